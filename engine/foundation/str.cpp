@@ -571,7 +571,8 @@ str& str::Insert(const str& s, int32_t index)
     if (m_buf->capacity < needed)
         Reserve(needed);
     int32_t offset = m_buf->ByteOffsetOfChar(index);
-    std::memmove(m_buf->text + offset + extra, m_buf->text + offset, static_cast<size_t>(length - offset) + 1);
+    std::memmove(m_buf->text + offset + extra, m_buf->text + offset,
+                 static_cast<size_t>(length - offset) + 1);
     std::memcpy(m_buf->text + offset, keep.CStr(), static_cast<size_t>(extra));
     m_buf->byteLength = length + extra;
     int32_t added = keep.m_buf->charCount;
@@ -795,7 +796,8 @@ str& str::Replace(const str& what, const str& with, TStrFlags flags, int32_t sta
         int32_t offset = m_buf->ByteOffsetOfChar(p);
         char* at = m_buf->text + offset;
         if (diff != 0)
-            std::memmove(at + withBytes, at + whatBytes, static_cast<size_t>(length - offset - whatBytes) + 1);
+            std::memmove(at + withBytes, at + whatBytes,
+                         static_cast<size_t>(length - offset - whatBytes) + 1);
         std::memcpy(at, keepWith.CStr(), static_cast<size_t>(withBytes));
         m_buf->byteLength = length + diff;
         if (m_buf->charCount >= 0)
