@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/foundation/TPoint.h"
+
+#include <cstdint>
+
+namespace KW50
+{
+
+// An integer rectangle; right and bottom are exclusive, so a rectangle of width w covers w pixels.
+struct TRect
+{
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+
+    constexpr TRect() = default;
+    constexpr TRect(int32_t l, int32_t t, int32_t r, int32_t b) : left(l), top(t), right(r), bottom(b) {}
+    constexpr TRect(const TRect&) = default;
+    constexpr TRect& operator=(const TRect&) = default;
+
+    constexpr bool Contains(const TPoint& p) const
+    {
+        return left <= p.x && p.x < right && top <= p.y && p.y < bottom;
+    }
+};
+
+} // namespace KW50
