@@ -706,15 +706,19 @@ int32_t str::Find(const str& needle, TStrFlags flags, int32_t start) const
     int32_t byteLength = ByteLength();
     int32_t last = backward ? 0 : length - patChars;
 
+    // One walk through the text: the start position comes from the cached offset, every further
+    // position is one character step away from the previous one.
+    const char* text = m_buf->text;
+    int32_t offset = (backward ? n >= last : n <= last) ? m_buf->ByteOffsetOfChar(n) : 0;
     for (int32_t pos = n; backward ? pos >= last : pos <= last; backward ? --pos : ++pos)
     {
-        if (CharAt(pos) != 0)
+        const char* at = text + offset;
+        if (DecodeUtf8(at) != 0)
         {
-            const char* at = m_buf->text + m_buf->ByteOffsetOfChar(pos);
             bool match;
             if (!ignoreCase)
             {
-                match = byteLength - (at - m_buf->text) >= patBytes && std::memcmp(at, pat, patBytes) == 0;
+                match = byteLength - offset >= patBytes && std::memcmp(at, pat, patBytes) == 0;
             }
             else
             {
@@ -737,6 +741,21 @@ int32_t str::Find(const str& needle, TStrFlags flags, int32_t start) const
         }
         if (flags.Has(kStrAnchored))
             break;
+        if (backward)
+        {
+            while (offset > 0)
+            {
+                --offset;
+                if (!IsContinuationByte(static_cast<unsigned char>(text[offset])))
+                    break;
+            }
+        }
+        else
+        {
+            if (text[offset] == 0)
+                break;
+            offset += WalkForward(at, 1, nullptr);
+        }
     }
     return -1;
 }
