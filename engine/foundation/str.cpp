@@ -1,5 +1,6 @@
 #include "engine/foundation/str.h"
 
+#include "engine/foundation/TDllCollateHandler.h"
 #include "engine/foundation/ThreadIndex.h"
 
 #include <algorithm>
@@ -161,6 +162,11 @@ int32_t Utf8ByteCount(const char* p, int32_t chars)
 
 int CompareText(const char* a, const char* b, bool ignoreCase)
 {
+    // Loaded once, on the first comparison, and kept to the end of the process (never destroyed, so a
+    // comparison made while statics are torn down still finds it).
+    static const TDllCollateHandler* const collate = TDllCollateHandler::Load().release();
+    if (collate)
+        return collate->Compare(a, b);
     if (ignoreCase)
         return strcasecmp(a, b);
     int c = std::strcmp(a, b);

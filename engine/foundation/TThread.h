@@ -1,0 +1,50 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+namespace KW50
+{
+
+enum class TThreadPriority;
+
+// Engine priorities that TThread::Start understands; any other value runs the thread at normal priority.
+inline constexpr int kThreadPriorityAboveNormal = 1;
+inline constexpr int kThreadPriorityBelowNormal = -1;
+inline constexpr int kThreadPriorityLowest = -2; // runs as idle
+
+// The scheduling class an engine priority stands for.
+TThreadPriority MapThreadPriority(int priority);
+
+// An engine worker thread: a body that runs until its quit flag is set, a stop request that subclasses
+// extend to wake their thread, and a stop that waits until the thread has ended. It can be started again.
+class TThread
+{
+public:
+    TThread();
+    TThread(const TThread&) = delete;
+    TThread& operator=(const TThread&) = delete;
+    // Stops the thread; a subclass's own members are gone by then, so owners stop subclass threads first.
+    virtual ~TThread();
+
+    // The body. Loops until *quit is true, testing it after every wait.
+    virtual void Run(const std::atomic<bool>* quit) = 0;
+    // Sets the quit flag.
+    virtual void RequestStop();
+
+    void Start(int priority);
+    bool IsStopRequested() const;
+    // Requests a stop and polls until the thread has ended; then clears the quit flag for a restart.
+    void Stop();
+
+private:
+    struct TRecord;
+    struct TRunState;
+
+    static void ThreadProc(TThread* self, std::shared_ptr<std::atomic<bool>> quit,
+                           std::shared_ptr<TRunState> state, TThreadPriority priority);
+
+    std::unique_ptr<TRecord> m_record;
+};
+
+} // namespace KW50
