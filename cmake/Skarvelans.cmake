@@ -34,7 +34,11 @@ function(skarvelans_tests target folder)
   if(SKARVELANS_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   endif()
+  # Every test runs headless, with the leak checker told about third-party leaks. gtest_discover_tests
+  # passes only the first entry of a list-valued ENVIRONMENT property on, so the variables are set by
+  # starting each test through "cmake -E env" (the test launcher gtest_discover_tests honours).
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()

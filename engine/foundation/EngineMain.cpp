@@ -1,0 +1,199 @@
+#include "engine/foundation/EngineMain.h"
+
+#include "engine/foundation/CommandLine.h"
+#include "engine/foundation/EngineTrace.h"
+#include "engine/foundation/FileTable.h"
+#include "engine/foundation/FolderPaths.h"
+#include "engine/foundation/Log.h"
+#include "engine/foundation/MainLoop.h"
+#include "engine/foundation/TGameState.h"
+#include "engine/foundation/TPlatform.h"
+#include "engine/foundation/TSettings.h"
+#include "engine/foundation/ThreadIndex.h"
+#include "engine/render/TRenderer.h"
+#include "engine/sound/TSoundManager.h"
+#include "engine/ui/TWindowManager.h"
+#include "engine/web/TDllGameState.h"
+#include "platform/CRuntimeRand.h"
+#include "platform/DeviceFramework.h"
+#include "platform/PlatformTime.h"
+#include "platform/ProgramFolder.h"
+
+#include <climits>
+
+namespace KW50
+{
+
+namespace
+{
+
+constexpr int kExitInvalidHost = -1;
+constexpr int kExitAnotherInstance = 0;
+constexpr uint32_t kSeedMultiplier = 8627;
+constexpr uint32_t kSeedModulus = 104729;
+constexpr int kFolderBufferSize = PATH_MAX;
+constexpr const char kPluginExtension[] = ".mwmod";
+constexpr const char kMetricsPlugin[] = "scoutline.mwmod";
+
+str RemoveTrailingSlash(const str& folder)
+{
+    if (folder.Length() > 1 && folder.CharAt(-1) == '/')
+        return folder.Substr(0, folder.Length() - 1);
+    return folder;
+}
+
+// A plug-in library is a top-level file of the assets folder whose name ends exactly in ".mwmod".
+// Names under "user:" or "common:" are never loaded: files there are not the program's own.
+bool IsPluginName(const str& name)
+{
+    if (name.FindChar(':') >= 0 || name.FindChar('/') >= 0)
+        return false;
+    if (name == str(kMetricsPlugin))
+        return false;
+    str extension(kPluginExtension);
+    return name.Length() > extension.Length() && name.Find(extension, TStrFlags(kStrBackward | kStrAnchored),
+                                                           name.Length() - extension.Length()) >= 0;
+}
+
+void LoadPlugins()
+{
+    str cursor;
+    while (FindNextFileName(str(), cursor, false))
+    {
+        if (!IsPluginName(cursor))
+            continue;
+        auto* handler = new TDllGameState;
+        if (handler->Load(cursor))
+            AddGameStateHandler(handler);
+        else
+            delete handler;
+    }
+}
+
+void Shutdown(TPlatform* facade, const TGameCallbacks& callbacks)
+{
+    if (callbacks.shutdown)
+        callbacks.shutdown();
+    if (TWindowManager* manager = GetWindowManager())
+        manager->DestroyWindows();
+    TGameState::Destroy();
+    delete facade;
+    TraceEngineStep("engine shut down");
+}
+
+} // namespace
+
+void InitPathSettings()
+{
+    TSettings::Set("exepath", str(GetProgramPath().c_str()));
+    TSettings::Set("programdir", str(GetProgramFolder().c_str()));
+    TSettings::Set("startupdir", str(GetCurrentFolder().c_str()));
+    SetCurrentFolder(GetProgramFolder().c_str());
+}
+
+void EnginePreInit()
+{
+    AssignThreadIndex();
+    InitPathSettings();
+    LoadSettingsFile();
+}
+
+TPlatformData* CreatePlatformData(const str& commandLine, int showCommand, bool allowMultiple)
+{
+    PlatformSrand((PlatformGetMilliseconds() * kSeedMultiplier) % kSeedModulus);
+    auto* data = new TPlatformData(commandLine, showCommand, allowMultiple);
+    if (data->IsAnotherInstance())
+    {
+        delete data;
+        return nullptr;
+    }
+    return data;
+}
+
+void InitDataFolders(TPlatformData* data, const str& title)
+{
+    if (!data->IsHosted())
+    {
+        char buffer[kFolderBufferSize];
+        str user = GetDataFolder(false, title.CStr(), buffer, sizeof buffer) == 0 ? str(buffer) : str();
+        str common = GetDataFolder(true, title.CStr(), buffer, sizeof buffer) == 0 ? str(buffer) : str();
+        if (common.IsEmpty())
+            common = user;
+        str desktop = GetDesktopPath(buffer, sizeof buffer) == 0 ? str(buffer) : str();
+        if (desktop.IsEmpty())
+            desktop = user;
+        data->SetDataFolders(RemoveTrailingSlash(user), RemoveTrailingSlash(common), desktop);
+    }
+    str workingFolder = GetWorkingFolder(GetEngineCommandLine());
+    if (workingFolder.IsNotEmpty() && !SetCurrentFolder(workingFolder.CStr()))
+        LogWrite(str::Format("The working folder %s could not be entered.", workingFolder.CStr()));
+    TSettings::Set("userdata", data->GetUserDataDir());
+    TSettings::Set("commondata", data->GetCommonDataDir());
+    TSettings::Set("workingdir", data->GetAssetsDir());
+}
+
+int EngineMain(const char* commandLineText, int showCommand, const TGameCallbacks& callbacks,
+               bool allowMultiple)
+{
+    str commandLine(commandLineText ? commandLineText : "");
+    bool hostWindow = HasSwitch(commandLine, kSwitchHostWindow);
+    bool cheat = HasSwitch(commandLine, kSwitchCheat);
+    if (hostWindow || HasSwitch(commandLine, kSwitchMultiple))
+        allowMultiple = true;
+
+    TPlatformData* data = CreatePlatformData(commandLine, showCommand, allowMultiple);
+    if (!data)
+        return kExitAnotherInstance;
+    data->GetCallbacks() = callbacks;
+
+    // There are no foreign host windows on this platform: a host window handle is always invalid.
+    if (hostWindow)
+    {
+        LogWrite("-wnd= names a host window, which this platform does not have.");
+        delete data;
+        return kExitInvalidHost;
+    }
+    if (HasSwitch(commandLine, kSwitchAxTest))
+        data->SetHosted(true, true);
+    if (HasSwitch(commandLine, kSwitchHost))
+        LogWrite("-host= is ignored: host mode does not exist on this platform.");
+
+    InitDataFolders(data, data->GetGameName());
+    if (!data->IsHosted())
+        LogInit(data->GetUserDataDir().CStr());
+
+    auto* facade = new TPlatform(data);
+    if (data->IsHosted())
+        TSettings::Set("activex", "1");
+    TRenderer::GetInstance();
+    new TSoundManager;
+    TSettings::Set("installkey", data->GetProgramDir());
+    TSettings::Set("startupdir", data->GetStartupDir());
+    if (cheat)
+        TSettings::Set("cheatcode", GetCheatCode(commandLine));
+    ParseOptions(commandLine, [](const str& key, const str& value) { TSettings::Set(key, value); });
+    LoadPlugins();
+
+    TGameState* store = TGameState::Get();
+    store->SetState("cmdline", commandLine);
+    store->SetState("commondatadir", data->GetCommonDataDir());
+    store->SetState("userdatadir", data->GetUserDataDir());
+
+    RegisterFrameworkCallbacks(data);
+    TraceEngineStep("game initialising");
+    if (callbacks.init && callbacks.init(commandLine.CStr()))
+    {
+        TRenderer* renderer = TRenderer::GetInstance();
+        renderer->PushViewport(renderer->GetViewport());
+        TraceEngineStep("main loop");
+        RunMainLoop();
+    }
+    else
+    {
+        LogWrite("mwInit returned FALSE: going to immediate shutdown.");
+    }
+    Shutdown(facade, callbacks);
+    return FrameworkGetExitCode();
+}
+
+} // namespace KW50

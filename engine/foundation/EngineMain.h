@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/foundation/TPlatformData.h"
+
+namespace KW50
+{
+
+// Fixes the process's folders, gives the main thread engine thread index 0 and reads the engine
+// settings file. The game calls it first, then sets its own settings, then EngineMain.
+void EnginePreInit();
+// The folder step of EnginePreInit: "exepath", "programdir", "startupdir"; the program folder
+// becomes the current folder.
+void InitPathSettings();
+
+// Runs the engine: start-up, the game's initialisation, the main loop and shutdown. Answers the
+// process exit code.
+int EngineMain(const char* commandLine, int showCommand, const TGameCallbacks& callbacks, bool allowMultiple);
+
+// Builds the platform data; null when another instance runs (the process then ends with code 0).
+TPlatformData* CreatePlatformData(const str& commandLine, int showCommand, bool allowMultiple);
+// The user, common and desktop folders (unless hosted), then "-wd=" and the folder settings.
+void InitDataFolders(TPlatformData* data, const str& title);
+
+} // namespace KW50

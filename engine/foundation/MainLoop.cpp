@@ -1,0 +1,228 @@
+#include "engine/foundation/MainLoop.h"
+
+#include "engine/foundation/DeviceAcceptance.h"
+#include "engine/foundation/EngineTrace.h"
+#include "engine/foundation/TAssetManager.h"
+#include "engine/foundation/TLoader.h"
+#include "engine/foundation/TMutexLock.h"
+#include "engine/foundation/TPlatform.h"
+#include "engine/foundation/TPlatformData.h"
+#include "engine/foundation/TTask.h"
+#include "engine/render/TMwMiniVecDraw.h"
+#include "engine/render/TRenderer.h"
+#include "engine/sound/TSoundManager.h"
+#include "platform/DeviceFramework.h"
+#include "platform/FrameworkClear.h"
+#include "platform/PlatformEvents.h"
+
+namespace KW50
+{
+
+namespace
+{
+
+// Exit codes the framework turns into a failure code when the loop cannot run.
+constexpr int kExitCodeFailure = 1;
+constexpr int kExitCodeUnset = 10;
+// Timer messages in a row after which a frame is rendered even though more messages wait.
+constexpr int kTimerMessagesPerFrame = 2;
+
+TPlatformData* DataOf(void* context)
+{
+    return TPlatform::Get() ? static_cast<TPlatformData*>(context) : nullptr;
+}
+
+bool FailLoop()
+{
+    int code = FrameworkGetExitCode();
+    if (code == 0 || code == kExitCodeUnset)
+        FrameworkSetExitCode(kExitCodeFailure);
+    return false;
+}
+
+bool IsDeviceAcceptableCallback(const TDeviceCaps& caps, void*)
+{
+    return IsDeviceAcceptable(caps);
+}
+
+bool ModifyDeviceSettings(TDeviceSettings*, void*)
+{
+    // The device is always usable from the loader thread's shared work and needs no lockable back
+    // buffer: nothing to change.
+    return true;
+}
+
+bool OnDeviceCreated(const TDeviceSettings&, void*)
+{
+    TraceEngineStep("device created");
+    return true;
+}
+
+bool OnDeviceReset(const TDeviceSettings&, void* context)
+{
+    TPlatformData* data = DataOf(context);
+    if (!data)
+        return true;
+    if (TAssetManager* assets = data->GetAssetManager())
+        assets->GetLoader()->Pause();
+    TraceEngineStep("device reset begins");
+    TRenderer* renderer = TRenderer::GetInstance();
+    // The loader must not make textures on a device that is being reset.
+    TMutexLock deviceLock(renderer->GetDeviceMutex(), kMutexWaitForever);
+    data->SetActive(true);
+    if (TAssetManager* assets = data->GetAssetManager())
+        assets->RestoreAll();
+    TPlatform::Get()->GetResetTaskList()->Update(TTask::kUpdatePhase);
+    TraceEngineStep("device reset done");
+    renderer->SetOption("initcache", "1");
+    TMwMiniVecDraw::GetInstance()->Calibrate();
+    data->ReapplyCursor();
+    return true;
+}
+
+void OnDeviceLost(void* context)
+{
+    TPlatformData* data = DataOf(context);
+    if (!data)
+        return;
+    data->SetDeviceLostPause(false);
+    TraceEngineStep("device lost");
+    if (TAssetManager* assets = data->GetAssetManager())
+        assets->ReleaseAll();
+}
+
+void OnDeviceDestroyed(void* context)
+{
+    TPlatformData* data = DataOf(context);
+    if (!data)
+        return;
+    TraceEngineStep("device destroyed");
+    if (TAssetManager* assets = data->GetAssetManager())
+        assets->ReleaseAll();
+}
+
+void OnFrameMoveCallback(double time, float elapsed, void* context)
+{
+    OnFrameMove(time, elapsed, DataOf(context));
+}
+
+void OnFrameRenderCallback(double time, float elapsed, void* context)
+{
+    OnFrameRender(time, elapsed, DataOf(context));
+}
+
+int64_t MessageProcCallback(const TPlatformMessage& message, bool* handled, void* context)
+{
+    TPlatformData* data = DataOf(context);
+    if (!data)
+    {
+        *handled = false;
+        return 0;
+    }
+    return data->WindowProc(message, handled);
+}
+
+void PauseForDeviceLoss(void* context)
+{
+    TPlatformData* data = DataOf(context);
+    if (data && data->IsActive())
+        data->SetDeviceLostPause(true);
+}
+
+} // namespace
+
+void DrainPlatformEvents()
+{
+    if (TPlatform* platform = TPlatform::Get())
+        if (TPlatformData* data = platform->GetData())
+            data->DrainEvents();
+}
+
+void RunFrameUpdate(TUpdateCallback update, float elapsed)
+{
+    if (update)
+        update(elapsed);
+    if (TSoundManager* sound = TSoundManager::GetInstance())
+        sound->RunQueuedCallbacks();
+}
+
+void OnFrameMove(double, float elapsed, TPlatformData* data)
+{
+    DrainPlatformEvents();
+    RunFrameUpdate(data ? data->GetCallbacks().update : nullptr, elapsed);
+}
+
+void OnFrameRender(double, float, TPlatformData* data)
+{
+    if (!data)
+        return;
+    // In full screen with keep-aspect the game's area is centred in a wider back buffer: clear the bars.
+    if (!FrameworkIsWindowed() && data->GetKeepAspect())
+        FrameworkClearBackBuffer();
+    if (TFrameCallback frame = data->GetCallbacks().frame)
+        frame();
+}
+
+void RegisterFrameworkCallbacks(TPlatformData* data)
+{
+    TFrameworkCallbacks callbacks;
+    callbacks.context = data;
+    callbacks.isDeviceAcceptable = &IsDeviceAcceptableCallback;
+    callbacks.modifyDeviceSettings = &ModifyDeviceSettings;
+    callbacks.deviceCreated = &OnDeviceCreated;
+    callbacks.deviceReset = &OnDeviceReset;
+    callbacks.deviceLost = &OnDeviceLost;
+    callbacks.deviceDestroyed = &OnDeviceDestroyed;
+    callbacks.frameMove = &OnFrameMoveCallback;
+    callbacks.frameRender = &OnFrameRenderCallback;
+    callbacks.messageProc = &MessageProcCallback;
+    callbacks.deviceMarkedLost = &PauseForDeviceLoss;
+    FrameworkSetCallbacks(callbacks);
+}
+
+bool RunMainLoop()
+{
+    if (FrameworkIsInsideDeviceCallback() || FrameworkIsInsideMainLoop())
+        return FailLoop();
+    if (!FrameworkHasDevice())
+    {
+        if (FrameworkWasDeviceCreationAttempted() || !FrameworkCreateDevice(TDeviceSettings()))
+            return FailLoop();
+    }
+    if (!FrameworkIsInitialised() || !FrameworkHasWindow() || !FrameworkHasDevice())
+        return FailLoop();
+    FrameworkSetInsideMainLoop(true);
+
+    bool quit = false;
+    while (!quit)
+    {
+        for (int i = 0;; ++i)
+        {
+            if (i >= kTimerMessagesPerFrame)
+            {
+                FrameworkRender3DEnvironment();
+                break;
+            }
+            DrainPlatformEvents();
+            TPlatformMessage message;
+            if (!PlatformPeekMessage(&message))
+            {
+                FrameworkRender3DEnvironment();
+                break;
+            }
+            if (message.message == kMsgQuit)
+            {
+                FrameworkSetExitCode(static_cast<int>(message.wParam));
+                quit = true;
+                break;
+            }
+            PlatformDispatchMessage(message);
+            if (message.message != kMsgTimer)
+                break;
+        }
+    }
+    FrameworkSetInsideMainLoop(false);
+    return true;
+}
+
+} // namespace KW50

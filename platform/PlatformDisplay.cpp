@@ -1,0 +1,72 @@
+#include "platform/PlatformDisplay.h"
+
+#include "platform/DeviceFramework.h"
+#include "platform/FrameworkWindow.h"
+
+#include <SDL.h>
+
+namespace KW50
+{
+
+namespace
+{
+constexpr int kTrueColourBits = 32;
+constexpr int kPackedRgbBits = 24;
+constexpr int kHighColourBits = 16;
+
+int BitsPerPixel(Uint32 format)
+{
+    if (SDL_ISPIXELFORMAT_FOURCC(format))
+        return 0;
+    switch (SDL_BYTESPERPIXEL(format))
+    {
+    case 4:
+        return kTrueColourBits;
+    case 3:
+        return kPackedRgbBits;
+    case 2:
+        return kHighColourBits;
+    default:
+        return SDL_BITSPERPIXEL(format);
+    }
+}
+} // namespace
+
+bool PlatformEnumerateDisplayModes(int displayIndex, TDisplayModeCallback callback, void* context)
+{
+    if (!FrameworkInit())
+        return false;
+    const int count = SDL_GetNumDisplayModes(displayIndex);
+    if (count < 0)
+        return false;
+    bool reported = false;
+    for (int i = 0; i < count; ++i)
+    {
+        SDL_DisplayMode mode{};
+        // Some video drivers list a placeholder without a size.
+        if (SDL_GetDisplayMode(displayIndex, i, &mode) != 0 || mode.w <= 0 || mode.h <= 0)
+            continue;
+        reported = true;
+        if (callback)
+            callback(mode.w, mode.h, BitsPerPixel(mode.format), context);
+    }
+    // The desktop's own mode is always usable, so the list is never empty.
+    SDL_DisplayMode desktop{};
+    if (!reported && SDL_GetDesktopDisplayMode(displayIndex, &desktop) == 0 && desktop.w > 0 &&
+        desktop.h > 0 && callback)
+        callback(desktop.w, desktop.h, BitsPerPixel(desktop.format), context);
+    return true;
+}
+
+TWindowFrameMetrics PlatformGetWindowFrameMetrics()
+{
+    SDL_Window* window = FrameworkGetSdlWindow();
+    TWindowFrameMetrics metrics;
+    if (window &&
+        SDL_GetWindowBordersSize(window, &metrics.top, &metrics.left, &metrics.bottom, &metrics.right) == 0 &&
+        metrics.top > 0)
+        return metrics;
+    return kDefaultWindowFrame;
+}
+
+} // namespace KW50

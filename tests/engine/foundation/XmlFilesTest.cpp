@@ -1,0 +1,83 @@
+#include "engine/foundation/XmlFiles.h"
+
+#include "tests/engine/foundation/FileLayerFixture.h"
+
+#include <tinyxml.h>
+
+namespace KW50
+{
+namespace
+{
+
+TEST(XmlFilesTest, EmptyDocumentGivesEmptyText)
+{
+    TiXmlDocument document;
+    str text("unchanged");
+    XmlDocumentToString(document, text);
+    EXPECT_EQ(text, str());
+}
+
+TEST(XmlFilesTest, DocumentPrintsAsTheLibrarySavesIt)
+{
+    TiXmlDocument document;
+    document.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
+    auto* specs = new TiXmlElement("specs");
+    auto* width = new TiXmlElement("width");
+    width->LinkEndChild(new TiXmlText("1024"));
+    specs->LinkEndChild(width);
+    specs->LinkEndChild(new TiXmlElement("gpu"));
+    document.LinkEndChild(specs);
+
+    str text;
+    XmlDocumentToString(document, text);
+    EXPECT_EQ(text,
+              str("<?xml version=\"1.0\" ?>\n<specs>\n    <width>1024</width>\n    <gpu />\n</specs>\n"));
+}
+
+TEST(XmlFilesTest, ByteOrderMarkIsKept)
+{
+    TiXmlDocument document;
+    document.Parse("\xEF\xBB\xBF<a>\xC3\xA9</a>");
+    ASSERT_FALSE(document.Error());
+    str text;
+    XmlDocumentToString(document, text);
+    EXPECT_EQ(text, str("\xEF\xBB\xBF<a>\xC3\xA9</a>\n"));
+}
+
+TEST_F(FileLayerTest, LoadXmlDocumentReadsThroughTheFileLayer)
+{
+    m_world.Write("assets/Config/Game.xml", "<game>\r\n<speed>3</speed>\r\n</game>\r\n");
+    m_world.Write("assets/settings.xml", "<settings><publisher/></settings>");
+    InitFileTable();
+
+    TiXmlDocument document;
+    ASSERT_TRUE(LoadXmlDocument(document, "config/game.XML"));
+    ASSERT_NE(document.RootElement(), nullptr);
+    EXPECT_STREQ(document.RootElement()->Value(), "game");
+    EXPECT_STREQ(document.RootElement()->FirstChildElement("speed")->GetText(), "3");
+
+    ASSERT_TRUE(LoadXmlDocument(document, "::assets/settings.xml"));
+    EXPECT_STREQ(document.RootElement()->Value(), "settings");
+    EXPECT_EQ(CountLogLines("XML"), 0);
+}
+
+TEST_F(FileLayerTest, LoadXmlDocumentFailsWithOneLogLine)
+{
+    m_world.Write("assets/broken.xml", "<game><speed>3</game>");
+    m_world.Write("assets/empty.xml", "");
+    InitFileTable();
+
+    for (const char* name : {"missing.xml", "broken.xml", "empty.xml"})
+    {
+        TiXmlDocument document;
+        document.LinkEndChild(new TiXmlElement("old"));
+        int before = CountLogLines("XML file");
+        EXPECT_FALSE(LoadXmlDocument(document, name)) << name;
+        EXPECT_EQ(CountLogLines("XML file"), before + 1) << name;
+        EXPECT_EQ(CountLogLines(name), 1) << name;
+        EXPECT_EQ(document.FirstChild(), nullptr) << name << ": a failed load leaves the document empty";
+    }
+}
+
+} // namespace
+} // namespace KW50

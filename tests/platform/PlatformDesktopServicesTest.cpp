@@ -1,0 +1,88 @@
+#include "platform/DeviceFramework.h"
+#include "platform/PlatformClipboard.h"
+#include "platform/PlatformCursor.h"
+#include "platform/PlatformDisplay.h"
+#include "platform/PlatformLog.h"
+#include "platform/PlatformMessageBox.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace KW50
+{
+namespace
+{
+
+// The services that need SDL's video system, started by the framework (headless in tests).
+class DesktopServices : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(FrameworkInit()); }
+    void TearDown() override
+    {
+        SetPlatformLogSink(nullptr);
+        FrameworkShutdown(0);
+    }
+};
+
+TEST_F(DesktopServices, ClipboardKeepsUtf8Text)
+{
+    ASSERT_TRUE(PlatformSetClipboardText("caf\xC3\xA9 \xF0\x9F\x98\x80"));
+    EXPECT_EQ(PlatformGetClipboardText(), "caf\xC3\xA9 \xF0\x9F\x98\x80");
+}
+
+struct TMode
+{
+    int width;
+    int height;
+    int bits;
+};
+
+TEST_F(DesktopServices, DisplayModesReportTrueColourAs32Bits)
+{
+    std::vector<TMode> modes;
+    ASSERT_TRUE(PlatformEnumerateDisplayModes(
+        0,
+        [](int width, int height, int bits, void* context) {
+            static_cast<std::vector<TMode>*>(context)->push_back({width, height, bits});
+        },
+        &modes));
+    ASSERT_FALSE(modes.empty());
+    for (const TMode& mode : modes)
+    {
+        EXPECT_GT(mode.width, 0);
+        EXPECT_GT(mode.height, 0);
+        EXPECT_EQ(mode.bits, 32);
+    }
+    EXPECT_FALSE(PlatformEnumerateDisplayModes(99, nullptr, nullptr));
+}
+
+TEST_F(DesktopServices, FrameMetricsWithoutAWindowAreTheDefaults)
+{
+    const TWindowFrameMetrics metrics = PlatformGetWindowFrameMetrics();
+    EXPECT_EQ(metrics.top, kDefaultFrameTitleBar);
+    EXPECT_EQ(metrics.left, kDefaultFrameBorder);
+}
+
+std::vector<std::string> g_lines;
+
+TEST_F(DesktopServices, MessageBoxWithoutADisplayOnlyLogs)
+{
+    g_lines.clear();
+    SetPlatformLogSink([](const char* line) { g_lines.push_back(line); });
+    EXPECT_FALSE(PlatformMessageBox("ERROR", "Something failed"));
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_EQ(g_lines[0], "ERROR: Something failed");
+}
+
+TEST_F(DesktopServices, CursorImageIsCheckedBeforeUse)
+{
+    const std::vector<uint8_t> pixels(4 * 4 * 4, 0xFF);
+    EXPECT_FALSE(PlatformSetColorCursor(nullptr, 4, 4, 0, 0));
+    EXPECT_FALSE(PlatformSetColorCursor(pixels.data(), 4, 4, 4, 0));
+    EXPECT_FALSE(PlatformSetColorCursor(pixels.data(), 0, 4, 0, 0));
+}
+
+} // namespace
+} // namespace KW50
