@@ -598,12 +598,15 @@ bool FrameworkCreateDevice(const TDeviceSettings& asked)
         !FrameworkCreateWindow(kDefaultTitle, kFrameworkDefaultPosition, kFrameworkDefaultPosition))
         return false;
 
+    // One sample is no multisampling.
     TDeviceSettings settings = asked;
     if (settings.multisample < 2)
         settings.multisample = 0;
     if (state.callbacks.modifyDeviceSettings &&
         !state.callbacks.modifyDeviceSettings(&settings, state.callbacks.context))
         return false;
+    if (settings.multisample < 2)
+        settings.multisample = 0;
     if (settings.backBufferWidth <= 0 || settings.backBufferHeight <= 0)
     {
         PlatformLog("A back buffer of %d x %d is not possible", settings.backBufferWidth,

@@ -24,6 +24,7 @@
 #include "platform/PlatformClipboard.h"
 #include "platform/PlatformCursor.h"
 #include "platform/PlatformEvents.h"
+#include "platform/PlatformLog.h"
 #include "platform/PlatformTime.h"
 #include "platform/PlatformUrl.h"
 
@@ -57,6 +58,12 @@ void LoadStringFilesOf(const char* root, TStringTable* table)
     }
 }
 
+// The platform layer's own messages go to the engine's log while the facade exists.
+void WritePlatformLogLine(const char* line)
+{
+    LogWrite(line);
+}
+
 } // namespace
 
 TPlatform* TPlatform::Get()
@@ -80,6 +87,7 @@ TPlatform::TPlatform(TPlatformData* data)
 
     m_data.reset(data);
     TSettings::SetHook(&TPlatformData::OnSettingChanged);
+    SetPlatformLogSink(&WritePlatformLogLine);
 
     // Every run draws a different sequence.
     uint32_t key[kSeedGuids * kGuidWordCount];
@@ -129,6 +137,7 @@ TPlatform::~TPlatform()
     TRenderer::Destroy();
     delete TSoundManager::GetInstance();
     TSettings::SetHook(nullptr);
+    SetPlatformLogSink(nullptr);
     g_platform = nullptr;
     m_data->DeleteStringTable();
     m_data->DeleteAssetManager();

@@ -1,6 +1,7 @@
 #include "platform/DeviceFramework.h"
 
 #include "platform/PlatformEvents.h"
+#include "platform/PlatformTime.h"
 
 #include <GL/glcorearb.h>
 #include <SDL.h>
@@ -288,6 +289,16 @@ TEST_F(FakeDeviceFramework, NoDeviceOnAMissingDisplay)
     EXPECT_FALSE(FrameworkHasDevice());
 }
 
+constexpr uint32_t kWindowSystemDelayMs = 100;
+
+void DrainMessages()
+{
+    TPlatformMessage message;
+    while (PlatformPeekMessage(&message))
+    {
+    }
+}
+
 // The real window and OpenGL device (headless under SDL_VIDEODRIVER=offscreen).
 class GlDeviceFramework : public testing::Test
 {
@@ -390,6 +401,10 @@ TEST_F(GlDeviceFramework, WindowSizeAndFullScreenKeepTheContext)
     EXPECT_EQ(height, 768);
 
     recorder.draw = ClearAndReadCentre;
+    // A window system may apply the change later (or, without a window manager, refuse full screen);
+    // the window's events bring the framework's sizes in line with it, as the main loop would.
+    PlatformSleep(kWindowSystemDelayMs);
+    DrainMessages();
     FrameworkRender3DEnvironment();
     EXPECT_NEAR(recorder.pixel[1], 128, 1);
 }

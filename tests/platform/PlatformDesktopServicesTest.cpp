@@ -5,6 +5,7 @@
 #include "platform/PlatformLog.h"
 #include "platform/PlatformMessageBox.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -69,6 +70,9 @@ std::vector<std::string> g_lines;
 
 TEST_F(DesktopServices, MessageBoxWithoutADisplayOnlyLogs)
 {
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver != "offscreen" && driver != "dummy")
+        GTEST_SKIP() << "a box would wait for a person on the " << driver << " display";
     g_lines.clear();
     SetPlatformLogSink([](const char* line) { g_lines.push_back(line); });
     EXPECT_FALSE(PlatformMessageBox("ERROR", "Something failed"));
