@@ -116,9 +116,9 @@ void InitDataFolders(TPlatformData* data, const str& title)
     {
         char buffer[kFolderBufferSize];
         str user = GetDataFolder(false, title.CStr(), buffer, sizeof buffer) == 0 ? str(buffer) : str();
+        // There is no machine-wide folder a game may write to here: the common folder stays empty and
+        // is neither scanned nor resolved.
         str common = GetDataFolder(true, title.CStr(), buffer, sizeof buffer) == 0 ? str(buffer) : str();
-        if (common.IsEmpty())
-            common = user;
         str desktop = GetDesktopPath(buffer, sizeof buffer) == 0 ? str(buffer) : str();
         if (desktop.IsEmpty())
             desktop = user;
