@@ -3,7 +3,12 @@
 #include "engine/foundation/TGameStateHandler.h"
 #include "engine/foundation/TPlatform.h"
 #include "engine/sound/TSoundManager.h"
+#include "engine/ui/GameStateFunctions.h"
+#include "engine/ui/TWindowManager.h"
+#include "engine/ui/TWindowScript.h"
 
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace KW50
@@ -21,6 +26,7 @@ std::vector<TGameStateHandler*>& Handlers()
 }
 
 const char kIncrementPrefix[] = "++";
+constexpr int32_t kIncrementPrefixLength = 2;
 const char kMuteKey[] = "mute";
 constexpr int kMasterGroup = -1;
 
@@ -42,6 +48,9 @@ void TGameState::Destroy()
 TGameState::TGameState()
 {
     g_store = this;
+    if (TWindowManager* manager = GetWindowManager())
+        if (TScript* script = manager->GetScript())
+            RegisterGameStateFunctions(script, this);
 }
 
 TGameState::~TGameState()
@@ -76,8 +85,10 @@ void TGameState::SetState(const str& key, const str& value)
     str v = value;
     if (k.Find(kIncrementPrefix, TStrFlags(kStrAnchored)) == 0)
     {
-        k = k.Substr(2);
-        v = str::Format("%d", GetState(k).ToInt() + 1);
+        k = k.Substr(kIncrementPrefixLength);
+        // A counter at the top of the int range stays there instead of overflowing.
+        const int count = GetState(k).ToInt();
+        v = str::Format("%d", count < std::numeric_limits<int>::max() ? count + 1 : count);
     }
     auto it = m_values.find(k);
     bool wasOn = it != m_values.end() && it->second.ToInt() != 0;

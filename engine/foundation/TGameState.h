@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/foundation/str.h"
+#include "engine/ui/TLuaBindingScope.h"
 
 #include <map>
 
@@ -19,6 +20,7 @@ public:
     // Deletes the store when there is one (engine shutdown).
     static void Destroy();
 
+    // Also makes the store's Lua globals in the window manager's script, when there is one.
     TGameState();
     TGameState(const TGameState&) = delete;
     TGameState& operator=(const TGameState&) = delete;
@@ -31,9 +33,13 @@ public:
     bool QueryRestartMode();
     bool QueryJumpToMenu();
 
+    // The life of the store's Lua globals: they do nothing once the store is gone.
+    const TLuaBindingScope& GetLuaBindingScope() const { return m_luaBindings; }
+
 private:
     std::map<str, str> m_values;
     float m_savedVolume = 0.0f;
+    TLuaBindingScope m_luaBindings;
 };
 
 // Appends a handler; the store owns it from then on.

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+struct lua_State;
+
+namespace KW50
+{
+
+// Keeps one Lua value alive for as long as the object lives: the value is stored in the Lua registry
+// under the object's own address. When the script that owns the state is destroyed first, the object
+// no longer touches the state.
+class TLuaObjectWrapper
+{
+public:
+    // Anchors the value on top of the stack and pops it.
+    explicit TLuaObjectWrapper(lua_State* state);
+    // Anchors the same value again, under this object's own key.
+    TLuaObjectWrapper(const TLuaObjectWrapper& other);
+    TLuaObjectWrapper& operator=(const TLuaObjectWrapper&) = delete;
+    // Releases the registry reference.
+    virtual ~TLuaObjectWrapper();
+
+    // The state of the value; null once the state has been closed.
+    lua_State* GetLuaState() const;
+
+protected:
+    // Pushes the value onto the stack of the state (or a thread of it).
+    void PushValueOn(lua_State* state) const;
+
+private:
+    void Anchor();
+
+    lua_State* m_state = nullptr;
+    // Empty for a state that no script owns: its user keeps it open.
+    std::shared_ptr<const bool> m_alive;
+};
+
+} // namespace KW50
