@@ -1,19 +1,45 @@
 #include "engine/foundation/TLoader.h"
 
 #include "engine/foundation/EngineTrace.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/TAsset.h"
 #include "engine/foundation/TMutex.h"
 #include "engine/foundation/TMutexLock.h"
+#include "engine/foundation/TMutexRelease.h"
 #include "engine/foundation/TMwSemaphore.h"
-#include "engine/foundation/ThreadIndex.h"
+#include "engine/foundation/TPlatform.h"
+#include "engine/render/TRenderer.h"
+#include "platform/PlatformTime.h"
+
+#include <algorithm>
 
 namespace KW50
 {
 
 namespace
 {
+
 TLoader* g_loader = nullptr;
+
+// A waiting thread looks at the asset's state this often.
+constexpr int32_t kWaitPollMs = 5;
+
+void SleepBetweenPolls()
+{
+    if (TPlatform* platform = TPlatform::Get())
+        platform->Sleep(kWaitPollMs);
+    else
+        PlatformSleep(kWaitPollMs);
 }
+
+// No renderer, or one without a device (or shutting down): nothing will be drawn, so nobody waits.
+bool IsNullRenderer()
+{
+    TRenderer* renderer = TRenderer::GetExisting();
+    return !renderer || renderer->GetOption("gfxnull") == str("1");
+}
+
+} // namespace
 
 TLoader* TLoader::Get()
 {
@@ -22,7 +48,7 @@ TLoader* TLoader::Get()
 
 TLoader::TLoader()
     : m_loadMutex(std::make_unique<TMutex>()), m_queueMutex(std::make_unique<TMutex>()),
-      m_jobs(std::make_unique<TMwSemaphore>())
+      m_jobs(std::make_unique<TMwSemaphore>()), m_mainThread(std::this_thread::get_id())
 {
     g_loader = this;
     Start(kThreadPriorityBelowNormal);
@@ -33,14 +59,24 @@ TLoader::~TLoader()
 {
     if (g_loader == this)
         g_loader = nullptr;
+    // The owner normally stops the thread first; a thread still running would use the members below
+    // after they are gone, and a held loader would never see the stop.
+    ReleaseDeviceHold();
+    Stop();
     TraceEngineStep("loader deleted");
 }
 
 void TLoader::Run(const std::atomic<bool>* quit)
 {
-    m_loaderThreadIndex = GetCurrentThreadIndex();
+    m_loaderThread.store(std::this_thread::get_id());
     while (!quit->load())
+    {
         m_jobs->Acquire();
+        if (quit->load())
+            break;
+        TMutexLock lock(m_loadMutex.get(), kMutexWaitForever);
+        LoadNext();
+    }
 }
 
 void TLoader::RequestStop()
@@ -49,28 +85,182 @@ void TLoader::RequestStop()
     m_jobs->Release();
 }
 
+void TLoader::LoadNext()
+{
+    std::shared_ptr<TAsset> asset;
+    bool waited = false;
+    {
+        TMutexLock lock(m_queueMutex.get(), kMutexWaitForever);
+        if (!m_waited.empty())
+        {
+            asset = std::move(m_waited.front());
+            m_waited.pop_front();
+            waited = true;
+        }
+        else if (!m_queue.empty())
+        {
+            asset = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        m_current = asset;
+    }
+    if (!asset)
+        return;
+
+    // Loaded and failed assets are not loaded again; they only pass through the finished list.
+    int state = asset->GetState();
+    if (state == TAsset::kNotLoaded)
+        state = asset->DoLoad() ? TAsset::kLoaded : TAsset::kFailed;
+
+    TMutexLock lock(m_queueMutex.get(), kMutexWaitForever);
+    m_current.reset();
+    if (m_enabled.load() && !m_paused.load())
+    {
+        // The state is published only here, so that a waiter never sees a load that is then undone.
+        asset->SetState(state);
+        m_finished.push_back(std::move(asset));
+        return;
+    }
+    asset->SetState(TAsset::kNotLoaded);
+    // A waited-for asset keeps its place before the queue.
+    if (waited)
+        m_waited.push_front(std::move(asset));
+    else
+        m_queue.push_back(std::move(asset));
+    ++m_putBack;
+}
+
+void TLoader::WakeForPutBack()
+{
+    if (!m_enabled.load() || m_paused.load())
+        return;
+    for (; m_putBack > 0; --m_putBack)
+        m_jobs->Release();
+}
+
+void TLoader::Enqueue(std::shared_ptr<TAsset> asset, bool wait)
+{
+    if (!asset)
+        return;
+    // The loader cannot wait for itself; code on this thread that needs an asset loads it directly.
+    if (wait && IsLoaderThread())
+        return;
+    {
+        TMutexLock lock(m_queueMutex.get(), kMutexWaitForever);
+        m_paused.store(false);
+        if (!wait)
+            m_queue.push_back(asset);
+        else if (asset != m_current)
+        {
+            // Every waiting request keeps its entry, so that a second waiter never strands the first.
+            auto queued = std::find(m_queue.begin(), m_queue.end(), asset);
+            if (queued != m_queue.end())
+                m_queue.erase(queued);
+            if (std::find(m_waited.begin(), m_waited.end(), asset) == m_waited.end())
+                m_waited.push_back(asset);
+        }
+        m_jobs->Release();
+        WakeForPutBack();
+    }
+    if (wait)
+        WaitFor(asset);
+}
+
+void TLoader::WaitFor(const std::shared_ptr<TAsset>& asset)
+{
+    // The loader may need the device mutex while this thread waits for it.
+    TRenderer* renderer = TRenderer::GetExisting();
+    TMutexRelease deviceRelease(renderer ? renderer->GetDeviceMutex() : nullptr);
+    while (asset->GetState() == TAsset::kNotLoaded && !IsNullRenderer())
+    {
+        // A loader paused or held off for the device loads nothing until the main thread has reset the
+        // device; when this is the main thread, that would never happen. The asset stays queued first.
+        if (!m_enabled.load() || m_paused.load())
+            break;
+        FlushFinished();
+        if (asset->GetState() != TAsset::kNotLoaded)
+            break;
+        SleepBetweenPolls();
+    }
+    deviceRelease.Reacquire();
+    if (IsMainThread() && m_enabled.load() && !IsNullRenderer())
+        asset->FinishOnMainThread();
+}
+
 void TLoader::AddFinished(std::shared_ptr<TAsset> asset)
 {
     TMutexLock lock(m_queueMutex.get(), kMutexWaitForever);
     m_finished.push_back(std::move(asset));
 }
 
+void TLoader::FlushFinished()
+{
+    // The last reference may free device objects, which only the main thread may touch.
+    if (!IsMainThread())
+        return;
+    std::vector<std::shared_ptr<TAsset>> finished;
+    bool deviceUsable;
+    {
+        TMutexLock lock(m_queueMutex.get(), kMutexWaitForever);
+        finished.swap(m_finished);
+        deviceUsable = m_enabled.load();
+    }
+    deviceUsable = deviceUsable && !IsNullRenderer();
+    for (std::shared_ptr<TAsset>& asset : finished)
+    {
+        // Nobody else holds it: it is about to die, so there is nothing to finish.
+        if (deviceUsable && asset && asset.use_count() > 1)
+            asset->FinishOnMainThread();
+        asset.reset();
+    }
+}
+
 void TLoader::Pause()
 {
-    TMutexLock lock(m_loadMutex.get(), kMutexWaitForever);
-    m_paused = true;
+    {
+        TMutexLock lock(m_queueMutex.get(), kMutexWaitForever);
+        m_paused.store(true);
+    }
     TraceEngineStep("loader paused");
 }
 
-void TLoader::FlushFinished()
+bool TLoader::HoldForDeviceLoss()
 {
-    if (static_cast<int64_t>(GetCurrentThreadIndex()) == m_loaderThreadIndex.load())
-        return;
-    std::vector<std::shared_ptr<TAsset>> dropped;
     {
         TMutexLock lock(m_queueMutex.get(), kMutexWaitForever);
-        dropped.swap(m_finished);
+        if (!m_enabled.exchange(false))
+            return false;
     }
+    // Taken outside the queue mutex: the loader takes the queue mutex inside the load mutex.
+    m_loadMutex->Lock(kMutexWaitForever);
+    return true;
+}
+
+void TLoader::ReleaseDeviceHold()
+{
+    if (m_enabled.load())
+        return;
+    if (!m_loadMutex->IsHeldByCurrentThread())
+    {
+        LogWrite("TLoader::ReleaseDeviceHold: the device hold belongs to another thread");
+        return;
+    }
+    {
+        TMutexLock lock(m_queueMutex.get(), kMutexWaitForever);
+        m_enabled.store(true);
+        WakeForPutBack();
+    }
+    m_loadMutex->Unlock();
+}
+
+bool TLoader::IsLoaderThread() const
+{
+    return std::this_thread::get_id() == m_loaderThread.load();
+}
+
+bool TLoader::IsMainThread() const
+{
+    return std::this_thread::get_id() == m_mainThread;
 }
 
 } // namespace KW50

@@ -2,7 +2,9 @@
 
 #include "engine/foundation/TThread.h"
 
+#include <deque>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace KW50
@@ -12,11 +14,13 @@ class TAsset;
 class TMutex;
 class TMwSemaphore;
 
-// The background asset loader: one worker thread below normal priority, and the list of finished
-// references that only the main thread drops.
+// The background asset loader: one worker thread below normal priority that loads queued assets (waited
+// ones first, then the oldest), and the list of finished references that only the main thread drops.
+// The main thread is the thread that made the loader.
 class TLoader : public TThread
 {
 public:
+    // The live loader, or null.
     static TLoader* Get();
 
     TLoader();
@@ -25,21 +29,55 @@ public:
     void Run(const std::atomic<bool>* quit) override;
     void RequestStop() override;
 
+    // Queues the asset; every request resumes a paused loader. With wait, the asset is loaded before the
+    // queue and the call returns when its state is no longer 0, or at once when made on the loader thread
+    // (dropped), with the null renderer, or when the loader is paused or held off for the device
+    // (the asset stays queued).
+    void Enqueue(std::shared_ptr<TAsset> asset, bool wait);
     // Hands over a reference to be dropped on the main thread.
     void AddFinished(std::shared_ptr<TAsset> asset);
-    // Drops the finished references; does nothing on the loader thread itself.
+    // On the main thread: finishes the loaded assets of the finished list (while the device is usable)
+    // and drops the references. Elsewhere nothing.
     void FlushFinished();
-    // Holds off loading while the device is reset or replaced; the next request resumes it.
+
+    // Loads that end while paused go back to the queue. The platform pauses the loader across a display
+    // mode change or device reset; the next request resumes it.
     void Pause();
     bool IsPaused() const { return m_paused.load(); }
 
+    // Device loss: the loader is disabled and its load mutex taken and kept by the calling thread, which
+    // waits for a load in progress to end. False when it was already held.
+    bool HoldForDeviceLoss();
+    // Device reset (or shutdown): enables the loader again and gives back the load mutex, on the thread
+    // that took it. Nothing when it is not held.
+    void ReleaseDeviceHold();
+    bool IsEnabled() const { return m_enabled.load(); }
+
 private:
+    void LoadNext();
+    void WaitFor(const std::shared_ptr<TAsset>& asset);
+    // Lets the thread serve the assets put back while paused or held, once it may load again. Queue mutex
+    // held.
+    void WakeForPutBack();
+    bool IsLoaderThread() const;
+    bool IsMainThread() const;
+
+    // Lock order: the load mutex before the queue mutex.
     std::unique_ptr<TMutex> m_loadMutex;
     std::unique_ptr<TMutex> m_queueMutex;
     std::unique_ptr<TMwSemaphore> m_jobs;
-    std::vector<std::shared_ptr<TAsset>> m_finished;
-    std::atomic<int64_t> m_loaderThreadIndex{-1};
+    std::atomic<std::thread::id> m_loaderThread{};
+    const std::thread::id m_mainThread;
+    // Both change only under the queue mutex.
+    std::atomic<bool> m_enabled{true};
     std::atomic<bool> m_paused{false};
+    // Under the queue mutex: the asset being loaded, the assets callers wait for (in request order), the
+    // queue, the finished list, and how many assets went back without a wake-up of their own.
+    std::shared_ptr<TAsset> m_current;
+    std::deque<std::shared_ptr<TAsset>> m_waited;
+    std::deque<std::shared_ptr<TAsset>> m_queue;
+    std::vector<std::shared_ptr<TAsset>> m_finished;
+    int32_t m_putBack = 0;
 };
 
 } // namespace KW50

@@ -19,6 +19,11 @@ TRenderer* TRenderer::GetInstance()
     return g_renderer;
 }
 
+TRenderer* TRenderer::GetExisting()
+{
+    return g_renderer;
+}
+
 void TRenderer::Destroy()
 {
     delete g_renderer;

@@ -19,6 +19,8 @@ class TRenderer
 public:
     // The renderer, made on first use.
     static TRenderer* GetInstance();
+    // The renderer when one has been made, else null; never makes one.
+    static TRenderer* GetExisting();
     // Deletes the renderer; GetInstance makes a new one afterwards.
     static void Destroy();
 
