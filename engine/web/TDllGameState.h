@@ -3,20 +3,25 @@
 #include "engine/foundation/TGameStateHandler.h"
 #include "engine/foundation/str.h"
 
+struct TGameStatePlugin;
+
 namespace KW50
 {
 
-// A game-state handler served by a plug-in library. The library exports
-//   extern "C" KW50::TGameStateHandler* CreateHandler();
-//   extern "C" void DestroyHandler(KW50::TGameStateHandler*);
-// and this object forwards every operation to the handler it made.
+// A game-state handler served by a plug-in library (the interface is in GameStatePlugin.h): every
+// operation is forwarded to the object that the library's "CreateHandler" made.
 class TDllGameState : public TGameStateHandler
 {
 public:
     TDllGameState();
+    TDllGameState(const TDllGameState&) = delete;
+    TDllGameState& operator=(const TDllGameState&) = delete;
+    // Hands the object to "DestroyHandler" and unloads the library.
     ~TDllGameState() override;
 
-    // Resolves the name through the file table, loads the library and makes its handler.
+    // Resolves the name through the file table, loads the library (only from below the program's own
+    // folder) and makes its object. After false the library, if it loaded, stays loaded until this
+    // handler is deleted.
     bool Load(const str& name);
 
     bool OnSetState(const char* key, const char* value) override;
@@ -24,15 +29,15 @@ public:
     bool QueryRestartMode() override;
     bool QueryJumpToMenu() override;
     bool QueryMuteGame() override;
-    void Shutdown() override;
+    bool QueryReserved() override;
 
 private:
-    using TCreateHandler = TGameStateHandler* (*)();
-    using TDestroyHandler = void (*)(TGameStateHandler*);
+    using TDestroyHandler = void (*)(TGameStatePlugin*);
 
     void* m_library = nullptr;
-    TGameStateHandler* m_handler = nullptr;
+    void* m_create = nullptr;
     TDestroyHandler m_destroy = nullptr;
+    TGameStatePlugin* m_object = nullptr;
 };
 
 } // namespace KW50
