@@ -1,5 +1,6 @@
 #include "platform/PlatformCursor.h"
 
+#include "platform/FrameworkWindow.h"
 #include "platform/PlatformLog.h"
 
 #include <SDL.h>
@@ -49,6 +50,22 @@ bool PlatformSetColorCursor(const uint8_t* pixels, int width, int height, int ho
     }
     UseCursor(cursor);
     return true;
+}
+
+void PlatformSetCursorPosition(int x, int y)
+{
+    SDL_Window* window = FrameworkGetSdlWindow();
+    if (!window)
+        return;
+    // In full screen the client pixels are stretched over the window.
+    int windowWidth = 0, windowHeight = 0, clientWidth = 0, clientHeight = 0;
+    FrameworkGetInputScale(&windowWidth, &windowHeight, &clientWidth, &clientHeight);
+    if (clientWidth > 0 && clientHeight > 0)
+    {
+        x = x * windowWidth / clientWidth;
+        y = y * windowHeight / clientHeight;
+    }
+    SDL_WarpMouseInWindow(window, x, y);
 }
 
 bool PlatformSetArrowCursor()

@@ -15,6 +15,9 @@ void PlatformShowCursor(bool shown);
 // current cursor stays).
 bool PlatformSetColorCursor(const uint8_t* pixels, int width, int height, int hotX, int hotY);
 
+// Moves the cursor to a position over the window, in client pixels. Nothing without a window.
+void PlatformSetCursorPosition(int x, int y);
+
 // Uses the system's arrow cursor.
 bool PlatformSetArrowCursor();
 

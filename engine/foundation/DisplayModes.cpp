@@ -9,6 +9,7 @@
 #include "engine/foundation/TPlatform.h"
 #include "engine/foundation/TPlatformData.h"
 #include "engine/foundation/TSettings.h"
+#include "engine/render/RendererImpl.h"
 #include "engine/render/TMwMiniVecDraw.h"
 #include "engine/render/TRenderer.h"
 #include "engine/ui/TScreen.h"
@@ -105,6 +106,8 @@ void TPlatformData::SetVideoMode(int32_t width, int32_t height, bool fullscreen,
             PlatformPostQuitMessage(-1);
         }
     }
+    if (RendererImpl* device = RendererImpl::Get())
+        device->SetTargetSize(width, height);
     TraceEngineStep("target size set");
 
     TDeviceSettings settings;
@@ -123,6 +126,12 @@ void TPlatformData::SetVideoMode(int32_t width, int32_t height, bool fullscreen,
         int granted = created ? FrameworkGetDeviceSettings().multisample : -1;
         if ((created && granted >= settings.multisample) || m <= 0)
             break;
+    }
+    // The new device gets every state again, and the game's area as its target.
+    if (RendererImpl* device = RendererImpl::Get())
+    {
+        device->ResetAppliedState();
+        device->SetTargetSize(width, height);
     }
     TraceEngineStep("render state reset");
 
@@ -143,9 +152,12 @@ void TPlatformData::SetCursor(std::shared_ptr<TTexture> texture, int32_t hotX, i
 
 void TPlatformData::ReapplyCursor()
 {
-    // Image cursors need texture pixels, which come with the texture code; until a texture is
-    // given the system arrow serves.
-    if (!m_cursorTexture)
+    // An image cursor is made from the texture's pixels by the device layer; without one the system
+    // arrow serves.
+    RendererImpl* device = RendererImpl::Get();
+    if (m_cursorTexture && device)
+        device->SetCursor(m_cursorTexture, m_cursorHotX, m_cursorHotY);
+    else
         PlatformSetArrowCursor();
     PlatformShowCursor(m_cursorShown);
 }

@@ -8,6 +8,8 @@
 #include "engine/foundation/TPlatform.h"
 #include "engine/foundation/TPlatformData.h"
 #include "engine/foundation/TTask.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/RendererImpl.h"
 #include "engine/render/TMwMiniVecDraw.h"
 #include "engine/render/TRenderer.h"
 #include "engine/sound/TSoundManager.h"
@@ -40,6 +42,13 @@ bool FailLoop()
     return false;
 }
 
+// Tells the renderer's device layer, when there is one, what happened to the device.
+void TellDeviceLayer(int32_t kind)
+{
+    if (RendererImpl* device = RendererImpl::Get())
+        device->OnDeviceEvent(kind);
+}
+
 bool IsDeviceAcceptableCallback(const TDeviceCaps& caps, void*)
 {
     return IsDeviceAcceptable(caps);
@@ -55,6 +64,7 @@ bool ModifyDeviceSettings(TDeviceSettings*, void*)
 bool OnDeviceCreated(const TDeviceSettings&, void*)
 {
     TraceEngineStep("device created");
+    TellDeviceLayer(kDeviceEventCreated);
     return true;
 }
 
@@ -62,10 +72,15 @@ bool OnDeviceReset(const TDeviceSettings&, void* context)
 {
     TPlatformData* data = DataOf(context);
     if (!data)
+    {
+        TellDeviceLayer(kDeviceEventReset);
+        TellDeviceLayer(kDeviceEventRestored);
         return true;
+    }
     if (TAssetManager* assets = data->GetAssetManager())
         assets->GetLoader()->Pause();
     TraceEngineStep("device reset begins");
+    TellDeviceLayer(kDeviceEventReset);
     TRenderer* renderer = TRenderer::GetInstance();
     // The loader must not make textures on a device that is being reset.
     TMutexLock deviceLock(renderer->GetDeviceMutex(), kMutexWaitForever);
@@ -73,6 +88,7 @@ bool OnDeviceReset(const TDeviceSettings&, void* context)
     if (TAssetManager* assets = data->GetAssetManager())
         assets->RestoreAll();
     TPlatform::Get()->GetResetTaskList()->Update(TTask::kUpdatePhase);
+    TellDeviceLayer(kDeviceEventRestored);
     TraceEngineStep("device reset done");
     renderer->SetOption("initcache", "1");
     TMwMiniVecDraw::GetInstance()->Calibrate();
@@ -84,9 +100,14 @@ void OnDeviceLost(void* context)
 {
     TPlatformData* data = DataOf(context);
     if (!data)
+    {
+        TellDeviceLayer(kDeviceEventLost);
         return;
+    }
     data->SetDeviceLostPause(false);
     TraceEngineStep("device lost");
+    // The device layer holds the loader off until the reset.
+    TellDeviceLayer(kDeviceEventLost);
     if (TAssetManager* assets = data->GetAssetManager())
         assets->ReleaseAll();
 }
@@ -95,8 +116,12 @@ void OnDeviceDestroyed(void* context)
 {
     TPlatformData* data = DataOf(context);
     if (!data)
+    {
+        TellDeviceLayer(kDeviceEventDestroyed);
         return;
+    }
     TraceEngineStep("device destroyed");
+    TellDeviceLayer(kDeviceEventDestroyed);
     if (TAssetManager* assets = data->GetAssetManager())
         assets->ReleaseAll();
 }
@@ -143,7 +168,7 @@ void RunFrameUpdate(TUpdateCallback update, float elapsed)
     if (update)
         update(elapsed);
     if (TSoundManager* sound = TSoundManager::GetInstance())
-        sound->RunQueuedCallbacks();
+        sound->UpdateCallBacks();
 }
 
 void OnFrameMove(double, float elapsed, TPlatformData* data)

@@ -15,6 +15,8 @@
 #include "engine/foundation/TStringTable.h"
 #include "engine/render/TMwMiniVecDraw.h"
 #include "engine/render/TRenderer.h"
+#include "engine/sound/SoundDataSources.h"
+#include "engine/sound/TSound.h"
 #include "engine/sound/TSoundManager.h"
 #include "engine/ui/TWindowManager.h"
 #include "engine/ui/TWindowScript.h"
@@ -121,6 +123,8 @@ TPlatform::TPlatform(TPlatformData* data)
     LogWrite(str::Format("%s, version %s.", data->GetGameName().CStr(), data->GetVersion().CStr()));
     TSettings::Set("gamename", data->GetGameName());
     TSettings::Set("version", data->GetVersion());
+    RegisterOggBuilder();
+    TSound::RegisterAssetFactories(data->GetAssetManager());
     TraceEngineStep("sound sources registered");
     data->GetAssetManager()->GetLoader();
     TraceEngineStep("facade constructed");

@@ -8,6 +8,7 @@
 #include "engine/foundation/TSettings.h"
 #include "engine/foundation/TStringTable.h"
 #include "engine/foundation/Version.h"
+#include "engine/render/RendererImpl.h"
 #include "engine/sound/TSoundManager.h"
 #include "engine/ui/TWindowManager.h"
 #include "platform/DeviceFramework.h"
@@ -161,7 +162,7 @@ void TPlatformData::SetDeviceLostPause(bool pause)
 void TPlatformData::UpdateSoundPause()
 {
     if (TSoundManager* sound = TSoundManager::GetInstance())
-        sound->SetPaused(!m_active || m_deviceLostPause);
+        sound->SetSuspended(!m_active || m_deviceLostPause);
 }
 
 void TPlatformData::OnSettingChanged(const str& key, const str& value)
@@ -178,6 +179,15 @@ void TPlatformData::OnSettingChanged(const str& key, const str& value)
         WriteSystemReport(value); // our own collector stands in for the system information tool
     else if (key == str("getspecs"))
         TSettings::Set("specs", CollectSpecs());
+    else if (RendererImpl* device = RendererImpl::Get())
+    {
+        if (key == str("collectdxspecs"))
+            device->EnableResourceStats(true);
+        else if (key == str("stopdxspecs"))
+            device->EnableResourceStats(false);
+        else if (key == str("dumpdxspecs"))
+            device->ReportResourceStats();
+    }
 }
 
 } // namespace KW50

@@ -39,6 +39,8 @@ public:
     // grid kinds of a scheduled task). Answers the next run.
     int32_t Schedule(int32_t time, int32_t kind);
     void Unschedule();
+    // Whether a next run is set.
+    bool IsScheduled() const { return m_nextRun != kNotScheduled; }
     // Now minus the next run (negative while it lies ahead); kNotScheduled when not scheduled.
     int32_t GetLateness() const;
     // Moves the task to another clock, keeping the next run as far from the present as it was.

@@ -9,11 +9,14 @@ namespace KW50
 
 TLuaObjectWrapper::TLuaObjectWrapper(lua_State* state) : m_state(state)
 {
-    if (!m_state)
+    if (!state)
         return;
-    if (TScript* script = TScript::FromLuaState(m_state))
+    if (TScript* script = TScript::FromLuaState(state))
+    {
         m_alive = script->GetAliveMarker();
-    Anchor();
+        m_state = script->GetMainLuaState();
+    }
+    Anchor(state);
 }
 
 TLuaObjectWrapper::TLuaObjectWrapper(const TLuaObjectWrapper& other)
@@ -22,7 +25,7 @@ TLuaObjectWrapper::TLuaObjectWrapper(const TLuaObjectWrapper& other)
     if (!GetLuaState())
         return;
     other.PushValueOn(m_state);
-    Anchor();
+    Anchor(m_state);
 }
 
 TLuaObjectWrapper::~TLuaObjectWrapper()
@@ -42,20 +45,30 @@ lua_State* TLuaObjectWrapper::GetLuaState() const
     return m_state;
 }
 
+bool TLuaObjectWrapper::PushValue(lua_State* state) const
+{
+    lua_State* own = GetLuaState();
+    if (!own)
+        return false;
+    PushValueOn(state ? state : own);
+    return true;
+}
+
 void TLuaObjectWrapper::PushValueOn(lua_State* state) const
 {
     lua_pushlightuserdata(state, const_cast<TLuaObjectWrapper*>(this));
     lua_rawget(state, LUA_REGISTRYINDEX);
 }
 
-void TLuaObjectWrapper::Anchor()
+void TLuaObjectWrapper::Anchor(lua_State* state)
 {
-    // registry[this] = the value on top; the raw access runs no metamethod.
-    if (lua_gettop(m_state) == 0)
-        lua_pushnil(m_state);
-    lua_pushlightuserdata(m_state, this);
-    lua_insert(m_state, -2);
-    lua_rawset(m_state, LUA_REGISTRYINDEX);
+    // registry[this] = the value on top; the raw access runs no metamethod. The registry is shared by
+    // every thread of the state.
+    if (lua_gettop(state) == 0)
+        lua_pushnil(state);
+    lua_pushlightuserdata(state, this);
+    lua_insert(state, -2);
+    lua_rawset(state, LUA_REGISTRYINDEX);
 }
 
 } // namespace KW50

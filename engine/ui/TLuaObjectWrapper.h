@@ -13,7 +13,8 @@ namespace KW50
 class TLuaObjectWrapper
 {
 public:
-    // Anchors the value on top of the stack and pops it.
+    // Anchors the value on top of the stack of the state (or of a thread of it) and pops it. A null state
+    // anchors nothing.
     explicit TLuaObjectWrapper(lua_State* state);
     // Anchors the same value again, under this object's own key.
     TLuaObjectWrapper(const TLuaObjectWrapper& other);
@@ -21,15 +22,19 @@ public:
     // Releases the registry reference.
     virtual ~TLuaObjectWrapper();
 
-    // The state of the value; null once the state has been closed.
+    // The state of the value: the main state of its script, never a coroutine's thread, which may be
+    // collected before the reference goes. Null once the state has been closed.
     lua_State* GetLuaState() const;
+    // Pushes the value onto the stack of the state (a thread of the value's state; null: the value's own
+    // state). False, with nothing pushed, once the state has been closed.
+    bool PushValue(lua_State* state = nullptr) const;
 
 protected:
     // Pushes the value onto the stack of the state (or a thread of it).
     void PushValueOn(lua_State* state) const;
 
 private:
-    void Anchor();
+    void Anchor(lua_State* state);
 
     lua_State* m_state = nullptr;
     // Empty for a state that no script owns: its user keeps it open.

@@ -1,7 +1,6 @@
 #include "engine/foundation/EngineMain.h"
 #include "engine/foundation/TPlatform.h"
 #include "engine/foundation/TSettings.h"
-#include "engine/render/TRenderer.h"
 #include "engine/ui/TWindowManager.h"
 
 #include <string>
@@ -33,13 +32,9 @@ bool OnMessage(const TPlatformEvent* event)
 
 void OnFrame()
 {
-    TRenderer* renderer = TRenderer::GetInstance();
-    if (renderer->BeginDraw())
-    {
-        if (TWindowManager* manager = GetWindowManager())
-            manager->Draw();
-        renderer->EndDraw(true);
-    }
+    // The window manager begins and ends the renderer's frame itself.
+    if (TWindowManager* manager = GetWindowManager())
+        manager->Draw();
 }
 
 void OnUpdate(float)

@@ -1,0 +1,8 @@
+#include "engine/sound/TSoundDataSource.h"
+
+namespace KW50
+{
+
+TSoundDataSource::~TSoundDataSource() = default;
+
+} // namespace KW50

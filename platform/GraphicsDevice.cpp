@@ -1,0 +1,40 @@
+#include "platform/GraphicsDevice.h"
+
+namespace KW50
+{
+
+namespace
+{
+constexpr uint64_t kBytesPerPixel = 4;
+
+uint64_t BytesOf(const TGraphicsTexture& texture)
+{
+    const uint64_t faces = texture.GetKind() == TGraphicsTexture::Kind::Cube ? kGfxCubeFaceCount : 1;
+    return static_cast<uint64_t>(texture.GetWidth()) * static_cast<uint64_t>(texture.GetHeight()) *
+           kBytesPerPixel * faces;
+}
+} // namespace
+
+void TGraphicsDevice::CountCreated(const TGraphicsTexture& texture)
+{
+    ++m_stats.objectsCreated;
+    ++m_stats.liveObjects;
+    m_stats.liveBytes += BytesOf(texture);
+}
+
+void TGraphicsDevice::CountDestroyed(const TGraphicsTexture& texture)
+{
+    if (m_stats.liveObjects > 0)
+        --m_stats.liveObjects;
+    const uint64_t bytes = BytesOf(texture);
+    m_stats.liveBytes = m_stats.liveBytes > bytes ? m_stats.liveBytes - bytes : 0;
+}
+
+void TGraphicsDevice::CountUploaded(int32_t width, int32_t height)
+{
+    if (width > 0 && height > 0)
+        m_stats.bytesUploaded += static_cast<uint32_t>(width) * static_cast<uint32_t>(height) *
+                                 static_cast<uint32_t>(kBytesPerPixel);
+}
+
+} // namespace KW50

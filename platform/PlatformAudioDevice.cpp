@@ -1,0 +1,143 @@
+#include "platform/PlatformAudioDevice.h"
+
+#include "platform/PlatformAudioBuffer.h"
+#include "platform/PlatformLog.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+namespace KW50
+{
+
+namespace
+{
+
+// Frames per call of the mixer: about 23 ms at the output rate.
+constexpr uint16_t kMixChunkFrames = 1024;
+constexpr int kBytesPerOutputFrame = PlatformAudioDevice::kChannels * static_cast<int>(sizeof(int16_t));
+constexpr float kSampleMax = 32767.0f;
+constexpr float kSampleMin = -32768.0f;
+
+std::atomic<bool> g_fakeMode{false};
+
+} // namespace
+
+struct PlatformAudioDevice::TState
+{
+    SDL_AudioDeviceID id = 0;
+    bool fake = false;
+    std::vector<PlatformAudioBuffer*> buffers;
+    std::vector<float> accumulator;
+    std::vector<int16_t> scratch;
+};
+
+void PlatformAudioDevice::SetFakeMode(bool fake)
+{
+    g_fakeMode.store(fake);
+}
+
+PlatformAudioDevice::PlatformAudioDevice() : m_state(std::make_unique<TState>()) {}
+
+std::shared_ptr<PlatformAudioDevice> PlatformAudioDevice::Open()
+{
+    std::shared_ptr<PlatformAudioDevice> device(new PlatformAudioDevice);
+    if (g_fakeMode.load())
+    {
+        device->m_state->fake = true;
+        return device;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    {
+        PlatformLog("The sound output could not be started: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_AudioSpec wanted{};
+    wanted.freq = kRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = kChannels;
+    wanted.samples = kMixChunkFrames;
+    wanted.callback = &PlatformAudioDevice::MixCallback;
+    wanted.userdata = device.get();
+    SDL_AudioSpec obtained{};
+    // No changes allowed: SDL converts our format to whatever the hardware plays.
+    SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (id == 0)
+    {
+        PlatformLog("The sound output could not be opened: %s", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    device->m_state->id = id;
+    SDL_PauseAudioDevice(id, 0);
+    return device;
+}
+
+PlatformAudioDevice::~PlatformAudioDevice()
+{
+    if (m_state->id == 0)
+        return;
+    // Waits for a running mix to end; no buffer is left by now, each holds the device.
+    SDL_CloseAudioDevice(m_state->id);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool PlatformAudioDevice::IsFake() const
+{
+    return m_state->fake;
+}
+
+void PlatformAudioDevice::Advance(uint32_t frames, int16_t* out)
+{
+    if (!m_state->fake)
+        return;
+    std::lock_guard<std::mutex> lock(m_mixMutex);
+    while (frames > 0)
+    {
+        uint32_t chunk = std::min<uint32_t>(frames, kMixChunkFrames);
+        int16_t* target = out;
+        if (!target)
+        {
+            m_state->scratch.resize(static_cast<size_t>(chunk) * kChannels);
+            target = m_state->scratch.data();
+        }
+        Mix(target, chunk);
+        frames -= chunk;
+        if (out)
+            out += static_cast<size_t>(chunk) * kChannels;
+    }
+}
+
+void PlatformAudioDevice::Attach(PlatformAudioBuffer* buffer)
+{
+    m_state->buffers.push_back(buffer);
+}
+
+void PlatformAudioDevice::Detach(PlatformAudioBuffer* buffer)
+{
+    std::vector<PlatformAudioBuffer*>& buffers = m_state->buffers;
+    buffers.erase(std::remove(buffers.begin(), buffers.end(), buffer), buffers.end());
+}
+
+void PlatformAudioDevice::Mix(int16_t* out, uint32_t frames)
+{
+    std::vector<float>& accumulator = m_state->accumulator;
+    accumulator.assign(static_cast<size_t>(frames) * kChannels, 0.0f);
+    for (PlatformAudioBuffer* buffer : m_state->buffers)
+        if (buffer->m_playing)
+            buffer->MixInto(accumulator.data(), frames);
+    for (size_t i = 0; i < accumulator.size(); ++i)
+        out[i] = static_cast<int16_t>(std::lround(std::clamp(accumulator[i], kSampleMin, kSampleMax)));
+}
+
+void PlatformAudioDevice::MixCallback(void* device, uint8_t* stream, int bytes)
+{
+    auto* self = static_cast<PlatformAudioDevice*>(device);
+    std::lock_guard<std::mutex> lock(self->m_mixMutex);
+    self->Mix(reinterpret_cast<int16_t*>(stream), static_cast<uint32_t>(bytes / kBytesPerOutputFrame));
+}
+
+} // namespace KW50
