@@ -1,5 +1,6 @@
 #include "engine/foundation/TBlowfish.h"
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -120,7 +121,8 @@ void TBlowfish::DecryptBlock(std::uint32_t& left, std::uint32_t& right) const
 
 std::vector<std::uint8_t> TBlowfish::DecryptBuffer(const std::uint8_t* data, std::size_t length) const
 {
-    if (data == nullptr || length == 0)
+    // A length this close to the address space cannot be real, and rounding it up would wrap around.
+    if (data == nullptr || length == 0 || length > SIZE_MAX - kBlockSize)
     {
         return {};
     }

@@ -73,7 +73,11 @@ std::string Join(const std::vector<T>& items, Format format)
 {
     std::string joined;
     for (size_t i = 0; i < items.size(); ++i)
-        joined += (i > 0 ? "*" : "") + format(items[i]);
+    {
+        if (i > 0)
+            joined += '*';
+        joined += format(items[i]);
+    }
     return joined;
 }
 
