@@ -162,24 +162,33 @@ void TRenderer::EndRenderTarget()
     m_state->deviceMutex.Unlock();
 }
 
+namespace
+{
+
+// A 2D or 3D block begins only inside a frame or render target and outside another block; the refusal
+// is logged.
+bool CanBeginBlock(const TRendererState& s, bool drawing, const char* block)
+{
+    if (s.in2d || s.in3d)
+    {
+        LogWrite(str::Format("%s called when already in %s state", block, s.in2d ? "Begin2d" : "Begin3d"));
+        return false;
+    }
+    if (!drawing)
+    {
+        LogWrite(str::Format("ERROR: Calling %s outside of a BeginDraw or BeginRenderTarget block!", block));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool TRenderer::Begin2d()
 {
     TRendererState& s = *m_state;
-    if (s.in2d)
-    {
-        LogWrite("Begin2d called when already in Begin2d state");
+    if (!CanBeginBlock(s, IsDrawing(), "Begin2d"))
         return false;
-    }
-    if (s.in3d)
-    {
-        LogWrite("Begin2d called when already in Begin3d state");
-        return false;
-    }
-    if (!IsDrawing())
-    {
-        LogWrite("ERROR: Calling Begin2d outside of a BeginDraw or BeginRenderTarget block!");
-        return false;
-    }
     SetEffect(s.default2dEffect);
     T2dEffect& effect = *s.default2dEffect;
     effect.SetColorWrite(true);
@@ -237,21 +246,8 @@ void TRenderer::End2d()
 bool TRenderer::Begin3d()
 {
     TRendererState& s = *m_state;
-    if (s.in2d)
-    {
-        LogWrite("Begin3d called when already in Begin2d state");
+    if (!CanBeginBlock(s, IsDrawing(), "Begin3d"))
         return false;
-    }
-    if (s.in3d)
-    {
-        LogWrite("Begin3d called when already in Begin3d state");
-        return false;
-    }
-    if (!IsDrawing())
-    {
-        LogWrite("ERROR: Calling Begin3d outside of a BeginDraw or BeginRenderTarget block!");
-        return false;
-    }
     s.device2dReady = false;
     const TMat4 identity;
     SetViewTransform(identity);
