@@ -16,7 +16,8 @@ TEST(GuidTest, EveryNewGuidDiffers)
     TGuid second;
     NewGuid(&first);
     NewGuid(&second);
-    EXPECT_FALSE(std::all_of(std::begin(first.words), std::end(first.words), [](uint32_t w) { return w == 0; }));
+    EXPECT_FALSE(
+        std::all_of(std::begin(first.words), std::end(first.words), [](uint32_t w) { return w == 0; }));
     EXPECT_FALSE(std::equal(std::begin(first.words), std::end(first.words), std::begin(second.words)));
 }
 

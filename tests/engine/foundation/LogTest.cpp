@@ -19,7 +19,7 @@ namespace
 
 namespace fs = std::filesystem;
 
-constexpr size_t kTimeLength = 24; // ctime's text without its newline
+constexpr size_t kTimeLength = 24;                 // ctime's text without its newline
 constexpr size_t kEntryOverhead = kTimeLength + 3; // ": " and the newline
 constexpr size_t kWrapLimit = 102400;
 constexpr size_t kWrapPosition = 51200;
@@ -31,8 +31,9 @@ class LogTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_root = fs::temp_directory_path() /
-                 ("skarvelans_log_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        m_root =
+            fs::temp_directory_path() /
+            ("skarvelans_log_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(m_root);
         m_folder = m_root / "user" / "data";
         LogInit(m_folder.c_str());
@@ -52,7 +53,8 @@ protected:
     // The text of an entry: its time prefix is checked and cut off.
     static std::string TextOf(const std::string& entry)
     {
-        static const std::regex kTime("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}: ");
+        static const std::regex kTime(
+            "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}: ");
         EXPECT_TRUE(std::regex_search(entry, kTime, std::regex_constants::match_continuous)) << entry;
         return entry.substr(kTimeLength + 2);
     }

@@ -23,7 +23,8 @@ protected:
     void SetUp() override
     {
         m_folder = fs::temp_directory_path() /
-                   ("skarvelans_collate_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+                   ("skarvelans_collate_" +
+                    std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
     }

@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <string>
 #include <iterator>
+#include <string>
 #include <thread>
 
 namespace KW50
@@ -27,10 +27,13 @@ using Clock = std::chrono::steady_clock;
 // every TThread does; a foreign one keeps index 0, like every thread made outside TThread.
 void RunOnEngineThread(const std::function<void()>& fn)
 {
-    std::thread([&] {
-        AssignThreadIndex();
-        fn();
-    }).join();
+    std::thread(
+        [&]
+        {
+            AssignThreadIndex();
+            fn();
+        })
+        .join();
 }
 
 void RunOnForeignThread(const std::function<void()>& fn)
@@ -143,7 +146,8 @@ TEST(TMutexTest, UnlockByAThreadThatDoesNotHoldItChangesNothingAndIsLogged)
 
     std::ifstream file(folder / "logfile.txt");
     std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::string expected = std::string(": Unlock of a mutex this thread does not hold: ") + mutex.GetName().CStr();
+    std::string expected =
+        std::string(": Unlock of a mutex this thread does not hold: ") + mutex.GetName().CStr();
     size_t first = log.find(expected);
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_NE(log.find(expected, first + 1), std::string::npos) << log;
