@@ -1,7 +1,9 @@
 # skarvelans_library(<target> <folder> [deps...])
-# One static library per source folder; its sources are every .cpp file in the folder.
+# One static library per source folder; its sources are every .cpp file in the folder except a
+# program's main.cpp, which the folder's own CMakeLists builds into the executable.
 function(skarvelans_library target folder)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(NOT sources)
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
