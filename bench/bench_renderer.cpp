@@ -74,6 +74,16 @@ public:
     TGraphicsTexture* GetDeviceTexture() override { return m_texture; }
     bool HasDeviceTexture() const { return m_texture != nullptr; }
 
+    // The benchmark draws through the renderer directly: none of these is used.
+    void Draw(const TDrawSpec&) override {}
+    void CopyTo(int32_t, int32_t, const TRect*, const std::shared_ptr<TTexture>&) override {}
+    bool Lock(uint32_t**, int32_t*, int32_t) override { return false; }
+    void Unlock() override {}
+    str GetName() const override { return str(); }
+    bool HasAlpha() override { return true; }
+    void Clear() override {}
+    bool Save(const str&, float) override { return false; }
+
 private:
     TGraphicsDevice* m_device;
     TGraphicsTexture* m_texture = nullptr;

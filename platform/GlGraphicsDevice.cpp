@@ -47,6 +47,7 @@ namespace
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                                                       \
     X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                                                                 \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                                                 \
+    X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                                                               \
     X(PFNGLGETTEXIMAGEPROC, GetTexImage)                                                                     \
     X(PFNGLGENSAMPLERSPROC, GenSamplers)                                                                     \
     X(PFNGLDELETESAMPLERSPROC, DeleteSamplers)                                                               \
@@ -393,8 +394,8 @@ void main()
 class TGlTexture : public TGraphicsTexture
 {
 public:
-    TGlTexture(Kind kind, int32_t width, int32_t height, uint64_t generation)
-        : TGraphicsTexture(kind, width, height), generation(generation)
+    TGlTexture(Kind kind, int32_t width, int32_t height, uint64_t generation, int32_t levelCount = 1)
+        : TGraphicsTexture(kind, width, height, levelCount), generation(generation)
     {
     }
 
@@ -550,8 +551,6 @@ public:
     bool OnCreated() override;
     void OnDestroyed() override;
 
-    bool RequiresSquareTextures() const override { return false; }
-    bool RequiresPow2Textures() const override { return false; }
     int32_t GetMaxPrimitiveCount() const override { return kMaxPrimitiveCount; }
     void GetBackBufferSize(int32_t* width, int32_t* height) const override
     {
@@ -588,6 +587,7 @@ public:
                                   const uint16_t* indices, const void* vertices, int32_t stride) override;
     TGraphicsTexture* CreateTexture(int32_t width, int32_t height, bool renderTarget,
                                     uint32_t* result) override;
+    TGraphicsTexture* CreateMipmappedTexture(int32_t width, int32_t height, uint32_t* result) override;
     TGraphicsTexture* CreateCubeTexture(int32_t edge, uint32_t* result) override;
     void DestroyTexture(TGraphicsTexture* texture) override;
     uint32_t UploadTexture(TGraphicsTexture* texture, int32_t face, int32_t x, int32_t y, int32_t width,
@@ -640,6 +640,8 @@ private:
     void SetUpAttributes(int32_t format, int32_t stride);
     uint32_t CheckError() const;
     bool IsCurrentTexture(const TGraphicsTexture* texture) const;
+    TGraphicsTexture* MakeTexture(int32_t width, int32_t height, bool renderTarget, int32_t levelCount,
+                                  uint32_t* result);
     // Target height for turning top-left rows into the target's own rows; 0 when rows run top down.
     int32_t FlipHeight() const;
     // The last unit serves uploads and read-backs; afterwards it gets its stage's texture back.
@@ -1561,6 +1563,17 @@ uint32_t TGlGraphicsDevice::DrawIndexedPrimitive(TGfxPrimitive primitive, int32_
 TGraphicsTexture* TGlGraphicsDevice::CreateTexture(int32_t width, int32_t height, bool renderTarget,
                                                    uint32_t* result)
 {
+    return MakeTexture(width, height, renderTarget, 1, result);
+}
+
+TGraphicsTexture* TGlGraphicsDevice::CreateMipmappedTexture(int32_t width, int32_t height, uint32_t* result)
+{
+    return MakeTexture(width, height, false, GfxMipmapLevelCount(width, height), result);
+}
+
+TGraphicsTexture* TGlGraphicsDevice::MakeTexture(int32_t width, int32_t height, bool renderTarget,
+                                                 int32_t levelCount, uint32_t* result)
+{
     uint32_t outcome = kGfxOk;
     TGlTexture* texture = nullptr;
     GLint maxSize = 0;
@@ -1573,14 +1586,16 @@ TGraphicsTexture* TGlGraphicsDevice::CreateTexture(int32_t width, int32_t height
     {
         texture = new TGlTexture(renderTarget ? TGraphicsTexture::Kind::RenderTarget
                                               : TGraphicsTexture::Kind::Plain,
-                                 width, height, m_generation);
+                                 width, height, m_generation, levelCount);
         CheckError();
         m_gl.GenTextures(1, &texture->texture);
         // A unit no stage uses, so that the stages' bindings stay as they are.
         m_gl.ActiveTexture(GL_TEXTURE0 + kGfxStageCount - 1);
         m_gl.BindTexture(GL_TEXTURE_2D, texture->texture);
         m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levelCount - 1);
+        if (levelCount > 1)
+            m_gl.GenerateMipmap(GL_TEXTURE_2D);
         RestoreScratchUnit(GL_TEXTURE_2D);
         outcome = CheckError();
         if (outcome == kGfxOk && renderTarget)
@@ -1715,6 +1730,8 @@ uint32_t TGlGraphicsDevice::UploadTexture(TGraphicsTexture* texture, int32_t fac
     // Rows run top to bottom, as texture coordinate v does.
     m_gl.TexSubImage2D(imageTarget, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     m_gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (texture->GetLevelCount() > 1)
+        m_gl.GenerateMipmap(target);
     CountUploaded(width, height);
     RestoreScratchUnit(target);
     return CheckError();

@@ -15,6 +15,12 @@ uint64_t BytesOf(const TGraphicsTexture& texture)
 }
 } // namespace
 
+bool TGraphicsDevice::IsTextureFormatSupported(TGfxFormat format, bool renderTarget) const
+{
+    // An opaque texture holds 255 in the alpha byte, which is no use to draw into.
+    return format == TGfxFormat::A8R8G8B8 || (format == TGfxFormat::X8R8G8B8 && !renderTarget);
+}
+
 void TGraphicsDevice::CountCreated(const TGraphicsTexture& texture)
 {
     ++m_stats.objectsCreated;

@@ -258,8 +258,8 @@ public:
         Cube,
     };
 
-    TGraphicsTexture(Kind kind, int32_t width, int32_t height)
-        : m_kind(kind), m_width(width), m_height(height)
+    TGraphicsTexture(Kind kind, int32_t width, int32_t height, int32_t levelCount = 1)
+        : m_kind(kind), m_width(width), m_height(height), m_levelCount(levelCount)
     {
     }
     virtual ~TGraphicsTexture() = default;
@@ -270,11 +270,43 @@ public:
     bool IsRenderTarget() const { return m_kind == Kind::RenderTarget; }
     int32_t GetWidth() const { return m_width; }
     int32_t GetHeight() const { return m_height; }
+    // 1, or the length of the mipmap chain of a mipmapped texture.
+    int32_t GetLevelCount() const { return m_levelCount; }
 
 private:
     Kind m_kind;
     int32_t m_width;
     int32_t m_height;
+    int32_t m_levelCount;
+};
+
+// The length of the full mipmap chain of a texture: levels down to one pixel on the longer side.
+inline int32_t GfxMipmapLevelCount(int32_t width, int32_t height)
+{
+    int32_t levels = 1;
+    for (int32_t side = width > height ? width : height; side > 1; side /= 2)
+        ++levels;
+    return levels;
+}
+
+// Texture formats, by the numbers the texture code uses for them. Names give the channels from the
+// highest bit down; X marks bits that carry no channel.
+enum class TGfxFormat : uint32_t
+{
+    Unknown = 0,
+    R8G8B8 = 20,
+    A8R8G8B8 = 21, // the device's own layout: bytes blue, green, red, alpha in memory
+    X8R8G8B8 = 22,
+    R5G6B5 = 23,
+    X1R5G5B5 = 24,
+    A1R5G5B5 = 25,
+    A4R4G4B4 = 26,
+    A8R3G3B2 = 29,
+    X4R4G4B4 = 30,
+    A2B10G10R10 = 31,
+    A8B8G8R8 = 32,
+    X8B8G8R8 = 33,
+    A2R10G10B10 = 35,
 };
 
 // Cube faces in the order +x, -x, +y, -y, +z, -z.
@@ -296,9 +328,18 @@ public:
     // callers hold stay theirs to destroy, before or after; destroying one afterwards frees nothing).
     virtual void OnDestroyed() = 0;
 
-    // Capabilities.
-    virtual bool RequiresSquareTextures() const = 0;
-    virtual bool RequiresPow2Textures() const = 0;
+    // Capabilities. Both back ends take textures of any size; the size rules can be switched on so that
+    // textures are made as a device with those limits needs them (square sides, power-of-two sides).
+    bool RequiresSquareTextures() const { return m_squareTextures; }
+    bool RequiresPow2Textures() const { return m_pow2Textures; }
+    void SetTextureSizeRules(bool pow2, bool square)
+    {
+        m_pow2Textures = pow2;
+        m_squareTextures = square;
+    }
+    // Whether textures of the format can be made (as render targets when renderTarget). Device textures
+    // hold 32-bit pixels, so the back ends take the two 32-bit formats of that layout.
+    bool IsTextureFormatSupported(TGfxFormat format, bool renderTarget) const;
     virtual int32_t GetMaxPrimitiveCount() const = 0;
     // Size of the back buffer in pixels.
     virtual void GetBackBufferSize(int32_t* width, int32_t* height) const = 0;
@@ -342,6 +383,9 @@ public:
     // Device textures. Creation answers null on failure; *result (may be null) receives the reason.
     virtual TGraphicsTexture* CreateTexture(int32_t width, int32_t height, bool renderTarget,
                                             uint32_t* result) = 0;
+    // A plain texture with the full chain of smaller levels, which the device makes again from level 0
+    // after every upload.
+    virtual TGraphicsTexture* CreateMipmappedTexture(int32_t width, int32_t height, uint32_t* result) = 0;
     virtual TGraphicsTexture* CreateCubeTexture(int32_t edge, uint32_t* result) = 0;
     virtual void DestroyTexture(TGraphicsTexture* texture) = 0;
     // Writes a rectangle of pixels (pitch in bytes) into a texture, or into a face of a cube texture.
@@ -374,6 +418,8 @@ protected:
 
 private:
     TGfxResourceStats m_stats;
+    bool m_pow2Textures = false;
+    bool m_squareTextures = false;
 };
 
 // The OpenGL 3.3 core back end on the device framework's context.

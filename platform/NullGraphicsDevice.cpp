@@ -15,13 +15,15 @@ constexpr int32_t kDefaultBackBufferHeight = 480;
 constexpr int32_t kMaxPrimitiveCount = 0xFFFFF;
 constexpr int32_t kBytesPerPixel = 4;
 constexpr int32_t kMatrixElements = 16;
+// The largest texture side, as a typical device allows; larger requests fail as they would there.
+constexpr int32_t kMaxTextureSide = 16384;
 
 // A device texture whose pixels (every face of a cube) live in memory.
 class TMemoryTexture : public TGraphicsTexture
 {
 public:
-    TMemoryTexture(Kind kind, int32_t width, int32_t height)
-        : TGraphicsTexture(kind, width, height),
+    TMemoryTexture(Kind kind, int32_t width, int32_t height, int32_t levelCount = 1)
+        : TGraphicsTexture(kind, width, height, levelCount),
           m_pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * kBytesPerPixel *
                    (kind == Kind::Cube ? kGfxCubeFaceCount : 1))
     {
@@ -311,35 +313,38 @@ uint32_t TNullGraphicsDevice::DrawIndexedPrimitive(TGfxPrimitive primitive, int3
 TGraphicsTexture* TNullGraphicsDevice::CreateTexture(int32_t width, int32_t height, bool renderTarget,
                                                      uint32_t* result)
 {
-    if (width <= 0 || height <= 0)
-    {
-        if (result)
-            *result = kGfxErrInvalidCall;
-        return nullptr;
-    }
+    return MakeTexture(renderTarget ? TGraphicsTexture::Kind::RenderTarget : TGraphicsTexture::Kind::Plain,
+                       width, height, 1, result);
+}
+
+TGraphicsTexture* TNullGraphicsDevice::CreateMipmappedTexture(int32_t width, int32_t height, uint32_t* result)
+{
+    // Only level 0 is kept: nothing samples the smaller levels here.
+    return MakeTexture(TGraphicsTexture::Kind::Plain, width, height, GfxMipmapLevelCount(width, height),
+                       result);
+}
+
+TGraphicsTexture* TNullGraphicsDevice::MakeTexture(TGraphicsTexture::Kind kind, int32_t width, int32_t height,
+                                                   int32_t levelCount, uint32_t* result)
+{
+    uint32_t outcome = kGfxOk;
+    if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide)
+        outcome = kGfxErrInvalidCall;
+    else if (m_textureCreationFails)
+        outcome = kGfxErrOutOfVideoMemory;
     if (result)
-        *result = kGfxOk;
+        *result = outcome;
+    if (outcome != kGfxOk)
+        return nullptr;
     ++m_liveTextures;
-    auto* texture = new TMemoryTexture(
-        renderTarget ? TGraphicsTexture::Kind::RenderTarget : TGraphicsTexture::Kind::Plain, width, height);
+    auto* texture = new TMemoryTexture(kind, width, height, levelCount);
     CountCreated(*texture);
     return texture;
 }
 
 TGraphicsTexture* TNullGraphicsDevice::CreateCubeTexture(int32_t edge, uint32_t* result)
 {
-    if (edge <= 0)
-    {
-        if (result)
-            *result = kGfxErrInvalidCall;
-        return nullptr;
-    }
-    if (result)
-        *result = kGfxOk;
-    ++m_liveTextures;
-    auto* texture = new TMemoryTexture(TGraphicsTexture::Kind::Cube, edge, edge);
-    CountCreated(*texture);
-    return texture;
+    return MakeTexture(TGraphicsTexture::Kind::Cube, edge, edge, 1, result);
 }
 
 void TNullGraphicsDevice::DestroyTexture(TGraphicsTexture* texture)

@@ -73,14 +73,14 @@ public:
     // While lost, BeginScene answers kGfxErrDeviceLost.
     void SetLost(bool lost) { m_lost = lost; }
     void SetBackBufferSize(int32_t width, int32_t height);
+    // While set, every texture creation fails with kGfxErrOutOfVideoMemory.
+    void SetTextureCreationFails(bool fails) { m_textureCreationFails = fails; }
 
     // --- TGraphicsDevice ---
     bool IsNull() const override { return true; }
     bool HasDevice() const override { return true; }
     bool OnCreated() override { return true; }
     void OnDestroyed() override {}
-    bool RequiresSquareTextures() const override { return false; }
-    bool RequiresPow2Textures() const override { return false; }
     int32_t GetMaxPrimitiveCount() const override;
     void GetBackBufferSize(int32_t* width, int32_t* height) const override;
     uint32_t BeginScene() override;
@@ -106,6 +106,7 @@ public:
                                   const uint16_t* indices, const void* vertices, int32_t stride) override;
     TGraphicsTexture* CreateTexture(int32_t width, int32_t height, bool renderTarget,
                                     uint32_t* result) override;
+    TGraphicsTexture* CreateMipmappedTexture(int32_t width, int32_t height, uint32_t* result) override;
     TGraphicsTexture* CreateCubeTexture(int32_t edge, uint32_t* result) override;
     void DestroyTexture(TGraphicsTexture* texture) override;
     uint32_t UploadTexture(TGraphicsTexture* texture, int32_t face, int32_t x, int32_t y, int32_t width,
@@ -118,12 +119,15 @@ public:
 
 private:
     void Count(Call call) { ++m_calls[static_cast<int>(call)]; }
+    TGraphicsTexture* MakeTexture(TGraphicsTexture::Kind kind, int32_t width, int32_t height,
+                                  int32_t levelCount, uint32_t* result);
 
     int32_t m_calls[static_cast<int>(Call::Count)] = {};
     std::vector<TDraw> m_draws;
     int32_t m_scenesBegun = 0;
     int32_t m_scenesEnded = 0;
     bool m_lost = false;
+    bool m_textureCreationFails = false;
     int32_t m_backBufferWidth;
     int32_t m_backBufferHeight;
     int32_t m_format = 0;

@@ -10,6 +10,7 @@
 #include "engine/foundation/TPlatform.h"
 
 #include <set>
+#include <vector>
 
 namespace KW50
 {
@@ -191,11 +192,19 @@ std::shared_ptr<TAsset> TAssetManager::LoadAsset(const str& name, bool load, boo
         return nullptr;
     if (load && asset->GetState() == TAsset::kNotLoaded)
         asset->LoadNow();
-    RegisterAsset(request, asset, true);
     if (subAsset.IsEmpty())
+    {
+        RegisterAsset(request, asset, true);
         return asset;
-    // Only containers have parts; asking another kind for one finds nothing.
-    return subAssetLookup ? subAssetLookup(asset, subAsset) : nullptr;
+    }
+    // Only containers have parts; asking another kind for one finds nothing. The container stands under
+    // its file's name and the request names the part, so that asking again finds the part, not its
+    // container.
+    RegisterAsset(fileName, asset, true);
+    std::shared_ptr<TAsset> found = subAssetLookup ? subAssetLookup(asset, subAsset) : nullptr;
+    if (found)
+        RegisterAsset(request, found, false);
+    return found;
 }
 
 TLoader* TAssetManager::GetLoader()
@@ -230,6 +239,9 @@ void TAssetManager::StopLoader()
 
 void TAssetManager::ReleaseAll()
 {
+    // The live assets are gathered first: an asset whose last reference goes while it is being released
+    // unregisters itself, which must not happen under a walk of the registry.
+    std::vector<std::shared_ptr<TAsset>> live;
     {
         TMutexLock lock(AssetMutex(), kMutexWaitForever);
         // An asset stands under several names but has one set of device objects: tell it once.
@@ -243,10 +255,13 @@ void TAssetManager::ReleaseAll()
                 continue;
             }
             if (told.insert(asset.get()).second)
-                asset->Release();
+                live.push_back(std::move(asset));
             ++it;
         }
     }
+    for (const std::shared_ptr<TAsset>& asset : live)
+        asset->Release();
+    live.clear();
     TraceEngineStep("assets released");
 }
 

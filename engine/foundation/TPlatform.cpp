@@ -15,6 +15,10 @@
 #include "engine/foundation/TStringTable.h"
 #include "engine/render/TMwMiniVecDraw.h"
 #include "engine/render/TRenderer.h"
+#include "engine/render/TSilhouette.h"
+#include "engine/render/TTexture.h"
+#include "engine/render/TextureLookup.h"
+#include "engine/scene/ContainerFiles.h"
 #include "engine/sound/SoundDataSources.h"
 #include "engine/sound/TSound.h"
 #include "engine/sound/TSoundManager.h"
@@ -125,13 +129,17 @@ TPlatform::TPlatform(TPlatformData* data)
     TSettings::Set("version", data->GetVersion());
     RegisterOggBuilder();
     TSound::RegisterAssetFactories(data->GetAssetManager());
+    RegisterTextureFactories(data->GetAssetManager());
+    RegisterContainerFileFactory(data->GetAssetManager());
     TraceEngineStep("sound sources registered");
     data->GetAssetManager()->GetLoader();
+    TTexture::SetNoFlipCenter(IsSettingEnabled("noflipcenter"));
     TraceEngineStep("facade constructed");
 }
 
 TPlatform::~TPlatform()
 {
+    TSilhouette::FreeBuffers();
     TraceEngineStep("silhouette buffers freed");
     m_data->DeleteWindowManager();
     m_data->GetPlatformTaskList()->Clear();

@@ -9,6 +9,7 @@
 #include "engine/foundation/TStringTable.h"
 #include "engine/foundation/Version.h"
 #include "engine/render/RendererImpl.h"
+#include "engine/render/TDxTextureData.h"
 #include "engine/sound/TSoundManager.h"
 #include "engine/ui/TWindowManager.h"
 #include "platform/DeviceFramework.h"
@@ -107,6 +108,11 @@ TPlatformData::~TPlatformData()
     FrameworkShutdown(FrameworkGetExitCode());
     m_events.clear();
     TraceEngineStep("platform data destroyed");
+}
+
+std::unique_ptr<TTextureData> TPlatformData::CreateTextureData()
+{
+    return std::make_unique<TDxTextureData>();
 }
 
 void TPlatformData::DeleteWindowManager()

@@ -14,6 +14,7 @@ namespace KW50
 class TAssetManager;
 class TStringTable;
 class TTexture;
+class TTextureData;
 class TWindowManager;
 struct TPlatformMessage;
 
@@ -66,6 +67,10 @@ public:
     int32_t GetRequestedWidth() const { return m_requestedWidth; }
     int32_t GetRequestedHeight() const { return m_requestedHeight; }
     void SetRequestedSize(int32_t width, int32_t height);
+
+    // --- textures ---
+    // The texture-data store of this platform (a new TDxTextureData); needs no platform record.
+    static std::unique_ptr<TTextureData> CreateTextureData();
 
     // --- cursor ---
     void SetCursor(std::shared_ptr<TTexture> texture, int32_t hotX, int32_t hotY);

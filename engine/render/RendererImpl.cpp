@@ -13,6 +13,7 @@
 #include "engine/render/TRenderer.h"
 #include "engine/render/TTexture.h"
 #include "engine/render/TVertexSet.h"
+#include "engine/render/TextureFormats.h"
 #include "platform/DeviceFramework.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/PlatformCursor.h"
@@ -36,6 +37,8 @@ namespace
 constexpr const char* kSourceFile = "RendererImpl.cpp";
 
 RendererImpl* g_rendererImpl = nullptr;
+// Every device object gets a serial of its own, also across device layers.
+uint64_t g_deviceSerial = 0;
 
 // Redundant-state caches, one set for the process. A state is sent only when its value differs from the
 // one last sent; the invalid value is one that no state takes.
@@ -242,9 +245,11 @@ void RendererImpl::SelectBackEnd(bool null)
     if (m_device)
         m_device->OnDestroyed();
     m_device = null ? CreateNullGraphicsDevice() : CreateGlGraphicsDevice();
+    m_deviceSerial = ++g_deviceSerial;
     // A device that exists already (the renderer made after the window) is set up at once.
     if (m_device->OnCreated())
     {
+        ChooseTextureFormats();
         if (m_targetRect.right <= m_targetRect.left || m_targetRect.bottom <= m_targetRect.top)
         {
             int32_t width = 0, height = 0;
@@ -255,6 +260,12 @@ void RendererImpl::SelectBackEnd(bool null)
     }
     m_lost = false;
     ResetAppliedState();
+}
+
+void RendererImpl::ChooseTextureFormats()
+{
+    if (!SelectTextureFormats(*m_device))
+        LogWrite("The device offers no texture format for alpha, opaque or render-target textures.");
 }
 
 bool RendererImpl::HasDevice() const
@@ -578,7 +589,10 @@ void RendererImpl::SetUpTextureStage0()
     }
     else if (mode == kBlendReplace)
     {
-        SetTextureStageStateCached(0, TGfxStageState::AlphaArg1, Enum(TGfxTextureArg::Texture));
+        // Replace writes the source's alpha: the texture's, or, without one (a fill), the vertex colour's.
+        const bool textured = m_applied.texture.texture && !m_applied.texture.isNullTexture;
+        SetTextureStageStateCached(0, TGfxStageState::AlphaArg1,
+                                   Enum(textured ? TGfxTextureArg::Texture : TGfxTextureArg::Diffuse));
         SetTextureStageStateCached(0, TGfxStageState::AlphaOp, Enum(TGfxTextureOp::SelectArg1));
     }
     else
@@ -1228,29 +1242,21 @@ void RendererImpl::FillScreenRect(int32_t left, int32_t top, int32_t right, int3
 void RendererImpl::FillTextureRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
                                    const TColor& colour, const std::shared_ptr<TTexture>& target)
 {
-    // The pixels live in the device texture: read it, write the colour into the half-open rectangle and
-    // write it back.
-    TGraphicsTexture* texture = target->GetDeviceTexture();
-    if (!texture || !HasDevice())
+    // The texture's own lock: its pixels may live on the device or in memory (a slow texture).
+    uint32_t* pixels = nullptr;
+    int32_t pitch = 0;
+    if (!target->Lock(&pixels, &pitch, TTexture::kLockReadWrite))
         return;
-    const int32_t width = texture->GetWidth();
-    const int32_t height = texture->GetHeight();
+    // Only the image's pixels, whatever rectangle was passed.
     left = std::max(left, 0);
     top = std::max(top, 0);
-    right = std::min(right, width);
-    bottom = std::min(bottom, height);
-    if (left >= right || top >= bottom)
-        return;
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-    if (!KW50_REPORT(m_device->ReadTexture(texture, reinterpret_cast<uint8_t*>(pixels.data()),
-                                           width * kBytesPerPixel)))
-        return;
+    right = std::min(right, std::min(target->GetWidth(), pitch));
+    bottom = std::min(bottom, target->GetHeight());
     const uint32_t packed = TColor32(colour).value;
     for (int32_t y = top; y < bottom; ++y)
         for (int32_t x = left; x < right; ++x)
-            pixels[static_cast<size_t>(y) * width + x] = packed;
-    KW50_REPORT(m_device->UploadTexture(texture, 0, 0, 0, width, height,
-                                        reinterpret_cast<uint8_t*>(pixels.data()), width * kBytesPerPixel));
+            pixels[static_cast<size_t>(y) * pitch + x] = packed;
+    target->Unlock();
 }
 
 void RendererImpl::Draw(int32_t primitive, const TVertexSet& set, const uint16_t* indices, int32_t indexCount)
@@ -1427,7 +1433,8 @@ void RendererImpl::OnDeviceEvent(int32_t kind)
 
     if (kind == kDeviceEventCreated && m_device)
     {
-        m_device->OnCreated();
+        if (m_device->OnCreated())
+            ChooseTextureFormats();
         int32_t width = 0, height = 0;
         m_device->GetBackBufferSize(&width, &height);
         if (m_targetRect.right <= m_targetRect.left || m_targetRect.bottom <= m_targetRect.top)

@@ -10,8 +10,10 @@
 #include "engine/render/TMaterial.h"
 #include "engine/render/TRenderStateBlock.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace KW50
@@ -145,12 +147,19 @@ public:
 
     // --- the device underneath (texture code, tests) ---
     TGraphicsDevice* GetGraphicsDevice() const { return m_device.get(); }
+    // Changes whenever another device object takes over (a back-end switch, a new device layer): objects
+    // made by an earlier one are gone with it.
+    uint64_t GetDeviceSerial() const { return m_deviceSerial; }
+    // True on the thread that made the device layer, the only one that may use the device.
+    bool IsDeviceThread() const { return std::this_thread::get_id() == m_thread; }
     bool HasDevice() const;
     // The normalisation cube map of the toon mode, or null before the first restore.
     TGraphicsTexture* GetNormalisationCubeMap() const { return m_normalisationCubeMap; }
 
 private:
     void SelectBackEnd(bool null);
+    // The program-wide texture formats, from what the device supports.
+    void ChooseTextureFormats();
     bool ReportResult(uint32_t result, const char* file, int line) const;
     void SetRenderStateCached(TGfxRenderState state, uint32_t value);
     void SetTextureStageStateCached(int32_t stage, TGfxStageState type, uint32_t value);
@@ -178,7 +187,10 @@ private:
     void Draw(int32_t primitive, const TVertexSet& set, const uint16_t* indices, int32_t indexCount);
 
     std::unique_ptr<TGraphicsDevice> m_device;
-    bool m_lost = false;
+    uint64_t m_deviceSerial = 0;
+    const std::thread::id m_thread = std::this_thread::get_id();
+    // Read by texture code on other threads.
+    std::atomic<bool> m_lost{false};
     TRenderStateBlock m_requested;
     TRenderStateBlock m_applied;
 

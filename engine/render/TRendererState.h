@@ -3,6 +3,7 @@
 #include "engine/foundation/TMutex.h"
 #include "engine/foundation/TRect.h"
 #include "engine/foundation/str.h"
+#include "engine/render/TLight.h"
 #include "engine/render/TRenderStateBlock.h"
 
 #include <cstdint>
@@ -76,6 +77,9 @@ public:
     bool device2dReady = false;
     // Never changed: only its ambient colour is read.
     TRenderStateBlock stateBlock3d;
+    // The lights of the 3D scene: 3D effects give the enabled ones, in order, the device light slots
+    // that their own lights leave free.
+    std::vector<TLight> sceneLights;
     std::unique_ptr<TDrawCache> drawCache;
     // Serialises all device work of the process (recursive).
     TMutex deviceMutex;

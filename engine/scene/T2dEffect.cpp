@@ -1,5 +1,7 @@
 #include "engine/scene/T2dEffect.h"
 
+#include "core/effect.pb.h"
+
 namespace KW50
 {
 
@@ -32,6 +34,12 @@ bool T2dEffect::IsA(TClassId id) const
 std::shared_ptr<TEffect> T2dEffect::Clone() const
 {
     return std::shared_ptr<TEffect>(new T2dEffect(*this));
+}
+
+void T2dEffect::Save(KwProtoBuf::Effect& message) const
+{
+    TBasicEffect::Save(message);
+    message.mutable_effect2d();
 }
 
 std::shared_ptr<T2dEffect> NewT2dEffect()

@@ -18,6 +18,8 @@ public:
     bool IsKindOf(TClassId id) const override;
     bool IsA(TClassId id) const override;
     std::shared_ptr<TEffect> Clone() const override;
+    // Also marks the message as a 2D effect, so that it makes a 2D effect again.
+    void Save(KwProtoBuf::Effect& message) const override;
 
 protected:
     T2dEffect(const T2dEffect& other);

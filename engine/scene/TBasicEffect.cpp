@@ -1,7 +1,9 @@
 #include "engine/scene/TBasicEffect.h"
 
+#include "core/effect.pb.h"
 #include "engine/render/RendererImpl.h"
 #include "engine/render/TTexture.h"
+#include "engine/scene/EffectLoading.h"
 
 namespace KW50
 {
@@ -60,6 +62,29 @@ void TBasicEffect::SetDefaults()
 std::shared_ptr<TTexture> TBasicEffect::GetTexture() const
 {
     return m_texture;
+}
+
+void TBasicEffect::Save(KwProtoBuf::Effect& message) const
+{
+    KwProtoBuf::BasicEffect& part = *message.mutable_basic_effect();
+    part.set_filter(static_cast<KwProtoBuf::TextureFilter>(FilterToStored(m_filter)));
+    part.set_address_u(static_cast<KwProtoBuf::TextureAddress>(AddressToStored(m_addressU)));
+    part.set_address_v(static_cast<KwProtoBuf::TextureAddress>(AddressToStored(m_addressV)));
+    if (m_texture)
+        part.set_texture(TextForMessage(m_texture->GetName()));
+    TEffect::Save(message);
+}
+
+void TBasicEffect::Load(const str& scenePath, const KwProtoBuf::Effect& message)
+{
+    const KwProtoBuf::BasicEffect& part = message.basic_effect();
+    SetFilter(StoredToFilter(part.filter()));
+    SetAddressU(StoredToAddress(part.address_u()));
+    SetAddressV(StoredToAddress(part.address_v()));
+    // Texture names are relative to the scene file's folder; an absent name keeps the texture.
+    if (part.has_texture())
+        SetTexture(LoadSceneTexture(GetPathFolder(scenePath), MessageText(part.texture())));
+    TEffect::Load(scenePath, message);
 }
 
 void TBasicEffect::SetTexture(const std::shared_ptr<TTexture>& texture)

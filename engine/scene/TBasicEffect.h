@@ -22,6 +22,8 @@ public:
     // Wrapping addressing on top of the base defaults.
     void SetDefaults() override;
     std::shared_ptr<TTexture> GetTexture() const override;
+    void Save(KwProtoBuf::Effect& message) const override;
+    void Load(const str& scenePath, const KwProtoBuf::Effect& message) override;
 
     // The texture of the next draws; empty draws untextured. Raises no changed mark: the renderer notices
     // a new texture itself when it makes it current.

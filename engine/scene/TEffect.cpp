@@ -1,6 +1,8 @@
 #include "engine/scene/TEffect.h"
 
+#include "core/effect.pb.h"
 #include "engine/render/RendererImpl.h"
+#include "engine/scene/EffectLoading.h"
 
 namespace KW50
 {
@@ -68,6 +70,31 @@ void TEffect::SetDefaults()
 std::shared_ptr<TTexture> TEffect::GetTexture() const
 {
     return nullptr;
+}
+
+void TEffect::Save(KwProtoBuf::Effect& message) const
+{
+    KwProtoBuf::AbstractEffect& part = *message.mutable_abstract_effect();
+    part.set_depth_write(m_depthWrite);
+    part.set_depth_test(m_depthTest);
+    part.set_color_write(m_colorWrite);
+    part.set_blend_mode(static_cast<KwProtoBuf::BlendMode>(BlendModeToStored(m_blendMode)));
+    part.set_cull_mode(static_cast<KwProtoBuf::CullMode>(CullModeToStored(m_cullMode)));
+    if (m_nextPass)
+        m_nextPass->Save(*message.mutable_next_pass());
+}
+
+void TEffect::Load(const str& scenePath, const KwProtoBuf::Effect& message)
+{
+    const KwProtoBuf::AbstractEffect& part = message.abstract_effect();
+    SetDepthWrite(part.depth_write());
+    SetDepthTest(part.depth_test());
+    SetColorWrite(part.color_write());
+    // Not through SetBlendMode: the alpha-test reference is not stored and keeps its value.
+    Change(m_blendMode, StoredToBlendMode(part.blend_mode()));
+    SetCullMode(StoredToCullMode(part.cull_mode()));
+    if (message.has_next_pass())
+        SetNextPass(CreateEffect(scenePath, message.next_pass()));
 }
 
 void TEffect::SetBlendMode(int32_t mode)

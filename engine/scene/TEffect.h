@@ -5,10 +5,16 @@
 #include <cstdint>
 #include <memory>
 
+namespace KwProtoBuf
+{
+class Effect;
+}
+
 namespace KW50
 {
 
 class RendererImpl;
+class str;
 class TRendererState;
 class TTexture;
 class TVertexSet;
@@ -52,6 +58,11 @@ public:
     virtual void SetDefaults();
     // The texture of this pass; empty here.
     virtual std::shared_ptr<TTexture> GetTexture() const;
+    // Writes this effect's states, its bases' and its next pass into a scene file's effect message.
+    virtual void Save(KwProtoBuf::Effect& message) const;
+    // Reads this effect's states and its bases' from a scene file's effect message and builds the next
+    // pass; scenePath is the scene file's name, whose folder holds the textures.
+    virtual void Load(const str& scenePath, const KwProtoBuf::Effect& message);
 
     // Also sets the alpha-test reference: off for the opaque and copy modes, the default for all others.
     void SetBlendMode(int32_t mode);

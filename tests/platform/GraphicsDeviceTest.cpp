@@ -164,8 +164,74 @@ TEST_P(GraphicsDeviceTest, ARenderTargetIsDrawnWholeAndKeepsItsOwnSize)
     EXPECT_EQ(viewport.width, kWidth);
 }
 
+TEST_P(GraphicsDeviceTest, AMipmappedTextureHasTheWholeChainAndKeepsItsUploads)
+{
+    EXPECT_EQ(GfxMipmapLevelCount(1, 1), 1);
+    EXPECT_EQ(GfxMipmapLevelCount(8, 3), 4);
+    EXPECT_EQ(GfxMipmapLevelCount(5, 128), 8);
+    uint32_t result = kGfxErrInvalidCall;
+    TGraphicsTexture* texture = m_device->CreateMipmappedTexture(8, 4, &result);
+    ASSERT_NE(texture, nullptr);
+    m_textures.push_back(texture);
+    EXPECT_EQ(result, kGfxOk);
+    EXPECT_EQ(texture->GetLevelCount(), 4);
+    EXPECT_FALSE(texture->IsRenderTarget());
+    std::vector<uint32_t> pixels(8 * 4);
+    for (uint32_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0xFF000000u | i * 0x00030507u;
+    // Every upload makes the smaller levels again.
+    ASSERT_EQ(
+        m_device->UploadTexture(texture, 0, 0, 0, 8, 4, reinterpret_cast<const uint8_t*>(pixels.data()), 32),
+        kGfxOk);
+    std::vector<uint32_t> read(8 * 4);
+    ASSERT_EQ(m_device->ReadTexture(texture, reinterpret_cast<uint8_t*>(read.data()), 32), kGfxOk);
+    EXPECT_EQ(read, pixels);
+    EXPECT_EQ(Make(8, 4)->GetLevelCount(), 1);
+}
+
+TEST_P(GraphicsDeviceTest, TextureSizeRulesAreOffUntilSwitchedOn)
+{
+    EXPECT_FALSE(m_device->RequiresPow2Textures());
+    EXPECT_FALSE(m_device->RequiresSquareTextures());
+    m_device->SetTextureSizeRules(true, false);
+    EXPECT_TRUE(m_device->RequiresPow2Textures());
+    EXPECT_FALSE(m_device->RequiresSquareTextures());
+    m_device->SetTextureSizeRules(true, true);
+    EXPECT_TRUE(m_device->RequiresSquareTextures());
+    // Textures hold the device's 32-bit layout: with alpha, or with the alpha byte unused.
+    EXPECT_TRUE(m_device->IsTextureFormatSupported(TGfxFormat::A8R8G8B8, false));
+    EXPECT_TRUE(m_device->IsTextureFormatSupported(TGfxFormat::A8R8G8B8, true));
+    EXPECT_TRUE(m_device->IsTextureFormatSupported(TGfxFormat::X8R8G8B8, false));
+    EXPECT_FALSE(m_device->IsTextureFormatSupported(TGfxFormat::X8R8G8B8, true));
+    EXPECT_FALSE(m_device->IsTextureFormatSupported(TGfxFormat::R5G6B5, false));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, GraphicsDeviceTest, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Gl" : "Null"; });
+
+// --- the null back end alone ---------------------------------------------------------------------
+
+TEST(NullGraphicsDeviceTest, TextureCreationFailsForOversizedRequestsAndWhenMadeToFail)
+{
+    TNullGraphicsDevice device;
+    uint32_t result = kGfxOk;
+    EXPECT_EQ(device.CreateTexture(16385, 1, false, &result), nullptr);
+    EXPECT_EQ(result, kGfxErrInvalidCall);
+    device.SetTextureCreationFails(true);
+    for (bool renderTarget : {false, true})
+    {
+        result = kGfxOk;
+        EXPECT_EQ(device.CreateTexture(4, 4, renderTarget, &result), nullptr);
+        EXPECT_EQ(result, kGfxErrOutOfVideoMemory);
+    }
+    EXPECT_EQ(device.CreateMipmappedTexture(4, 4, nullptr), nullptr);
+    EXPECT_EQ(device.GetLiveTextureCount(), 0);
+    device.SetTextureCreationFails(false);
+    TGraphicsTexture* texture = device.CreateTexture(4, 4, false, &result);
+    EXPECT_NE(texture, nullptr);
+    EXPECT_EQ(result, kGfxOk);
+    device.DestroyTexture(texture);
+}
 
 // --- the OpenGL back end alone -------------------------------------------------------------------
 

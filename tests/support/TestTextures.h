@@ -7,8 +7,22 @@
 // Textures for renderer tests: a surface texture of a given image and device size, and a proxy of a
 // region of another texture.
 
+// The operations the renderer tests do not use: nothing drawn, copied, locked or saved.
+class TestTextureBase : public KW50::TTexture
+{
+public:
+    void Draw(const KW50::TDrawSpec&) override {}
+    void CopyTo(int32_t, int32_t, const KW50::TRect*, const std::shared_ptr<KW50::TTexture>&) override {}
+    bool Lock(uint32_t**, int32_t*, int32_t) override { return false; }
+    void Unlock() override {}
+    KW50::str GetName() const override { return KW50::str(); }
+    bool HasAlpha() override { return true; }
+    void Clear() override {}
+    bool Save(const KW50::str&, float) override { return false; }
+};
+
 // A loaded surface texture whose image occupies the top-left part of its device texture.
-class TestSurfaceTexture : public KW50::TTexture
+class TestSurfaceTexture : public TestTextureBase
 {
 public:
     TestSurfaceTexture(int32_t width, int32_t height, int32_t textureWidth = 0, int32_t textureHeight = 0)
@@ -57,7 +71,7 @@ private:
 };
 
 // A region of another texture, as the atlas hands them out.
-class TestProxyTexture : public KW50::TTexture
+class TestProxyTexture : public TestTextureBase
 {
 public:
     TestProxyTexture(std::shared_ptr<KW50::TTexture> target, float u, float v, float width, float height)
@@ -85,7 +99,7 @@ private:
 };
 
 // A texture of frames; the current frame is set by the test.
-class TestAnimatedTexture : public KW50::TTexture
+class TestAnimatedTexture : public TestTextureBase
 {
 public:
     TestAnimatedTexture() { SetState(kLoaded); }

@@ -175,7 +175,8 @@ TEST_F(TAssetManagerTest, ASubAssetRequestGivesThePartOfAContainer)
     EXPECT_EQ(g_made, (std::vector<std::string>{"p3d:m.p3d"}));
     ASSERT_NE(part, nullptr);
     EXPECT_EQ(part->GetName(), str("<wheel"));
-    EXPECT_EQ(m_manager.FindAsset("m.p3d<wheel"), g_container) << "the request stands for the container";
+    EXPECT_EQ(m_manager.FindAsset("m.p3d<wheel"), part) << "the request stands for the part";
+    EXPECT_EQ(m_manager.LoadAsset("m.p3d<wheel", false, false), part) << "asked again, the part again";
     ASSERT_NE(g_container, nullptr);
     EXPECT_EQ(g_container->GetName(), str("m.p3d"));
     g_container.reset();
