@@ -13,6 +13,7 @@
 #include "engine/foundation/TPlatformData.h"
 #include "engine/foundation/TSettings.h"
 #include "engine/foundation/TStringTable.h"
+#include "engine/render/TAnimatedTexture.h"
 #include "engine/render/TMwMiniVecDraw.h"
 #include "engine/render/TRenderer.h"
 #include "engine/render/TSilhouette.h"
@@ -130,6 +131,7 @@ TPlatform::TPlatform(TPlatformData* data)
     RegisterOggBuilder();
     TSound::RegisterAssetFactories(data->GetAssetManager());
     RegisterTextureFactories(data->GetAssetManager());
+    TAnimatedTexture::RegisterAssetFactories(data->GetAssetManager());
     RegisterContainerFileFactory(data->GetAssetManager());
     TraceEngineStep("sound sources registered");
     data->GetAssetManager()->GetLoader();

@@ -10,6 +10,7 @@
 #include "engine/foundation/Version.h"
 #include "engine/render/RendererImpl.h"
 #include "engine/render/TDxTextureData.h"
+#include "engine/render/TFontCache.h"
 #include "engine/sound/TSoundManager.h"
 #include "engine/ui/TWindowManager.h"
 #include "platform/DeviceFramework.h"
@@ -107,6 +108,8 @@ TPlatformData::~TPlatformData()
     FrameworkSetCallbacks(TFrameworkCallbacks());
     FrameworkShutdown(FrameworkGetExitCode());
     m_events.clear();
+    // The vector fonts (and the spans drawn from them) live as long as the platform data.
+    TFontCache::DeleteAll();
     TraceEngineStep("platform data destroyed");
 }
 

@@ -24,6 +24,24 @@ struct TRect
     {
         return left <= p.x && p.x < right && top <= p.y && p.y < bottom;
     }
+
+    // The smallest left and top, the largest right and bottom: the box around both.
+    static constexpr TRect Union(const TRect& a, const TRect& b)
+    {
+        return TRect(a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
+                     a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom);
+    }
+    // The largest left and top, the smallest right and bottom; an empty overlap ends with right < left or
+    // bottom < top.
+    static constexpr TRect Intersect(const TRect& a, const TRect& b)
+    {
+        return TRect(a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+                     a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom);
+    }
+    static constexpr TRect FromCorners(const TPoint& topLeft, const TPoint& bottomRight)
+    {
+        return TRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+    }
 };
 
 } // namespace KW50

@@ -8,6 +8,7 @@
 #include "engine/render/RendererImpl.h"
 #include "engine/render/TDrawCache.h"
 #include "engine/render/TRendererState.h"
+#include "engine/render/TSprite.h"
 #include "engine/render/TTexture.h"
 #include "engine/render/TTextureTracker.h"
 #include "engine/render/TVertexSet.h"
@@ -43,14 +44,6 @@ constexpr TRect kOverlayBox(0, 0, 320, 64);
 // The engine keeps no memory counters: the overlay shows these.
 constexpr int kMemoryInUseBytes = 0;
 constexpr int kMemoryPeakBytes = 0;
-
-// The largest left and top, the smallest right and bottom; an empty overlap ends with right < left or
-// bottom < top.
-TRect Intersect(const TRect& a, const TRect& b)
-{
-    return TRect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                 std::min(a.bottom, b.bottom));
-}
 
 bool SameRect(const TRect& a, const TRect& b)
 {
@@ -595,7 +588,7 @@ void TRenderer::FillScreenRect(const TRect& rect, const TColor& colour)
     const TRect& viewport = GetViewport();
     TRect moved(rect.left + viewport.left, rect.top + viewport.top, rect.right + viewport.left,
                 rect.bottom + viewport.top);
-    moved = Intersect(moved, viewport);
+    moved = TRect::Intersect(moved, viewport);
     // Inside a render target the target is the texture, which may be larger than the back buffer.
     int32_t width = m_state->width;
     int32_t height = m_state->height;
@@ -734,7 +727,7 @@ void TRenderer::DrawOverlay()
 {
     TRendererState& s = *m_state;
     const str cheat = IsSettingEnabled("cheatmode") ? str("CHEAT") : str();
-    const int sprites = TSettings::Get("current_sprite_count", str()).ToInt();
+    const int sprites = TSprite::GetLiveCount();
     // The values follow the labels of the template.
     s.overlayText = FormatString(str(kOverlayTemplate), kEngineVersion[0], kEngineVersion[1],
                                  kEngineVersion[2], kEngineVersion[3], cheat, s.frameRate, s.lastFrameTime,

@@ -1,6 +1,8 @@
 #include "engine/ui/TScreen.h"
 
+#include "engine/render/TDrawSpec.h"
 #include "engine/render/TRenderer.h"
+#include "engine/render/TSprite.h"
 #include "engine/ui/TWindowManager.h"
 
 namespace KW50
@@ -9,7 +11,9 @@ namespace KW50
 namespace
 {
 const char kScreenName[] = "_screen_";
-}
+// The draw flags the overlay sprite is drawn with.
+constexpr int32_t kOverlayDrawFlags = 8;
+} // namespace
 
 TScreen::TScreen()
 {
@@ -42,8 +46,16 @@ void TScreen::Draw()
         TRenderer* renderer = TRenderer::GetInstance();
         renderer->FillRect(renderer->GetViewport(), m_fillColour);
     }
-    // The manager's overlay sprite (GetOverlaySprite) belongs over the fill; nothing sets one, and it is
-    // drawn here once sprites can be drawn.
+    // The manager's overlay sprite (whoever supplies it) lies over the fill, the whole tree at the origin.
+    if (manager && manager->GetOverlaySprite())
+    {
+        TRenderer* renderer = TRenderer::GetInstance();
+        bool entered = !renderer->IsIn2d() && renderer->Begin2d();
+        manager->GetOverlaySprite()->Draw(TDrawSpec(TVec2(0.0f, 0.0f), 1.0f, 1.0f, kOverlayDrawFlags),
+                                          TSprite::kAllLevels);
+        if (entered)
+            renderer->End2d();
+    }
 }
 
 } // namespace KW50

@@ -10,6 +10,7 @@
 #include <list>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace KW50
@@ -123,6 +124,9 @@ public:
     bool IsInvalid() const { return m_needsRedraw; }
 
     const std::shared_ptr<TSprite>& GetOverlaySprite() const { return m_overlaySprite; }
+    // The window system never sets the overlay itself; the program hands one over, and a platform event of
+    // type 11 lets it go.
+    void SetOverlaySprite(std::shared_ptr<TSprite> sprite) { m_overlaySprite = std::move(sprite); }
     // Set by the movie host while a movie takes the input; the platform layer reads it.
     bool GetMovieInputFlag() const { return m_movieInput; }
     void SetMovieInputFlag(bool on) { m_movieInput = on; }

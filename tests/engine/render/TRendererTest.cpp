@@ -4,11 +4,14 @@
 #include "engine/foundation/TColor.h"
 #include "engine/render/TDrawCache.h"
 #include "engine/render/TScoped2d.h"
+#include "engine/render/TSprite.h"
 #include "engine/scene/T2dEffect.h"
 #include "tests/engine/render/NullRendererFixture.h"
 #include "tests/support/TestTextures.h"
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace KW50;
 
@@ -453,7 +456,10 @@ TEST_F(RendererTest, TheOverlayComposesItsStatisticsAndDrawsItsBox)
 {
     SetMillisecondSource(&TestNow);
     g_now = 300000;
-    TSettings::Set("current_sprite_count", "42");
+    // The overlay counts the sprites alive when it is drawn.
+    std::vector<std::shared_ptr<TSprite>> sprites;
+    while (TSprite::GetLiveCount() < 42)
+        sprites.push_back(MakeSprite(0, nullptr));
     EXPECT_TRUE(m_renderer->ToggleOverlay());
     ASSERT_TRUE(m_renderer->BeginDraw());
     m_renderer->EndDraw(true);

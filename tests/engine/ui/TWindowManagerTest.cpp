@@ -1,4 +1,6 @@
 #include "engine/foundation/TClock.h"
+#include "engine/render/TDrawSpec.h"
+#include "engine/render/TSprite.h"
 #include "engine/ui/LuaMessage.h"
 #include "engine/ui/TLuaMessageWrapper.h"
 #include "engine/ui/TWindowScript.h"
@@ -406,6 +408,44 @@ TEST_F(WindowManagerTest, DestroyingTheWindowsHappensOnce)
     m_manager->DestroyWindows();
     Dispatch(kEventLeftDown, 1, 1);
     EXPECT_TRUE(Seen().empty()) << "without a modal window events are dropped";
+}
+
+// A sprite that keeps the specs the screen draws it with.
+class SpecRecordingSprite : public TSprite
+{
+public:
+    explicit SpecRecordingSprite(std::vector<TDrawSpec>& drawn) : m_drawn(drawn) {}
+    void Draw(const TDrawSpec& parentSpec, int32_t levels) override
+    {
+        m_drawn.push_back(parentSpec);
+        m_levels = levels;
+    }
+    int32_t m_levels = 0;
+
+private:
+    std::vector<TDrawSpec>& m_drawn;
+};
+
+TEST_F(WindowManagerTest, TheScreenDrawsTheOverlaySpriteUntilAnEventReleasesIt)
+{
+    m_manager->PushModal(new TProbeModal("dialog"));
+    std::vector<TDrawSpec> drawn;
+    auto sprite = std::make_shared<SpecRecordingSprite>(drawn);
+    m_manager->SetOverlaySprite(sprite);
+
+    m_manager->Draw();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_FLOAT_EQ(drawn[0].alpha, 1.0f);
+    EXPECT_EQ(drawn[0].flags, 8);
+    EXPECT_EQ(sprite->m_levels, TSprite::kAllLevels);
+    EXPECT_FALSE(TRenderer::GetInstance()->IsIn2d()) << "the screen leaves the 2D mode it entered";
+
+    constexpr int32_t kReleaseOverlayEvent = 11;
+    Dispatch(kReleaseOverlayEvent);
+    EXPECT_EQ(m_manager->GetOverlaySprite(), nullptr);
+    drawn.clear();
+    m_manager->Draw();
+    EXPECT_TRUE(drawn.empty());
 }
 
 } // namespace
