@@ -498,13 +498,9 @@ str& str::operator+=(const str& other)
     int32_t a = ByteLength();
     int32_t b = keep.ByteLength();
     uint32_t needed = static_cast<uint32_t>(a + b + 1);
+    // A shared buffer is copied with room for the appended text: an exact-size copy would be overrun.
     if (!m_buf || m_buf->capacity < needed || RefCount(m_buf) > 1)
-    {
-        if (!m_buf || m_buf->capacity < needed)
-            Reserve(needed);
-        else
-            Unshare();
-    }
+        Reserve(needed);
     std::memcpy(m_buf->text + a, keep.CStr(), static_cast<size_t>(b) + 1);
     m_buf->byteLength = a + b;
     int32_t ca = m_buf->charCount;
@@ -521,10 +517,8 @@ str& str::operator+=(int codePoint)
         return *this;
     int32_t length = ByteLength();
     uint32_t needed = static_cast<uint32_t>(length + kCodePointSpare);
-    if (!m_buf || m_buf->capacity < needed)
+    if (!m_buf || m_buf->capacity < needed || RefCount(m_buf) > 1)
         Reserve(needed);
-    else
-        Unshare();
     std::memcpy(m_buf->text + length, bytes, static_cast<size_t>(n));
     m_buf->text[length + n] = 0;
     m_buf->byteLength = length + n;

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/Log.h"
 #include "engine/foundation/TAssetManager.h"
+#include "engine/scene/TDaeFile.h"
 #include "engine/scene/TP3dFile.h"
 
 namespace KW50
@@ -13,6 +14,7 @@ namespace
 constexpr const char* kP3dMark = ".p3d";
 constexpr const char* kDaeMark = ".dae";
 constexpr const char* kP3dExtension = "p3d";
+constexpr const char* kDaeExtension = "dae";
 constexpr uint32_t kPartOpen = '<';
 constexpr uint32_t kPartClose = '>';
 
@@ -45,9 +47,13 @@ std::shared_ptr<TContainerFile> CreateContainerFile(const str& name, bool wait)
         return container;
     }
 
+    std::shared_ptr<TContainerFileImpl> container;
     if (name.Find(str(kP3dMark)) >= 0)
+        container = std::make_shared<TP3dFile>(name);
+    else if (name.Find(str(kDaeMark)) >= 0)
+        container = std::make_shared<TDaeFile>(name);
+    if (container)
     {
-        auto container = std::make_shared<TP3dFile>(name);
         if (manager)
             manager->RegisterAsset(name, container, false);
         if (wait)
@@ -56,30 +62,26 @@ std::shared_ptr<TContainerFile> CreateContainerFile(const str& name, bool wait)
             container->QueueLoad();
         return container;
     }
-    if (name.Find(str(kDaeMark)) >= 0)
-    {
-        LogWrite(str::Format("CreateContainerFile: no reader for the COLLADA scene %s", name.CStr()));
-        return nullptr;
-    }
 
     // Whatever the general loader makes of the name was made (and queued) by its own factory: it is
     // only waited for here, never queued again.
     if (!manager)
         return nullptr;
-    std::shared_ptr<TContainerFile> container =
-        AssetCast<TContainerFile>(manager->LoadAsset(name, wait, false));
-    if (!container)
+    std::shared_ptr<TContainerFile> loaded = AssetCast<TContainerFile>(manager->LoadAsset(name, wait, false));
+    if (!loaded)
         return nullptr;
-    manager->RegisterAsset(name, container, false);
+    manager->RegisterAsset(name, loaded, false);
     if (wait)
-        WaitForLoad(container);
-    return container;
+        WaitForLoad(loaded);
+    return loaded;
 }
 
 void RegisterContainerFileFactory(TAssetManager* manager)
 {
-    if (manager)
-        manager->SetFactory(kP3dExtension, &MakeContainerFile, &FindContainerPart);
+    if (!manager)
+        return;
+    manager->SetFactory(kP3dExtension, &MakeContainerFile, &FindContainerPart);
+    manager->SetFactory(kDaeExtension, &MakeContainerFile, &FindContainerPart);
 }
 
 std::shared_ptr<TAsset> FindContainerPart(const std::shared_ptr<TAsset>& container, const str& text)

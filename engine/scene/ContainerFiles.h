@@ -11,15 +11,15 @@ class TAsset;
 class TAssetManager;
 class TContainerFile;
 
-// The scene container of a ".p3d" name: the live one registered under exactly the name, else a new one,
-// registered under the name and, with wait, loaded before the call returns, else queued on the
-// background loader. A container that is loaded or loading is never queued again. A name without
-// ".p3d" goes to the asset manager's general loader, and anything that is no container gives an empty
-// pointer, as does a ".dae" name (no COLLADA reader is built in).
+// The scene container of a ".p3d" or ".dae" name: the live one registered under exactly the name, else a
+// new one (a P3D file, or a COLLADA document for ".dae"), registered under the name and, with wait, loaded
+// before the call returns, else queued on the background loader. A container that is loaded or loading is
+// never queued again. A name without either goes to the asset manager's general loader, and anything that
+// is no container gives an empty pointer.
 std::shared_ptr<TContainerFile> CreateContainerFile(const str& name, bool wait);
 
-// Makes the asset manager build containers for ".p3d" names (exactly that extension: ".P3D" is not
-// one) and find their objects by the part from "<" on ("scene.p3d<Hull>").
+// Makes the asset manager build containers for ".p3d" and ".dae" names (exactly those extensions: ".P3D" is
+// not one) and find their objects by the part from "<" on ("scene.p3d<Hull>").
 void RegisterContainerFileFactory(TAssetManager* manager);
 
 // The object of the container named by a "<...>" text, the brackets taken off; empty when the

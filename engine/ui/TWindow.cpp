@@ -9,6 +9,8 @@
 #include "engine/ui/TWindowAnim.h"
 #include "engine/ui/TWindowManager.h"
 #include "engine/ui/TWindowSpider.h"
+#include "engine/ui/TWindowStyle.h"
+#include "engine/ui/WindowPlacement.h"
 
 #include <algorithm>
 #include <iterator>
@@ -218,17 +220,23 @@ bool TWindow::Reset()
     return true;
 }
 
-void TWindow::Init(TWindowStyle&)
+void TWindow::Init(TWindowStyle& style)
 {
     SetFlags(m_flags & ~kFlagInitPending);
+    SetName(style.GetString("name", str()));
+    PlaceWindow(*this, style, kPlacementPhaseInit);
 }
 
-void TWindow::PostChildrenInit(TWindowStyle&)
+void TWindow::PostChildrenInit(TWindowStyle& style)
 {
     if (!(m_flags & kFlagPostInitPending))
         LogWrite(str::Format("TWindow[%p:%s:%s]::PostChildrenInit()", static_cast<const void*>(this),
                              GetClassName(), m_name.CStr()));
     SetFlags(m_flags & ~kFlagPostInitPending);
+    // Windows sized by their children are placed once they have them.
+    if (style.GetBool("fit", false))
+        FitToChildren();
+    PlaceWindow(*this, style, kPlacementPhasePostChildren);
 }
 
 void TWindow::Draw() {}

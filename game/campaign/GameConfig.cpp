@@ -644,9 +644,6 @@ const TKeyReaders& Readers()
     return readers;
 }
 
-// The one record, built before main runs.
-GameConfig g_gameConfig;
-
 } // namespace
 
 GameConfig& GameConfig::InitDefaults()
@@ -729,7 +726,10 @@ TColor GetStatColour(int32_t value, bool highRange)
 
 GameConfig& GetGameConfig()
 {
-    return g_gameConfig;
+    // Made at the first call, so that the game shell's application record, which is built before main runs
+    // as well and refers to it, finds it ready whichever static object the program initialises first.
+    static GameConfig config;
+    return config;
 }
 
 } // namespace Skarvelans

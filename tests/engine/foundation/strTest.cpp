@@ -222,3 +222,21 @@ TEST(StrTest, SharedBufferIsUnsharedBeforeAnotherThreadUsesItsCache)
     EXPECT_EQ(before->cachedIndex, cachedIndex);
     EXPECT_EQ(before->cachedOffset, cachedOffset);
 }
+
+TEST(StrTest, AppendingToASharedBufferWithSpareRoomLeavesTheOtherCopyAlone)
+{
+    for (bool codePoint : {false, true})
+    {
+        str text("abc");
+        text.Reserve(64);
+        str copy = text; // shares the roomy buffer
+        if (codePoint)
+            text += 0x00E9;
+        else
+            text += str("defghijklmnopqrstuvwxyz");
+        EXPECT_EQ(copy, str("abc"));
+        EXPECT_EQ(text, codePoint ? str("abc\xC3\xA9") : str("abcdefghijklmnopqrstuvwxyz"));
+        text += text;
+        EXPECT_EQ(text.ByteLength(), codePoint ? 10 : 52);
+    }
+}

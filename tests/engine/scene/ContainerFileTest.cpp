@@ -88,7 +88,10 @@ TEST_F(ContainerFileTest, OnlyTheLowerCaseExtensionMakesAScene)
     EXPECT_STREQ(anywhere->GetClassName(), "TP3dFile");
     EXPECT_EQ(anywhere->GetState(), TAsset::kFailed) << "no such file";
     EXPECT_TRUE(anywhere->GetMeshes().empty());
-    EXPECT_EQ(CreateContainerFile(str("tests/ufo.dae"), true), nullptr) << "no COLLADA reader";
+    std::shared_ptr<TContainerFile> collada = CreateContainerFile(str("tests/ufo.dae"), true);
+    ASSERT_NE(collada, nullptr) << "a COLLADA document";
+    EXPECT_STREQ(collada->GetClassName(), "TDaeFile");
+    EXPECT_EQ(collada->GetState(), TAsset::kFailed) << "no such file";
 }
 
 TEST_F(ContainerFileTest, AContainerIsReadOnceHoweverOftenItIsQueuedOrAskedFor)

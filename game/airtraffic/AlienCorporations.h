@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+
+namespace Skarvelans
+{
+
+// The alien side's registry: the alien bases on the geoscape and every alien craft. For now it carries
+// what the campaign object calls; the alien bases and craft come with the air traffic.
+class AlienCorporations
+{
+public:
+    // Ticks the alien bases by the game minutes of this tick (the clock's date is still the old one).
+    void Tick(float minutes);
+    // Deletes every alien craft and empties the list, when the campaign's tables are cleared at shutdown.
+    void Clear();
+
+    // Hears every call above by name ("Tick", "Clear") with its minutes (0 for Clear), so that the order of
+    // the campaign's calls can be watched.
+    std::function<void(const char* call, float minutes)> probe;
+};
+
+} // namespace Skarvelans

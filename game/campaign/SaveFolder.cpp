@@ -1,0 +1,225 @@
+#include "game/campaign/SaveFolder.h"
+
+#include "engine/foundation/FolderPaths.h"
+#include "engine/foundation/Log.h"
+#include "engine/foundation/TSettings.h"
+#include "platform/PlatformReplaceFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace Skarvelans
+{
+
+using KW50::str;
+
+namespace
+{
+
+// The engine's setting for the game's data folder, set at start-up.
+const char kUserDataSetting[] = "userdata";
+// The data folder's name when the engine has not set it yet.
+const char kGameTitle[] = "Skarvelans";
+const char kSaveFolderName[] = "saves/";
+const char kSaveExtension[] = ".sav";
+// The new-campaign snapshot; it has no extension, but it must never be listed whatever happens to it.
+const char kNewGameSnapshot[] = "__newGameSave__";
+const char* const kAutosaveNames[] = {"Autosave1.sav", "Autosave2.sav", "Autosave3.sav"};
+constexpr int kFolderBufferBytes = 4096;
+constexpr size_t kCopyChunkBytes = 64 * 1024;
+// Bytes below this, and the delete character, are control characters.
+constexpr unsigned char kFirstPrintable = 0x20;
+constexpr unsigned char kDelete = 0x7F;
+
+str WithTrailingSlash(str folder)
+{
+    if (folder.IsNotEmpty() && folder.CStr()[folder.ByteLength() - 1] != '/')
+        folder += str("/");
+    return folder;
+}
+
+str GameDataFolder()
+{
+    str folder = KW50::TSettings::Get(kUserDataSetting, "");
+    if (folder.IsNotEmpty())
+        return WithTrailingSlash(folder);
+    char buffer[kFolderBufferBytes];
+    if (KW50::GetDataFolder(false, kGameTitle, buffer, sizeof buffer) == 0)
+        return str(buffer);
+    return str();
+}
+
+bool EndsWithSaveExtension(const std::string& name)
+{
+    const size_t extension = sizeof kSaveExtension - 1;
+    if (name.size() <= extension)
+        return false;
+    return std::equal(name.end() - static_cast<std::ptrdiff_t>(extension), name.end(), kSaveExtension,
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+// Copies the source over the target through a temporary file, so that the target is either the old file
+// or the whole copy. A missing source copies nothing and is no failure.
+bool CopySaveOver(const std::string& source, const std::string& target)
+{
+    std::FILE* in = std::fopen(source.c_str(), "rb");
+    if (!in)
+    {
+        if (errno == ENOENT)
+            return true;
+        KW50::LogWrite(str::Format("%s could not be read for copying; %s is unchanged.", source.c_str(),
+                                   target.c_str()));
+        return false;
+    }
+    KW50::PlatformReplaceFile out;
+    bool ok = out.Open(target.c_str());
+    std::vector<char> chunk(kCopyChunkBytes);
+    while (ok)
+    {
+        size_t got = std::fread(chunk.data(), 1, chunk.size(), in);
+        if (got > 0)
+            ok = out.Write(chunk.data(), got);
+        if (got < chunk.size())
+        {
+            ok = ok && !std::ferror(in);
+            break;
+        }
+    }
+    std::fclose(in);
+    ok = ok && out.Commit();
+    if (!ok)
+    {
+        KW50::LogWrite(str::Format("%s could not be copied over %s (%s); %s is unchanged.", source.c_str(),
+                                   target.c_str(), out.GetError().c_str(), target.c_str()));
+        out.Abandon();
+    }
+    return ok;
+}
+
+} // namespace
+
+str GetDefaultSaveFolder()
+{
+    str dataFolder = GameDataFolder();
+    if (dataFolder.IsEmpty())
+    {
+        KW50::LogWrite("There is no data folder for the saves.");
+        return str();
+    }
+    str folder = dataFolder + str(kSaveFolderName);
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(folder.CStr()), error);
+    if (error)
+        KW50::LogWrite(
+            str::Format("The save folder %s could not be made: %s", folder.CStr(), error.message().c_str()));
+    return folder;
+}
+
+str GetSaveFolder()
+{
+    str chosen = KW50::TSettings::Get(kSavePathSetting, "");
+    std::error_code error;
+    if (chosen.IsNotEmpty() && std::filesystem::is_directory(std::filesystem::path(chosen.CStr()), error))
+        return WithTrailingSlash(chosen);
+    return GetDefaultSaveFolder();
+}
+
+bool IsPlainSaveFileName(const str& fileName)
+{
+    const char* text = fileName.CStr();
+    if (fileName.IsEmpty() || text[0] == '.')
+        return false;
+    for (const char* p = text; *p; ++p)
+    {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '/' || c == '\\' || c < kFirstPrintable || c == kDelete)
+            return false;
+    }
+    return true;
+}
+
+str MakeSaveFilePath(const str& fileName)
+{
+    if (!IsPlainSaveFileName(fileName))
+    {
+        KW50::LogWrite(
+            str::Format("The save name \"%s\" is not a plain file name; it is refused.", fileName.CStr()));
+        return str();
+    }
+    str folder = GetSaveFolder();
+    if (folder.IsEmpty())
+        return str();
+    return folder + fileName;
+}
+
+std::vector<str> ListSaveFiles()
+{
+    struct Entry
+    {
+        std::string name;
+        std::filesystem::file_time_type time;
+    };
+    std::vector<Entry> entries;
+    str folder = GetSaveFolder();
+    std::error_code error;
+    std::filesystem::directory_iterator it(std::filesystem::path(folder.CStr()), error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error))
+    {
+        std::string name = it->path().filename().string();
+        std::error_code entryError;
+        if (name == kNewGameSnapshot || name[0] == '.' || !EndsWithSaveExtension(name) ||
+            !it->is_regular_file(entryError))
+            continue;
+        std::filesystem::file_time_type time = it->last_write_time(entryError);
+        if (entryError)
+            continue;
+        entries.push_back({name, time});
+    }
+    // Stable, so that saves of equal times stay in listing order.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.time > b.time; });
+    std::vector<str> names;
+    names.reserve(entries.size());
+    for (const Entry& entry : entries)
+        names.emplace_back(entry.name.c_str());
+    return names;
+}
+
+bool RotateAutosaves()
+{
+    str folder = GetSaveFolder();
+    if (folder.IsEmpty())
+        return false;
+    bool ok = true;
+    for (size_t i = 0; i + 1 < std::size(kAutosaveNames); ++i)
+    {
+        ok = CopySaveOver(std::string(folder.CStr()) + kAutosaveNames[i + 1],
+                          std::string(folder.CStr()) + kAutosaveNames[i]) &&
+             ok;
+    }
+    return ok;
+}
+
+bool DeleteSaveFile(const str& fileName)
+{
+    str path = MakeSaveFilePath(fileName);
+    if (path.IsEmpty())
+        return false;
+    std::error_code error;
+    if (!std::filesystem::remove(std::filesystem::path(path.CStr()), error))
+    {
+        KW50::LogWrite(str::Format("The save %s could not be deleted: %s", path.CStr(),
+                                   error ? error.message().c_str() : "it is not there"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace Skarvelans

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/foundation/str.h"
+
+#include <vector>
+
+namespace Skarvelans
+{
+
+// The engine setting that holds the save folder the player chose in the launcher.
+inline constexpr const char* kSavePathSetting = "SavePath";
+
+// The folder "saves/" in the game's data folder, made when missing; ends with "/".
+KW50::str GetDefaultSaveFolder();
+
+// The "SavePath" setting when it names an existing folder (with a "/" added when it lacks one), else the
+// default save folder. Read anew on every call, so a changed setting applies to the next path at once.
+KW50::str GetSaveFolder();
+
+// Whether the name can stand for a file in the save folder by itself: not empty, no "/" or "\", no
+// leading ".", no control characters. Every path made from a save name goes through this test.
+bool IsPlainSaveFileName(const KW50::str& fileName);
+
+// The save folder followed by the file name; empty, with a log line, when the name is not a plain file
+// name.
+KW50::str MakeSaveFilePath(const KW50::str& fileName);
+
+// The file names of the saves ("*.sav", compared without case) in the save folder, newest first; saves
+// with equal times keep the order of the folder listing. The new-campaign snapshot is never listed.
+std::vector<KW50::str> ListSaveFiles();
+
+// Copies "Autosave2.sav" over "Autosave1.sav", then "Autosave3.sav" over "Autosave2.sav". Each copy
+// replaces its target only once it is complete. False when a file that was there could not be copied.
+bool RotateAutosaves();
+
+// Deletes the named save from the save folder. False when the name is not a plain file name or the file
+// could not be deleted.
+bool DeleteSaveFile(const KW50::str& fileName);
+
+} // namespace Skarvelans

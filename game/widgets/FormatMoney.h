@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/foundation/str.h"
+
+#include <cstdint>
+
+namespace Skarvelans
+{
+
+// The money text of every screen: "$" or "-$" and the amount with its thousands and millions marked by ","
+// (1234567 gives "$1,234,567", -5 gives "-$5"); the millions are not grouped further (2000000000 gives
+// "$2000,000,000"), as in every other amount the engine writes.
+KW50::str FormatMoney(int32_t amount);
+
+} // namespace Skarvelans

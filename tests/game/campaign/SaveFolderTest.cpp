@@ -1,0 +1,198 @@
+#include "game/campaign/SaveFolder.h"
+
+#include "tests/game/campaign/SaveTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Skarvelans
+{
+namespace
+{
+
+using KW50::str;
+namespace fs = std::filesystem;
+
+class SaveFolderTest : public SaveWorldTest
+{
+protected:
+    // Writes a file into the default save folder with the given last-write time (seconds after a fixed
+    // moment).
+    std::string WriteSaveAt(const std::string& name, const std::string& bytes, int seconds)
+    {
+        std::string path = m_world.Write("data/saves/" + name, bytes);
+        fs::last_write_time(path, kEpoch + std::chrono::seconds(seconds));
+        return path;
+    }
+
+    static std::vector<std::string> Texts(const std::vector<str>& names)
+    {
+        std::vector<std::string> texts;
+        for (const str& name : names)
+            texts.emplace_back(name.CStr());
+        return texts;
+    }
+
+    const fs::file_time_type kEpoch = fs::file_time_type::clock::now() - std::chrono::hours(24);
+};
+
+// --- Folders ---
+
+TEST_F(SaveFolderTest, TheDefaultFolderIsSavesInTheDataFolderAndIsMade)
+{
+    EXPECT_EQ(GetDefaultSaveFolder(), str((SaveFolder() + "/").c_str()));
+    EXPECT_TRUE(fs::is_directory(SaveFolder()));
+}
+
+TEST_F(SaveFolderTest, BeforeStartUpTheDataFolderComesFromTheUsersDataHome)
+{
+    KW50::TSettings::Clear();
+    KW50::TSettings::Set("publisher", "");
+    ScopedEnvironment dataHome("XDG_DATA_HOME", m_world / "xdg");
+    EXPECT_EQ(GetDefaultSaveFolder(), str((m_world / "xdg/Skarvelans/saves/").c_str()));
+    EXPECT_TRUE(fs::is_directory(m_world / "xdg/Skarvelans/saves"));
+}
+
+TEST_F(SaveFolderTest, TheChosenFolderIsUsedOnlyWhenItExists)
+{
+    const std::string chosen = m_world.MakeFolder("chosen");
+    const struct
+    {
+        std::string setting;
+        std::string folder;
+    } cases[] = {
+        {chosen + "/", chosen + "/"},
+        {chosen, chosen + "/"},
+        {m_world / "missing/", SaveFolder() + "/"},
+        {"", SaveFolder() + "/"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.setting);
+        KW50::TSettings::Set(kSavePathSetting, c.setting.c_str());
+        EXPECT_EQ(GetSaveFolder(), str(c.folder.c_str()));
+    }
+}
+
+// --- Names ---
+
+TEST_F(SaveFolderTest, OnlyPlainFileNamesMakePaths)
+{
+    const struct
+    {
+        const char* name;
+        bool plain;
+    } cases[] = {
+        {"Quicksave.sav", true},
+        {"My campaign...sav", true},
+        {"AutosaveIM2024-12-13_18.30.00.sav", true},
+        {"", false},
+        {"../outside.sav", false},
+        {"..", false},
+        {".", false},
+        {".hidden.sav", false},
+        {"saves/inner.sav", false},
+        {"/etc/passwd", false},
+        {"back\\slash.sav", false},
+        {"tab\tname.sav", false},
+        {"line\nname.sav", false},
+        {"delete\x7f.sav", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsPlainSaveFileName(c.name), c.plain);
+        EXPECT_EQ(MakeSaveFilePath(c.name), c.plain ? str((SaveFolder() + "/" + c.name).c_str()) : str());
+    }
+    EXPECT_NE(LogText().find("is not a plain file name"), std::string::npos);
+}
+
+TEST_F(SaveFolderTest, DeletingTakesOnlyAPlainName)
+{
+    const std::string inside = WriteSaveAt("Old.sav", "x", 0);
+    const std::string outside = m_world.Write("data/outside.sav", "keep");
+    EXPECT_FALSE(DeleteSaveFile("../outside.sav"));
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_TRUE(DeleteSaveFile("Old.sav"));
+    EXPECT_FALSE(fs::exists(inside));
+    EXPECT_FALSE(DeleteSaveFile("Old.sav"));
+}
+
+// --- Listing ---
+
+TEST_F(SaveFolderTest, TheListIsNewestFirstWithTiesInListingOrder)
+{
+    WriteSaveAt("Oldest.sav", "a", 10);
+    WriteSaveAt("Newest.SAV", "b", 30);
+    WriteSaveAt("TieOne.sav", "c", 20);
+    WriteSaveAt("TieTwo.sav", "d", 20);
+    WriteSaveAt("__newGameSave__", "e", 40);
+    WriteSaveAt("notes.txt", "f", 50);
+    WriteSaveAt(".Quicksave.sav.1-2.tmp", "g", 50);
+    m_world.MakeFolder("data/saves/Folder.sav");
+
+    // The two saves of equal time come in the order the folder listing gives them.
+    std::vector<std::string> ties;
+    for (const auto& entry : fs::directory_iterator(SaveFolder()))
+    {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("Tie", 0) == 0)
+            ties.push_back(name);
+    }
+    ASSERT_EQ(ties.size(), 2u);
+    EXPECT_EQ(Texts(ListSaveFiles()),
+              (std::vector<std::string>{"Newest.SAV", ties[0], ties[1], "Oldest.sav"}));
+}
+
+TEST_F(SaveFolderTest, TheListFollowsTheChosenFolder)
+{
+    WriteSaveAt("Default.sav", "a", 0);
+    m_world.Write("chosen/Chosen.sav", "b");
+    KW50::TSettings::Set(kSavePathSetting, (m_world / "chosen/").c_str());
+    EXPECT_EQ(Texts(ListSaveFiles()), std::vector<std::string>{"Chosen.sav"});
+}
+
+// --- Autosave rotation ---
+
+TEST_F(SaveFolderTest, RotationCopiesTwoOverOneAndThreeOverTwo)
+{
+    WriteSaveAt("Autosave1.sav", "first", 0);
+    WriteSaveAt("Autosave2.sav", "second", 1);
+    WriteSaveAt("Autosave3.sav", "third", 2);
+    EXPECT_TRUE(RotateAutosaves());
+    EXPECT_EQ(ReadWholeFile(SaveFolder() + "/Autosave1.sav"), "second");
+    EXPECT_EQ(ReadWholeFile(SaveFolder() + "/Autosave2.sav"), "third");
+    // The third stays for the autosave that follows to overwrite.
+    EXPECT_EQ(ReadWholeFile(SaveFolder() + "/Autosave3.sav"), "third");
+    EXPECT_EQ(FolderNames(SaveFolder()),
+              (std::vector<std::string>{"Autosave1.sav", "Autosave2.sav", "Autosave3.sav"}));
+}
+
+TEST_F(SaveFolderTest, RotationSkipsAMissingAutosave)
+{
+    WriteSaveAt("Autosave1.sav", "first", 0);
+    WriteSaveAt("Autosave3.sav", "third", 2);
+    EXPECT_TRUE(RotateAutosaves());
+    EXPECT_EQ(ReadWholeFile(SaveFolder() + "/Autosave1.sav"), "first");
+    EXPECT_EQ(ReadWholeFile(SaveFolder() + "/Autosave2.sav"), "third");
+}
+
+TEST_F(SaveFolderTest, ACopyThatCannotBeMadeLeavesItsTargetAlone)
+{
+    // A folder where the target should be cannot be replaced by a file.
+    m_world.MakeFolder("data/saves/Autosave1.sav");
+    WriteSaveAt("Autosave2.sav", "second", 1);
+    WriteSaveAt("Autosave3.sav", "third", 2);
+    EXPECT_FALSE(RotateAutosaves());
+    EXPECT_TRUE(fs::is_directory(SaveFolder() + "/Autosave1.sav"));
+    EXPECT_EQ(ReadWholeFile(SaveFolder() + "/Autosave2.sav"), "third");
+    EXPECT_EQ(FolderNames(SaveFolder()),
+              (std::vector<std::string>{"Autosave1.sav", "Autosave2.sav", "Autosave3.sav"}));
+}
+
+} // namespace
+} // namespace Skarvelans
