@@ -5,6 +5,7 @@
 #include "engine/foundation/TAssetManager.h"
 #include "engine/foundation/TPlatform.h"
 #include "engine/foundation/TStringTable.h"
+#include "engine/render/TAnimatedTexture.h"
 #include "engine/render/TTexture.h"
 
 #include <atomic>
@@ -57,11 +58,6 @@ std::shared_ptr<TTexture> FindModCopy(const ModList& list, const str& name, bool
 bool IsAnyTexture(TTexture&)
 {
     return true;
-}
-
-bool IsAnimatedTexture(TTexture& texture)
-{
-    return texture.IsAnimated();
 }
 
 } // namespace
@@ -144,9 +140,17 @@ std::shared_ptr<TTexture> FindModTexture(const ModList& list, const str& name)
     return FindModCopy(list, name, false, &IsAnyTexture, "Using texture %s from mod %s .");
 }
 
-std::shared_ptr<TTexture> FindModAnimatedTexture(const ModList& list, const str& name, bool loadNow)
+std::shared_ptr<TAnimatedTexture> FindModAnimatedTexture(const ModList& list, const str& name, bool loadNow)
 {
-    return FindModCopy(list, name, loadNow, &IsAnimatedTexture, "Using animated texture %s from mod %s .");
+    for (auto folder = list.rbegin(); folder != list.rend(); ++folder)
+    {
+        if (std::shared_ptr<TAnimatedTexture> texture = TAnimatedTexture::Get(*folder + name, loadNow))
+        {
+            LogModInfo(str::Format("Using animated texture %s from mod %s .", name.CStr(), folder->CStr()));
+            return texture;
+        }
+    }
+    return TAnimatedTexture::Get(name, loadNow);
 }
 
 } // namespace Skarvelans

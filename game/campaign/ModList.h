@@ -8,8 +8,9 @@
 
 namespace KW50
 {
+class TAnimatedTexture;
 class TTexture;
-}
+} // namespace KW50
 
 namespace Skarvelans
 {
@@ -44,7 +45,7 @@ void MergeModStrings(const ModList& list);
 // itself; empty when there is none at all.
 std::shared_ptr<KW50::TTexture> FindModTexture(const ModList& list, const KW50::str& name);
 // The same for animated textures (textures made of frames); loadNow loads the one found at once.
-std::shared_ptr<KW50::TTexture> FindModAnimatedTexture(const ModList& list, const KW50::str& name,
-                                                       bool loadNow);
+std::shared_ptr<KW50::TAnimatedTexture> FindModAnimatedTexture(const ModList& list, const KW50::str& name,
+                                                               bool loadNow);
 
 } // namespace Skarvelans

@@ -6,6 +6,7 @@
 #include "engine/foundation/TAssetManager.h"
 #include "engine/foundation/TPlatform.h"
 #include "engine/foundation/TStringTable.h"
+#include "engine/render/TAnimatedTexture.h"
 #include "platform/DeviceFramework.h"
 #include "tests/game/campaign/CampaignTestSupport.h"
 #include "tests/support/StrPrinter.h"
@@ -152,9 +153,12 @@ TEST_F(ModListTest, AnimatedTexturesPassOverAModsPlainPictureOfTheSameName)
 {
     const ModList both{"mods/alpha/", "mods/beta/"};
     const ModList alphaOnly{"mods/alpha/"};
-    std::shared_ptr<TTexture> fromBeta = FindModAnimatedTexture(both, "units/shadow", true);
-    EXPECT_EQ(FileOf(fromBeta), "mods/beta/units/shadow.xml");
-    EXPECT_EQ(FileOf(FindModAnimatedTexture(alphaOnly, "units/shadow", false)), "units/shadow.xml");
+    std::shared_ptr<TAnimatedTexture> fromBeta = FindModAnimatedTexture(both, "units/shadow", true);
+    ASSERT_NE(fromBeta, nullptr);
+    EXPECT_EQ(fromBeta->GetName(), str("mods/beta/units/shadow"));
+    std::shared_ptr<TAnimatedTexture> plain = FindModAnimatedTexture(alphaOnly, "units/shadow", false);
+    ASSERT_NE(plain, nullptr) << "alpha's still picture of the name is no animation";
+    EXPECT_EQ(plain->GetName(), str("units/shadow"));
     EXPECT_EQ(FindModAnimatedTexture(both, "uitextures/badge", false), nullptr);
     EXPECT_EQ(CountLogLines("MOD INFO: Using animated texture units/shadow from mod mods/beta/ ."), 1);
 }
