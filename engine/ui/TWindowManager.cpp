@@ -19,6 +19,8 @@
 #include "engine/ui/TWindow.h"
 #include "engine/ui/TWindowScript.h"
 #include "engine/ui/TWindowSpider.h"
+#include "engine/ui/TWindowTypes.h"
+#include "engine/ui/TXSellWindow.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -165,6 +167,7 @@ void TWindowManager::SetScript(TWindowScript* script)
         return;
     if (TModalWindow* top = GetTopModal())
         PushScriptParent(top);
+    AddWindowType("XSellWindow", &TXSellWindow::Create);
     BindLuaMember(script->GetLuaState(), "SetTopModalOnly", this, &TWindowManager::SetTopModalOnly,
                   m_luaBindings);
     if (TPlatform* platform = TPlatform::Get())
@@ -184,7 +187,7 @@ bool TWindowManager::RunScriptFile(TWindow* parent, const str& path)
         return false;
     PushScriptParent(parent);
     const bool ran = m_script->RunScriptFile(path);
-    PopScriptParent();
+    PopScriptParent(parent);
     return ran;
 }
 
@@ -194,7 +197,7 @@ void TWindowManager::RunLuaString(TWindow* parent, const str& text)
         return;
     PushScriptParent(parent);
     m_script->DoLuaString(text);
-    PopScriptParent();
+    PopScriptParent(parent);
 }
 
 void TWindowManager::ResumeScript()
@@ -203,19 +206,40 @@ void TWindowManager::ResumeScript()
         m_script->Resume(0);
 }
 
+void TWindowManager::AddWindowType(const str& name, TWindow* (*create)())
+{
+    if (!m_script)
+    {
+        LogWrite(str::Format("AddWindowType: no window script to register \"%s\" with.", name.CStr()));
+        return;
+    }
+    m_script->GetWindowTypes().RegisterWindowType(name, create);
+}
+
 // The manager's uses of the window API of the script host, each in one place: the parent stack (the
 // windows that Lua descriptions build into) and the wait protocol that hands messages and commands to a
-// waiting screen script. The script host provides them with its window API; until it does, a message for
-// the screen script is dropped with the log line of a missing script.
-void TWindowManager::ResetScriptParents(TWindow*) {}
-
-void TWindowManager::PushScriptParent(TWindow*) {}
-
-void TWindowManager::PopScriptParent() {}
-
-bool TWindowManager::DeliverToScript(TMessage*, TLuaFunction*)
+// waiting screen script.
+void TWindowManager::ResetScriptParents(TWindow* window)
 {
-    return false;
+    if (m_script)
+        m_script->GetWindowTypes().ResetParents(window);
+}
+
+void TWindowManager::PushScriptParent(TWindow* window)
+{
+    if (m_script)
+        m_script->GetWindowTypes().PushParent(window);
+}
+
+void TWindowManager::PopScriptParent(TWindow* window)
+{
+    if (m_script)
+        m_script->GetWindowTypes().PopParent(window);
+}
+
+bool TWindowManager::DeliverToScript(TMessage* message, TLuaFunction* command)
+{
+    return m_script && m_script->DeliverToScript(message, command);
 }
 
 // --- the modal stack ---
@@ -411,6 +435,9 @@ void TWindowManager::ForgetWindow(TWindow* window)
 void TWindowManager::OnWindowDestroyed(TWindow* window)
 {
     SetHotWindow(nullptr);
+    // Lua descriptions must not build into a dead window.
+    if (m_script)
+        m_script->GetWindowTypes().ForgetWindow(window);
     if (m_focus == window)
         SetFocus(nullptr);
     ForgetWindow(window);

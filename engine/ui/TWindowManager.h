@@ -57,6 +57,9 @@ public:
     // Makes parent the script's current parent while the Lua file or text builds windows into it.
     bool RunScriptFile(TWindow* parent, const str& path);
     void RunLuaString(TWindow* parent, const str& text);
+    // Registers a window class under a type name with the script (a Lua constructor of that name); the
+    // game registers its own classes this way at start-up.
+    void AddWindowType(const str& name, TWindow* (*create)());
 
     // --- the modal stack ---
     // The screen window becomes the bottom of the modal stack, sized to the back buffer.
@@ -146,7 +149,8 @@ private:
     // The script's parent stack: the windows that Lua descriptions build into.
     void ResetScriptParents(TWindow* window);
     void PushScriptParent(TWindow* window);
-    void PopScriptParent();
+    // Undoes PushScriptParent of the window.
+    void PopScriptParent(TWindow* window);
     // Hands the message (owned when taken) and the command to a waiting screen script; false when not
     // taken.
     bool DeliverToScript(TMessage* message, TLuaFunction* command);

@@ -1,9 +1,37 @@
+#include "engine/ui/TWindowScript.h"
 #include "tests/engine/ui/WindowTestFixture.h"
+
+#include <lua.hpp>
 
 namespace KW50
 {
 namespace
 {
+
+// What the screen script holds in its message queue: type:name of each queued message, newest last.
+std::string ScriptMessageQueue(TWindowManager* manager)
+{
+    TWindowScript* script = manager->GetScript();
+    if (!script)
+        return "<no script>";
+    lua_State* state = script->GetLuaState();
+    const int top = lua_gettop(state);
+    if (script->DoLuaString("local names = {} for _, m in ipairs(gMessageQueue) do names[#names + 1] = "
+                            "m.type .. ':' .. m.name end "
+                            "return table.concat(names, ',')",
+                            -1, 1) != 0)
+        return "<error>";
+    std::string names = lua_tostring(state, -1);
+    lua_settop(state, top);
+    return names;
+}
+
+// Empties the screen script's message queue and lets Lua delete the messages it held.
+void DropScriptMessages(TWindowManager* manager)
+{
+    if (TWindowScript* script = manager->GetScript())
+        script->DoLuaString("gMessageQueue = {} collectgarbage()");
+}
 
 // Stands in for the button class: hot keys click it, Enter and Escape run its command.
 class TTestButton : public TProbeWindow
@@ -193,9 +221,9 @@ TEST_F(ModalWindowTest, EnterAndEscapeRunTheDefaultAndCancelCommands)
 
     // Escape in a layer without a cancel button sends the default action; other characters are not its.
     auto* layer = PushModal("bare");
-    const int before = CountInLog("OnScriptMessage dumps message[");
+    DropScriptMessages(m_manager);
     EXPECT_TRUE(layer->OnChar(str(kKeyEscape)));
-    EXPECT_EQ(CountInLog("OnScriptMessage dumps message["), before + 1) << "the layer itself had the focus";
+    EXPECT_EQ(ScriptMessageQueue(m_manager), "2:") << "the layer itself had the focus";
     EXPECT_FALSE(layer->OnChar(str("a")));
 }
 

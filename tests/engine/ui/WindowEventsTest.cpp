@@ -1,5 +1,8 @@
+#include "engine/ui/TWindowScript.h"
 #include "engine/ui/TWindowSpider.h"
 #include "tests/engine/ui/WindowTestFixture.h"
+
+#include <lua.hpp>
 
 namespace KW50
 {
@@ -17,6 +20,31 @@ public:
 };
 
 // A message that counts its deletions.
+// What the screen script holds in its message queue: type:name of each queued message, newest last.
+std::string ScriptMessageQueue(TWindowManager* manager)
+{
+    TWindowScript* script = manager->GetScript();
+    if (!script)
+        return "<no script>";
+    lua_State* state = script->GetLuaState();
+    const int top = lua_gettop(state);
+    if (script->DoLuaString("local names = {} for _, m in ipairs(gMessageQueue) do names[#names + 1] = "
+                            "m.type .. ':' .. m.name end "
+                            "return table.concat(names, ',')",
+                            -1, 1) != 0)
+        return "<error>";
+    std::string names = lua_tostring(state, -1);
+    lua_settop(state, top);
+    return names;
+}
+
+// Empties the screen script's message queue and lets Lua delete the messages it held.
+void DropScriptMessages(TWindowManager* manager)
+{
+    if (TWindowScript* script = manager->GetScript())
+        script->DoLuaString("gMessageQueue = {} collectgarbage()");
+}
+
 class TCountedMessage : public TMessage
 {
 public:
@@ -128,15 +156,16 @@ TEST_F(WindowEventsTest, AMessageClimbsToTheModalWindowThenToItsFocusChildThenTo
     int deleted = 0;
     leaf->SendMessageUp(new TCountedMessage("m1", &deleted));
     EXPECT_EQ(Seen(), (std::vector<std::string>{"leaf:message m1", "panel:message m1", "focus:message m1"}));
+    EXPECT_EQ(ScriptMessageQueue(m_manager), "0:m1") << "nobody handled it, the script got it";
+    DropScriptMessages(m_manager);
     EXPECT_EQ(deleted, 1);
-    EXPECT_EQ(CountInLog("OnScriptMessage dumps message["), 1) << "nobody handled it, the script got it";
 
     Seen().clear();
     focusChild->handlesMessages = true;
     leaf->SendMessageUp(new TCountedMessage("m2", &deleted));
     EXPECT_EQ(Seen().back(), "focus:message m2");
     EXPECT_EQ(deleted, 2);
-    EXPECT_EQ(CountInLog("OnScriptMessage dumps message["), 1);
+    EXPECT_EQ(ScriptMessageQueue(m_manager), "");
 
     Seen().clear();
     panel->handlesMessages = true;
