@@ -7,6 +7,7 @@
 #include "engine/render/TVertexSet.h"
 #include "platform/DeviceFramework.h"
 #include "tests/engine/render/DeviceTextures.h"
+#include "tests/engine/render/GlTestDevice.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -55,14 +56,7 @@ protected:
     {
         TSettings::Clear();
         LogInit(m_folder.Path().c_str());
-        // The engine's device callbacks, without a platform: they tell the device layer what happens.
-        RegisterFrameworkCallbacks(nullptr);
-        ASSERT_TRUE(
-            FrameworkCreateWindow("Skarvelans test", kFrameworkDefaultPosition, kFrameworkDefaultPosition));
-        TDeviceSettings settings;
-        settings.backBufferWidth = kWidth;
-        settings.backBufferHeight = kHeight;
-        ASSERT_TRUE(FrameworkCreateDevice(settings));
+        ASSERT_TRUE(OpenGlTestDevice(kWidth, kHeight));
         int width = 0, height = 0;
         FrameworkGetBackBufferSize(&width, &height);
         ASSERT_EQ(width, kWidth);

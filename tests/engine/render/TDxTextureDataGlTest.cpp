@@ -10,6 +10,7 @@
 #include "platform/DeviceFramework.h"
 #include "platform/GraphicsDevice.h"
 #include "tests/engine/foundation/FileLayerFixture.h"
+#include "tests/engine/render/GlTestDevice.h"
 #include "tests/engine/render/TestImages.h"
 
 #include <memory>
@@ -44,13 +45,7 @@ protected:
     void SetUp() override
     {
         FileLayerTest::SetUp();
-        RegisterFrameworkCallbacks(nullptr);
-        ASSERT_TRUE(
-            FrameworkCreateWindow("Skarvelans test", kFrameworkDefaultPosition, kFrameworkDefaultPosition));
-        TDeviceSettings settings;
-        settings.backBufferWidth = kWidth;
-        settings.backBufferHeight = kHeight;
-        ASSERT_TRUE(FrameworkCreateDevice(settings));
+        ASSERT_TRUE(OpenGlTestDevice(kWidth, kHeight));
         m_renderer = TRenderer::GetInstance();
         m_device = TRenderer::GetDevice();
         ASSERT_FALSE(m_device->GetGraphicsDevice()->IsNull());

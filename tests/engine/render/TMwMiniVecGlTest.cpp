@@ -9,6 +9,7 @@
 #include "engine/render/TRenderer.h"
 #include "platform/DeviceFramework.h"
 #include "tests/engine/render/DeviceTextures.h"
+#include "tests/engine/render/GlTestDevice.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -39,13 +40,7 @@ protected:
         TSettings::Clear();
         TSettings::Set("debugtextcalibration", "1");
         LogInit(m_folder.Path().c_str());
-        RegisterFrameworkCallbacks(nullptr);
-        ASSERT_TRUE(
-            FrameworkCreateWindow("Skarvelans test", kFrameworkDefaultPosition, kFrameworkDefaultPosition));
-        TDeviceSettings settings;
-        settings.backBufferWidth = kWidth;
-        settings.backBufferHeight = kHeight;
-        ASSERT_TRUE(FrameworkCreateDevice(settings));
+        ASSERT_TRUE(OpenGlTestDevice(kWidth, kHeight));
         m_renderer = TRenderer::GetInstance();
         m_device = TRenderer::GetDevice();
         ASSERT_TRUE(m_device->HasDevice());
