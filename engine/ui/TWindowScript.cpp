@@ -16,6 +16,7 @@
 #include "engine/ui/TLuaThread.h"
 #include "engine/ui/TMessage.h"
 #include "engine/ui/TWindowTypes.h"
+#include "engine/ui/WindowScriptApi.h"
 
 #include <lua.hpp>
 
@@ -420,6 +421,7 @@ void TWindowScript::RegisterGlobals()
     BindLuaSingletonMember(state, "RandFloat", &TPlatform::Get, &TPlatform::RandFloat);
     BindLuaSingletonMember(state, "StringToClipboard", &TPlatform::Get, &TPlatform::StringToClipboard);
     RegisterLoaderGlobals(state);
+    BindWindowScriptApi(state);
 }
 
 void TWindowScript::RegisterLoaderGlobals(lua_State* state)
