@@ -55,7 +55,7 @@ void TAnimatedSprite::Draw(const TDrawSpec& parentSpec, int32_t levels)
 void TAnimatedSprite::GetBounds(TRect& out, const TDrawSpec& parentSpec, int32_t levels)
 {
     // The image is measured as the texture draws the frame: the frame's transform applies before the
-    // sprite's own spec and the parent's, and only to this sprite's image, not to its children.
+    // sprite's own draw settings and the parent's, and only to this sprite's image, not to its children.
     const TDrawSpec own = spec;
     if (m_texture)
     {

@@ -51,8 +51,8 @@ public:
     // Reads the animation file and the sheet, and cuts the frames.
     bool DoLoad() override;
 
-    // Draws the current frame by its registration point (unless the spec places the quad itself), with
-    // the frame's transform applied first and its alpha multiplied in.
+    // Draws the current frame by its registration point (unless the draw settings place the quad themselves),
+    // with the frame's transform applied first and its alpha multiplied in.
     void Draw(const TDrawSpec& spec) override;
     // As a texture draws at a position, but in any drawing state.
     void DrawAt(float x, float y, float alpha, float scale, float angle, int32_t flags) override;

@@ -31,7 +31,7 @@ public:
     static constexpr int32_t kRectangleOnly = -1;
     // The bounds of a sprite that covers nothing: any union replaces them.
     static constexpr int32_t kNoBounds = 10000000;
-    // The flag bits that a parent's spec passes down to its children (the two mirror bits).
+    // The flag bits that a parent's draw settings pass down to its children (the two mirror bits).
     static constexpr int32_t kInheritedFlags = 0x03;
 
     static TClassId ClassId() { return reinterpret_cast<TClassId>(&TSprite::ClassId); }
@@ -49,7 +49,7 @@ public:
     virtual bool IsA(TClassId id) const { return IsKindOf(id); }
     // Children that others still hold survive as roots.
     virtual ~TSprite();
-    // Draws the sprite and, levels deep, its children with the parent's spec combined into its own:
+    // Draws the sprite and, levels deep, its children with the parent's draw settings combined into its own:
     // children of negative depth under the sprite's image, the others over it. Levels 0 draws the sprite
     // alone; a negative value draws the whole subtree. A hidden sprite draws nothing of its subtree.
     virtual void Draw(const TDrawSpec& parentSpec, int32_t levels);
@@ -66,7 +66,7 @@ public:
     virtual void SetImage(const std::shared_ptr<TTexture>& image);
     // Orders the children by ascending depth; children of equal depth keep their order.
     virtual void SortChildren();
-    // Draws the image, when there is one, with the combined spec.
+    // Draws the image, when there is one, with the combined draw settings.
     virtual void DrawSelf(const TDrawSpec& combinedSpec);
 
     // Hiding a sprite hides its subtree; the children keep their own flags.
@@ -89,9 +89,9 @@ public:
     TDrawSpec spec;
 
 protected:
-    // The spec a sprite draws with under its parent's: transforms multiplied (the sprite's own first),
-    // alphas multiplied, the parent's mirror bits toggling the sprite's, the drawing mode inherited when
-    // the sprite sets none.
+    // The draw settings a sprite draws with under its parent's: transforms multiplied (the sprite's own
+    // first), alphas multiplied, the parent's mirror bits toggling the sprite's, the drawing mode inherited
+    // when the sprite sets none.
     TDrawSpec CombineSpec(const TDrawSpec& parentSpec) const;
     // The children of negative depth at the front of the list, drawn when levels is not 0; answers where
     // the walk stopped.

@@ -23,9 +23,9 @@ public:
     // Flag bits of a TDrawSpec.
     static constexpr int32_t kMirrorHorizontal = 0x01;
     static constexpr int32_t kMirrorVertical = 0x02;
-    // Draw only the spec's source rectangle (else the whole image).
+    // Draw only the draw settings' source rectangle (else the whole image).
     static constexpr int32_t kDrawSourceRect = 0x04;
-    // Place the quad by the spec's origin (else centre it on the position).
+    // Place the quad by the draw settings' origin (else centre it on the position).
     static constexpr int32_t kPlaceByOrigin = 0x08;
     // Mirror inside the quad's own rectangle (else about the draw origin).
     static constexpr int32_t kMirrorInPlace = 0x10;
@@ -74,8 +74,8 @@ public:
     // Writes the image as a ".jpg" or ".png" file; quality 0..1 applies to JPEG.
     virtual bool Save(const str& fileName, float quality) = 0;
     // The four corners of the draw's quad (top-left, top-right, bottom-right, bottom-left of the source,
-    // as a triangle fan) after the spec's transform, and, when uv is not null, the texture coordinates of
-    // the source's top-left and bottom-right within the image.
+    // as a triangle fan) after the draw settings' transform, and, when uv is not null, the texture
+    // coordinates of the source's top-left and bottom-right within the image.
     virtual void ComputeQuad(const TDrawSpec& spec, TVec2 corners[4], TVec2* uv);
     // The image is stored turned by a quarter turn.
     virtual bool IsRotated() { return false; }

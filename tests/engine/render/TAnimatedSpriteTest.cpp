@@ -140,9 +140,10 @@ TEST_F(AnimatedSpriteTest, BoundsFollowTheFrameAsItIsDrawn)
     TRect bounds;
     sprite->GetBounds(bounds, Root(), TSprite::kAllLevels);
     EXPECT_EQ(RectText(bounds), "84,70,116,102");
-    EXPECT_FALSE(sprite->spec.flags & TTexture::kPlaceByOrigin) << "the spec is left as it was";
+    EXPECT_FALSE(sprite->spec.flags & TTexture::kPlaceByOrigin)
+        << "the sprite's draw settings are left as they were";
 
-    // A spec that places the quad itself keeps its own origin.
+    // Draw settings that place the quad themselves keep their own origin.
     sprite->spec.flags |= TTexture::kPlaceByOrigin;
     sprite->spec.origin = TVec2(0.0f, 0.0f);
     sprite->GetBounds(bounds, Root(), TSprite::kAllLevels);

@@ -48,7 +48,7 @@ protected:
     {
         return MakeSprite(depth, std::make_shared<RecordingTexture>(name, m_draws, width, height));
     }
-    // The names drawn by one Draw of the sprite under the identity spec.
+    // The names drawn by one Draw of the sprite under identity draw settings.
     std::vector<std::string> DrawOrder(TSprite& sprite, int32_t levels = TSprite::kAllLevels)
     {
         m_draws.clear();
