@@ -239,7 +239,7 @@ int64_t TPlatformData::WindowProc(const TPlatformMessage& message, bool* handled
     case kMsgClose:
         if (TWindowManager* manager = GetWindowManager())
             if (TWindowScript* script = manager->GetScript())
-                script->CloseStep();
+                script->StopMovieForPlatform();
         PushEvent(kEventQuit, 0, kKeyboardModifiers, here, true);
         *handled = true;
         return 0;

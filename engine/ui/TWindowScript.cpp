@@ -92,19 +92,15 @@ TWindowScript::~TWindowScript()
     TraceEngineStep("window script deleted");
 }
 
-void TWindowScript::CloseStep()
-{
-    StopMovie();
-    TraceEngineStep("window script close step");
-}
-
 void TWindowScript::StopMovieForPlatform()
 {
+    // The window may close while a screen waits with values on its stack; they stay as they were.
     lua_State* state = GetLuaState();
     const int top = state ? lua_gettop(state) : 0;
     StopMovie();
     if (state)
         lua_settop(state, top);
+    TraceEngineStep("window script close step");
 }
 
 // --- the wait protocol ---
@@ -186,19 +182,40 @@ bool TWindowScript::DeliverToScript(TMessage* message, TLuaFunction* command)
             m_waitState = kWaitEnded;
         return true;
     }
-    // Busy or not waiting for messages: both wait in the script's queues for its next WaitForMessage.
+    // Busy or not waiting for messages: both wait in the script's queues for its next WaitForMessage. The
+    // queues are filled on the main state at once: text run through DoLuaString while a screen is busy
+    // would itself only be queued as a command, after the global it reads had been overwritten by the
+    // next message.
+    lua_State* main = GetMainLuaState();
     if (message)
     {
-        PushScriptMessage(state, message);
-        lua_setfield(state, LUA_GLOBALSINDEX, "gMessageToQueue");
-        DoLuaString("table.insert(gMessageQueue,gMessageToQueue); gMessageToQueue=nil;");
+        PushScriptMessage(main, message);
+        lua_setfield(main, LUA_GLOBALSINDEX, "gMessageToQueue");
+        RunQueueText("table.insert(gMessageQueue,gMessageToQueue); gMessageToQueue=nil;",
+                     "DeliverToScript queueing a message");
     }
-    if (command && command->PushFunction(state))
+    if (command && command->PushFunction(main))
     {
-        lua_setfield(state, LUA_GLOBALSINDEX, "gMessageCommand");
-        DoLuaString("table.insert(gCommandQueue,gMessageCommand); gMessageCommand=nil;");
+        lua_setfield(main, LUA_GLOBALSINDEX, "gMessageCommand");
+        RunQueueText("table.insert(gCommandQueue,gMessageCommand); gMessageCommand=nil;",
+                     "DeliverToScript queueing a command");
     }
     return true;
+}
+
+void TWindowScript::RunQueueText(const char* text, const char* chunkName)
+{
+    lua_State* main = GetMainLuaState();
+    const int top = lua_gettop(main);
+    if (luaL_loadbuffer(main, text, std::strlen(text), chunkName) == 0)
+    {
+        lua_pushcfunction(main, &LuaAlert);
+        lua_insert(main, -2);
+        lua_pcall(main, 0, 0, -2);
+    }
+    else
+        LogWrite(str::Format("TWindowScript: %s does not compile: %s", chunkName, lua_tostring(main, -1)));
+    lua_settop(main, top);
 }
 
 bool TWindowScript::InjectFunction()
@@ -220,15 +237,8 @@ bool TWindowScript::InjectFunction()
         return true;
     }
     lua_setfield(state, LUA_GLOBALSINDEX, "__injectfunction_temp");
-    const char* queue = "table.insert(gCommandQueue,__injectfunction_temp); __injectfunction_temp = nil;";
-    const int top = lua_gettop(state);
-    if (luaL_loadbuffer(state, queue, std::strlen(queue), "InjectFunction deferring a command") == 0)
-    {
-        lua_pushcfunction(state, &LuaAlert);
-        lua_insert(state, -2);
-        lua_pcall(state, 0, 0, -2);
-    }
-    lua_settop(state, top);
+    RunQueueText("table.insert(gCommandQueue,__injectfunction_temp); __injectfunction_temp = nil;",
+                 "InjectFunction deferring a command");
     return true;
 }
 

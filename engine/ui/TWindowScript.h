@@ -31,9 +31,8 @@ public:
     static constexpr int kWaitRunning = 2;
     static constexpr int kWaitForMessage = 3;
 
-    // Runs when the window is asked to close: a movie that is showing is stopped.
-    void CloseStep();
-    // Stops the movie; the platform calls it while the main window is being closed.
+    // Stops the movie, keeping the Lua stack as it was; the window procedure calls it while the main
+    // window is being closed.
     void StopMovieForPlatform();
 
     // Hands a message (owned; null for a command alone) and/or a command (not owned) to the screen
@@ -88,6 +87,8 @@ private:
     static int LuaCreateNamedMessage(lua_State* state);
     // Pushes the message as a Lua message (it is taken); null pushes a new command-only message.
     static void PushScriptMessage(lua_State* state, TMessage* message);
+    // Runs Lua text at once on the main state, errors handed to _ALERT; never queued for a busy screen.
+    void RunQueueText(const char* text, const char* chunkName);
     // Runs the deferred command on the main state; its one result is left on top of `target`.
     void RunDeferredCommand(lua_State* target);
     void RegisterGlobals();

@@ -1,7 +1,9 @@
 #include "engine/ui/WindowScriptApi.h"
 
 #include "engine/foundation/Log.h"
+#include "engine/render/TRenderer.h"
 #include "engine/render/TextureLookup.h"
+#include "engine/sound/TSound.h"
 #include "engine/ui/LuaMemberBinding.h"
 #include "engine/ui/LuaMessage.h"
 #include "engine/ui/LuaStr.h"
@@ -19,6 +21,8 @@
 #include "engine/ui/WindowPlacement.h"
 
 #include <lua.hpp>
+
+#include <memory>
 
 namespace KW50
 {
@@ -61,6 +65,26 @@ void ForEachModal(Visit visit)
                 return;
 }
 
+// A button shows its label in a text window among its children: the first one.
+TText* ButtonLabel(const TButton& button)
+{
+    for (TWindow* child : button.GetChildren())
+        if (auto* text = dynamic_cast<TText*>(child))
+            return text;
+    return nullptr;
+}
+
+// The text window that shows the label of the window: the window itself when it is a text window, or a
+// button's label; null for any other window and for a button without a label.
+TText* LabelWindow(TWindow* window)
+{
+    if (auto* text = dynamic_cast<TText*>(window))
+        return text;
+    if (auto* button = dynamic_cast<TButton*>(window))
+        return ButtonLabel(*button);
+    return nullptr;
+}
+
 str GetLabel(const str& name)
 {
     if (!TopModal())
@@ -68,15 +92,23 @@ str GetLabel(const str& name)
     TWindow* window = FindInTopModal(name);
     if (!window)
         return name + "_is_not_found";
-    if (auto* text = dynamic_cast<TText*>(window))
+    if (TText* text = LabelWindow(window))
         return text->GetText();
+    // A button that shows no label has the empty one.
+    if (dynamic_cast<TButton*>(window))
+        return str();
     return name + "_is_not_a_TText_window_or_TButton";
 }
 
 void SetLabel(const str& name, const str& text)
 {
-    if (auto* window = dynamic_cast<TText*>(TopModal() ? FindInTopModal(name) : nullptr))
-        window->SetText(text);
+    TWindow* window = TopModal() ? FindInTopModal(name) : nullptr;
+    if (!window)
+        return;
+    if (TText* label = LabelWindow(window))
+        label->SetText(text);
+    else
+        LogWrite(str::Format("window script: \"%s\" shows no label to set", name.CStr()));
 }
 
 // Moves the window; the position may use the placement encoding of the descriptions (centred, or from
@@ -288,6 +320,50 @@ void ClearModalChildren()
     top->SetPosition(0, 0);
 }
 
+// Entry `index` of the table argument as a number; 0 when it is missing or the argument is no table.
+double TableEntry(lua_State* state, int argument, int index)
+{
+    if (!lua_istable(state, argument))
+        return 0.0;
+    lua_rawgeti(state, argument, index);
+    const double value = lua_isnumber(state, -1) ? lua_tonumber(state, -1) : 0.0;
+    lua_pop(state, 1);
+    return value;
+}
+
+// Fills {left, top, right, bottom} with {r, g, b, a} at once, inside the screen window only.
+int LuaFillRect(lua_State* state)
+{
+    constexpr int kRectArgument = 1;
+    constexpr int kColourArgument = 2;
+    TRect rect(LuaNumberToInt(TableEntry(state, kRectArgument, 1)),
+               LuaNumberToInt(TableEntry(state, kRectArgument, 2)),
+               LuaNumberToInt(TableEntry(state, kRectArgument, 3)),
+               LuaNumberToInt(TableEntry(state, kRectArgument, 4)));
+    const TColor colour(static_cast<float>(TableEntry(state, kColourArgument, 1)),
+                        static_cast<float>(TableEntry(state, kColourArgument, 2)),
+                        static_cast<float>(TableEntry(state, kColourArgument, 3)),
+                        static_cast<float>(TableEntry(state, kColourArgument, 4)));
+    TWindowManager* manager = GetWindowManager();
+    TWindow* screen = manager ? manager->GetScreenWindow() : nullptr;
+    TRenderer* renderer = TRenderer::GetExisting();
+    if (!screen || !renderer)
+        return 0;
+    rect = TRect::Intersect(rect, screen->GetScreenRectCopy());
+    if (rect.right > rect.left && rect.bottom > rect.top)
+        renderer->FillRect(rect, colour);
+    return 0;
+}
+
+// Plays the sound of the name once; a sound that cannot be found plays nothing.
+void PlaySound(const str& name)
+{
+    if (std::shared_ptr<TSound> sound = TSound::Load(name, false))
+        sound->CreateInstance(false, 0.0f);
+    else
+        LogWrite(str::Format("window script: no sound \"%s\" to play", name.CStr()));
+}
+
 } // namespace
 
 void BindWindowScriptApi(lua_State* state)
@@ -314,6 +390,8 @@ void BindWindowScriptApi(lua_State* state)
     lua_register(state, "PostMessage", &LuaPostMessage);
     lua_register(state, "PostMessageToParent", &LuaPostMessageToParent);
     BindLuaFunction(state, "ClearModalChildren", &ClearModalChildren);
+    lua_register(state, "FillRect", &LuaFillRect);
+    BindLuaFunction(state, "PlaySound", &PlaySound);
 }
 
 } // namespace KW50

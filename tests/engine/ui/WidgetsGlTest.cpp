@@ -105,5 +105,30 @@ TEST_F(WidgetsGlTest, TextInkStaysInsideItsWindowAndImagesShowTheirPixels)
     EXPECT_EQ(stray, 0);
 }
 
+TEST_F(WidgetsGlTest, ScriptsFillRectanglesAtOnceInsideTheScreen)
+{
+    const std::vector<uint32_t> before = DrawAndReadBack();
+    // Coordinates are truncated; what lies outside the screen is cut off; a missing channel is 0.
+    Lua("FillRect({ 10, 20, 30.7, 40 }, { 1, 0, 0, 1 }) FillRect({ 150, 100, 400, 400 }, { 0, 0, 1 })"
+        " FillRect({ 5, 5 }, { 1, 1, 1, 1 }) FillRect()");
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(TRenderer::GetDevice()->ReadPixels(TRect(0, 0, kScreenWidth, kScreenHeight), pixels));
+    for (uint32_t& pixel : pixels)
+        pixel &= kRgbMask;
+    struct TCase
+    {
+        TPoint point;
+        uint32_t colour;
+    };
+    const uint32_t background = At(before, 0, 0);
+    const TCase cases[] = {
+        {TPoint(10, 20), kRed},         {TPoint(29, 39), kRed},     {TPoint(30, 25), background},
+        {TPoint(15, 40), background},   {TPoint(150, 100), kBlue},  {TPoint(159, 119), kBlue},
+        {TPoint(149, 100), background}, {TPoint(5, 5), background},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(At(pixels, c.point.x, c.point.y), c.colour) << c.point.x << "," << c.point.y;
+}
+
 } // namespace
 } // namespace KW50

@@ -1,9 +1,11 @@
+#include "engine/sound/TSoundManager.h"
 #include "engine/ui/TButton.h"
 #include "engine/ui/TText.h"
 #include "engine/ui/TWindowScript.h"
 #include "engine/ui/TWindowTypes.h"
 #include "tests/engine/ui/WidgetTestFixture.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,9 @@ protected:
         m_modal = PushModal("dialog", TRect(0, 0, 400, 300));
         Lua("MakeDialog { Text { name = 'title', x = 0, y = 0, w = 100, h = 20, label = 'Hello' },"
             " Button { name = 'ok', x = 0, y = 30, w = 100, h = 20, type = kToggle or 1 },"
-            " Window { name = 'plain', x = 0, y = 60, w = 100, h = 20 } }");
+            " Window { name = 'plain', x = 0, y = 60, w = 100, h = 20 },"
+            " Button { name = 'go', x = 120, y = 30, w = 60, h = 20,"
+            "   Text { name = 'golabel', x = 0, y = 0, w = 60, h = 20, label = 'Go' } } }");
     }
 
     TWindow* Find(const char* name) const { return m_modal->FindChild(name, TWindow::kUnlimitedDepth); }
@@ -60,8 +64,15 @@ TEST_F(WindowScriptApiTest, LabelsAreReadAndWrittenByName)
         {"", "GetLabel('missing')", "missing_is_not_found"},
         {"SetLabel('title', 'Bye')", "GetLabel('title')", "Bye"},
         {"SetLabel('missing', 'x') SetLabel('plain', 'x')", "GetLabel('title')", "Bye"},
+        // A button's label is its text window.
+        {"", "GetLabel('go')", "Go"},
+        {"SetLabel('go', 'Went')", "GetLabel('go')", "Went"},
+        {"", "GetLabel('ok')", ""},
+        {"SetLabel('ok', 'x')", "GetLabel('ok')", ""},
     });
     EXPECT_EQ(static_cast<TText*>(Find("title"))->GetText(), str("Bye"));
+    EXPECT_EQ(static_cast<TText*>(Find("golabel"))->GetText(), str("Went"));
+    EXPECT_EQ(Find("ok")->GetChildren().size(), 0u) << "a button without a label gets none";
 }
 
 TEST_F(WindowScriptApiTest, VisibilityAndToggleStatesFollowTheScript)
@@ -165,6 +176,20 @@ TEST_F(WindowScriptApiTest, PositionsUseTheDescriptionsPlacementEncoding)
         Lua(c.call);
         EXPECT_EQ(RectText(Find("title")->GetRect()), c.rect);
     }
+}
+
+TEST_F(WindowScriptApiTest, SoundsArePlayedByNameAndMissingOnesAreSkipped)
+{
+    auto* manager = new TSoundManager; // the facade deletes it
+    manager->SetSuspended(true);
+    AddFile("sounds/click.ogg",
+            ReadWholeFile(std::filesystem::path(__FILE__).parent_path() / "../../../assets/sounds/click.ogg")
+                .value_or(""));
+    const size_t playing = manager->GetInstanceCount();
+    Lua("PlaySound('sounds/missing') PlaySound('')");
+    EXPECT_EQ(manager->GetInstanceCount(), playing);
+    Lua("PlaySound('sounds/click')");
+    EXPECT_EQ(manager->GetInstanceCount(), playing + 1);
 }
 
 TEST_F(WindowScriptApiTest, ClearingTheTopModalWindowLeavesItEmptyAtTheOrigin)

@@ -1,0 +1,318 @@
+#include "engine/foundation/EngineTrace.h"
+#include "engine/foundation/FileTable.h"
+#include "engine/foundation/TPlatformEvent.h"
+#include "engine/ui/TButton.h"
+#include "engine/ui/TImage.h"
+#include "engine/ui/TText.h"
+#include "engine/ui/TWindowScript.h"
+#include "platform/PlatformEvents.h"
+#include "platform/PlatformMessage.h"
+#include "tests/engine/ui/WidgetTestFixture.h"
+
+#include <lua.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace KW50
+{
+namespace
+{
+
+// The source tree, found from this file: tests/engine/ui/ScreenFlowTest.cpp.
+std::filesystem::path SourcePath(const char* relative)
+{
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / relative;
+}
+
+// Updates of the window manager a screen gets to react; each one wakes a waiting screen once.
+constexpr int kMaxUpdates = 20;
+// The first message type that is the scripts' own.
+constexpr int32_t kUserMessage = 1000;
+
+// The tree below a window as "name(child,child)", front to back.
+std::string TreeText(const TWindow* window)
+{
+    std::string text = window->GetName().CStr();
+    if (window->GetChildren().empty())
+        return text;
+    text += "(";
+    bool first = true;
+    for (const TWindow* child : window->GetChildren())
+    {
+        text += (first ? "" : ",") + TreeText(child);
+        first = false;
+    }
+    return text + ")";
+}
+
+// Screens opened by Lua text from C++, as game code opens them, with the main-loop screen coroutine of
+// "scripts/mainloop.lua" waiting for messages; buttons are pressed through platform events as the
+// engine dispatches them.
+class ScreenFlowTest : public WidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        ScanFolder(SourcePath("assets/scripts").c_str(), "scripts/");
+        ScanFolder(SourcePath("tests/data/scripts").c_str(), "scripts/");
+        Lua("return dofile('scripts/mainloop.lua')");
+        ASSERT_TRUE(MainLoopWaits());
+    }
+
+    bool MainLoopWaits() const
+    {
+        return Script()->IsYielded() && Script()->GetWaitState() == TWindowScript::kWaitForMessage;
+    }
+
+    // The value of a Lua expression as tostring gives it, read on the main state: a call from C++ made
+    // while a screen is busy would only be queued for the screen.
+    std::string Eval(const std::string& expression)
+    {
+        lua_State* state = Script()->GetMainLuaState();
+        const int top = lua_gettop(state);
+        const std::string chunk = "return tostring((" + expression + "))";
+        std::string text = "<error>";
+        if (luaL_loadstring(state, chunk.c_str()) == 0 && lua_pcall(state, 0, 1, 0) == 0)
+            text = lua_tostring(state, -1);
+        lua_settop(state, top);
+        return text;
+    }
+
+    // Updates until the condition holds; false when it never did.
+    bool UpdateUntil(const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < kMaxUpdates && !condition(); ++i)
+            m_manager->Update();
+        return condition();
+    }
+
+    TWindow* Find(const char* name) const
+    {
+        TModalWindow* top = m_manager->GetTopModal();
+        return top ? top->FindChild(name, TWindow::kUnlimitedDepth) : nullptr;
+    }
+
+    // A press and a release in the middle of the window of the name in the top modal window.
+    void Click(const char* name)
+    {
+        TWindow* window = Find(name);
+        ASSERT_NE(window, nullptr) << name;
+        const TRect rect = window->GetScreenRectCopy();
+        const int32_t x = (rect.left + rect.right) / 2;
+        const int32_t y = (rect.top + rect.bottom) / 2;
+        Dispatch(kEventMouseMove, x, y);
+        Dispatch(kEventLeftDown, x, y);
+        Dispatch(kEventLeftUp, x, y);
+    }
+
+    // Opens the test dialog from C++ and answers its modal window.
+    TModalWindow*
+    OpenTestDialog(const std::string& call = "gResult = DisplayDialog { 'scripts/testdialog.lua' }")
+    {
+        TModalWindow* below = m_manager->GetTopModal();
+        Lua(call);
+        TModalWindow* top = m_manager->GetTopModal();
+        EXPECT_NE(top, below) << call;
+        EXPECT_TRUE(MainLoopWaits());
+        return top;
+    }
+
+    bool IsTop(const TModalWindow* modal) const { return m_manager->GetTopModal() == modal; }
+};
+
+TEST_F(ScreenFlowTest, ADialogIsBuiltFromItsScriptAndClosedByItsButton)
+{
+    TModalWindow* dialog = OpenTestDialog();
+    EXPECT_EQ(TreeText(dialog), "testdialog(panel(more(morelabel),cancel(cancellabel),ok(oklabel),picture,"
+                                "title))");
+    EXPECT_EQ(dialog->GetParent(), m_screen);
+    EXPECT_NE(dynamic_cast<TImage*>(Find("picture")), nullptr);
+    EXPECT_NE(dynamic_cast<TButton*>(Find("ok")), nullptr);
+    EXPECT_EQ(static_cast<TText*>(Find("title"))->GetText(), str("#Test dialog"));
+    EXPECT_EQ(Eval("gResult"), "nil") << "the dialog is still open";
+
+    Click("ok");
+    EXPECT_EQ(Eval("gOkPresses"), "1") << "the command set by name ran at the release";
+    ASSERT_TRUE(UpdateUntil([&] { return IsTop(m_screen) && Eval("gResult") != "nil"; }));
+    EXPECT_EQ(Eval("gResult"), "1");
+    EXPECT_EQ(Eval("gOkPresses"), "1");
+    EXPECT_TRUE(MainLoopWaits()) << "the main loop waits for the next screen";
+
+    // Nothing to open: nothing is pushed and the main loop goes on waiting.
+    Lua("DisplayDialog {} DisplayDialog { '' }");
+    EXPECT_TRUE(IsTop(m_screen));
+    EXPECT_TRUE(MainLoopWaits());
+}
+
+TEST_F(ScreenFlowTest, DoModalReturnsTheValueOfTheButtonThatClosedIt)
+{
+    struct TCase
+    {
+        const char* button;
+        const char* result;
+    };
+    // "ok" closes with CloseWindow(1); "cancel" is a close button, which returns its own name.
+    const TCase cases[] = {{"ok", "1"}, {"cancel", "cancel"}};
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.button);
+        TModalWindow* dialog = OpenTestDialog("gResult = DoModal('scripts/testdialog.lua')");
+        Click(c.button);
+        ASSERT_TRUE(UpdateUntil([&] { return !IsTop(dialog) && Eval("gResult") != "nil"; }));
+        EXPECT_EQ(Eval("gResult"), c.result);
+        EXPECT_EQ(Eval("gReturnValue"), "nil") << "the value is handed over once";
+        Lua("gResult = nil");
+    }
+}
+
+TEST_F(ScreenFlowTest, ADialogOpenedFromADialogClosesBeforeItsOpener)
+{
+    TModalWindow* outer = OpenTestDialog();
+    Click("more");
+    TModalWindow* inner = m_manager->GetTopModal();
+    ASSERT_NE(inner, outer);
+    EXPECT_EQ(inner->GetParent(), outer) << "the inner dialog stacks on the outer one";
+    EXPECT_EQ(static_cast<TText*>(Find("title"))->GetText(), str("#Inner"));
+
+    Click("ok");
+    ASSERT_TRUE(UpdateUntil([&] { return IsTop(outer) && Eval("gInnerResult") != "nil"; }));
+    EXPECT_EQ(Eval("gInnerResult"), "1");
+    EXPECT_EQ(Eval("gResult"), "nil") << "the outer dialog is still open";
+
+    Click("cancel");
+    ASSERT_TRUE(UpdateUntil([&] { return IsTop(m_screen) && Eval("gResult") != "nil"; }));
+    EXPECT_EQ(Eval("gResult"), "cancel");
+    EXPECT_TRUE(MainLoopWaits());
+}
+
+TEST_F(ScreenFlowTest, WhatArrivesWhileTheScreenIsBusyIsTakenAtItsNextWait)
+{
+    TModalWindow* dialog = OpenTestDialog();
+    // A call made from C++ runs inside the waiting screen, which it keeps busy until the next update.
+    Lua("gInside = coroutine.running() ~= nil gBusy = true Yield() gBusy = false");
+    EXPECT_EQ(Eval("gInside"), "true");
+    ASSERT_EQ(Script()->GetWaitState(), TWindowScript::kWaitRunning);
+
+    Click("ok");
+    m_manager->PostMessage(new TMessage(kUserMessage, "first"));
+    m_manager->PostMessage(new TMessage(kUserMessage, "second"));
+    m_manager->ProcessMessages();
+    EXPECT_EQ(Eval("gOkPresses"), "nil") << "the command waits for the screen";
+    EXPECT_NE(Eval("#gCommandQueue"), "0");
+    EXPECT_EQ(Eval("gMessageQueue[#gMessageQueue].name"), "second") << "queued in posting order";
+    EXPECT_TRUE(IsTop(dialog));
+
+    ASSERT_TRUE(UpdateUntil([&] { return IsTop(m_screen) && Eval("gResult") != "nil"; }));
+    EXPECT_EQ(Eval("gBusy"), "false");
+    EXPECT_EQ(Eval("gOkPresses"), "1");
+    EXPECT_EQ(Eval("gResult"), "1");
+    EXPECT_FALSE(IsTop(dialog));
+}
+
+TEST_F(ScreenFlowTest, PostedMessagesAreReadInOrderAndQueuedOnesNewestFirst)
+{
+    const std::string readUntilStop = "repeat gLastRead = WaitForMessage() if gLastRead then "
+                                      "gSeen = gSeen .. gLastRead.name .. ';' end "
+                                      "until gLastRead and gLastRead.name == 'stop'";
+    struct TCase
+    {
+        const char* what;
+        const char* before;
+        std::vector<const char*> posted;
+        const char* seen;
+    };
+    // Busy in Yield() until the next update, the screen finds the messages queued.
+    const TCase cases[] = {
+        {"waiting", "", {"first", "second", "stop"}, "first;second;stop;"},
+        {"busy", "Yield() ", {"stop", "first", "second"}, "second;first;stop;"},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Lua(std::string("gSeen = '' ") + c.before + readUntilStop);
+        for (const char* name : c.posted)
+            m_manager->PostMessage(new TMessage(kUserMessage, name));
+        // Posted messages wait for the manager to deliver them, in posting order.
+        EXPECT_EQ(Eval("gSeen"), "");
+        m_manager->ProcessMessages();
+        ASSERT_TRUE(UpdateUntil([&] { return MainLoopWaits() && Eval("gSeen") != ""; }));
+        EXPECT_EQ(Eval("gSeen"), c.seen);
+        EXPECT_EQ(Eval("#gMessageQueue"), "0");
+    }
+}
+
+// A native function of the script that runs Lua text on the state it was called from: Lua that waits
+// inside it waits across it.
+int RunChunkNatively(lua_State* state)
+{
+    TScript* script = TScript::FromLuaState(state);
+    if (script && lua_isstring(state, 1))
+        script->DoLuaString(lua_tostring(state, 1));
+    return 0;
+}
+
+TEST_F(ScreenFlowTest, AScreenWaitsInsideFilesProtectedCallsAndNativeCalls)
+{
+    const std::string wait = "repeat gGot = WaitForMessage() until gGot gGot = gGot.name";
+    AddFile("scripts/waiting.lua", wait);
+    lua_register(Script()->GetMainLuaState(), "RunChunkNatively", &RunChunkNatively);
+    struct TCase
+    {
+        const char* where;
+        std::string call;
+    };
+    const TCase cases[] = {
+        {"dofile", "dofile('scripts/waiting.lua')"},
+        {"pcall", "gOk = pcall(function() " + wait + " end)"},
+        {"native", "RunChunkNatively('" + wait + "')"},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        Lua("gGot = nil gAfter = nil " + c.call + " gAfter = true");
+        EXPECT_EQ(Eval("gGot"), "nil");
+        m_manager->Update();
+        EXPECT_EQ(Eval("gAfter"), "nil") << "a wake-up without a message goes on waiting";
+        ASSERT_TRUE(MainLoopWaits());
+
+        m_manager->PostMessage(new TMessage(kUserMessage, c.where));
+        m_manager->ProcessMessages();
+        EXPECT_EQ(Eval("gGot"), c.where);
+        EXPECT_EQ(Eval("gAfter"), "true");
+        EXPECT_TRUE(MainLoopWaits());
+    }
+    EXPECT_EQ(Eval("gOk"), "true");
+}
+
+std::vector<std::string>& TracedSteps()
+{
+    static std::vector<std::string> steps;
+    return steps;
+}
+
+void RecordStep(const char* step)
+{
+    TracedSteps().emplace_back(step);
+}
+
+TEST_F(ScreenFlowTest, ClosingTheMainWindowLeavesTheWaitingScreensStackAsItWas)
+{
+    OpenTestDialog();
+    lua_State* state = Script()->GetLuaState();
+    const int height = lua_gettop(state);
+    TracedSteps().clear();
+    SetEngineTraceSink(&RecordStep);
+    PlatformDispatchMessage({kMsgClose, 0, 0});
+    SetEngineTraceSink(nullptr);
+    EXPECT_EQ(TracedSteps(), std::vector<std::string>{"window script close step"});
+    EXPECT_EQ(Script()->GetLuaState(), state);
+    EXPECT_EQ(lua_gettop(state), height);
+    EXPECT_TRUE(MainLoopWaits());
+}
+
+} // namespace
+} // namespace KW50
