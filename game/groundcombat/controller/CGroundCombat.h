@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/foundation/str.h"
+#include "game/groundcombat/controller/GroundCombatInterface.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace Skarvelans
+{
+
+// The bridge between the game shell and a battle. One instance lives for the whole run (the shell makes
+// it before start-up and deletes it after shutdown); between battles it only changes state. Besides the
+// battle it keeps, per battle tileset, the names of the recently used maps so that the map choice does not
+// repeat them; every campaign save carries those lists. Main thread, except that the battle loader reads
+// the lists from a restored save while the main thread only polls it.
+class CGroundCombat : public GroundCombatInterface
+{
+public:
+    // The battle tilesets, one recently-used list each.
+    static constexpr int32_t kTilesetCount = 11;
+
+    using TMapList = std::vector<KW50::str>;
+
+    CGroundCombat();
+    ~CGroundCombat() override;
+
+    // The one instance, or null before it is made and after it is gone.
+    static CGroundCombat* GetInstance();
+
+    bool Init(const char* commandLine) override;
+    bool HandleEvent(const KW50::TPlatformEvent& event) override;
+    void OnFrame() override;
+    void Update(float seconds) override;
+    void Shutdown() override;
+    int32_t GetState() const override;
+    // Records the mission and marks the battle running; with skipBattle the battle is decided at once,
+    // won or lost at random, and reported finished. A battle already running ignores the call.
+    void Start(GroundMissionInfo* mission, bool skipBattle) override;
+    // Ends the battle: the state goes back to inactive.
+    void End() override;
+    void RefreshUnitEquipment(Soldier* soldier) override;
+    void Save(SaveFile* file) override;
+    // Records the mission and the save to restore from, and marks the battle running.
+    void StartFromSave(GroundMissionInfo* mission, SaveFile* file) override;
+    // For each tileset in order: a uint32 count, then the names as save strings.
+    bool SaveLists(SaveFile* file) override;
+    // Empties every list, then reads them back. A count of 0 or below reads nothing for that list. On a
+    // damaged or short file every list is left empty, a log line tells, and the answer is false.
+    bool LoadLists(SaveFile* file) override;
+    void ClearLists() override;
+
+    GroundMissionInfo* GetMission() const { return m_mission; }
+    // The save a battle is being restored from; the battle loader clears it once read.
+    SaveFile* GetSaveHandle() const { return m_saveHandle; }
+    void ClearSaveHandle() { m_saveHandle = nullptr; }
+    // The recently used map names of a tileset, oldest first; null for an index outside
+    // 0..kTilesetCount - 1.
+    TMapList* GetRecentMaps(int32_t tilesetIndex);
+
+private:
+    int32_t m_state = kStateInactive;
+    GroundMissionInfo* m_mission = nullptr;
+    SaveFile* m_saveHandle = nullptr;
+    std::array<TMapList, kTilesetCount> m_recentMaps;
+};
+
+} // namespace Skarvelans
