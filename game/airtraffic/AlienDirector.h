@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/foundation/str.h"
+
+#include <cstdint>
 #include <functional>
 
 namespace Skarvelans
@@ -16,8 +19,44 @@ public:
     // Deletes every active mission, when the campaign's tables are cleared at shutdown.
     void Clear();
 
-    // Hears every call above by name ("Update", "Clear") with its minutes (0 for Clear), so that the order
-    // of the campaign's calls can be watched.
+    // One kind of alien mission a wave may draw, with its compiled-in settings; the kind's mission file
+    // may change the ticker, the chance, once-per-wave and the landing chance.
+    struct WaveEntry
+    {
+        // The entry may be drawn only when the alien ticker has reached this.
+        int32_t ticker = 0;
+        // Weight in the draw.
+        int32_t chance = 0;
+        bool oncePerWave = false;
+        bool needsAlienBase = false;
+        // The kind's worksheet under "assets/".
+        KW50::str missionFile;
+        // Percent, given to each mission made from the entry.
+        int32_t landingChance = 0;
+    };
+    static constexpr int32_t kWaveCount = 6;
+    static constexpr int32_t kFurtherWaveCount = 3;
+
+    // Reads the wave keys ("Ticker", "Chance", "Once per wave", "Landing chance") of the entry's mission
+    // file; a key the file does not give keeps the entry's value.
+    void ReadWaveTable(WaveEntry& entry);
+
+    WaveEntry waves[kWaveCount] = {
+        {0, 35, false, false, "assets/AM_Research.xml", 25},
+        {150, 50, false, false, "assets/AM_GroundAttack.xml", 25},
+        {500, 25, false, false, "assets/AM_BombingRun.xml", 25},
+        {600, 10, true, false, "assets/AM_Terror.xml", 25},
+        {750, 15, true, false, "assets/AM_Construction.xml", 25},
+        {750, 25, true, true, "assets/AM_SupplyRun.xml", 25},
+    };
+    WaveEntry furtherWaves[kFurtherWaveCount] = {
+        {200, 60, false, false, "assets/AM_AirSuperiority.xml", 25},
+        {500, 40, false, false, "assets/AM_Scout.xml", 25},
+        {500, 20, false, false, "assets/AM_BaseAttack.xml", 25},
+    };
+
+    // Hears every call above by name ("Update", "Clear", "ReadWaveTable") with its minutes (0 for Clear), so
+    // that the order of the campaign's calls can be watched.
     std::function<void(const char* call, float minutes)> probe;
 };
 

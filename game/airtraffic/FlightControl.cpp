@@ -1,5 +1,8 @@
 #include "game/airtraffic/FlightControl.h"
 
+#include "engine/render/TTexture.h"
+#include "game/campaign/ModList.h"
+
 namespace Skarvelans
 {
 
@@ -13,6 +16,14 @@ void FlightControl::Clear()
 {
     if (probe)
         probe("Clear", 0.0f);
+    routeTexture.reset();
+}
+
+void FlightControl::LoadRouteTexture(const KW50::str& name)
+{
+    if (probe)
+        probe("LoadRouteTexture", 0.0f);
+    routeTexture = FindModTexture(GetActiveMods(), name);
 }
 
 } // namespace Skarvelans

@@ -8,6 +8,24 @@
 #include "engine/ui/TWindowManager.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/IsNavigationBarVisible.h"
+#include "game/campaign/SoundDefinition.h"
+#include "game/geoscape/Cue.h"
+#include "game/model/AircraftType.h"
+#include "game/model/AircraftWeapon.h"
+#include "game/model/Airplane.h"
+#include "game/model/Ammo.h"
+#include "game/model/Armour.h"
+#include "game/model/BuildingTech.h"
+#include "game/model/City.h"
+#include "game/model/Equipable.h"
+#include "game/model/Item.h"
+#include "game/model/Loadout.h"
+#include "game/model/Manufacture.h"
+#include "game/model/Research.h"
+#include "game/model/Vehicle.h"
+#include "game/model/VehicleType.h"
+#include "game/model/VehicleWeapon.h"
+#include "game/model/Weapon.h"
 #include "game/widgets/FormatMoney.h"
 #include "platform/PlatformTime.h"
 
@@ -70,14 +88,43 @@ Game::Game(GameConfig& config, const CampaignShellLinks& shell)
     random.Seed(PlatformGetMilliseconds());
 }
 
-Game::~Game() = default;
+Game::~Game()
+{
+    // A campaign destroyed without ClearTables must not leave the cues its sounds list.
+    if (GetCueSoundTable() == &sounds)
+        SetCueSoundTable(nullptr);
+}
 
 void Game::ClearTables()
 {
     alienDirector.Clear();
     alienCorporations.Clear();
     corporation.Clear();
+    for (Research* research : researches)
+        delete research;
+    researches.clear();
+    for (Manufacture* manufacture : manufactures)
+        delete manufacture;
+    manufactures.clear();
+    for (Item* item : items)
+        delete item;
+    items.clear();
+    for (VehicleWeapon* weapon : vehicleWeapons)
+        delete weapon;
+    vehicleWeapons.clear();
+    for (AircraftWeapon* weapon : aircraftWeapons)
+        delete weapon;
+    aircraftWeapons.clear();
+    // The equipment definitions stay alive as long as a soldier's gear still shares them.
+    armours.clear();
+    weapons.clear();
+    ammos.clear();
+    equipment.clear();
     flightControl.Clear();
+    // The waves are sound assets: they must go now, before the sound manager does, not at static
+    // destruction after it. No cue may look them up any more.
+    SetCueSoundTable(nullptr);
+    sounds.clear();
 }
 
 void Game::Update(float seconds)

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/TMersenneTwister.h"
 #include "engine/foundation/str.h"
+#include "engine/ui/TLuaBindingScope.h"
 #include "game/airtraffic/AlienCorporations.h"
 #include "game/airtraffic/AlienDirector.h"
 #include "game/airtraffic/FlightControl.h"
@@ -13,11 +14,32 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace Skarvelans
 {
+
+class AircraftType;
+class AircraftWeapon;
+class Airplane;
+class Ammo;
+class Armour;
+class Base;
+class BuildingTech;
+class City;
+class Cue;
+class Equipable;
+class Item;
+class Loadout;
+class Manufacture;
+class Research;
+class Vehicle;
+class VehicleType;
+class VehicleWeapon;
+class Weapon;
+struct SoundDefinition;
 
 // The campaign: the player's organisation, the alien side, the air traffic, the clock, the speed of
 // geoscape time, the funding regions and the campaign-wide flags and counters. One lives in the game
@@ -73,6 +95,81 @@ public:
 
     // Sets the shell's autosave request.
     void RequestAutosave();
+
+    // --- Rules tables, read once at start-up; they stay unchanged for the whole run. ---
+    // The regions, the script functions, every table in a fixed order, then the pending unlocks, the
+    // flights' line texture, the director's wave tables and the rocket substitute.
+    void LoadTables();
+    // Element tables.
+    void LoadSounds();
+    void LoadCities();
+    void LoadArmours();
+    void LoadAmmos();
+    void LoadLoadouts();
+    void LoadMissionResearches();
+    // Worksheet tables.
+    void LoadWeapons();
+    void LoadAircraftTypes();
+    void LoadVehicleTypes();
+    void LoadResearches();
+    void LoadManufactures();
+    void LoadVaskpedia();
+    void LoadItems();
+    void LoadVehicleWeapons();
+    void LoadAircraftWeapons();
+    void LoadBuildingTechs();
+    // Sets every human aircraft type's speed and range from its table values and the multipliers of the
+    // difficulty; alien craft keep their table values.
+    void ScaleAircraftTypesForDifficulty(int32_t forDifficulty);
+
+    // --- Rules lookups: linear, exact and case-sensitive; the first match wins, a miss gives null. ---
+    Armour* FindArmour(const KW50::str& name) const;
+    Weapon* FindWeapon(const KW50::str& name) const;
+    Ammo* FindAmmo(const KW50::str& name) const;
+    Weapon* FindEquipment(const KW50::str& name) const;
+    Equipable* FindEquipable(const KW50::str& name) const;
+    Item* FindItem(const KW50::str& name) const;
+    Research* FindResearch(const KW50::str& name) const;
+    VehicleWeapon* FindVehicleWeapon(const KW50::str& name) const;
+    AircraftWeapon* FindAircraftWeapon(const KW50::str& name) const;
+    BuildingTech* FindBuildingTech(const KW50::str& name) const;
+    AircraftType* FindAircraftType(const KW50::str& name);
+    VehicleType* FindVehicleType(const KW50::str& name);
+    std::shared_ptr<Equipable> GetArmour(const KW50::str& name) const;
+    std::shared_ptr<Equipable> GetWeapon(const KW50::str& name) const;
+    std::shared_ptr<Equipable> GetAmmo(const KW50::str& name) const;
+    std::shared_ptr<Equipable> GetEquipment(const KW50::str& name) const;
+    BuildingTech* FindCommandCenterType() const;
+    Airplane* CreateAirplane(const KW50::str& typeName, Base* base, float value1, float value2);
+    Vehicle* CreateVehicle(const KW50::str& typeName, Base* base, int32_t value1, int32_t value2);
+    std::vector<Loadout> GetLoadouts() const;
+    bool IsItemUnlimited(const KW50::str& name) const;
+    bool UnlockResearchesFor(const KW50::str& name);
+    int32_t GetFirstNonHumanAircraftTypeIndex() const;
+    int32_t CountBuyableHumanAircraftTypes(bool withoutSeats) const;
+    // The damage bonus of a key (a race name): the sum of its percentages over 100, 0 when none.
+    float GetDamageBonus(const KW50::str& key) const;
+    // A base's radar range at a radar level: 0 for level 0, "radarRange1".."radarRange3" above, levels past
+    // 3 reading "radarRange3".
+    float GetRadarRange(int32_t level) const;
+
+    // --- The campaign's script functions (bound as Lua globals by BindScriptFunctions). ---
+    void BindScriptFunctions();
+    void UnlockResearch(const KW50::str& name);
+    void UnlockManufacture(const KW50::str& name);
+    void UnlockKnowledge(const KW50::str& name);
+    void UnlockItem(const KW50::str& name);
+    void LockResearch(const KW50::str& name);
+    void DisableItem(const KW50::str& name);
+    void ReplaceItem(const KW50::str& oldName, const KW50::str& newName);
+    void UnlockBuilding(const KW50::str& name);
+    void StockItem(const KW50::str& name);
+    void BuildAlienBase(int32_t x, int32_t y);
+    void AddDamageBonus(const KW50::str& key, int32_t percent);
+    void UnlockFinalMission();
+    void OnLaunchFinalMission();
+    // The bound globals reach this campaign only while it lives.
+    KW50::TLuaBindingScope scriptBindings;
     GameConfig& GetConfig() const { return m_config; }
 
 private:
@@ -91,6 +188,7 @@ public:
     Corporation corporation;
     AlienCorporations alienCorporations;
     AlienDirector alienDirector;
+    std::vector<City> cities;
     FlightControl flightControl;
     // Two values other parts of the game keep here; both start at 1.
     int32_t spareValue1 = 1;
@@ -101,6 +199,27 @@ public:
     bool timeLocked = false;
     // The speed button (1..4, 0 for none) that was pressed when time was locked.
     int32_t rememberedSpeed = 0;
+    std::vector<Loadout> loadouts;
+    // Equipment definitions are shared with what soldiers carry: the lists do not own them.
+    std::vector<std::shared_ptr<Armour>> armours;
+    std::vector<std::shared_ptr<Weapon>> weapons;
+    std::vector<std::shared_ptr<Ammo>> ammos;
+    std::vector<std::shared_ptr<Weapon>> equipment;
+    std::vector<AircraftType> aircraftTypes;
+    std::vector<VehicleType> vehicleTypes;
+    // Owned: freed by ClearTables.
+    std::vector<Research*> researches;
+    std::vector<Manufacture*> manufactures;
+    std::vector<Corporation::Knowledge> vaskpedia;
+    // Owned: freed by ClearTables.
+    std::vector<Item*> items;
+    std::vector<VehicleWeapon*> vehicleWeapons;
+    std::vector<AircraftWeapon*> aircraftWeapons;
+    // Shared with the buildings made from them.
+    std::vector<std::shared_ptr<BuildingTech>> buildingTechs;
+    // (mission name, UFO type) -> research name.
+    std::map<std::pair<KW50::str, KW50::str>, KW50::str> missionResearches;
+    std::vector<SoundDefinition> sounds;
     // The running number of newly detected alien craft.
     int32_t ufoCounter = 1;
     // Research and manufacture names the loaders unlock once all tables are read.

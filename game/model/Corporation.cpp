@@ -1,7 +1,37 @@
 #include "game/model/Corporation.h"
 
+#include "game/model/BuildingTech.h"
+#include "game/model/Loadout.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
 namespace Skarvelans
 {
+
+namespace
+{
+
+constexpr int32_t kLowestBackgroundLevel = 0;
+constexpr int32_t kHighestBackgroundLevel = 3;
+
+// An objective key's number: the int read from its first decimal digit on, 0 without a digit.
+int ObjectiveNumber(const KW50::str& key)
+{
+    const char* digits = std::strpbrk(key.CStr(), "1234567890");
+    if (!digits)
+        return 0;
+    // A run of digits too long for an int counts as the largest objective rather than overflowing.
+    const long long number = std::strtoll(digits, nullptr, 10);
+    return static_cast<int>(std::min<long long>(number, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+Corporation::Corporation() = default;
+Corporation::~Corporation() = default;
 
 void Corporation::Update(float minutes)
 {
@@ -15,10 +45,49 @@ void Corporation::MonthlyUpdate()
         probe("MonthlyUpdate", 0.0f);
 }
 
+void Corporation::InitFromTables(int32_t startingMoney,
+                                 const std::vector<std::shared_ptr<BuildingTech>>& buildingTypes)
+{
+    funds = startingMoney;
+    // Copies: an upgrade changes the organisation's types, not the campaign's table.
+    availableBuildingTypes.clear();
+    for (const std::shared_ptr<BuildingTech>& type : buildingTypes)
+    {
+        if (type && type->startingTech)
+            availableBuildingTypes.push_back(std::make_shared<BuildingTech>(*type));
+    }
+    upgradedBuildings.clear();
+    lockedResearches.clear();
+}
+
 void Corporation::Clear()
 {
     if (probe)
         probe("Clear", 0.0f);
+}
+
+void Corporation::SetCurrentBackgroundLevel(int32_t level)
+{
+    backgroundLevel = std::clamp(level, kLowestBackgroundLevel, kHighestBackgroundLevel);
+}
+
+void Corporation::UpgradeBuilding(const KW50::str& oldType, const KW50::str& newType)
+{
+    if (!findBuildingTech || !findBuildingTech(oldType) || !findBuildingTech(newType))
+        return;
+    upgradedBuildings.insert(oldType);
+}
+
+void Corporation::OnAureliteResearched()
+{
+    aureliteResearched = true;
+}
+
+void Corporation::SetGameObjective(const KW50::str& key)
+{
+    // The objective only moves forward.
+    if (ObjectiveNumber(key) > ObjectiveNumber(objective))
+        objective = key;
 }
 
 } // namespace Skarvelans

@@ -1,19 +1,48 @@
 #pragma once
 
+#include "engine/foundation/str.h"
+
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <set>
 #include <vector>
 
 namespace Skarvelans
 {
 
 class Base;
+class BuildingTech;
+class Loadout;
+class Manufacture;
+class Research;
 
 // The player's organisation: its funds, bases and standing with its backers. For now it carries what the
 // campaign object reads and calls; the strategic model adds the bases, staff, projects and accounts.
 class Corporation
 {
 public:
+    // An encyclopedia entry the organisation knows.
+    struct Knowledge
+    {
+        KW50::str category;
+        KW50::str name;
+        KW50::str displayName;
+        KW50::str image;
+        KW50::str description;
+        KW50::str interface;
+
+        bool operator==(const Knowledge& other) const = default;
+    };
+
+    Corporation();
+    ~Corporation();
+    Corporation(const Corporation&) = delete;
+    Corporation& operator=(const Corporation&) = delete;
+
+    // Sets up the organisation of a new campaign once the configuration and the rules tables are read:
+    // the starting funds, and copies of the building types available from the start.
+    void InitFromTables(int32_t startingMoney, const std::vector<std::shared_ptr<BuildingTech>>& buildingTypes);
     // The per-tick update, with the game minutes of this tick (the clock's date is still the old one).
     void Update(float minutes);
     // The organisation's part of a month change, after the funding report.
@@ -21,9 +50,33 @@ public:
     // Empties what the organisation keeps per campaign, when the campaign's tables are cleared at shutdown.
     void Clear();
 
+    // Script functions that change the organisation.
+    void SetCurrentBackgroundLevel(int32_t level);
+    void UpgradeBuilding(const KW50::str& oldType, const KW50::str& newType);
+    void OnAureliteResearched();
+    void SetGameObjective(const KW50::str& key);
+
     int32_t funds = 0;
     std::vector<Base*> bases;
     bool bankrupt = false;
+    // Projects the organisation may start (the definitions belong to the campaign's tables).
+    std::vector<Research*> availableResearches;
+    std::vector<Manufacture*> availableManufactures;
+    std::set<KW50::str> lockedResearches;
+    std::vector<KW50::str> unlockedItems;
+    std::vector<KW50::str> disabledItems;
+    std::vector<Knowledge> knowledge;
+    std::vector<std::shared_ptr<BuildingTech>> availableBuildingTypes;
+    std::vector<Loadout> loadouts;
+    KW50::str objective;
+    // 0..3.
+    int32_t backgroundLevel = 0;
+    bool aureliteResearched = false;
+    // Building types that UpgradeBuilding has replaced by another.
+    std::set<KW50::str> upgradedBuildings;
+    // The campaign's building-type table lookup (null for a name it lacks), which UpgradeBuilding asks;
+    // the campaign sets it when it binds its script functions.
+    std::function<BuildingTech*(const KW50::str& name)> findBuildingTech;
 
     // Hears every call above by name ("Update", "MonthlyUpdate", "Clear") with its minutes (0 for the calls
     // without), so that the order of the campaign's calls can be watched.

@@ -1,5 +1,6 @@
-// make-sounds: synthesises the game's own interface sounds (a button click, a radar ping and an alert)
-// from tones and noise and writes them as Ogg Vorbis files into a folder (assets/sounds in the tree).
+// make-sounds: synthesises the game's own interface sounds (a button click, a radar ping, an alert, a
+// refusal buzz) and a short geoscape tune from tones and noise and writes them as Ogg Vorbis files into a
+// folder (assets/sounds in the tree).
 #include "tools/make-sounds/OggVorbisEncoder.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ namespace
 {
 
 const char kUsage[] = "usage: make-sounds FOLDER\n"
-                      "Writes click.ogg, ping.ogg and alert.ogg into FOLDER.\n";
+                      "Writes click.ogg, ping.ogg, alert.ogg, invalid.ogg and geomusic.ogg into FOLDER.\n";
 
 constexpr int kRate = 44100;
 constexpr float kQuality = 0.4f;
@@ -109,6 +110,60 @@ std::vector<int16_t> Alert()
                   });
 }
 
+// A refusal: two short low buzzes of a square-ish tone, the second a little lower.
+std::vector<int16_t> Invalid()
+{
+    constexpr double kBuzz = 0.09;
+    constexpr double kGap = 0.05;
+    return Render(2.0 * kBuzz + kGap, 1,
+                  [](double t, int)
+                  {
+                      const bool second = t >= kBuzz + kGap;
+                      const double local = second ? t - kBuzz - kGap : t;
+                      const double f = second ? 150.0 : 180.0;
+                      const double x = kTwoPi * f * local;
+                      const double tone = std::sin(x) + std::sin(3.0 * x) / 3.0 + std::sin(5.0 * x) / 5.0 +
+                                          std::sin(7.0 * x) / 7.0;
+                      return 0.5 * Envelope(local, kBuzz, 0.004, 0.02) * tone;
+                  });
+}
+
+// A calm tune for the strategic map: a slow arpeggio of soft bell tones over a low drone, in stereo.
+std::vector<int16_t> Geomusic()
+{
+    constexpr double kLength = 12.0;
+    constexpr double kStep = 0.75;
+    // Semitones above the root, one per step; the phrase repeats.
+    constexpr int kPhrase[] = {0, 7, 12, 15, 14, 7, 10, 3};
+    constexpr int kPhraseLength = static_cast<int>(sizeof(kPhrase) / sizeof(kPhrase[0]));
+    constexpr double kRoot = 220.0;
+    auto bell = [](double t, double f)
+    {
+        if (t < 0.0)
+            return 0.0;
+        const double attack = std::min(1.0, t / 0.01);
+        return attack * std::exp(-t / 0.9) *
+               (std::sin(kTwoPi * f * t) + 0.25 * std::sin(kTwoPi * 2.0 * f * t));
+    };
+    return Render(kLength, 2,
+                  [&](double t, int channel)
+                  {
+                      double value = 0.0;
+                      const int step = static_cast<int>(t / kStep);
+                      // The last two notes still ring.
+                      for (int back = 0; back < 3 && step - back >= 0; ++back)
+                      {
+                          const int note = step - back;
+                          const double f = kRoot * std::pow(2.0, kPhrase[note % kPhraseLength] / 12.0);
+                          const double pan = (note % 2) == channel ? 1.0 : 0.6;
+                          value += 0.22 * pan * bell(t - note * kStep, f);
+                      }
+                      const double drone = 0.12 * std::sin(kTwoPi * kRoot / 2.0 * t) *
+                                           (0.8 + 0.2 * std::sin(kTwoPi * 0.25 * t));
+                      return (value + drone) * Envelope(t, kLength, 1.5, 2.0);
+                  });
+}
+
 bool WriteSound(const fs::path& folder, const char* name, const std::vector<int16_t>& samples, int channels)
 {
     std::string bytes;
@@ -144,5 +199,7 @@ int main(int argc, char** argv)
     bool ok = WriteSound(folder, "click", Click(), 1);
     ok = WriteSound(folder, "ping", Ping(), 1) && ok;
     ok = WriteSound(folder, "alert", Alert(), 2) && ok;
+    ok = WriteSound(folder, "invalid", Invalid(), 1) && ok;
+    ok = WriteSound(folder, "geomusic", Geomusic(), 2) && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,57 @@
+#include "game/model/Equipable.h"
+
+#include <cstring>
+
+using namespace KW50;
+
+namespace Skarvelans
+{
+
+namespace
+{
+constexpr int32_t kFixedSellValue = 1;
+constexpr int32_t kFixedAureliteValue = 1;
+constexpr char kFixedDestroyText[] = "Item.Dispose.Destroyed";
+// Equipment takes one unit of stores room like any plain item.
+constexpr int32_t kFixedStorageSpace = 1;
+
+// Indexed by InventoryCategory, from kBallistics on.
+constexpr const char* kCategoryNames[] = {"Ballistics", "Lasers",  "Plasmas", "MAGs",
+                                          "Grenades",   "Rockets", "Other"};
+} // namespace
+
+Equipable::Equipable()
+    : Item(str(), kFixedSellValue, kFixedAureliteValue, kNormal, str(), str(kFixedDestroyText),
+           kFixedStorageSpace)
+{
+}
+
+Equipable::Equipable(const str& name, int32_t kind, float weight, TPoint slotSize, const str& stockImageName,
+                     const str& dragImageName, const str& categoryText)
+    : Equipable(name, kind, weight, slotSize, stockImageName, dragImageName,
+                ParseInventoryCategory(categoryText), kTableTag)
+{
+}
+
+Equipable::Equipable(const str& name, int32_t kind, float weight, TPoint slotSize, const str& stockImageName,
+                     const str& dragImageName, int32_t category, int32_t tag)
+    : Item(name, kFixedSellValue, kFixedAureliteValue, kNormal, stockImageName, str(kFixedDestroyText),
+           kFixedStorageSpace),
+      kind(kind), category(category), dragImageName(dragImageName), weight(weight), slotSizeX(slotSize.x),
+      slotSizeY(slotSize.y), tag(tag)
+{
+}
+
+int32_t ParseInventoryCategory(const str& text)
+{
+    int32_t value = Equipable::kBallistics;
+    for (const char* name : kCategoryNames)
+    {
+        if (std::strcmp(text.CStr(), name) == 0)
+            return value;
+        ++value;
+    }
+    return Equipable::kNoCategory;
+}
+
+} // namespace Skarvelans

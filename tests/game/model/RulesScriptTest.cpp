@@ -1,0 +1,165 @@
+#include "game/model/RulesScript.h"
+
+#include "tests/support/ScriptTestFixture.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <string>
+#include <vector>
+
+namespace Skarvelans
+{
+namespace
+{
+
+std::vector<std::string>& Calls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+// Stands in for a campaign function bound on the host: records its name and first argument.
+template <const char* Name>
+int RecordCall(lua_State* state)
+{
+    const char* argument = lua_tostring(state, 1);
+    Calls().push_back(std::string(Name) + "(" + (argument ? argument : "") + ")");
+    return 0;
+}
+
+constexpr char kUnlockResearch[] = "UnlockResearch";
+constexpr char kUnlockItem[] = "UnlockItem";
+
+class RulesScriptTest : public KW50::ScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        Calls().clear();
+        lua_register(L(), kUnlockResearch, &RecordCall<kUnlockResearch>);
+        lua_register(L(), kUnlockItem, &RecordCall<kUnlockItem>);
+        // A host global that is on no list: a text must not reach it.
+        Run("function Unlisted() escaped = true end");
+    }
+
+    bool RunText(const std::string& text, const char* name = "Researches.Test")
+    {
+        return RulesScript::Run(m_script, KW50::str(text.c_str()), KW50::str(name));
+    }
+};
+
+TEST_F(RulesScriptTest, ATextCallsTheCampaignFunctionsWithTheSafeLibraries)
+{
+    EXPECT_TRUE(RunText("UnlockResearch('Researches.AlienAlloys')\n"
+                        "local parts = { string.upper('item'), tostring(math.floor(2.5)) }\n"
+                        "for _, name in ipairs({ table.concat(parts, '.') }) do UnlockItem(name) end"));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"UnlockResearch(Researches.AlienAlloys)", "UnlockItem(ITEM.2)"}));
+    EXPECT_EQ(CountInLog("Lua Error"), 0);
+}
+
+TEST_F(RulesScriptTest, EscapesFailAndAreLogged)
+{
+    struct Case
+    {
+        const char* what;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"os.execute", "os.execute('echo escaped')"},
+        {"io.open", "io.open('escaped.txt', 'w')"},
+        {"getfenv(0)", "getfenv(0).Unlisted()"},
+        {"setfenv", "setfenv(1, {})"},
+        {"loadstring", "loadstring('escaped = true')()"},
+        {"load", "load(function() return nil end)"},
+        {"dofile", "dofile('scripts/mainloop.lua')"},
+        {"require", "require('os')"},
+        {"package", "package.loaded.os.execute('echo escaped')"},
+        {"debug", "debug.getregistry()"},
+        {"string.dump", "string.dump(function() end)"},
+        {"a method's dump", "('').dump(function() end)"},
+        {"newproxy", "newproxy(true)"},
+        {"collectgarbage", "collectgarbage('stop')"},
+        {"getmetatable", "getmetatable('').__index.rep('x', 1)"},
+        {"the real _G", "_G.Unlisted()"},
+        {"an unlisted host global", "Unlisted()"},
+        {"a coroutine", "coroutine.create(print)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int before = CountInLog("Lua Error");
+        EXPECT_FALSE(RunText(c.text));
+        EXPECT_EQ(CountInLog("Lua Error"), before + 1);
+        EXPECT_EQ(Eval("escaped"), "nil");
+    }
+    EXPECT_EQ(CountInLog("Rules text Researches.Test Lua Error"), static_cast<int>(std::size(cases)));
+    EXPECT_FALSE(std::filesystem::exists("escaped.txt"));
+}
+
+TEST_F(RulesScriptTest, AFailingTextStopsWhereItFailsAndTheNextTextStillRuns)
+{
+    EXPECT_FALSE(RunText("UnlockResearch('a') os.execute('x') UnlockResearch('b')", "Researches.Broken"));
+    EXPECT_EQ(CountInLog("Rules text Researches.Broken Lua Error: Researches.Broken:1:"), 1);
+    EXPECT_EQ(CountInLog("when running"), 1);
+    EXPECT_TRUE(RunText("UnlockResearch('c')"));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"UnlockResearch(a)", "UnlockResearch(c)"}));
+}
+
+TEST_F(RulesScriptTest, TextThatDoesNotCompileIsLoggedAsParsing)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"syntax error", "UnlockResearch('a'"},
+        {"precompiled bytes", std::string("\x1bLua\x51", 5)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int before = CountInLog("when parsing");
+        EXPECT_FALSE(RunText(c.text));
+        EXPECT_EQ(CountInLog("when parsing"), before + 1);
+    }
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(RulesScriptTest, ATextChangesNeitherTheHostsGlobalsNorItsLibraries)
+{
+    EXPECT_TRUE(RunText("leaked = 1 string.upper = nil math.pi = 3 UnlockResearch = nil _G.other = 2"));
+    EXPECT_EQ(Eval("leaked"), "nil");
+    EXPECT_EQ(Eval("other"), "nil");
+    EXPECT_EQ(Eval("string.upper('a')"), "A");
+    EXPECT_EQ(Eval("math.pi > 3.1"), "true");
+    // Each run starts from a fresh environment.
+    EXPECT_TRUE(RunText("UnlockResearch(tostring(leaked))"));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"UnlockResearch(nil)"}));
+}
+
+TEST_F(RulesScriptTest, RunsWhileAScreenCoroutineWaitsWithoutDisturbingIt)
+{
+    Run("return function() UnlockResearch('before') UnlockResearch(coroutine.yield('w')) end");
+    ASSERT_TRUE(m_script.IsYielded());
+    lua_State* waiting = m_script.GetLuaState();
+    const int top = lua_gettop(waiting);
+
+    EXPECT_TRUE(RunText("UnlockResearch('meanwhile')"));
+    EXPECT_FALSE(RunText("os.exit()"));
+    EXPECT_TRUE(m_script.IsYielded());
+    EXPECT_EQ(m_script.GetLuaState(), waiting);
+    EXPECT_EQ(lua_gettop(waiting), top);
+
+    lua_settop(waiting, top - 1);
+    lua_pushstring(waiting, "after");
+    EXPECT_EQ(m_script.Resume(1), 0);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"UnlockResearch(before)", "UnlockResearch(meanwhile)",
+                                                 "UnlockResearch(after)"}));
+}
+
+} // namespace
+} // namespace Skarvelans
