@@ -17,6 +17,7 @@ namespace Skarvelans
 namespace
 {
 const std::vector<SoundDefinition>* g_soundTable = nullptr;
+void (*g_cueDestroyedHook)(Cue*) = nullptr;
 
 // Shared by every cue and used by nothing else.
 TMersenneTwister& CueRandom()
@@ -36,6 +37,11 @@ const std::vector<SoundDefinition>* GetCueSoundTable()
     return g_soundTable;
 }
 
+void SetCueDestroyedHook(void (*hook)(Cue*))
+{
+    g_cueDestroyedHook = hook;
+}
+
 Cue::Cue(const str& name, float value) : m_name(name)
 {
     CueRandom().Seed(static_cast<uint32_t>(GetEngineMilliseconds()));
@@ -44,6 +50,8 @@ Cue::Cue(const str& name, float value) : m_name(name)
 
 Cue::~Cue()
 {
+    if (g_cueDestroyedHook)
+        g_cueDestroyedHook(this);
     if (m_instance)
     {
         m_instance->SetCallBack(nullptr);

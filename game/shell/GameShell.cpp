@@ -1,5 +1,8 @@
 #include "game/shell/GameShell.h"
 
+#include "game/geoscape/Cue.h"
+#include "game/groundcombat/controller/CGroundCombat.h"
+#include "game/shell/EngineCallbacks.h"
 #include "game/shell/GetSelectedGameSpeed.h"
 
 namespace Skarvelans
@@ -22,7 +25,22 @@ CampaignShellLinks LinksOf(GameShell& shell)
 
 // The campaign only keeps the addresses of the members declared after it; it uses them once the program
 // runs.
-GameShell::GameShell() : config(GetGameConfig()), game(config, LinksOf(*this)) {}
+GameShell::GameShell()
+    : config(GetGameConfig()), game(config, LinksOf(*this)), groundCombat(new CGroundCombat())
+{
+    // No timer may outlive its cue.
+    SetCueDestroyedHook(&RemoveCueTimers);
+}
+
+// Runs after the engine has gone, so it touches no engine service: the textures and the campaign's tables
+// were let go by the shutdown callback. The battle controller goes first; the members follow in reverse
+// order, the campaign and the configuration last.
+GameShell::~GameShell()
+{
+    SetCueDestroyedHook(nullptr);
+    delete groundCombat;
+    groundCombat = nullptr;
+}
 
 GameShell& GetGameShell()
 {

@@ -1,34 +1,167 @@
 #pragma once
 
 #include "engine/foundation/str.h"
+#include "engine/ui/TWindow.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
+#include "game/groundcombat/controller/GroundMissionInfo.h"
 
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
 #include <vector>
+
+namespace KW50
+{
+class TAnimatedTexture;
+class TMessageListener;
+class TTextureAtlas;
+} // namespace KW50
 
 namespace Skarvelans
 {
 
+class Airplane;
+class ConfirmDialogListener;
+class Cue;
+class Draggable;
+class GroundCombatInterface;
+class NonUniformScaledImage;
+class Tooltip;
+
 // The game shell's one application record, in static storage for the whole run: built before the program
 // starts (its constructors touch no engine service: no settings, log, string table or textures) and
-// destroyed after it returns. It holds the configuration, the campaign and what the geoscape's update
-// serves from it.
+// destroyed after it returns. It holds the configuration, the campaign and everything the engine's
+// callbacks and the geoscape's update serve from it.
 class GameShell
 {
 public:
+    // A text waiting to be shown as a message box.
+    struct MessageBoxEntry
+    {
+        KW50::str text;
+        bool resumeAtSpeed1 = false;
+    };
+    // A notification's three texts (title, text, script).
+    struct TextTriple
+    {
+        KW50::str title;
+        KW50::str text;
+        KW50::str script;
+    };
+    // A notification that names its target by aircraft id, map point, base or city; each queue's producers
+    // and its dialog fill the fields they use.
+    struct Notification
+    {
+        int32_t aircraftId = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+        KW50::str baseName;
+        KW50::str cityName;
+        KW50::str text;
+    };
+    using NotificationQueue = std::deque<Notification>;
+    struct ListenerRemoval
+    {
+        KW50::TMessageListener* listener = nullptr;
+        bool destroy = false;
+    };
+    struct CueTimer
+    {
+        Cue* cue = nullptr;
+        float seconds = 0.0f;
+    };
+    static constexpr int32_t kShadowCount = 8;
+
     GameShell();
+    ~GameShell();
     GameShell(const GameShell&) = delete;
     GameShell& operator=(const GameShell&) = delete;
 
     // The game's one configuration record.
     GameConfig& config;
     Game game;
+    KW50::str confirmId;
+    ConfirmDialogListener* confirmListener = nullptr;
+    int32_t confirmCookie = 0;
+    Tooltip* tooltip = nullptr;
+    bool tooltipHideRequested = false;
+    int32_t mousePositionX = 0;
+    int32_t mousePositionY = 0;
+    std::vector<MessageBoxEntry> messageBoxQueue;
+    // The geoscape's notification queues, served in this order by the notification chain.
+    NotificationQueue goToBaseMessages;
+    NotificationQueue messageBoxLists;
+    NotificationQueue detectedUfos;
+    NotificationQueue crashSites;
+    NotificationQueue lowFuelAircraft;
+    NotificationQueue reachedGoals;
+    NotificationQueue arrivedTransports;
+    NotificationQueue completedBuildings;
+    NotificationQueue engagements;
+    NotificationQueue groundCombatRequests;
+    NotificationQueue discoveredCrashSites;
+    NotificationQueue aerialTerrorSightings;
+    NotificationQueue terrorSites;
+    NotificationQueue terrorEndsFwot;
+    NotificationQueue terrorEndsFwt;
+    NotificationQueue terrorAborts;
+    NotificationQueue aerialTerrorFailures;
+    NotificationQueue baseAttacks;
     // The last funding report: a line per funding region and the total line; the geoscape shows it as its
     // funding notification and empties it.
     std::vector<KW50::str> fundingQueue;
+    NotificationQueue lostTargets;
+    NotificationQueue discoveredAlienBases;
+    NotificationQueue vaskpediaUnlocks;
+    NotificationQueue airCombats;
+    NotificationQueue survivedCrashes;
+    std::deque<TextTriple> explanatoryTooltips;
+    // The aircraft id of the open interceptor dialog.
+    int32_t iceptorAircraft = 0;
+    // A notification dialog is on screen: no further one is shown meanwhile.
+    bool dialogOpen = false;
+    // Closing the shown dialog restarts time at speed 1.
+    bool dialogAux = false;
+    bool baseDefended = false;
+    // The item being dragged with the mouse; null when nothing is.
+    Draggable* dragged = nullptr;
+    int32_t dragIconWidth = 0;
+    int32_t dragIconHeight = 0;
+    KW50::TWindow* dragSource = nullptr;
+    KW50::TWindow* dragSourceParent = nullptr;
+    // The target of the notification on screen.
+    int32_t notifyX = 0;
+    int32_t notifyY = 0;
+    int32_t notifyAircraftId = 0;
+    KW50::str notifyBaseName;
+    KW50::str notifyCityName;
+    // Windows the next geoscape update destroys, takes out of the raw-event watchers, and listeners it
+    // unregisters (and deletes when asked): code inside the window manager's dispatch queues its changes
+    // here so that nothing changes the tree or the listener list while it is walked.
+    std::vector<KW50::TWindow*> deferredDeletes;
+    std::vector<KW50::TWindow*> deferredWatcherRemovals;
+    std::vector<ListenerRemoval> deferredListenerRemovals;
+    Airplane* baseDefenceFlight = nullptr;
+    NonUniformScaledImage* disclaimerImage = nullptr;
+    // The type of the window that last set the mouse cursor.
+    KW50::TWindow::TTypeTag cursorOwner = nullptr;
+    // The battle controller; made with the record, deleted first at its destruction.
+    GroundCombatInterface* groundCombat = nullptr;
+    std::vector<CueTimer> musicCues;
+    // The navigation bar, taken out of the screen while a battle runs.
+    KW50::TWindow* rememberedNavigationBar = nullptr;
+    std::shared_ptr<KW50::TTextureAtlas> uiAtlas;
+    // 0 none; 1 a battle start was requested (the next frame shows the base picture); 2 that frame was
+    // drawn (the next update starts the battle).
+    int32_t battleStartState = 0;
+    Airplane* finalMissionDropship = nullptr;
     // Set by the clock, the month change, a battle's end and F8; the next geoscape update saves and clears
     // it.
     bool autosaveRequested = false;
+    std::array<std::shared_ptr<KW50::TAnimatedTexture>, kShadowCount> unitShadows;
+    GroundMissionInfo pendingMission;
 };
 
 // The application record.

@@ -1,57 +1,48 @@
 #include "engine/foundation/EngineMain.h"
-#include "engine/foundation/TPlatform.h"
+#include "engine/foundation/FileTable.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/TSettings.h"
+#include "engine/render/ImageFiles.h"
+#include "engine/render/RendererImpl.h"
+#include "engine/render/TRenderer.h"
+#include "engine/render/TTexture.h"
+#include "engine/ui/TImage.h"
+#include "engine/ui/TModalWindow.h"
 #include "engine/ui/TWindowManager.h"
+#include "game/shell/EngineCallbacks.h"
+#include "game/widgets/NonUniformScaledImage.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 using namespace KW50;
 
-// Until the game's own shell is built, the program runs the engine with callbacks that open an
-// empty window and quit when it is closed.
 namespace
 {
 
-constexpr int kWindowWidth = 800;
-constexpr int kWindowHeight = 600;
+// Test support: the setting "testframecapture" (given as "options=testframecapture=<png path>") names a
+// PNG file that receives the first frame drawn once the top modal window's pictures are in. The game
+// then runs on as usual.
+constexpr const char* kCaptureSetting = "testframecapture";
+constexpr int kCaptureMinFrames = 3;
+constexpr int kCaptureMaxFrames = 600;
+// The back buffer keeps no alpha: the written frame is opaque.
+constexpr uint32_t kOpaqueAlpha = 0xFF000000u;
 
-bool OnInit(const char*)
+str g_capturePath;
+int g_framesDrawn = 0;
+
+// The engine's own settings that the game fixes before the engine starts, over the settings file.
+void SetEngineProperties()
 {
-    TPlatform::Get()->SetDisplayMode(kWindowWidth, kWindowHeight, false, false, 0);
-    return true;
-}
-
-bool OnMessage(const TPlatformEvent* event)
-{
-    if (event->type == kEventQuit)
-        TPlatform::Get()->Exit(0);
-    else if (TWindowManager* manager = GetWindowManager())
-        manager->DispatchEvent(event);
-    return true;
-}
-
-void OnFrame()
-{
-    // The window manager begins and ends the renderer's frame itself.
-    if (TWindowManager* manager = GetWindowManager())
-        manager->Draw();
-}
-
-void OnUpdate(float)
-{
-    if (TWindowManager* manager = GetWindowManager())
-        manager->Update();
-}
-
-void OnShutdown() {}
-
-} // namespace
-
-int main(int argc, char** argv)
-{
-    EnginePreInit();
     TSettings::Set("gamename", "Skarvelans");
     TSettings::Set("softwaretextureculling", "1");
+}
+
+// The engine reads its switches from one command line, as the desktop hands it to a program.
+std::string JoinCommandLine(int argc, char** argv)
+{
     std::string commandLine;
     for (int i = 0; i < argc; ++i)
     {
@@ -59,11 +50,83 @@ int main(int argc, char** argv)
             commandLine += ' ';
         commandLine += argv[i];
     }
+    return commandLine;
+}
+
+bool IsPictureIn(const std::shared_ptr<TTexture>& texture)
+{
+    return !texture || texture->IsFinished();
+}
+
+bool PicturesAreIn(const TWindow* window)
+{
+    if (const auto* image = dynamic_cast<const TImage*>(window);
+        image && !IsPictureIn(image->GetImageTexture()))
+        return false;
+    if (const auto* image = dynamic_cast<const Skarvelans::NonUniformScaledImage*>(window);
+        image && !IsPictureIn(image->GetTexture()))
+        return false;
+    for (const TWindow* child : window->GetChildren())
+        if (!PicturesAreIn(child))
+            return false;
+    return true;
+}
+
+void WriteCapturedFrame()
+{
+    TWindowManager* manager = GetWindowManager();
+    RendererImpl* device = TRenderer::GetDevice();
+    if (!manager || !device)
+        return;
+    const TRect root = manager->GetRootRect();
+    const int width = root.right - root.left;
+    const int height = root.bottom - root.top;
+    std::vector<uint32_t> pixels;
+    if (!device->ReadPixels(TRect(0, 0, width, height), pixels))
+    {
+        LogWrite("The frame to capture could not be read.");
+        return;
+    }
+    for (uint32_t& pixel : pixels)
+        pixel |= kOpaqueAlpha;
+    if (!SavePngImage(str(kProgramRoot) + g_capturePath, reinterpret_cast<const uint8_t*>(pixels.data()),
+                      width, height, width * static_cast<int>(sizeof(uint32_t))))
+        LogWrite("The captured frame could not be written.");
+}
+
+void OnFrameWithCapture()
+{
+    Skarvelans::OnEngineFrame();
+    if (g_capturePath.IsEmpty())
+        return;
+    ++g_framesDrawn;
+    TWindowManager* manager = GetWindowManager();
+    const TModalWindow* top = manager ? manager->GetTopModal() : nullptr;
+    const bool ready = g_framesDrawn >= kCaptureMinFrames && top && PicturesAreIn(top);
+    if (!ready && g_framesDrawn < kCaptureMaxFrames)
+        return;
+    WriteCapturedFrame();
+    g_capturePath = str();
+}
+
+bool InitWithCapture(const char* commandLine)
+{
+    g_capturePath = TSettings::Get(kCaptureSetting, "");
+    return Skarvelans::mwInit(commandLine);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    EnginePreInit();
+    SetEngineProperties();
     TGameCallbacks callbacks;
-    callbacks.init = &OnInit;
-    callbacks.message = &OnMessage;
-    callbacks.frame = &OnFrame;
-    callbacks.update = &OnUpdate;
-    callbacks.shutdown = &OnShutdown;
+    callbacks.init = &InitWithCapture;
+    callbacks.message = &Skarvelans::OnEngineMessage;
+    callbacks.frame = &OnFrameWithCapture;
+    callbacks.update = &Skarvelans::OnEngineUpdate;
+    callbacks.shutdown = &Skarvelans::OnEngineShutdown;
+    const std::string commandLine = JoinCommandLine(argc, argv);
     return EngineMain(commandLine.c_str(), 0, callbacks, false);
 }

@@ -1,0 +1,122 @@
+#include "game/shell/GameWindowTypes.h"
+
+#include "engine/ui/TWindowManager.h"
+#include "game/widgets/NonUniformScaledImage.h"
+#include "game/widgets/TiledImage.h"
+
+using namespace KW50;
+
+namespace Skarvelans
+{
+
+namespace
+{
+
+// The rows without a create function are the windows whose classes the game does not have yet; they are
+// registered once their classes exist.
+const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
+    {"GameScreen", nullptr},
+    {"EarthView", nullptr},
+    {"NavigationBar", nullptr},
+    {"NonUniformScaledImage", &NonUniformScaledImage::Create},
+    {"PauseMenu", nullptr},
+    {"EnterBaseName", nullptr},
+    {"EnterRoleName", nullptr},
+    {"MessageDialog", nullptr},
+    {"ListControl", nullptr},
+    {"TiledImage", &TiledImage::Create},
+    {"CityDisplay", nullptr},
+    {"BaseDisplay", nullptr},
+    {"UFODisplay", nullptr},
+    {"ManagementBar", nullptr},
+    {"BaseView", nullptr},
+    {"DottedLabel", nullptr},
+    {"DottedLabelsContainer", nullptr},
+    {"ProgressBar", nullptr},
+    {"Container", nullptr},
+    {"Tooltip", nullptr},
+    {"BaseButton", nullptr},
+    {"ResearchView", nullptr},
+    {"MultiColumnListItem", nullptr},
+    {"ResearchMenuItem", nullptr},
+    {"TechGroup", nullptr},
+    {"TiledButton", nullptr},
+    {"SoldierEquipView", nullptr},
+    {"DragSource", nullptr},
+    {"ArmourSlot", nullptr},
+    {"WeaponSlot", nullptr},
+    {"InventorySlot", nullptr},
+    {"InventoryContainer", nullptr},
+    {"ClearingTextEdit", nullptr},
+    {"ComboBox", nullptr},
+    {"ScalingText", nullptr},
+    {"TitledFrame", nullptr},
+    {"RCButton", nullptr},
+    {"InterceptDialog", nullptr},
+    {"InterceptorDisplay", nullptr},
+    {"WaypointDisplay", nullptr},
+    {"WorkshopView", nullptr},
+    {"PersonnelView", nullptr},
+    {"Vaskpedia", nullptr},
+    {"UnlockedResearchesDialog", nullptr},
+    {"UnlockedManufacturesDialog", nullptr},
+    {"StoreView", nullptr},
+    {"VehicleEquipView", nullptr},
+    {"AirplaneEquipView", nullptr},
+    {"AirplaneWeaponSlot", nullptr},
+    {"TroopSlot", nullptr},
+    {"NonUniformScaledButton", nullptr},
+    {"AirCombat", nullptr},
+    {"FighterUIImage", nullptr},
+    {"CSDisplay", nullptr},
+    {"ATDisplay", nullptr},
+    {"ABDisplay", nullptr},
+    {"GCSequipViewHost", nullptr},
+    {"AIDebug", nullptr},
+    {"WindowHeader", nullptr},
+    {"FundingScreen", nullptr},
+    {"SaveLoadWindow", nullptr},
+    {"OptionsWindow", nullptr},
+    {"DiffSelector", nullptr},
+    {"TitleMenu", nullptr},
+    {"TooltipRect", nullptr},
+    {"RelocateDialog", nullptr},
+    {"SoldierPoolDialog", nullptr},
+    {"BaseAttackDialog", nullptr},
+    {"SoldiersSurvivedDialog", nullptr},
+    {"SoldiersLeavingDialog", nullptr},
+    {"TimerDialog", nullptr},
+    {"FinalMissionDialog", nullptr},
+    {"MovableWindow", nullptr},
+    {"GSDialog", nullptr},
+    {"ButtonChooser", nullptr},
+    {"RoleEdit", nullptr},
+    {"ChangeRoleImage", nullptr},
+    {"CSDiscoveredDialog", nullptr},
+    {"ACAutoresolveDialog", nullptr},
+    {"Background", nullptr},
+    {"GameOverScreen", nullptr},
+    {"LoadingScreen", nullptr},
+};
+
+} // namespace
+
+const GameWindowType* GetGameWindowTypes()
+{
+    return kGameWindowTypes;
+}
+
+int32_t RegisterGameWindowTypes(TWindowManager& manager)
+{
+    int32_t registered = 0;
+    for (const GameWindowType& type : kGameWindowTypes)
+    {
+        if (!type.create)
+            continue;
+        manager.AddWindowType(type.name, type.create);
+        ++registered;
+    }
+    return registered;
+}
+
+} // namespace Skarvelans

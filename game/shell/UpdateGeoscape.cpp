@@ -1,0 +1,202 @@
+#include "engine/ui/TMessageListener.h"
+#include "engine/ui/TWindow.h"
+#include "engine/ui/TWindowManager.h"
+#include "game/geoscape/Cue.h"
+#include "game/groundcombat/controller/GroundCombatInterface.h"
+#include "game/shell/EngineCallbacks.h"
+#include "game/shell/GameShell.h"
+#include "game/shell/IsAirCombatVisible.h"
+#include "game/shell/PlayShellCue.h"
+#include "game/shell/UpdateMessage.h"
+
+#include <algorithm>
+
+using namespace KW50;
+
+namespace Skarvelans
+{
+
+namespace
+{
+
+// A frame never advances the game by more than a second.
+constexpr float kLongestFrameSeconds = 1.0f;
+constexpr int32_t kBattleStartNone = 0;
+constexpr int32_t kBattleStartDrawn = 2;
+constexpr float kCueStart = 0.0f;
+constexpr char kMessageCue[] = "Message";
+
+int32_t BattleState(const GameShell& shell)
+{
+    return shell.groundCombat ? shell.groundCombat->GetState() : GroundCombatInterface::kStateInactive;
+}
+
+// The campaign's autosave serves (and clears) autosaveRequested here once the campaign save exists; until
+// then the request stays set.
+void ServeAutosaveRequest(GameShell&) {}
+
+// The shared tooltip fades here once it exists.
+void UpdateTooltip(GameShell&, float) {}
+
+// The campaign takes the result of a finished battle back here, which ends the battle, once the battle
+// hand-over exists.
+void ReturnFromBattle(GameShell&) {}
+
+// During a battle, the first waiting explanatory tooltip is shown here (and leaves its queue) while no
+// dialog is open, once the tooltip exists.
+void ShowNextExplanatoryTooltip(GameShell&) {}
+
+// The geoscape's notification chain turns at most one waiting notification into a dialog here, once the
+// notifications exist.
+void ServeNotifications(GameShell&) {}
+
+// A newly opened dialog also resets the Earth view's input state here once the Earth view exists.
+void ResetEarthViewInput() {}
+
+// A tooltip whose removal was asked for is destroyed here once the tooltip exists.
+void DestroyRequestedTooltip(GameShell&) {}
+
+// Windows that code inside the dispatch asked to destroy: each is taken out of its parent and handed to
+// safe destruction. A window listed twice is handed over twice, and the window manager destroys it once.
+void ApplyDeferredDeletes(GameShell& shell, TWindowManager* manager)
+{
+    while (!shell.deferredDeletes.empty())
+    {
+        TWindow* window = shell.deferredDeletes.front();
+        shell.deferredDeletes.erase(shell.deferredDeletes.begin());
+        if (!window)
+            continue;
+        if (TWindow* parent = window->GetParent())
+            parent->RemoveChild(window);
+        manager->SafeDestroyWindow(window);
+    }
+}
+
+void ApplyDeferredWatcherRemovals(GameShell& shell, TWindowManager* manager)
+{
+    while (!shell.deferredWatcherRemovals.empty())
+    {
+        TWindow* window = shell.deferredWatcherRemovals.front();
+        shell.deferredWatcherRemovals.erase(shell.deferredWatcherRemovals.begin());
+        manager->RemoveEventWatcher(window);
+    }
+}
+
+void ApplyDeferredListenerRemovals(GameShell& shell, TWindowManager* manager)
+{
+    auto& removals = shell.deferredListenerRemovals;
+    while (!removals.empty())
+    {
+        const GameShell::ListenerRemoval removal = removals.front();
+        removals.erase(removals.begin());
+        manager->RemoveMessageListener(removal.listener);
+        if (!removal.destroy || !removal.listener)
+            continue;
+        // A listener listed again must not be deleted a second time: its later entries only unregister.
+        for (GameShell::ListenerRemoval& later : removals)
+        {
+            if (later.listener == removal.listener)
+                later.destroy = false;
+        }
+        delete removal.listener;
+    }
+}
+
+// Counts the music-cue timers down; an expired one starts its cue's next tune and leaves the list.
+void ServeCueTimers(GameShell& shell, float seconds)
+{
+    auto& timers = shell.musicCues;
+    for (size_t index = 0; index < timers.size();)
+    {
+        timers[index].seconds -= seconds;
+        if (timers[index].seconds > 0.0f)
+        {
+            ++index;
+            continue;
+        }
+        Cue* cue = timers[index].cue;
+        timers.erase(timers.begin() + static_cast<std::ptrdiff_t>(index));
+        cue->PlayNextTune(kCueStart);
+    }
+}
+
+} // namespace
+
+void UpdateGeoscape(float seconds)
+{
+    GameShell& shell = GetGameShell();
+    TWindowManager* manager = GetWindowManager();
+
+    // The start picture has been drawn: the requested battle begins.
+    if (shell.battleStartState == kBattleStartDrawn)
+    {
+        shell.battleStartState = kBattleStartNone;
+        if (shell.groundCombat)
+            shell.groundCombat->Start(&shell.pendingMission, false);
+    }
+
+    ServeAutosaveRequest(shell);
+
+    const float dt = seconds < kLongestFrameSeconds ? seconds : kLongestFrameSeconds;
+    const bool dialogWasOpen = shell.dialogOpen;
+
+    UpdateTooltip(shell, dt);
+
+    if (BattleState(shell) != GroundCombatInterface::kStateInactive)
+    {
+        shell.groundCombat->Update(dt);
+        if (BattleState(shell) == GroundCombatInterface::kStateFinished)
+            ReturnFromBattle(shell);
+        ShowNextExplanatoryTooltip(shell);
+    }
+
+    // Back on the geoscape (also in the frame whose battle has just ended).
+    if (BattleState(shell) == GroundCombatInterface::kStateInactive)
+    {
+        ServeNotifications(shell);
+        if (!dialogWasOpen && shell.dialogOpen)
+        {
+            PlayShellCue(str(kMessageCue), kCueStart);
+            ResetEarthViewInput();
+        }
+    }
+
+    if (manager)
+    {
+        ApplyDeferredDeletes(shell, manager);
+        ApplyDeferredWatcherRemovals(shell, manager);
+        ApplyDeferredListenerRemovals(shell, manager);
+    }
+
+    if (BattleState(shell) == GroundCombatInterface::kStateInactive)
+    {
+        // The air-combat screen stops campaign time; its windows still follow the frames.
+        if (!IsAirCombatVisible())
+            shell.game.Update(dt);
+        if (manager)
+            manager->PostMessage(new UpdateMessage(dt));
+    }
+
+    DestroyRequestedTooltip(shell);
+
+    if (manager)
+        manager->Update();
+
+    ServeCueTimers(shell, dt);
+}
+
+void QueueCueTimer(Cue* cue, float seconds)
+{
+    // A timer without a cue would have nothing to play.
+    if (!cue)
+        return;
+    GetGameShell().musicCues.push_back(GameShell::CueTimer{cue, seconds});
+}
+
+void RemoveCueTimers(Cue* cue)
+{
+    std::erase_if(GetGameShell().musicCues,
+                  [cue](const GameShell::CueTimer& timer) { return timer.cue == cue; });
+}
+
+} // namespace Skarvelans

@@ -1,0 +1,259 @@
+#include "engine/foundation/EngineMain.h"
+#include "engine/foundation/FileTable.h"
+#include "engine/foundation/TSettings.h"
+#include "engine/render/ImageFiles.h"
+#include "engine/render/TAnimatedTexture.h"
+#include "engine/ui/TMessage.h"
+#include "engine/ui/TMessageListener.h"
+#include "engine/ui/TModalWindow.h"
+#include "engine/ui/TWindowManager.h"
+#include "game/shell/EngineCallbacks.h"
+#include "game/shell/GameShell.h"
+#include "game/shell/UpdateMessage.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace Skarvelans
+{
+namespace
+{
+
+using namespace KW50;
+
+// The program sits at the top of the build folder, the tests' working folder, beside its assets link.
+constexpr const char* kProgram = "./skarvelans";
+// Start-up under the sanitizers on a shared machine takes its time.
+constexpr auto kFrameTimeout = std::chrono::seconds(120);
+constexpr auto kPollStep = std::chrono::milliseconds(100);
+constexpr int kBytesPerPixel = 4;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The run's log, wherever below the data folder the engine placed it.
+std::string ReadLog(const std::string& dataFolder)
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dataFolder))
+    {
+        if (entry.path().filename() == "logfile.txt")
+            return ReadFile(entry.path().string());
+    }
+    return std::string();
+}
+
+bool FileHasBytes(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::file_size(path, error) > 0 && !error;
+}
+
+// The main menu's picture: the Earth's blue below the stars. Blue well above red, in the picture's range.
+bool IsEarthBlue(const uint8_t* bgra)
+{
+    const int b = bgra[0];
+    const int g = bgra[1];
+    const int r = bgra[2];
+    return r < 80 && g >= 40 && g <= 200 && b >= 90 && b > r + 50;
+}
+
+// The game program starts on the bundled data under the offscreen driver, shows its main menu, and a quit
+// event (the window system's answer to the termination signal) ends it with exit code 0 and no sanitizer
+// report.
+TEST(GameProgramTest, TheProgramShowsTheMainMenuAndEndsCleanlyOnQuit)
+{
+    TempFolder folder;
+    const std::string frame = folder / "frame.png";
+    const std::string errors = folder / "stderr.txt";
+    // The file layer writes only over a file that exists.
+    std::ofstream(frame).close();
+    setenv("XDG_DATA_HOME", folder.Path().c_str(), 1);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        if (!std::freopen(errors.c_str(), "w", stderr))
+            _exit(EXIT_FAILURE);
+        const std::string option = "options=testframecapture=" + frame;
+        execl(kProgram, kProgram, option.c_str(), static_cast<char*>(nullptr));
+        _exit(EXIT_FAILURE);
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + kFrameTimeout;
+    int status = 0;
+    bool ended = false;
+    while (!FileHasBytes(frame) && std::chrono::steady_clock::now() < deadline)
+    {
+        if (waitpid(child, &status, WNOHANG) == child)
+        {
+            ended = true;
+            break;
+        }
+        std::this_thread::sleep_for(kPollStep);
+    }
+    ASSERT_FALSE(ended) << "the program ended before it drew its menu: " << ReadFile(errors);
+    const bool drawn = FileHasBytes(frame);
+    kill(child, SIGTERM);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(drawn) << "no frame within the time-out";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    const std::string report = ReadFile(errors);
+    EXPECT_EQ(report.find("Sanitizer"), std::string::npos) << report;
+    EXPECT_EQ(report.find("runtime error"), std::string::npos) << report;
+
+    uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    bool hasAlpha = false;
+    ASSERT_TRUE(LoadPngImage(str(kProgramRoot) + frame.c_str(), pixels, width, height, hasAlpha));
+    ASSERT_GT(width, 0);
+    ASSERT_GT(height, 0);
+    int64_t earth = 0;
+    for (int64_t i = 0; i < int64_t(width) * height; ++i)
+        earth += IsEarthBlue(pixels + i * kBytesPerPixel) ? 1 : 0;
+    FreePixels(pixels, str(frame.c_str()));
+    // The Earth fills the lower part of the menu's picture.
+    EXPECT_GT(earth, int64_t(width) * height / 10);
+
+    const std::string log = ReadLog(folder.Path());
+    EXPECT_NE(log.find("Building uiTextures atlas..."), std::string::npos) << log;
+    EXPECT_EQ(log.find("Lua Error"), std::string::npos) << log;
+}
+
+// --- the engine run in this process, with the game's callbacks ---
+
+struct GameRun
+{
+    int exitCode = -1;
+    int frames = 0;
+    int updateMessages = 0;
+    int shutdowns = 0;
+    std::string topModal;
+    int loadedShadows = 0;
+};
+
+GameRun g_run;
+constexpr int kFramesBeforeQuit = 5;
+
+class UpdateCounter : public TMessageListener
+{
+public:
+    bool OnMessage(TMessage* message) override
+    {
+        if (message->GetType() == UpdateMessage::kType)
+            ++g_run.updateMessages;
+        return false;
+    }
+};
+
+bool InitAndListen(const char* commandLine)
+{
+    const bool started = mwInit(commandLine);
+    if (TWindowManager* manager = GetWindowManager())
+        manager->AddMessageListener(new UpdateCounter);
+    return started;
+}
+
+void FrameThenQuit()
+{
+    OnEngineFrame();
+    if (++g_run.frames != kFramesBeforeQuit)
+        return;
+    if (TWindowManager* manager = GetWindowManager(); manager && manager->GetTopModal())
+        g_run.topModal = manager->GetTopModal()->GetName().CStr();
+    for (const auto& shadow : GetGameShell().unitShadows)
+        g_run.loadedShadows += shadow && shadow->IsFinished() ? 1 : 0;
+    // The window system turns the termination signal into its quit event.
+    std::raise(SIGTERM);
+}
+
+void CountShutdown()
+{
+    OnEngineShutdown();
+    ++g_run.shutdowns;
+}
+
+// Runs the engine with the game's callbacks on the data folder "assets" of the world folder; the fifth
+// frame asks to quit.
+GameRun RunGame(const std::string& world, const std::string& home)
+{
+    g_run = GameRun();
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    EnginePreInit();
+    TSettings::Set("gamename", "Skarvelans");
+    TSettings::Set("softwaretextureculling", "1");
+    TGameCallbacks callbacks;
+    callbacks.init = &InitAndListen;
+    callbacks.message = &OnEngineMessage;
+    callbacks.frame = &FrameThenQuit;
+    callbacks.update = &OnEngineUpdate;
+    callbacks.shutdown = &CountShutdown;
+    const std::string commandLine = "skarvelans --multiple -wd=\"" + world + "\"";
+    g_run.exitCode = EngineMain(commandLine.c_str(), 0, callbacks, false);
+    return g_run;
+}
+
+TEST(GameProgramTest, FramesPostUpdatesToListenersAndShutdownRunsOnce)
+{
+    TempFolder home;
+    // The engine makes the program's folder the current one; the data lies in the build folder.
+    const GameRun run = RunGame(std::filesystem::current_path().string(), home.Path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.topModal, "mainmenu");
+    EXPECT_EQ(run.loadedShadows, GameShell::kShadowCount);
+    EXPECT_GE(run.frames, kFramesBeforeQuit);
+    EXPECT_GT(run.updateMessages, 0);
+    EXPECT_EQ(run.shutdowns, 1);
+}
+
+// The bundled data with broken screen scripts: the script host reports both, the start goes on, and the
+// game still ends on a quit event.
+TEST(GameProgramTest, BrokenScreenScriptsAreReportedAndTheGameStillQuits)
+{
+    TempFolder home;
+    TempFolder world;
+    const std::filesystem::path assets = std::filesystem::current_path() / "assets";
+    const std::filesystem::path copy = std::filesystem::path(world.Path()) / "assets";
+    std::filesystem::create_directory(copy);
+    for (const auto& entry : std::filesystem::directory_iterator(assets))
+    {
+        if (entry.path().filename() != "scripts")
+            std::filesystem::create_directory_symlink(entry.path(), copy / entry.path().filename());
+    }
+    std::filesystem::create_directory(copy / "scripts");
+    std::ofstream(copy / "scripts" / "mainloop.lua") << "return function( while\n";
+    std::ofstream(copy / "scripts" / "mainmenu.lua") << "MakeDialog { name = \n";
+
+    const GameRun run = RunGame(world.Path(), home.Path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.shutdowns, 1);
+    EXPECT_GE(run.frames, kFramesBeforeQuit);
+    const std::string log = ReadLog(home.Path());
+    EXPECT_NE(log.find("mainloop.lua"), std::string::npos) << log;
+    EXPECT_NE(log.find("Lua Error"), std::string::npos) << log;
+}
+
+} // namespace
+} // namespace Skarvelans

@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""Draws the game's small start-up pictures into an assets folder.
+
+Usage: tools/make-ui-pictures/make_ui_pictures.py [assets folder]   (default: the repository's assets/)
+
+  uitextures/black.png, white.png, transparent.png   8 x 8 plain pictures stretched over whole windows
+  uitextures/frametop.png                             32 x 32 frame: a 4-pixel light rim round a dark panel
+  cursor/cursor.png                                   32 x 32 arrow pointer, its tip at (0, 0)
+  backgrounds/base.png                                256 x 160 base floor plan shown while a battle loads
+  backgrounds/mainmenu.png                            256 x 160 night sky over the curve of the Earth
+  units/shadow.png                                    8 frames of 32 x 16: the unit shadows, one per facing
+Every picture is drawn here from plain shapes; nothing is taken from elsewhere.
+"""
+import math
+import os
+import struct
+import sys
+import zlib
+
+
+def write_png(path, width, height, pixel):
+    """pixel(x, y) -> (r, g, b, a)."""
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            rows.extend(bytes(pixel(x, y)))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n")
+        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
+        out.write(chunk(b"IDAT", zlib.compress(bytes(rows), 9)))
+        out.write(chunk(b"IEND", b""))
+
+
+def clamp(v):
+    return max(0, min(255, int(round(v))))
+
+
+def frame_top(x, y):
+    size = 32
+    rim = 4
+    edge = min(x, y, size - 1 - x, size - 1 - y)
+    if edge == 0:
+        return (20, 30, 40, 255)
+    if edge < rim:
+        return (150, 175, 200, 255)
+    return (24, 40, 60, 230)
+
+
+# The arrow's outline, tip at (0, 0).
+ARROW = [(0, 0), (0, 22), (5, 17), (9, 26), (13, 24), (9, 16), (16, 16)]
+
+
+def in_arrow(x, y):
+    px, py = x + 0.5, y + 0.5
+    inside = False
+    for i in range(len(ARROW)):
+        (x1, y1), (x2, y2) = ARROW[i], ARROW[(i + 1) % len(ARROW)]
+        if (y1 > py) != (y2 > py) and px < x1 + (py - y1) * (x2 - x1) / (y2 - y1):
+            inside = not inside
+    return inside
+
+
+def cursor(x, y):
+    if not in_arrow(x, y):
+        return (0, 0, 0, 0)
+    border = any(not in_arrow(x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+    return (10, 10, 10, 255) if border else (240, 240, 240, 255)
+
+
+def base_plan(x, y):
+    # Square rooms on a dark floor, joined by corridors.
+    cell = 32
+    cx, cy = x % cell, y % cell
+    wall = cx in (0, 1) or cy in (0, 1)
+    door = (12 <= cx <= 19) or (12 <= cy <= 19)
+    if wall and not door:
+        return (90, 110, 120, 255)
+    shade = 30 + 10 * (((x // cell) + (y // cell)) % 2)
+    return (shade, shade + 8, shade + 14, 255)
+
+
+def star(x, y):
+    h = (x * 73856093) ^ (y * 19349663)
+    return (h & 0xFFFF) % 97 == 0
+
+
+def main_menu(x, y):
+    width, height = 256, 160
+    # The Earth's limb: a large circle whose top shows at the bottom of the picture.
+    ex, ey, er = width / 2, height + 260, 340
+    d = math.hypot(x + 0.5 - ex, y + 0.5 - ey)
+    if d <= er:
+        t = (er - d) / 40.0
+        return (clamp(20 + 20 * (1 - min(t, 1))), clamp(60 + 50 * (1 - min(t, 1))), clamp(110 + 40 * (1 - min(t, 1))), 255)
+    if d <= er + 6:
+        glow = 1 - (d - er) / 6.0
+        return (clamp(40 + 80 * glow), clamp(70 + 120 * glow), clamp(120 + 120 * glow), 255)
+    if star(x, y):
+        return (230, 230, 255, 255)
+    t = y / height
+    return (clamp(4 + 10 * t), clamp(6 + 14 * t), clamp(18 + 30 * t), 255)
+
+
+SHADOW_W, SHADOW_H = 32, 16
+# The shadow leans away from the light a little for each facing: w, e, n, s, nw, ne, sw, se.
+SHADOW_OFFSETS = [(-3, 0), (3, 0), (0, -2), (0, 2), (-2, -1), (2, -1), (-2, 1), (2, 1)]
+
+
+def shadow_sheet(x, y):
+    frame = x // SHADOW_W
+    fx = x % SHADOW_W
+    ox, oy = SHADOW_OFFSETS[frame]
+    dx = (fx + 0.5 - (SHADOW_W / 2 + ox)) / 12.0
+    dy = (y + 0.5 - (SHADOW_H / 2 + oy)) / 5.0
+    r = dx * dx + dy * dy
+    if r > 1.0:
+        return (0, 0, 0, 0)
+    return (0, 0, 0, clamp(110 * (1 - r * r)))
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets")
+    p = lambda *parts: os.path.join(assets, *parts)
+    write_png(p("uitextures", "black.png"), 8, 8, lambda x, y: (0, 0, 0, 255))
+    write_png(p("uitextures", "white.png"), 8, 8, lambda x, y: (255, 255, 255, 255))
+    write_png(p("uitextures", "transparent.png"), 8, 8, lambda x, y: (0, 0, 0, 0))
+    write_png(p("uitextures", "frametop.png"), 32, 32, frame_top)
+    write_png(p("cursor", "cursor.png"), 32, 32, cursor)
+    write_png(p("backgrounds", "base.png"), 256, 160, base_plan)
+    write_png(p("backgrounds", "mainmenu.png"), 256, 160, main_menu)
+    write_png(p("units", "shadow.png"), SHADOW_W * 8, SHADOW_H, shadow_sheet)
+
+
+if __name__ == "__main__":
+    main()
