@@ -37,22 +37,6 @@ constexpr int32_t kDefaultCityY = 100;
 // The shipped sounds always give a volume; one without plays at full volume.
 constexpr float kDefaultSoundVolume = 1.0f;
 
-// Calls the visitor with every child element of the document's root that has the row name, in document
-// order; a missing file visits nothing.
-template <typename Visitor>
-void ForEachRow(const char* fileName, const char* rowName, Visitor visit)
-{
-    TiXmlDocument document;
-    if (!LoadMergedXml(document, fileName))
-        return;
-    const TiXmlElement* root = document.FirstChildElement();
-    if (!root)
-        return;
-    for (const TiXmlElement* row = root->FirstChildElement(rowName); row;
-         row = row->NextSiblingElement(rowName))
-        visit(*row);
-}
-
 // Calls the visitor with every field element of a row, in document order, so that a later field of the
 // same name overwrites an earlier one. A field without text is passed over: the value keeps its default.
 template <typename Visitor>
@@ -96,136 +80,137 @@ Loadout::Entry ReadLoadoutEntry(const TiXmlElement& element)
 
 void Game::LoadSounds()
 {
-    ForEachRow(kSoundsFile, "Sound",
-               [this](const TiXmlElement& row)
-               {
-                   SoundDefinition sound;
-                   if (const char* name = row.Attribute("name"))
-                       sound.name = name;
-                   double volume = kDefaultSoundVolume;
-                   row.QueryDoubleAttribute("volume", &volume);
-                   sound.volume = static_cast<float>(volume);
-                   const char* groupText = row.Attribute("group");
-                   const str group = groupText ? str(groupText) : str();
-                   if (const char* repeat = row.Attribute("repeattime"))
-                   {
-                       int32_t minimum = 0;
-                       int32_t maximum = 0;
-                       const int scanned = std::sscanf(repeat, "%d-%d", &minimum, &maximum);
-                       // A single number is both the shortest and the longest pause.
-                       if (scanned >= 1)
-                       {
-                           sound.repeatMinimum = minimum;
-                           sound.repeatMaximum = scanned == 2 ? maximum : minimum;
-                       }
-                   }
-                   for (const TiXmlElement* wave = row.FirstChildElement("Wave"); wave;
-                        wave = wave->NextSiblingElement("Wave"))
-                   {
-                       const char* file = wave->GetText();
-                       if (!file)
-                           continue;
-                       // A wave whose file is missing could never play: the cue draws among the others.
-                       if (std::shared_ptr<TSound> loaded =
-                               TSound::Load(str::Format("%s?group=%s", file, group.CStr()), true))
-                           sound.waves.push_back(std::move(loaded));
-                   }
-                   sounds.push_back(std::move(sound));
-               });
+    ForEachMergedXmlRow(kSoundsFile, "Sound",
+                        [this](const TiXmlElement& row)
+                        {
+                            SoundDefinition sound;
+                            if (const char* name = row.Attribute("name"))
+                                sound.name = name;
+                            double volume = kDefaultSoundVolume;
+                            row.QueryDoubleAttribute("volume", &volume);
+                            sound.volume = static_cast<float>(volume);
+                            const char* groupText = row.Attribute("group");
+                            const str group = groupText ? str(groupText) : str();
+                            if (const char* repeat = row.Attribute("repeattime"))
+                            {
+                                int32_t minimum = 0;
+                                int32_t maximum = 0;
+                                const int scanned = std::sscanf(repeat, "%d-%d", &minimum, &maximum);
+                                // A single number is both the shortest and the longest pause.
+                                if (scanned >= 1)
+                                {
+                                    sound.repeatMinimum = minimum;
+                                    sound.repeatMaximum = scanned == 2 ? maximum : minimum;
+                                }
+                            }
+                            for (const TiXmlElement* wave = row.FirstChildElement("Wave"); wave;
+                                 wave = wave->NextSiblingElement("Wave"))
+                            {
+                                const char* file = wave->GetText();
+                                if (!file)
+                                    continue;
+                                // A wave whose file is missing could never play: the cue draws among the
+                                // others.
+                                if (std::shared_ptr<TSound> loaded =
+                                        TSound::Load(str::Format("%s?group=%s", file, group.CStr()), true))
+                                    sound.waves.push_back(std::move(loaded));
+                            }
+                            sounds.push_back(std::move(sound));
+                        });
 }
 
 void Game::LoadCities()
 {
-    ForEachRow(kCitiesFile, "City",
-               [this](const TiXmlElement& row)
-               {
-                   City city;
-                   city.name = kUndefined;
-                   city.country = kUndefined;
-                   city.population = 0;
-                   city.x = kDefaultCityX;
-                   city.y = kDefaultCityY;
-                   city.popupDistance = kDefaultPopupDistance;
-                   city.detailDistance = kDefaultDetailDistance;
-                   ForEachField(row,
-                                [&city](const char* field, const char* text, const TiXmlElement&)
-                                {
-                                    if (std::strcmp(field, "Name") == 0)
-                                        city.name = text;
-                                    else if (std::strcmp(field, "Country") == 0)
-                                        city.country = text;
-                                    else if (std::strcmp(field, "Population") == 0)
-                                        city.population =
-                                            static_cast<int32_t>(std::strtol(text, nullptr, 10));
-                                    else if (std::strcmp(field, "PopupDistance") == 0)
-                                        city.popupDistance = static_cast<float>(std::atof(text));
-                                    else if (std::strcmp(field, "DetailDistance") == 0)
-                                        city.detailDistance = static_cast<float>(std::atof(text));
-                                    else if (std::strcmp(field, "Location") == 0)
-                                        ParsePoint(text, city.x, city.y);
-                                });
-                   cities.push_back(std::move(city));
-               });
+    ForEachMergedXmlRow(kCitiesFile, "City",
+                        [this](const TiXmlElement& row)
+                        {
+                            City city;
+                            city.name = kUndefined;
+                            city.country = kUndefined;
+                            city.population = 0;
+                            city.x = kDefaultCityX;
+                            city.y = kDefaultCityY;
+                            city.popupDistance = kDefaultPopupDistance;
+                            city.detailDistance = kDefaultDetailDistance;
+                            ForEachField(row,
+                                         [&city](const char* field, const char* text, const TiXmlElement&)
+                                         {
+                                             if (std::strcmp(field, "Name") == 0)
+                                                 city.name = text;
+                                             else if (std::strcmp(field, "Country") == 0)
+                                                 city.country = text;
+                                             else if (std::strcmp(field, "Population") == 0)
+                                                 city.population =
+                                                     static_cast<int32_t>(std::strtol(text, nullptr, 10));
+                                             else if (std::strcmp(field, "PopupDistance") == 0)
+                                                 city.popupDistance = static_cast<float>(std::atof(text));
+                                             else if (std::strcmp(field, "DetailDistance") == 0)
+                                                 city.detailDistance = static_cast<float>(std::atof(text));
+                                             else if (std::strcmp(field, "Location") == 0)
+                                                 ParsePoint(text, city.x, city.y);
+                                         });
+                            cities.push_back(std::move(city));
+                        });
 }
 
 void Game::LoadLoadouts()
 {
-    ForEachRow(kLoadoutsFile, "Loadout",
-               [this](const TiXmlElement& row)
-               {
-                   Loadout loadout;
-                   str nameKey = kUndefined;
-                   loadout.image = kUndefined;
-                   loadout.armour = kDefaultArmour;
-                   ForEachField(row,
-                                [&](const char* field, const char* text, const TiXmlElement&)
-                                {
-                                    if (std::strcmp(field, "Name") == 0)
-                                        nameKey = text;
-                                    else if (std::strcmp(field, "Image") == 0)
-                                        loadout.image = text;
-                                    else if (std::strcmp(field, "Armour") == 0)
-                                        loadout.armour = text;
-                                    else if (std::strcmp(field, "RightHand") == 0)
-                                        loadout.rightHand = text;
-                                    else if (std::strcmp(field, "LeftHand") == 0)
-                                        loadout.leftHand = text;
-                                });
-                   // The belt and backpack entries hold child elements, not text.
-                   for (const TiXmlElement* field = row.FirstChildElement(); field;
-                        field = field->NextSiblingElement())
-                   {
-                       if (std::strcmp(field->Value(), "BeltItem") == 0)
-                           loadout.belt.push_back(ReadLoadoutEntry(*field));
-                       else if (std::strcmp(field->Value(), "BackpackItem") == 0)
-                           loadout.backpack.push_back(ReadLoadoutEntry(*field));
-                   }
-                   loadout.name = FormatLocalizedText(nameKey);
-                   loadouts.push_back(std::move(loadout));
-               });
+    ForEachMergedXmlRow(kLoadoutsFile, "Loadout",
+                        [this](const TiXmlElement& row)
+                        {
+                            Loadout loadout;
+                            str nameKey = kUndefined;
+                            loadout.image = kUndefined;
+                            loadout.armour = kDefaultArmour;
+                            ForEachField(row,
+                                         [&](const char* field, const char* text, const TiXmlElement&)
+                                         {
+                                             if (std::strcmp(field, "Name") == 0)
+                                                 nameKey = text;
+                                             else if (std::strcmp(field, "Image") == 0)
+                                                 loadout.image = text;
+                                             else if (std::strcmp(field, "Armour") == 0)
+                                                 loadout.armour = text;
+                                             else if (std::strcmp(field, "RightHand") == 0)
+                                                 loadout.rightHand = text;
+                                             else if (std::strcmp(field, "LeftHand") == 0)
+                                                 loadout.leftHand = text;
+                                         });
+                            // The belt and backpack entries hold child elements, not text.
+                            for (const TiXmlElement* field = row.FirstChildElement(); field;
+                                 field = field->NextSiblingElement())
+                            {
+                                if (std::strcmp(field->Value(), "BeltItem") == 0)
+                                    loadout.belt.push_back(ReadLoadoutEntry(*field));
+                                else if (std::strcmp(field->Value(), "BackpackItem") == 0)
+                                    loadout.backpack.push_back(ReadLoadoutEntry(*field));
+                            }
+                            loadout.name = FormatLocalizedText(nameKey);
+                            loadouts.push_back(std::move(loadout));
+                        });
 }
 
 void Game::LoadMissionResearches()
 {
-    ForEachRow(kMissionResearchesFile, "MissionResearch",
-               [this](const TiXmlElement& row)
-               {
-                   str missionName = kUndefined;
-                   str research = kUndefined;
-                   str ufoType = kUndefined;
-                   ForEachField(row,
-                                [&](const char* field, const char* text, const TiXmlElement&)
-                                {
-                                    if (std::strcmp(field, "MissionName") == 0)
-                                        missionName = text;
-                                    else if (std::strcmp(field, "Research") == 0)
-                                        research = text;
-                                    else if (std::strcmp(field, "UfoType") == 0)
-                                        ufoType = text;
-                                });
-                   // The first row of a key wins.
-                   missionResearches.emplace(std::make_pair(missionName, ufoType), research);
-               });
+    ForEachMergedXmlRow(kMissionResearchesFile, "MissionResearch",
+                        [this](const TiXmlElement& row)
+                        {
+                            str missionName = kUndefined;
+                            str research = kUndefined;
+                            str ufoType = kUndefined;
+                            ForEachField(row,
+                                         [&](const char* field, const char* text, const TiXmlElement&)
+                                         {
+                                             if (std::strcmp(field, "MissionName") == 0)
+                                                 missionName = text;
+                                             else if (std::strcmp(field, "Research") == 0)
+                                                 research = text;
+                                             else if (std::strcmp(field, "UfoType") == 0)
+                                                 ufoType = text;
+                                         });
+                            // The first row of a key wins.
+                            missionResearches.emplace(std::make_pair(missionName, ufoType), research);
+                        });
 }
 
 void Game::LoadBuildingTechs()

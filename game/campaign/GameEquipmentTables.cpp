@@ -33,35 +33,19 @@ constexpr int32_t kDefaultSellValue = 1;
 constexpr int32_t kDefaultAureliteValue = 0;
 constexpr int32_t kDefaultStorageSpace = 1;
 
-// Calls the visitor with every child element of the document's root that has the row name, in
-// document order; a missing file visits nothing.
-template <typename Visitor>
-void ForEachRow(const char* fileName, const char* rowName, Visitor visit)
-{
-    TiXmlDocument document;
-    if (!LoadMergedXml(document, fileName))
-        return;
-    const TiXmlElement* root = document.FirstChildElement();
-    if (!root)
-        return;
-    for (const TiXmlElement* row = root->FirstChildElement(); row; row = row->NextSiblingElement())
-    {
-        if (std::strcmp(row->Value(), rowName) == 0)
-            visit(*row);
-    }
-}
 } // namespace
 
 void Game::LoadArmours()
 {
-    ForEachRow(kArmoursFile, "Armour",
-               [this](const TiXmlElement& row) { armours.push_back(std::make_shared<Armour>(row)); });
+    ForEachMergedXmlRow(kArmoursFile, "Armour",
+                        [this](const TiXmlElement& row)
+                        { armours.push_back(std::make_shared<Armour>(row)); });
 }
 
 void Game::LoadAmmos()
 {
-    ForEachRow(kAmmosFile, "Ammo",
-               [this](const TiXmlElement& row) { ammos.push_back(std::make_shared<Ammo>(row)); });
+    ForEachMergedXmlRow(kAmmosFile, "Ammo",
+                        [this](const TiXmlElement& row) { ammos.push_back(std::make_shared<Ammo>(row)); });
 }
 
 void Game::LoadWeapons()

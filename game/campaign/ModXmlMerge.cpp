@@ -317,4 +317,18 @@ bool LoadMergedXml(TiXmlDocument& document, const str& fileName)
     return MergeModXml(GetActiveMods(), document, fileName);
 }
 
+void ForEachMergedXmlRow(const str& fileName, const char* rowName,
+                         const std::function<void(const TiXmlElement&)>& visit)
+{
+    TiXmlDocument document;
+    if (!LoadMergedXml(document, fileName))
+        return;
+    const TiXmlElement* root = document.FirstChildElement();
+    if (!root)
+        return;
+    for (const TiXmlElement* row = root->FirstChildElement(rowName); row;
+         row = row->NextSiblingElement(rowName))
+        visit(*row);
+}
+
 } // namespace Skarvelans

@@ -2,6 +2,8 @@
 
 #include "game/campaign/ModList.h"
 
+#include <functional>
+
 class TiXmlDocument;
 class TiXmlElement;
 
@@ -21,5 +23,9 @@ bool MergeXmlNode(TiXmlElement* base, const TiXmlElement* mod);
 
 // MergeModXml with the active mod list: how every configuration and table loader reads its file.
 bool LoadMergedXml(TiXmlDocument& document, const KW50::str& fileName);
+// Loads the merged file and calls the visitor with every child element of its root that has the row name,
+// in document order; a missing file visits nothing.
+void ForEachMergedXmlRow(const KW50::str& fileName, const char* rowName,
+                         const std::function<void(const TiXmlElement&)>& visit);
 
 } // namespace Skarvelans
