@@ -64,6 +64,16 @@ void Corporation::Clear()
 {
     if (probe)
         probe("Clear", 0.0f);
+    // The project lists point into the campaign's tables, which are freed right after this.
+    availableResearches.clear();
+    availableManufactures.clear();
+    lockedResearches.clear();
+    unlockedItems.clear();
+    disabledItems.clear();
+    knowledge.clear();
+    availableBuildingTypes.clear();
+    loadouts.clear();
+    upgradedBuildings.clear();
 }
 
 void Corporation::SetCurrentBackgroundLevel(int32_t level)

@@ -56,6 +56,10 @@ const char kGlobalTableName[] = "_G";
 const char kWhenParsing[] = "parsing";
 const char kWhenRunning[] = "running";
 const char kChunkNameMark[] = "=";
+// How deep one text may run another (an unlock text unlocking a project whose text unlocks the next...).
+// Each level takes host stack and C stack, and a screen coroutine's fiber stack is small.
+constexpr int kMaxNesting = 32;
+int s_depth = 0;
 const char kNonTextError[] = "(error object is not a string)";
 
 bool IsExcluded(const char* key)
@@ -157,10 +161,25 @@ bool RulesScript::Run(KW50::TScript& script, const KW50::str& text, const KW50::
         KW50::LogWrite(KW50::str::Format("Rules text %s not run: there is no Lua state.", name.CStr()));
         return false;
     }
+    // A text can unlock a project whose own text runs inside it; each level anchors one more thread on
+    // the host's stack and starts a fresh C-call count, so Lua itself would never stop a long chain.
+    if (s_depth >= kMaxNesting)
+    {
+        KW50::LogWrite(
+            KW50::str::Format("Rules text %s Lua Error: texts nested more than %d deep\n\twhen running",
+                              name.CStr(), kMaxNesting));
+        return false;
+    }
+    if (!lua_checkstack(host, 1))
+    {
+        KW50::LogWrite(KW50::str::Format("Rules text %s not run: the host's stack is full.", name.CStr()));
+        return false;
+    }
     const int hostTop = lua_gettop(host);
     // A thread of its own: the host's current thread may be a screen coroutine that waits, on which
     // nothing can be called; the new thread stays anchored on the host's stack while it runs.
     lua_State* L = lua_newthread(host);
+    ++s_depth;
 
     bool succeeded = false;
     auto build = [](lua_State* state) { BuildEnvironment(state); };
@@ -178,6 +197,7 @@ bool RulesScript::Run(KW50::TScript& script, const KW50::str& text, const KW50::
         else
             succeeded = true;
     }
+    --s_depth;
     lua_settop(host, hostTop);
     return succeeded;
 }

@@ -70,6 +70,8 @@ constexpr const char* kColoursFile = "assets/colours.xml";
 constexpr const char* kDisclaimerFont = "fonts/skarvelans.mvec";
 constexpr const char* kDisclaimerBackground = "uitextures/black";
 constexpr const char* kDisclaimerFrame = "uitextures/frametop";
+// The frame picture's border in pixels on each side.
+constexpr int32_t kDisclaimerFrameMode = 2;
 constexpr const char* kDisclaimerButtonText = "OK";
 
 // The unit shadow sprites, in the order of the shell's shadow slots.
@@ -294,7 +296,7 @@ NonUniformScaledImage* MakeDisclaimer(const GameConfig& config, int32_t width, i
     image->AddChild(text, true);
 
     auto* frame = new TiledImage;
-    frame->SetImage(kDisclaimerFrame, static_cast<int32_t>(TiledImage::kDefaultBorder));
+    frame->SetImage(kDisclaimerFrame, kDisclaimerFrameMode);
     const int32_t frameWidth = static_cast<int32_t>(std::floor(kDisclaimerFrameWidthFactor * size * scale));
     const int32_t frameHeight = static_cast<int32_t>(std::floor((size + kDisclaimerFramePadding) * scale));
     frame->SetSize(frameWidth, frameHeight);

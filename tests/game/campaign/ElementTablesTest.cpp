@@ -465,6 +465,8 @@ TEST_F(ElementTablesTest, ClearingTheTablesFreesOwnedDefinitionsReleasesSharedOn
     game.items.push_back(new CountedItem(destroyed));
     auto wornArmour = std::make_shared<Armour>();
     game.armours.push_back(wornArmour);
+    game.researches.push_back(new Research("Researches.Test", 1, "Rese.Armour", "", "", "", ""));
+    game.corporation.availableResearches.push_back(game.researches.back());
     std::vector<std::string> calls;
     auto recorder = [&calls](const char* part)
     { return [&calls, part](const char* call, float) { calls.push_back(std::string(part) + "." + call); }; };
@@ -479,6 +481,9 @@ TEST_F(ElementTablesTest, ClearingTheTablesFreesOwnedDefinitionsReleasesSharedOn
                                                "flights.Clear"}));
     EXPECT_EQ(destroyed, 2);
     EXPECT_TRUE(game.items.empty());
+    // The organisation keeps no pointer into the freed tables.
+    EXPECT_TRUE(game.researches.empty());
+    EXPECT_TRUE(game.corporation.availableResearches.empty());
     // What a soldier still wears stays alive; the table lets go of it.
     EXPECT_TRUE(game.armours.empty());
     EXPECT_EQ(wornArmour.use_count(), 1);

@@ -108,6 +108,32 @@ TEST_F(RulesScriptTest, AFailingTextStopsWhereItFailsAndTheNextTextStillRuns)
     EXPECT_EQ(Calls(), (std::vector<std::string>{"UnlockResearch(a)", "UnlockResearch(c)"}));
 }
 
+// Stands in for an unlock whose project's text unlocks the next project, without end.
+KW50::TScript* g_nestingHost = nullptr;
+int g_nestedCalls = 0;
+int UnlockTheNextProject(lua_State*)
+{
+    ++g_nestedCalls;
+    RulesScript::Run(*g_nestingHost, "UnlockResearch('next')", "Researches.Chain");
+    return 0;
+}
+
+TEST_F(RulesScriptTest, AChainOfTextsRunningEachOtherStopsAtItsDepthLimit)
+{
+    g_nestingHost = &m_script;
+    g_nestedCalls = 0;
+    lua_register(L(), kUnlockResearch, &UnlockTheNextProject);
+    const int top = lua_gettop(L());
+    EXPECT_TRUE(RunText("UnlockResearch('first')"));
+    EXPECT_EQ(g_nestedCalls, 32);
+    EXPECT_EQ(CountInLog("Rules text Researches.Chain Lua Error: texts nested more than 32 deep"), 1);
+    EXPECT_EQ(lua_gettop(L()), top);
+
+    lua_register(L(), kUnlockResearch, &RecordCall<kUnlockResearch>);
+    EXPECT_TRUE(RunText("UnlockResearch('after')"));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"UnlockResearch(after)"}));
+}
+
 TEST_F(RulesScriptTest, TextThatDoesNotCompileIsLoggedAsParsing)
 {
     struct Case

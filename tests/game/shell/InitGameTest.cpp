@@ -283,6 +283,8 @@ TEST_F(InitGameWindowTest, TheDisclaimerCoversTheScreenWithItsTextAndACentredFra
     // At 480 pixels high the sizes scale by 480 / 768: the frame is floor(4 * 20 * 0.625) = 50 wide and
     // floor(30 * 0.625) = 18 high, centred, its top at the text's bottom.
     EXPECT_EQ(frame->GetWidth(), 50);
+    EXPECT_EQ(frame->GetBorderLeft(), 2.0f);
+    EXPECT_EQ(frame->GetBorderBottom(), 2.0f);
     EXPECT_EQ(frame->GetRect().bottom - frame->GetRect().top, 18);
     EXPECT_EQ(frame->GetRect().left, 320 - 25);
     EXPECT_EQ(frame->GetRect().top, text->GetTextRect().bottom);
