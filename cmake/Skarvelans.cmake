@@ -1,46 +1,62 @@
-# skarvelans_library(<target> <folder> [deps...])
-# One static library per source folder; its sources are every .cpp file in the folder except a
-# program's main.cpp, which the folder's own CMakeLists builds into the executable.
-function(skarvelans_library target folder)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+# skarvelans_layer(<target> FOLDERS <folder>... [EXCLUDE <folder>...] [DEPS <dep>...])
+# One static library per layer (platform, engine, game): every .cpp file below its folders, except the
+# programs' main.cpp files and the folders named after EXCLUDE. The folders stay the modules; the library
+# only says which layer they belong to, so that folders of one layer may call each other freely while
+# every dependency between layers points down.
+function(skarvelans_layer target)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;EXCLUDE;DEPS" ${ARGN})
+  set(sources)
+  foreach(folder ${ARG_FOLDERS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-  if(NOT sources)
-    add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
-    if(ARGN)
-      target_link_libraries(${target} INTERFACE ${ARGN})
-    endif()
-    return()
-  endif()
+  foreach(excluded ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${excluded}/")
+  endforeach()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
-  if(ARGN)
-    target_link_libraries(${target} PUBLIC ${ARGN})
+  if(ARG_DEPS)
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   endif()
+  skarvelans_fast_build(${target})
+endfunction()
+
+# Unity batches and precompiled standard headers: the test configuration builds every layer and test
+# program this way (tools/test), the release program stays file by file.
+function(skarvelans_fast_build target)
   if(SKARVELANS_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SKARVELANS_UNITY_BATCH})
+  endif()
+  if(SKARVELANS_PCH)
+    target_precompile_headers(${target} PRIVATE ${SKARVELANS_PCH_HEADERS})
   endif()
 endfunction()
 
-# skarvelans_tests(<target> <folder> [deps...])
-# One test program per tested library; every .cpp file in the test folder joins it, and each
-# test case becomes its own CTest entry so the suite runs in parallel.
-function(skarvelans_tests target folder)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
-  if(NOT sources)
-    return()
-  endif()
+# skarvelans_tests(<target> FOLDERS <folder>... [EXCLUDE <folder>...] [DEPS <dep>...])
+# One test program per layer; every .cpp file below its test folders joins it. CTest runs each program as
+# one whole process, so that a fault one test leaves behind for another shows up as it would in the game.
+function(skarvelans_tests target)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;EXCLUDE;DEPS" ${ARGN})
+  set(sources)
+  foreach(folder ${ARG_FOLDERS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  foreach(excluded ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${excluded}/")
+  endforeach()
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   if(SKARVELANS_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SKARVELANS_UNITY_BATCH})
   endif()
-  # Every test runs headless, with the leak checker told about third-party leaks. gtest_discover_tests
-  # passes only the first entry of a list-valued ENVIRONMENT property on, so the variables are set by
-  # starting each test through "cmake -E env" (the test launcher gtest_discover_tests honours).
-  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  if(SKARVELANS_PCH)
+    target_precompile_headers(${target} PRIVATE ${SKARVELANS_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  # Every test runs headless, with the leak checker told about third-party leaks.
+  add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT
+    "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
 endfunction()

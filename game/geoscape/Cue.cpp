@@ -5,6 +5,7 @@
 #include "engine/sound/TSound.h"
 #include "engine/sound/TSoundInstance.h"
 #include "game/campaign/SoundDefinition.h"
+#include "game/shell/EngineCallbacks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,6 @@ namespace Skarvelans
 namespace
 {
 const std::vector<SoundDefinition>* g_soundTable = nullptr;
-void (*g_cueDestroyedHook)(Cue*) = nullptr;
 
 // Shared by every cue and used by nothing else.
 TMersenneTwister& CueRandom()
@@ -37,11 +37,6 @@ const std::vector<SoundDefinition>* GetCueSoundTable()
     return g_soundTable;
 }
 
-void SetCueDestroyedHook(void (*hook)(Cue*))
-{
-    g_cueDestroyedHook = hook;
-}
-
 Cue::Cue(const str& name, float value) : m_name(name)
 {
     CueRandom().Seed(static_cast<uint32_t>(GetEngineMilliseconds()));
@@ -50,8 +45,8 @@ Cue::Cue(const str& name, float value) : m_name(name)
 
 Cue::~Cue()
 {
-    if (g_cueDestroyedHook)
-        g_cueDestroyedHook(this);
+    // No music timer may outlive its cue.
+    RemoveCueTimers(this);
     if (m_instance)
     {
         m_instance->SetCallBack(nullptr);

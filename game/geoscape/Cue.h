@@ -50,10 +50,6 @@ private:
 void SetCueSoundTable(const std::vector<SoundDefinition>* sounds);
 const std::vector<SoundDefinition>* GetCueSoundTable();
 
-// Told of every cue being destroyed, before it goes: the shell takes the cue's timers away so that none
-// outlives its cue. Null (the start) tells no one.
-void SetCueDestroyedHook(void (*hook)(Cue*));
-
 // A new cue for a non-empty name (its construction plays it), null for an empty name.
 Cue* PlayCue(const KW50::str& name, float value);
 

@@ -28,8 +28,6 @@ CampaignShellLinks LinksOf(GameShell& shell)
 GameShell::GameShell()
     : config(GetGameConfig()), game(config, LinksOf(*this)), groundCombat(new CGroundCombat())
 {
-    // No timer may outlive its cue.
-    SetCueDestroyedHook(&RemoveCueTimers);
 }
 
 // Runs after the engine has gone, so it touches no engine service: the textures and the campaign's tables
@@ -37,7 +35,6 @@ GameShell::GameShell()
 // order, the campaign and the configuration last.
 GameShell::~GameShell()
 {
-    SetCueDestroyedHook(nullptr);
     delete groundCombat;
     groundCombat = nullptr;
 }

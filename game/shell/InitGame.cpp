@@ -22,8 +22,7 @@
 #include "game/campaign/SaveFolder.h"
 #include "game/groundcombat/controller/GroundCombatInterface.h"
 #include "game/groundcombat/map/GetAnimatedTexture.h"
-#include "game/launcher/FitToAspect.h"
-#include "game/launcher/InstalledMods.h"
+#include "game/shell/FitToAspect.h"
 #include "game/shell/EngineCallbacks.h"
 #include "game/shell/GameLuaFunctions.h"
 #include "game/shell/GameShell.h"
@@ -37,6 +36,7 @@
 #include <tinyxml.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 using namespace KW50;
@@ -80,40 +80,11 @@ constexpr const char* kUnitShadows[GameShell::kShadowCount] = {
     "units/shadow_nw.xml", "units/shadow_ne.xml", "units/shadow_sw.xml", "units/shadow_se.xml"};
 
 ScreenLayout g_screenLayout;
+Launcher g_launcher = nullptr;
 
 bool HasSwitch(const str& commandLine, const char* name)
 {
     return commandLine.Find(str(name)) >= 0;
-}
-
-// The largest listed mode stands for the primary display's size: the display's own mode heads its list.
-void GetPrimaryDisplaySize(const TDisplayModeList& modes, int32_t& width, int32_t& height)
-{
-    width = 0;
-    height = 0;
-    for (const TDisplayMode* mode = modes.GetNext(nullptr); mode; mode = modes.GetNext(mode))
-    {
-        if (int64_t(mode->width) * mode->height > int64_t(width) * height)
-        {
-            width = mode->width;
-            height = mode->height;
-        }
-    }
-}
-
-// Step 3 until the launcher dialog exists: the start as if the player pressed play at once over empty
-// stored settings (the display's size, windowed, the default save folder, every installed mod active).
-StartMode StartAsLauncherDefaults()
-{
-    TDisplayModeList modes;
-    TPlatform::Get()->EnumerateDisplayModes(&modes);
-    int32_t width = 0;
-    int32_t height = 0;
-    GetPrimaryDisplaySize(modes, width, height);
-    StartMode mode = ChooseStartMode(modes, width, height);
-    TSettings::Set(kSavePathSetting, GetDefaultSaveFolder());
-    ActivateInstalledMods();
-    return mode;
 }
 
 void LoadGameConfig(GameConfig& config)
@@ -310,6 +281,11 @@ NonUniformScaledImage* MakeDisclaimer(const GameConfig& config, int32_t width, i
     return image;
 }
 
+void SetLauncher(Launcher launcher)
+{
+    g_launcher = launcher;
+}
+
 bool InitGame(const char* commandLine)
 {
     GameShell& shell = GetGameShell();
@@ -325,8 +301,16 @@ bool InitGame(const char* commandLine)
     lowered.ToLower();
     ReadStartSwitches(lowered);
 
-    // 3 to 5. The display mode.
-    StartMode start = StartAsLauncherDefaults();
+    // 3 to 5. The display mode, as the launcher chose it.
+    TDisplayModeList modes;
+    platform->EnumerateDisplayModes(&modes);
+    const std::optional<StartMode> chosen = g_launcher ? g_launcher(modes) : std::nullopt;
+    if (!chosen)
+    {
+        LogWrite("The launcher was closed without starting the game.");
+        return false;
+    }
+    StartMode start = *chosen;
     FitToAspect(start.width, start.height);
     platform->SetDisplayMode(start.width, start.height, !start.windowed, true, 0);
     manager = GetWindowManager();

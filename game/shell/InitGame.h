@@ -4,6 +4,7 @@
 #include "game/shell/ScreenLayout.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace KW50
@@ -39,6 +40,12 @@ bool IsPlayableDisplayMode(const KW50::TDisplayMode& mode);
 // The start mode for the primary display's size: windowed at that size when it is one of the listed
 // playable modes, else windowed at 1024 x 768 (a small virtual display has none).
 StartMode ChooseStartMode(const KW50::TDisplayModeList& modes, int32_t displayWidth, int32_t displayHeight);
+
+// The launcher answers the start mode, or none when the player closed it without playing. The program
+// hands it in: the launcher's library stands on the game's, so the game cannot call it by name. Without a
+// launcher the game does not start.
+using Launcher = std::optional<StartMode> (*)(const KW50::TDisplayModeList& modes);
+void SetLauncher(Launcher launcher);
 
 // The switches read before the launcher ("-novideo", "-modinfo") from the lower-cased command line.
 void ReadStartSwitches(const KW50::str& loweredCommandLine);

@@ -9,7 +9,9 @@
 #include "engine/ui/TImage.h"
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TWindowManager.h"
+#include "game/launcher/RunLauncher.h"
 #include "game/shell/EngineCallbacks.h"
+#include "game/shell/InitGame.h"
 #include "game/widgets/NonUniformScaledImage.h"
 
 #include <cstdint>
@@ -121,6 +123,7 @@ int main(int argc, char** argv)
 {
     EnginePreInit();
     SetEngineProperties();
+    Skarvelans::SetLauncher(&Skarvelans::RunLauncher);
     TGameCallbacks callbacks;
     callbacks.init = &InitWithCapture;
     callbacks.message = &Skarvelans::OnEngineMessage;

@@ -1,5 +1,6 @@
 #include "engine/foundation/EngineMain.h"
 #include "engine/foundation/FileTable.h"
+#include "engine/foundation/TDisplayModeList.h"
 #include "engine/foundation/TSettings.h"
 #include "engine/render/ImageFiles.h"
 #include "engine/render/TAnimatedTexture.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/TWindowManager.h"
 #include "game/shell/EngineCallbacks.h"
 #include "game/shell/GameShell.h"
+#include "game/shell/InitGame.h"
 #include "game/shell/UpdateMessage.h"
 #include "tests/support/TempFolder.h"
 
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -204,6 +207,11 @@ GameRun RunGame(const std::string& world, const std::string& home)
     EnginePreInit();
     TSettings::Set("gamename", "Skarvelans");
     TSettings::Set("softwaretextureculling", "1");
+    // The launcher's library stands on the game's: this run starts as the launcher would with nothing
+    // stored on a display too small to fill.
+    SetLauncher([](const TDisplayModeList&) -> std::optional<StartMode> {
+        return StartMode{kFallbackStartWidth, kFallbackStartHeight, true};
+    });
     TGameCallbacks callbacks;
     callbacks.init = &InitAndListen;
     callbacks.message = &OnEngineMessage;

@@ -1,4 +1,4 @@
-#include "game/launcher/FitToAspect.h"
+#include "game/shell/FitToAspect.h"
 
 #include <gtest/gtest.h>
 
