@@ -22,12 +22,26 @@ function(skarvelans_layer target)
   skarvelans_fast_build(${target})
 endfunction()
 
-# Unity batches and precompiled standard headers: the test configuration builds every layer and test
-# program this way (tools/test), the release program stays file by file.
-function(skarvelans_fast_build target)
-  if(SKARVELANS_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SKARVELANS_UNITY_BATCH})
+# Unity builds, one per folder, and precompiled standard headers: the test configuration builds every
+# layer this way (tools/test), the release program stays file by file. A folder is one
+# unity source, so names local to a file must differ only within its own folder, and adding a file to
+# one folder never changes what another folder's files are compiled with.
+function(skarvelans_unity target)
+  if(NOT SKARVELANS_UNITY)
+    return()
   endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source ${sources})
+    get_filename_component(folder ${source} DIRECTORY)
+    file(RELATIVE_PATH group ${CMAKE_SOURCE_DIR} ${folder})
+    string(MAKE_C_IDENTIFIER "${group}" group)
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${group})
+  endforeach()
+endfunction()
+
+function(skarvelans_fast_build target)
+  skarvelans_unity(${target})
   if(SKARVELANS_PCH)
     target_precompile_headers(${target} PRIVATE ${SKARVELANS_PCH_HEADERS})
   endif()
@@ -49,9 +63,8 @@ function(skarvelans_tests target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
-  if(SKARVELANS_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SKARVELANS_UNITY_BATCH})
-  endif()
+  # Test files keep many small helpers of the same names, so they compile one by one, over precompiled
+  # test headers.
   if(SKARVELANS_PCH)
     target_precompile_headers(${target} PRIVATE ${SKARVELANS_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
   endif()

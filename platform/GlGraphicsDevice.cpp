@@ -477,25 +477,6 @@ GLenum PrimitiveMode(TGfxPrimitive primitive)
     return GL_TRIANGLES;
 }
 
-int32_t VertexCountOf(TGfxPrimitive primitive, int32_t primitiveCount)
-{
-    switch (primitive)
-    {
-    case TGfxPrimitive::PointList:
-        return primitiveCount;
-    case TGfxPrimitive::LineList:
-        return primitiveCount * 2;
-    case TGfxPrimitive::LineStrip:
-        return primitiveCount + 1;
-    case TGfxPrimitive::TriangleList:
-        return primitiveCount * 3;
-    case TGfxPrimitive::TriangleStrip:
-    case TGfxPrimitive::TriangleFan:
-        return primitiveCount + 2;
-    }
-    return 0;
-}
-
 GLint WrapMode(uint32_t value)
 {
     switch (static_cast<TGfxAddress>(value))

@@ -5,15 +5,34 @@ namespace KW50
 
 namespace
 {
-constexpr uint64_t kBytesPerPixel = 4;
+constexpr uint64_t kTextureBytesPerPixel = 4;
 
 uint64_t BytesOf(const TGraphicsTexture& texture)
 {
     const uint64_t faces = texture.GetKind() == TGraphicsTexture::Kind::Cube ? kGfxCubeFaceCount : 1;
     return static_cast<uint64_t>(texture.GetWidth()) * static_cast<uint64_t>(texture.GetHeight()) *
-           kBytesPerPixel * faces;
+           kTextureBytesPerPixel * faces;
 }
 } // namespace
+
+int32_t VertexCountOf(TGfxPrimitive primitive, int32_t primitiveCount)
+{
+    switch (primitive)
+    {
+    case TGfxPrimitive::PointList:
+        return primitiveCount;
+    case TGfxPrimitive::LineList:
+        return primitiveCount * 2;
+    case TGfxPrimitive::LineStrip:
+        return primitiveCount + 1;
+    case TGfxPrimitive::TriangleList:
+        return primitiveCount * 3;
+    case TGfxPrimitive::TriangleStrip:
+    case TGfxPrimitive::TriangleFan:
+        return primitiveCount + 2;
+    }
+    return 0;
+}
 
 bool TGraphicsDevice::IsTextureFormatSupported(TGfxFormat format, bool renderTarget) const
 {
@@ -40,7 +59,7 @@ void TGraphicsDevice::CountUploaded(int32_t width, int32_t height)
 {
     if (width > 0 && height > 0)
         m_stats.bytesUploaded += static_cast<uint32_t>(width) * static_cast<uint32_t>(height) *
-                                 static_cast<uint32_t>(kBytesPerPixel);
+                                 static_cast<uint32_t>(kTextureBytesPerPixel);
 }
 
 } // namespace KW50

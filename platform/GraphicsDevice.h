@@ -162,6 +162,9 @@ enum class TGfxPrimitive : uint32_t
     TriangleFan,
 };
 
+// The vertices (or indices) that a draw of primitiveCount primitives of the kind reads.
+int32_t VertexCountOf(TGfxPrimitive primitive, int32_t primitiveCount);
+
 // Vertex layouts (the renderer's formats 0 to 3): 0 position, normal, texture coordinate (32 bytes);
 // 1 and 2 position, packed colour, texture coordinate (24 bytes); 3 pre-transformed x, y, z, rhw in
 // render-target pixels, packed colour, texture coordinate (28 bytes).

@@ -12,9 +12,9 @@ namespace
 constexpr int32_t kDefaultBackBufferWidth = 640;
 constexpr int32_t kDefaultBackBufferHeight = 480;
 // What a typical device allows per draw; the draw cache sizes its batches with it.
-constexpr int32_t kMaxPrimitiveCount = 0xFFFFF;
-constexpr int32_t kBytesPerPixel = 4;
-constexpr int32_t kMatrixElements = 16;
+constexpr int32_t kNullMaxPrimitiveCount = 0xFFFFF;
+constexpr int32_t kNullBytesPerPixel = 4;
+constexpr int32_t kNullMatrixElements = 16;
 // The largest texture side, as a typical device allows; larger requests fail as they would there.
 constexpr int32_t kMaxTextureSide = 16384;
 
@@ -24,14 +24,14 @@ class TMemoryTexture : public TGraphicsTexture
 public:
     TMemoryTexture(Kind kind, int32_t width, int32_t height, int32_t levelCount = 1)
         : TGraphicsTexture(kind, width, height, levelCount),
-          m_pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * kBytesPerPixel *
+          m_pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * kNullBytesPerPixel *
                    (kind == Kind::Cube ? kGfxCubeFaceCount : 1))
     {
     }
 
     uint8_t* Row(int32_t face, int32_t y)
     {
-        const size_t rowBytes = static_cast<size_t>(GetWidth()) * kBytesPerPixel;
+        const size_t rowBytes = static_cast<size_t>(GetWidth()) * kNullBytesPerPixel;
         return m_pixels.data() + (static_cast<size_t>(face) * GetHeight() + y) * rowBytes;
     }
 
@@ -42,25 +42,6 @@ private:
 bool ValidStage(int32_t stage)
 {
     return stage >= 0 && stage < kGfxStageCount;
-}
-
-int32_t VertexCountOf(TGfxPrimitive primitive, int32_t primitiveCount)
-{
-    switch (primitive)
-    {
-    case TGfxPrimitive::PointList:
-        return primitiveCount;
-    case TGfxPrimitive::LineList:
-        return primitiveCount * 2;
-    case TGfxPrimitive::LineStrip:
-        return primitiveCount + 1;
-    case TGfxPrimitive::TriangleList:
-        return primitiveCount * 3;
-    case TGfxPrimitive::TriangleStrip:
-    case TGfxPrimitive::TriangleFan:
-        return primitiveCount + 2;
-    }
-    return 0;
 }
 
 } // namespace
@@ -122,7 +103,7 @@ bool TNullGraphicsDevice::GetTexturePixels(TGraphicsTexture* texture, int32_t fa
         texture && texture->GetKind() == TGraphicsTexture::Kind::Cube ? kGfxCubeFaceCount : 1;
     if (!memory || face < 0 || face >= faces)
         return false;
-    const size_t bytes = static_cast<size_t>(texture->GetWidth()) * texture->GetHeight() * kBytesPerPixel;
+    const size_t bytes = static_cast<size_t>(texture->GetWidth()) * texture->GetHeight() * kNullBytesPerPixel;
     pixels.assign(memory->Row(face, 0), memory->Row(face, 0) + bytes);
     return true;
 }
@@ -135,7 +116,7 @@ void TNullGraphicsDevice::SetBackBufferSize(int32_t width, int32_t height)
 
 int32_t TNullGraphicsDevice::GetMaxPrimitiveCount() const
 {
-    return kMaxPrimitiveCount;
+    return kNullMaxPrimitiveCount;
 }
 
 void TNullGraphicsDevice::GetBackBufferSize(int32_t* width, int32_t* height) const
@@ -199,7 +180,7 @@ uint32_t TNullGraphicsDevice::SetTransform(TGfxTransform which, const float matr
     if (which >= TGfxTransform::Count)
         return kGfxErrInvalidCall;
     Count(Call::Transform);
-    std::memcpy(m_transforms[static_cast<int>(which)], matrix, sizeof(float) * kMatrixElements);
+    std::memcpy(m_transforms[static_cast<int>(which)], matrix, sizeof(float) * kNullMatrixElements);
     return kGfxOk;
 }
 
@@ -207,7 +188,7 @@ uint32_t TNullGraphicsDevice::GetTransform(TGfxTransform which, float matrix[16]
 {
     if (which >= TGfxTransform::Count)
         return kGfxErrInvalidCall;
-    std::memcpy(matrix, m_transforms[static_cast<int>(which)], sizeof(float) * kMatrixElements);
+    std::memcpy(matrix, m_transforms[static_cast<int>(which)], sizeof(float) * kNullMatrixElements);
     return kGfxOk;
 }
 
@@ -370,11 +351,11 @@ uint32_t TNullGraphicsDevice::UploadTexture(TGraphicsTexture* texture, int32_t f
         texture && texture->GetKind() == TGraphicsTexture::Kind::Cube ? kGfxCubeFaceCount : 1;
     if (!memory || !pixels || face < 0 || face >= faces || x < 0 || y < 0 || width < 0 || height < 0 ||
         x + width > texture->GetWidth() || y + height > texture->GetHeight() ||
-        pitch < width * kBytesPerPixel)
+        pitch < width * kNullBytesPerPixel)
         return kGfxErrInvalidCall;
     for (int32_t row = 0; row < height; ++row)
-        std::memcpy(memory->Row(face, y + row) + static_cast<size_t>(x) * kBytesPerPixel,
-                    pixels + static_cast<size_t>(row) * pitch, static_cast<size_t>(width) * kBytesPerPixel);
+        std::memcpy(memory->Row(face, y + row) + static_cast<size_t>(x) * kNullBytesPerPixel,
+                    pixels + static_cast<size_t>(row) * pitch, static_cast<size_t>(width) * kNullBytesPerPixel);
     CountUploaded(width, height);
     return kGfxOk;
 }
@@ -383,11 +364,11 @@ uint32_t TNullGraphicsDevice::ReadTexture(TGraphicsTexture* texture, uint8_t* pi
 {
     auto* memory = static_cast<TMemoryTexture*>(texture);
     if (!memory || !pixels || texture->GetKind() == TGraphicsTexture::Kind::Cube ||
-        pitch < texture->GetWidth() * kBytesPerPixel)
+        pitch < texture->GetWidth() * kNullBytesPerPixel)
         return kGfxErrInvalidCall;
     for (int32_t row = 0; row < texture->GetHeight(); ++row)
         std::memcpy(pixels + static_cast<size_t>(row) * pitch, memory->Row(0, row),
-                    static_cast<size_t>(texture->GetWidth()) * kBytesPerPixel);
+                    static_cast<size_t>(texture->GetWidth()) * kNullBytesPerPixel);
     return kGfxOk;
 }
 
@@ -418,7 +399,7 @@ uint32_t TNullGraphicsDevice::ReadPixels(int32_t x, int32_t y, int32_t width, in
         targetHeight = m_renderTarget->GetHeight();
     }
     if (!pixels || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > targetWidth ||
-        y + height > targetHeight || pitch < width * kBytesPerPixel)
+        y + height > targetHeight || pitch < width * kNullBytesPerPixel)
         return kGfxErrInvalidCall;
     // Nothing is rasterised: a render target gives what was uploaded into it, the back buffer black.
     for (int32_t row = 0; row < height; ++row)
@@ -427,10 +408,10 @@ uint32_t TNullGraphicsDevice::ReadPixels(int32_t x, int32_t y, int32_t width, in
         if (m_renderTarget)
             std::memcpy(out,
                         static_cast<TMemoryTexture*>(m_renderTarget)->Row(0, y + row) +
-                            static_cast<size_t>(x) * kBytesPerPixel,
-                        static_cast<size_t>(width) * kBytesPerPixel);
+                            static_cast<size_t>(x) * kNullBytesPerPixel,
+                        static_cast<size_t>(width) * kNullBytesPerPixel);
         else
-            std::memset(out, 0, static_cast<size_t>(width) * kBytesPerPixel);
+            std::memset(out, 0, static_cast<size_t>(width) * kNullBytesPerPixel);
     }
     return kGfxOk;
 }

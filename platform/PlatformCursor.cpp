@@ -10,7 +10,7 @@ namespace KW50
 
 namespace
 {
-constexpr int kBytesPerPixel = 4;
+constexpr int kCursorBytesPerPixel = 4;
 
 // The cursor in use, when it was made here; freed when it is replaced.
 SDL_Cursor* g_cursor = nullptr;
@@ -35,7 +35,7 @@ bool PlatformSetColorCursor(const uint8_t* pixels, int width, int height, int ho
         return false;
     // SDL only reads the pixels while making the cursor.
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels), width, height, 32,
-                                                              width * kBytesPerPixel, SDL_PIXELFORMAT_BGRA32);
+                                                              width * kCursorBytesPerPixel, SDL_PIXELFORMAT_BGRA32);
     if (!surface)
     {
         PlatformLog("The cursor image could not be used: %s", SDL_GetError());

@@ -22,7 +22,7 @@ namespace
 constexpr const char* kStandardExtensions[] = {".xml", ".anm",  ".jpg", ".jp2", ".png", ".spx",
                                                ".ogg", ".mesh", ".lua", ".p3d", ".dae", ".pvr"};
 
-constexpr uint32_t kOptionMark = '?';
+constexpr uint32_t kAssetOptionMark = '?';
 constexpr uint32_t kSubAssetMark = '<';
 constexpr uint32_t kIndexEnd = ']';
 constexpr uint32_t kExtensionDot = '.';
@@ -76,7 +76,7 @@ void TAssetManager::RegisterAsset(const str& name, const std::shared_ptr<TAsset>
     if (!alsoShortNames)
         return;
     str shortName = name;
-    int32_t mark = name.FindChar(kOptionMark);
+    int32_t mark = name.FindChar(kAssetOptionMark);
     if (mark >= 0)
     {
         shortName = name.Substr(0, mark);
@@ -150,7 +150,7 @@ std::shared_ptr<TAsset> TAssetManager::LoadAsset(const str& name, bool load, boo
     const str& request = name;
     str fileName = name;
     str options;
-    int32_t mark = fileName.FindChar(kOptionMark);
+    int32_t mark = fileName.FindChar(kAssetOptionMark);
     if (mark >= 0)
     {
         options = fileName.Substr(mark);

@@ -14,7 +14,7 @@ constexpr uint32_t kMatrixA = 0x9908b0dfu;
 constexpr uint32_t kUpperMask = 0x80000000u;
 constexpr uint32_t kLowerMask = 0x7fffffffu;
 
-constexpr uint32_t kSeedMultiplier = 1812433253u;
+constexpr uint32_t kTwisterSeedMultiplier = 1812433253u;
 constexpr uint32_t kArrayBaseSeed = 19650218u;
 constexpr uint32_t kArrayMixMultiplier = 1664525u;
 constexpr uint32_t kArrayFinishMultiplier = 1566083941u;
@@ -48,7 +48,7 @@ void TMersenneTwister::Seed(uint32_t seed)
     m_state[0] = seed;
     for (int i = 1; i < kMtN; ++i)
     {
-        m_state[i] = kSeedMultiplier * MixedWord(m_state[i - 1]) + static_cast<uint32_t>(i);
+        m_state[i] = kTwisterSeedMultiplier * MixedWord(m_state[i - 1]) + static_cast<uint32_t>(i);
     }
     m_index = kMtN;
 }

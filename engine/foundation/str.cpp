@@ -878,4 +878,9 @@ str str::FormatV(const char* format, va_list args)
     return result;
 }
 
+bool StartsWith(const str& text, const char* prefix)
+{
+    return std::strncmp(text.CStr(), prefix, std::strlen(prefix)) == 0;
+}
+
 } // namespace KW50

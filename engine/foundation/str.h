@@ -132,4 +132,7 @@ private:
 // Fills a result slot with a copy of the zero-terminated text.
 void MakeStr(str* out, const char* text);
 
+// Whether the text begins with the prefix, letter for letter.
+bool StartsWith(const str& text, const char* prefix);
+
 } // namespace KW50

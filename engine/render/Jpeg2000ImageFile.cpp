@@ -14,7 +14,7 @@ namespace
 {
 
 constexpr OPJ_SIZE_T kStreamBlockSize = 65536;
-constexpr int kBytesPerPixel = 4;
+constexpr int kJp2BytesPerPixel = 4;
 constexpr int kBitsPerByte = 8;
 // Decoding keeps each component as 32-bit samples: a damaged header must not make it ask for more than
 // the samples of a largest image with four components.
@@ -196,8 +196,8 @@ void CopyComponent(const opj_image_t* image, int index, OPJ_UINT32 width, OPJ_UI
     for (OPJ_UINT32 row = 0; row < height; ++row)
     {
         const OPJ_INT32* samples = component.data + size_t(row) * component.w;
-        uint8_t* out = pixels + size_t(row) * width * kBytesPerPixel + byte;
-        for (OPJ_UINT32 col = 0; col < width; ++col, out += kBytesPerPixel)
+        uint8_t* out = pixels + size_t(row) * width * kJp2BytesPerPixel + byte;
+        for (OPJ_UINT32 col = 0; col < width; ++col, out += kJp2BytesPerPixel)
             *out = ToByte(samples[col], component);
     }
 }
@@ -206,7 +206,7 @@ void FillByte(uint8_t* pixels, OPJ_UINT32 width, OPJ_UINT32 height, int byte, ui
 {
     size_t count = size_t(width) * height;
     for (size_t i = 0; i < count; ++i)
-        pixels[i * kBytesPerPixel + byte] = value;
+        pixels[i * kJp2BytesPerPixel + byte] = value;
 }
 
 bool IsGreyImage(const opj_image_t* image)

@@ -19,7 +19,7 @@ namespace
 
 constexpr int kJpegBlockSize = 4096;
 constexpr long kJpegMemoryLimit = 16777216;
-constexpr int kBytesPerPixel = 4;
+constexpr int kJpegBytesPerPixel = 4;
 constexpr float kQualityScale = 100.0f;
 // Pixels are blue, green, red and a fourth byte: on output the library sets that byte to 255, on input
 // it ignores it.
@@ -178,13 +178,13 @@ void TermJpegDestination(j_compress_ptr info)
         ERREXIT1(info, JERR_IMAGE_TOO_BIG, kMaxImageSide);
     info->out_color_space = kDecodedColorSpace;
     jpeg_start_decompress(info);
-    if (info->output_components != kBytesPerPixel)
+    if (info->output_components != kJpegBytesPerPixel)
         ERREXIT(info, JERR_CONVERSION_NOTIMPL);
     read.pixels = AllocatePixels(int(info->output_width), int(info->output_height));
     if (!read.pixels)
         ERREXIT1(info, JERR_OUT_OF_MEMORY, 0);
 
-    size_t rowBytes = size_t(info->output_width) * kBytesPerPixel;
+    size_t rowBytes = size_t(info->output_width) * kJpegBytesPerPixel;
     while (info->output_scanline < info->output_height)
     {
         JSAMPROW row = read.pixels + size_t(info->output_scanline) * rowBytes;
@@ -214,7 +214,7 @@ void TermJpegDestination(j_compress_ptr info)
 
     info->image_width = JDIMENSION(width);
     info->image_height = JDIMENSION(height);
-    info->input_components = kBytesPerPixel;
+    info->input_components = kJpegBytesPerPixel;
     info->in_color_space = kEncodedColorSpace;
     jpeg_set_defaults(info);
     jpeg_set_quality(info, quality, TRUE);

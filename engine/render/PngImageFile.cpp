@@ -16,7 +16,7 @@ namespace
 
 constexpr int kPngSignatureSize = 8;
 constexpr double kScreenGamma = 2.2;
-constexpr png_uint_32 kBytesPerPixel = 4;
+constexpr png_uint_32 kPngBytesPerPixel = 4;
 constexpr png_uint_32 kOpaqueFiller = 0xFF;
 constexpr int kBitsPerChannel = 8;
 
@@ -117,7 +117,7 @@ void FlushFile(png_structp /*png*/) {}
     // A transparency chunk counts as alpha for every colour type, not only for palettes: the picture is
     // meant to show through where it says so.
     read.hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0;
-    if (png_get_rowbytes(png, info) != size_t(width) * kBytesPerPixel)
+    if (png_get_rowbytes(png, info) != size_t(width) * kPngBytesPerPixel)
         png_error(png, "Unexpected row size");
 
     read.pixels = AllocatePixels(int(width), int(height));
@@ -127,7 +127,7 @@ void FlushFile(png_structp /*png*/) {}
     if (!read.rows)
         png_error(png, "Out of memory");
     for (png_uint_32 row = 0; row < height; ++row)
-        read.rows[row] = read.pixels + size_t(row) * width * kBytesPerPixel;
+        read.rows[row] = read.pixels + size_t(row) * width * kPngBytesPerPixel;
     png_read_image(png, read.rows);
 
     read.width = int(width);

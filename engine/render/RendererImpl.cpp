@@ -54,7 +54,7 @@ constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 constexpr int32_t kAlphaReferenceMask = 0xFF;
 constexpr int32_t kCubeMapEdge = 128;
 constexpr float kCubeByteScale = 127.0f;
-constexpr int32_t kBytesPerPixel = 4;
+constexpr int32_t kTargetBytesPerPixel = 4;
 constexpr uint8_t kOpaqueByte = 255;
 // The toon program's threshold constant, kept in the alpha of the material colour register.
 constexpr float kToonThreshold = 0.4f;
@@ -905,16 +905,16 @@ void RendererImpl::FillCaptureTexture()
         const int32_t width = std::min(capture->GetWidth(), surface->GetWidth());
         const int32_t height = std::min(capture->GetHeight(), surface->GetHeight());
         std::vector<uint8_t> pixels(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0) *
-                                    kBytesPerPixel);
+                                    kTargetBytesPerPixel);
         const uint32_t read =
             width > 0 && height > 0
-                ? m_device->ReadPixels(0, 0, width, height, pixels.data(), width * kBytesPerPixel)
+                ? m_device->ReadPixels(0, 0, width, height, pixels.data(), width * kTargetBytesPerPixel)
                 : kGfxErrInvalidCall;
         if (!KW50_REPORT(read))
             LogWrite("Failed to get a back buffer surface from DirectX");
         else
             KW50_REPORT(m_device->UploadTexture(surface, 0, 0, 0, width, height, pixels.data(),
-                                                width * kBytesPerPixel));
+                                                width * kTargetBytesPerPixel));
     }
     // A capture happens once.
     renderer->SetCaptureTexture(nullptr);
@@ -1306,7 +1306,7 @@ bool RendererImpl::ReadPixels(const TRect& rect, std::vector<uint32_t>& pixels)
     pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     return KW50_REPORT(m_device->ReadPixels(rect.left + x, rect.top + y, width, height,
                                             reinterpret_cast<uint8_t*>(pixels.data()),
-                                            width * kBytesPerPixel));
+                                            width * kTargetBytesPerPixel));
 }
 
 // --- cursor -----------------------------------------------------------------------------------------
@@ -1325,8 +1325,8 @@ void RendererImpl::SetCursor(std::shared_ptr<TTexture> texture, int32_t hotX, in
     }
     const int32_t width = surface->GetWidth();
     const int32_t height = surface->GetHeight();
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * kBytesPerPixel);
-    if (m_device->ReadTexture(surface, pixels.data(), width * kBytesPerPixel) != kGfxOk)
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * kTargetBytesPerPixel);
+    if (m_device->ReadTexture(surface, pixels.data(), width * kTargetBytesPerPixel) != kGfxOk)
     {
         LogWrite("ERROR setting cursor: GetSurfaceLevel failed.");
         return;
@@ -1472,7 +1472,7 @@ void RendererImpl::BuildNormalisationCubeMap()
     }
     // Each texel holds the unit vector through its centre, every component c as the byte
     // floor(127 c + 127), in red, green and blue.
-    std::vector<uint8_t> face(static_cast<size_t>(kCubeMapEdge) * kCubeMapEdge * kBytesPerPixel);
+    std::vector<uint8_t> face(static_cast<size_t>(kCubeMapEdge) * kCubeMapEdge * kTargetBytesPerPixel);
     for (int32_t f = 0; f < kGfxCubeFaceCount; ++f)
     {
         for (int32_t row = 0; row < kCubeMapEdge; ++row)
@@ -1481,7 +1481,7 @@ void RendererImpl::BuildNormalisationCubeMap()
             {
                 float direction[3];
                 CubeDirection(f, column, row, direction);
-                uint8_t* texel = &face[(static_cast<size_t>(row) * kCubeMapEdge + column) * kBytesPerPixel];
+                uint8_t* texel = &face[(static_cast<size_t>(row) * kCubeMapEdge + column) * kTargetBytesPerPixel];
                 texel[0] = CubeByte(direction[2]);
                 texel[1] = CubeByte(direction[1]);
                 texel[2] = CubeByte(direction[0]);
@@ -1489,7 +1489,7 @@ void RendererImpl::BuildNormalisationCubeMap()
             }
         }
         KW50_REPORT(m_device->UploadTexture(m_normalisationCubeMap, f, 0, 0, kCubeMapEdge, kCubeMapEdge,
-                                            face.data(), kCubeMapEdge * kBytesPerPixel));
+                                            face.data(), kCubeMapEdge * kTargetBytesPerPixel));
     }
 }
 

@@ -33,14 +33,8 @@ constexpr const char* kNoRotateOption = "norotate";
 constexpr const char* kOptionEnd = ",?";
 constexpr const char* kMaskedSheetOptions = "?alpha,noqueue";
 constexpr const char* kSheetOptions = "?noqueue";
-constexpr const char* kDefaultTimelineName = "main";
+constexpr const char* kDefaultSheetTimelineName = "main";
 constexpr int32_t kDefaultFrameTime = 50;
-
-TMutex* DeviceMutex()
-{
-    TRenderer* renderer = TRenderer::GetExisting();
-    return renderer ? renderer->GetDeviceMutex() : nullptr;
-}
 
 // The text of an option word's value: from after the word to the next "," or "?", or the end.
 str OptionValue(const str& options, const str& word)
@@ -170,7 +164,7 @@ void TAnimatedTexture::EnsureLoaded()
             // Nobody could wait for the loader (no asset manager, the null renderer, a paused or held
             // loader, or this is the loader's thread): the load runs here. It makes no device objects, so
             // the device mutex is given up meanwhile: the loader may need it while it holds the load mutex.
-            TMutexRelease deviceRelease(DeviceMutex());
+            TMutexRelease deviceRelease(TRenderer::GetExistingDeviceMutex());
             {
                 std::lock_guard<std::mutex> lock(m_loadMutex);
                 if (m_loadCount.load() == loadsBefore)
@@ -315,7 +309,7 @@ void TAnimatedTexture::CollectFrameTextures()
 
 void TAnimatedTexture::MakeDefaultTimeline()
 {
-    auto timeline = std::make_shared<TKeyFramedAnimation>(str(kDefaultTimelineName), kDefaultFrameTime);
+    auto timeline = std::make_shared<TKeyFramedAnimation>(str(kDefaultSheetTimelineName), kDefaultFrameTime);
     for (size_t i = 0; i < m_data->frames.size(); ++i)
     {
         T2dKeyFrame keyFrame;
@@ -325,7 +319,7 @@ void TAnimatedTexture::MakeDefaultTimeline()
     }
     timeline->ResolveJumpTargets();
     timeline->SetTexture(std::static_pointer_cast<TAnimatedTexture>(SharedFromThis()));
-    m_data->timelines[str(kDefaultTimelineName)] = timeline;
+    m_data->timelines[str(kDefaultSheetTimelineName)] = timeline;
 }
 
 bool TAnimatedTexture::IsFrameIndex(int32_t index) const

@@ -29,9 +29,9 @@ constexpr int kLineCreateTexture = 151;
 constexpr int kLineUpload = 515;
 constexpr int kLineReadTexture = 841;
 
-constexpr int32_t kBytesPerPixel = 4;
+constexpr int32_t kTexelBytes = 4;
 constexpr int32_t kMaskRedByte = 2;
-constexpr int32_t kAlphaByte = 3;
+constexpr int32_t kTexelAlphaByte = 3;
 constexpr uint32_t kAlphaMask = 0xFF000000u;
 constexpr int32_t kSmallestPow2Side = 2;
 constexpr const char* kJpegEnding = ".jpg";
@@ -44,12 +44,6 @@ void ReportDeviceError(uint32_t result, int line)
         if (TPlatform* platform = TPlatform::Get())
             platform->ReportOutOfVideoMemory();
     LogWrite(FormatDxError(kDeviceErrorLine, GetDxErrorText(result), result, kSourceName, line));
-}
-
-TMutex* DeviceMutex()
-{
-    TRenderer* renderer = TRenderer::GetExisting();
-    return renderer ? renderer->GetDeviceMutex() : nullptr;
 }
 
 size_t PixelCount(int32_t width, int32_t height)
@@ -103,10 +97,10 @@ void MergeMask(TDecoded& image, const TDecoded& mask)
     const int columns = std::min(image.width, mask.width);
     for (int y = 0; y < rows; ++y)
     {
-        uint8_t* to = image.pixels + static_cast<size_t>(y) * image.width * kBytesPerPixel;
-        const uint8_t* from = mask.pixels + static_cast<size_t>(y) * mask.width * kBytesPerPixel;
+        uint8_t* to = image.pixels + static_cast<size_t>(y) * image.width * kTexelBytes;
+        const uint8_t* from = mask.pixels + static_cast<size_t>(y) * mask.width * kTexelBytes;
         for (int x = 0; x < columns; ++x)
-            to[x * kBytesPerPixel + kAlphaByte] = from[x * kBytesPerPixel + kMaskRedByte];
+            to[x * kTexelBytes + kTexelAlphaByte] = from[x * kTexelBytes + kMaskRedByte];
     }
 }
 
@@ -181,7 +175,7 @@ bool TDxTextureData::Create(int32_t width, int32_t height, bool clear)
         LogWrite(str::Format("TDxTextureData::Create: no texture can be %dx%d", width, height));
         return false;
     }
-    TMutexLock lock(m_deferDevice ? nullptr : DeviceMutex());
+    TMutexLock lock(m_deferDevice ? nullptr : TRenderer::GetExistingDeviceMutex());
     const TDeviceAccess access = m_deferDevice ? TDeviceAccess::None : GetDeviceAccess();
     // A texture made again lets go of the one it had.
     DestroyDeviceTexture(access == TDeviceAccess::Ready);
@@ -277,7 +271,7 @@ void TDxTextureData::DestroyRetired()
 
 void TDxTextureData::ReleaseDeviceObjects()
 {
-    TMutexLock lock(DeviceMutex());
+    TMutexLock lock(TRenderer::GetExistingDeviceMutex());
     // A lock held across the loss ends here: its pixels go with the texture.
     m_staging.clear();
     m_staging.shrink_to_fit();
@@ -298,7 +292,7 @@ void TDxTextureData::Restore()
     // Nothing was ever made (a load that failed).
     if (m_imageWidth <= 0 || m_imageHeight <= 0)
         return;
-    TMutexLock lock(DeviceMutex());
+    TMutexLock lock(TRenderer::GetExistingDeviceMutex());
     if (!m_texture && m_memory.empty())
     {
         if (!Create(m_imageWidth, m_imageHeight, true))
@@ -318,7 +312,7 @@ bool TDxTextureData::UpdateDevice()
 {
     if (IsSlow())
         return true;
-    TMutexLock lock(DeviceMutex());
+    TMutexLock lock(TRenderer::GetExistingDeviceMutex());
     if (GetDeviceAccess() != TDeviceAccess::Ready)
         return true;
     DestroyRetired();
@@ -359,7 +353,7 @@ bool TDxTextureData::PutOnDevice(int32_t width, int32_t height, const uint32_t* 
     if (!device || !m_texture)
         return false;
     const uint32_t result = device->UploadTexture(
-        m_texture, 0, 0, 0, width, height, reinterpret_cast<const uint8_t*>(pixels), width * kBytesPerPixel);
+        m_texture, 0, 0, 0, width, height, reinterpret_cast<const uint8_t*>(pixels), width * kTexelBytes);
     if (result != kGfxOk)
     {
         ReportDeviceError(result, kLineUpload);
@@ -378,7 +372,7 @@ bool TDxTextureData::UploadToDevice(int32_t width, int32_t height, int32_t sourc
     std::vector<uint32_t> converted(PixelCount(width, height));
     for (int32_t y = 0; y < height; ++y)
         ConvertPixels(reinterpret_cast<uint8_t*>(converted.data() + static_cast<size_t>(y) * width),
-                      width * kBytesPerPixel, width, 1, m_format, width, 1, HasAlpha(),
+                      width * kTexelBytes, width, 1, m_format, width, 1, HasAlpha(),
                       pixels + static_cast<size_t>(y) * sourcePitch);
     return PutOnDevice(width, height, converted.data());
 }
@@ -388,7 +382,7 @@ bool TDxTextureData::Upload(int32_t width, int32_t height, const uint32_t* pixel
     // The image must fit the texture it goes into.
     if (!pixels || width <= 0 || height <= 0 || width > m_textureWidth || height > m_textureHeight)
         return false;
-    TMutexLock lock(m_deferDevice ? nullptr : DeviceMutex());
+    TMutexLock lock(m_deferDevice ? nullptr : TRenderer::GetExistingDeviceMutex());
     // The image with its edge repeated once to the right and below, where the texture has room.
     const int32_t areaWidth = std::min(width + 1, m_textureWidth);
     const int32_t areaHeight = std::min(height + 1, m_textureHeight);
@@ -396,7 +390,7 @@ bool TDxTextureData::Upload(int32_t width, int32_t height, const uint32_t* pixel
     if (onDevice && m_memory.empty())
     {
         std::vector<uint32_t> area(PixelCount(areaWidth, areaHeight));
-        ConvertPixels(reinterpret_cast<uint8_t*>(area.data()), areaWidth * kBytesPerPixel, areaWidth,
+        ConvertPixels(reinterpret_cast<uint8_t*>(area.data()), areaWidth * kTexelBytes, areaWidth,
                       areaHeight, m_format, width, height, HasAlpha(), pixels);
         return PutOnDevice(areaWidth, areaHeight, area.data());
     }
@@ -411,7 +405,7 @@ bool TDxTextureData::Upload(int32_t width, int32_t height, const uint32_t* pixel
         m_pendingWidth = 0;
         m_pendingHeight = 0;
     }
-    ConvertPixels(reinterpret_cast<uint8_t*>(m_memory.data()), m_textureWidth * kBytesPerPixel,
+    ConvertPixels(reinterpret_cast<uint8_t*>(m_memory.data()), m_textureWidth * kTexelBytes,
                   m_textureWidth, m_textureHeight, m_format, width, height, HasAlpha(), pixels);
     m_pendingWidth = std::max(m_pendingWidth, areaWidth);
     m_pendingHeight = std::max(m_pendingHeight, areaHeight);
@@ -565,7 +559,7 @@ bool TDxTextureData::ReadDevicePixels(std::vector<uint32_t>& pixels)
         return false;
     pixels.assign(PixelCount(m_textureWidth, m_textureHeight), 0);
     const uint32_t result = device->ReadTexture(m_texture, reinterpret_cast<uint8_t*>(pixels.data()),
-                                                m_textureWidth * kBytesPerPixel);
+                                                m_textureWidth * kTexelBytes);
     if (result != kGfxOk)
     {
         ReportDeviceError(result, kLineReadTexture);
@@ -588,7 +582,7 @@ bool TDxTextureData::Lock(uint32_t** pixels, int32_t* pitch, int32_t mode)
     // A render target is only ever read.
     if (IsRenderTarget() && mode != kLockReadOnly)
         return false;
-    TMutexLock lock(DeviceMutex());
+    TMutexLock lock(TRenderer::GetExistingDeviceMutex());
     if (m_memoryLocked || m_stagingLocked)
         return false;
     if (!m_memory.empty() && !m_memoryWhole)
@@ -630,7 +624,7 @@ bool TDxTextureData::Lock(uint32_t** pixels, int32_t* pitch, int32_t mode)
 
 void TDxTextureData::Unlock()
 {
-    TMutexLock lock(DeviceMutex());
+    TMutexLock lock(TRenderer::GetExistingDeviceMutex());
     if (m_stagingLocked)
     {
         m_stagingLocked = false;
@@ -659,7 +653,7 @@ void TDxTextureData::CopyTo(int32_t x, int32_t y, const TRect* source,
 {
     if (!destination)
         return;
-    TMutexLock lock(DeviceMutex());
+    TMutexLock lock(TRenderer::GetExistingDeviceMutex());
     // Whatever lies outside this image or the destination is left out, whatever the caller passed.
     TRect rect = source ? *source : TRect(0, 0, m_imageWidth, m_imageHeight);
     rect.left = std::max(rect.left, 0);
@@ -705,7 +699,7 @@ void TDxTextureData::Clear()
 {
     if (IsRenderTarget() || (!m_texture && m_memory.empty()))
         return;
-    TMutexLock lock(DeviceMutex());
+    TMutexLock lock(TRenderer::GetExistingDeviceMutex());
     uint32_t* pixels = nullptr;
     int32_t pitch = 0;
     if (!Lock(&pixels, &pitch, kLockWriteOnly))

@@ -8,7 +8,7 @@ namespace KW50
 
 namespace
 {
-constexpr float kMillisecondsPerSecond = 1000.0f;
+constexpr float kKeyFrameMsPerSecond = 1000.0f;
 }
 
 TAsset::TClassId TKeyFramedAnimation::ClassId()
@@ -98,7 +98,7 @@ void TKeyFramedAnimation::ComputeDuration()
         // A negative time other than the pause and the unset marks is no length at all.
         const int32_t milliseconds = GetKeyFrameDuration(*keyFrame, T2dKeyFrame::kTimeUnset);
         if (milliseconds > 0)
-            seconds += static_cast<float>(milliseconds) / kMillisecondsPerSecond;
+            seconds += static_cast<float>(milliseconds) / kKeyFrameMsPerSecond;
     }
     m_duration = seconds;
 }

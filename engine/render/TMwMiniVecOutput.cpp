@@ -15,14 +15,14 @@ namespace KW50
 
 namespace
 {
-constexpr float kChannelMax = 255.0f;
-constexpr int32_t kFullCoverage = 16;
+constexpr float kOutputChannelMax = 255.0f;
+constexpr int32_t kOutputFullCoverage = 16;
 constexpr float kVertexDepth = 0.1f;
 constexpr float kVertexRhw = 1.0f;
 
 uint8_t ChannelByte(float channel)
 {
-    return static_cast<uint8_t>(std::clamp(channel, 0.0f, 1.0f) * kChannelMax);
+    return static_cast<uint8_t>(std::clamp(channel, 0.0f, 1.0f) * kOutputChannelMax);
 }
 
 uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
@@ -30,7 +30,7 @@ uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
     return a << 24 | r << 16 | g << 8 | b;
 }
 
-uint32_t Channel(uint32_t colour, int shift)
+uint32_t OutputChannel(uint32_t colour, int shift)
 {
     return (colour >> shift) & 0xFFu;
 }
@@ -53,18 +53,18 @@ void TMwMiniVecOutput::DefineSlot(uint8_t slot, const TColor& colour, float alph
 {
     if (slot >= TMwMiniVecRasterizer::kSlotCount)
         return;
-    const float alpha = std::clamp(colour.a * kChannelMax * alphaScale, 0.0f, kChannelMax);
+    const float alpha = std::clamp(colour.a * kOutputChannelMax * alphaScale, 0.0f, kOutputChannelMax);
     const uint32_t r = ChannelByte(colour.r), g = ChannelByte(colour.g), b = ChannelByte(colour.b);
     for (int32_t coverage = 0; coverage < kRampSize; ++coverage)
     {
-        const auto a = static_cast<uint32_t>(alpha * static_cast<float>(coverage) / kFullCoverage);
+        const auto a = static_cast<uint32_t>(alpha * static_cast<float>(coverage) / kOutputFullCoverage);
         m_ramps[slot][coverage] = Pack(a, r, g, b);
     }
 }
 
 void TMwMiniVecOutput::DefineSlot(uint8_t slot, uint8_t red, uint8_t green, uint8_t blue)
 {
-    const float scale = 1.0f / kChannelMax;
+    const float scale = 1.0f / kOutputChannelMax;
     DefineSlot(slot, TColor(red * scale, green * scale, blue * scale, 1.0f), 1.0f);
 }
 
@@ -148,8 +148,8 @@ void TMwMiniVecOutput::WritePixel(int32_t x, int32_t y, uint32_t colour)
 {
     uint32_t& pixel =
         m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_pitch) + static_cast<size_t>(x)];
-    const uint32_t sa = Channel(colour, 24);
-    const uint32_t da = Channel(pixel, 24);
+    const uint32_t sa = OutputChannel(colour, 24);
+    const uint32_t da = OutputChannel(pixel, 24);
     if (m_compositeMode == TMwMiniVecDraw::kCompositeReplace)
     {
         pixel = colour;
@@ -163,8 +163,8 @@ void TMwMiniVecOutput::WritePixel(int32_t x, int32_t y, uint32_t colour)
         for (int i = 0; i < 3; ++i)
         {
             const int shift = 16 - 8 * i;
-            mixed[i] = sum == 0 ? Channel(colour, shift)
-                                : (Channel(colour, shift) * sa + Channel(pixel, shift) * da) / sum;
+            mixed[i] = sum == 0 ? OutputChannel(colour, shift)
+                                : (OutputChannel(colour, shift) * sa + OutputChannel(pixel, shift) * da) / sum;
         }
         pixel = Pack(std::min<uint32_t>(sum, 255u), mixed[0], mixed[1], mixed[2]);
         return;
@@ -173,7 +173,7 @@ void TMwMiniVecOutput::WritePixel(int32_t x, int32_t y, uint32_t colour)
     for (int i = 0; i < 3; ++i)
     {
         const int shift = 16 - 8 * i;
-        mixed[i] = (Channel(colour, shift) * sa + Channel(pixel, shift) * (255u - sa)) / 255u;
+        mixed[i] = (OutputChannel(colour, shift) * sa + OutputChannel(pixel, shift) * (255u - sa)) / 255u;
     }
     pixel = Pack(da, mixed[0], mixed[1], mixed[2]);
 }

@@ -37,7 +37,7 @@ constexpr int32_t kCoarseCapSteps = 2;
 constexpr int32_t kMediumCapSteps = 4;
 constexpr int32_t kFineCapSteps = 6;
 constexpr float kShortestSegment = 1e-6f;
-constexpr uint8_t kFullCoverage = 16;
+constexpr uint8_t kRasterFullCoverage = 16;
 
 constexpr int32_t kSubRows = TMwMiniVecRasterizer::kSamples;
 constexpr int32_t kSampleReach = TMwMiniVecRasterizer::kReach * TMwMiniVecRasterizer::kSamples;
@@ -462,7 +462,7 @@ void TMwMiniVecRasterizer::EmitRow(int32_t row, std::vector<TMwMiniVecSpan>& spa
                 span.x0 = static_cast<int16_t>(cell - kReach);
                 span.x1 = static_cast<int16_t>(end - kReach);
                 span.row = static_cast<int16_t>(row);
-                span.coverage = std::min(coverage, kFullCoverage);
+                span.coverage = std::min(coverage, kRasterFullCoverage);
                 span.slot = static_cast<uint8_t>(slot);
                 spans.push_back(span);
             }

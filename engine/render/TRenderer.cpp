@@ -58,6 +58,12 @@ TRenderer* TRenderer::GetInstance()
     return g_renderer;
 }
 
+TMutex* TRenderer::GetExistingDeviceMutex()
+{
+    TRenderer* renderer = GetExisting();
+    return renderer ? renderer->GetDeviceMutex() : nullptr;
+}
+
 TRenderer* TRenderer::GetExisting()
 {
     return g_renderer;

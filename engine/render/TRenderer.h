@@ -33,6 +33,8 @@ public:
     static TRenderer* GetInstance();
     // The renderer when one has been made, else null; never makes one.
     static TRenderer* GetExisting();
+    // The device mutex of the existing renderer, null without one.
+    static TMutex* GetExistingDeviceMutex();
     // Deletes the renderer; GetInstance makes a new one afterwards.
     static void Destroy();
     // The live device layer, or null.

@@ -37,7 +37,7 @@ constexpr int32_t kSixteenBitAlphaStep = 16;
 constexpr int kAlphaShift = 24;
 
 // Truncation toward zero that stays defined for coordinates beyond the int range and for NaN.
-int32_t TruncateToInt(float value)
+int32_t TruncateSpriteCoordinate(float value)
 {
     if (std::isnan(value))
         return 0;
@@ -207,7 +207,7 @@ void TSprite::GetBounds(TRect& out, const TDrawSpec& parentSpec, int32_t levels)
             right = std::max(right, corner.x);
             bottom = std::max(bottom, corner.y);
         }
-        out = TRect(TruncateToInt(left), TruncateToInt(top), TruncateToInt(right), TruncateToInt(bottom));
+        out = TRect(TruncateSpriteCoordinate(left), TruncateSpriteCoordinate(top), TruncateSpriteCoordinate(right), TruncateSpriteCoordinate(bottom));
     }
     if (levels == 0)
         return;

@@ -30,8 +30,8 @@ namespace KW50
 namespace
 {
 
-constexpr int32_t kQuadCorners = 4;
-constexpr int32_t kBytesPerPixel = 4;
+constexpr int32_t kSurfaceQuadCorners = 4;
+constexpr int32_t kSurfaceBytesPerPixel = 4;
 constexpr uint32_t kMainThreadIndex = 0;
 constexpr const char* kJpegExtension = ".jpg";
 constexpr const char* kPngExtension = ".png";
@@ -42,12 +42,6 @@ constexpr TColor kClearColour(0.0f, 0.0f, 0.0f, 0.0f);
 bool IsMainThread()
 {
     return GetCurrentThreadIndex() == kMainThreadIndex;
-}
-
-TMutex* DeviceMutex()
-{
-    TRenderer* renderer = TRenderer::GetExisting();
-    return renderer ? renderer->GetDeviceMutex() : nullptr;
 }
 
 // The game switches the culling on at start-up; it is read once, at the first draw that needs it, and
@@ -75,7 +69,7 @@ bool IsCulled(const TRenderer& renderer, const TVertexColoured vertices[4])
     float maxX = vertices[0].x;
     float minY = vertices[0].y;
     float maxY = vertices[0].y;
-    for (int32_t i = 1; i < kQuadCorners; ++i)
+    for (int32_t i = 1; i < kSurfaceQuadCorners; ++i)
     {
         minX = std::min(minX, vertices[i].x);
         maxX = std::max(maxX, vertices[i].x);
@@ -137,7 +131,7 @@ void TSurfaceTexture::LoadIfNotLoaded()
     // the device, or this is the loader's own thread): the file is read here, as the loader would. The
     // load makes no device objects, so the device mutex is given up meanwhile: the loader may need it
     // while it holds the load mutex.
-    TMutexRelease deviceRelease(DeviceMutex());
+    TMutexRelease deviceRelease(TRenderer::GetExistingDeviceMutex());
     bool loaded = false;
     {
         std::lock_guard<std::mutex> lock(m_loadMutex);
@@ -243,10 +237,10 @@ void TSurfaceTexture::Draw(const TDrawSpec& spec)
         return;
     FinishIfOnMainThread();
 
-    TVec2 corners[kQuadCorners];
+    TVec2 corners[kSurfaceQuadCorners];
     TVec2 uv[2];
     ComputeQuad(spec, corners, uv);
-    TVertexColoured vertices[kQuadCorners];
+    TVertexColoured vertices[kSurfaceQuadCorners];
     BuildQuad(vertices, corners, uv, spec.alpha, spec.colour);
     if (IsCulled(*renderer, vertices))
         return;
@@ -257,7 +251,7 @@ void TSurfaceTexture::Draw(const TDrawSpec& spec)
     const int32_t previousBlendMode = effect->GetBlendMode();
     if (ownBlendMode)
         effect->SetBlendMode(spec.blendMode);
-    renderer->DrawVertices(kPrimitiveTriangleFan, TVertexSet(vertices, kQuadCorners));
+    renderer->DrawVertices(kPrimitiveTriangleFan, TVertexSet(vertices, kSurfaceQuadCorners));
     if (ownBlendMode)
         effect->SetBlendMode(previousBlendMode);
 }
@@ -268,7 +262,7 @@ void TSurfaceTexture::CopyTo(int32_t x, int32_t y, const TRect* source,
     LoadIfNotLoaded();
     if (!m_data)
         return;
-    TMutexLock lock(DeviceMutex());
+    TMutexLock lock(TRenderer::GetExistingDeviceMutex());
     // x and y stay pixels of the surface that holds the destination's pixels.
     const std::shared_ptr<TSurfaceTexture> target = ResolveDestination(destination);
     if (!target)
@@ -326,7 +320,7 @@ bool TSurfaceTexture::Lock(uint32_t** pixels, int32_t* pitch, int32_t mode)
     if (m_data->IsRenderTarget() && mode != kLockReadOnly)
         return false;
     FinishIfOnMainThread();
-    TMutex* mutex = DeviceMutex();
+    TMutex* mutex = TRenderer::GetExistingDeviceMutex();
     if (mutex && !mutex->Lock(kMutexWaitForever))
         return false;
     // Another thread may have locked it while this one waited for the mutex.
@@ -412,7 +406,7 @@ void TSurfaceTexture::Clear()
         return;
     if (!m_data->IsRenderTarget())
     {
-        TMutexLock lock(DeviceMutex());
+        TMutexLock lock(TRenderer::GetExistingDeviceMutex());
         m_data->Clear();
         return;
     }
@@ -426,7 +420,7 @@ void TSurfaceTexture::Clear()
 bool TSurfaceTexture::Save(const str& fileName, float quality)
 {
     // Held for the whole save, and given back on every way out.
-    TMutexLock lock(DeviceMutex());
+    TMutexLock lock(TRenderer::GetExistingDeviceMutex());
     LoadIfNotLoaded();
     const bool jpeg = fileName.Find(str(kJpegExtension)) >= 0;
     if (!jpeg && fileName.Find(str(kPngExtension)) < 0)
@@ -445,7 +439,7 @@ bool TSurfaceTexture::Save(const str& fileName, float quality)
     if (pixels && pitch >= width)
     {
         const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
-        const int32_t stride = pitch * kBytesPerPixel;
+        const int32_t stride = pitch * kSurfaceBytesPerPixel;
         saved = jpeg ? SaveJpegImage(fileName, quality, width, height, stride, bytes)
                      : SavePngImage(fileName, bytes, width, height, stride);
     }

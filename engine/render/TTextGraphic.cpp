@@ -37,7 +37,7 @@ constexpr float kUnderlineThickness = 3.0f;
 // Wide tracking puts a gap of 4 quarter pixels per outline pixel on either side of each glyph.
 constexpr float kTrackGapPerOutline = 4.0f;
 constexpr float kItalicSlant = 3.0f;
-constexpr float kQuarters = TTextLayout::kQuarters;
+constexpr float kGraphicQuarters = TTextLayout::kQuarters;
 
 // A filled square of one font unit, drawn in the text colour; bars are this square scaled.
 constexpr uint8_t kUnit = 128; // one font unit in the program's stored integers
@@ -338,9 +338,9 @@ void TTextGraphic::DrawLine(const TTextLine& line, float y, const TDrawContext& 
         const TMiniVecFont* font = run.font;
         if (!font)
             continue;
-        const float tracked = run.track ? kQuarters * line.outlineExtra : 0.0f;
+        const float tracked = run.track ? kGraphicQuarters * line.outlineExtra : 0.0f;
         TVec2 origin(static_cast<float>(line.anchorX) + context.scale * line.offsetX,
-                     ((static_cast<float>(line.baseline) + tracked) / kQuarters + y) * context.scale);
+                     ((static_cast<float>(line.baseline) + tracked) / kGraphicQuarters + y) * context.scale);
         if (m_rotationSin != 0.0f)
         {
             const TVec2 pivot(static_cast<float>(m_pivotX), static_cast<float>(m_pivotY));
@@ -401,7 +401,7 @@ float TTextGraphic::DrawRunGlyphs(const TTextRun& run, const TDrawContext& conte
     rasterizer.SetItalic(run.italic != 0);
     const float unitScale = run.scale * context.drawScale;
     // The rasterizer scales font units into pixels; the pen is in quarter pixels.
-    const float pixelScale = unitScale / kQuarters;
+    const float pixelScale = unitScale / kGraphicQuarters;
     const float gap = run.track ? kTrackGapPerOutline * run.outlineSize * context.drawScale : 0.0f;
     const auto count = static_cast<int32_t>(m_chars.size());
     const int32_t last = std::min(run.last, count - 1);
@@ -428,7 +428,7 @@ void TTextGraphic::DrawBar(const TDrawContext& context, float alongX, float down
     TMwMiniVecDraw& rasterizer = *context.rasterizer;
     rasterizer.SetStrokeWidths(0.0f, 0.0f);
     rasterizer.SetItalic(false);
-    rasterizer.SetScale(length / kQuarters, thickness / kQuarters);
+    rasterizer.SetScale(length / kGraphicQuarters, thickness / kGraphicQuarters);
     const TVec2 corner = Rotate(TVec2(alongX, downY), m_rotationCos, m_rotationSin);
     static const TMwMiniVecShape kBar{kBarProgram, sizeof(kBarProgram)};
     rasterizer.DrawShape(kBar, static_cast<int32_t>(std::lround(corner.x)),

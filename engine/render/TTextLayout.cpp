@@ -23,7 +23,7 @@ constexpr float kDefaultOutlineSize = 2.0f;
 // Wide tracking spaces letters apart by twice the outline: 8 quarter pixels per outline pixel.
 constexpr float kTrackQuartersPerOutline = 8.0f;
 // An italic run leans 1/3 of a unit per unit of height.
-constexpr float kItalicSlant = 3.0f;
+constexpr float kLayoutItalicSlant = 3.0f;
 // Pens stay far inside the int range when they are turned into pixels.
 constexpr float kMaxPen = 1.0e9f;
 const char* const kTrackWide = "wide";
@@ -247,7 +247,7 @@ void TTextLayout::BeginRun(int32_t first)
         // Room for the slant: an italic run leans over its left neighbour at the bottom, a roman run
         // under its italic neighbour at the top.
         m_pen +=
-            run.scale / kItalicSlant * (m_state.italic ? m_runFont->GetDescent() : m_runFont->GetAscent());
+            run.scale / kLayoutItalicSlant * (m_state.italic ? m_runFont->GetDescent() : m_runFont->GetAscent());
     }
     m_previousItalic = m_state.italic;
     run.startX = PenToPixels(m_pen);

@@ -17,7 +17,7 @@ namespace KW50
 namespace
 {
 
-constexpr int32_t kQuadCorners = 4;
+constexpr int32_t kTextureQuadCorners = 4;
 constexpr float kHalf = 0.5f;
 
 // Written once by the main thread during start-up, read by every draw.
@@ -74,17 +74,17 @@ void TTexture::ComputeQuad(const TDrawSpec& spec, TVec2 corners[4], TVec2* uv)
     }
 
     const TVec2 offset = (flags & kPlaceByOrigin) ? -spec.origin : TVec2(-extentX * kHalf, -extentY * kHalf);
-    const TVec2 fan[kQuadCorners] = {offset, offset + TVec2(extentX, 0.0f), offset + TVec2(extentX, extentY),
+    const TVec2 fan[kTextureQuadCorners] = {offset, offset + TVec2(extentX, 0.0f), offset + TVec2(extentX, extentY),
                                      offset + TVec2(0.0f, extentY)};
     // The corner order carries the texture coordinates: a region stored turned starts one corner later,
     // which shows it upright.
     const int32_t first = (flags & kSourceRotated) ? 1 : 0;
-    for (int32_t i = 0; i < kQuadCorners; ++i)
-        corners[i] = fan[(i + first) % kQuadCorners];
+    for (int32_t i = 0; i < kTextureQuadCorners; ++i)
+        corners[i] = fan[(i + first) % kTextureQuadCorners];
 
     if (!(flags & kMirrorInPlace) && !IsNoFlipCenter())
     {
-        for (int32_t i = 0; i < kQuadCorners; ++i)
+        for (int32_t i = 0; i < kTextureQuadCorners; ++i)
         {
             if (flags & kMirrorVertical)
                 corners[i].y = -corners[i].y;
@@ -106,7 +106,7 @@ void TTexture::ComputeQuad(const TDrawSpec& spec, TVec2 corners[4], TVec2* uv)
         }
     }
 
-    for (int32_t i = 0; i < kQuadCorners; ++i)
+    for (int32_t i = 0; i < kTextureQuadCorners; ++i)
         corners[i] = corners[i] * spec.transform;
 
     if (uv)

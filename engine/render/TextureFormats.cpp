@@ -15,15 +15,15 @@ namespace KW50
 namespace
 {
 
-constexpr int32_t kBitsPerByte = 8;
+constexpr int32_t kFormatBitsPerByte = 8;
 constexpr int32_t kBits16 = 16;
 constexpr int32_t kBits24 = 24;
 constexpr int32_t kBits32 = 32;
 constexpr uint32_t kByteMask = 0xFFu;
-constexpr int kBlueByte = 0;
-constexpr int kGreenByte = 1;
-constexpr int kRedByte = 2;
-constexpr int kAlphaByte = 3;
+constexpr int kFormatBlueByte = 0;
+constexpr int kFormatGreenByte = 1;
+constexpr int kFormatRedByte = 2;
+constexpr int kFormatAlphaByte = 3;
 constexpr uint32_t kOpaqueAlpha = 255;
 
 int32_t Code(TGfxFormat format)
@@ -59,8 +59,8 @@ uint32_t Place(uint32_t byte, uint32_t mask, bool shift)
     if (!mask)
         return 0;
     const int32_t bits = BitCount(mask);
-    if (shift && bits < kBitsPerByte)
-        byte >>= (kBitsPerByte - bits);
+    if (shift && bits < kFormatBitsPerByte)
+        byte >>= (kFormatBitsPerByte - bits);
     return (byte << LowestBit(mask)) & mask;
 }
 
@@ -69,24 +69,24 @@ uint32_t Take(uint32_t value, uint32_t mask)
 {
     if (!mask)
         return 0;
-    const int32_t shift = LowestBit(mask) + BitCount(mask) - kBitsPerByte;
+    const int32_t shift = LowestBit(mask) + BitCount(mask) - kFormatBitsPerByte;
     const uint32_t field = value & mask;
     return (shift >= 0 ? field >> shift : field << -shift) & kByteMask;
 }
 
-uint32_t Channel(uint32_t pixel, int byte)
+uint32_t FormatChannel(uint32_t pixel, int byte)
 {
-    return (pixel >> (byte * kBitsPerByte)) & kByteMask;
+    return (pixel >> (byte * kFormatBitsPerByte)) & kByteMask;
 }
 
 uint32_t Encode(uint32_t pixel, const TFormatMasks& masks, bool alpha)
 {
     // 16-bit channels keep the top bits of each byte; the wider formats take the byte as it is.
     const bool shift = masks.bits == kBits16;
-    uint32_t value = Place(Channel(pixel, kRedByte), masks.red, shift) |
-                     Place(Channel(pixel, kGreenByte), masks.green, shift) |
-                     Place(Channel(pixel, kBlueByte), masks.blue, shift);
-    value |= alpha ? Place(Channel(pixel, kAlphaByte), masks.alpha, true) : masks.alpha;
+    uint32_t value = Place(FormatChannel(pixel, kFormatRedByte), masks.red, shift) |
+                     Place(FormatChannel(pixel, kFormatGreenByte), masks.green, shift) |
+                     Place(FormatChannel(pixel, kFormatBlueByte), masks.blue, shift);
+    value |= alpha ? Place(FormatChannel(pixel, kFormatAlphaByte), masks.alpha, true) : masks.alpha;
     // Bits of no channel: the device reads them as alpha, so they say opaque.
     const uint32_t used = masks.red | masks.green | masks.blue | masks.alpha;
     const uint32_t all = masks.bits >= kBits32 ? 0xFFFFFFFFu : ((1u << masks.bits) - 1u);
@@ -98,14 +98,14 @@ uint32_t Encode(uint32_t pixel, const TFormatMasks& masks, bool alpha)
 void Store(uint8_t* at, uint32_t value, int32_t bytes)
 {
     for (int32_t i = 0; i < bytes; ++i)
-        at[i] = static_cast<uint8_t>((value >> (i * kBitsPerByte)) & kByteMask);
+        at[i] = static_cast<uint8_t>((value >> (i * kFormatBitsPerByte)) & kByteMask);
 }
 
 uint32_t Fetch(const uint8_t* at, int32_t bytes)
 {
     uint32_t value = 0;
     for (int32_t i = 0; i < bytes; ++i)
-        value |= static_cast<uint32_t>(at[i]) << (i * kBitsPerByte);
+        value |= static_cast<uint32_t>(at[i]) << (i * kFormatBitsPerByte);
     return value;
 }
 
@@ -197,7 +197,7 @@ bool ConvertPixels(uint8_t* area, int32_t pitch, int32_t areaWidth, int32_t area
     const TFormatMasks masks = GetFormatMasks(format);
     if (masks.bits == 0)
         return true;
-    const int32_t bytes = masks.bits / kBitsPerByte;
+    const int32_t bytes = masks.bits / kFormatBitsPerByte;
     // The source rows keep their own length when the area cuts them.
     const int32_t sourceWidth = width;
     width = std::min(width, areaWidth);
@@ -229,7 +229,7 @@ bool ExtractSurface(const uint8_t* area, int32_t pitch, int32_t format, int32_t 
     }
     if (!area || !pixels)
         return false;
-    const int32_t bytes = masks.bits / kBitsPerByte;
+    const int32_t bytes = masks.bits / kFormatBitsPerByte;
     for (int32_t y = 0; y < height; ++y)
     {
         const uint8_t* row = area + static_cast<size_t>(y) * static_cast<size_t>(pitch);
@@ -239,9 +239,9 @@ bool ExtractSurface(const uint8_t* area, int32_t pitch, int32_t format, int32_t 
             const uint32_t value = Fetch(row + static_cast<size_t>(x) * bytes, bytes);
             // A format without an alpha field is opaque.
             const uint32_t a = alpha && masks.alpha ? Take(value, masks.alpha) : kOpaqueAlpha;
-            out[x] = Take(value, masks.blue) << (kBlueByte * kBitsPerByte) |
-                     Take(value, masks.green) << (kGreenByte * kBitsPerByte) |
-                     Take(value, masks.red) << (kRedByte * kBitsPerByte) | a << (kAlphaByte * kBitsPerByte);
+            out[x] = Take(value, masks.blue) << (kFormatBlueByte * kFormatBitsPerByte) |
+                     Take(value, masks.green) << (kFormatGreenByte * kFormatBitsPerByte) |
+                     Take(value, masks.red) << (kFormatRedByte * kFormatBitsPerByte) | a << (kFormatAlphaByte * kFormatBitsPerByte);
         }
     }
     return true;

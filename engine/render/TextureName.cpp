@@ -10,7 +10,7 @@ namespace
 
 constexpr uint32_t kOptionMark = '?';
 constexpr uint32_t kOptionSeparator = ',';
-constexpr const char* kMaskOption = "mask=";
+constexpr const char* kNameMaskOption = "mask=";
 constexpr int32_t kExtensionLength = 4;
 // A ".pvr" file found first takes precedence (and then fails to load on this platform).
 constexpr const char* kImageExtensions[] = {".pvr", ".jpg", ".png", ".jp2"};
@@ -72,7 +72,7 @@ TTextureNameOptions ParseTextureOptions(const str& name)
     result.alpha = !result.noAlpha && has("alpha");
     result.mipmap = has("mipmap");
     result.noQueue = has("noqueue");
-    const int32_t mask = options.Find(str(kMaskOption), TStrFlags(kStrIndexAfter));
+    const int32_t mask = options.Find(str(kNameMaskOption), TStrFlags(kStrIndexAfter));
     if (mask >= 0)
     {
         result.hasMask = true;

@@ -14,7 +14,7 @@ namespace KW50
 namespace
 {
 
-constexpr uint32_t kOptionMark = '?';
+constexpr uint32_t kDaeOptionMark = '?';
 constexpr const char* kRootName = "COLLADA";
 
 // Finds the end of what opens at from with the text close; npos when it does not end.
@@ -107,7 +107,7 @@ bool TDaeFile::ReadScene()
     if (m_fileName.IsEmpty())
         return false;
     // The options of the asset name are no part of the file's name.
-    const int32_t options = m_fileName.FindChar(kOptionMark);
+    const int32_t options = m_fileName.FindChar(kDaeOptionMark);
     const str path = options < 0 ? m_fileName : m_fileName.Substr(0, options);
 
     std::string text;

@@ -32,9 +32,9 @@ namespace KW50
 namespace
 {
 
-constexpr uint32_t kFolderSeparator = '/';
-constexpr uint32_t kOtherSeparator = '\\';
-constexpr uint32_t kRootMark = ':';
+constexpr uint32_t kDaeFolderSeparator = '/';
+constexpr uint32_t kDaeOtherSeparator = '\\';
+constexpr uint32_t kDaeRootMark = ':';
 constexpr uint32_t kElementMark = '(';
 constexpr const char* kTexturesFolderName = "textures";
 // The joint name of a skeleton node without "sid".
@@ -46,7 +46,7 @@ constexpr int32_t kAbsentIndex = INT_MIN;
 // 16-bit indices reach this many vertices.
 constexpr int32_t kMaxMeshVertices = 65536;
 constexpr int32_t kMatrixValues = 16;
-constexpr int32_t kMatrixSize = 4;
+constexpr int32_t kDaeMatrixSize = 4;
 constexpr int32_t kColorChannels = 4;
 constexpr int32_t kAlphaComponent = 3;
 
@@ -95,10 +95,10 @@ str ImageFileName(const str& text)
 {
     str path = text;
     path.Replace(str("\\"), str("/"), kStrAll);
-    const int32_t slash = path.FindChar(kFolderSeparator, kStrBackward);
+    const int32_t slash = path.FindChar(kDaeFolderSeparator, kStrBackward);
     const str file = slash < 0 ? path : path.Substr(slash + 1);
-    if (file.IsEmpty() || file == str(".") || file == str("..") || file.FindChar(kRootMark) >= 0 ||
-        file.FindChar(kOtherSeparator) >= 0)
+    if (file.IsEmpty() || file == str(".") || file == str("..") || file.FindChar(kDaeRootMark) >= 0 ||
+        file.FindChar(kDaeOtherSeparator) >= 0)
         return str();
     return file;
 }
@@ -163,11 +163,11 @@ TDaeReader::TDaeReader(const str& baseName, const TiXmlElement& root, const str&
 {
     if (m_texturesFolder.IsEmpty())
     {
-        const int32_t slash = baseName.FindChar(kFolderSeparator, kStrBackward);
+        const int32_t slash = baseName.FindChar(kDaeFolderSeparator, kStrBackward);
         m_texturesFolder = (slash < 0 ? str() : baseName.Substr(0, slash + 1)) + str(kTexturesFolderName);
     }
     if (m_texturesFolder.IsNotEmpty() &&
-        m_texturesFolder.CharAt(m_texturesFolder.Length() - 1) == kFolderSeparator)
+        m_texturesFolder.CharAt(m_texturesFolder.Length() - 1) == kDaeFolderSeparator)
         m_texturesFolder = m_texturesFolder.Substr(0, m_texturesFolder.Length() - 1);
 
     const TiXmlElement* asset = root.FirstChildElement("asset");
@@ -229,9 +229,9 @@ bool TDaeReader::ReadMatrixList(const TDaeAccessor& accessor, float scale, std::
     for (int32_t i = 0; i < accessor.GetCount(); ++i)
     {
         TMat4& m = out[static_cast<size_t>(i)];
-        for (int32_t r = 0; r < kMatrixSize; ++r)
+        for (int32_t r = 0; r < kDaeMatrixSize; ++r)
         {
-            const int32_t first = r * kMatrixSize;
+            const int32_t first = r * kDaeMatrixSize;
             m.row[r] = TVec4(accessor.GetFloat(i, first), accessor.GetFloat(i, first + 1),
                              accessor.GetFloat(i, first + 2), accessor.GetFloat(i, first + 3));
         }

@@ -18,7 +18,7 @@ namespace KW50
 namespace
 {
 
-constexpr uint32_t kOptionMark = '?';
+constexpr uint32_t kP3dOptionMark = '?';
 
 // Appends what a builder made; a message it declines is left out.
 template <class TList, class TObject>
@@ -62,7 +62,7 @@ bool TP3dFile::ReadScene()
     if (m_fileName.IsEmpty())
         return false;
     // The options of the asset name are no part of the file's name.
-    const int32_t options = m_fileName.FindChar(kOptionMark);
+    const int32_t options = m_fileName.FindChar(kP3dOptionMark);
     const str path = options < 0 ? m_fileName : m_fileName.Substr(0, options);
 
     std::vector<uint8_t> buffer;

@@ -19,8 +19,8 @@ namespace
 {
 
 constexpr char kSourceFile[] = ".\\soundinstancedata";
-constexpr float kMillisecondsPerSecond = 1000.0f;
-constexpr uint32_t kBytesPerSample = 2;
+constexpr float kInstanceMsPerSecond = 1000.0f;
+constexpr uint32_t kInstanceBytesPerSample = 2;
 constexpr uint32_t kHalves = 2;
 
 // The block every fill decodes into. Fills run one at a time: only under the sound manager's mutex.
@@ -70,7 +70,7 @@ void TSoundInstanceData::CreateBuffer()
     }
     const int32_t channels = m_spooler.GetChannels();
     // Halves of whole frames, so that every refill starts on a frame whatever the channel count.
-    const uint32_t halvesOfFrames = kHalves * static_cast<uint32_t>(std::max(channels, 1)) * kBytesPerSample;
+    const uint32_t halvesOfFrames = kHalves * static_cast<uint32_t>(std::max(channels, 1)) * kInstanceBytesPerSample;
     m_bufferBytes = kBufferBytes / halvesOfFrames * halvesOfFrames;
     m_buffer = PlatformAudioBuffer::Create(device, channels, m_spooler.GetSampleRate(), m_bufferBytes);
     if (!m_buffer)
@@ -102,7 +102,7 @@ bool TSoundInstanceData::Update(bool force)
         // with its owner told as after a real play, so that fire-and-forget sounds do not pile up and
         // owners waiting for the end go on without a device.
         const bool within =
-            static_cast<float>(m_clock->GetTime()) <= m_spooler.GetTotalDuration() * kMillisecondsPerSecond;
+            static_cast<float>(m_clock->GetTime()) <= m_spooler.GetTotalDuration() * kInstanceMsPerSecond;
         if (!within && !m_looping && !m_done)
         {
             m_done = true;

@@ -12,7 +12,7 @@ namespace KW50
 namespace
 {
 
-constexpr char kSourceFile[] = ".\\soundmanagerdata";
+constexpr char kManagerSourceFile[] = ".\\soundmanagerdata";
 
 // Set and cleared on the main thread; read wherever an instance is made.
 std::mutex g_publishedMutex;
@@ -31,7 +31,7 @@ TSoundManagerData::TSoundManagerData() : m_device(PlatformAudioDevice::Open())
     if (!m_device)
     {
         LogWrite(FormatDxError(kDeviceErrorLine, GetDxErrorText(kDeviceErrNotAvailable),
-                               kDeviceErrNotAvailable, kSourceFile, __LINE__));
+                               kDeviceErrNotAvailable, kManagerSourceFile, __LINE__));
         return;
     }
     Publish(m_device);

@@ -15,7 +15,7 @@ namespace KW50
 
 namespace
 {
-constexpr uint64_t kBytesPerSample = 2;
+constexpr uint64_t kSpoolerBytesPerSample = 2;
 }
 
 TSoundSpooler::TSoundSpooler(std::shared_ptr<TSound> sound, std::shared_ptr<TSoundDataSource> source)
@@ -132,7 +132,7 @@ void TSoundSpooler::SetPosition(float seconds)
     const TSoundDataSource& source = *m_queue.front().source;
     // Whole frames: a position inside a frame would swap the channels of everything after it.
     const double frames = std::floor(std::max(0.0, static_cast<double>(seconds) * source.GetSampleRate()));
-    const double bytes = frames * source.GetChannels() * static_cast<double>(kBytesPerSample);
+    const double bytes = frames * source.GetChannels() * static_cast<double>(kSpoolerBytesPerSample);
     m_position = static_cast<uint32_t>(std::min(bytes, static_cast<double>(source.GetTotalBytes())));
 }
 

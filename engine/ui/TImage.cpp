@@ -26,12 +26,6 @@ constexpr const char* kOptionsStart = "?";
 constexpr const char* kAlphaOption = "alpha,";
 constexpr const char* kMipmapOption = "mipmap,";
 
-void InvalidateManager()
-{
-    if (TWindowManager* manager = GetWindowManager())
-        manager->Invalidate();
-}
-
 // Rounded to the nearest pixel; a description's absurd scale saturates instead of overflowing.
 int32_t ScaledSide(int32_t side, float scale)
 {
@@ -150,13 +144,13 @@ void TImage::SetImage(const std::shared_ptr<TTexture>& texture, float scale)
     m_scale = scale;
     if (m_texture)
         SizeToTexture();
-    InvalidateManager();
+    InvalidateWindowManager();
 }
 
 void TImage::SetImageFlags(int32_t flags)
 {
     m_drawFlags = flags;
-    InvalidateManager();
+    InvalidateWindowManager();
 }
 
 void TImage::SetRotate(bool on)
@@ -166,7 +160,7 @@ void TImage::SetRotate(bool on)
     m_rotate = on;
     if (m_texture)
         SizeToTexture();
-    InvalidateManager();
+    InvalidateWindowManager();
 }
 
 void TImage::Draw()

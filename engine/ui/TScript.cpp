@@ -30,9 +30,9 @@ const char kToParamsGlobal[] = "toparams";
 const char kErrorMessageGlobal[] = "LuaErrorMessage";
 const char kWhenParsing[] = "parsing";
 const char kWhenRunning[] = "running";
-const char kPackagePathField[] = "path";
+const char kScriptPackagePathField[] = "path";
 const char kFileOptionsMark = '?';
-constexpr int kColorEntries = 4;
+constexpr int kScriptColorEntries = 4;
 
 // The table dumper: one line per entry ("key -> value"), nested tables in braces, and "..." instead of
 // going deeper once the indentation passes 10, so that a table that contains itself still ends.
@@ -309,7 +309,7 @@ void TScript::SetPackagePath(const str& path)
         if (!lua_istable(L, -1))
             return;
         lua_pushstring(L, text);
-        lua_setfield(L, -2, kPackagePathField);
+        lua_setfield(L, -2, kScriptPackagePathField);
     };
     LuaProtectedCall(state, body);
 }
@@ -587,10 +587,10 @@ TColor TScript::PopColor()
     lua_State* state = GetLuaState();
     if (!state || lua_gettop(state) == 0)
         return TColor();
-    float channels[kColorEntries] = {};
+    float channels[kScriptColorEntries] = {};
     if (lua_istable(state, -1))
     {
-        for (int index = 0; index < kColorEntries; ++index)
+        for (int index = 0; index < kScriptColorEntries; ++index)
         {
             lua_rawgeti(state, -1, index + 1);
             channels[index] = static_cast<float>(lua_tonumber(state, -1));

@@ -13,7 +13,7 @@ namespace
 {
 
 const char kScriptExtension[] = "lua";
-const char kFileOptionsMark = '?';
+const char kCodeFileOptionsMark = '?';
 
 int AppendChunkBytes(lua_State*, const void* data, size_t size, void* target)
 {
@@ -31,7 +31,7 @@ std::shared_ptr<TAsset> MakeScriptCode(const str& name)
 // Compiles the file into dumped chunk bytes; false with the reason in error.
 bool CompileScriptFile(const str& name, std::vector<char>& bytes, str& error)
 {
-    const int32_t options = name.FindChar(kFileOptionsMark);
+    const int32_t options = name.FindChar(kCodeFileOptionsMark);
     const str fileName = options >= 0 ? name.Substr(0, options) : name;
     std::vector<char> source;
     if (!FileExists(fileName) || !ReadScriptFile(fileName, source))

@@ -33,12 +33,6 @@ constexpr double kFontColourEntry = 3;
 constexpr const char* kNumberCharacters = "0123456789.";
 constexpr uint32_t kLiteralLabelMark = '#';
 
-void InvalidateManager()
-{
-    if (TWindowManager* manager = GetWindowManager())
-        manager->Invalidate();
-}
-
 bool IsNumberLabel(const str& label)
 {
     const str digits(kNumberCharacters);
@@ -178,7 +172,7 @@ void TText::SetText(const str& text)
 {
     if (!m_graphic || m_graphic->GetText() == text)
         return;
-    InvalidateManager();
+    InvalidateWindowManager();
     m_graphic->SetText(text);
 }
 
@@ -192,7 +186,7 @@ void TText::SetColor(const TColor& colour)
     if (!m_graphic || m_graphic->GetColor() == colour)
         return;
     m_graphic->SetColor(colour);
-    InvalidateManager();
+    InvalidateWindowManager();
 }
 
 TRect TText::GetTextRect() const
@@ -226,7 +220,7 @@ bool TText::OnMouseMove(const TPoint& point)
     if (!m_graphic)
         return false;
     const bool changed = m_graphic->UpdateHoverLink(&point);
-    InvalidateManager();
+    InvalidateWindowManager();
     SetMouseTracking(changed);
     return changed;
 }
@@ -236,7 +230,7 @@ bool TText::OnMouseLeave()
     if (m_graphic)
     {
         m_graphic->UpdateHoverLink(nullptr);
-        InvalidateManager();
+        InvalidateWindowManager();
     }
     SetMouseTracking(false);
     return true;

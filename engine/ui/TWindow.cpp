@@ -28,12 +28,6 @@ bool g_swallowNextChar = false;
 
 constexpr uint32_t kKeyCodeMask = 0xff;
 
-void InvalidateManager()
-{
-    if (TWindowManager* manager = GetWindowManager())
-        manager->Invalidate();
-}
-
 // Without a window manager (a window tree outside the engine) nothing can be running inside the window.
 void DestroySafely(TWindow* window)
 {
@@ -201,7 +195,7 @@ TWindow::~TWindow()
         m_animTask->ClearWindow();
         m_animTask = nullptr;
     }
-    InvalidateManager();
+    InvalidateWindowManager();
     if (TModalWindow* modal = FindModalAncestor())
         modal->UpdateCover(this, false);
     // Each child dies while its parent pointer still points here, so it can still find its modal window.
@@ -269,7 +263,7 @@ bool TWindow::RemoveChild(TWindow* child)
     auto it = FindInChildren(child);
     if (it == m_children.end())
         return false;
-    InvalidateManager();
+    InvalidateWindowManager();
     if (TModalWindow* modal = child->FindModalAncestor())
     {
         modal->RemoveTracked(child);
@@ -465,7 +459,7 @@ void TWindow::ReorderWindow(int32_t mode, TWindow* other)
         break;
     }
     }
-    InvalidateManager();
+    InvalidateWindowManager();
 }
 
 TModalWindow* TWindow::FindModalAncestor() const
@@ -485,14 +479,14 @@ void TWindow::SetPosition(int32_t x, int32_t y)
     const int32_t width = GetWidth();
     const int32_t height = GetHeight();
     m_rect = TRect(x, y, x + width, y + height);
-    InvalidateManager();
+    InvalidateWindowManager();
 }
 
 void TWindow::SetSize(int32_t width, int32_t height)
 {
     m_rect.right = m_rect.left + width;
     m_rect.bottom = m_rect.top + height;
-    InvalidateManager();
+    InvalidateWindowManager();
     ReportCover();
 }
 
@@ -594,7 +588,7 @@ void TWindow::SetFlags(uint32_t requested)
     if (m_flags != old)
         OnFlagsChanged();
     if ((m_flags ^ old) & kFlagVisible)
-        InvalidateManager();
+        InvalidateWindowManager();
     TModalWindow* modal = FindModalAncestor();
     if (!modal)
         return;

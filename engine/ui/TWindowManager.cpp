@@ -42,7 +42,7 @@ const char kMouseUpMessage[] = "mouse:up";
 constexpr int32_t kHighlightWidth = 2;
 constexpr TColor kHighlightColour(1.0f, 0.0f, 1.0f, 1.0f);
 
-constexpr uint32_t kKeyCodeMask = 0xff;
+constexpr uint32_t kManagerKeyCodeMask = 0xff;
 
 TPlatformEvent InClientOf(const TWindow* window, const TPlatformEvent& event)
 {
@@ -124,6 +124,12 @@ TWindowManager* GetWindowManager()
 {
     TPlatform* platform = TPlatform::Get();
     return platform ? platform->GetWindowManager() : nullptr;
+}
+
+void InvalidateWindowManager()
+{
+    if (TWindowManager* manager = GetWindowManager())
+        manager->Invalidate();
 }
 
 TWindowManager::TWindowManager()
@@ -705,7 +711,7 @@ void TWindowManager::DispatchKeyEvent(TModalWindow* top, const TPlatformEvent& e
     else if (!m_focus->HandleEvent(event, false) && event.type == kEventKeyDown)
     {
         // Screen scripts learn this way that a key was pressed that no window used.
-        const auto key = static_cast<int8_t>(static_cast<uint32_t>(event.param) & kKeyCodeMask);
+        const auto key = static_cast<int8_t>(static_cast<uint32_t>(event.param) & kManagerKeyCodeMask);
         const str name =
             key < 0 ? str(kKeyMessagePrefix) + GetKeyName(key) : str(kRawKeyMessagePrefix) + str(key);
         PostMessage(new TMessage(TMessage::kPressAnyKey, name));

@@ -185,5 +185,7 @@ private:
 
 // The window manager of the facade; null before start-up and after shutdown.
 TWindowManager* GetWindowManager();
+// Asks the window manager, when there is one, to draw again.
+void InvalidateWindowManager();
 
 } // namespace KW50

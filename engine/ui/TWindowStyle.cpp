@@ -17,7 +17,7 @@ namespace
 
 const char kDefaultStyleGlobal[] = "gCurrentDefaultStyle";
 const char kParentField[] = "parent";
-constexpr int kColorEntries = 4;
+constexpr int kStyleColorEntries = 4;
 
 } // namespace
 
@@ -116,8 +116,8 @@ TColor TWindowStyle::GetColor(const str& key, const TColor& defaultValue) const
     lua_State* state = GetLuaState();
     if (!lua_istable(state, -1))
         return defaultValue;
-    float channels[kColorEntries] = {};
-    for (int entry = 0; entry < kColorEntries; ++entry)
+    float channels[kStyleColorEntries] = {};
+    for (int entry = 0; entry < kStyleColorEntries; ++entry)
     {
         lua_rawgeti(state, -1, entry + 1);
         channels[entry] = static_cast<float>(lua_tonumber(state, -1));

@@ -37,11 +37,6 @@ constexpr char kComma = ',';
 
 std::atomic<MetricsWriter::TLocalTimeSource> g_localTimeSource{nullptr};
 
-bool StartsWith(const str& text, const char* prefix)
-{
-    return std::strncmp(text.CStr(), prefix, std::strlen(prefix)) == 0;
-}
-
 std::string LocalTime(const char* format)
 {
     const MetricsWriter::TLocalTimeSource source = g_localTimeSource.load();

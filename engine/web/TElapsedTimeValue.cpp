@@ -8,7 +8,7 @@ namespace KW50
 namespace
 {
 
-constexpr int32_t kMillisecondsPerSecond = 1000;
+constexpr int32_t kElapsedMsPerSecond = 1000;
 
 } // namespace
 
@@ -19,7 +19,7 @@ str TElapsedTimeValue::GetValue(const MetricsWriter& writer) const
     int32_t milliseconds = 0;
     if (!writer.FindTimerReading(m_key, milliseconds))
         milliseconds = 0;
-    return str::Format("%d", milliseconds / kMillisecondsPerSecond);
+    return str::Format("%d", milliseconds / kElapsedMsPerSecond);
 }
 
 } // namespace KW50

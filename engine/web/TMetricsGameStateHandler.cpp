@@ -29,11 +29,6 @@ constexpr char kErrorBlockName[] = "TScoutlineHandlerError";
 constexpr char kElapsedTimeFormat[] = "%12d";
 constexpr uint32_t kMillisecondsPerMinute = 60000;
 
-bool StartsWith(const str& text, const char* prefix)
-{
-    return std::strncmp(text.CStr(), prefix, std::strlen(prefix)) == 0;
-}
-
 } // namespace
 
 TMetricsGameStateHandler::TMetricsGameStateHandler() = default;

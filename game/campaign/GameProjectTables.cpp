@@ -25,7 +25,7 @@ const char kVaskpediaFile[] = "assets/vaskpedia.xml";
 
 const char kResearchPrefix[] = "Rese.";
 const char kManufacturePrefix[] = "Manu.";
-const char kUndefined[] = "Undefined";
+const char kUndefinedProjectName[] = "Undefined";
 const char kDefaultCategory[] = "Armour";
 constexpr int32_t kDefaultDays = 1;
 constexpr int32_t kDefaultUnitCost = 1;
@@ -72,7 +72,7 @@ void Game::LoadResearches()
     table.LoadWithMods(kResearchFile);
     for (int32_t row = 0; row < table.GetRowCount(); ++row)
     {
-        const str name = table.GetString(row, "Name", kUndefined);
+        const str name = table.GetString(row, "Name", kUndefinedProjectName);
         if (name.IsEmpty())
             continue;
         int32_t days = table.GetInt(row, "Days", kDefaultDays);
@@ -96,7 +96,7 @@ void Game::LoadManufactures()
     table.LoadWithMods(kManufactureFile);
     for (int32_t row = 0; row < table.GetRowCount(); ++row)
     {
-        const str name = table.GetString(row, "Name", kUndefined);
+        const str name = table.GetString(row, "Name", kUndefinedProjectName);
         const str category = str(kManufacturePrefix) + table.GetString(row, "Category", kDefaultCategory);
         if (!IsManufactureCategoryName(category))
             ShowErrorBox("'%s' is not a manufacture category name (Name='%s')!", category.CStr(),
@@ -122,7 +122,7 @@ void Game::LoadVaskpedia()
     {
         Corporation::Knowledge entry;
         entry.category = table.GetString(row, "Category", kDefaultCategory);
-        entry.name = table.GetString(row, "Name", kUndefined);
+        entry.name = table.GetString(row, "Name", kUndefinedProjectName);
         entry.displayName = table.GetString(row, "DisplayName", str());
         if (entry.displayName.IsEmpty())
             entry.displayName = FormatLocalizedText(entry.name);

@@ -54,11 +54,6 @@ void ReplaceItemInLoadout(Loadout& loadout, const str& oldName, const str& newNa
         ReplaceName(entry.itemName, oldName, newName);
 }
 
-bool StartsWith(const str& text, const char* prefix)
-{
-    return std::strncmp(text.CStr(), prefix, std::strlen(prefix)) == 0;
-}
-
 // The window system's script host, whose globals the dialog scripts read; null before start-up.
 KW50::TScript* WindowScript()
 {

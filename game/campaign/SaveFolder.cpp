@@ -36,7 +36,7 @@ constexpr int kFolderBufferBytes = 4096;
 constexpr size_t kCopyChunkBytes = 64 * 1024;
 // Bytes below this, and the delete character, are control characters.
 constexpr unsigned char kFirstPrintable = 0x20;
-constexpr unsigned char kDelete = 0x7F;
+constexpr unsigned char kDeleteCharacter = 0x7F;
 
 str WithTrailingSlash(str folder)
 {
@@ -139,7 +139,7 @@ bool IsPlainSaveFileName(const str& fileName)
     for (const char* p = text; *p; ++p)
     {
         unsigned char c = static_cast<unsigned char>(*p);
-        if (c == '/' || c == '\\' || c < kFirstPrintable || c == kDelete)
+        if (c == '/' || c == '\\' || c < kFirstPrintable || c == kDeleteCharacter)
             return false;
     }
     return true;

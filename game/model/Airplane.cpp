@@ -1,7 +1,6 @@
 #include "game/model/Airplane.h"
 
-#include "engine/foundation/TPlatform.h"
-#include "engine/foundation/TStringTable.h"
+#include "game/campaign/FormatLocalizedText.h"
 #include "game/model/AircraftType.h"
 #include "game/model/Base.h"
 
@@ -13,14 +12,6 @@ namespace Skarvelans
 namespace
 {
 constexpr char kNumberSeparator[] = " - ";
-
-// The string table's text of the label, or the marker of a missing text before the table exists.
-str LocalizedText(const str& label)
-{
-    TPlatform* platform = TPlatform::Get();
-    TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
-    return strings ? strings->GetString(label) : str(kMissingStringMarker);
-}
 } // namespace
 
 Airplane::Airplane(AircraftType& type, Base* base, float left, float total)
@@ -32,7 +23,7 @@ Airplane::Airplane(AircraftType& type, Base* base, float left, float total)
       homeBase(base ? base->name : str()), weaponNames(type.loadout), constructionLeft(left),
       constructionTotal(total)
 {
-    typeTitle = LocalizedText(type.name);
+    typeTitle = FormatLocalizedText(type.name);
     if (constructionLeft <= 0.0f)
     {
         int32_t number = type.count + 1;

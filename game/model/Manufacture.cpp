@@ -8,7 +8,7 @@ namespace Skarvelans
 namespace
 {
 
-const char* const kCategoryNames[kManufactureCategoryCount] = {
+const char* const kManufactureCategoryNames[kManufactureCategoryCount] = {
     "Manu.Extraterrestrial", "Manu.SoldierWeapons", "Manu.Ammunition", "Manu.Equipment",       "Manu.Armour",
     "Manu.Vehicles",         "Manu.VehicleWeapons", "Manu.Aircraft",   "Manu.AircraftWeapons",
 };
@@ -34,12 +34,12 @@ KW50::str GetManufactureCategoryName(int32_t index)
 {
     if (index < 0 || index >= kManufactureCategoryCount)
         return KW50::str();
-    return KW50::str(kCategoryNames[index]);
+    return KW50::str(kManufactureCategoryNames[index]);
 }
 
 bool IsManufactureCategoryName(const KW50::str& text)
 {
-    for (const char* categoryName : kCategoryNames)
+    for (const char* categoryName : kManufactureCategoryNames)
     {
         if (text == KW50::str(categoryName))
             return true;
@@ -51,7 +51,7 @@ int32_t ParseManufactureCategory(const KW50::str& text)
 {
     for (int32_t index = 0; index < kManufactureCategoryCount; ++index)
     {
-        if (text == KW50::str(kCategoryNames[index]))
+        if (text == KW50::str(kManufactureCategoryNames[index]))
             return index;
     }
     return kDefaultManufactureCategory;

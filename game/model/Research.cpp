@@ -8,7 +8,7 @@ namespace Skarvelans
 namespace
 {
 
-const char* const kCategoryNames[kResearchCategoryCount] = {
+const char* const kResearchCategoryNames[kResearchCategoryCount] = {
     "Rese.Extraterrestrials",
     "Rese.ExtraterrestrialTech",
     "Rese.UFOs",
@@ -65,12 +65,12 @@ KW50::str GetResearchCategoryName(int32_t index)
 {
     if (index < 0 || index >= kResearchCategoryCount)
         return KW50::str();
-    return KW50::str(kCategoryNames[index]);
+    return KW50::str(kResearchCategoryNames[index]);
 }
 
 bool IsResearchCategoryName(const KW50::str& text)
 {
-    for (const char* categoryName : kCategoryNames)
+    for (const char* categoryName : kResearchCategoryNames)
     {
         if (text == KW50::str(categoryName))
             return true;

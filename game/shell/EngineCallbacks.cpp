@@ -32,11 +32,6 @@ constexpr int32_t kQuitExitCode = 0;
 constexpr int32_t kKeyF8 = kKeyF1 + 7;
 // While the battle loads, its screen is redrawn about twice a second.
 constexpr int32_t kLoadingRedrawPauseMs = 500;
-// battleStartState: no start requested, the start picture is wanted, the picture was drawn.
-constexpr int32_t kBattleStartNone = 0;
-constexpr int32_t kBattleStartRequested = 1;
-constexpr int32_t kBattleStartDrawn = 2;
-constexpr float kCueStart = 0.0f;
 
 constexpr char kClickCue[] = "Click";
 constexpr char kInvalidCue[] = "Invalid";
@@ -272,9 +267,9 @@ void OnEngineFrame()
     }
 
     NonUniformScaledImage* startPicture = nullptr;
-    if (shell.battleStartState == kBattleStartRequested)
+    if (shell.battleStartState == GameShell::kBattleStartRequested)
     {
-        shell.battleStartState = kBattleStartDrawn;
+        shell.battleStartState = GameShell::kBattleStartDrawn;
         startPicture = ShowBattleStartPicture(manager);
     }
 

@@ -155,7 +155,11 @@ public:
     std::shared_ptr<KW50::TTextureAtlas> uiAtlas;
     // 0 none; 1 a battle start was requested (the next frame shows the base picture); 2 that frame was
     // drawn (the next update starts the battle).
-    int32_t battleStartState = 0;
+    // battleStartState: no start requested, the start picture is wanted, the picture was drawn.
+    static constexpr int32_t kBattleStartNone = 0;
+    static constexpr int32_t kBattleStartRequested = 1;
+    static constexpr int32_t kBattleStartDrawn = 2;
+    int32_t battleStartState = kBattleStartNone;
     Airplane* finalMissionDropship = nullptr;
     // Set by the clock, the month change, a battle's end and F8; the next geoscape update saves and clears
     // it.

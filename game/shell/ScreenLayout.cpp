@@ -19,7 +19,7 @@ constexpr float kContentBottomMargin = 10.0f;
 // The management screens' top as a share of the height at 16:10 and wider.
 constexpr float kTopShare = 0.13f;
 // Below 16:10 the top grows by up to this share of the height, reached at 4:3.
-constexpr float kWideAspect = 1.6f;
+constexpr float kLayoutWideAspect = 1.6f;
 constexpr float kNarrowAspect = 1.3333334f;
 constexpr float kAspectSpan = 0.26666665f;
 constexpr float kNarrowTopGrowth = 0.054375f;
@@ -47,7 +47,7 @@ ScreenLayout ComputeScreenLayout(int32_t width, int32_t height)
 
     const float aspect = w / h;
     float top = kTopShare * h;
-    if (aspect < kWideAspect)
+    if (aspect < kLayoutWideAspect)
     {
         const float narrowness = 1.0f - (aspect - kNarrowAspect) / kAspectSpan;
         top = kTopShare * h + kNarrowTopGrowth * h * narrowness;

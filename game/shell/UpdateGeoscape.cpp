@@ -21,9 +21,6 @@ namespace
 
 // A frame never advances the game by more than a second.
 constexpr float kLongestFrameSeconds = 1.0f;
-constexpr int32_t kBattleStartNone = 0;
-constexpr int32_t kBattleStartDrawn = 2;
-constexpr float kCueStart = 0.0f;
 constexpr char kMessageCue[] = "Message";
 
 int32_t BattleState(const GameShell& shell)
@@ -128,9 +125,9 @@ void UpdateGeoscape(float seconds)
     TWindowManager* manager = GetWindowManager();
 
     // The start picture has been drawn: the requested battle begins.
-    if (shell.battleStartState == kBattleStartDrawn)
+    if (shell.battleStartState == GameShell::kBattleStartDrawn)
     {
-        shell.battleStartState = kBattleStartNone;
+        shell.battleStartState = GameShell::kBattleStartNone;
         if (shell.groundCombat)
             shell.groundCombat->Start(&shell.pendingMission, false);
     }

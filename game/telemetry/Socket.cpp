@@ -9,7 +9,7 @@ namespace
 {
 
 constexpr char kInvalidSocketError[] = "INVALID_SOCKET";
-constexpr char kLineFeed = '\n';
+constexpr char kSocketLineFeed = '\n';
 
 } // namespace
 
@@ -47,7 +47,7 @@ uint32_t Socket::RemainingMs() const
 
 bool Socket::SendLine(const std::string& text)
 {
-    const std::string line = text + kLineFeed;
+    const std::string line = text + kSocketLineFeed;
     return m_socket && KW50::PlatformSocketSend(GetHandle(), line.data(), static_cast<uint32_t>(line.size()),
                                                 RemainingMs());
 }
@@ -66,7 +66,7 @@ std::string Socket::ReadLine()
         if (received == 0)
             return line;
         line += byte;
-        if (byte == kLineFeed)
+        if (byte == kSocketLineFeed)
             return line;
     }
 }

@@ -20,7 +20,7 @@ namespace
 constexpr int32_t kWidth = 64;
 constexpr int32_t kHeight = 48;
 
-TDeviceSettings Settings(int width, int height, bool windowed, int multisample)
+TDeviceSettings DeviceSettings(int width, int height, bool windowed, int multisample)
 {
     TDeviceSettings settings;
     settings.backBufferWidth = width;
@@ -40,7 +40,7 @@ protected:
         {
             ASSERT_TRUE(FrameworkCreateWindow("Skarvelans test", kFrameworkDefaultPosition,
                                               kFrameworkDefaultPosition));
-            ASSERT_TRUE(FrameworkCreateDevice(Settings(kWidth, kHeight, true, 0)));
+            ASSERT_TRUE(FrameworkCreateDevice(DeviceSettings(kWidth, kHeight, true, 0)));
             m_device = CreateGlGraphicsDevice();
         }
         else
@@ -207,7 +207,7 @@ TEST_P(GraphicsDeviceTest, TextureSizeRulesAreOffUntilSwitchedOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, GraphicsDeviceTest, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Gl" : "Null"; });
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "GlFunction" : "Null"; });
 
 // --- the null back end alone ---------------------------------------------------------------------
 
@@ -236,7 +236,7 @@ TEST(NullGraphicsDeviceTest, TextureCreationFailsForOversizedRequestsAndWhenMade
 // --- the OpenGL back end alone -------------------------------------------------------------------
 
 template <typename T>
-T Gl(const char* name)
+T GlFunction(const char* name)
 {
     return reinterpret_cast<T>(SDL_GL_GetProcAddress(name));
 }
@@ -269,14 +269,14 @@ TEST_F(GlGraphicsDeviceTest, TexturesOfAnEarlierContextAreLeftAlone)
 {
     ASSERT_TRUE(
         FrameworkCreateWindow("Skarvelans test", kFrameworkDefaultPosition, kFrameworkDefaultPosition));
-    ASSERT_TRUE(FrameworkCreateDevice(Settings(kWidth, kHeight, true, 0)));
+    ASSERT_TRUE(FrameworkCreateDevice(DeviceSettings(kWidth, kHeight, true, 0)));
     ASSERT_TRUE(m_device->OnCreated());
     TGraphicsTexture* old = m_device->CreateTexture(4, 4, true, nullptr);
     ASSERT_NE(old, nullptr);
 
     // Another multisampling makes a new context; the old texture's names mean nothing in it.
     m_device->OnDestroyed();
-    ASSERT_TRUE(FrameworkCreateDevice(Settings(kWidth, kHeight, true, 4)));
+    ASSERT_TRUE(FrameworkCreateDevice(DeviceSettings(kWidth, kHeight, true, 4)));
     ASSERT_TRUE(m_device->OnCreated());
     TGraphicsTexture* fresh = m_device->CreateTexture(4, 4, false, nullptr);
     ASSERT_NE(fresh, nullptr);
@@ -284,7 +284,7 @@ TEST_F(GlGraphicsDeviceTest, TexturesOfAnEarlierContextAreLeftAlone)
     EXPECT_EQ(m_device->SetRenderTarget(old), kGfxErrInvalidCall);
     m_device->DestroyTexture(old);
     EXPECT_EQ(m_device->SetTexture(0, fresh), kGfxOk);
-    EXPECT_EQ(Gl<PFNGLGETERRORPROC>("glGetError")(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(GlFunction<PFNGLGETERRORPROC>("glGetError")(), static_cast<GLenum>(GL_NO_ERROR));
     m_device->DestroyTexture(fresh);
 }
 
@@ -292,7 +292,7 @@ TEST_F(GlGraphicsDeviceTest, ClearCoversTheViewportOnly)
 {
     ASSERT_TRUE(
         FrameworkCreateWindow("Skarvelans test", kFrameworkDefaultPosition, kFrameworkDefaultPosition));
-    ASSERT_TRUE(FrameworkCreateDevice(Settings(kWidth, kHeight, true, 0)));
+    ASSERT_TRUE(FrameworkCreateDevice(DeviceSettings(kWidth, kHeight, true, 0)));
     ASSERT_TRUE(m_device->OnCreated());
     ASSERT_EQ(m_device->BeginScene(), kGfxOk);
     ASSERT_EQ(m_device->SetViewport(TGfxViewport{0, 0, kWidth, kHeight, 0.0f, 1.0f}), kGfxOk);
@@ -318,7 +318,7 @@ TEST_F(GlGraphicsDeviceTest, AFullScreenBackBufferKeepsItsOwnSizeOnALargerWindow
 {
     ASSERT_TRUE(
         FrameworkCreateWindow("Skarvelans test", kFrameworkDefaultPosition, kFrameworkDefaultPosition));
-    ASSERT_TRUE(FrameworkCreateDevice(Settings(kWidth, kHeight, false, 0)));
+    ASSERT_TRUE(FrameworkCreateDevice(DeviceSettings(kWidth, kHeight, false, 0)));
     int drawableWidth = 0, drawableHeight = 0;
     FrameworkGetDrawableSize(&drawableWidth, &drawableHeight);
     if (drawableWidth == kWidth && drawableHeight == kHeight)
