@@ -313,6 +313,11 @@ TGraphicsTexture* TNullGraphicsDevice::MakeTexture(TGraphicsTexture::Kind kind, 
         outcome = kGfxErrInvalidCall;
     else if (m_textureCreationFails)
         outcome = kGfxErrOutOfVideoMemory;
+    else if (m_failingCreations > 0)
+    {
+        --m_failingCreations;
+        outcome = kGfxErrOutOfVideoMemory;
+    }
     if (result)
         *result = outcome;
     if (outcome != kGfxOk)

@@ -75,6 +75,8 @@ public:
     void SetBackBufferSize(int32_t width, int32_t height);
     // While set, every texture creation fails with kGfxErrOutOfVideoMemory.
     void SetTextureCreationFails(bool fails) { m_textureCreationFails = fails; }
+    // The next count texture creations fail with kGfxErrOutOfVideoMemory; later ones succeed again.
+    void FailTextureCreations(int32_t count) { m_failingCreations = count; }
 
     // --- TGraphicsDevice ---
     bool IsNull() const override { return true; }
@@ -128,6 +130,7 @@ private:
     int32_t m_scenesEnded = 0;
     bool m_lost = false;
     bool m_textureCreationFails = false;
+    int32_t m_failingCreations = 0;
     int32_t m_backBufferWidth;
     int32_t m_backBufferHeight;
     int32_t m_format = 0;

@@ -55,6 +55,19 @@ bool IsPluginName(const str& name)
                                                            name.Length() - extension.Length()) >= 0;
 }
 
+void Shutdown(TPlatform* facade, const TGameCallbacks& callbacks)
+{
+    if (callbacks.shutdown)
+        callbacks.shutdown();
+    if (TWindowManager* manager = GetWindowManager())
+        manager->DestroyWindows();
+    TGameState::Destroy();
+    delete facade;
+    TraceEngineStep("engine shut down");
+}
+
+} // namespace
+
 void LoadPlugins()
 {
     str cursor;
@@ -69,19 +82,6 @@ void LoadPlugins()
             delete handler;
     }
 }
-
-void Shutdown(TPlatform* facade, const TGameCallbacks& callbacks)
-{
-    if (callbacks.shutdown)
-        callbacks.shutdown();
-    if (TWindowManager* manager = GetWindowManager())
-        manager->DestroyWindows();
-    TGameState::Destroy();
-    delete facade;
-    TraceEngineStep("engine shut down");
-}
-
-} // namespace
 
 void InitPathSettings()
 {

@@ -20,5 +20,9 @@ int EngineMain(const char* commandLine, int showCommand, const TGameCallbacks& c
 TPlatformData* CreatePlatformData(const str& commandLine, int showCommand, bool allowMultiple);
 // The user, common and desktop folders (unless hosted), then "-wd=" and the folder settings.
 void InitDataFolders(TPlatformData* data, const str& title);
+// Loads the game-state plug-ins: the top-level files of the assets folder whose names end in ".mwmod"
+// (never those under "user:" or "common:", and never "scoutline.mwmod"), each registered with the
+// game-state store when it loads.
+void LoadPlugins();
 
 } // namespace KW50

@@ -1,6 +1,6 @@
-// A small engine program for the tests: it opens a window, starts the main-loop screen, shows one
-// dialog script with DisplayDialog, draws frames until the dialog's pictures are in, writes one frame's
-// pixels to a PNG file and exits.
+// A small engine program for the tests: it opens a window of 320 x 240, starts the main-loop screen, shows
+// one dialog script with DisplayDialog, draws frames until the dialog's pictures are in, writes one
+// frame's pixels to a PNG file and exits.
 //
 //   screen_host <scripts folder> <dialog script> <output png>
 //
@@ -32,8 +32,8 @@ using namespace KW50;
 namespace
 {
 
-constexpr int kWindowWidth = 160;
-constexpr int kWindowHeight = 120;
+constexpr int kWindowWidth = 320;
+constexpr int kWindowHeight = 240;
 // Frames drawn before the capture at the least, and at the most while pictures are still loading.
 constexpr int kMinFrames = 3;
 constexpr int kMaxFrames = 300;

@@ -11,13 +11,14 @@
 
 // Test helpers for code that touches files, folders and the environment.
 
-// A fresh folder under the system's temporary folder, removed again with the object and its content.
+// A fresh folder under the system's temporary folder (or under the parent given), removed again with the
+// object and its content.
 class TempFolder
 {
 public:
-    TempFolder()
+    explicit TempFolder(const std::filesystem::path& parent = std::filesystem::temp_directory_path())
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "skarvelans-test-XXXXXX").string();
+        std::string pattern = (parent / "skarvelans-test-XXXXXX").string();
         m_path = mkdtemp(pattern.data()) ? pattern : std::string();
     }
     ~TempFolder()

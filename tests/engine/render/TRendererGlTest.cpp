@@ -7,12 +7,11 @@
 #include "platform/DeviceFramework.h"
 #include "tests/engine/render/DeviceTextures.h"
 #include "tests/engine/render/GlTestDevice.h"
+#include "tests/support/PixelCoverage.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <climits>
 #include <vector>
 
 using namespace KW50;
@@ -27,29 +26,12 @@ const TColor kRedColour(1.0f, 0.0f, 0.0f, 1.0f);
 const TColor kBlackColour(0.0f, 0.0f, 0.0f, 1.0f);
 
 // The pixels of one colour in a block of pixels: how many, and the rectangle around them.
-struct TCoverage
+TPixelCoverage CoverageOf(const std::vector<uint32_t>& pixels, int32_t width, uint32_t colour)
 {
-    int count = 0;
-    TRect bounds;
-};
-
-TCoverage CoverageOf(const std::vector<uint32_t>& pixels, int32_t width, uint32_t colour)
-{
-    TCoverage coverage;
-    TRect box(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
-    for (size_t i = 0; i < pixels.size(); ++i)
-    {
-        if (pixels[i] != colour)
-            continue;
-        const auto x = static_cast<int32_t>(i % static_cast<size_t>(width));
-        const auto y = static_cast<int32_t>(i / static_cast<size_t>(width));
-        box = TRect(std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
-                    std::max(box.bottom, y + 1));
-        ++coverage.count;
-    }
-    if (coverage.count > 0)
-        coverage.bounds = box;
-    return coverage;
+    const auto height = static_cast<int32_t>(pixels.size() / static_cast<size_t>(width));
+    return KW50::CoverageOf(width, height,
+                            [&](int32_t x, int32_t y)
+                            { return pixels[static_cast<size_t>(y) * width + x] == colour; });
 }
 
 int Area(const TRect& r)
@@ -87,7 +69,7 @@ protected:
     }
 
     // Fills in a frame of its own on a black back buffer and answers where red landed.
-    TCoverage FillOnScreen(const TRect& viewport, const TRect& rect)
+    TPixelCoverage FillOnScreen(const TRect& viewport, const TRect& rect)
     {
         EXPECT_TRUE(m_renderer->BeginDraw());
         m_renderer->SetViewport(TRect(0, 0, kWidth, kHeight));
@@ -144,7 +126,7 @@ TEST_F(RendererGlTest, FillsAreCutByTheViewportAndTheBackBuffer)
     };
     for (const Case& c : cases)
     {
-        const TCoverage red = FillOnScreen(c.viewport, c.rect);
+        const TPixelCoverage red = FillOnScreen(c.viewport, c.rect);
         EXPECT_EQ(red.count, Area(c.expected)) << c.name;
         if (Area(c.expected) > 0)
         {
@@ -160,7 +142,7 @@ TEST_F(RendererGlTest, AFillReachesARenderTargetBetweenFramesAndRestoresTheStack
 {
     auto target = MakeTexture(16, 8, true);
     m_renderer->FillRect(TRect(-2, 5, 3, 20), kRedColour, target);
-    const TCoverage red = CoverageOf(PixelsOf(*target), 16, kRed);
+    const TPixelCoverage red = CoverageOf(PixelsOf(*target), 16, kRed);
     EXPECT_EQ(red.count, 3 * 3);
     EXPECT_EQ(red.bounds.left, 0);
     EXPECT_EQ(red.bounds.top, 5);
@@ -172,7 +154,7 @@ TEST_F(RendererGlTest, AFillIntoAPlainTextureIsCutToTheTexture)
 {
     auto texture = MakeTexture(10, 10, false);
     m_renderer->FillRect(TRect(-3, -3, 2, 2), kRedColour, texture);
-    const TCoverage red = CoverageOf(PixelsOf(*texture), 10, kRed);
+    const TPixelCoverage red = CoverageOf(PixelsOf(*texture), 10, kRed);
     EXPECT_EQ(red.count, 4);
     EXPECT_EQ(red.bounds.right, 2);
     EXPECT_EQ(red.bounds.bottom, 2);

@@ -1,9 +1,12 @@
 #include "engine/render/TTextureAtlas.h"
 
+#include "engine/foundation/AssetOptions.h"
 #include "engine/foundation/TAssetManager.h"
+#include "engine/render/RendererImpl.h"
 #include "engine/render/TAnimatedTexture.h"
 #include "engine/render/TProxyTexture.h"
 #include "engine/render/TextureLookup.h"
+#include "platform/NullGraphicsDevice.h"
 #include "tests/engine/render/TestImages.h"
 #include "tests/support/NullFacadeFixture.h"
 #include "tests/support/StrPrinter.h"
@@ -305,6 +308,48 @@ TEST_F(TextureAtlasTest, PagesAreRefilledFromTheirCopiesAfterADeviceReset)
     GetAssetManager()->RestoreAll();
     EXPECT_EQ(PagePixel(page, rect.left + 15, rect.top + 7), PatternPixel(7, 15, 7));
     EXPECT_EQ(PagePixel(page, rect.left + 3, rect.top + 2), PatternPixel(7, 3, 2));
+}
+
+TEST_F(TextureAtlasTest, APageTheDeviceRefusesIsTriedAgainAndALastingRefusalEndsTheBuild)
+{
+    WriteImage("ui/passing.png", 1, 16, 8);
+    WriteImage("ui/refused.png", 2, 16, 8);
+    StartFacade();
+    auto* device = static_cast<TNullGraphicsDevice*>(RendererImpl::Get()->GetGraphicsDevice());
+    ASSERT_NE(device, nullptr);
+    // The builds run here, on the device's own thread, where a page is made on the device at once: the
+    // device's refusals reach the page. The sources are loaded first, so the loader has no part in it.
+    auto atlasOf = [](const char* atlasName, const char* image)
+    {
+        std::shared_ptr<TTextureAtlas> atlas = TTextureAtlas::Create(atlasName);
+        atlas->AddImage(image);
+        const std::shared_ptr<TTexture> source = FindTexture(AddAssetOptions(image, "slow,proxyload"));
+        EXPECT_NE(source, nullptr) << image;
+        EXPECT_TRUE(source && WaitForLoad(source, std::chrono::seconds(30))) << image;
+        return atlas;
+    };
+
+    // A refusal that passes: a later try makes the page.
+    std::shared_ptr<TTextureAtlas> passing = atlasOf("passing", "ui/passing.png");
+    device->FailTextureCreations(2);
+    EXPECT_TRUE(passing->DoLoad());
+    std::shared_ptr<TProxyTexture> proxy = FindProxy("ui/passing.png");
+    ASSERT_NE(proxy, nullptr);
+    const TRect rect = proxy->GetPixelRect();
+    EXPECT_EQ(PagePixel(proxy->GetProxyTarget(), rect.left + 9, rect.top + 5), PatternPixel(1, 9, 5));
+
+    // A refusal that lasts: the build gives up with log lines instead of trying for ever.
+    std::shared_ptr<TTextureAtlas> refused = atlasOf("refused", "ui/refused.png");
+    device->SetTextureCreationFails(true);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(refused->DoLoad());
+    device->SetTextureCreationFails(false);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(FindProxy("ui/refused.png"), nullptr);
+    EXPECT_NE(Log().find("TTextureAtlasData::BuildPage: no 32x32 page could be made"), std::string::npos)
+        << Log();
+    EXPECT_NE(Log().find("TTextureAtlasData::Process: Error! Aborting the build!"), std::string::npos);
+    EXPECT_NE(FindProxy("ui/passing.png"), nullptr) << "the other atlas keeps its page";
 }
 
 } // namespace

@@ -90,23 +90,15 @@ protected:
         return condition();
     }
 
-    TWindow* Find(const char* name) const
-    {
-        TModalWindow* top = m_manager->GetTopModal();
-        return top ? top->FindChild(name, TWindow::kUnlimitedDepth) : nullptr;
-    }
-
     // A press and a release in the middle of the window of the name in the top modal window.
     void Click(const char* name)
     {
-        TWindow* window = Find(name);
+        TWindow* window = FindInTopModal(name);
         ASSERT_NE(window, nullptr) << name;
-        const TRect rect = window->GetScreenRectCopy();
-        const int32_t x = (rect.left + rect.right) / 2;
-        const int32_t y = (rect.top + rect.bottom) / 2;
-        Dispatch(kEventMouseMove, x, y);
-        Dispatch(kEventLeftDown, x, y);
-        Dispatch(kEventLeftUp, x, y);
+        const TPoint middle = MiddleOf(*window);
+        Dispatch(kEventMouseMove, middle.x, middle.y);
+        Dispatch(kEventLeftDown, middle.x, middle.y);
+        Dispatch(kEventLeftUp, middle.x, middle.y);
     }
 
     // Opens the test dialog from C++ and answers its modal window.
@@ -130,9 +122,9 @@ TEST_F(ScreenFlowTest, ADialogIsBuiltFromItsScriptAndClosedByItsButton)
     EXPECT_EQ(TreeText(dialog), "testdialog(panel(more(morelabel),cancel(cancellabel),ok(oklabel),picture,"
                                 "title))");
     EXPECT_EQ(dialog->GetParent(), m_screen);
-    EXPECT_NE(dynamic_cast<TImage*>(Find("picture")), nullptr);
-    EXPECT_NE(dynamic_cast<TButton*>(Find("ok")), nullptr);
-    EXPECT_EQ(static_cast<TText*>(Find("title"))->GetText(), str("#Test dialog"));
+    EXPECT_NE(dynamic_cast<TImage*>(FindInTopModal("picture")), nullptr);
+    EXPECT_NE(dynamic_cast<TButton*>(FindInTopModal("ok")), nullptr);
+    EXPECT_EQ(static_cast<TText*>(FindInTopModal("title"))->GetText(), str("#Test dialog"));
     EXPECT_EQ(Eval("gResult"), "nil") << "the dialog is still open";
 
     Click("ok");
@@ -176,7 +168,7 @@ TEST_F(ScreenFlowTest, ADialogOpenedFromADialogClosesBeforeItsOpener)
     TModalWindow* inner = m_manager->GetTopModal();
     ASSERT_NE(inner, outer);
     EXPECT_EQ(inner->GetParent(), outer) << "the inner dialog stacks on the outer one";
-    EXPECT_EQ(static_cast<TText*>(Find("title"))->GetText(), str("#Inner"));
+    EXPECT_EQ(static_cast<TText*>(FindInTopModal("title"))->GetText(), str("#Inner"));
 
     Click("ok");
     ASSERT_TRUE(UpdateUntil([&] { return IsTop(outer) && Eval("gInnerResult") != "nil"; }));

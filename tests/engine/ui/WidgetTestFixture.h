@@ -96,6 +96,19 @@ protected:
         AddFile(name, ReadWholeFile(path).value_or(""));
     }
 
+    // The window of the name anywhere in the top modal window; null when there is none.
+    TWindow* FindInTopModal(const char* name) const
+    {
+        TModalWindow* top = m_manager->GetTopModal();
+        return top ? top->FindChild(name, TWindow::kUnlimitedDepth) : nullptr;
+    }
+    // The middle of a window on the screen.
+    static TPoint MiddleOf(const TWindow& window)
+    {
+        const TRect rect = window.GetScreenRectCopy();
+        return TPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    }
+
     TempFolder m_pictures;
     std::list<std::pair<std::string, std::string>> m_files;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/web/TSimpleHttpRequest.h"
 #include "tests/engine/web/WebTestFixture.h"
+#include "tests/support/LoopbackHttpsServer.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -200,6 +201,26 @@ TEST_F(SimpleHttpTest, AnAbandonedRequestEndsAndFreesItself)
     EXPECT_TRUE(WaitForNoLiveRequests());
     EXPECT_EQ(ReadWholeFile(UserFile("answer.xml")), "<stored/>");
     EXPECT_EQ(FilesIn(m_userFolder), std::vector<std::string>{"answer.xml"});
+}
+
+TEST_F(SimpleHttpTest, AServerWhoseCertificateNoAuthoritySignedIsRefused)
+{
+    for (bool post : {false, true})
+    {
+        SCOPED_TRACE(post ? "POST" : "GET");
+        LoopbackHttpsServer server;
+        ASSERT_NE(server.Port(), 0) << "no HTTPS server (is openssl installed?): " << server.Output();
+        const int before = CountLogLines("Error creating connection (HTTPS) ");
+        TSimpleHttp http;
+        http.Open(server.Url("/stats").c_str(), post, str());
+        http.AddParam("a", "1");
+        http.Send(TSimpleHttp::kNoCacheWrite);
+        EXPECT_EQ(WaitForStatus(http), TSimpleHttp::Failed);
+        EXPECT_EQ(CountLogLines("Error creating connection (HTTPS) "), before + 1);
+        ASSERT_TRUE(server.WaitForEnd(std::chrono::seconds(10))) << "the server saw no connection";
+        // The server got as far as the handshake, and the client broke it off over the certificate.
+        EXPECT_NE(server.Output().find("alert unknown ca"), std::string::npos) << server.Output();
+    }
 }
 
 } // namespace

@@ -1,0 +1,164 @@
+#include "engine/foundation/FileTable.h"
+#include "engine/foundation/MainLoop.h"
+#include "engine/ui/TTextEdit.h"
+#include "tests/engine/ui/WidgetTestFixture.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace KW50
+{
+namespace
+{
+
+constexpr int32_t kScreenWidth = 320;
+constexpr int32_t kScreenHeight = 240;
+// How long the main loop may run before it is ended even though the input has not arrived.
+constexpr std::chrono::seconds kPatience{20};
+
+std::chrono::steady_clock::time_point g_deadline;
+TTextEdit* g_edit = nullptr;
+const char* g_expectedText = "";
+
+// Whether the click has run the button's command and the text edit holds the typed text.
+bool InputArrived()
+{
+    TWindowManager* manager = GetWindowManager();
+    return manager && manager->GetScript()->GetGlobalNumber("gPresses") >= 1.0 &&
+           g_edit->GetText() == str(g_expectedText);
+}
+
+// The game's part of the engine's callbacks, as small as a game can have them: events go to the window
+// manager, frames draw it and updates advance it; the loop ends once the test has seen what it waits for.
+bool DeliverToWindows(const TPlatformEvent* event)
+{
+    if (TWindowManager* manager = GetWindowManager())
+        manager->DispatchEvent(event);
+    return true;
+}
+
+void DrawWindows()
+{
+    if (TWindowManager* manager = GetWindowManager())
+        manager->Draw();
+}
+
+void UpdateWindows(float)
+{
+    if (TWindowManager* manager = GetWindowManager())
+        manager->Update();
+    if (InputArrived() || std::chrono::steady_clock::now() > g_deadline)
+        TPlatform::Get()->Exit(0);
+}
+
+// The widgets dialog on an offscreen OpenGL window, shown by the main-loop screen; input arrives as SDL
+// events that the engine's own main loop pumps through the platform layer, the window procedure and the
+// window manager.
+class SdlInputGlTest : public WidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        StartEngine(kScreenWidth, kScreenHeight, false);
+        const std::filesystem::path scripts(TEST_SCREEN_SCRIPTS);
+        ScanFolder((scripts.parent_path().parent_path().parent_path() / "assets/scripts").c_str(),
+                   "scripts/");
+        ScanFolder(scripts.c_str(), "scripts/");
+        Lua("return dofile('scripts/mainloop.lua')");
+        Lua("DisplayDialog { 'scripts/widgetsdialog.lua' }");
+        TGameCallbacks& callbacks = m_data->GetCallbacks();
+        callbacks.message = &DeliverToWindows;
+        callbacks.frame = &DrawWindows;
+        callbacks.update = &UpdateWindows;
+        m_window = SDL_GL_GetCurrentWindow();
+        ASSERT_NE(m_window, nullptr);
+    }
+    void Push(SDL_Event& event)
+    {
+        event.common.timestamp = SDL_GetTicks();
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+
+    // The pointer moves to the middle of the window of the name, and the left button is pressed and
+    // released there.
+    void PushClick(const char* name)
+    {
+        TWindow* window = FindInTopModal(name);
+        ASSERT_NE(window, nullptr) << name;
+        const TPoint middle = MiddleOf(*window);
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.windowID = SDL_GetWindowID(m_window);
+        motion.motion.x = middle.x;
+        motion.motion.y = middle.y;
+        Push(motion);
+        for (SDL_EventType type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+        {
+            SDL_Event button{};
+            button.type = type;
+            button.button.windowID = SDL_GetWindowID(m_window);
+            button.button.button = SDL_BUTTON_LEFT;
+            button.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            button.button.clicks = 1;
+            button.button.x = middle.x;
+            button.button.y = middle.y;
+            Push(button);
+        }
+    }
+
+    // A key pressed and released; a key that types a character brings its text between the two, as
+    // SDL reports typing.
+    void PushKey(SDL_Keycode key, SDL_Scancode position, const char* text = nullptr)
+    {
+        SDL_Event down{};
+        down.type = SDL_KEYDOWN;
+        down.key.windowID = SDL_GetWindowID(m_window);
+        down.key.state = SDL_PRESSED;
+        down.key.keysym.sym = key;
+        down.key.keysym.scancode = position;
+        Push(down);
+        if (text)
+        {
+            SDL_Event typed{};
+            typed.type = SDL_TEXTINPUT;
+            typed.text.windowID = SDL_GetWindowID(m_window);
+            SDL_strlcpy(typed.text.text, text, sizeof typed.text.text);
+            Push(typed);
+        }
+        SDL_Event up = down;
+        up.type = SDL_KEYUP;
+        up.key.state = SDL_RELEASED;
+        Push(up);
+    }
+
+    SDL_Window* m_window = nullptr;
+};
+
+TEST_F(SdlInputGlTest, AClickAndTypedKeysReachTheButtonsCommandAndTheTextEdit)
+{
+    g_edit = dynamic_cast<TTextEdit*>(FindInTopModal("entry"));
+    ASSERT_NE(g_edit, nullptr);
+    ASSERT_EQ(g_edit->GetText(), str("Ab"));
+    EXPECT_EQ(Script()->GetGlobalNumber("gPresses"), 0.0);
+
+    PushClick("press");
+    PushClick("entry");
+    PushKey(SDLK_h, SDL_SCANCODE_H, "h");
+    PushKey(SDLK_i, SDL_SCANCODE_I, "i");
+    PushKey(SDLK_x, SDL_SCANCODE_X, "x");
+    // Backspace types no text in SDL: the platform layer makes its character from the key.
+    PushKey(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
+    g_expectedText = "Abhi";
+    g_deadline = std::chrono::steady_clock::now() + kPatience;
+    ASSERT_TRUE(RunMainLoop());
+
+    EXPECT_EQ(Script()->GetGlobalNumber("gPresses"), 1.0) << "the button's command ran once";
+    EXPECT_EQ(g_edit->GetText(), str("Abhi"));
+    EXPECT_EQ(m_manager->GetFocus(), g_edit) << "the click gave the text edit the keyboard";
+}
+
+} // namespace
+} // namespace KW50
