@@ -17,7 +17,7 @@ namespace Skarvelans
 namespace
 {
 const std::vector<SoundDefinition>* g_soundTable = nullptr;
-void (*g_cueDestroyedHook)(Cue*) = nullptr;
+TCueDestroyedHook g_cueDestroyedHook = nullptr;
 
 // Shared by every cue and used by nothing else.
 TMersenneTwister& CueRandom()
@@ -37,9 +37,14 @@ const std::vector<SoundDefinition>* GetCueSoundTable()
     return g_soundTable;
 }
 
-void SetCueDestroyedHook(void (*hook)(Cue*))
+void SetCueDestroyedHook(TCueDestroyedHook hook)
 {
     g_cueDestroyedHook = hook;
+}
+
+TCueDestroyedHook GetCueDestroyedHook()
+{
+    return g_cueDestroyedHook;
 }
 
 Cue::Cue(const str& name, float value) : m_name(name)

@@ -51,8 +51,10 @@ void SetCueSoundTable(const std::vector<SoundDefinition>* sounds);
 const std::vector<SoundDefinition>* GetCueSoundTable();
 
 // Told of every cue being destroyed, before it goes: the shell takes the cue's timers away so that none
-// outlives its cue. Null (the start) tells no one.
-void SetCueDestroyedHook(void (*hook)(Cue*));
+// outlives its cue. Null (the start) tells no one. There is one hook for the process.
+using TCueDestroyedHook = void (*)(Cue*);
+void SetCueDestroyedHook(TCueDestroyedHook hook);
+TCueDestroyedHook GetCueDestroyedHook();
 
 // A new cue for a non-empty name (its construction plays it), null for an empty name.
 Cue* PlayCue(const KW50::str& name, float value);

@@ -28,8 +28,13 @@ CampaignShellLinks LinksOf(GameShell& shell)
 GameShell::GameShell()
     : config(GetGameConfig()), game(config, LinksOf(*this)), groundCombat(new CGroundCombat())
 {
-    // No timer may outlive its cue.
-    SetCueDestroyedHook(&RemoveCueTimers);
+    // No timer may outlive its cue. The hook is one for the process: a further record (a test's) leaves the
+    // one in place, so that its end does not switch it off for the program's record.
+    if (!GetCueDestroyedHook())
+    {
+        SetCueDestroyedHook(&RemoveCueTimers);
+        m_installedCueHook = true;
+    }
 }
 
 // Runs after the engine has gone, so it touches no engine service: the textures and the campaign's tables
@@ -37,7 +42,8 @@ GameShell::GameShell()
 // order, the campaign and the configuration last.
 GameShell::~GameShell()
 {
-    SetCueDestroyedHook(nullptr);
+    if (m_installedCueHook && GetCueDestroyedHook() == &RemoveCueTimers)
+        SetCueDestroyedHook(nullptr);
     delete groundCombat;
     groundCombat = nullptr;
 }

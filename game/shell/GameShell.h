@@ -162,6 +162,10 @@ public:
     bool autosaveRequested = false;
     std::array<std::shared_ptr<KW50::TAnimatedTexture>, kShadowCount> unitShadows;
     GroundMissionInfo pendingMission;
+
+private:
+    // Whether this record installed the cue-destroyed hook, and so removes it.
+    bool m_installedCueHook = false;
 };
 
 // The application record.
