@@ -327,6 +327,8 @@ bool InitGame(const char* commandLine)
 
     // 3 to 5. The display mode.
     StartMode start = StartAsLauncherDefaults();
+    // A save cut off while it was written left its temporary file in the save folder now chosen.
+    RemoveUnfinishedSaves();
     FitToAspect(start.width, start.height);
     platform->SetDisplayMode(start.width, start.height, !start.windowed, true, 0);
     manager = GetWindowManager();
