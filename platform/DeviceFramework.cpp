@@ -51,7 +51,7 @@ struct TFrameworkState
     int windowY = kFrameworkDefaultPosition;
     int forcedWidth = 0;
     int forcedHeight = 0;
-    // Client size of the window before a device sizes it.
+    // Client size the window was made with (and has until a device sizes it).
     int clientWidth = kFrameworkDefaultWidth;
     int clientHeight = kFrameworkDefaultHeight;
     SDL_Window* window = nullptr;
@@ -88,9 +88,9 @@ TFrameworkState& State()
 std::atomic<bool> g_deviceLost{false};
 
 // The video and GL drivers stay loaded once loaded: SDL unloads the GL driver with its last GL window,
-// which a change of multisampling destroys, so it would be loaded again; and a driver unloaded before
-// the process ends leaves its allocations without an owner, which leak checks cannot attribute.
-bool g_driverKeptLoaded = false;
+// which a change of multisampling or of the first window's size destroys, so it would be loaded again;
+// and a driver unloaded before the process ends leaves its allocations without an owner, which leak
+// checks cannot attribute.
 bool g_librariesListed = false;
 std::vector<std::string> g_librariesBeforeDriver;
 
@@ -177,8 +177,10 @@ void DestroySdlWindow()
     TFrameworkState& state = State();
     if (!state.window)
         return;
-    // A window that is made again for another pixel format comes back where it was.
-    if (!(SDL_GetWindowFlags(state.window) & SDL_WINDOW_FULLSCREEN))
+    // A window that is made again for another pixel format comes back where it was; one never shown was
+    // placed for its old size, so the next one is placed anew.
+    const Uint32 flags = SDL_GetWindowFlags(state.window);
+    if (!(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN)))
         SDL_GetWindowPosition(state.window, &state.windowX, &state.windowY);
     SDL_DestroyWindow(state.window);
     state.window = nullptr;
@@ -210,6 +212,14 @@ void NoteLibrariesBeforeDriver()
     g_librariesListed = true;
 }
 
+// Keeps the libraries the drivers have loaded since they were last listed loaded for good. The GL
+// library comes with the first window, the rest of the driver with the first context.
+void KeepDriverLoaded()
+{
+    KeepLibrariesLoadedSince(g_librariesBeforeDriver);
+    g_librariesBeforeDriver = ListLoadedLibraries();
+}
+
 int SdlPosition(int position)
 {
     return position == kFrameworkDefaultPosition ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : position;
@@ -231,6 +241,7 @@ bool CreateSdlWindow(int samples)
         return false;
     }
     state.windowSamples = samples;
+    KeepDriverLoaded();
     SDL_StartTextInput();
     return true;
 }
@@ -325,11 +336,7 @@ bool CreateGlContext(TDeviceCaps* caps, int* grantedSamples)
         ReleaseContext();
         return false;
     }
-    if (!g_driverKeptLoaded)
-    {
-        KeepLibrariesLoadedSince(g_librariesBeforeDriver);
-        g_driverKeptLoaded = true;
-    }
+    KeepDriverLoaded();
     *caps = QueryCaps();
     *grantedSamples = GlInteger(GL_SAMPLES);
     return true;
@@ -363,11 +370,46 @@ void ApplyWindowMode(const TDeviceSettings& settings)
                                   static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(settings.displayIndex)),
                                   static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(settings.displayIndex)));
     }
-    if (!settings.windowed && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        PlatformLog("The window could not go full screen: %s", SDL_GetError());
+    if (!settings.windowed)
+    {
+        // Without a window manager nobody carries out the full-screen request, yet SDL counts the window
+        // as desktop-sized from then on; so the window takes the display's place and size itself first.
+        SDL_Rect bounds{};
+        const bool stillFullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+        if (!stillFullScreen && SDL_GetDisplayBounds(settings.displayIndex, &bounds) == 0)
+        {
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
+            SDL_SetWindowSize(window, bounds.w, bounds.h);
+        }
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            PlatformLog("The window could not go full screen: %s", SDL_GetError());
+    }
     SDL_ShowWindow(window);
     if (SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) != 0)
         PlatformLog("The swap interval could not be set: %s", SDL_GetError());
+}
+
+// The client size of a window for the settings: a forced size when one is set, else the back buffer's in
+// a window and the whole display's in full screen.
+void ClientSizeFor(const TDeviceSettings& settings, int* width, int* height)
+{
+    const TFrameworkState& state = State();
+    SDL_Rect bounds{};
+    if (state.forcedWidth > 0)
+    {
+        *width = state.forcedWidth;
+        *height = state.forcedHeight;
+    }
+    else if (!settings.windowed && SDL_GetDisplayBounds(settings.displayIndex, &bounds) == 0)
+    {
+        *width = bounds.w;
+        *height = bounds.h;
+    }
+    else
+    {
+        *width = settings.backBufferWidth;
+        *height = settings.backBufferHeight;
+    }
 }
 
 // The settings as obtained: the real back-buffer size of a window and the granted multisampling.
@@ -435,9 +477,17 @@ bool MakeDevice(const TDeviceSettings& settings)
     }
     else
     {
-        if (!state.window || state.windowSamples != settings.multisample)
+        // The window is made at the size it is to show: some video drivers (the offscreen one) keep the
+        // drawable at the size a window was made with, whatever size it is given later.
+        int width = 0;
+        int height = 0;
+        ClientSizeFor(settings, &width, &height);
+        const bool otherSize = state.clientWidth != width || state.clientHeight != height;
+        if (!state.window || state.windowSamples != settings.multisample || otherSize)
         {
             DestroySdlWindow();
+            state.clientWidth = width;
+            state.clientHeight = height;
             if (!CreateSdlWindow(settings.multisample))
                 return false;
         }

@@ -1,7 +1,6 @@
 #include "platform/PlatformAudioDevice.h"
 
 #include "platform/PlatformAudioBuffer.h"
-#include "platform/PlatformLog.h"
 
 #include <SDL.h>
 
@@ -42,8 +41,14 @@ void PlatformAudioDevice::SetFakeMode(bool fake)
 
 PlatformAudioDevice::PlatformAudioDevice() : m_state(std::make_unique<TState>()) {}
 
-std::shared_ptr<PlatformAudioDevice> PlatformAudioDevice::Open()
+std::shared_ptr<PlatformAudioDevice> PlatformAudioDevice::Open(std::string* reason)
 {
+    auto fail = [reason](const char* step)
+    {
+        if (reason)
+            *reason = std::string(step) + ": " + SDL_GetError();
+        return nullptr;
+    };
     std::shared_ptr<PlatformAudioDevice> device(new PlatformAudioDevice);
     if (g_fakeMode.load())
     {
@@ -51,10 +56,7 @@ std::shared_ptr<PlatformAudioDevice> PlatformAudioDevice::Open()
         return device;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-    {
-        PlatformLog("The sound output could not be started: %s", SDL_GetError());
-        return nullptr;
-    }
+        return fail("the audio system did not start");
     SDL_AudioSpec wanted{};
     wanted.freq = kRate;
     wanted.format = AUDIO_S16SYS;
@@ -67,9 +69,9 @@ std::shared_ptr<PlatformAudioDevice> PlatformAudioDevice::Open()
     SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (id == 0)
     {
-        PlatformLog("The sound output could not be opened: %s", SDL_GetError());
+        std::shared_ptr<PlatformAudioDevice> none = fail("the output device did not open");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
+        return none;
     }
     device->m_state->id = id;
     SDL_PauseAudioDevice(id, 0);

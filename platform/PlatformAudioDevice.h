@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace KW50
 {
@@ -18,8 +19,9 @@ public:
     static constexpr int kRate = 44100;
     static constexpr int kChannels = 2;
 
-    // Opens the output; null (logged) when the system has no usable sound output.
-    static std::shared_ptr<PlatformAudioDevice> Open();
+    // Opens the output; null when the system has no usable sound output, with the system's reason in
+    // *reason when that is given. Logs nothing: the caller says it once in its own words.
+    static std::shared_ptr<PlatformAudioDevice> Open(std::string* reason = nullptr);
     // For tests: while on, Open makes a device that plays nothing by itself; its mixer runs only when the
     // test calls Advance, so the buffers' play cursors move exactly as far as the test says.
     static void SetFakeMode(bool fake);

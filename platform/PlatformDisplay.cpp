@@ -1,9 +1,10 @@
 #include "platform/PlatformDisplay.h"
 
 #include "platform/DeviceFramework.h"
-#include "platform/FrameworkWindow.h"
 
 #include <SDL.h>
+
+#include <cstdlib>
 
 namespace KW50
 {
@@ -30,7 +31,25 @@ int BitsPerPixel(Uint32 format)
         return SDL_BITSPERPIXEL(format);
     }
 }
+
+bool IsSet(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
 } // namespace
+
+bool PlatformHasDisplay(std::string* reason)
+{
+    if (IsSet("SDL_VIDEODRIVER") || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"))
+        return true;
+    // Left to itself SDL would fall back to its offscreen driver, and the game would run where nobody sees
+    // it until it is killed.
+    if (reason)
+        *reason = "neither DISPLAY nor WAYLAND_DISPLAY is set; start the game inside a desktop session, or "
+                  "choose a video driver with SDL_VIDEODRIVER (offscreen runs without a window)";
+    return false;
+}
 
 bool PlatformEnumerateDisplayModes(int displayIndex, TDisplayModeCallback callback, void* context)
 {
@@ -56,17 +75,6 @@ bool PlatformEnumerateDisplayModes(int displayIndex, TDisplayModeCallback callba
         desktop.h > 0 && callback)
         callback(desktop.w, desktop.h, BitsPerPixel(desktop.format), context);
     return true;
-}
-
-TWindowFrameMetrics PlatformGetWindowFrameMetrics()
-{
-    SDL_Window* window = FrameworkGetSdlWindow();
-    TWindowFrameMetrics metrics;
-    if (window &&
-        SDL_GetWindowBordersSize(window, &metrics.top, &metrics.left, &metrics.bottom, &metrics.right) == 0 &&
-        metrics.top > 0)
-        return metrics;
-    return kDefaultWindowFrame;
 }
 
 } // namespace KW50

@@ -1,7 +1,14 @@
 #pragma once
 
+#include <string>
+
 namespace KW50
 {
+
+// Whether the program has a display to show its window on: a video driver chosen by name
+// (SDL_VIDEODRIVER, the offscreen one included), or an X11 or Wayland display (DISPLAY,
+// WAYLAND_DISPLAY). Otherwise false with the reason, and the window would go nowhere that anybody sees.
+bool PlatformHasDisplay(std::string* reason);
 
 // Calls callback (width, height, bitsPerPixel, context) for each display mode of the display, in
 // SDL's order (modes differing only in refresh rate come more than once); when the video driver
@@ -10,25 +17,5 @@ namespace KW50
 // display does not exist or the video system cannot start.
 using TDisplayModeCallback = void (*)(int width, int height, int bitsPerPixel, void* context);
 bool PlatformEnumerateDisplayModes(int displayIndex, TDisplayModeCallback callback, void* context);
-
-// The space a window's frame takes around its client area: the side borders, the top (title bar and
-// border) and the bottom border, in pixels.
-struct TWindowFrameMetrics
-{
-    int left = 0;
-    int right = 0;
-    int top = 0;
-    int bottom = 0;
-};
-
-// Measured on the framework's window when the desktop reports it; otherwise kDefaultWindowFrame.
-TWindowFrameMetrics PlatformGetWindowFrameMetrics();
-
-// A typical desktop's frame when none can be measured (before the window exists, or without a window
-// manager): thin side and bottom borders and a title bar.
-inline constexpr int kDefaultFrameBorder = 4;
-inline constexpr int kDefaultFrameTitleBar = 30;
-inline constexpr TWindowFrameMetrics kDefaultWindowFrame{kDefaultFrameBorder, kDefaultFrameBorder,
-                                                         kDefaultFrameTitleBar, kDefaultFrameBorder};
 
 } // namespace KW50

@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -21,6 +24,57 @@ constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kPermissionBits = 07777;
 
 std::atomic<unsigned> g_temporaryCounter{0};
+
+constexpr char kTemporaryMark = '.';
+constexpr char kTemporaryEnding[] = ".tmp";
+constexpr char kCounterSeparator = '-';
+
+// The name of a temporary file that Open makes for a target in the folder.
+std::string TemporaryName(const std::string& target, unsigned counter)
+{
+    return std::string(1, kTemporaryMark) + target + kTemporaryMark + std::to_string(getpid()) +
+           kCounterSeparator + std::to_string(counter) + kTemporaryEnding;
+}
+
+bool AllDigits(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// The writer's process id when the name is one that TemporaryName makes, else 0.
+long WriterOfTemporaryName(const std::string& name)
+{
+    const size_t endingLength = sizeof kTemporaryEnding - 1;
+    if (name.size() <= endingLength + 1 || name[0] != kTemporaryMark ||
+        name.compare(name.size() - endingLength, endingLength, kTemporaryEnding) != 0)
+        return 0;
+    const std::string inner = name.substr(1, name.size() - endingLength - 1);
+    const size_t mark = inner.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark == 0)
+        return 0;
+    const std::string numbers = inner.substr(mark + 1);
+    const size_t separator = numbers.find(kCounterSeparator);
+    if (separator == std::string::npos)
+        return 0;
+    const std::string pid = numbers.substr(0, separator);
+    const std::string counter = numbers.substr(separator + 1);
+    // Process ids are far below ten digits; a longer run is no name of ours.
+    constexpr size_t kMaxPidDigits = 9;
+    if (!AllDigits(pid) || !AllDigits(counter) || pid.size() > kMaxPidDigits)
+        return 0;
+    return std::stol(pid);
+}
+
+bool ProcessRuns(long pid)
+{
+    // A process of another user still runs, though we may not signal it.
+    return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
 
 std::string FolderOf(const std::string& path)
 {
@@ -81,8 +135,7 @@ bool PlatformReplaceFile::Open(const char* targetPath)
 
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt)
     {
-        std::string candidate = folder + "/." + name + "." + std::to_string(getpid()) + "-" +
-                                std::to_string(g_temporaryCounter.fetch_add(1)) + ".tmp";
+        std::string candidate = folder + "/" + TemporaryName(name, g_temporaryCounter.fetch_add(1));
         int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0)
         {
@@ -178,6 +231,39 @@ void PlatformReplaceFile::Abandon()
     }
     m_targetPath.clear();
     m_failed = false;
+}
+
+std::vector<TLeftReplaceFile> PlatformRemoveLeftReplaceFiles(const std::string& folder, int64_t maxAgeSeconds)
+{
+    std::vector<TLeftReplaceFile> found;
+    DIR* directory = opendir(folder.c_str());
+    if (!directory)
+        return found;
+    const std::string prefix = !folder.empty() && folder.back() == '/' ? folder : folder + "/";
+    const time_t now = time(nullptr);
+    while (const dirent* entry = readdir(directory))
+    {
+        const std::string name = entry->d_name;
+        const long pid = WriterOfTemporaryName(name);
+        if (pid <= 0)
+            continue;
+        const std::string path = prefix + name;
+        struct stat status;
+        if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        TLeftReplaceFile left;
+        left.name = name;
+        left.pid = pid;
+        left.writerGone = !ProcessRuns(pid);
+        if (!left.writerGone && now - status.st_mtime <= maxAgeSeconds)
+            continue;
+        left.removed = unlink(path.c_str()) == 0;
+        if (!left.removed)
+            left.error = std::strerror(errno);
+        found.push_back(left);
+    }
+    closedir(directory);
+    return found;
 }
 
 } // namespace KW50

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace KW50
 {
@@ -45,5 +47,26 @@ private:
     std::string m_temporaryPath;
     std::string m_error;
 };
+
+// A temporary file of a PlatformReplaceFile that its writer left behind in a folder, as
+// PlatformRemoveLeftReplaceFiles found it.
+struct TLeftReplaceFile
+{
+    std::string name;
+    // The writer's process id, from the name.
+    long pid = 0;
+    // Whether the writer was gone; otherwise the file was older than the age limit.
+    bool writerGone = false;
+    bool removed = false;
+    // The system's reason when the file could not be removed.
+    std::string error;
+};
+
+// Removes the temporary files that writers killed while writing left in the folder: regular files named
+// as Open names them (".<target>.<pid>-<n>.tmp") whose process no longer runs, or that were last written
+// more than maxAgeSeconds ago (their process id may belong to another program by now). Every other entry
+// is left alone. Answers each file it found so, removed or not.
+std::vector<TLeftReplaceFile> PlatformRemoveLeftReplaceFiles(const std::string& folder,
+                                                             int64_t maxAgeSeconds);
 
 } // namespace KW50

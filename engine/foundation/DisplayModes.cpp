@@ -52,15 +52,14 @@ void PauseLoader(TPlatformData* data)
 
 // --- platform data ------------------------------------------------------------------------------
 
+// The client area counts, not the frame around it: a window as large as the desktop is what the game asks
+// for by default, and the desktop places and trims its frame (without a window manager there is none).
 bool TPlatformData::FitsDesktop(int32_t width, int32_t height) const
 {
     int dw = 0, dh = 0;
     if (!FrameworkGetDesktopResolution(kPrimaryDisplay, &dw, &dh))
         return false;
-    TWindowFrameMetrics frame = PlatformGetWindowFrameMetrics();
-    int64_t room = int64_t(dw) - frame.left - frame.right;
-    int64_t headroom = int64_t(dh) - frame.top - frame.bottom;
-    return room > width && headroom > height;
+    return width <= dw && height <= dh;
 }
 
 bool TPlatformData::CanRunWindowed() const

@@ -16,10 +16,13 @@
 #include "engine/web/TDllGameState.h"
 #include "platform/CRuntimeRand.h"
 #include "platform/DeviceFramework.h"
+#include "platform/PlatformDisplay.h"
 #include "platform/PlatformTime.h"
 #include "platform/ProgramFolder.h"
 
 #include <climits>
+#include <cstdio>
+#include <string>
 
 namespace KW50
 {
@@ -29,6 +32,7 @@ namespace
 
 constexpr int kExitInvalidHost = -1;
 constexpr int kExitAnotherInstance = 0;
+constexpr int kExitNoDisplay = 1;
 constexpr uint32_t kSeedMultiplier = 8627;
 constexpr uint32_t kSeedModulus = 104729;
 constexpr int kFolderBufferSize = PATH_MAX;
@@ -161,6 +165,15 @@ int EngineMain(const char* commandLineText, int showCommand, const TGameCallback
     InitDataFolders(data, data->GetGameName());
     if (!data->IsHosted())
         LogInit(data->GetUserDataDir().CStr());
+    std::string noDisplay;
+    if (!PlatformHasDisplay(&noDisplay))
+    {
+        const str line = str::Format("no display: %s", noDisplay.c_str());
+        LogWrite(line);
+        std::fprintf(stderr, "%s\n", line.CStr());
+        delete data;
+        return kExitNoDisplay;
+    }
 
     auto* facade = new TPlatform(data);
     if (data->IsHosted())

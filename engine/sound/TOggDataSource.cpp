@@ -94,6 +94,9 @@ size_t ReadFromBlock(void* destination, size_t size, size_t count, void* source)
     auto* block = static_cast<TOggMemoryBlock*>(source);
     const size_t remaining = block->bytes.size() - block->position;
     const size_t items = std::min(count, remaining / size);
+    // An empty file has no bytes to point at.
+    if (items == 0)
+        return 0;
     std::memcpy(destination, block->bytes.data() + block->position, items * size);
     block->position += static_cast<uint32_t>(items * size);
     return items;

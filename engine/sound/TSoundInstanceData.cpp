@@ -62,12 +62,10 @@ TSoundInstanceData::~TSoundInstanceData()
 
 void TSoundInstanceData::CreateBuffer()
 {
+    // Without a device the sound plays silently; the manager said so once when it started.
     std::shared_ptr<PlatformAudioDevice> device = TSoundManagerData::GetDevice();
     if (!device)
-    {
-        LogWrite("Warning: No DirectSound handle found. No sound device on system?");
         return;
-    }
     const int32_t channels = m_spooler.GetChannels();
     // Halves of whole frames, so that every refill starts on a frame whatever the channel count.
     const uint32_t halvesOfFrames = kHalves * static_cast<uint32_t>(std::max(channels, 1)) * kInstanceBytesPerSample;

@@ -1,18 +1,16 @@
 #include "engine/sound/TSoundManagerData.h"
 
-#include "engine/foundation/DeviceErrors.h"
 #include "engine/foundation/Log.h"
 #include "platform/PlatformAudioDevice.h"
 
 #include <mutex>
+#include <string>
 
 namespace KW50
 {
 
 namespace
 {
-
-constexpr char kManagerSourceFile[] = ".\\soundmanagerdata";
 
 // Set and cleared on the main thread; read wherever an instance is made.
 std::mutex g_publishedMutex;
@@ -26,12 +24,14 @@ void Publish(std::shared_ptr<PlatformAudioDevice> device)
 
 } // namespace
 
-TSoundManagerData::TSoundManagerData() : m_device(PlatformAudioDevice::Open())
+TSoundManagerData::TSoundManagerData()
 {
+    std::string reason;
+    m_device = PlatformAudioDevice::Open(&reason);
     if (!m_device)
     {
-        LogWrite(FormatDxError(kDeviceErrorLine, GetDxErrorText(kDeviceErrNotAvailable),
-                               kDeviceErrNotAvailable, kManagerSourceFile, __LINE__));
+        // Said once here; the sounds then play silently without a word each.
+        LogWrite(str::Format("no sound output: %s; the game runs without sound", reason.c_str()));
         return;
     }
     Publish(m_device);

@@ -2,6 +2,7 @@
 #include "game/campaign/Game.h"
 
 #include "engine/sound/TSound.h"
+#include "game/campaign/DataText.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/ModXmlMerge.h"
 #include "game/campaign/SoundDefinition.h"
@@ -86,9 +87,9 @@ void Game::LoadSounds()
                             SoundDefinition sound;
                             if (const char* name = row.Attribute("name"))
                                 sound.name = name;
-                            double volume = kDefaultSoundVolume;
-                            row.QueryDoubleAttribute("volume", &volume);
-                            sound.volume = static_cast<float>(volume);
+                            sound.volume = kDefaultSoundVolume;
+                            if (const char* volume = row.Attribute("volume"))
+                                ReadFloatPrefix(volume, sound.volume);
                             const char* groupText = row.Attribute("group");
                             const str group = groupText ? str(groupText) : str();
                             if (const char* repeat = row.Attribute("repeattime"))
@@ -143,9 +144,9 @@ void Game::LoadCities()
                                                  city.population =
                                                      static_cast<int32_t>(std::strtol(text, nullptr, 10));
                                              else if (std::strcmp(field, "PopupDistance") == 0)
-                                                 city.popupDistance = static_cast<float>(std::atof(text));
+                                                 city.popupDistance = TextToFloat(text);
                                              else if (std::strcmp(field, "DetailDistance") == 0)
-                                                 city.detailDistance = static_cast<float>(std::atof(text));
+                                                 city.detailDistance = TextToFloat(text);
                                              else if (std::strcmp(field, "Location") == 0)
                                                  ParsePoint(text, city.x, city.y);
                                          });

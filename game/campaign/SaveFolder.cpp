@@ -37,6 +37,8 @@ constexpr size_t kCopyChunkBytes = 64 * 1024;
 // Bytes below this, and the delete character, are control characters.
 constexpr unsigned char kFirstPrintable = 0x20;
 constexpr unsigned char kDeleteCharacter = 0x7F;
+// A temporary file of a save whose writer still runs is left alone for this long.
+constexpr int64_t kUnfinishedSaveMaxAgeSeconds = 24 * 60 * 60;
 
 str WithTrailingSlash(str folder)
 {
@@ -205,6 +207,25 @@ bool RotateAutosaves()
              ok;
     }
     return ok;
+}
+
+void RemoveUnfinishedSaves()
+{
+    str folder = GetSaveFolder();
+    if (folder.IsEmpty())
+        return;
+    for (const KW50::TLeftReplaceFile& left :
+         KW50::PlatformRemoveLeftReplaceFiles(folder.CStr(), kUnfinishedSaveMaxAgeSeconds))
+    {
+        const str why = left.writerGone ? str::Format("its game, process %ld, has ended", left.pid)
+                                        : str("it is older than a day");
+        if (left.removed)
+            KW50::LogWrite(str::Format("Removed the unfinished save %s%s: %s.", folder.CStr(),
+                                       left.name.c_str(), why.CStr()));
+        else
+            KW50::LogWrite(str::Format("The unfinished save %s%s (%s) could not be removed: %s",
+                                       folder.CStr(), left.name.c_str(), why.CStr(), left.error.c_str()));
+    }
 }
 
 bool DeleteSaveFile(const str& fileName)

@@ -33,6 +33,11 @@ std::vector<KW50::str> ListSaveFiles();
 // replaces its target only once it is complete. False when a file that was there could not be copied.
 bool RotateAutosaves();
 
+// Removes from the save folder the temporary files of saves that were cut off while they were written (the
+// game was killed): those whose writing process has ended, or that are older than a day. A log line each;
+// no other file is touched. Run at start-up.
+void RemoveUnfinishedSaves();
+
 // Deletes the named save from the save folder. False when the name is not a plain file name or the file
 // could not be deleted.
 bool DeleteSaveFile(const KW50::str& fileName);

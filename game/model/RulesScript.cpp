@@ -9,7 +9,9 @@
 
 #include <lua.hpp>
 
+#include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace Skarvelans
 {
@@ -20,10 +22,11 @@ namespace
 // Base functions that cannot reach outside the text's own environment. Left out on purpose: getfenv and
 // setfenv (getfenv(0) hands back the real globals), getmetatable (the string metatable leads to the
 // shared string library), load, loadfile, loadstring, dofile, require, module, newproxy, collectgarbage,
-// gcinfo and coroutine.
+// gcinfo, coroutine, and xpcall (Lua runs its handler with hooks off when the instruction budget stops
+// the text, so a handler that loops would never be stopped).
 const char* const kBaseFunctions[] = {
     "assert", "error",  "ipairs",       "next",     "pairs",    "pcall", "print",  "rawequal", "rawget",
-    "rawset", "select", "setmetatable", "tonumber", "tostring", "type",  "unpack", "xpcall",   "_VERSION",
+    "rawset", "select", "setmetatable", "tonumber", "tostring", "type",  "unpack", "_VERSION",
 };
 
 // Libraries copied entry by entry into fresh tables, so that a text changes only its own copies.
@@ -61,6 +64,61 @@ const char kChunkNameMark[] = "=";
 constexpr int kMaxNesting = 32;
 int s_depth = 0;
 const char kNonTextError[] = "(error object is not a string)";
+
+// The Lua instructions one text may run: far beyond what any rules text needs, and still well under a
+// second, so that an endless loop in a mod's text stops instead of hanging the game.
+constexpr int kInstructionBudget = 10000000;
+// The memory a text, with the texts it runs in turn, may add to the host: a text that builds a huge string
+// or table meets Lua's memory error instead of taking the machine's memory.
+constexpr int64_t kMemoryBudgetBytes = int64_t(64) << 20;
+constexpr int kBytesPerMebibyte = 1 << 20;
+
+// The host's allocator while a text runs: passes every request on, but refuses growth beyond the budget.
+struct TMemoryBudget
+{
+    lua_Alloc allocate = nullptr;
+    void* allocatorData = nullptr;
+    // Bytes added since the text began; blocks of the host freed meanwhile make it smaller.
+    int64_t grown = 0;
+};
+
+void* AllocateWithinBudget(void* data, void* block, size_t oldSize, size_t newSize)
+{
+    auto* budget = static_cast<TMemoryBudget*>(data);
+    // Lua never expects a block to fail to shrink; only growth is refused.
+    const int64_t growth = static_cast<int64_t>(newSize) - static_cast<int64_t>(oldSize);
+    if (growth > 0 && budget->grown + growth > kMemoryBudgetBytes)
+        return nullptr;
+    void* result = budget->allocate(budget->allocatorData, block, oldSize, newSize);
+    if (result || newSize == 0)
+        budget->grown += growth;
+    return result;
+}
+
+// Puts the budget allocator in place for the outermost text of a run and the host's own back after it.
+class TScopedMemoryBudget
+{
+public:
+    explicit TScopedMemoryBudget(lua_State* host) : m_host(host)
+    {
+        m_budget.allocate = lua_getallocf(host, &m_budget.allocatorData);
+        lua_setallocf(host, &AllocateWithinBudget, &m_budget);
+    }
+    ~TScopedMemoryBudget() { lua_setallocf(m_host, m_budget.allocate, m_budget.allocatorData); }
+    TScopedMemoryBudget(const TScopedMemoryBudget&) = delete;
+    TScopedMemoryBudget& operator=(const TScopedMemoryBudget&) = delete;
+
+private:
+    lua_State* m_host;
+    TMemoryBudget m_budget;
+};
+
+void StopTextOverBudget(lua_State* L, lua_Debug*)
+{
+    // From now on every instruction fails, so that a pcall inside the text cannot carry on.
+    lua_sethook(L, &StopTextOverBudget, LUA_MASKCOUNT, 1);
+    luaL_error(L, "the text ran more than %d instructions", kInstructionBudget);
+}
 
 bool IsExcluded(const char* key)
 {
@@ -132,9 +190,16 @@ void BuildEnvironment(lua_State* L)
     lua_setfield(L, environment, kGlobalTableName);
 }
 
-void LogFailure(lua_State* L, const KW50::str& name, const char* when)
+void LogFailure(lua_State* L, const KW50::str& name, const char* when, int result = 0)
 {
     const char* error = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : kNonTextError;
+    KW50::str outOfMemory;
+    if (result == LUA_ERRMEM)
+    {
+        outOfMemory = KW50::str::Format("the text took more than %d MiB of memory",
+                                        static_cast<int>(kMemoryBudgetBytes / kBytesPerMebibyte));
+        error = outOfMemory.CStr();
+    }
     const KW50::str message = KW50::str::Format("Lua Error: %s\n\twhen %s", error, when);
     KW50::LogWrite(KW50::str::Format("Rules text %s %s", name.CStr(), message.CStr()));
 }
@@ -180,6 +245,10 @@ bool RulesScript::Run(KW50::TScript& script, const KW50::str& text, const KW50::
     // nothing can be called; the new thread stays anchored on the host's stack while it runs.
     lua_State* L = lua_newthread(host);
     ++s_depth;
+    std::optional<TScopedMemoryBudget> memoryBudget;
+    if (s_depth == 1)
+        memoryBudget.emplace(host);
+    lua_sethook(L, &StopTextOverBudget, LUA_MASKCOUNT, kInstructionBudget);
 
     bool succeeded = false;
     auto build = [](lua_State* state) { BuildEnvironment(state); };
@@ -192,11 +261,14 @@ bool RulesScript::Run(KW50::TScript& script, const KW50::str& text, const KW50::
     else
     {
         lua_setfenv(L, -2);
-        if (lua_pcall(L, 0, 0, 0) != 0)
-            LogFailure(L, name, kWhenRunning);
+        const int result = lua_pcall(L, 0, 0, 0);
+        if (result != 0)
+            LogFailure(L, name, kWhenRunning, result);
         else
             succeeded = true;
     }
+    lua_sethook(L, nullptr, 0, 0);
+    memoryBudget.reset();
     --s_depth;
     lua_settop(host, hostTop);
     return succeeded;

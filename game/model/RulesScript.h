@@ -14,8 +14,9 @@ namespace Skarvelans
 // tables come from the game's data and from mods, so a text runs in an environment of its own, built
 // afresh for each run from an allow-list: the campaign's script functions and the safe parts of the base,
 // string, table and math libraries. Nothing reaches files, programs, the debug library, the loaders, the
-// package system, the real global table or the collector. A text that fails is logged with the engine's
-// "Lua Error" line; the caller goes on.
+// package system, the real global table or the collector. A text that runs too long (an instruction
+// budget) or takes too much memory (a budget on what it adds to the host) is stopped. A text that fails or
+// is stopped is logged with the engine's "Lua Error" line and its name; the caller goes on.
 class RulesScript
 {
 public:

@@ -311,6 +311,8 @@ bool InitGame(const char* commandLine)
         return false;
     }
     StartMode start = *chosen;
+    // A save cut off while it was written left its temporary file in the save folder now chosen.
+    RemoveUnfinishedSaves();
     FitToAspect(start.width, start.height);
     platform->SetDisplayMode(start.width, start.height, !start.windowed, true, 0);
     manager = GetWindowManager();

@@ -4,9 +4,11 @@
 #include "platform/PlatformDisplay.h"
 #include "platform/PlatformLog.h"
 #include "platform/PlatformMessageBox.h"
+#include "tests/support/TempFolder.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,11 +61,34 @@ TEST_F(DesktopServices, DisplayModesReportTrueColourAs32Bits)
     EXPECT_FALSE(PlatformEnumerateDisplayModes(99, nullptr, nullptr));
 }
 
-TEST_F(DesktopServices, FrameMetricsWithoutAWindowAreTheDefaults)
+// A display is there when a video driver is named or an X11 or Wayland display is given; an empty
+// variable counts as unset.
+TEST_F(DesktopServices, ADisplayNeedsADriverByNameOrADesktopSession)
 {
-    const TWindowFrameMetrics metrics = PlatformGetWindowFrameMetrics();
-    EXPECT_EQ(metrics.top, kDefaultFrameTitleBar);
-    EXPECT_EQ(metrics.left, kDefaultFrameBorder);
+    struct Case
+    {
+        const char* driver;
+        const char* x11;
+        const char* wayland;
+        bool hasDisplay;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, false},    {"", "", "", false},
+        {"offscreen", nullptr, nullptr, true}, {nullptr, ":0", nullptr, true},
+        {nullptr, nullptr, "wayland-0", true},
+    };
+    for (const Case& c : cases)
+    {
+        auto value = [](const char* text) { return text ? std::optional<std::string>(text) : std::nullopt; };
+        ScopedEnvironment driver("SDL_VIDEODRIVER", value(c.driver));
+        ScopedEnvironment x11("DISPLAY", value(c.x11));
+        ScopedEnvironment wayland("WAYLAND_DISPLAY", value(c.wayland));
+        std::string reason;
+        EXPECT_EQ(PlatformHasDisplay(&reason), c.hasDisplay)
+            << (c.driver ? c.driver : "-") << " " << (c.x11 ? c.x11 : "-") << " "
+            << (c.wayland ? c.wayland : "-");
+        EXPECT_EQ(reason.empty(), c.hasDisplay) << reason;
+    }
 }
 
 std::vector<std::string> g_lines;

@@ -1,14 +1,21 @@
 #include "engine/foundation/EngineMain.h"
 #include "engine/foundation/EngineTrace.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/TPlatform.h"
+#include "engine/foundation/TPlatformData.h"
 #include "engine/foundation/TSettings.h"
+#include "engine/render/RendererImpl.h"
+#include "engine/render/TRenderer.h"
+#include "platform/DeviceFramework.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace KW50;
@@ -20,6 +27,9 @@ std::vector<std::string> g_trace;
 int g_frames = 0;
 int g_updates = 0;
 bool g_initResult = true;
+// The display mode the init callback sets: windowed at this size.
+int32_t g_modeWidth = 320;
+int32_t g_modeHeight = 240;
 
 void Record(const char* step)
 {
@@ -35,7 +45,7 @@ bool OnInit(const char* commandLine)
     g_memoryMaxAtInit = TSettings::Get("memorymax", "").CStr();
     g_commandLineAtInit = commandLine;
     if (g_initResult)
-        TPlatform::Get()->SetDisplayMode(320, 240, false, false, 0);
+        TPlatform::Get()->SetDisplayMode(g_modeWidth, g_modeHeight, false, false, 0);
     return g_initResult;
 }
 
@@ -150,6 +160,92 @@ TEST_F(EngineMainTest, RunsFramesAndShutsDownInOrder)
     EXPECT_EQ(CountOf("OnEngineShutdown"), 1u);
 }
 
+// What the first frame found: the sizes of the window, of the back buffer, of what the window shows and of
+// the game's drawing area, and whether a frame filled over the game's area covers the whole window.
+struct TFrameSizes
+{
+    bool measured = false;
+    bool fullscreen = true;
+    int windowWidth = 0, windowHeight = 0;
+    int backWidth = 0, backHeight = 0;
+    int drawableWidth = 0, drawableHeight = 0;
+    int32_t areaWidth = 0, areaHeight = 0;
+    int32_t offsetX = -1, offsetY = -1;
+    bool frameCoversWindow = false;
+};
+TFrameSizes g_sizes;
+
+constexpr uint32_t kColourBits = 0x00FFFFFFu;
+constexpr uint32_t kFillColour = 0x00FF00FFu;
+
+void OnMeasuredFrame()
+{
+    OnFrame();
+    RendererImpl* device = TRenderer::GetDevice();
+    if (g_sizes.measured || !device)
+        return;
+    g_sizes.measured = true;
+    TPlatform* platform = TPlatform::Get();
+    g_sizes.fullscreen = platform->IsFullscreen();
+    FrameworkGetWindowClientSize(&g_sizes.windowWidth, &g_sizes.windowHeight);
+    FrameworkGetBackBufferSize(&g_sizes.backWidth, &g_sizes.backHeight);
+    FrameworkGetDrawableSize(&g_sizes.drawableWidth, &g_sizes.drawableHeight);
+    const TRect& area = device->GetTargetRect();
+    g_sizes.areaWidth = area.right - area.left;
+    g_sizes.areaHeight = area.bottom - area.top;
+    platform->GetData()->GetCentringOffset(&g_sizes.offsetX, &g_sizes.offsetY);
+    if (!device->BeginScene())
+        return;
+    device->FillRect(0, 0, g_sizes.areaWidth, g_sizes.areaHeight, TColor(1.0f, 0.0f, 1.0f, 1.0f), nullptr);
+    std::vector<uint32_t> pixels;
+    g_sizes.frameCoversWindow =
+        device->ReadPixels(TRect(0, 0, g_sizes.windowWidth, g_sizes.windowHeight), pixels) &&
+        std::all_of(pixels.begin(), pixels.end(),
+                    [](uint32_t pixel) { return (pixel & kColourBits) == kFillColour; });
+    device->EndScene(false);
+}
+
+// A windowed start shows the game's whole frame: the window, the back buffer, what the window shows and
+// the game's drawing area all have the asked size, also when that is the size of the whole desktop.
+TEST_F(EngineMainTest, AWindowedStartShowsTheWholeFrameInAWindowOfThatSize)
+{
+    int desktopWidth = 0, desktopHeight = 0;
+    ASSERT_TRUE(FrameworkGetDesktopResolution(0, &desktopWidth, &desktopHeight));
+    struct Case
+    {
+        int32_t width;
+        int32_t height;
+    };
+    for (const Case& c : {Case{400, 300}, Case{desktopWidth, desktopHeight}})
+    {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        g_initResult = true;
+        g_modeWidth = c.width;
+        g_modeHeight = c.height;
+        g_sizes = TFrameSizes{};
+        g_frames = 0;
+        TGameCallbacks callbacks = Callbacks();
+        callbacks.frame = &OnMeasuredFrame;
+        EnginePreInit();
+        EXPECT_EQ(EngineMain("skarvelans --multiple", 0, callbacks, false), 0);
+        ASSERT_TRUE(g_sizes.measured);
+        EXPECT_FALSE(g_sizes.fullscreen);
+        for (auto [width, height] : {std::pair{g_sizes.windowWidth, g_sizes.windowHeight},
+                                     std::pair{g_sizes.backWidth, g_sizes.backHeight},
+                                     std::pair{g_sizes.drawableWidth, g_sizes.drawableHeight},
+                                     std::pair{g_sizes.areaWidth, g_sizes.areaHeight}})
+        {
+            EXPECT_EQ(width, c.width);
+            EXPECT_EQ(height, c.height);
+        }
+        EXPECT_EQ(g_sizes.offsetX, 0);
+        EXPECT_EQ(g_sizes.offsetY, 0);
+        EXPECT_TRUE(g_sizes.frameCoversWindow);
+    }
+    g_modeWidth = 320;
+    g_modeHeight = 240;
+}
+
 TEST_F(EngineMainTest, FailedInitShutsDownOnceWithoutTheLoop)
 {
     g_initResult = false;
@@ -158,6 +254,32 @@ TEST_F(EngineMainTest, FailedInitShutsDownOnceWithoutTheLoop)
     EXPECT_EQ(IndexOf("main loop"), SIZE_MAX);
     EXPECT_EQ(g_frames, 0);
     EXPECT_EQ(TPlatform::Get(), nullptr);
+}
+
+// With no display and no video driver chosen by name the engine does not start a game nobody could see:
+// it says why on standard error and in the log, and ends with a failure. Asked for by name, the
+// offscreen driver still runs without a display.
+TEST_F(EngineMainTest, WithoutADisplayTheEngineRefusesToStartAndSaysWhy)
+{
+    ScopedEnvironment x11("DISPLAY", std::nullopt);
+    ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
+    g_initResult = true;
+    {
+        ScopedEnvironment driver("SDL_VIDEODRIVER", std::nullopt);
+        ::testing::internal::CaptureStderr();
+        const int exitCode = EngineMain("skarvelans --multiple", 0, Callbacks(), false);
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(exitCode, 0);
+        EXPECT_EQ(IndexOf("mwInit"), SIZE_MAX);
+        EXPECT_EQ(errors.rfind("no display: ", 0), 0u) << errors;
+        const std::string log = ReadWholeFile(GetLogPath().CStr()).value_or("");
+        EXPECT_NE(log.find("no display: "), std::string::npos) << log;
+    }
+    ScopedEnvironment driver("SDL_VIDEODRIVER", "offscreen");
+    g_trace.clear();
+    EnginePreInit();
+    EXPECT_EQ(EngineMain("skarvelans --multiple", 0, Callbacks(), false), 0);
+    EXPECT_NE(IndexOf("mwInit"), SIZE_MAX);
 }
 
 TEST_F(EngineMainTest, HostWindowSwitchEndsWithMinusOne)

@@ -178,7 +178,11 @@ TEST_F(PlatformWindowProcTest, MultisamplingFallsBackToWhatTheDeviceCanDo)
 
 TEST_F(PlatformWindowProcTest, AWindowTooLargeForTheDesktopBecomesFullScreen)
 {
+    // The fake desktop is 1920 x 1080: a window of its size fits, a larger one does not.
     m_facade->SetDisplayMode(1920, 1080, false, true, 0);
+    EXPECT_FALSE(m_facade->IsFullscreen());
+    EXPECT_TRUE(m_facade->CanRunWindowed());
+    m_facade->SetDisplayMode(1920, 1081, false, true, 0);
     EXPECT_TRUE(m_facade->IsFullscreen());
     m_facade->SetDisplayMode(1280, 1024, true, true, 0);
     int32_t x = -1, y = -1;

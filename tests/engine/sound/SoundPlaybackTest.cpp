@@ -389,8 +389,10 @@ protected:
 TEST_F(SoundWithoutDeviceTest, SoundsPlaySilentlyAndStillEnd)
 {
     ASSERT_EQ(TSoundManagerData::GetDevice(), nullptr);
-    EXPECT_EQ(CountLogLines("DX Error:"), 1);
-    EXPECT_EQ(CountLogLines(".\\soundmanagerdata"), 1);
+    // Said once, with the system's reason, and never again per sound.
+    EXPECT_EQ(CountLogLines("no sound output: "), 1);
+    EXPECT_EQ(CountLogLines("; the game runs without sound"), 1);
+    EXPECT_EQ(CountLogLines("no-such-driver"), 1) << "the reason names the driver that was not there";
 
     TSoundEvents events;
     TRecordingCallBack callBack(&events);
@@ -399,7 +401,7 @@ TEST_F(SoundWithoutDeviceTest, SoundsPlaySilentlyAndStillEnd)
     ASSERT_NE(once, nullptr);
     ASSERT_NE(looping, nullptr);
     EXPECT_EQ(once->GetData()->GetBuffer(), nullptr);
-    EXPECT_EQ(CountLogLines("Warning: No DirectSound handle found. No sound device on system?"), 2);
+    EXPECT_EQ(CountLogLines("\n"), 1) << "the start's line is the log's only line";
     once->SetCallBack(&callBack);
     once->SetVolume(0.5f);
 

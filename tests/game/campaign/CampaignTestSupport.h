@@ -2,6 +2,7 @@
 
 #include "game/campaign/ModList.h"
 #include "tests/engine/foundation/FileLayerFixture.h"
+#include "tests/support/RepositoryPath.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -13,12 +14,6 @@
 
 namespace Skarvelans
 {
-
-// The repository's folders, found from this file's own place in the tree.
-inline std::filesystem::path RepositoryPath(const std::string& relative)
-{
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / relative;
-}
 
 // A scratch world with an assets folder, an empty mod list and the mod-info switch off; the log goes to
 // the world's "log" folder.

@@ -15,12 +15,15 @@
 #include "game/model/Research.h"
 #include "game/model/Weapon.h"
 #include "platform/PlatformLog.h"
+#include "tests/game/campaign/BundledDataFixture.h"
 #include "tests/game/campaign/CampaignTestSupport.h"
+#include "tests/game/campaign/CommaDecimalLocale.h"
 #include "tests/game/campaign/GameTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -217,6 +220,29 @@ TEST_F(ElementTablesTest, ACityReadsItsFieldsOverTheDefaults)
     EXPECT_FLOAT_EQ(oslo.detailDistance, 0.9f);
     EXPECT_EQ(oslo.x, 4250);
     EXPECT_EQ(oslo.y, 700);
+}
+
+// Numbers in the data are written with a decimal point whatever the player's locale.
+TEST_F(ElementTablesTest, VolumesAndDistancesReadTheSameUnderACommaDecimalLocale)
+{
+    WriteAsset("sounds.xml",
+               "<Sounds><Sound name=\"s\" volume=\"0.25\"/><Sound name=\"t\" volume=\"x\"/></Sounds>");
+    WriteAsset("cities.xml", "<Cities><City><PopupDistance>0.375</PopupDistance>"
+                             "<DetailDistance>1.5</DetailDistance></City></Cities>");
+    CommaDecimalLocale locale;
+    if (!locale.Found())
+        GTEST_SKIP() << CommaDecimalLocale::kMissing;
+    ASSERT_EQ(std::atof("0.25"), 0.0) << "the C library's own conversion stops at the point here";
+
+    game.LoadSounds();
+    game.LoadCities();
+
+    ASSERT_EQ(game.sounds.size(), 2u);
+    EXPECT_FLOAT_EQ(game.sounds[0].volume, 0.25f);
+    EXPECT_FLOAT_EQ(game.sounds[1].volume, 1.0f) << "a volume that is no number keeps the full volume";
+    ASSERT_EQ(game.cities.size(), 1u);
+    EXPECT_FLOAT_EQ(game.cities[0].popupDistance, 0.375f);
+    EXPECT_FLOAT_EQ(game.cities[0].detailDistance, 1.5f);
 }
 
 TEST_F(ElementTablesTest, AMissingFileGivesEmptyTables)
@@ -541,35 +567,10 @@ TEST_F(ElementTablesTest, AMissionFileChangesOnlyTheWaveKeysItGives)
     EXPECT_EQ(entry.landingChance, 60);
 }
 
-std::vector<std::string>& PlatformLines()
-{
-    static std::vector<std::string> lines;
-    return lines;
-}
-
 // The bundled rules, read as at start-up without a display: every table loads, no data error is
 // reported and every name the code looks up is there.
-class BundledTablesTest : public ElementTablesTest
+class BundledTablesTest : public BundledDataTest
 {
-protected:
-    void SetUp() override
-    {
-        ElementTablesTest::SetUp();
-        std::filesystem::remove_all(m_world / "assets");
-        std::filesystem::copy(RepositoryPath("assets"), m_world / "assets",
-                              std::filesystem::copy_options::recursive);
-        Rescan();
-        KW50::RegisterOggBuilder();
-        PlatformLines().clear();
-        KW50::SetPlatformLogSink([](const char* line) { PlatformLines().push_back(line); });
-    }
-    void TearDown() override
-    {
-        KW50::SetPlatformLogSink(nullptr);
-        ElementTablesTest::TearDown();
-    }
-
-    ScopedEnvironment m_headless{"SDL_VIDEODRIVER", "offscreen"};
 };
 
 TEST_F(BundledTablesTest, EveryTableLoadsWithoutAnErrorAndHoldsEveryKeyTheCodeNames)
@@ -579,6 +580,7 @@ TEST_F(BundledTablesTest, EveryTableLoadsWithoutAnErrorAndHoldsEveryKeyTheCodeNa
     for (const std::string& line : PlatformLines())
         EXPECT_EQ(line.rfind("ERROR", 0), std::string::npos) << line;
     EXPECT_EQ(LogText().find("MOD ERROR"), std::string::npos) << LogText();
+    EXPECT_EQ(LogText().find("not found"), std::string::npos) << LogText();
 
     for (const char* name : {"airplane.human.base", "airplane.human.carrack", "airplane.alien.lightscout",
                              "airplane.alien.corvette", "airplane.alien.fighter"})
@@ -643,6 +645,30 @@ TEST_F(BundledTablesTest, EveryTableLoadsWithoutAnErrorAndHoldsEveryKeyTheCodeNa
     EXPECT_FALSE(game.corporation.availableResearches.empty());
     EXPECT_FALSE(game.corporation.availableManufactures.empty());
     EXPECT_EQ(game.rocketSubstitute, str("weapon.rocket.frag"));
+}
+
+// Each kind's mission file shows the modder every wave key, with the value the game carries when the file
+// is left out.
+TEST_F(BundledTablesTest, EveryMissionFileGivesAllWaveKeysWithTheGamesOwnValues)
+{
+    const AlienDirector defaults;
+    std::vector<AlienDirector::WaveEntry> entries(std::begin(defaults.waves), std::end(defaults.waves));
+    entries.insert(entries.end(), std::begin(defaults.furtherWaves), std::end(defaults.furtherWaves));
+    for (const AlienDirector::WaveEntry& expected : entries)
+    {
+        AlienDirector::WaveEntry read = expected;
+        read.ticker = -1;
+        read.chance = -1;
+        read.oncePerWave = !expected.oncePerWave;
+        read.landingChance = -1;
+        game.alienDirector.ReadWaveTable(read);
+        const char* file = expected.missionFile.CStr();
+        EXPECT_EQ(read.ticker, expected.ticker) << file;
+        EXPECT_EQ(read.chance, expected.chance) << file;
+        EXPECT_EQ(read.oncePerWave, expected.oncePerWave) << file;
+        EXPECT_EQ(read.landingChance, expected.landingChance) << file;
+    }
+    EXPECT_EQ(LogText().find("not found"), std::string::npos) << LogText();
 }
 
 } // namespace

@@ -7,14 +7,13 @@
 #include "game/campaign/SpreadsheetTable.h"
 #include "platform/PlatformAudioDevice.h"
 #include "tests/game/campaign/CampaignTestSupport.h"
+#include "tests/game/campaign/CommaDecimalLocale.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <clocale>
 #include <cstdlib>
 #include <functional>
-#include <locale.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -362,39 +361,6 @@ TEST(BundledConfigurationTest, ColoursLoad)
         EXPECT_GT(colour->alpha, 0);
 }
 
-// Makes the first comma-decimal locale the machine has this thread's locale for the scope (the C
-// library's number conversions follow it); none found leaves the C locale.
-class CommaDecimalLocale
-{
-public:
-    CommaDecimalLocale()
-    {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8",
-                                 "ru_RU.UTF-8", "es_ES.UTF-8", "it_IT.UTF-8", "de_DE", "fr_FR"})
-        {
-            m_locale = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0));
-            if (!m_locale)
-                continue;
-            uselocale(m_locale);
-            if (*std::localeconv()->decimal_point == ',')
-                return;
-            uselocale(LC_GLOBAL_LOCALE);
-            freelocale(m_locale);
-            m_locale = static_cast<locale_t>(0);
-        }
-    }
-    ~CommaDecimalLocale()
-    {
-        uselocale(LC_GLOBAL_LOCALE);
-        if (m_locale)
-            freelocale(m_locale);
-    }
-    bool Found() const { return m_locale != static_cast<locale_t>(0); }
-
-private:
-    locale_t m_locale = static_cast<locale_t>(0);
-};
-
 TEST_F(GameConfigFilesTest, NumbersReadTheSameUnderACommaDecimalLocale)
 {
     WriteAsset("weapons.xml",
@@ -403,7 +369,7 @@ TEST_F(GameConfigFilesTest, NumbersReadTheSameUnderACommaDecimalLocale)
                "</Table></Worksheet></Workbook>");
     CommaDecimalLocale locale;
     if (!locale.Found())
-        GTEST_SKIP() << "this machine has no comma-decimal locale";
+        GTEST_SKIP() << CommaDecimalLocale::kMissing;
     ASSERT_EQ(std::atof("1.5"), 1.0) << "the C library's own conversion stops at the point here";
     EXPECT_FLOAT_EQ(Read(R"(<gameSpeed1 value="1.5"/>)").gameSpeed1, 1.5f);
     EXPECT_FLOAT_EQ(TextToFloat("0.25e1"), 2.5f);

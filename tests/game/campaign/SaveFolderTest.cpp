@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace Skarvelans
 {
@@ -154,6 +158,69 @@ TEST_F(SaveFolderTest, TheListFollowsTheChosenFolder)
     m_world.Write("chosen/Chosen.sav", "b");
     KW50::TSettings::Set(kSavePathSetting, (m_world / "chosen/").c_str());
     EXPECT_EQ(Texts(ListSaveFiles()), std::vector<std::string>{"Chosen.sav"});
+}
+
+// --- Unfinished saves ---
+
+// A process id that no process has: a child that has ended and been waited for.
+long EndedProcessId()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return static_cast<long>(child);
+}
+
+// Temporary files of saves cut off while being written go at start-up when their game has ended or they
+// are older than a day, each with a log line; a running game's fresh one and every other entry stay.
+TEST_F(SaveFolderTest, UnfinishedSavesOfEndedGamesAndOldOnesAreRemovedAndNothingElse)
+{
+    const std::string ended = std::to_string(EndedProcessId());
+    const std::string running = std::to_string(static_cast<long>(getpid()));
+    const int now = 24 * 60 * 60;
+    const int twoDaysAgo = -24 * 60 * 60;
+    const std::string endedGames = ".Quicksave.sav." + ended + "-0.tmp";
+    const std::string endedDots = ".My.camp.sav." + ended + "-12.tmp";
+    const std::string oldOfRunning = ".Autosave1.sav." + running + "-3.tmp";
+    WriteSaveAt(endedGames, "cut", now);
+    WriteSaveAt(endedDots, "cut", now);
+    WriteSaveAt(oldOfRunning, "cut", twoDaysAgo);
+    const std::vector<std::string> kept = {
+        ".Autosave2.sav." + running + "-4.tmp", // a save being written right now
+        "Quicksave.sav." + ended + "-1.tmp",    // not hidden
+        ".Quicksave.sav." + ended + "-1.tmp.bak",
+        ".Quicksave.sav." + ended + ".tmp",
+        ".Quicksave.sav.x" + ended + "-1.tmp",
+        ".Quicksave.sav." + ended + "-.tmp",
+        "." + ended + "-1.tmp",
+        ".hidden.tmp",
+        "Quicksave.sav",
+        "notes.txt",
+    };
+    for (const std::string& name : kept)
+        WriteSaveAt(name, "keep", name == kept[0] ? now : twoDaysAgo);
+    // A folder and a link of the name are not ours to remove.
+    m_world.MakeFolder("data/saves/.Folder.sav." + ended + "-5.tmp");
+    fs::create_symlink(SaveFolder() + "/notes.txt", SaveFolder() + "/.Link.sav." + ended + "-6.tmp");
+
+    RemoveUnfinishedSaves();
+
+    std::vector<std::string> expected = kept;
+    expected.push_back(".Folder.sav." + ended + "-5.tmp");
+    expected.push_back(".Link.sav." + ended + "-6.tmp");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderNames(SaveFolder()), expected);
+    const std::string log = LogText();
+    for (const std::string& removed : {endedGames, endedDots, oldOfRunning})
+        EXPECT_NE(log.find("Removed the unfinished save " + SaveFolder() + "/" + removed + ": "),
+                  std::string::npos)
+            << removed << "\n"
+            << log;
+    EXPECT_NE(log.find(endedGames + ": its game, process " + ended + ", has ended"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find(oldOfRunning + ": it is older than a day"), std::string::npos) << log;
 }
 
 // --- Autosave rotation ---

@@ -86,6 +86,8 @@ TEST_F(RulesScriptTest, EscapesFailAndAreLogged)
         {"the real _G", "_G.Unlisted()"},
         {"an unlisted host global", "Unlisted()"},
         {"a coroutine", "coroutine.create(print)"},
+        {"xpcall, whose handler the instruction budget cannot stop",
+         "xpcall(function() while true do end end, function() while true do end end)"},
     };
     for (const Case& c : cases)
     {
@@ -132,6 +134,45 @@ TEST_F(RulesScriptTest, AChainOfTextsRunningEachOtherStopsAtItsDepthLimit)
     lua_register(L(), kUnlockResearch, &RecordCall<kUnlockResearch>);
     EXPECT_TRUE(RunText("UnlockResearch('after')"));
     EXPECT_EQ(Calls(), (std::vector<std::string>{"UnlockResearch(after)"}));
+}
+
+// A text that would run without end, or take memory without bound, is stopped and logged with its owner;
+// the game goes on, and so does the next text. A long but finite text still runs to its end.
+TEST_F(RulesScriptTest, ATextIsStoppedAtItsInstructionAndMemoryBudgets)
+{
+    struct Case
+    {
+        const char* what;
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"endless loop", "while true do end", "instructions"},
+        {"loop that catches its own stop", "while true do pcall(function() while true do end end) end",
+         "instructions"},
+        {"string of 1 GiB", "local s = string.rep('x', 2^30) UnlockItem(#s)", "MiB of memory"},
+        {"doubling string", "local s = 'x' for i = 1, 40 do s = s .. s end", "MiB of memory"},
+        {"growing table", "local t = {} for i = 1, 2^30 do t[i] = string.rep('x', 1000 + i) end",
+         "MiB of memory"},
+    };
+    void* hostAllocatorData = nullptr;
+    const lua_Alloc hostAllocator = lua_getallocf(L(), &hostAllocatorData);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int before = CountInLog("Rules text Researches.Greedy Lua Error: ");
+        const int reasons = CountInLog(c.reason);
+        EXPECT_FALSE(RunText(c.text, "Researches.Greedy"));
+        EXPECT_EQ(CountInLog("Rules text Researches.Greedy Lua Error: "), before + 1);
+        EXPECT_EQ(CountInLog(c.reason), reasons + 1);
+        EXPECT_TRUE(RunText("UnlockResearch('next')"));
+    }
+    EXPECT_TRUE(RunText("local n = 0 for i = 1, 100000 do n = n + i end UnlockItem(tostring(n))\n"
+                        "UnlockItem(tostring(#string.rep('x', 2^20)))"));
+    EXPECT_EQ(Calls().back(), "UnlockItem(1048576)");
+    void* allocatorData = nullptr;
+    EXPECT_EQ(lua_getallocf(L(), &allocatorData), hostAllocator) << "the host itself has no memory budget";
+    EXPECT_EQ(allocatorData, hostAllocatorData);
 }
 
 TEST_F(RulesScriptTest, TextThatDoesNotCompileIsLoggedAsParsing)

@@ -38,8 +38,11 @@ namespace
 
 using namespace KW50;
 
-// The program sits at the top of the build folder, the tests' working folder, beside its assets link.
-constexpr const char* kProgram = "./skarvelans";
+// The top of the build folder: the tests' working folder as the test program starts, before a test's
+// engine start makes the program's own folder the current one.
+const std::filesystem::path kBuildFolder = std::filesystem::current_path();
+// The program sits at the top of the build folder, beside its assets link.
+const std::string kProgram = (kBuildFolder / "skarvelans").string();
 // Start-up under the sanitizers on a shared machine takes its time.
 constexpr auto kFrameTimeout = std::chrono::seconds(120);
 constexpr auto kPollStep = std::chrono::milliseconds(100);
@@ -98,7 +101,7 @@ TEST(GameProgramTest, TheProgramShowsTheMainMenuAndEndsCleanlyOnQuit)
         if (!std::freopen(errors.c_str(), "w", stderr))
             _exit(EXIT_FAILURE);
         const std::string option = "options=testframecapture=" + frame;
-        execl(kProgram, kProgram, option.c_str(), static_cast<char*>(nullptr));
+        execl(kProgram.c_str(), kProgram.c_str(), option.c_str(), static_cast<char*>(nullptr));
         _exit(EXIT_FAILURE);
     }
 
@@ -227,7 +230,7 @@ TEST(GameProgramTest, FramesPostUpdatesToListenersAndShutdownRunsOnce)
 {
     TempFolder home;
     // The engine makes the program's folder the current one; the data lies in the build folder.
-    const GameRun run = RunGame(std::filesystem::current_path().string(), home.Path());
+    const GameRun run = RunGame(kBuildFolder.string(), home.Path());
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.topModal, "mainmenu");
     EXPECT_EQ(run.loadedShadows, GameShell::kShadowCount);
@@ -242,7 +245,7 @@ TEST(GameProgramTest, BrokenScreenScriptsAreReportedAndTheGameStillQuits)
 {
     TempFolder home;
     TempFolder world;
-    const std::filesystem::path assets = std::filesystem::current_path() / "assets";
+    const std::filesystem::path assets = kBuildFolder / "assets";
     const std::filesystem::path copy = std::filesystem::path(world.Path()) / "assets";
     std::filesystem::create_directory(copy);
     for (const auto& entry : std::filesystem::directory_iterator(assets))

@@ -1,10 +1,13 @@
 #include "engine/foundation/TPlatform.h"
 #include "engine/ui/TWindowManager.h"
+#include "game/geoscape/Cue.h"
 #include "game/groundcombat/controller/GroundCombatInterface.h"
+#include "game/shell/EngineCallbacks.h"
 #include "game/shell/GameShell.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -63,6 +66,25 @@ TEST(GameShellLifetimeTest, NeedsNoEngineAndDeletesTheBattleControllerFirst)
         shell->musicCues.push_back({nullptr, 1.0f});
     }
     EXPECT_EQ(witnessed, "still here 1234 1");
+}
+
+// A second record (as tests make) ends without switching off the program record's care for its cue timers:
+// a cue destroyed afterwards still takes its timers with it.
+TEST(GameShellLifetimeTest, AnotherRecordEndingLeavesTheProgramsCueTimersCaredFor)
+{
+    {
+        GameShell other;
+    }
+    auto* cue = new Cue("NoSuchSound", 0.0f);
+    QueueCueTimer(cue, 5.0f);
+    auto timersOf = [](const Cue* of)
+    {
+        return std::count_if(GetGameShell().musicCues.begin(), GetGameShell().musicCues.end(),
+                             [of](const GameShell::CueTimer& timer) { return timer.cue == of; });
+    };
+    ASSERT_EQ(timersOf(cue), 1);
+    delete cue;
+    EXPECT_EQ(timersOf(cue), 0) << "a timer kept its freed cue";
 }
 
 } // namespace
