@@ -97,7 +97,7 @@ void InitPathSettings()
 
 void EnginePreInit()
 {
-    AssignThreadIndex();
+    AssignMainThreadIndex();
     InitPathSettings();
     LoadSettingsFile();
 }

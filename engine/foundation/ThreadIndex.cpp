@@ -7,9 +7,14 @@ namespace KW50
 
 namespace
 {
-std::atomic<uint32_t> g_threadCounter{0};
+std::atomic<uint32_t> g_threadCounter{kMainThreadIndex + 1};
 thread_local uint32_t t_threadIndex = 0;
 } // namespace
+
+void AssignMainThreadIndex()
+{
+    t_threadIndex = kMainThreadIndex;
+}
 
 void AssignThreadIndex()
 {

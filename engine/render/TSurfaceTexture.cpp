@@ -32,7 +32,6 @@ namespace
 
 constexpr int32_t kSurfaceQuadCorners = 4;
 constexpr int32_t kSurfaceBytesPerPixel = 4;
-constexpr uint32_t kMainThreadIndex = 0;
 constexpr const char* kJpegExtension = ".jpg";
 constexpr const char* kPngExtension = ".png";
 constexpr const char* kCullingSetting = "softwaretextureculling";

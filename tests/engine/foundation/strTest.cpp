@@ -197,7 +197,7 @@ TEST(StrTest, ReserveNeverCutsTheText)
 
 TEST(StrTest, SharedBufferIsUnsharedBeforeAnotherThreadUsesItsCache)
 {
-    AssignThreadIndex(); // this thread's buffers record its index
+    AssignMainThreadIndex(); // this thread's buffers record its index
     str original("a\xC3\xA9"
                  "cdef");
     EXPECT_EQ(original.CharAt(2), static_cast<uint32_t>('c'));
