@@ -1,6 +1,7 @@
 #include "engine/foundation/TStringTable.h"
 
 #include "tests/engine/foundation/FileLayerFixture.h"
+#include "tests/support/SourceTree.h"
 
 #include <array>
 #include <cstdint>
@@ -356,10 +357,8 @@ TEST_F(StringTableTest, FlashLabelsPreferTheTablePrefix)
 
 TEST_F(StringTableTest, ShippedStringFileReads)
 {
-    // The program's own table, read as the game reads it; this file lies in tests/engine/foundation.
-    std::filesystem::path repository =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
-    std::filesystem::path shipped = repository / "assets/strings.xml";
+    // The program's own table, read as the game reads it.
+    std::filesystem::path shipped = SourceTreePath("assets/strings.xml");
     std::optional<std::string> bytes = ReadWholeFile(shipped.string());
     ASSERT_TRUE(bytes.has_value());
     ASSERT_TRUE(LoadAlone(*bytes));

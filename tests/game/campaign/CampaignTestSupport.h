@@ -2,6 +2,7 @@
 
 #include "game/campaign/ModList.h"
 #include "tests/engine/foundation/FileLayerFixture.h"
+#include "tests/support/SourceTree.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -14,10 +15,10 @@
 namespace Skarvelans
 {
 
-// The repository's folders, found from this file's own place in the tree.
+// The repository's folders.
 inline std::filesystem::path RepositoryPath(const std::string& relative)
 {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / relative;
+    return SourceTreePath(relative.c_str());
 }
 
 // A scratch world with an assets folder, an empty mod list and the mod-info switch off; the log goes to
