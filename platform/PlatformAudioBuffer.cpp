@@ -191,9 +191,10 @@ void PlatformAudioBuffer::MixInto(float* accumulator, uint32_t frames)
         }
         accumulator[2 * f] += left * m_gain;
         accumulator[2 * f + 1] += right * m_gain;
+        // One step may pass the whole ring more than once when the ring is shorter than the step.
         m_cursor += m_step;
         if (m_cursor >= ringFrames)
-            m_cursor -= ringFrames;
+            m_cursor = std::fmod(m_cursor, ringFrames);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/foundation/FolderPaths.h"
 #include "engine/foundation/Log.h"
 #include "engine/foundation/MainLoop.h"
+#include "engine/foundation/TCodeCipher.h"
 #include "engine/foundation/TGameState.h"
 #include "engine/foundation/TPlatform.h"
 #include "engine/foundation/TSettings.h"
@@ -38,6 +39,14 @@ constexpr uint32_t kSeedModulus = 104729;
 constexpr int kFolderBufferSize = PATH_MAX;
 constexpr const char kPluginExtension[] = ".mwmod";
 constexpr const char kMetricsPlugin[] = "scoutline.mwmod";
+
+// The folder the process was in before the engine made its program folder the current one; empty
+// while the engine has not moved the process.
+std::string& StartupFolder()
+{
+    static std::string folder;
+    return folder;
+}
 
 str RemoveTrailingSlash(const str& folder)
 {
@@ -89,10 +98,24 @@ void LoadPlugins()
 
 void InitPathSettings()
 {
+    std::string& startup = StartupFolder();
+    // Started again before its shutdown, the engine keeps the folder the process really started in.
+    if (startup.empty())
+        startup = GetCurrentFolder();
     TSettings::Set("exepath", str(GetProgramPath().c_str()));
     TSettings::Set("programdir", str(GetProgramFolder().c_str()));
-    TSettings::Set("startupdir", str(GetCurrentFolder().c_str()));
+    TSettings::Set("startupdir", str(startup.c_str()));
     SetCurrentFolder(GetProgramFolder().c_str());
+}
+
+void RestoreStartupFolder()
+{
+    std::string& startup = StartupFolder();
+    if (startup.empty())
+        return;
+    if (!SetCurrentFolder(startup.c_str()))
+        LogWrite(str::Format("The start-up folder %s could not be entered again.", startup.c_str()));
+    startup.clear();
 }
 
 void EnginePreInit()
@@ -100,6 +123,7 @@ void EnginePreInit()
     AssignMainThreadIndex();
     InitPathSettings();
     LoadSettingsFile();
+    LoadCodeCipherSettings();
 }
 
 TPlatformData* CreatePlatformData(const str& commandLine, int showCommand, bool allowMultiple)
@@ -147,7 +171,10 @@ int EngineMain(const char* commandLineText, int showCommand, const TGameCallback
 
     TPlatformData* data = CreatePlatformData(commandLine, showCommand, allowMultiple);
     if (!data)
+    {
+        RestoreStartupFolder();
         return kExitAnotherInstance;
+    }
     data->GetCallbacks() = callbacks;
 
     // There are no foreign host windows on this platform: a host window handle is always invalid.
@@ -155,6 +182,7 @@ int EngineMain(const char* commandLineText, int showCommand, const TGameCallback
     {
         LogWrite("-wnd= names a host window, which this platform does not have.");
         delete data;
+        RestoreStartupFolder();
         return kExitInvalidHost;
     }
     if (HasSwitch(commandLine, kSwitchAxTest))

@@ -5,12 +5,16 @@
 namespace KW50
 {
 
-// Fixes the process's folders, gives the main thread engine thread index 0 and reads the engine
-// settings file. The game calls it first, then sets its own settings, then EngineMain.
+// Fixes the process's folders, gives the main thread engine thread index 0, reads the engine
+// settings file and takes the cheat-code cipher's texts from it. The game calls it first, then sets its
+// own settings, then EngineMain.
 void EnginePreInit();
 // The folder step of EnginePreInit: "exepath", "programdir", "startupdir"; the program folder
 // becomes the current folder.
 void InitPathSettings();
+// Makes the folder the process was started in the current one again; the engine's shutdown (the
+// facade's destruction) calls it, so a later start in the same process builds the same paths.
+void RestoreStartupFolder();
 
 // Runs the engine: start-up, the game's initialisation, the main loop and shutdown. Answers the
 // process exit code.

@@ -70,4 +70,10 @@ bool ParseMemoryLocation(const str& location, uint64_t& address, uint32_t& size)
     return true;
 }
 
+bool IsDiskLocation(const str& location)
+{
+    const char mark = location.CStr()[0];
+    return mark != '\0' && mark != kPackageMark && mark != kMemoryMark;
+}
+
 } // namespace KW50

@@ -14,5 +14,7 @@ bool ParsePackageLocation(const str& location, int32_t& index, int32_t& offset, 
 // A memory file: "&<address>,<size>".
 str MakeMemoryLocation(const void* data, int32_t size);
 bool ParseMemoryLocation(const str& location, uint64_t& address, uint32_t& size);
+// A location that is a path on disk: not empty, neither a package entry nor a memory file.
+bool IsDiskLocation(const str& location);
 
 } // namespace KW50

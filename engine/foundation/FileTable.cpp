@@ -1,5 +1,6 @@
 #include "engine/foundation/FileTable.h"
 
+#include "engine/foundation/FileLocation.h"
 #include "engine/foundation/FormatString.h"
 #include "engine/foundation/Log.h"
 #include "engine/foundation/Packages.h"
@@ -110,15 +111,36 @@ bool IsSafeRelativePath(const str& rest)
     return true;
 }
 
+// The path with every link and "." or ".." part of its existing folders resolved; the missing rest
+// is kept as given.
+std::string RealPathText(const str& path)
+{
+    std::error_code error;
+    std::filesystem::path real = std::filesystem::weakly_canonical(std::filesystem::path(path.CStr()), error);
+    return error ? std::string() : real.string();
+}
+
+// Whether the path really lies in the folder: a link anywhere on its way (a linked folder, a linked
+// file) counts where it leads, so no name under a root reaches a file outside it.
 bool IsInsideFolder(const str& path, const str& folder)
 {
-    std::string base = std::filesystem::path(folder.CStr()).lexically_normal().string();
-    std::string full = std::filesystem::path(path.CStr()).lexically_normal().string();
-    if (base.empty())
+    std::string base = RealPathText(folder);
+    const std::string full = RealPathText(path);
+    if (base.empty() || full.empty())
         return false;
     if (base.back() != '/')
         base += '/';
     return full.compare(0, base.size(), base) == 0 || full + "/" == base;
+}
+
+// A root's disk location may be followed only while it stays inside the root; package entries and
+// memory files are no disk paths.
+bool StaysInsideRoot(const str& name, const str& location, const str& folder)
+{
+    if (!IsDiskLocation(location) || IsInsideFolder(location, folder))
+        return true;
+    LogWrite(FormatStr("File name %s refused: it leaves its root folder", name));
+    return false;
 }
 
 // The entry of the folder whose name equals the wanted one apart from ASCII letter case; empty if none.
@@ -181,16 +203,25 @@ str ResolveUnderRoot(TFileLayerState& state, const str& key, const str& name, co
         return {};
     }
     str path = JoinPath(folder, MatchRealCase(folder, rest));
-    if (!IsInsideFolder(path, folder))
-    {
-        LogWrite(FormatStr("File name %s refused: it leaves its root folder", name));
+    if (!StaysInsideRoot(name, path, folder))
         return {};
-    }
     // Read and write access, as for the saves and settings that live under the roots.
     if (mustExist && !IsPathReadWritable(path.CStr()))
         return {};
     state.table[key] = path;
     return path;
+}
+
+// The folder of the root that the key starts with, or null for names that are not under a root.
+const str* RootFolderOf(const TFileLayerState& state, const str& key)
+{
+    if (HasPrefix(key, kUserRoot))
+        return &state.userRoot;
+    if (HasPrefix(key, kCommonRoot))
+        return &state.commonRoot;
+    if (HasPrefix(key, kDesktopRoot))
+        return &state.desktopRoot;
+    return nullptr;
 }
 
 void ReadListFile(const char* fileName)
@@ -338,7 +369,13 @@ str ResolvePath(const str& name, bool mustExist)
 
     auto found = state.table.find(key);
     if (found != state.table.end() && found->second.IsNotEmpty())
+    {
+        // A link under a root may have been made or changed since the name was found there.
+        const str* root = RootFolderOf(state, key);
+        if (root && !StaysInsideRoot(name, found->second, *root))
+            return {};
         return found->second;
+    }
 
     if (HasPrefix(key, kProgramRoot))
     {

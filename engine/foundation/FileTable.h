@@ -47,7 +47,8 @@ void ClearFileTable();
 void ScanFolder(const str& folder, const str& prefix);
 
 // The location of a virtual name, or empty. mustExist is true for every lookup made to read. A name under
-// a root that would leave its root folder (a ".." or absolute segment) resolves to nothing.
+// a root that would leave its root folder (a ".." or absolute segment, or a link that leads out of the
+// root's real folder) resolves to nothing, with a log line.
 str ResolvePath(const str& name, bool mustExist);
 bool FileExists(const str& name);
 bool FileExists(const char* name);

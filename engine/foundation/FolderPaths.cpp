@@ -113,8 +113,9 @@ int GetDesktopPath(char* out, int size)
 {
     if (!out)
         return -1;
+    // The desktop is the user's own folder: its path is answered, never created.
     std::string desktop = GetUserDesktopFolder();
-    if (desktop.empty() || !MakeFolders(desktop))
+    if (desktop.empty())
         return -1;
     desktop = WithTrailingSlash(FullPathText(desktop));
     if (desktop.empty())

@@ -18,7 +18,8 @@ str GetFullPath(const char* path);
 // small (out then holds the base when it fits, and nothing is created), -1 on failure.
 int GetDataFolder(bool common, const char* title, char* out, int outSize);
 
-// The user's desktop folder, created when missing, as a full path ending with "/", copied into out.
+// The user's desktop folder (whether it exists or not; it is never created), as a full path ending with
+// "/", copied into out.
 // Returns 0 on success, the needed size (terminator included) when size is too small, -1 when out is
 // null or there is no desktop folder.
 int GetDesktopPath(char* out, int size);

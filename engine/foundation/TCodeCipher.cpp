@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace KW50
@@ -22,10 +23,27 @@ std::vector<std::uint8_t> DecodeBase64Text(const str& text)
     return bytes;
 }
 
+// The normalisation texts in use, fixed at start-up so that nothing set later changes which codes work.
+struct TKeyTexts
+{
+    std::mutex mutex;
+    str padding = kDefaultCodeKeyPadding;
+    str suffix = kDefaultCodeKeySuffix;
+};
+
+TKeyTexts& KeyTexts()
+{
+    static auto* texts = new TKeyTexts;
+    return *texts;
+}
+
 str NormaliseKey(const str& keyText)
 {
-    const str padding = TSettings::Get(kEncryptionPaddingSetting, kDefaultCodeKeyPadding);
-    const str suffix = TSettings::Get(kEncryptionSuffixSetting, kDefaultCodeKeySuffix);
+    TKeyTexts& texts = KeyTexts();
+    std::unique_lock<std::mutex> lock(texts.mutex);
+    const str padding = texts.padding;
+    const str suffix = texts.suffix;
+    lock.unlock();
 
     str key = keyText.IsEmpty() ? padding : keyText;
     if (key.Length() != kCodeKeyLength)
@@ -42,6 +60,16 @@ str NormaliseKey(const str& keyText)
 }
 
 } // namespace
+
+void LoadCodeCipherSettings()
+{
+    const str padding = TSettings::Get(kEncryptionPaddingSetting, kDefaultCodeKeyPadding);
+    const str suffix = TSettings::Get(kEncryptionSuffixSetting, kDefaultCodeKeySuffix);
+    TKeyTexts& texts = KeyTexts();
+    std::lock_guard<std::mutex> lock(texts.mutex);
+    texts.padding = padding;
+    texts.suffix = suffix;
+}
 
 TCodeCipher::TCodeCipher(const str& keyText) : m_cipher(std::make_unique<TBlowfish>())
 {

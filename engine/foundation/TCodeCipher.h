@@ -12,14 +12,21 @@ class TBlowfish;
 // The length of a normalised cheat-code key text: 12 base64 characters, 9 key bytes.
 inline constexpr int kCodeKeyLength = 12;
 
-// Settings that shape the key normalisation. "encryption" = "morethan12" uses the key text unchanged;
-// the padding and suffix texts default to the program's own constants below.
+// Settings that shape the key normalisation. "encryption" = "morethan12" uses the key text unchanged.
+// The padding and suffix texts are read once at start-up (LoadCodeCipherSettings) from the settings of
+// the same names, which the bundled settings file gives; the constants below, the same values, stand in
+// when a setting is missing.
 inline constexpr const char* kEncryptionModeSetting = "encryption";
 inline constexpr const char* kUnnormalisedKeyMode = "morethan12";
 inline constexpr const char* kEncryptionPaddingSetting = "encryptionpadding";
 inline constexpr const char* kEncryptionSuffixSetting = "encryptionsuffix";
 inline constexpr const char* kDefaultCodeKeyPadding = "Vq3sKb8nTe5w";
 inline constexpr const char* kDefaultCodeKeySuffix = "Hj2";
+
+// Takes the padding and suffix texts from the settings (the constants above when missing); every cipher
+// made afterwards uses them. Start-up calls it once, after the settings file; until then the constants
+// are used.
+void LoadCodeCipherSettings();
 
 // The cipher of the developer cheat code: a Blowfish key made from a base64 key text, and the decoding
 // of base64 code texts into the plain text they carry.

@@ -21,6 +21,8 @@ namespace
 
 TLoader* g_loader = nullptr;
 
+constexpr const char* kLoaderThreadName = "loader";
+
 // A waiting thread looks at the asset's state this often.
 constexpr int32_t kWaitPollMs = 5;
 
@@ -47,8 +49,9 @@ TLoader* TLoader::Get()
 }
 
 TLoader::TLoader()
-    : m_loadMutex(std::make_unique<TMutex>()), m_queueMutex(std::make_unique<TMutex>()),
-      m_jobs(std::make_unique<TMwSemaphore>()), m_mainThread(std::this_thread::get_id())
+    : TThread(kLoaderThreadName), m_loadMutex(std::make_unique<TMutex>()),
+      m_queueMutex(std::make_unique<TMutex>()), m_jobs(std::make_unique<TMwSemaphore>()),
+      m_mainThread(std::this_thread::get_id())
 {
     g_loader = this;
     Start(kThreadPriorityBelowNormal);

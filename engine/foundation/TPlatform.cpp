@@ -2,6 +2,7 @@
 
 #include "engine/foundation/CommandLine.h"
 #include "engine/foundation/ComputerId.h"
+#include "engine/foundation/EngineMain.h"
 #include "engine/foundation/EngineTrace.h"
 #include "engine/foundation/FileTable.h"
 #include "engine/foundation/Guid.h"
@@ -27,6 +28,7 @@
 #include "engine/ui/TWindowScript.h"
 #include "engine/web/MetricsPosts.h"
 #include "engine/web/TScoutlineHandler.h"
+#include "engine/web/TSimpleHttpRequest.h"
 #include "platform/DeviceFramework.h"
 #include "platform/PlatformClipboard.h"
 #include "platform/PlatformCursor.h"
@@ -158,8 +160,11 @@ TPlatform::~TPlatform()
     m_data.reset();
     if (PostSettings(true))
         PostExitStats();
+    // No request thread outlives the engine.
+    TSimpleHttpRequest::StopAll();
     TSettings::Clear();
     ClearFileTable();
+    RestoreStartupFolder();
     TraceEngineStep("image decoders unregistered");
     TraceEngineStep("facade destroyed");
 }

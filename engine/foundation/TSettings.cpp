@@ -5,8 +5,11 @@
 
 #include <tinyxml.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <shared_mutex>
 
 namespace KW50
 {
@@ -29,15 +32,34 @@ struct TByteLess
 
 using TSettingsMap = std::map<str, str, TByteLess>;
 
+// The loader, sound and HTTP threads read settings while the main thread may still add keys: many
+// readers, rare writers. No lock is held while the cheat mode is evaluated or the hook runs, so both
+// may read and write settings themselves.
+struct TSettingsStore
+{
+    std::shared_mutex mutex;
+    TSettingsMap map;
+};
+
 // Built on first use and never destroyed, so code that runs during static construction or destruction
 // still finds the store.
-TSettingsMap& SettingsMap()
+TSettingsStore& SettingsStore()
 {
-    static TSettingsMap* settings = new TSettingsMap;
-    return *settings;
+    static auto* store = new TSettingsStore;
+    return *store;
 }
 
-TSettingsHook g_hook = nullptr;
+std::atomic<TSettingsHook> g_hook{nullptr};
+
+// A text's lengths are counted once, here on the writing thread, so that readers on other threads
+// sharing its buffer only ever read them.
+str CountedForSharing(const str& text)
+{
+    str shared = text;
+    shared.ByteLength();
+    shared.Length();
+    return shared;
+}
 
 bool SameBytes(const str& a, const str& b)
 {
@@ -55,9 +77,10 @@ bool ReevaluatesCheatMode(const str& key)
 
 str TSettings::Get(const str& key, const str& defaultValue)
 {
-    const TSettingsMap& settings = SettingsMap();
-    const auto found = settings.find(key);
-    return found == settings.end() ? defaultValue : found->second;
+    TSettingsStore& store = SettingsStore();
+    std::shared_lock<std::shared_mutex> lock(store.mutex);
+    const auto found = store.map.find(key);
+    return found == store.map.end() ? defaultValue : found->second;
 }
 
 void TSettings::Set(const str& key, const str& value)
@@ -70,30 +93,39 @@ void TSettings::Set(const str& key, const str& value)
     {
         EvaluateCheatMode();
     }
-    if (g_hook != nullptr)
+    if (TSettingsHook hook = g_hook.load())
     {
-        g_hook(changedKey, changedValue);
+        hook(changedKey, changedValue);
     }
 }
 
 void TSettings::SetHook(TSettingsHook hook)
 {
-    g_hook = hook;
+    g_hook.store(hook);
 }
 
 void TSettings::Clear()
 {
-    SettingsMap().clear();
+    TSettingsStore& store = SettingsStore();
+    std::unique_lock<std::shared_mutex> lock(store.mutex);
+    store.map.clear();
 }
 
 str TSettings::ReadInserting(const str& key)
 {
-    return SettingsMap()[key];
+    TSettingsStore& store = SettingsStore();
+    const str sharedKey = CountedForSharing(key);
+    std::unique_lock<std::shared_mutex> lock(store.mutex);
+    return store.map[sharedKey];
 }
 
 void TSettings::Store(const str& key, const str& value)
 {
-    SettingsMap()[key] = value;
+    TSettingsStore& store = SettingsStore();
+    const str sharedKey = CountedForSharing(key);
+    const str sharedValue = CountedForSharing(value);
+    std::unique_lock<std::shared_mutex> lock(store.mutex);
+    store.map[sharedKey] = sharedValue;
 }
 
 bool IsSettingEnabled(const str& key)

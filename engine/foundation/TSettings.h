@@ -14,8 +14,8 @@ using TSettingsHook = void (*)(const str& key, const str& value);
 inline constexpr const char* kSettingsFileName = "::assets/settings.xml";
 
 // The engine's process-wide store of named settings: text keys (compared byte-wise) with text values,
-// filled in layers at start-up and read everywhere. It has no lock: it is written on the main thread, and
-// other threads only read values set during start-up.
+// filled in layers at start-up and read everywhere. Any thread may read and write it: a reader-writer
+// lock guards the map, so the worker threads' reads meet the main thread's late start-up writes safely.
 class TSettings
 {
 public:

@@ -1,6 +1,8 @@
 #include "engine/foundation/TThread.h"
 
+#include "engine/foundation/Log.h"
 #include "engine/foundation/ThreadIndex.h"
+#include "platform/ThreadName.h"
 #include "platform/ThreadPriority.h"
 
 #include <chrono>
@@ -23,6 +25,7 @@ struct TThread::TRunState
 
 struct TThread::TRecord
 {
+    std::string name;
     std::thread thread;
     std::shared_ptr<TRunState> run;
     // Shared with the running procedure, so that it outlives an object destroyed under its thread.
@@ -46,6 +49,11 @@ TThreadPriority MapThreadPriority(int priority)
 
 TThread::TThread() : m_record(std::make_unique<TRecord>()) {}
 
+TThread::TThread(const char* name) : TThread()
+{
+    m_record->name = name ? name : "";
+}
+
 TThread::~TThread()
 {
     Stop();
@@ -62,28 +70,46 @@ bool TThread::IsStopRequested() const
     return !m_record || m_record->quit->load();
 }
 
-void TThread::Start(int priority)
+bool TThread::IsRunning() const
 {
-    // A thread started again before it was stopped keeps running on its own.
+    return m_record && m_record->run && m_record->run->active.load();
+}
+
+bool TThread::Start(int priority)
+{
+    // The running body uses this object: a second thread beside it, or a detached first one, would
+    // run on after the object is gone.
+    if (IsRunning())
+    {
+        LogWrite(
+            str::Format("The thread %s is still running and was not started again.", m_record->name.c_str()));
+        return false;
+    }
+    // The previous run has ended: its thread only needs joining.
     if (m_record->thread.joinable())
-        m_record->thread.detach();
+        m_record->thread.join();
     auto run = std::make_shared<TRunState>();
     try
     {
-        m_record->thread =
-            std::thread(&TThread::ThreadProc, this, m_record->quit, run, MapThreadPriority(priority));
+        m_record->thread = std::thread(&TThread::ThreadProc, this, m_record->quit, run,
+                                       MapThreadPriority(priority), m_record->name);
         m_record->run = std::move(run);
+        return true;
     }
     catch (const std::system_error&)
     {
         // No thread: the object stays as if never started.
         m_record->run.reset();
+        LogWrite(str::Format("No thread could be made for %s.", m_record->name.c_str()));
+        return false;
     }
 }
 
 void TThread::ThreadProc(TThread* self, std::shared_ptr<std::atomic<bool>> quit,
-                         std::shared_ptr<TRunState> state, TThreadPriority priority)
+                         std::shared_ptr<TRunState> state, TThreadPriority priority, std::string name)
 {
+    if (!name.empty())
+        SetCurrentThreadName(name.c_str());
     // The thread lowers or raises itself: Linux keeps a priority per thread, set by the thread.
     SetCurrentThreadPriority(priority);
     AssignThreadIndex();

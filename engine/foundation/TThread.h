@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 namespace KW50
 {
@@ -17,11 +18,13 @@ inline constexpr int kThreadPriorityLowest = -2; // runs as idle
 TThreadPriority MapThreadPriority(int priority);
 
 // An engine worker thread: a body that runs until its quit flag is set, a stop request that subclasses
-// extend to wake their thread, and a stop that waits until the thread has ended. It can be started again.
+// extend to wake their thread, and a stop that waits until the thread has ended. It can be started again
+// once its body has returned. Its name is the system's name of the thread (shown by debuggers).
 class TThread
 {
 public:
     TThread();
+    explicit TThread(const char* name);
     TThread(const TThread&) = delete;
     TThread& operator=(const TThread&) = delete;
     // Stops the thread; a subclass's own members are gone by then, so owners stop subclass threads first.
@@ -32,8 +35,12 @@ public:
     // Sets the quit flag.
     virtual void RequestStop();
 
-    void Start(int priority);
+    // Runs the body on a new thread. False, with a log line, when the body of the previous start still
+    // runs (it keeps the object) or no thread could be made.
+    bool Start(int priority);
     bool IsStopRequested() const;
+    // Started, and the body has not returned yet.
+    bool IsRunning() const;
     // Requests a stop and polls until the thread has ended; then clears the quit flag for a restart.
     void Stop();
 
@@ -42,7 +49,7 @@ private:
     struct TRunState;
 
     static void ThreadProc(TThread* self, std::shared_ptr<std::atomic<bool>> quit,
-                           std::shared_ptr<TRunState> state, TThreadPriority priority);
+                           std::shared_ptr<TRunState> state, TThreadPriority priority, std::string name);
 
     std::unique_ptr<TRecord> m_record;
 };

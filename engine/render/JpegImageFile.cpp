@@ -100,11 +100,8 @@ boolean FillJpegSource(j_decompress_ptr info)
     {
         if (source->startOfFile)
             ERREXIT(info, JERR_INPUT_EMPTY);
-        // A truncated file decodes as far as it goes: the rest of the picture stays flat.
-        WARNMS(info, JWRN_JPEG_EOF);
-        source->buffer[0] = JOCTET(0xFF);
-        source->buffer[1] = JOCTET(JPEG_EOI);
-        count = 2;
+        // A file that ends before its picture does is damaged: half a picture is no picture.
+        ERREXIT(info, JERR_INPUT_EOF);
     }
     source->manager.next_input_byte = source->buffer;
     source->manager.bytes_in_buffer = size_t(count);

@@ -5,10 +5,12 @@
 #include "engine/foundation/FormatString.h"
 #include "engine/foundation/Log.h"
 #include "engine/foundation/TSettings.h"
+#include "engine/foundation/TVec2.h"
 #include "engine/render/RendererImpl.h"
 #include "engine/render/TDrawCache.h"
 #include "engine/render/TRendererState.h"
 #include "engine/render/TSprite.h"
+#include "engine/render/TTextGraphic.h"
 #include "engine/render/TTexture.h"
 #include "engine/render/TTextureTracker.h"
 #include "engine/render/TVertexSet.h"
@@ -41,6 +43,12 @@ constexpr const char* kOverlayTemplate =
     "%dkB<tab pos='140'>AvgTexThrash: %dkB<br>MaxMem: %dkB<tab pos='140'>MaxTexThrash: %dkB<br>";
 constexpr int kEngineVersion[4] = {5, 0, 11, 0};
 constexpr TRect kOverlayBox(0, 0, 320, 64);
+// The overlay's text: a 512 x 512 box in the default font, white, drawn whole at the top left.
+constexpr int32_t kOverlayTextBox = 512;
+constexpr int32_t kOverlayTextSize = 16;
+constexpr int32_t kOverlayTextFlags = 0;
+constexpr float kOverlayTextScale = 1.0f;
+constexpr float kOverlayTextOpacity = 1.0f;
 // The engine keeps no memory counters: the overlay shows these.
 constexpr int kMemoryInUseBytes = 0;
 constexpr int kMemoryPeakBytes = 0;
@@ -92,6 +100,7 @@ TRenderer::~TRenderer()
 {
     GetTextureTracker()->Clear();
     // Textures the front end still refers to let go of their device objects while the device exists.
+    m_state->overlayGraphic.reset();
     m_state->currentTexture.reset();
     m_state->currentTextureData.reset();
     m_state->captureTexture.reset();
@@ -745,14 +754,24 @@ void TRenderer::DrawOverlay()
     // The fill writes its colour unblended: a black box.
     FillRect(kOverlayBox, TColor(0.0f, 0.0f, 0.0f, 0.0f));
     DrawOverlayText();
+    // The frame's own batch was flushed before the overlay: the text's batch must reach the device
+    // before the scene ends.
+    FlushDrawCache();
     if (began)
         End2d();
 }
 
 void TRenderer::DrawOverlayText()
 {
-    // The overlay's text is drawn by the markup text graphic (box 512 x 512, default font, size 16,
-    // white) at (0, 0); until it exists the overlay shows its box and keeps the composed text.
+    TRendererState& s = *m_state;
+    if (!s.overlayGraphic)
+    {
+        s.overlayGraphic = TTextGraphic::Create(str(), kOverlayTextBox, kOverlayTextBox, kOverlayTextFlags,
+                                                str(), kOverlayTextSize, TColor(1.0f, 1.0f, 1.0f, 1.0f));
+    }
+    s.overlayGraphic->SetText(s.overlayText);
+    s.overlayGraphic->Draw(TVec2(0.0f, 0.0f), kOverlayTextBox, kOverlayTextScale, kOverlayTextOpacity,
+                           nullptr);
 }
 
 } // namespace KW50

@@ -1,6 +1,7 @@
 #include "engine/render/TRendererState.h"
 
 #include "engine/render/TDrawCache.h"
+#include "engine/render/TTextGraphic.h"
 #include "engine/render/TTexture.h"
 #include "engine/scene/T2dEffect.h"
 

@@ -16,6 +16,7 @@ namespace KW50
 class T2dEffect;
 class TDrawCache;
 class TEffect;
+class TTextGraphic;
 class TTexture;
 
 // The renderer front end's state: frame statistics, the drawing flags, the current effect and texture,
@@ -50,8 +51,9 @@ public:
     // When the average and maximum thrash were last recomputed.
     uint32_t lastStatisticsUpdate = 0;
     bool overlayVisible = false;
-    // The debug overlay's text as last composed.
+    // The debug overlay's text as last composed, and the graphic that draws it (made on first use).
     str overlayText;
+    std::unique_ptr<TTextGraphic> overlayGraphic;
     // The texture last made current by a draw, and the texture that holds its pixels.
     std::shared_ptr<TTexture> currentTexture;
     std::shared_ptr<TTexture> currentTextureData;

@@ -13,8 +13,9 @@ class TSoundThread : public TThread
 {
 public:
     static constexpr int kTickMs = 30;
+    static constexpr const char* kSoundThreadName = "sound";
 
-    explicit TSoundThread(TSoundManager* manager) : m_manager(manager) {}
+    explicit TSoundThread(TSoundManager* manager) : TThread(kSoundThreadName), m_manager(manager) {}
     ~TSoundThread() override;
 
     void Run(const std::atomic<bool>* quit) override;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace KW50
 {
@@ -28,6 +29,12 @@ const char kTemplateSeparator = ';';
 const char kTemplateMark = '?';
 const char kRootMark = ':';
 const char kParentFolder[] = "..";
+const char kPathSeparators[] = "/\\";
+// Scripts live in the data's own script folder and in each mod's: "scripts/..." and
+// "mods/<mod>/scripts/...".
+const char kScriptFolder[] = "scripts";
+const char kModsFolder[] = "mods";
+constexpr size_t kModScriptFolderPart = 2;
 // The package library's searchers: preload, Lua files, then the two that load native libraries.
 constexpr int kLuaFileSearcher = 2;
 constexpr int kFirstNativeSearcher = 3;
@@ -54,7 +61,12 @@ bool IsPrecompiled(const char* bytes, size_t size)
 // raised here (the caller raises it once the file's buffers are gone).
 int LoadNamedScript(lua_State* state, const char* name)
 {
-    if (!IsScriptFileName(name) || !FileExists(name))
+    if (!IsScriptFileName(name))
+    {
+        lua_pushfstring(state, "cannot open %s: not a file of a script folder", name);
+        return LUA_ERRFILE;
+    }
+    if (!FileExists(name))
     {
         lua_pushfstring(state, "cannot open %s", name);
         return LUA_ERRFILE;
@@ -302,16 +314,30 @@ bool IsScriptFileName(const char* name)
 {
     if (!name || !*name || name[0] == '/' || name[0] == '\\' || std::strchr(name, kRootMark))
         return false;
+    std::vector<std::string> parts;
     const char* part = name;
     while (true)
     {
-        const size_t length = std::strcspn(part, "/\\");
-        if (length == std::strlen(kParentFolder) && std::strncmp(part, kParentFolder, length) == 0)
+        const size_t length = std::strcspn(part, kPathSeparators);
+        parts.emplace_back(part, length);
+        if (parts.back() == kParentFolder)
             return false;
         if (!part[length])
-            return true;
+            break;
         part += length + 1;
     }
+    // A folder part, in any letter case, with more parts (at least the file) after it.
+    const auto isFolder = [&parts](size_t index, const char* folder)
+    {
+        if (index + 1 >= parts.size() || parts[index].size() != std::strlen(folder))
+            return false;
+        for (size_t c = 0; c < parts[index].size(); ++c)
+            if (ToLowerAscii(static_cast<unsigned char>(parts[index][c])) != folder[c])
+                return false;
+        return true;
+    };
+    return isFolder(0, kScriptFolder) ||
+           (isFolder(0, kModsFolder) && isFolder(kModScriptFolderPart, kScriptFolder));
 }
 
 bool ReadScriptFile(const str& name, std::vector<char>& bytes)

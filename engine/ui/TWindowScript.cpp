@@ -2,6 +2,7 @@
 
 #include "engine/foundation/EngineTrace.h"
 #include "engine/foundation/Log.h"
+#include "engine/foundation/TCodeCipher.h"
 #include "engine/foundation/TPlatform.h"
 #include "engine/foundation/TSettings.h"
 #include "engine/foundation/TStringTable.h"
@@ -30,7 +31,8 @@ namespace
 {
 
 // Settings that hold keys or codes: scripts never read them.
-constexpr const char* kSecretSettings[] = {"encryptionkey", "cheatcode"};
+constexpr const char* kSecretSettings[] = {"encryptionkey", "cheatcode", kEncryptionPaddingSetting,
+                                           kEncryptionSuffixSetting};
 
 // The type of the message that carries a command alone.
 constexpr int32_t kCommandOnlyMessage = 8;

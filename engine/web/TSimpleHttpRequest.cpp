@@ -1,17 +1,20 @@
 #include "engine/web/TSimpleHttpRequest.h"
 
+#include "engine/foundation/FileLocation.h"
 #include "engine/foundation/FileTable.h"
 #include "engine/foundation/Log.h"
 #include "engine/foundation/TFile.h"
+#include "engine/foundation/TThread.h"
 #include "engine/web/TSimpleHttp.h"
 #include "platform/PlatformHttp.h"
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
-#include <thread>
 #include <utility>
+#include <vector>
 
 namespace KW50
 {
@@ -30,8 +33,8 @@ constexpr char kGetConnectionError[] = "Error creating connection (InternetOpenU
 constexpr int kNoErrorCode = -1;
 constexpr int kFirstSuccessCode = 200;
 constexpr int kLastSuccessCode = 299;
-constexpr char kPackageLocationMark = '@';
-constexpr char kMemoryLocationMark = '&';
+constexpr const char* kRequestThreadName = "http";
+constexpr int kRequestThreadPriority = 0;
 
 std::atomic<int> g_liveCount{0};
 std::atomic<uint32_t> g_temporarySerial{0};
@@ -53,8 +56,7 @@ bool IsSuccessCode(int code)
 std::string DiskPathOf(const str& name)
 {
     str location = ResolvePath(name, false);
-    const char mark = location.CStr()[0];
-    if (location.IsEmpty() || mark == kPackageLocationMark || mark == kMemoryLocationMark)
+    if (!IsDiskLocation(location))
         return {};
     return location.CStr();
 }
@@ -82,6 +84,82 @@ void RemoveTemporary(const str& temporaryName)
 
 } // namespace
 
+// The thread of one request. It lets go of the request when the transfer has ended, so an abandoned
+// record frees itself then; the thread object waits in the list of request threads until it is joined.
+class THttpRequestThread : public TThread
+{
+public:
+    explicit THttpRequestThread(std::shared_ptr<TSimpleHttpRequest> request)
+        : TThread(kRequestThreadName), m_request(std::move(request))
+    {
+    }
+    ~THttpRequestThread() override { Stop(); }
+
+    void Run(const std::atomic<bool>*) override
+    {
+        std::shared_ptr<TSimpleHttpRequest> request;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            request = m_request;
+        }
+        request->Run();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_request.reset();
+    }
+    // A stop abandons the transfer, which the request notices at its next pass.
+    void RequestStop() override
+    {
+        TThread::RequestStop();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_request)
+            m_request->Abandon();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::shared_ptr<TSimpleHttpRequest> m_request;
+};
+
+namespace
+{
+
+// Every request thread not yet joined. Threads whose request has ended are joined when the next one
+// starts, and all of them at shutdown.
+struct TRequestThreads
+{
+    std::mutex mutex;
+    std::vector<std::unique_ptr<THttpRequestThread>> threads;
+};
+
+TRequestThreads& RequestThreads()
+{
+    static auto* threads = new TRequestThreads;
+    return *threads;
+}
+
+// Takes the threads out of the list, those that have ended or (every) all of them.
+std::vector<std::unique_ptr<THttpRequestThread>> TakeThreads(bool every)
+{
+    TRequestThreads& all = RequestThreads();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    std::vector<std::unique_ptr<THttpRequestThread>> taken;
+    for (auto thread = all.threads.begin(); thread != all.threads.end();)
+    {
+        if (every || !(*thread)->IsRunning())
+        {
+            taken.push_back(std::move(*thread));
+            thread = all.threads.erase(thread);
+        }
+        else
+        {
+            ++thread;
+        }
+    }
+    return taken;
+}
+
+} // namespace
+
 TSimpleHttpRequest::TSimpleHttpRequest(TSetup setup)
     : m_setup(std::move(setup)), m_status(TSimpleHttp::Running)
 {
@@ -100,17 +178,27 @@ int TSimpleHttpRequest::GetLiveCount()
 
 bool TSimpleHttpRequest::Start(const std::shared_ptr<TSimpleHttpRequest>& request)
 {
-    try
+    // Joined outside the list's lock: a stop waits for its thread.
+    TakeThreads(false).clear();
+    auto thread = std::make_unique<THttpRequestThread>(request);
+    if (!thread->Start(kRequestThreadPriority))
     {
-        std::thread([request] { request->Run(); }).detach();
-        return true;
-    }
-    catch (const std::system_error&)
-    {
-        LogWrite("No thread could be started for an HTTP request.");
         request->m_status.store(TSimpleHttp::Failed);
         return false;
     }
+    TRequestThreads& all = RequestThreads();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    all.threads.push_back(std::move(thread));
+    return true;
+}
+
+void TSimpleHttpRequest::StopAll()
+{
+    std::vector<std::unique_ptr<THttpRequestThread>> threads = TakeThreads(true);
+    // Every transfer is abandoned first, so that they wind down together.
+    for (const auto& thread : threads)
+        thread->RequestStop();
+    threads.clear();
 }
 
 void TSimpleHttpRequest::Abandon()

@@ -12,11 +12,13 @@ namespace KW50
 {
 
 class TFile;
+class THttpRequestThread;
 struct TPlatformHttpRequest;
 
 // What a request thread works on: copies of everything the request needs, so that the thread never
 // touches the TSimpleHttp that made it. The owner and the thread share the record; the owner only sets
 // the abandoned flag and reads the status, and the record goes when the last of the two lets it go.
+// Each request runs on an engine thread named "http"; the engine's shutdown joins them all.
 class TSimpleHttpRequest
 {
 public:
@@ -40,6 +42,9 @@ public:
     // Runs the request on a thread of its own that keeps the record alive until it ends. False (and
     // the status Failed) when no thread could be started.
     static bool Start(const std::shared_ptr<TSimpleHttpRequest>& request);
+    // Abandons every request still running and waits until all their threads have ended. The engine's
+    // shutdown calls it.
+    static void StopAll();
 
     // The owner no longer wants the result: the thread ends its transfer at its next pass.
     void Abandon();
@@ -52,6 +57,8 @@ public:
     static int GetLiveCount();
 
 private:
+    friend class THttpRequestThread;
+
     void Run();
     // The outcome of the transfer, with the answer written to the response file or the memory buffer.
     int32_t Transfer(TPlatformHttpRequest* handle);

@@ -159,6 +159,26 @@ TEST_F(PlatformAudioTest, OtherRatesAreResampled)
     EXPECT_NEAR(crossings, 882, 2);
 }
 
+// At the highest rate one output frame steps over more than eight source frames: rings shorter than
+// that keep every read inside their samples.
+TEST_F(PlatformAudioTest, ARingShorterThanOneStepStaysInsideItsSamples)
+{
+    constexpr int kHighestRate = 384000;
+    struct Case
+    {
+        int channels;
+        uint32_t bytes;
+    };
+    const Case cases[] = {{1, 2}, {1, 6}, {2, 4}, {2, 12}};
+    for (const Case& c : cases)
+    {
+        auto buffer = Playing(c.channels, kHighestRate, {1234}, c.bytes);
+        const auto out = Mix(64);
+        EXPECT_EQ(out, std::vector<int16_t>(128, 1234)) << c.channels << " channels, " << c.bytes << " bytes";
+        EXPECT_LT(PlayCursor(*buffer), buffer->GetSize());
+    }
+}
+
 TEST_F(PlatformAudioTest, RingsAddUpAndTheSumIsClipped)
 {
     auto a = Playing(1, kOutRate, {20000});

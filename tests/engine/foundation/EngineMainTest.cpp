@@ -7,6 +7,7 @@
 #include "engine/render/RendererImpl.h"
 #include "engine/render/TRenderer.h"
 #include "platform/DeviceFramework.h"
+#include "platform/ProgramFolder.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -299,4 +301,23 @@ TEST_F(EngineMainTest, CommandLineOptionsOverrideTheFacadeDefaults)
     EnginePreInit();
     EngineMain("skarvelans --multiple", 0, Callbacks(), false);
     EXPECT_EQ(g_memoryMaxAtInit, "536870912");
+}
+
+// While it runs, the engine works in its program folder; its shutdown puts the process back in the folder
+// it started in, so a second start in the same process builds the same paths.
+TEST_F(EngineMainTest, ShutdownReturnsToTheFolderTheProcessStartedIn)
+{
+    g_initResult = false;
+    EngineMain("skarvelans --multiple", 0, Callbacks(), false); // ends the start of SetUp
+    TempFolder startFolder;
+    const std::filesystem::path started = std::filesystem::canonical(startFolder.Path());
+    ScopedCurrentFolder current(startFolder.Path());
+    for (int start = 1; start <= 2; ++start)
+    {
+        EnginePreInit();
+        EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(GetProgramFolder())) << start;
+        EXPECT_EQ(std::filesystem::canonical(TSettings::Get("startupdir", "").CStr()), started) << start;
+        EngineMain("skarvelans --multiple", 0, Callbacks(), false);
+        EXPECT_EQ(std::filesystem::current_path(), started) << start;
+    }
 }

@@ -190,6 +190,46 @@ TEST_F(FileLayerTest, NamesThatLeaveTheirRootAreRefused)
     EXPECT_EQ(ReadWholeFile(m_userFolder + "/..hidden/x..y"), "fine");
 }
 
+// Links inside the user folder count where they lead: one that leads out of it opens nothing, for
+// reading or writing, whether the scan found it or it was made afterwards; one that stays inside works.
+TEST_F(FileLayerTest, LinksThatLeadOutOfTheirRootAreRefused)
+{
+    TempFolder outside;
+    outside.Write("secret.txt", "outside");
+    std::filesystem::create_directory_symlink(outside.Path(), m_userFolder + "/linked");
+    std::filesystem::create_symlink(outside / "secret.txt", m_userFolder + "/file.txt");
+    m_world.Write("userdata/Skarvelans/saves/own.sav", "own");
+    std::filesystem::create_directory_symlink(m_userFolder + "/saves", m_userFolder + "/inside");
+    InitFileTable();
+    std::filesystem::create_directory_symlink(outside.Path(), m_userFolder + "/later");
+
+    const char* const refused[] = {"user:linked/secret.txt", "user:file.txt", "user:later/secret.txt",
+                                   "user:linked/new.txt", "user:Later/new.txt"};
+    for (const char* name : refused)
+    {
+        const int before = CountLogLines("refused");
+        EXPECT_FALSE(FileExists(name)) << name;
+        EXPECT_EQ(ReadVirtual(name), std::nullopt) << name;
+        EXPECT_FALSE(WriteVirtual(name, "escaped")) << name;
+        EXPECT_FALSE(WriteVirtual(name, "escaped", kFileModeAppend)) << name;
+        EXPECT_GT(CountLogLines("refused"), before) << name;
+    }
+    EXPECT_EQ(ReadWholeFile(outside / "secret.txt"), "outside");
+    EXPECT_FALSE(std::filesystem::exists(outside / "new.txt"));
+
+    EXPECT_EQ(ReadVirtual("user:inside/own.sav"), "own");
+    EXPECT_TRUE(WriteVirtual("user:inside/other.sav", "other"));
+    EXPECT_EQ(ReadWholeFile(m_userFolder + "/saves/other.sav"), "other");
+
+    // The root itself may be reached through a link: what counts is where it really lies.
+    const std::string linkedRoot = m_world / "rootlink";
+    std::filesystem::create_directory_symlink(m_userFolder, linkedRoot);
+    SetFileRoots(linkedRoot.c_str(), str(), m_desktopFolder.c_str());
+    ClearFileTable();
+    EXPECT_EQ(ReadVirtual("user:saves/own.sav"), "own");
+    EXPECT_EQ(ReadVirtual("user:linked/secret.txt"), std::nullopt);
+}
+
 TEST_F(FileLayerTest, OnlyRootsCreateFiles)
 {
     InitFileTable();

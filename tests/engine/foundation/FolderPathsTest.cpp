@@ -98,13 +98,13 @@ TEST_F(FolderPathsTest, DataFolderFailures)
     EXPECT_EQ(GetDataFolder(true, "Skarvelans", out, kPathBufferSize), -1);
 }
 
-TEST_F(FolderPathsTest, DesktopPathIsCreatedAndEndsWithSlash)
+TEST_F(FolderPathsTest, DesktopPathIsAnsweredWithoutCreatingTheFolder)
 {
     char out[kPathBufferSize] = {};
     ASSERT_EQ(GetDesktopPath(out, kPathBufferSize), 0);
     const std::string expected = m_home / "Desktop/";
     EXPECT_EQ(std::string(out), expected);
-    EXPECT_TRUE(std::filesystem::is_directory(expected));
+    EXPECT_FALSE(std::filesystem::exists(m_home / "Desktop")) << "a missing desktop stays missing";
 
     const int needed = static_cast<int>(expected.size() + 1);
     EXPECT_EQ(GetDesktopPath(out, needed - 1), needed);

@@ -2,9 +2,11 @@
 
 #include "engine/foundation/TSettings.h"
 #include "tests/engine/foundation/CheatCodeMaker.h"
+#include "tests/support/RepositoryPath.h"
 #include "tests/support/StrPrinter.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <string>
 
@@ -20,7 +22,11 @@ class TCodeCipherTest : public testing::Test
 {
 protected:
     void SetUp() override { TSettings::Clear(); }
-    void TearDown() override { TSettings::Clear(); }
+    void TearDown() override
+    {
+        TSettings::Clear();
+        LoadCodeCipherSettings(); // back to the program's own texts
+    }
 
     static str Decrypt(const std::string& keyText, const str& code)
     {
@@ -77,12 +83,38 @@ TEST_F(TCodeCipherTest, ShortAndEmptyKeysAreFilledWithThePadding)
     }
 }
 
-TEST_F(TCodeCipherTest, PaddingAndSuffixComeFromTheSettings)
+TEST_F(TCodeCipherTest, PaddingAndSuffixAreReadOnceFromTheSettings)
 {
     TSettings::Set("encryptionpadding", "Mn8oPq2rSt6u");
     TSettings::Set("encryptionsuffix", "Wx4");
-    EXPECT_EQ(str(kPlain), Decrypt("Ab", CheatCodeMaker::MakeCode("AbMn8oPq2Wx4", kPlain)));
+    const str code = CheatCodeMaker::MakeCode("AbMn8oPq2Wx4", kPlain);
+    EXPECT_NE(str(kPlain), Decrypt("Ab", code)) << "not read yet";
+    LoadCodeCipherSettings();
+    EXPECT_EQ(str(kPlain), Decrypt("Ab", code));
     EXPECT_EQ(str(kPlain), Decrypt("", CheatCodeMaker::MakeCode("Mn8oPq2rSWx4", kPlain)));
+
+    // Set afterwards, the settings change nothing: codes depend on what start-up read.
+    TSettings::Set("encryptionpadding", "Qr5tUv7wXy9z");
+    TSettings::Set("encryptionsuffix", "Ab1");
+    EXPECT_EQ(str(kPlain), Decrypt("Ab", code));
+
+    // Missing settings give the program's own texts.
+    TSettings::Clear();
+    LoadCodeCipherSettings();
+    const std::string key =
+        std::string("Ab") + std::string(kDefaultCodeKeyPadding).substr(0, 7) + kDefaultCodeKeySuffix;
+    EXPECT_EQ(str(kPlain), Decrypt("Ab", CheatCodeMaker::MakeCode(key, kPlain)));
+}
+
+// The texts live in the bundled settings file, with the values the program falls back on.
+TEST_F(TCodeCipherTest, TheBundledSettingsFileHoldsThePaddingAndSuffix)
+{
+    const std::string path = RepositoryPath("assets/settings.xml").string();
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile(path.c_str())) << path;
+    LoadSettingsDocument(document);
+    EXPECT_EQ(TSettings::Get(kEncryptionPaddingSetting, str()), str(kDefaultCodeKeyPadding));
+    EXPECT_EQ(TSettings::Get(kEncryptionSuffixSetting, str()), str(kDefaultCodeKeySuffix));
 }
 
 TEST_F(TCodeCipherTest, PlainTextEndsAtTheFirstZeroByte)

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace KW50;
@@ -212,6 +214,56 @@ TEST_F(TSettingsTest, DocumentCheatKeysReevaluateAsTheyArrive)
     ASSERT_EQ(3u, g_hookCalls.size());
     EXPECT_EQ("0", g_hookCalls[1].cheatModeSeen);
     EXPECT_EQ("1", g_hookCalls[2].cheatModeSeen);
+}
+
+// Worker threads read settings while the main thread still adds and replaces them: every read sees a
+// whole value, old or new, and nothing else.
+TEST_F(TSettingsTest, ReadersOnOtherThreadsMeetAWriterSafely)
+{
+    const std::string first(64, 'a');
+    const std::string second(96, 'b');
+    TSettings::Set("stable", "kept");
+    TSettings::Set("shared", first.c_str());
+    TSettings::Set("switch", "1");
+    constexpr int kReaders = 4;
+    constexpr int kWrites = 4000;
+    std::atomic<bool> writing{true};
+    std::atomic<int> badReads{0};
+    std::atomic<int> reads{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < kReaders; ++r)
+    {
+        readers.emplace_back(
+            [&]
+            {
+                while (writing.load())
+                {
+                    const str shared = TSettings::Get("shared", kAbsent);
+                    const std::string text(shared.CStr(), static_cast<size_t>(shared.ByteLength()));
+                    const bool whole =
+                        (text == first && shared.Length() == 64) || (text == second && shared.Length() == 96);
+                    const bool others = TSettings::Get("stable", kAbsent) == str("kept") &&
+                                        IsSettingEnabled("switch") &&
+                                        TSettings::Get("missing", kAbsent) == str(kAbsent);
+                    if (!whole || !others)
+                        ++badReads;
+                    ++reads;
+                }
+            });
+    }
+    for (int i = 0; i < kWrites; ++i)
+    {
+        TSettings::Set("shared", (i % 2 == 0 ? second : first).c_str());
+        TSettings::Set(("added" + std::to_string(i)).c_str(), std::to_string(i).c_str());
+        if (i % 100 == 0)
+            TSettings::Set("encryptionkey", kKeyText); // evaluates the cheat mode: reads and writes
+    }
+    writing.store(false);
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(badReads.load(), 0);
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(str("3999"), TSettings::Get("added3999", kAbsent));
 }
 
 namespace

@@ -1,13 +1,17 @@
 #include "engine/foundation/TThread.h"
 
+#include "engine/foundation/Log.h"
 #include "engine/foundation/TMwSemaphore.h"
 #include "engine/foundation/ThreadIndex.h"
+#include "platform/ThreadName.h"
 #include "platform/ThreadPriority.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 
 namespace KW50
@@ -24,7 +28,7 @@ class TBodyThread : public TThread
 public:
     using TBody = std::function<void(const std::atomic<bool>*)>;
 
-    explicit TBodyThread(TBody body) : m_body(std::move(body)) {}
+    explicit TBodyThread(TBody body, const char* name = "") : TThread(name), m_body(std::move(body)) {}
     ~TBodyThread() override { Stop(); }
 
     void Run(const std::atomic<bool>* quit) override { m_body(quit); }
@@ -117,6 +121,61 @@ TEST(TThreadTest, DestructionStopsTheThread)
         thread.Start(0);
     }
     EXPECT_TRUE(ended);
+}
+
+// A second thread on an object whose body still runs would outlive the object (or share it): the start
+// is refused with a log line and the body runs on alone. Once the body has returned, a start runs it again.
+TEST(TThreadTest, AStartWhileTheBodyRunsIsRefusedAndOneAfterItReturnedRunsAgain)
+{
+    TempFolder logFolder;
+    LogInit(logFolder.Path().c_str());
+    std::atomic<int> runs{0};
+    std::atomic<bool> release{false};
+    TBodyThread thread(
+        [&](const std::atomic<bool>* quit)
+        {
+            ++runs;
+            while (!release.load() && !quit->load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        },
+        "worker");
+    ASSERT_TRUE(thread.Start(0));
+    while (runs < 1)
+        std::this_thread::yield();
+    EXPECT_TRUE(thread.IsRunning());
+    EXPECT_FALSE(thread.Start(0));
+    EXPECT_TRUE(thread.IsRunning());
+    EXPECT_EQ(runs, 1);
+    const std::string log = ReadWholeFile(logFolder.Path() + "/logfile.txt").value_or("");
+    EXPECT_NE(log.find("The thread worker is still running and was not started again."), std::string::npos)
+        << log;
+
+    release = true;
+    while (thread.IsRunning())
+        std::this_thread::yield();
+    EXPECT_TRUE(thread.Start(0)) << "the ended run is joined, not refused";
+    thread.Stop();
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(thread.IsRunning());
+    LogInit(nullptr);
+}
+
+TEST(TThreadTest, ThreadsCarryTheirNameCutToWhatTheSystemKeeps)
+{
+    struct Case
+    {
+        const char* name;
+        const char* seen;
+    };
+    const Case cases[] = {{"loader", "loader"}, {"a-very-long-thread-name", "a-very-long-thr"}};
+    for (const Case& c : cases)
+    {
+        std::string seen;
+        TBodyThread thread([&](const std::atomic<bool>*) { seen = GetCurrentThreadName(); }, c.name);
+        thread.Start(0);
+        thread.Stop();
+        EXPECT_EQ(seen, c.seen);
+    }
 }
 
 // A worker that sleeps on a semaphore, as the asset loader does: its stop request must wake it.

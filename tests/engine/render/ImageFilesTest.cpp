@@ -222,15 +222,17 @@ TEST_F(ImageFilesTest, JpegFailuresAreLoggedWithTheLibrarysMessage)
         {"not a JPEG", TestImages::EncodePng(TPng(1, 1, 0, 8, {0})), false, "Not a JPEG file"},
         {"CMYK cannot become RGB", TestImages::EncodeJpeg(8, 8, 4, cmyk), false,
          "Unsupported color conversion"},
-        {"a truncated file decodes as far as it goes", jpeg.substr(0, jpeg.size() * 3 / 4), true,
-         "Premature end of JPEG file"},
+        {"a file that ends inside the picture", jpeg.substr(0, jpeg.size() * 3 / 4), false,
+         "Premature end of input file"},
+        {"a file that ends inside the headers", jpeg.substr(0, 200), false, "Premature end of input file"},
     };
     for (const TCase& c : cases)
     {
         str name = AddImage("case.jpg", c.bytes);
+        const int before = CountLogLines(c.logged);
         TDecoded decoded = Decode(TFormat::Jpeg, name);
         EXPECT_EQ(decoded.ok, c.ok) << c.what;
-        EXPECT_EQ(CountLogLines(c.logged), 1) << c.what;
+        EXPECT_EQ(CountLogLines(c.logged), before + 1) << c.what;
     }
 }
 

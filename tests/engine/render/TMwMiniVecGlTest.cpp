@@ -1,5 +1,4 @@
 #include "engine/foundation/Log.h"
-#include "engine/foundation/MainLoop.h"
 #include "engine/foundation/TColor.h"
 #include "engine/foundation/TSettings.h"
 #include "engine/render/BuiltInFont.h"
@@ -7,9 +6,8 @@
 #include "engine/render/TMiniVecFont.h"
 #include "engine/render/TMwMiniVecDraw.h"
 #include "engine/render/TRenderer.h"
-#include "platform/DeviceFramework.h"
 #include "tests/engine/render/DeviceTextures.h"
-#include "tests/engine/render/GlTestDevice.h"
+#include "tests/engine/render/GlRendererFixture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -32,33 +30,14 @@ constexpr uint32_t kColourMask = 0x00FFFFFFu;
 
 // The rasterizer on the OpenGL device of a real (offscreen) window: calibrated on the device, drawing
 // text that is read back as pixels.
-class MwMiniVecGlTest : public testing::Test
+class MwMiniVecGlTest : public GlRendererTest
 {
 protected:
+    MwMiniVecGlTest() : GlRendererTest(kWidth, kHeight) {}
     void SetUp() override
     {
-        TSettings::Clear();
+        GlRendererTest::SetUp();
         TSettings::Set("debugtextcalibration", "1");
-        LogInit(m_folder.Path().c_str());
-        ASSERT_TRUE(OpenGlTestDevice(kWidth, kHeight));
-        m_renderer = TRenderer::GetInstance();
-        m_device = TRenderer::GetDevice();
-        ASSERT_TRUE(m_device->HasDevice());
-        m_renderer->SetOption("initcache", "1");
-        m_renderer->SetOption("width", std::to_string(kWidth).c_str());
-        m_renderer->SetOption("height", std::to_string(kHeight).c_str());
-        m_device->SetTargetSize(kWidth, kHeight);
-        m_renderer->PushViewport(TRect(0, 0, kWidth, kHeight));
-        m_renderer->PushClipRect(TRect(0, 0, kWidth, kHeight));
-    }
-    void TearDown() override
-    {
-        TMwMiniVecDraw::DeleteInstance();
-        TRenderer::Destroy();
-        FrameworkShutdown(0);
-        FrameworkSetExitCode(0);
-        LogInit(nullptr);
-        TSettings::Clear();
     }
 
     std::string Log() const
@@ -68,10 +47,6 @@ protected:
         text << file.rdbuf();
         return text.str();
     }
-
-    TempFolder m_folder;
-    TRenderer* m_renderer = nullptr;
-    RendererImpl* m_device = nullptr;
 };
 
 TEST_F(MwMiniVecGlTest, CalibrationFindsOffsetsThatDrawTheSpansOwnPixels)

@@ -1,12 +1,10 @@
 #include "engine/foundation/Log.h"
-#include "engine/foundation/MainLoop.h"
 #include "engine/foundation/TColor.h"
 #include "engine/foundation/TSettings.h"
 #include "engine/render/RendererImpl.h"
 #include "engine/render/TRenderer.h"
-#include "platform/DeviceFramework.h"
 #include "tests/engine/render/DeviceTextures.h"
-#include "tests/engine/render/GlTestDevice.h"
+#include "tests/engine/render/GlRendererFixture.h"
 #include "tests/support/PixelCoverage.h"
 #include "tests/support/TempFolder.h"
 
@@ -41,31 +39,14 @@ int Area(const TRect& r)
 
 // The renderer on the OpenGL device of a real (offscreen) window: fills go through the front end's
 // viewport and clipping rules and are read back as pixels.
-class RendererGlTest : public testing::Test
+class RendererGlTest : public GlRendererTest
 {
 protected:
-    void SetUp() override
-    {
-        TSettings::Clear();
-        LogInit(m_folder.Path().c_str());
-        ASSERT_TRUE(OpenGlTestDevice(kWidth, kHeight));
-        m_renderer = TRenderer::GetInstance();
-        m_device = TRenderer::GetDevice();
-        ASSERT_TRUE(m_device->HasDevice());
-        m_renderer->SetOption("width", "80");
-        m_renderer->SetOption("height", "60");
-        m_device->SetTargetSize(kWidth, kHeight);
-        m_renderer->PushViewport(TRect(0, 0, kWidth, kHeight));
-        m_renderer->PushClipRect(TRect(0, 0, kWidth, kHeight));
-    }
+    RendererGlTest() : GlRendererTest(kWidth, kHeight) {}
     void TearDown() override
     {
         m_textures.clear();
-        TRenderer::Destroy();
-        FrameworkShutdown(0);
-        FrameworkSetExitCode(0);
-        LogInit(nullptr);
-        TSettings::Clear();
+        GlRendererTest::TearDown();
     }
 
     // Fills in a frame of its own on a black back buffer and answers where red landed.
@@ -100,9 +81,6 @@ protected:
         return pixels;
     }
 
-    TempFolder m_folder;
-    TRenderer* m_renderer = nullptr;
-    RendererImpl* m_device = nullptr;
     std::vector<std::shared_ptr<DeviceBackedTexture>> m_textures;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/foundation/EngineTime.h"
 #include "engine/foundation/TColor.h"
 #include "engine/render/TDrawCache.h"
+#include "engine/render/TMwMiniVecDraw.h"
 #include "engine/render/TScoped2d.h"
 #include "engine/render/TSprite.h"
 #include "engine/scene/T2dEffect.h"
@@ -452,7 +453,7 @@ TEST_F(RendererTest, TheThrashAveragesChangeAtARingBoundaryAtMostOnceASecond)
     EXPECT_EQ(m_renderer->GetMaximumThrash(), 16u * 16u * 4u);
 }
 
-TEST_F(RendererTest, TheOverlayComposesItsStatisticsAndDrawsItsBox)
+TEST_F(RendererTest, TheOverlayComposesItsStatisticsAndDrawsItsBoxAndText)
 {
     SetMillisecondSource(&TestNow);
     g_now = 300000;
@@ -468,8 +469,12 @@ TEST_F(RendererTest, TheOverlayComposesItsStatisticsAndDrawsItsBox)
     EXPECT_NE(text.find("Sprites: 42<br>"), std::string::npos) << text;
     EXPECT_NE(text.find("AvgTexThrash: 0kB<br>MaxMem: 0kB"), std::string::npos) << text;
     EXPECT_FALSE(m_renderer->IsIn2d());
-    EXPECT_EQ(Draws().size(), 1u); // the black box
+    // The black box first, then the text's glyphs in pre-transformed vertices.
+    ASSERT_GT(Draws().size(), 1u);
+    EXPECT_NE(Draws().front().format, kVertexFormatScreen);
+    EXPECT_EQ(Draws().back().format, kVertexFormatScreen);
     EXPECT_FALSE(m_renderer->ToggleOverlay());
+    TMwMiniVecDraw::DeleteInstance();
 }
 
 TEST_F(RendererTest, AScoped2dBlockEndsOnlyWhatItBegan)

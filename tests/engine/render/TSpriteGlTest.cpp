@@ -1,5 +1,4 @@
 #include "engine/foundation/Log.h"
-#include "engine/foundation/MainLoop.h"
 #include "engine/foundation/TColor.h"
 #include "engine/foundation/TPoint.h"
 #include "engine/foundation/TSettings.h"
@@ -13,8 +12,7 @@
 #include "engine/render/TTextGraphic.h"
 #include "engine/render/TTextSprite.h"
 #include "engine/render/TextureLookup.h"
-#include "platform/DeviceFramework.h"
-#include "tests/engine/render/GlTestDevice.h"
+#include "tests/engine/render/GlRendererFixture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -53,36 +51,22 @@ struct TInk
 
 // Sprites on the OpenGL device of a real (offscreen) window: the pixel-exact hit test renders into its
 // render target, and text sprites are drawn into a render target of the window's size and read back.
-class SpriteGlTest : public testing::Test
+class SpriteGlTest : public GlRendererTest
 {
 protected:
+    SpriteGlTest() : GlRendererTest(kWidth, kHeight) {}
     void SetUp() override
     {
-        TSettings::Clear();
-        LogInit(m_folder.Path().c_str());
-        ASSERT_TRUE(OpenGlTestDevice(kWidth, kHeight));
-        m_renderer = TRenderer::GetInstance();
-        m_device = TRenderer::GetDevice();
-        ASSERT_TRUE(m_device->HasDevice());
-        m_renderer->SetOption("initcache", "1");
-        m_renderer->SetOption("width", "64");
-        m_renderer->SetOption("height", "64");
-        m_device->SetTargetSize(kWidth, kHeight);
-        m_renderer->PushViewport(TRect(0, 0, kWidth, kHeight));
-        m_renderer->PushClipRect(TRect(0, 0, kWidth, kHeight));
+        GlRendererTest::SetUp();
         // Calibrated now, outside any frame or render target.
-        TMwMiniVecDraw::GetInstance();
+        if (!HasFatalFailure())
+            TMwMiniVecDraw::GetInstance();
     }
     void TearDown() override
     {
         // The last sprite gone, the hit-test target goes too, before the device does.
         EXPECT_EQ(TSprite::GetLiveCount(), 0);
-        TMwMiniVecDraw::DeleteInstance();
-        TRenderer::Destroy();
-        FrameworkShutdown(0);
-        FrameworkSetExitCode(0);
-        LogInit(nullptr);
-        TSettings::Clear();
+        GlRendererTest::TearDown();
     }
 
     // An 8 x 8 white image: the left half opaque; the right half transparent above and of alpha 240
@@ -136,9 +120,6 @@ protected:
         return ink;
     }
 
-    TempFolder m_folder;
-    TRenderer* m_renderer = nullptr;
-    RendererImpl* m_device = nullptr;
     std::shared_ptr<TTexture> m_picture;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/PlatformEvents.h"
 #include "platform/PlatformMessage.h"
 #include "tests/engine/ui/WidgetTestFixture.h"
+#include "tests/support/RepositoryPath.h"
 
 #include <lua.hpp>
 
@@ -20,12 +21,6 @@ namespace KW50
 {
 namespace
 {
-
-// The source tree, found from this file: tests/engine/ui/ScreenFlowTest.cpp.
-std::filesystem::path SourcePath(const char* relative)
-{
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / relative;
-}
 
 // Updates of the window manager a screen gets to react; each one wakes a waiting screen once.
 constexpr int kMaxUpdates = 20;
@@ -57,8 +52,8 @@ protected:
     void SetUp() override
     {
         WidgetTest::SetUp();
-        ScanFolder(SourcePath("assets/scripts").c_str(), "scripts/");
-        ScanFolder(SourcePath("tests/data/scripts").c_str(), "scripts/");
+        ScanFolder(RepositoryPath("assets/scripts").c_str(), "scripts/");
+        ScanFolder(RepositoryPath("tests/data/scripts").c_str(), "scripts/");
         Lua("return dofile('scripts/mainloop.lua')");
         ASSERT_TRUE(MainLoopWaits());
     }

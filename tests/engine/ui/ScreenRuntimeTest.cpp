@@ -151,13 +151,21 @@ TEST_F(ScreenRuntimeTest, ScriptsCannotReadSecretSettings)
     TSettings::Set("encryptionkey", "k3y");
     TSettings::Set("cheatcode", "1");
     TSettings::Set("EncryptionKey", "k3y");
+    TSettings::Set("encryptionpadding", "Pd4pAdP4dPad");
+    TSettings::Set("encryptionsuffix", "5ux");
     TSettings::Set("screenwidth", "800");
     EXPECT_EQ(Eval("GetConfig('encryptionkey', 'none')"), "none");
     EXPECT_EQ(Eval("GetConfig('EncryptionKey')"), "");
     EXPECT_EQ(Eval("GetConfig('cheatcode', '0')"), "0");
     EXPECT_EQ(Eval("IsEnabled('cheatcode')"), "false");
+    EXPECT_EQ(Eval("GetConfig('encryptionpadding', 'none')"), "none");
+    EXPECT_EQ(Eval("GetConfig('EncryptionPadding', 'none')"), "none");
+    EXPECT_EQ(Eval("GetConfig('ENCRYPTIONSUFFIX', 'none')"), "none");
+    EXPECT_EQ(Eval("IsEnabled('encryptionsuffix')"), "false");
     EXPECT_EQ(Eval("GetConfig('screenwidth', '640')"), "800");
     EXPECT_EQ(LogText().find("k3y"), std::string::npos);
+    EXPECT_EQ(LogText().find("Pd4p"), std::string::npos);
+    EXPECT_EQ(LogText().find("5ux"), std::string::npos);
 }
 
 TEST_F(ScreenRuntimeTest, MoviesWithoutAPlayer)

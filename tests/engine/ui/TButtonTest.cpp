@@ -6,6 +6,7 @@
 #include "engine/ui/TImage.h"
 #include "engine/ui/TText.h"
 #include "tests/engine/ui/WidgetTestFixture.h"
+#include "tests/support/RepositoryPath.h"
 
 #include <algorithm>
 #include <chrono>
@@ -87,9 +88,7 @@ protected:
         WidgetTest::SetUp();
         new TSoundManager; // the facade deletes it
         TSoundManager::GetInstance()->SetSuspended(true);
-        AddFile("sounds/click.ogg", ReadWholeFile(std::filesystem::path(__FILE__).parent_path() /
-                                                  "../../../assets/sounds/click.ogg")
-                                        .value_or(""));
+        AddFile("sounds/click.ogg", ReadWholeFile(RepositoryPath("assets/sounds/click.ogg")).value_or(""));
         for (const char* name : {"ui/normal.png", "ui/pressed.png", "ui/over.png", "ui/extra.png"})
             AddPicture(name, kPictureWidth, kPictureHeight, [](int32_t, int32_t) { return 0xFF808080u; });
         m_dialog = PushModal("dialog", TRect(0, 0, 300, 200));

@@ -219,7 +219,8 @@ TEST_F(ScriptTest, WhatScriptsMayNotReachFailsCleanly)
         EXPECT_EQ(CountInLog(c.error), 2) << c.text << "\n" << LogText();
         EXPECT_EQ(CountInLog(std::string(": DoLuaString ") + c.text + " Lua Error: "), 1) << c.text;
     }
-    EXPECT_EQ(Eval("select(2, loadfile('/etc/hostname'))"), "cannot open /etc/hostname");
+    EXPECT_EQ(Eval("select(2, loadfile('/etc/hostname'))"),
+              "cannot open /etc/hostname: not a file of a script folder");
 }
 
 TEST_F(ScriptTest, PrecompiledChunksAreNeverLoaded)
@@ -264,6 +265,40 @@ TEST_F(ScriptTest, ScriptsLoadTheGameScriptFiles)
     EXPECT_EQ(Eval("select(2, dofile('Scripts/Plain.LUA'))"), "7") << "names are found in any case";
     EXPECT_EQ(Eval("type(loadfile('scripts/plain.lua'))"), "function");
     EXPECT_EQ(Eval("plainRan"), "2");
+}
+
+// Scripts read only files of the script folders, the game's and each mod's: the other data files
+// (tables, maps, a mod's data) stay out of reach of dofile, loadfile and require, whatever their names end
+// in.
+TEST_F(ScriptTest, ScriptsReadOnlyFilesOfTheScriptFolders)
+{
+    DataFile table("rules/table.lua", "return 'table'");
+    DataFile top("anything.lua", "return 'top'");
+    DataFile modScript("mods/extra/scripts/helper.lua", "return 'mod'");
+    DataFile modData("mods/extra/data.lua", "return 'mod data'");
+    DataFile fakeMod("scriptsx/mods/a/scripts.lua", "return 'fake'");
+    struct Case
+    {
+        const char* expression;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"select(2, pcall(dofile, 'rules/table.lua'))",
+         "cannot open rules/table.lua: not a file of a script folder"},
+        {"select(2, loadfile('anything.lua'))", "cannot open anything.lua: not a file of a script folder"},
+        {"select(2, loadfile('mods/extra/data.lua'))",
+         "cannot open mods/extra/data.lua: not a file of a script folder"},
+        {"select(2, loadfile('scriptsx/mods/a/scripts.lua'))",
+         "cannot open scriptsx/mods/a/scripts.lua: not a file of a script folder"},
+        {"select(2, loadfile('scripts'))", "cannot open scripts: not a file of a script folder"},
+        {"pcall(require, 'anything')", "false"},
+        {"package.loaded.anything", "nil"},
+        {"dofile('mods/extra/scripts/helper.lua')", "mod"},
+        {"dofile('MODS/Extra/Scripts/helper.lua')", "mod"},
+        {"loadfile('mods\\extra\\scripts\\helper.lua')", "nil"}, // in a script folder, but no such key
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Eval(c.expression), c.value) << c.expression;
 }
 
 TEST_F(ScriptTest, TheBuiltInGlobalsAreDefined)

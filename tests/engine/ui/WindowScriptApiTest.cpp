@@ -4,6 +4,7 @@
 #include "engine/ui/TWindowScript.h"
 #include "engine/ui/TWindowTypes.h"
 #include "tests/engine/ui/WidgetTestFixture.h"
+#include "tests/support/RepositoryPath.h"
 
 #include <filesystem>
 #include <string>
@@ -182,9 +183,7 @@ TEST_F(WindowScriptApiTest, SoundsArePlayedByNameAndMissingOnesAreSkipped)
 {
     auto* manager = new TSoundManager; // the facade deletes it
     manager->SetSuspended(true);
-    AddFile("sounds/click.ogg",
-            ReadWholeFile(std::filesystem::path(__FILE__).parent_path() / "../../../assets/sounds/click.ogg")
-                .value_or(""));
+    AddFile("sounds/click.ogg", ReadWholeFile(RepositoryPath("assets/sounds/click.ogg")).value_or(""));
     const size_t playing = manager->GetInstanceCount();
     Lua("PlaySound('sounds/missing') PlaySound('')");
     EXPECT_EQ(manager->GetInstanceCount(), playing);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace KW50
@@ -21,6 +23,20 @@ bool WaitForNoLiveRequests(milliseconds limit = std::chrono::seconds(5))
     while (TSimpleHttpRequest::GetLiveCount() > 0 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(milliseconds(5));
     return TSimpleHttpRequest::GetLiveCount() == 0;
+}
+
+// The threads of this process that carry the name.
+int ThreadsNamed(const std::string& name)
+{
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        std::ifstream comm(task.path() / "comm");
+        std::string taskName;
+        std::getline(comm, taskName);
+        count += taskName == name ? 1 : 0;
+    }
+    return count;
 }
 
 // Names left in the user folder apart from the expected ones: a temporary answer must never stay.
@@ -221,6 +237,32 @@ TEST_F(SimpleHttpTest, AServerWhoseCertificateNoAuthoritySignedIsRefused)
         // The server got as far as the handshake, and the client broke it off over the certificate.
         EXPECT_NE(server.Output().find("alert unknown ca"), std::string::npos) << server.Output();
     }
+}
+
+// Requests run on engine threads named for them, and the engine's shutdown ends and joins every one:
+// afterwards no request thread is left and a request that was still running has failed.
+TEST_F(SimpleHttpTest, RequestThreadsAreNamedAndJoinedAtShutdown)
+{
+    ASSERT_TRUE(WaitForNoLiveRequests());
+    LoopbackHttpServer::Answer stalled{200, std::string(100000, 'x')};
+    stalled.stallAfter = 100;
+    m_server.SetAnswer(stalled);
+    TSimpleHttp http;
+    http.Open(m_server.Url("/slow").c_str(), false, str());
+    http.Send(TSimpleHttp::kNoCacheWrite);
+    ASSERT_TRUE(m_server.WaitForRequests(1));
+    EXPECT_EQ(http.GetStatus(), TSimpleHttp::Running);
+    EXPECT_GE(ThreadsNamed("http"), 1);
+
+    TSimpleHttpRequest::StopAll();
+    EXPECT_EQ(http.GetStatus(), TSimpleHttp::Failed) << "joined, not merely asked to stop";
+    EXPECT_EQ(ThreadsNamed("http"), 0);
+    EXPECT_TRUE(m_server.WaitForClientToLeave());
+
+    // Later requests start as before.
+    m_server.SetAnswer({200, "<again/>"});
+    EXPECT_EQ(Fetch(http, "/again"), TSimpleHttp::Complete);
+    EXPECT_EQ(http.GetAnswer(), str("<again/>"));
 }
 
 } // namespace
