@@ -64,7 +64,9 @@ function(skarvelans_tests target)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   # Test files keep many small helpers of the same names, so they compile one by one, over precompiled
-  # test headers.
+  # test headers, and with the test build's own options (unoptimised: the tests' own code is thin, the
+  # layers they drive keep their optimisation).
+  target_compile_options(${target} PRIVATE ${SKARVELANS_TEST_COMPILE_OPTIONS})
   if(SKARVELANS_PCH)
     target_precompile_headers(${target} PRIVATE ${SKARVELANS_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
   endif()
