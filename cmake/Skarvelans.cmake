@@ -64,11 +64,13 @@ function(skarvelans_tests target)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   # Test files keep many small helpers of the same names, so they compile one by one, over precompiled
-  # test headers, and with the test build's own options (unoptimised: the tests' own code is thin, the
-  # layers they drive keep their optimisation).
+  # test headers, and with the test build's own options (tools/test: unoptimised and without the dynamic
+  # type check, the costliest check to compile; the layers they drive keep their optimisation and every
+  # check).
   target_compile_options(${target} PRIVATE ${SKARVELANS_TEST_COMPILE_OPTIONS})
   if(SKARVELANS_PCH)
-    target_precompile_headers(${target} PRIVATE ${SKARVELANS_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+    target_precompile_headers(${target} PRIVATE ${SKARVELANS_PCH_HEADERS} <chrono> <filesystem> <fstream> <optional>
+                              <thread> <gtest/gtest.h> <gmock/gmock.h>)
   endif()
   # Every test runs headless, with the leak checker told about third-party leaks.
   add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
