@@ -25,8 +25,6 @@ constexpr int kDepthBits = 24;
 constexpr int kStencilBits = 8;
 constexpr size_t kMaxTitleCharacters = 255;
 constexpr const char* kDefaultTitle = "Kilnworks Application";
-// A minimised window draws nothing; the loop then rests this long per frame instead of spinning.
-constexpr uint32_t kPausedFrameSleepMs = 50;
 
 using Clock = std::chrono::steady_clock;
 
@@ -722,11 +720,9 @@ void FrameworkRender3DEnvironment()
         state.callbacks.frameMove(time, elapsed, state.callbacks.context);
     if (!state.hasDevice || g_deviceLost.load())
         return;
+    // A minimised window draws nothing (the main loop then draws its frames seldom).
     if (state.minimised)
-    {
-        SDL_Delay(kPausedFrameSleepMs);
         return;
-    }
     if (state.callbacks.frameRender)
         state.callbacks.frameRender(time, elapsed, state.callbacks.context);
     if (state.window && state.context)
@@ -850,6 +846,28 @@ bool FrameworkIsForeground()
     if (!state.window)
         return state.fakeActive && state.hasWindow;
     return (SDL_GetWindowFlags(state.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+bool FrameworkIsWindowVisible()
+{
+    const TFrameworkState& state = State();
+    if (!state.window)
+        return state.fakeActive && state.hasDevice;
+    const Uint32 flags = SDL_GetWindowFlags(state.window);
+    return !state.minimised && (flags & SDL_WINDOW_SHOWN) &&
+           !(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+}
+
+int FrameworkGetRefreshRate()
+{
+    SDL_Window* window = State().window;
+    if (!window)
+        return 0;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    SDL_DisplayMode mode{};
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0)
+        return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
 bool FrameworkIsDeviceLost()

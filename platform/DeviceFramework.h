@@ -135,7 +135,7 @@ const TDeviceCaps& FrameworkGetDeviceCaps();
 
 // One frame: a device marked lost is reset first (lost, then reset callbacks); then the frame-move
 // callback; then, unless the device is lost or rendering is paused (the window is minimised), the
-// frame-render callback and the buffer swap.
+// frame-render callback and the buffer swap. It draws at once: the main loop decides how often.
 void FrameworkRender3DEnvironment();
 
 int FrameworkGetExitCode();
@@ -160,6 +160,12 @@ void FrameworkGetDrawableSize(int* width, int* height);
 bool FrameworkGetDesktopResolution(int displayIndex, int* width, int* height);
 // Whether the window has the keyboard focus.
 bool FrameworkIsForeground();
+// Whether the window can be seen: shown and not minimised. A fake device's window is visible while it
+// has a device.
+bool FrameworkIsWindowVisible();
+// The refresh rate of the display the window is on, in hertz; 0 when the display does not report one
+// (and with a fake device).
+int FrameworkGetRefreshRate();
 
 bool FrameworkIsDeviceLost();
 // Marks the device lost or not; marking it lost calls the deviceMarkedLost callback.

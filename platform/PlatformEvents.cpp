@@ -8,7 +8,9 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <chrono>
 #include <deque>
+#include <thread>
 #include <vector>
 
 namespace KW50
@@ -16,6 +18,9 @@ namespace KW50
 
 namespace
 {
+
+// How often a wait looks for input: short enough that input waits no longer than a frame would.
+constexpr std::chrono::milliseconds kWaitSlice(4);
 
 struct TTimer
 {
@@ -182,15 +187,21 @@ void CheckHover(uint32_t now)
     }
 }
 
-bool TakeDueTimer(uint32_t now, TPlatformMessage* out)
+// The timer that came due first, or null when none is due.
+TTimer* FindDueTimer(uint32_t now)
 {
-    TQueueState& state = Queue();
     TTimer* earliest = nullptr;
-    for (TTimer& timer : state.timers)
+    for (TTimer& timer : Queue().timers)
     {
         if (Reached(now, timer.due) && (!earliest || static_cast<int32_t>(timer.due - earliest->due) < 0))
             earliest = &timer;
     }
+    return earliest;
+}
+
+bool TakeDueTimer(uint32_t now, TPlatformMessage* out)
+{
+    TTimer* earliest = FindDueTimer(now);
     if (!earliest)
         return false;
     earliest->due = now + earliest->interval;
@@ -219,6 +230,25 @@ bool PlatformPeekMessage(TPlatformMessage* out)
         return true;
     }
     return TakeDueTimer(now, out);
+}
+
+bool PlatformWaitForMessage(uint32_t timeoutMicroseconds)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::microseconds(timeoutMicroseconds);
+    for (;;)
+    {
+        PumpSdlEvents();
+        const TQueueState& state = Queue();
+        const uint32_t now = Now();
+        CheckHover(now);
+        if (!state.queue.empty() || state.quitPosted || FindDueTimer(now))
+            return true;
+        const Clock::time_point current = Clock::now();
+        if (current >= end)
+            return false;
+        std::this_thread::sleep_for(std::min<Clock::duration>(end - current, kWaitSlice));
+    }
 }
 
 void PlatformPostMessage(const TPlatformMessage& message)

@@ -15,6 +15,11 @@ namespace KW50
 // exit code, once), then one due timer (kMsgTimer, wParam its id). False when nothing is waiting.
 bool PlatformPeekMessage(TPlatformMessage* out);
 
+// Waits until a message is waiting (one that PlatformPeekMessage would take: input, a posted message or
+// quit, a due timer or hover) or the time has passed, and answers whether one is waiting. The thread
+// sleeps meanwhile and looks for input every few milliseconds.
+bool PlatformWaitForMessage(uint32_t timeoutMicroseconds);
+
 // Appends a message to the queue.
 void PlatformPostMessage(const TPlatformMessage& message);
 

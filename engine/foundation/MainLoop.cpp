@@ -17,6 +17,9 @@
 #include "platform/FrameworkClear.h"
 #include "platform/PlatformEvents.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace KW50
 {
 
@@ -28,6 +31,7 @@ constexpr int kExitCodeFailure = 1;
 constexpr int kExitCodeUnset = 10;
 // Timer messages in a row after which a frame is rendered even though more messages wait.
 constexpr int kTimerMessagesPerFrame = 2;
+constexpr int64_t kMicrosecondsPerSecond = 1'000'000;
 
 TPlatformData* DataOf(void* context)
 {
@@ -154,6 +158,50 @@ void PauseForDeviceLoss(void* context)
         data->SetDeviceLostPause(true);
 }
 
+int64_t SteadyMicroseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+TFramePacing CurrentPacing()
+{
+    TFramePacing pacing;
+    pacing.refreshRate = FrameworkGetRefreshRate();
+    pacing.vsync = FrameworkGetDeviceSettings().vsync;
+    pacing.visible = FrameworkIsWindowVisible();
+    TPlatform* platform = TPlatform::Get();
+    const TPlatformData* data = platform ? platform->GetData() : nullptr;
+    pacing.foreground = !data || data->IsActive();
+    return pacing;
+}
+
+// Renders the frames of the loop when they are due.
+class TFramePacer
+{
+public:
+    // Renders a frame when one is due. Otherwise, when the queue is empty, sleeps until a message arrives
+    // or the frame is due; the loop then reads the queue again.
+    void RenderWhenDue(bool queueEmpty)
+    {
+        const int64_t now = SteadyMicroseconds();
+        const int64_t wait = m_drawn ? FrameWaitMicroseconds(CurrentPacing(), now - m_lastFrame) : 0;
+        if (wait > 0)
+        {
+            if (queueEmpty)
+                PlatformWaitForMessage(static_cast<uint32_t>(wait));
+            return;
+        }
+        m_lastFrame = now;
+        m_drawn = true;
+        FrameworkRender3DEnvironment();
+    }
+
+private:
+    int64_t m_lastFrame = 0;
+    bool m_drawn = false;
+};
+
 } // namespace
 
 void DrainPlatformEvents()
@@ -188,6 +236,21 @@ void OnFrameRender(double, float, TPlatformData* data)
         frame();
 }
 
+int64_t FrameIntervalMicroseconds(const TFramePacing& pacing)
+{
+    if (!pacing.foreground || !pacing.visible)
+        return kMicrosecondsPerSecond / kBackgroundFramesPerSecond;
+    if (pacing.vsync)
+        return 0;
+    const int rate = pacing.refreshRate > 0 ? pacing.refreshRate : kDefaultRefreshRate;
+    return kMicrosecondsPerSecond / rate;
+}
+
+int64_t FrameWaitMicroseconds(const TFramePacing& pacing, int64_t sinceLastFrame)
+{
+    return std::max<int64_t>(FrameIntervalMicroseconds(pacing) - std::max<int64_t>(sinceLastFrame, 0), 0);
+}
+
 void RegisterFrameworkCallbacks(TPlatformData* data)
 {
     TFrameworkCallbacks callbacks;
@@ -218,6 +281,7 @@ bool RunMainLoop()
         return FailLoop();
     FrameworkSetInsideMainLoop(true);
 
+    TFramePacer pacer;
     bool quit = false;
     while (!quit)
     {
@@ -225,14 +289,14 @@ bool RunMainLoop()
         {
             if (i >= kTimerMessagesPerFrame)
             {
-                FrameworkRender3DEnvironment();
+                pacer.RenderWhenDue(false);
                 break;
             }
             DrainPlatformEvents();
             TPlatformMessage message;
             if (!PlatformPeekMessage(&message))
             {
-                FrameworkRender3DEnvironment();
+                pacer.RenderWhenDue(true);
                 break;
             }
             if (message.message == kMsgQuit)

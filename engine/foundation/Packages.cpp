@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace KW50
@@ -28,6 +29,9 @@ constexpr uint64_t kEntrySizeField = 4;
 constexpr uint64_t kEntryFieldsSize = 8;
 // A name holding ":" would shadow a root ("user:", "::") or the "buffer:" stream.
 constexpr char kRootMark = ':';
+constexpr char kSeparator = '/';
+constexpr char kForeignSeparator = '\\';
+constexpr std::string_view kParentFolder = "..";
 
 struct TPackageEntry
 {
@@ -50,9 +54,33 @@ TMutex* PackageMutex()
     return mutex;
 }
 
+// Why an entry's name is no relative asset name with "/" separators, or null when it is one. Names are
+// compared and listed later as such: one that climbs out of the assets folder, is absolute or uses "\"
+// would not mean what it seems to.
+const char* EntryNameProblem(const str& name)
+{
+    const std::string_view text(name.CStr(), static_cast<size_t>(name.ByteLength()));
+    if (text.front() == kSeparator)
+        return "its name is absolute";
+    if (text.find(kForeignSeparator) != std::string_view::npos)
+        return "its name holds a backslash";
+    for (size_t start = 0; start <= text.size();)
+    {
+        size_t end = text.find(kSeparator, start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (text.substr(start, end - start) == kParentFolder)
+            return "its name climbs out of the assets folder";
+        start = end + 1;
+    }
+    return nullptr;
+}
+
 // Reads the directory out of the mapped package, checking every entry against the file's size. On failure
-// problem says why and entries is incomplete.
-bool ReadDirectory(const uint8_t* data, uint64_t fileSize, std::vector<TPackageEntry>& entries, str& problem)
+// problem says why and entries is incomplete. An entry whose name is no asset name is left out with a log
+// line.
+bool ReadDirectory(const str& path, const uint8_t* data, uint64_t fileSize,
+                   std::vector<TPackageEntry>& entries, str& problem)
 {
     if (fileSize < kHeaderSize)
     {
@@ -97,6 +125,11 @@ bool ReadDirectory(const uint8_t* data, uint64_t fileSize, std::vector<TPackageE
         {
             problem = FormatStr("entry %s lies outside the file", entry.name);
             return false;
+        }
+        if (const char* nameProblem = EntryNameProblem(entry.name))
+        {
+            LogWrite(FormatString("Package %s: entry %s refused: %s", path, entry.name, str(nameProblem)));
+            continue;
         }
         entry.name.ToLower();
         entries.push_back(entry);
@@ -152,7 +185,7 @@ void OpenPackage(TFileTable& table, const str& path)
 
     std::vector<TPackageEntry> entries;
     str problem;
-    if (!ReadDirectory(data, size, entries, problem))
+    if (!ReadDirectory(path, data, size, entries, problem))
     {
         LogWrite(FormatString("Package %s refused: %s", path, problem));
         return;

@@ -18,7 +18,8 @@ void OpenPackagesInFolder(const str& folder, TFileTable& table);
 
 // Maps the package at the path and adds its entries to the table. A package whose directory does not fit
 // in the file is refused as a whole with a log line; one that cannot be read or does not start with the
-// magic is ignored.
+// magic is ignored. An entry whose name climbs out of the assets folder (".."), is absolute or holds a
+// backslash is left out with a log line; the rest of the package is kept.
 void OpenPackage(TFileTable& table, const str& path);
 
 // Registers a memory block under the lower-cased name, or removes the name when data is null.

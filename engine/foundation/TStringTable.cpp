@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <zlib.h>
 
 namespace KW50
@@ -34,6 +35,8 @@ constexpr uint32_t kMaxUncompressedSize = 64u << 20;
 // "<Data" elements hold the label and the text.
 constexpr std::string_view kRowTag = "<Row";
 constexpr std::string_view kDataTag = "<Data";
+// The root of the spreadsheet: with it, a sheet without rows is still a string table.
+constexpr std::string_view kWorkbookTag = "<Workbook";
 
 // Named entities of the XML reader, and the longest reference worth looking at ("#x" and eight hex
 // digits), so that a text full of "&" without ";" is still scanned in one pass.
@@ -175,10 +178,19 @@ TDataScan FindDataContent(std::string_view row, size_t& from, std::string_view& 
     return TDataScan::kFound;
 }
 
-// Inflates a compressed string file into body. False when the file is refused; otherwise body holds every
-// byte the stream gave, and a stream that broke off is logged but its rows still count.
-bool InflateStringFile(const str& name, const std::string& file, std::string& body)
+// Whether the text is a spreadsheet, or at least holds rows. Random bytes or any other XML are not a
+// string table, though the row scan would read them as an empty one.
+bool IsStringTableText(std::string_view text)
 {
+    return text.find(kWorkbookTag) != std::string_view::npos || text.find(kRowTag) != std::string_view::npos;
+}
+
+// Inflates a compressed string file into body. False when the file is refused; otherwise body holds every
+// byte the stream gave, and a stream that broke off is logged but its rows still count (complete is then
+// false).
+bool InflateStringFile(const str& name, const std::string& file, std::string& body, bool& complete)
+{
+    complete = false;
     if (file.size() < kCompressedHeaderSize)
     {
         LogWrite(FormatStr("String file %s: the compressed header is cut short; file ignored", name));
@@ -220,6 +232,7 @@ bool InflateStringFile(const str& name, const std::string& file, std::string& bo
     result = inflate(&stream, Z_FINISH);
     // Only what the stream really produced is text; the rest of the buffer was never written.
     body.resize(stream.total_out);
+    complete = result == Z_STREAM_END;
     if (result != Z_STREAM_END)
     {
         auto produced = static_cast<unsigned>(stream.total_out);
@@ -280,15 +293,23 @@ bool TStringTable::Load(const str& name)
     bytes.resize(static_cast<size_t>(got > 0 ? got : 0));
     file.Close();
 
+    std::string body;
+    bool complete = true;
     if (std::string_view(bytes).starts_with(kCompressedMagic))
     {
-        std::string body;
-        if (!InflateStringFile(name, bytes, body))
+        if (!InflateStringFile(name, bytes, body, complete))
             return false;
-        AddRows(name, body.data(), body.size());
     }
     else
-        AddRows(name, bytes.data(), bytes.size());
+        body = std::move(bytes);
+    // A stream that broke off was reported already; the rows it gave still count.
+    if (complete && !IsStringTableText(body))
+    {
+        LogWrite(
+            FormatStr("String file %s is not a string table (no workbook and no rows); file refused", name));
+        return false;
+    }
+    AddRows(name, body.data(), body.size());
     return true;
 }
 

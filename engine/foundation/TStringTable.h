@@ -32,7 +32,8 @@ public:
     // Empties the table, then loads the file; false when it could not be read.
     bool Reload(const str& name = str(kMainStringFileName));
     // Adds the rows of one more string file (plain or compressed); a label already present takes the new
-    // text. False when the file could not be opened or was refused.
+    // text. False when the file could not be opened or was refused: a file that is neither a spreadsheet
+    // nor holds rows is no string table, and the strings loaded before it stay as they were.
     bool Load(const str& name);
 
     bool HasString(const str& label) const;

@@ -58,7 +58,7 @@ TMiniVecFont* TFontCache::GetFont(const str& name)
     else if (!ReadWholeFile(name, bytes) && !ReadWholeFile(kDefaultFontFile, bytes))
         bytes = CopyBuiltIn();
 
-    auto font = std::make_unique<TMiniVecFont>(std::move(bytes));
+    auto font = std::make_unique<TMiniVecFont>(std::move(bytes), name);
     if (font->IsEmpty())
         LogWrite(
             str::Format("Font %s is not an MVC4 font; its text falls back to the default font", name.CStr()));

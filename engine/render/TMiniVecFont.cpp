@@ -1,5 +1,7 @@
 #include "engine/render/TMiniVecFont.h"
 
+#include "engine/foundation/Log.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -38,7 +40,7 @@ uint32_t ReadUInt32(const uint8_t* p)
 }
 } // namespace
 
-TMiniVecFont::TMiniVecFont(std::vector<uint8_t> data) : m_data(std::move(data))
+TMiniVecFont::TMiniVecFont(std::vector<uint8_t> data, const str& name) : m_data(std::move(data)), m_name(name)
 {
     if (m_data.size() < kHeaderSize || std::memcmp(m_data.data(), kMagic, sizeof(kMagic)) != 0)
         return;
@@ -160,6 +162,16 @@ TMwMiniVecShape TMiniVecFont::GetShape(int32_t index) const
     if (offset >= m_data.size())
         return {};
     return {m_data.data() + offset, m_data.size() - offset};
+}
+
+void TMiniVecFont::ReportDamagedGlyph(int32_t index) const
+{
+    const uint32_t code = GetCode(index);
+    if (!m_reportedDamage.insert(code).second)
+        return;
+    LogWrite(str::Format("Font %s is damaged: the outline of character %u lies outside the file, holds an "
+                         "unknown command or ends early",
+                         m_name.CStr(), code));
 }
 
 float TMiniVecFont::GetMargin(bool top) const

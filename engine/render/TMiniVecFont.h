@@ -1,9 +1,11 @@
 #pragma once
 
+#include "engine/foundation/str.h"
 #include "engine/render/TMwMiniVecShape.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 namespace KW50
@@ -21,10 +23,10 @@ public:
     static constexpr float kTopMarginShare = 0.15f;
     static constexpr float kBottomMarginShare = 0.05f;
 
-    // Takes the file's bytes. Data that is too short or does not begin with "MVC4" gives an empty
-    // font (no glyphs, ascent and descent 0); a glyph table that runs past the end of the data is
-    // cut to the records that fit.
-    explicit TMiniVecFont(std::vector<uint8_t> data);
+    // Takes the file's bytes; the name is the one its log lines give. Data that is too short or does not
+    // begin with "MVC4" gives an empty font (no glyphs, ascent and descent 0); a glyph table that runs
+    // past the end of the data is cut to the records that fit.
+    explicit TMiniVecFont(std::vector<uint8_t> data, const str& name = str());
     TMiniVecFont(const TMiniVecFont&) = delete;
     TMiniVecFont& operator=(const TMiniVecFont&) = delete;
     ~TMiniVecFont();
@@ -51,6 +53,9 @@ public:
     // The glyph's shape program; empty outside the table or when the program's offset lies outside
     // the file.
     TMwMiniVecShape GetShape(int32_t index) const;
+    // Logs that the glyph's shape program is damaged, once per character code: a font from a mod still
+    // draws what it can, but whoever made it should hear of it.
+    void ReportDamagedGlyph(int32_t index) const;
 
     float GetAscent() const { return m_ascent; }
     float GetDescent() const { return m_descent; }
@@ -67,6 +72,9 @@ private:
     void ComputeMetrics();
 
     std::vector<uint8_t> m_data;
+    str m_name;
+    // The codes of the glyphs reported damaged.
+    mutable std::set<uint32_t> m_reportedDamage;
     int32_t m_count = 0;
     int32_t m_declaredCount = 0;
     std::vector<uint32_t> m_codes;

@@ -111,10 +111,10 @@ void TMwMiniVecDraw::DefineStyle(int32_t style, const TColor& colour, float alph
     m_output->DefineSlot(TMwMiniVecRasterizer::SlotOfStyle(style), colour, alphaScale);
 }
 
-void TMwMiniVecDraw::DrawShape(const TMwMiniVecShape& shape, int32_t x, int32_t y, bool useCache)
+bool TMwMiniVecDraw::DrawShape(const TMwMiniVecShape& shape, int32_t x, int32_t y, bool useCache)
 {
     if (shape.IsEmpty())
-        return;
+        return true;
     TState& s = *m_state;
     // The shape's position in quarter pixels splits into a whole pixel and a phase of 0 to 3.
     const int64_t qx = static_cast<int64_t>(s.originX) * kQuarters + s.phaseX + x;
@@ -135,7 +135,7 @@ void TMwMiniVecDraw::DrawShape(const TMwMiniVecShape& shape, int32_t x, int32_t 
                                      entry->result.green, entry->result.blue);
             for (size_t i = 0; i < entry->count; ++i)
                 m_output->Emit(m_spanCache->GetSpan(entry->first + i), pixelX, pixelY);
-            return;
+            return !entry->result.malformed;
         }
     }
 
@@ -149,6 +149,7 @@ void TMwMiniVecDraw::DrawShape(const TMwMiniVecShape& shape, int32_t x, int32_t 
         m_spanCache->Add(shape.program, phaseX, phaseY, s.params, result, spans);
     for (const TMwMiniVecSpan& span : spans)
         m_output->Emit(span, pixelX, pixelY);
+    return !result.malformed;
 }
 
 void TMwMiniVecDraw::Flush()

@@ -61,8 +61,10 @@ public:
     void DefineStyle(int32_t style, const TColor& colour, float alphaScale);
     // Rasterizes the shape at (x, y) quarter pixels from the origin, or replays it from the span
     // cache. The cache knows a shape by the address of its program, so useCache must be false for a
-    // program that does not outlive the rasterizer unchanged (glyphs of cached fonts do).
-    void DrawShape(const TMwMiniVecShape& shape, int32_t x, int32_t y, bool useCache = true);
+    // program that does not outlive the rasterizer unchanged (glyphs of cached fonts do). False when the
+    // program is damaged (it holds an unknown command or its data ends before its end command): what it
+    // defined up to there is drawn.
+    bool DrawShape(const TMwMiniVecShape& shape, int32_t x, int32_t y, bool useCache = true);
     // Draws the gathered output, or writes it into the target, which is then unlocked and forgotten.
     void Flush();
 

@@ -415,8 +415,11 @@ float TTextGraphic::DrawRunGlyphs(const TTextRun& run, const TDrawContext& conte
             continue;
         pen += gap;
         rasterizer.SetScale(pixelScale, pixelScale * font.GetHeightFactor(glyph));
-        rasterizer.DrawShape(font.GetShape(glyph), static_cast<int32_t>(std::lround(pen * m_rotationCos)),
-                             static_cast<int32_t>(std::lround(pen * m_rotationSin)));
+        const TMwMiniVecShape shape = font.GetShape(glyph);
+        if (shape.IsEmpty() ||
+            !rasterizer.DrawShape(shape, static_cast<int32_t>(std::lround(pen * m_rotationCos)),
+                                  static_cast<int32_t>(std::lround(pen * m_rotationSin))))
+            font.ReportDamagedGlyph(glyph);
         pen += font.GetAdvance(glyph) * unitScale + gap;
     }
     return pen;

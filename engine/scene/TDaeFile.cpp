@@ -2,6 +2,7 @@
 
 #include "engine/foundation/Log.h"
 #include "engine/foundation/TFile.h"
+#include "engine/foundation/XmlFiles.h"
 #include "engine/scene/TDaeReader.h"
 
 #include <cstring>
@@ -16,62 +17,6 @@ namespace
 
 constexpr uint32_t kDaeOptionMark = '?';
 constexpr const char* kRootName = "COLLADA";
-
-// Finds the end of what opens at from with the text close; npos when it does not end.
-size_t SkipPast(const std::string& text, size_t from, const char* close)
-{
-    const size_t end = text.find(close, from);
-    return end == std::string::npos ? end : end + std::strlen(close);
-}
-
-// True when no element of the text lies deeper than limit levels. Comments, character data, declarations
-// and processing instructions hold no elements; quoted attribute values may hold ">".
-bool NestsWithin(const std::string& text, int32_t limit)
-{
-    int32_t depth = 0;
-    size_t at = text.find('<');
-    while (at != std::string::npos)
-    {
-        size_t next = std::string::npos;
-        if (text.compare(at, 4, "<!--") == 0)
-            next = SkipPast(text, at + 4, "-->");
-        else if (text.compare(at, 9, "<![CDATA[") == 0)
-            next = SkipPast(text, at + 9, "]]>");
-        else if (text.compare(at, 2, "<!") == 0 || text.compare(at, 2, "<?") == 0)
-            next = SkipPast(text, at + 2, ">");
-        else if (text.compare(at, 2, "</") == 0)
-        {
-            // An end tag without its start never makes room for deeper elements.
-            if (depth > 0)
-                --depth;
-            next = SkipPast(text, at + 2, ">");
-        }
-        else
-        {
-            char quote = 0;
-            size_t end = at + 1;
-            for (; end < text.size(); ++end)
-            {
-                const char c = text[end];
-                if (quote)
-                    quote = c == quote ? 0 : quote;
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                    break;
-            }
-            if (end >= text.size())
-                return true;
-            if (text[end - 1] != '/' && ++depth > limit)
-                return false;
-            next = end + 1;
-        }
-        if (next == std::string::npos)
-            return true;
-        at = text.find('<', next);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -123,10 +68,10 @@ bool TDaeFile::ReadScene()
             return false;
         }
     }
-    if (!NestsWithin(text, kMaxElementDepth))
+    if (!XmlNestsWithin(text))
     {
         LogWrite(str::Format("ERROR: Collada File %s nests its elements deeper than %d levels.",
-                             m_fileName.CStr(), kMaxElementDepth));
+                             m_fileName.CStr(), kMaxXmlDepth));
         return false;
     }
 

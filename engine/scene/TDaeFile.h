@@ -11,10 +11,6 @@ namespace KW50
 class TDaeFile : public TContainerFileImpl
 {
 public:
-    // Elements nested deeper than this are refused before the document is parsed: the parser and the
-    // reader walk the nesting recursively.
-    static constexpr int32_t kMaxElementDepth = 256;
-
     static TClassId ClassId();
 
     explicit TDaeFile(const str& fileName);

@@ -19,13 +19,21 @@ void LogLuaError(const char* message)
     LogWrite(str::Format("Lua error: %s", message));
 }
 
+str DescribeLuaError(lua_State* state, int index)
+{
+    const int type = lua_type(state, index);
+    if (type != LUA_TSTRING && type != LUA_TNUMBER)
+        return str::Format("(error object is a %s value)", lua_typename(state, type));
+    // A number is turned into its text on a copy, so that the value on the stack stays as it is.
+    lua_pushvalue(state, index);
+    str text(lua_tostring(state, -1));
+    lua_pop(state, 1);
+    return text;
+}
+
 void LogLuaError(lua_State* state, int index)
 {
-    // A number is shown as its text; the value on the stack stays as it is.
-    lua_pushvalue(state, index);
-    const char* message = lua_tostring(state, -1);
-    LogLuaError(message ? message : "(error object is not a string)");
-    lua_pop(state, 1);
+    LogLuaError(DescribeLuaError(state, index).CStr());
 }
 
 int LuaAlert(lua_State* state)

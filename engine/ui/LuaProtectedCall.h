@@ -7,6 +7,12 @@
 namespace KW50
 {
 
+class str;
+
+// The error value at the stack index as a log text: a string or a number as itself, any other value (an
+// error raised with a table, say, or with nothing) by its type. The value on the stack stays as it is.
+str DescribeLuaError(lua_State* state, int index);
+
 // Logs "Lua error: %s", the line of the scripts' error handler.
 void LogLuaError(const char* message);
 // The same with the value at the stack index (not changed).

@@ -189,6 +189,9 @@ end
 
 -- Modal screens
 
+-- A screen whose script fails, or one of whose commands fails while it waits, is closed by _RunScreen
+-- with a log line naming its script; it returns nothing and the screen beneath it goes on.
+
 function DisplayDialog(t)
     local file = t[1]
     if file == nil or file == "" then
@@ -197,31 +200,41 @@ function DisplayDialog(t)
     end
     local w = PushModal(file)
     gDialogTable = t
-    ReadFile(file)
-    WaitForCloseMessage(w)
+    local ok = _RunScreen(file, w, function()
+        ReadFile(file)
+        WaitForCloseMessage(w)
+    end)
     local r = gReturnValue
     gReturnValue = nil
-    return r
+    if ok then
+        return r
+    end
 end
 
 function DoModal(file)
     local w = PushModal(file)
-    ReadFile(file)
-    DoFitToChildren()
-    WaitForCloseMessage(w)
+    local ok = _RunScreen(file, w, function()
+        ReadFile(file)
+        DoFitToChildren()
+        WaitForCloseMessage(w)
+    end)
     local r = gReturnValue
     gReturnValue = nil
-    return r
+    if ok then
+        return r
+    end
 end
 
 function DoMainWindow(file)
-    PushModal(file)
+    local w = PushModal(file)
     local depth = GetWindowDepth()
-    ReadFile(file)
-    DoFitToChildren()
-    repeat
-        gLastMessage = WaitForMessage()
-    until GetWindowDepth() < depth
+    _RunScreen(file, w, function()
+        ReadFile(file)
+        DoFitToChildren()
+        repeat
+            gLastMessage = WaitForMessage()
+        until GetWindowDepth() < depth
+    end)
 end
 
 function WaitForCloseMessage(w)
@@ -288,9 +301,10 @@ function WaitForMessage(timeout, ignoreQueue)
 end
 
 function FlushMessages()
+    -- Outside a screen coroutine there is nothing to wait for, and the wait fails at once.
     repeat
-        local m = HandleGetMessage(1)
-    until m == nil
+        local ok, m = pcall(HandleGetMessage, 1)
+    until not ok or m == nil
     gCommandQueue = {}
     gMessageQueue = {}
 end

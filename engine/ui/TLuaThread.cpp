@@ -14,6 +14,10 @@ namespace
 
 thread_local TLuaThread* t_running = nullptr;
 
+// Instructions between two calls of the counting hook: the hook costs next to nothing this rarely.
+constexpr int kInstructionsPerHookCall = 100'000;
+constexpr int64_t kHookCallsWithoutWait = TLuaThread::kMaxInstructionsWithoutWait / kInstructionsPerHookCall;
+
 // Set on a coroutine that is being unwound: whatever Lua code runs on it next fails, so that no script
 // (a pcall loop, say) can keep it alive.
 void UnwindHook(lua_State* state, lua_Debug*)
@@ -112,6 +116,7 @@ int TLuaThread::Resume(int nargs)
             m_status = kFinished;
             return LUA_ERRMEM;
         }
+        WatchInstructions();
         break;
     }
     return SwitchIn(nargs);
@@ -122,6 +127,7 @@ int TLuaThread::SwitchIn(int nargs)
     lua_State* main = GetMainLuaState();
     const TStatus previous = m_status;
     m_transfer = nargs;
+    m_hookCalls = 0;
     m_mainDepthAtEntry = LuaCallDepth(main);
     m_resumer = GetCurrentFiber();
     m_status = kRunning;
@@ -151,6 +157,41 @@ void TLuaThread::FiberMain(void* argument)
         lua_pop(thread, 1);
     self->m_result = code;
     self->m_status = kFinished;
+}
+
+void TLuaThread::WatchInstructions()
+{
+    lua_sethook(GetOwnLuaState(), &TLuaThread::CountHook, LUA_MASKCOUNT, kInstructionsPerHookCall);
+}
+
+void TLuaThread::CountHook(lua_State* state, lua_Debug*)
+{
+    // Lua run on the thread by the host while the coroutine waits belongs to no run of it.
+    TLuaThread* self = t_running;
+    if (!self || self->m_unwinding)
+        return;
+    if (!self->m_stopped)
+    {
+        if (++self->m_hookCalls < kHookCallsWithoutWait)
+            return;
+        self->m_stopped = true;
+        // From now on every instruction fails, on this thread and on the coroutine's own.
+        lua_sethook(state, &TLuaThread::CountHook, LUA_MASKCOUNT, 1);
+        lua_sethook(self->GetOwnLuaState(), &TLuaThread::CountHook, LUA_MASKCOUNT, 1);
+    }
+    luaL_error(state, "the screen ran more than %d instructions without waiting and was stopped",
+               static_cast<int>(kMaxInstructionsWithoutWait));
+}
+
+bool TLuaThread::TakeStop()
+{
+    TLuaThread* self = t_running;
+    if (!self || !self->m_stopped)
+        return false;
+    self->m_stopped = false;
+    self->m_hookCalls = 0;
+    self->WatchInstructions();
+    return true;
 }
 
 int TLuaThread::Yield(lua_State* state, int nvalues)

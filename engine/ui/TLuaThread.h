@@ -4,6 +4,9 @@
 #include "engine/ui/TScript.h"
 
 #include <cstddef>
+#include <cstdint>
+
+struct lua_Debug;
 
 namespace KW50
 {
@@ -58,6 +61,14 @@ public:
     // Ends a waiting coroutine now by unwinding it. False when it cannot be unwound from here.
     bool Unwind();
 
+    // A coroutine that runs this many Lua instructions without waiting is stopped: far more than any
+    // screen needs between two waits, so only a script that loops without waiting reaches it.
+    static constexpr int64_t kMaxInstructionsWithoutWait = 100'000'000;
+    // Once stopped, every Lua instruction of the coroutine raises the stop error again, so that no pcall
+    // inside the script can keep it running; whoever guards the screen (see TWindowScript) takes the stop
+    // with TakeStop when the error reaches it. True when the running coroutine was stopped.
+    static bool TakeStop();
+
 private:
     enum TStatus
     {
@@ -68,6 +79,9 @@ private:
     };
 
     static void FiberMain(void* argument);
+    static void CountHook(lua_State* state, lua_Debug* record);
+    // Counts the instructions of the coroutine's thread (and of the Lua coroutines it makes) from here on.
+    void WatchInstructions();
     int SwitchIn(int nargs);
     // Whether every frame that the coroutine left on a stack is still the top one.
     bool CanResumeHere() const;
@@ -81,6 +95,9 @@ private:
     int m_transfer = 0;
     int m_result = 0;
     bool m_unwinding = false;
+    // Hook calls since the coroutine was last resumed, and whether it has been stopped.
+    int64_t m_hookCalls = 0;
+    bool m_stopped = false;
     // Call depths of the thread and of the main state when the coroutine was last entered and when it
     // last waited.
     int m_waitDepth = 0;

@@ -371,7 +371,15 @@ int TScript::RunFunction(int nargs, int nresults)
                 lua_pushnil(state);
             return 0;
         }
-        // Not taken: the host runs it here (it does nothing when it has run already).
+        // Not taken: the host runs it here (it does nothing when it has run already). A coroutine that ran
+        // it and then ended took it away with its thread: it ran there (an error was logged there), and
+        // what is left on that thread is no call of ours.
+        if (GetLuaState() != state)
+        {
+            for (int result = 0; result < nresults; ++result)
+                lua_pushnil(state);
+            return 0;
+        }
     }
 
     const int handler = lua_gettop(state) - nargs;

@@ -16,6 +16,7 @@
 #include "engine/ui/TLuaMessageWrapper.h"
 #include "engine/ui/TLuaThread.h"
 #include "engine/ui/TMessage.h"
+#include "engine/ui/TWindowManager.h"
 #include "engine/ui/TWindowTypes.h"
 #include "engine/ui/WindowScriptApi.h"
 
@@ -110,10 +111,7 @@ void TWindowScript::StopMovieForPlatform()
 bool TWindowScript::BeginMessageWait(lua_State* state)
 {
     if (!TLuaThread::GetRunning())
-    {
-        LogWrite("HandleGetMessage: no screen coroutine is running; nothing waits.");
         return false;
-    }
     if (lua_gettop(state) >= 1)
     {
         // A nil or non-number time-out wakes the coroutine at the next update.
@@ -129,12 +127,40 @@ bool TWindowScript::BeginMessageWait(lua_State* state)
 int TWindowScript::LuaHandleGetMessage(lua_State* state)
 {
     auto* host = dynamic_cast<TWindowScript*>(TScript::FromLuaState(state));
+    // Without a screen coroutine nothing would ever wake the wait: it fails at once, instead of answering
+    // "no message" to a loop that would ask again for ever.
     if (!host || !host->BeginMessageWait(state))
-        return 0;
+        return luaL_error(state, "HandleGetMessage: no screen coroutine is running to wait in");
     lua_settop(state, 0);
     lua_getfield(state, LUA_GLOBALSINDEX, "gYieldResult");
     host->m_yieldedValues = 1;
     return TLuaThread::Yield(state, 1);
+}
+
+int TWindowScript::LuaRunScreen(lua_State* state)
+{
+    // Nothing here may have a destructor across the Lua calls: an unwinding coroutine's error is raised on.
+    lua_settop(state, 3);
+    lua_pushvalue(state, 3);
+    if (lua_pcall(state, 0, 0, 0) == 0)
+    {
+        lua_pushboolean(state, 1);
+        return 1;
+    }
+    if (IsLuaUnwindError(state, -1))
+        return lua_error(state);
+    TLuaThread::TakeStop();
+    {
+        const str file = LuaGetString(state, 1);
+        LogWrite(str::Format("Screen script %s failed and its window is closed: %s", file.CStr(),
+                             DescribeLuaError(state, -1).CStr()));
+        TWindowManager* manager = GetWindowManager();
+        if (manager && lua_isstring(state, 2))
+            manager->DoPopModal(LuaGetString(state, 2));
+    }
+    lua_settop(state, 0);
+    lua_pushboolean(state, 0);
+    return 1;
 }
 
 int TWindowScript::LuaYield(lua_State* state)
@@ -418,6 +444,7 @@ void TWindowScript::RegisterGlobals()
     BindLuaFunction(state, "_GetString", &TWindowScript::_GetString);
     lua_register(state, "StripKeyFromLabel", &TWindowScript::LuaStripKeyFromLabel);
     lua_register(state, "HandleGetMessage", &TWindowScript::LuaHandleGetMessage);
+    lua_register(state, "_RunScreen", &TWindowScript::LuaRunScreen);
     lua_register(state, "Yield", &TWindowScript::LuaYield);
     lua_register(state, "CreateNamedMessage", &TWindowScript::LuaCreateNamedMessage);
     BindLuaMember(state, "_StartMovie", this, &TWindowScript::_StartMovie, m_bindings);

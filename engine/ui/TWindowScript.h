@@ -82,6 +82,11 @@ private:
     // The waiting half of Lua "HandleGetMessage": schedules the wake-up; false when no coroutine runs.
     bool BeginMessageWait(lua_State* state);
     static int LuaHandleGetMessage(lua_State* state);
+    // Lua "_RunScreen(file, window, body)": runs the body of a screen (its script and its wait) guarded.
+    // A screen that fails, or that was stopped for running without waiting, has its modal window (the
+    // serial text `window`) closed with a log line naming the file, and answers false; the screen
+    // beneath it goes on. True when the body ended normally.
+    static int LuaRunScreen(lua_State* state);
     static int LuaYield(lua_State* state);
     static int LuaStripKeyFromLabel(lua_State* state);
     static int LuaCreateNamedMessage(lua_State* state);

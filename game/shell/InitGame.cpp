@@ -32,10 +32,12 @@
 #include "game/widgets/NonUniformScaledImage.h"
 #include "game/widgets/TiledImage.h"
 #include "platform/CRuntimeRand.h"
+#include "platform/PlatformMessageBox.h"
 
 #include <tinyxml.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -64,6 +66,8 @@ constexpr const char* kAtlasName = "uiTextures";
 constexpr const char* kUiTextureFolder = "uitextures/";
 constexpr const char* kMainLoopScript = "scripts/mainloop.lua";
 constexpr const char* kShowMainMenu = "DisplayDialog { \"scripts/mainmenu.lua\" };";
+constexpr const char* kStartFailureCaption = "Error";
+constexpr int kStartFailureExitCode = EXIT_FAILURE;
 constexpr const char* kGameConfigFile = "assets/gameconfig.xml";
 constexpr const char* kPlayerConfigFile = "gameconfig.xml";
 constexpr const char* kColoursFile = "assets/colours.xml";
@@ -120,6 +124,17 @@ std::shared_ptr<TTexture> LoadedTexture(const str& name)
     if (texture && !texture->IsFinished())
         texture->LoadNow();
     return texture;
+}
+
+// The game cannot be played: it says so and ends as a failure before its first frame, once the start has
+// finished (so that the shut-down finds everything it expects).
+void ReportBrokenMainLoop()
+{
+    const str text =
+        str::Format("The main loop script %s could not run; the game cannot start.", kMainLoopScript);
+    LogWrite(text);
+    PlatformMessageBox(kStartFailureCaption, text.CStr());
+    TPlatform::Get()->Exit(kStartFailureExitCode);
 }
 
 // Step 21: the untouched campaign is saved as the new-campaign snapshot once the campaign save body
@@ -349,10 +364,12 @@ bool InitGame(const char* commandLine)
     // 16. The organisation of a new campaign.
     shell.game.corporation.InitFromTables(shell.config.startingMoney, shell.game.buildingTechs);
 
-    // 17 and 18. The screen coroutine and the main menu; the script host reports their failures and the
-    // start goes on.
-    script->RunScriptFile(kMainLoopScript);
-    script->DoLuaString(kShowMainMenu);
+    // 17 and 18. The screen coroutine and the main menu; the script host reports the menu's failures and
+    // the start goes on. Without the coroutine no screen could ever wait for input.
+    if (script->RunScriptFile(kMainLoopScript) && script->IsYielded())
+        script->DoLuaString(kShowMainMenu);
+    else
+        ReportBrokenMainLoop();
 
     // 19. The disclaimer over everything until the first mouse press.
     if (NonUniformScaledImage* disclaimer = MakeDisclaimer(shell.config, width, height))

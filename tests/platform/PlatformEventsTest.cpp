@@ -3,6 +3,7 @@
 #include "platform/DeviceFramework.h"
 
 #include <SDL.h>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -72,6 +73,37 @@ TEST_F(PlatformEvents, EmptyQueueGivesNothing)
 {
     TPlatformMessage message;
     EXPECT_FALSE(PlatformPeekMessage(&message));
+}
+
+// A wait ends as soon as something waits for the loop, and otherwise lasts its time asleep.
+TEST_F(PlatformEvents, AWaitEndsWhenAMessageWaitsOrItsTimeHasPassed)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr uint32_t kLongWait = 10'000'000;
+    constexpr uint32_t kShortWait = 30'000;
+    constexpr auto kPrompt = std::chrono::seconds(2);
+    auto waitTime = [](uint32_t microseconds, bool expected)
+    {
+        const Clock::time_point start = Clock::now();
+        EXPECT_EQ(PlatformWaitForMessage(microseconds), expected);
+        return Clock::now() - start;
+    };
+
+    PlatformPostMessage({kMsgUser, 1, 0});
+    EXPECT_LT(waitTime(kLongWait, true), kPrompt) << "a posted message";
+    Drain();
+    PushMotion(3, 4);
+    EXPECT_LT(waitTime(kLongWait, true), kPrompt) << "input";
+    Drain();
+    PlatformPostQuitMessage(0);
+    EXPECT_LT(waitTime(kLongWait, true), kPrompt) << "quit";
+    Drain();
+    PlatformSetTimer(0, 250);
+    g_now += 250;
+    EXPECT_LT(waitTime(kLongWait, true), kPrompt) << "a due timer";
+    Drain();
+
+    EXPECT_GE(waitTime(kShortWait, false), std::chrono::microseconds(kShortWait)) << "nothing waits";
 }
 
 TEST_F(PlatformEvents, TimerComesEveryIntervalAndDoesNotPileUp)

@@ -1,6 +1,7 @@
 #include "engine/foundation/EngineMain.h"
 #include "engine/foundation/EngineTrace.h"
 #include "engine/foundation/Log.h"
+#include "engine/foundation/MainLoop.h"
 #include "engine/foundation/TPlatform.h"
 #include "engine/foundation/TPlatformData.h"
 #include "engine/foundation/TSettings.h"
@@ -8,11 +9,13 @@
 #include "engine/render/TRenderer.h"
 #include "platform/DeviceFramework.h"
 #include "platform/ProgramFolder.h"
+#include "platform/PlatformEvents.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <filesystem>
@@ -246,6 +249,61 @@ TEST_F(EngineMainTest, AWindowedStartShowsTheWholeFrameInAWindowOfThatSize)
     }
     g_modeWidth = 320;
     g_modeHeight = 240;
+}
+
+// --- frame pacing in a real window (headless under the offscreen driver, which reports no refresh rate) ---
+
+using PacingClock = std::chrono::steady_clock;
+constexpr auto kForegroundTime = std::chrono::milliseconds(500);
+constexpr auto kBackgroundTime = std::chrono::milliseconds(1000);
+PacingClock::time_point g_pacingStart;
+bool g_pacingStarted = false;
+bool g_inBackground = false;
+int g_foregroundFrames = 0;
+int g_backgroundFrames = 0;
+
+void CountPacedFrame()
+{
+    ++(g_inBackground ? g_backgroundFrames : g_foregroundFrames);
+}
+
+// From the first update: half a second in the foreground, then a second after the window lost the focus,
+// then the end.
+void PaceThenQuit(float)
+{
+    if (!g_pacingStarted)
+    {
+        g_pacingStarted = true;
+        g_pacingStart = PacingClock::now();
+    }
+    const auto elapsed = PacingClock::now() - g_pacingStart;
+    if (!g_inBackground && elapsed >= kForegroundTime)
+    {
+        g_inBackground = true;
+        PlatformPostMessage({kMsgActivate, kActivateInactive, 0});
+    }
+    else if (elapsed >= kForegroundTime + kBackgroundTime)
+        TPlatform::Get()->Exit(0);
+}
+
+TEST_F(EngineMainTest, FramesAreDrawnNoFasterThanTheDisplayAndSeldomInTheBackground)
+{
+    g_initResult = true;
+    TGameCallbacks callbacks = Callbacks();
+    callbacks.frame = &CountPacedFrame;
+    callbacks.update = &PaceThenQuit;
+    g_pacingStarted = g_inBackground = false;
+    g_foregroundFrames = g_backgroundFrames = 0;
+    EXPECT_EQ(EngineMain("skarvelans --multiple", 0, callbacks, false), 0);
+
+    // A frame may fall on either side of each boundary.
+    const int foregroundAllowed = kDefaultRefreshRate * kForegroundTime.count() / 1000 + 2;
+    const int backgroundAllowed = kBackgroundFramesPerSecond * kBackgroundTime.count() / 1000 + 2;
+    EXPECT_GT(g_foregroundFrames, backgroundAllowed)
+        << "a window in the foreground draws at its display's rate";
+    EXPECT_LE(g_foregroundFrames, foregroundAllowed);
+    EXPECT_GT(g_backgroundFrames, 0) << "a window in the background still draws now and then";
+    EXPECT_LE(g_backgroundFrames, backgroundAllowed);
 }
 
 TEST_F(EngineMainTest, FailedInitShutsDownOnceWithoutTheLoop)

@@ -114,6 +114,21 @@ TEST_F(FileLayerTest, DamagedPackagesAreIgnoredOrRefusedWhole)
     }
 }
 
+TEST_F(FileLayerTest, EntriesNamedOutsideTheAssetsAreLeftOutAndTheRestIsKept)
+{
+    const TEntries entries = {
+        {"ok.txt", "kept"},     {"../up.txt", "x"},    {"maps/../../x.txt", "x"}, {"maps/..", "x"},
+        {"/absolute.txt", "x"}, {"dir\\win.txt", "x"}, {"a..b/c..txt", "kept"},   {"..hidden/x.txt", "kept"},
+    };
+    m_world.Write("assets/p.mwp", BuildPackage(entries));
+    InitFileTable();
+    EXPECT_EQ(ListFolder(), (std::vector<std::string>{"..hidden/x.txt", "a..b/c..txt", "ok.txt", "p.mwp"}));
+    EXPECT_EQ(ReadVirtual("ok.txt"), "kept");
+    EXPECT_EQ(ReadVirtual("a..b/c..txt"), "kept");
+    for (const char* refused : {"../up.txt", "maps/../../x.txt", "maps/..", "/absolute.txt", "dir\\win.txt"})
+        EXPECT_EQ(CountLogLines(std::string("p.mwp: entry ") + refused + " refused: "), 1) << refused;
+}
+
 TEST_F(FileLayerTest, EmptyEntryOpensAndReadsNothing)
 {
     m_world.Write("assets/e.mwp", BuildPackage({{"empty.txt", ""}, {"full.txt", "x"}}));

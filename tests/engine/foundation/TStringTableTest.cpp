@@ -315,6 +315,44 @@ TEST_F(StringTableTest, MissingFileLeavesEveryLookupMissing)
     EXPECT_EQ(CountLogLines("String file strings.xml not found"), 1);
 }
 
+TEST_F(StringTableTest, FilesThatAreNotStringTablesAreRefusedAndEarlierStringsStay)
+{
+    std::string noise(4096, '\0');
+    uint32_t seed = 27;
+    for (char& byte : noise)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        byte = static_cast<char>(seed >> 24);
+    }
+    std::string nesting;
+    for (int i = 0; i < 1000; ++i)
+        nesting = "<Cell>" + nesting + "</Cell>";
+    struct TCase
+    {
+        const char* name;
+        std::string bytes;
+    };
+    const TCase cases[] = {
+        {"noise.xml", noise},
+        {"nesting.xml", nesting},
+        {"empty.xml", ""},
+        {"nestingz.xml", Zxml(nesting)},
+    };
+    m_world.Write("assets/strings.xml", Sheet({{"TITLE", "Skarvelans"}}));
+    for (const TCase& c : cases)
+        m_world.Write(std::string("assets/") + c.name, c.bytes);
+    Rescan();
+    ASSERT_TRUE(m_table.Reload());
+
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(m_table.Load(c.name));
+        EXPECT_EQ(CountLogLines(std::string("String file ") + c.name + " is not a string table"), 1);
+        EXPECT_EQ(m_table.GetString("TITLE"), str("Skarvelans"));
+    }
+}
+
 TEST_F(StringTableTest, StringTestMasksEveryCharacterButSpaces)
 {
     ASSERT_TRUE(LoadAlone(Sheet({{"PLAIN", "Ab c"}, {"ACCENTED", "Gr\u00FC\u00DFe %1%"}})));

@@ -44,6 +44,17 @@ TEST(XmlFilesTest, ByteOrderMarkIsKept)
     EXPECT_EQ(text, str("\xEF\xBB\xBF<a>\xC3\xA9</a>\n"));
 }
 
+// Elements nested depth levels deep.
+std::string Nested(int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+    return text;
+}
+
 TEST_F(FileLayerTest, LoadXmlDocumentReadsThroughTheFileLayer)
 {
     m_world.Write("assets/Config/Game.xml", "<game>\r\n<speed>3</speed>\r\n</game>\r\n");
@@ -61,13 +72,33 @@ TEST_F(FileLayerTest, LoadXmlDocumentReadsThroughTheFileLayer)
     EXPECT_EQ(CountLogLines("XML"), 0);
 }
 
+TEST_F(FileLayerTest, LoadXmlDocumentReadsNestingUpToTheLimit)
+{
+    m_world.Write("assets/limit.xml", Nested(kMaxXmlDepth));
+    m_world.Write("assets/over.xml", Nested(kMaxXmlDepth + 1));
+    // Comments, character data and quoted ">" hold no elements; empty elements open no level.
+    const std::string flat = "<a><!-- <b><c> --><![CDATA[<d><e>]]><f x='>'/><g/></a>";
+    m_world.Write("assets/flat.xml", flat);
+    InitFileTable();
+
+    TiXmlDocument document;
+    EXPECT_TRUE(LoadXmlDocument(document, "limit.xml"));
+    EXPECT_TRUE(LoadXmlDocument(document, "flat.xml"));
+    EXPECT_TRUE(XmlNestsWithin(flat, 1));
+    EXPECT_FALSE(XmlNestsWithin("<a><b>", 1));
+    EXPECT_FALSE(LoadXmlDocument(document, "over.xml"));
+    EXPECT_EQ(CountLogLines("XML file over.xml nests its elements deeper than 256 levels"), 1);
+}
+
 TEST_F(FileLayerTest, LoadXmlDocumentFailsWithOneLogLine)
 {
     m_world.Write("assets/broken.xml", "<game><speed>3</game>");
     m_world.Write("assets/empty.xml", "");
+    // Far deeper than the parser's recursion could follow: refused before it is parsed.
+    m_world.Write("assets/deep.xml", Nested(100000));
     InitFileTable();
 
-    for (const char* name : {"missing.xml", "broken.xml", "empty.xml"})
+    for (const char* name : {"missing.xml", "broken.xml", "empty.xml", "deep.xml"})
     {
         TiXmlDocument document;
         document.LinkEndChild(new TiXmlElement("old"));

@@ -336,6 +336,33 @@ TEST_F(MarkupTextTest, CharactersMissingFromTheFaceComeFromTheDefaultFont)
         EXPECT_TRUE(std::isfinite(run.scale));
 }
 
+TEST_F(MarkupTextTest, DamagedGlyphsAreReportedOncePerFontAndCharacter)
+{
+    // "a" holds an unknown command; "b", the file's last program, ends without its end command.
+    ShapeProgram unknown;
+    unknown.Group().LeftFill(1).Rect(0.125f, -0.75f, 0.5f, 0.0f).Byte(9).End();
+    ShapeProgram unended;
+    unended.Group().LeftFill(1).Rect(0.125f, -0.75f, 0.5f, 0.0f);
+    const std::vector<uint8_t> bytes = BuildTestFont({
+        {'W', 0.0f, 0.625f, -0.75f, 0.0f, 0.625f, ShapeProgram::FilledRect(0.125f, -0.75f, 0.5f, 0.0f)},
+        {'a', 0.0f, 0.625f, -0.75f, 0.0f, 0.625f, unknown},
+        {'b', 0.0f, 0.625f, -0.75f, 0.0f, 0.625f, unended},
+    });
+    const char* damaged = "fonts/damaged.mvec";
+    AddMemoryFile(damaged, bytes.data(), static_cast<int32_t>(bytes.size()));
+
+    // Drawn twice, the second time from the rasterizer's cache.
+    auto graphic = Make("abWab", 200, 0, 100, damaged);
+    for (int pass = 0; pass < 2; ++pass)
+        graphic->Draw(TVec2(0.0f, 0.0f), -1, 1.0f, 1.0f, nullptr);
+    auto again = Make("ba", 200, 0, 100, damaged);
+    again->Draw(TVec2(0.0f, 0.0f), -1, 1.0f, 1.0f, nullptr);
+    EXPECT_EQ(CountInLog("Font fonts/damaged.mvec is damaged: the outline of character 97 "), 1);
+    EXPECT_EQ(CountInLog("Font fonts/damaged.mvec is damaged: the outline of character 98 "), 1);
+    EXPECT_EQ(CountInLog("is damaged"), 2) << "the whole glyph is not reported";
+    AddMemoryFile(damaged, nullptr, 0);
+}
+
 TEST_F(MarkupTextTest, SettersLayOutAgainOnlyOnChange)
 {
     auto graphic = Make("ab");

@@ -301,5 +301,104 @@ TEST_F(ScreenFlowTest, ClosingTheMainWindowLeavesTheWaitingScreensStackAsItWas)
     EXPECT_TRUE(MainLoopWaits());
 }
 
+// A dialog that fails, however it fails, is closed with a log line naming its script; the dialog beneath it
+// keeps working and the main loop goes on waiting.
+TEST_F(ScreenFlowTest, AFailedDialogIsClosedAndTheScreenBeneathKeepsWorking)
+{
+    const std::string built =
+        "MakeDialog { name = 'broken', Button { name = 'fail', x = 0, y = 0, w = 40, h = 16, "
+        "command = function() error('the command failed') end } }\n";
+    struct TCase
+    {
+        const char* file;
+        std::string script;
+        const char* logged; // what the one log line gives as the failure
+        const char* press;  // a button of the broken dialog to press, or null
+    };
+    const TCase cases[] = {
+        {"scripts/syntax.lua", "MakeDialog { name = \n", "unexpected symbol near '<eof>'", nullptr},
+        {"scripts/running.lua", built + "local x = nil + 1\n", "attempt to perform arithmetic", nullptr},
+        {"scripts/table.lua", built + "error({})\n", "(error object is a table value)", nullptr},
+        {"scripts/command.lua", built, "the command failed", "fail"},
+    };
+    TModalWindow* outer = OpenTestDialog();
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        AddFile(c.file, c.script);
+        Lua(std::string("gBroken = DisplayDialog { '") + c.file + "' }");
+        if (c.press)
+        {
+            ASSERT_FALSE(IsTop(outer));
+            Click(c.press);
+        }
+        ASSERT_TRUE(UpdateUntil([&] { return IsTop(outer); }));
+        EXPECT_EQ(CountInLog(std::string("Screen script ") + c.file + " failed and its window is closed: "),
+                  1);
+        EXPECT_EQ(CountInLog(c.logged), 1) << LogText();
+        EXPECT_EQ(Eval("gBroken"), "nil");
+        EXPECT_TRUE(MainLoopWaits());
+    }
+    EXPECT_EQ(CountInLog("Lua error: "), 0) << "each failure is logged once, by its screen's guard";
+
+    Click("ok");
+    ASSERT_TRUE(UpdateUntil([&] { return IsTop(m_screen) && Eval("gResult") != "nil"; }));
+    EXPECT_EQ(Eval("gResult"), "1") << "the dialog beneath still works";
+    EXPECT_TRUE(MainLoopWaits());
+}
+
+// A dialog that runs on without ever waiting is stopped, also when it catches errors itself, and closed
+// like a failed one.
+TEST_F(ScreenFlowTest, ADialogThatNeverWaitsIsStoppedAndClosed)
+{
+    const struct
+    {
+        const char* file;
+        const char* script;
+    } cases[] = {
+        {"scripts/spin.lua", "MakeDialog { name = 'spin' } while true do end"},
+        {"scripts/catching.lua",
+         "MakeDialog { name = 'catching' } while true do pcall(function() while true do "
+         "end end) end"},
+    };
+    TModalWindow* outer = OpenTestDialog();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        AddFile(c.file, c.script);
+        Lua(std::string("DisplayDialog { '") + c.file + "' }");
+        EXPECT_TRUE(IsTop(outer));
+        EXPECT_EQ(
+            CountInLog(std::string("Screen script ") + c.file +
+                       " failed and its window is closed: the screen ran more than 100000000 instructions "
+                       "without waiting"),
+            1)
+            << LogText();
+        EXPECT_TRUE(MainLoopWaits());
+    }
+    Click("ok");
+    ASSERT_TRUE(UpdateUntil([&] { return IsTop(m_screen) && Eval("gResult") != "nil"; }));
+    EXPECT_EQ(Eval("gResult"), "1");
+}
+
+// Without a screen coroutine (its main loop ended in an error) a dialog cannot wait: it is closed at once
+// with a log line instead of hanging the caller.
+TEST_F(ScreenFlowTest, ADialogWithoutAScreenCoroutineFailsAtOnce)
+{
+    // The call runs inside the main loop's wait, and ends it.
+    Lua("error('the main loop ends')");
+    ASSERT_FALSE(Script()->IsYielded());
+    EXPECT_EQ(CountInLog("Lua error: "), 1) << "logged once: " << LogText();
+    EXPECT_EQ(CountInLog(": the main loop ends\n"), 1);
+
+    Lua("gResult = DisplayDialog { 'scripts/testdialog.lua' }");
+    EXPECT_TRUE(IsTop(m_screen));
+    EXPECT_EQ(Eval("gResult"), "nil");
+    EXPECT_EQ(CountInLog("Screen script scripts/testdialog.lua failed and its window is closed: "), 1);
+    EXPECT_EQ(CountInLog("no screen coroutine is running to wait in"), 1);
+    EXPECT_NE(Script()->DoLuaString("WaitForMessage()"), 0) << "a bare wait fails too";
+    Lua("FlushMessages()");
+}
+
 } // namespace
 } // namespace KW50

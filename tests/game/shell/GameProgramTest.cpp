@@ -239,14 +239,11 @@ TEST(GameProgramTest, FramesPostUpdatesToListenersAndShutdownRunsOnce)
     EXPECT_EQ(run.shutdowns, 1);
 }
 
-// The bundled data with broken screen scripts: the script host reports both, the start goes on, and the
-// game still ends on a quit event.
-TEST(GameProgramTest, BrokenScreenScriptsAreReportedAndTheGameStillQuits)
+// A world folder holding the bundled data with the two screen scripts the start runs replaced.
+void MakeWorldWithScripts(const std::string& world, const std::string& mainLoop, const std::string& mainMenu)
 {
-    TempFolder home;
-    TempFolder world;
     const std::filesystem::path assets = kBuildFolder / "assets";
-    const std::filesystem::path copy = std::filesystem::path(world.Path()) / "assets";
+    const std::filesystem::path copy = std::filesystem::path(world) / "assets";
     std::filesystem::create_directory(copy);
     for (const auto& entry : std::filesystem::directory_iterator(assets))
     {
@@ -254,16 +251,47 @@ TEST(GameProgramTest, BrokenScreenScriptsAreReportedAndTheGameStillQuits)
             std::filesystem::create_directory_symlink(entry.path(), copy / entry.path().filename());
     }
     std::filesystem::create_directory(copy / "scripts");
-    std::ofstream(copy / "scripts" / "mainloop.lua") << "return function( while\n";
-    std::ofstream(copy / "scripts" / "mainmenu.lua") << "MakeDialog { name = \n";
+    std::ofstream(copy / "scripts" / "mainloop.lua") << mainLoop;
+    std::ofstream(copy / "scripts" / "mainmenu.lua") << mainMenu;
+}
+
+// Without its main loop script no screen can ever wait: the game says so and ends as a failure before its
+// first frame.
+TEST(GameProgramTest, ABrokenMainLoopScriptEndsTheGameAsAFailure)
+{
+    TempFolder home;
+    TempFolder world;
+    MakeWorldWithScripts(world.Path(), "return function( while\n", "MakeDialog { name = 'mainmenu' }\n");
+
+    const GameRun run = RunGame(world.Path(), home.Path());
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(run.frames, 0);
+    EXPECT_EQ(run.shutdowns, 1);
+    const std::string log = ReadLog(home.Path());
+    EXPECT_NE(log.find("The main loop script scripts/mainloop.lua could not run"), std::string::npos) << log;
+}
+
+// A main menu that fails while it is built is closed with a log line, and the game goes on (here until its
+// quit event).
+TEST(GameProgramTest, ABrokenMainMenuIsClosedAndTheGameGoesOn)
+{
+    TempFolder home;
+    TempFolder world;
+    const std::string mainLoop = ReadFile((kBuildFolder / "assets/scripts/mainloop.lua").string());
+    MakeWorldWithScripts(world.Path(), mainLoop, "MakeDialog { name = 'mainmenu' }\nerror({})\n");
 
     const GameRun run = RunGame(world.Path(), home.Path());
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.shutdowns, 1);
     EXPECT_GE(run.frames, kFramesBeforeQuit);
+    EXPECT_EQ(run.topModal, "_screen_") << "the menu's window is closed";
     const std::string log = ReadLog(home.Path());
-    EXPECT_NE(log.find("mainloop.lua"), std::string::npos) << log;
-    EXPECT_NE(log.find("Lua Error"), std::string::npos) << log;
+    EXPECT_NE(
+        log.find("Screen script scripts/mainmenu.lua failed and its window is closed: (error object is a "
+                 "table value)"),
+        std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("The main loop script"), std::string::npos) << log;
 }
 
 } // namespace
