@@ -4,12 +4,17 @@
 #include "engine/ui/TWindowClearFlags.h"
 #include "tests/engine/ui/WindowTestFixture.h"
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace KW50
 {
 namespace
 {
+
+// Long enough for a running clock to move on.
+constexpr int kPausedClockWaitMs = 5;
 
 using WindowTest = WindowSystemTest;
 
@@ -450,9 +455,11 @@ TEST_F(WindowTest, AnimationTasksRunOnTheirModalWindowsClock)
     EXPECT_EQ(window->runs, 1);
 
     // Another modal window above pauses the layer's clock, and with it the task.
-    const int32_t before = modal->GetClock()->GetTime();
     TModalWindow* above = PushModal("above");
-    EXPECT_EQ(modal->GetClock()->GetTime(), before);
+    // The clock runs in real time until the push pauses it: read it after the push and see it stand.
+    const int32_t paused = modal->GetClock()->GetTime();
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPausedClockWaitMs));
+    EXPECT_EQ(modal->GetClock()->GetTime(), paused);
     modal->RunTasks(TTask::kUpdatePhase);
     EXPECT_EQ(window->runs, 2) << "a period of 0 runs at every update";
     m_manager->DoPopModal(above->GetName());
