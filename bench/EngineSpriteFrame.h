@@ -44,7 +44,10 @@ public:
         {
             const SpriteScene::TPosition at = SpriteScene::SpritePosition(i);
             std::shared_ptr<TSprite> sprite = MakeSprite(0, m_texture);
-            sprite->spec = TDrawSpec(TVec2(static_cast<float>(at.x), static_cast<float>(at.y)), 1.0f, 1.0f, 0);
+            // A sprite is placed by its centre.
+            const float half = static_cast<float>(SpriteScene::kSpriteSize) / 2.0f;
+            sprite->spec = TDrawSpec(TVec2(static_cast<float>(at.x) + half, static_cast<float>(at.y) + half), 1.0f,
+                                     1.0f, 0);
             m_root->AddChild(sprite, true);
         }
         return true;
