@@ -7,7 +7,9 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace KW50
@@ -146,20 +148,23 @@ constexpr int32_t kToonLightRegister = 7;
 // Depth of the back buffer the device draws into when the window shows it stretched.
 constexpr GLenum kBackBufferDepthFormat = GL_DEPTH24_STENCIL8;
 
-const char* const kFixedVertexShader = R"(#version 330 core
+// The fixed-function programs are made per combination of the states they depend on: the header that
+// precedes these bodies defines FORMAT, LIGHTING, SPECULAR_ENABLE, HAS_TEXTURE, FLAT, ADD_SPECULAR,
+// COLOUR_STAGE, ALPHA_STAGE and ALPHA_FUNC, so that the compiler drops every branch and stage not taken.
+const char* const kFixedVertexShader = R"(
 in vec4 aPosition;
 in vec3 aNormal;
 in vec4 aColour;
 in vec2 aTexCoord;
 
-uniform int uFormat;           // 0 lit, 1 coloured, 3 pre-transformed
+const int kFormat = FORMAT;    // 0 lit, 1 coloured, 3 pre-transformed
 uniform mat4 uWorld;
 uniform mat4 uView;
 uniform mat4 uProjection;
 uniform vec4 uScreenViewport;  // x, y, width, height in target pixels (pre-transformed vertices)
 uniform float uFlipY;          // -1 when drawing into a render target: its rows run top to bottom
-uniform bool uLighting;
-uniform bool uSpecularEnable;
+const bool kLighting = LIGHTING;
+const bool kSpecularEnable = SPECULAR_ENABLE;
 uniform vec4 uAmbient;
 uniform vec4 uMaterial[4];     // diffuse, ambient, specular, emissive
 uniform float uPower;
@@ -219,7 +224,7 @@ void Light(vec3 position, vec3 normal, out vec4 colour, out vec4 specular)
         ambient += uLightAmbient[i].rgb * attenuation;
         float lambert = max(dot(normal, toLight), 0.0);
         diffuse += uLightDiffuse[i].rgb * lambert * attenuation;
-        if (uSpecularEnable && lambert > 0.0)
+        if (kSpecularEnable && lambert > 0.0)
         {
             float facing = max(dot(normal, normalize(toLight + toViewer)), 0.0);
             shine += uLightSpecular[i].rgb * pow(facing, uPower) * attenuation;
@@ -236,7 +241,7 @@ void main()
     vec4 clip;
     vec4 colour = aColour;
     vec4 specular = vec4(0.0);
-    if (uFormat == 3)
+    if (kFormat == 3)
     {
         // Pixel centres of pre-transformed positions lie on whole numbers, and a centre on an edge is
         // inside on the left and top edges only. Moving the positions by a little less than half a pixel
@@ -251,10 +256,10 @@ void main()
     {
         vec4 view = uView * (uWorld * vec4(aPosition.xyz, 1.0));
         clip = uProjection * view;
-        if (uFormat == 0)
+        if (kFormat == 0)
         {
             colour = vec4(1.0);
-            if (uLighting)
+            if (kLighting)
                 Light(view.xyz, normalize(mat3(uView) * (mat3(uWorld) * aNormal)), colour, specular);
         }
     }
@@ -268,7 +273,7 @@ void main()
 }
 )";
 
-const char* const kFixedFragmentShader = R"(#version 330 core
+const char* const kFixedFragmentShader = R"(
 in vec4 vColour;
 flat in vec4 vFlatColour;
 in vec4 vSpecular;
@@ -276,14 +281,13 @@ flat in vec4 vFlatSpecular;
 in vec2 vTexCoord;
 
 uniform sampler2D uTexture;
-uniform bool uHasTexture;
-uniform bool uFlat;
-uniform bool uAddSpecular;
-uniform ivec3 uColourStage;  // operation, first and second argument
-uniform ivec3 uAlphaStage;
+const bool kHasTexture = HAS_TEXTURE;
+const bool kFlat = FLAT;
+const bool kAddSpecular = ADD_SPECULAR;
+const ivec3 kColourStage = COLOUR_STAGE;  // operation, first and second argument
+const ivec3 kAlphaStage = ALPHA_STAGE;
+const int kAlphaFunc = ALPHA_FUNC;         // 0: no alpha test
 uniform vec4 uTextureFactor;
-uniform bool uAlphaTest;
-uniform int uAlphaFunc;
 uniform float uAlphaRef;
 
 out vec4 fragColour;
@@ -324,12 +328,12 @@ bool Passes(int func, float value, float reference)
 
 void main()
 {
-    vec4 diffuse = uFlat ? vFlatColour : vColour;
-    vec4 texel = uHasTexture ? texture(uTexture, vTexCoord) : vec4(1.0);
-    vec4 colour = vec4(Combine(uColourStage, texel, diffuse).rgb, Combine(uAlphaStage, texel, diffuse).a);
-    if (uAddSpecular)
-        colour.rgb = min(colour.rgb + (uFlat ? vFlatSpecular : vSpecular).rgb, vec3(1.0));
-    if (uAlphaTest && !Passes(uAlphaFunc, floor(colour.a * 255.0 + 0.5), uAlphaRef))
+    vec4 diffuse = kFlat ? vFlatColour : vColour;
+    vec4 texel = kHasTexture ? texture(uTexture, vTexCoord) : vec4(1.0);
+    vec4 colour = vec4(Combine(kColourStage, texel, diffuse).rgb, Combine(kAlphaStage, texel, diffuse).a);
+    if (kAddSpecular)
+        colour.rgb = min(colour.rgb + (kFlat ? vFlatSpecular : vSpecular).rgb, vec3(1.0));
+    if (kAlphaFunc != 0 && !Passes(kAlphaFunc, floor(colour.a * 255.0 + 0.5), uAlphaRef))
         discard;
     fragColour = colour;
 }
@@ -580,27 +584,37 @@ public:
                         int32_t pitch) override;
 
 private:
+    // Groups of uniforms that are uploaded together, each when its states changed since the program
+    // last had them.
+    enum UniformGroup : int32_t
+    {
+        kGroupTransforms,
+        kGroupLighting,
+        kGroupFragment,
+        kGroupTarget,
+        kGroupCount
+    };
+    enum Dirty : uint32_t
+    {
+        kDirtyTransforms = 1u << kGroupTransforms,
+        kDirtyLighting = 1u << kGroupLighting,
+        kDirtyFragment = 1u << kGroupFragment,
+        kDirtyTarget = 1u << kGroupTarget,
+    };
+
     struct TProgram
     {
         GLuint id = 0;
-        GLint format = -1, world = -1, view = -1, projection = -1, screenViewport = -1, flipY = -1;
-        GLint lighting = -1, specularEnable = -1, ambient = -1, material = -1, power = -1;
+        GLint world = -1, view = -1, projection = -1, screenViewport = -1, flipY = -1;
+        GLint ambient = -1, material = -1, power = -1;
         GLint lightCount = -1, lightEnabled = -1, lightType = -1, lightDiffuse = -1, lightSpecular = -1;
         GLint lightAmbient = -1, lightPosition = -1, lightDirection = -1, lightParams = -1;
         GLint lightAttenuation = -1;
-        GLint texture = -1, hasTexture = -1, flat = -1, addSpecular = -1, colourStage = -1, alphaStage = -1;
-        GLint textureFactor = -1, alphaTest = -1, alphaFunc = -1, alphaRef = -1;
+        GLint texture = -1, hasTexture = -1, textureFactor = -1, alphaRef = -1;
         // Toon program.
         GLint registers = -1, normalise = -1, ramp = -1, hasRamp = -1, materialColour = -1, lightColour = -1;
-    };
-
-    enum Dirty : uint32_t
-    {
-        kDirtyTransforms = 1u << 0,
-        kDirtyLighting = 1u << 1,
-        kDirtyFragment = 1u << 2,
-        kDirtyTarget = 1u << 3,
-        kDirtyAll = 0xFFFFFFFFu,
+        // The versions of the uniform groups this program holds.
+        uint32_t uploaded[kGroupCount] = {};
     };
 
     uint32_t Value(TGfxRenderState state) const { return m_renderStates[static_cast<int>(state)]; }
@@ -614,10 +628,19 @@ private:
     void BindTargetFramebuffer();
     bool EnsureBackBufferFramebuffer();
     void ReleaseBackBufferFramebuffer();
-    bool BuildProgram(TProgram& program, const char* vertexSource, const char* fragmentSource);
-    GLuint CompileShader(GLenum kind, const char* source);
-    void UseProgram(const TProgram& program);
+    bool BuildProgram(TProgram& program, const char* header, const char* vertexBody, const char* fragmentBody);
+    GLuint CompileShader(GLenum kind, const char* header, const char* body);
+    void UseProgram(TProgram& program);
+    // The fixed-function states a program is made for, as a number.
+    uint32_t FixedProgramKey() const;
+    // The fixed-function program of the current states, made on first use; null when it does not build.
+    TProgram* FixedProgram();
+    void DeletePrograms();
+    void MarkDirty(uint32_t groups);
     void UploadUniforms();
+    // Binds the program of the current states and gives it the uniforms it lacks; false when it does not
+    // build.
+    bool PrepareProgram();
     void SetUpAttributes(int32_t format, int32_t stride);
     uint32_t CheckError() const;
     bool IsCurrentTexture(const TGraphicsTexture* texture) const;
@@ -635,14 +658,22 @@ private:
     TGl m_gl;
     bool m_created = false;
     uint64_t m_generation = 0;
-    TProgram m_fixed;
+    std::unordered_map<uint32_t, TProgram> m_fixed;
     TProgram m_toon;
-    const TProgram* m_program = nullptr;
+    TProgram* m_program = nullptr;
+    // Which program draws next: none until a vertex format or the toon program is chosen.
+    enum class Selected
+    {
+        None,
+        Fixed,
+        Toon
+    } m_selected = Selected::None;
     GLuint m_vertexArray = 0;
     GLuint m_vertexBuffer = 0;
     GLuint m_indexBuffer = 0;
     GLuint m_samplers[kGfxStageCount] = {};
-    uint32_t m_dirty = kDirtyAll;
+    // Counts the changes of each uniform group's states.
+    uint32_t m_versions[kGroupCount] = {1, 1, 1, 1};
 
     // The states as given (the device keeps them across contexts and applies them to a new one).
     uint32_t m_renderStates[static_cast<int>(TGfxRenderState::Count)] = {};
@@ -730,13 +761,14 @@ bool TGlGraphicsDevice::OnCreated()
         return false;
     if (!m_gl.Load())
         return false;
-    if (!BuildProgram(m_fixed, kFixedVertexShader, kFixedFragmentShader) ||
-        !BuildProgram(m_toon, kToonVertexShader, kToonFragmentShader))
+    m_created = true;
+    m_program = nullptr;
+    // The toon program and the fixed-function program of the current states show that the driver
+    // compiles the device's shaders; the other combinations are made as they are drawn.
+    if (!BuildProgram(m_toon, "", kToonVertexShader, kToonFragmentShader) || !FixedProgram())
     {
-        m_gl.DeleteProgram(m_fixed.id);
-        m_gl.DeleteProgram(m_toon.id);
-        m_fixed = TProgram();
-        m_toon = TProgram();
+        DeletePrograms();
+        m_created = false;
         return false;
     }
     m_generation = ++g_contextGeneration;
@@ -757,8 +789,8 @@ bool TGlGraphicsDevice::OnCreated()
     m_renderTarget = nullptr;
     std::fill(std::begin(m_textures), std::end(m_textures), nullptr);
     m_program = nullptr;
+    m_selected = Selected::None;
     ApplyAllStates();
-    m_dirty = kDirtyAll;
     return CheckError() == kGfxOk;
 }
 
@@ -774,24 +806,36 @@ void TGlGraphicsDevice::OnDestroyed()
         m_gl.DeleteBuffers(1, &m_vertexBuffer);
         m_gl.DeleteBuffers(1, &m_indexBuffer);
         m_gl.DeleteVertexArrays(1, &m_vertexArray);
-        m_gl.DeleteProgram(m_fixed.id);
-        m_gl.DeleteProgram(m_toon.id);
+        DeletePrograms();
     }
     std::fill(std::begin(m_samplers), std::end(m_samplers), 0u);
     m_vertexBuffer = m_indexBuffer = m_vertexArray = 0;
     m_backFramebuffer = m_backColour = m_backDepth = 0;
-    m_fixed = TProgram();
+    m_fixed.clear();
     m_toon = TProgram();
     m_program = nullptr;
+    m_selected = Selected::None;
     m_renderTarget = nullptr;
     std::fill(std::begin(m_textures), std::end(m_textures), nullptr);
     m_created = false;
 }
 
-GLuint TGlGraphicsDevice::CompileShader(GLenum kind, const char* source)
+void TGlGraphicsDevice::DeletePrograms()
+{
+    for (auto& [key, program] : m_fixed)
+        m_gl.DeleteProgram(program.id);
+    if (m_toon.id)
+        m_gl.DeleteProgram(m_toon.id);
+    m_fixed.clear();
+    m_toon = TProgram();
+    m_program = nullptr;
+}
+
+GLuint TGlGraphicsDevice::CompileShader(GLenum kind, const char* header, const char* body)
 {
     GLuint shader = m_gl.CreateShader(kind);
-    m_gl.ShaderSource(shader, 1, &source, nullptr);
+    const char* sources[] = {header, body};
+    m_gl.ShaderSource(shader, 2, sources, nullptr);
     m_gl.CompileShader(shader);
     GLint compiled = GL_FALSE;
     m_gl.GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
@@ -806,10 +850,11 @@ GLuint TGlGraphicsDevice::CompileShader(GLenum kind, const char* source)
     return shader;
 }
 
-bool TGlGraphicsDevice::BuildProgram(TProgram& program, const char* vertexSource, const char* fragmentSource)
+bool TGlGraphicsDevice::BuildProgram(TProgram& program, const char* header, const char* vertexBody,
+                                     const char* fragmentBody)
 {
-    GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource);
-    GLuint fragment = vertex ? CompileShader(GL_FRAGMENT_SHADER, fragmentSource) : 0;
+    GLuint vertex = CompileShader(GL_VERTEX_SHADER, header, vertexBody);
+    GLuint fragment = vertex ? CompileShader(GL_FRAGMENT_SHADER, header, fragmentBody) : 0;
     if (!vertex || !fragment)
     {
         if (vertex)
@@ -839,14 +884,11 @@ bool TGlGraphicsDevice::BuildProgram(TProgram& program, const char* vertexSource
         return false;
     }
     auto at = [&](const char* name) { return m_gl.GetUniformLocation(program.id, name); };
-    program.format = at("uFormat");
     program.world = at("uWorld");
     program.view = at("uView");
     program.projection = at("uProjection");
     program.screenViewport = at("uScreenViewport");
     program.flipY = at("uFlipY");
-    program.lighting = at("uLighting");
-    program.specularEnable = at("uSpecularEnable");
     program.ambient = at("uAmbient");
     program.material = at("uMaterial");
     program.power = at("uPower");
@@ -862,13 +904,7 @@ bool TGlGraphicsDevice::BuildProgram(TProgram& program, const char* vertexSource
     program.lightAttenuation = at("uLightAttenuation");
     program.texture = at("uTexture");
     program.hasTexture = at("uHasTexture");
-    program.flat = at("uFlat");
-    program.addSpecular = at("uAddSpecular");
-    program.colourStage = at("uColourStage");
-    program.alphaStage = at("uAlphaStage");
     program.textureFactor = at("uTextureFactor");
-    program.alphaTest = at("uAlphaTest");
-    program.alphaFunc = at("uAlphaFunc");
     program.alphaRef = at("uAlphaRef");
     program.registers = at("uRegisters");
     program.normalise = at("uNormalise");
@@ -876,7 +912,9 @@ bool TGlGraphicsDevice::BuildProgram(TProgram& program, const char* vertexSource
     program.hasRamp = at("uHasRamp");
     program.materialColour = at("uMaterialColour");
     program.lightColour = at("uLightColour");
+    // Binding the new program to set its samplers leaves no program of the device bound.
     m_gl.UseProgram(program.id);
+    m_program = nullptr;
     if (program.normalise >= 0)
     {
         m_gl.Uniform1i(program.normalise, kToonCubeUnit);
@@ -984,12 +1022,12 @@ void TGlGraphicsDevice::ApplyRenderState(TGfxRenderState state)
     case TGfxRenderState::AlphaFunc:
     case TGfxRenderState::ShadeMode:
     case TGfxRenderState::TextureFactor:
-        m_dirty |= kDirtyFragment;
+        MarkDirty(kDirtyFragment);
         break;
     case TGfxRenderState::Lighting:
     case TGfxRenderState::Ambient:
     case TGfxRenderState::SpecularEnable:
-        m_dirty |= kDirtyLighting | kDirtyFragment;
+        MarkDirty(kDirtyLighting | kDirtyFragment);
         break;
     case TGfxRenderState::Clipping:
     case TGfxRenderState::AntialiasedLines:
@@ -1050,7 +1088,7 @@ void TGlGraphicsDevice::ApplyViewportAndScissor()
     const int32_t height = std::max(m_scissor[3] - m_scissor[1], 0);
     const GLint scissorY = flip ? flip - (m_scissor[1] + height) : m_scissor[1];
     m_gl.Scissor(m_scissor[0], scissorY, width, height);
-    m_dirty |= kDirtyTarget;
+    MarkDirty(kDirtyTarget);
 }
 
 bool TGlGraphicsDevice::EnsureBackBufferFramebuffer()
@@ -1173,7 +1211,7 @@ uint32_t TGlGraphicsDevice::SetTextureStageState(int32_t stage, TGfxStageState s
     if (stage < 0 || stage >= kGfxStageCount || state >= TGfxStageState::Count)
         return kGfxErrInvalidCall;
     m_stageStates[stage][static_cast<int>(state)] = value;
-    m_dirty |= kDirtyFragment;
+    MarkDirty(kDirtyFragment);
     return HasDevice() ? kGfxOk : kGfxErrNotAvailable;
 }
 
@@ -1212,7 +1250,7 @@ uint32_t TGlGraphicsDevice::SetTexture(int32_t stage, TGraphicsTexture* texture)
                                                                             : GL_TEXTURE_2D,
                          static_cast<TGlTexture*>(texture)->texture);
     m_textures[stage] = texture;
-    m_dirty |= kDirtyFragment;
+    MarkDirty(kDirtyFragment);
     return kGfxOk;
 }
 
@@ -1221,7 +1259,7 @@ uint32_t TGlGraphicsDevice::SetTransform(TGfxTransform which, const float matrix
     if (which >= TGfxTransform::Count)
         return kGfxErrInvalidCall;
     std::memcpy(m_transforms[static_cast<int>(which)], matrix, sizeof(float) * kMatrixElements);
-    m_dirty |= kDirtyTransforms | kDirtyLighting;
+    MarkDirty(kDirtyTransforms | kDirtyLighting);
     return HasDevice() ? kGfxOk : kGfxErrNotAvailable;
 }
 
@@ -1238,7 +1276,7 @@ uint32_t TGlGraphicsDevice::SetLight(int32_t index, const TGfxLight& light)
     if (index < 0 || index >= kGfxMaxLights)
         return kGfxErrInvalidCall;
     m_lights[index] = light;
-    m_dirty |= kDirtyLighting;
+    MarkDirty(kDirtyLighting);
     return HasDevice() ? kGfxOk : kGfxErrNotAvailable;
 }
 
@@ -1247,14 +1285,14 @@ uint32_t TGlGraphicsDevice::LightEnable(int32_t index, bool enabled)
     if (index < 0 || index >= kGfxMaxLights)
         return kGfxErrInvalidCall;
     m_lightsEnabled[index] = enabled;
-    m_dirty |= kDirtyLighting;
+    MarkDirty(kDirtyLighting);
     return HasDevice() ? kGfxOk : kGfxErrNotAvailable;
 }
 
 uint32_t TGlGraphicsDevice::SetMaterial(const TGfxMaterial& material)
 {
     m_material = material;
-    m_dirty |= kDirtyLighting;
+    MarkDirty(kDirtyLighting);
     return HasDevice() ? kGfxOk : kGfxErrNotAvailable;
 }
 
@@ -1286,44 +1324,133 @@ uint32_t TGlGraphicsDevice::SetVertexFormat(int32_t format)
     if (format < 0 || format >= kGfxVertexFormatCount)
         return kGfxErrInvalidCall;
     if (format != m_format)
-        m_dirty |= kDirtyTransforms;
+        MarkDirty(kDirtyTransforms);
     m_format = format;
     if (!HasDevice())
         return kGfxErrNotAvailable;
-    UseProgram(m_fixed);
+    // The program of the states is chosen at the draw.
+    m_selected = Selected::Fixed;
     return kGfxOk;
 }
 
 uint32_t TGlGraphicsDevice::SetToonProgram(const TGfxToonConstants& constants)
 {
     m_toonConstants = constants;
-    if (m_format != 0)
-        m_dirty |= kDirtyTransforms;
+    // The toon program's constants are its transforms.
+    MarkDirty(kDirtyTransforms);
     m_format = 0;
     if (!HasDevice())
         return kGfxErrNotAvailable;
+    m_selected = Selected::Toon;
     UseProgram(m_toon);
     return kGfxOk;
 }
 
-void TGlGraphicsDevice::UseProgram(const TProgram& program)
+void TGlGraphicsDevice::MarkDirty(uint32_t groups)
 {
-    if (m_program != &program)
+    for (int32_t group = 0; group < kGroupCount; ++group)
+        if (groups & (1u << group))
+            ++m_versions[group];
+}
+
+void TGlGraphicsDevice::UseProgram(TProgram& program)
+{
+    if (m_program == &program)
+        return;
+    m_gl.UseProgram(program.id);
+    m_program = &program;
+}
+
+uint32_t TGlGraphicsDevice::FixedProgramKey() const
+{
+    // Values outside the known ones act as the shader's defaults did: an unknown operation gives the
+    // diffuse colour, an unknown argument is the diffuse colour, an unknown comparison always passes.
+    auto operation = [](uint32_t op) { return op == 2 || op == 3 || op == 4 ? op : 1u; };
+    auto argument = [](uint32_t arg) { return arg == 2 || arg == 3 ? arg : 0u; };
+    struct TStage
     {
-        m_gl.UseProgram(program.id);
-        m_program = &program;
-        m_dirty = kDirtyAll;
-    }
-    else if (&program == &m_toon)
+        uint32_t op, first, second;
+    };
+    auto stage = [&](TGfxStageState op, TGfxStageState first, TGfxStageState second)
     {
-        m_dirty |= kDirtyTransforms;
+        const uint32_t* s = m_stageStates[0];
+        TStage result{operation(s[static_cast<int>(op)]), argument(s[static_cast<int>(first)]),
+                      argument(s[static_cast<int>(second)])};
+        // Arguments an operation does not read do not make another program.
+        if (result.op != 2 && result.op != 4)
+            result.first = 0;
+        if (result.op != 3 && result.op != 4)
+            result.second = 0;
+        return result;
+    };
+    const TStage colour = stage(TGfxStageState::ColourOp, TGfxStageState::ColourArg1, TGfxStageState::ColourArg2);
+    const TStage alpha = stage(TGfxStageState::AlphaOp, TGfxStageState::AlphaArg1, TGfxStageState::AlphaArg2);
+    const uint32_t format = m_format == 2 ? 1u : static_cast<uint32_t>(m_format);
+    const bool lighting = format == 0 && Value(TGfxRenderState::Lighting);
+    const bool specular = lighting && Value(TGfxRenderState::SpecularEnable);
+    const bool readsTexel = colour.first == 2 || colour.second == 2 || alpha.first == 2 || alpha.second == 2;
+    const bool hasTexture =
+        readsTexel && m_textures[0] && m_textures[0]->GetKind() != TGraphicsTexture::Kind::Cube;
+    const bool flat = Value(TGfxRenderState::ShadeMode) == static_cast<uint32_t>(TGfxShade::Flat);
+    uint32_t alphaFunc = 0;
+    if (Value(TGfxRenderState::AlphaTestEnable))
+    {
+        const uint32_t func = Value(TGfxRenderState::AlphaFunc);
+        alphaFunc = func >= 1 && func <= 7 ? func : 0;
     }
+    uint32_t key = format;                    // 2 bits
+    key |= (lighting ? 1u : 0u) << 2;
+    key |= (specular ? 1u : 0u) << 3;         // also adds the specular colour to the fragment
+    key |= (hasTexture ? 1u : 0u) << 4;
+    key |= (flat ? 1u : 0u) << 5;
+    key |= colour.op << 6 | colour.first << 9 | colour.second << 11;
+    key |= alpha.op << 13 | alpha.first << 16 | alpha.second << 18;
+    key |= alphaFunc << 20;
+    return key;
+}
+
+TGlGraphicsDevice::TProgram* TGlGraphicsDevice::FixedProgram()
+{
+    const uint32_t key = FixedProgramKey();
+    const auto found = m_fixed.find(key);
+    if (found != m_fixed.end())
+        return found->second.id ? &found->second : nullptr;
+    auto bit = [key](int shift) { return (key >> shift) & 1u ? "true" : "false"; };
+    auto field = [key](int shift, uint32_t mask) { return (key >> shift) & mask; };
+    char header[512];
+    std::snprintf(header, sizeof(header),
+                  "#version 330 core\n#define FORMAT %u\n#define LIGHTING %s\n#define SPECULAR_ENABLE %s\n"
+                  "#define ADD_SPECULAR %s\n#define HAS_TEXTURE %s\n#define FLAT %s\n"
+                  "#define COLOUR_STAGE ivec3(%u, %u, %u)\n#define ALPHA_STAGE ivec3(%u, %u, %u)\n"
+                  "#define ALPHA_FUNC %u\n",
+                  field(0, 3u), bit(2), bit(3), bit(3), bit(4), bit(5), field(6, 7u), field(9, 3u),
+                  field(11, 3u), field(13, 7u), field(16, 3u), field(18, 3u), field(20, 15u));
+    TProgram& program = m_fixed[key];
+    // A program that failed stays in the table as id 0, so that it is not tried at every draw.
+    if (!BuildProgram(program, header, kFixedVertexShader, kFixedFragmentShader))
+        program = TProgram();
+    return program.id ? &program : nullptr;
+}
+
+bool TGlGraphicsDevice::PrepareProgram()
+{
+    TProgram* program = m_selected == Selected::Toon ? &m_toon : FixedProgram();
+    if (!program)
+        return false;
+    UseProgram(*program);
+    UploadUniforms();
+    return true;
 }
 
 void TGlGraphicsDevice::UploadUniforms()
 {
-    const TProgram& p = *m_program;
-    if (m_dirty & kDirtyTarget)
+    TProgram& p = *m_program;
+    uint32_t dirty = 0;
+    for (int32_t group = 0; group < kGroupCount; ++group)
+        if (p.uploaded[group] != m_versions[group])
+            dirty |= 1u << group;
+    std::copy(std::begin(m_versions), std::end(m_versions), std::begin(p.uploaded));
+    if (dirty & kDirtyTarget)
     {
         m_gl.Uniform1f(p.flipY, m_renderTarget ? -1.0f : 1.0f);
         const float screen[4] = {static_cast<float>(m_viewport.x), static_cast<float>(m_viewport.y),
@@ -1334,7 +1461,7 @@ void TGlGraphicsDevice::UploadUniforms()
     }
     if (&p == &m_toon)
     {
-        if (m_dirty & (kDirtyTransforms | kDirtyLighting))
+        if (dirty & (kDirtyTransforms | kDirtyLighting))
         {
             float registers[kToonRegisterCount][4] = {};
             std::memcpy(registers[0], m_toonConstants.worldViewProjection, sizeof(float) * kMatrixElements);
@@ -1345,28 +1472,25 @@ void TGlGraphicsDevice::UploadUniforms()
             m_gl.Uniform4fv(p.materialColour, 1, m_toonConstants.materialColour);
             m_gl.Uniform4fv(p.lightColour, 1, m_toonConstants.lightColour);
         }
-        if (m_dirty & kDirtyFragment)
+        if (dirty & kDirtyFragment)
         {
             auto is2d = [this](int32_t unit)
             { return m_textures[unit] && m_textures[unit]->GetKind() != TGraphicsTexture::Kind::Cube; };
             m_gl.Uniform1i(p.hasRamp, is2d(kToonRampUnit) ? 1 : 0);
             m_gl.Uniform1i(p.hasTexture, is2d(kToonTextureUnit) ? 1 : 0);
         }
-        m_dirty = 0;
         return;
     }
-    if (m_dirty & kDirtyTransforms)
+    // Programs without lighting or without world and view transforms have no such uniforms.
+    if ((dirty & kDirtyTransforms) && p.projection >= 0)
     {
-        m_gl.Uniform1i(p.format, m_format == 2 ? 1 : m_format);
         m_gl.UniformMatrix4fv(p.world, 1, GL_FALSE, m_transforms[static_cast<int>(TGfxTransform::World)]);
         m_gl.UniformMatrix4fv(p.view, 1, GL_FALSE, m_transforms[static_cast<int>(TGfxTransform::View)]);
         m_gl.UniformMatrix4fv(p.projection, 1, GL_FALSE,
                               m_transforms[static_cast<int>(TGfxTransform::Projection)]);
     }
-    if (m_dirty & kDirtyLighting)
+    if ((dirty & kDirtyLighting) && p.lightCount >= 0)
     {
-        m_gl.Uniform1i(p.lighting, Value(TGfxRenderState::Lighting) ? 1 : 0);
-        m_gl.Uniform1i(p.specularEnable, Value(TGfxRenderState::SpecularEnable) ? 1 : 0);
         float ambient[4];
         ColourToFloats(Value(TGfxRenderState::Ambient), ambient);
         m_gl.Uniform4fv(p.ambient, 1, ambient);
@@ -1414,29 +1538,15 @@ void TGlGraphicsDevice::UploadUniforms()
         m_gl.Uniform4fv(p.lightParams, kGfxMaxLights, &params[0][0]);
         m_gl.Uniform3fv(p.lightAttenuation, kGfxMaxLights, &attenuation[0][0]);
     }
-    if (m_dirty & kDirtyFragment)
+    if (dirty & kDirtyFragment)
     {
-        const uint32_t* s = m_stageStates[0];
-        const bool has2d = m_textures[0] && m_textures[0]->GetKind() != TGraphicsTexture::Kind::Cube;
-        m_gl.Uniform1i(p.hasTexture, has2d ? 1 : 0);
-        m_gl.Uniform1i(p.flat,
-                       Value(TGfxRenderState::ShadeMode) == static_cast<uint32_t>(TGfxShade::Flat) ? 1 : 0);
-        m_gl.Uniform1i(p.addSpecular,
-                       Value(TGfxRenderState::SpecularEnable) && Value(TGfxRenderState::Lighting) ? 1 : 0);
-        m_gl.Uniform3i(p.colourStage, static_cast<GLint>(s[static_cast<int>(TGfxStageState::ColourOp)]),
-                       static_cast<GLint>(s[static_cast<int>(TGfxStageState::ColourArg1)]),
-                       static_cast<GLint>(s[static_cast<int>(TGfxStageState::ColourArg2)]));
-        m_gl.Uniform3i(p.alphaStage, static_cast<GLint>(s[static_cast<int>(TGfxStageState::AlphaOp)]),
-                       static_cast<GLint>(s[static_cast<int>(TGfxStageState::AlphaArg1)]),
-                       static_cast<GLint>(s[static_cast<int>(TGfxStageState::AlphaArg2)]));
         float factor[4];
         ColourToFloats(Value(TGfxRenderState::TextureFactor), factor);
-        m_gl.Uniform4fv(p.textureFactor, 1, factor);
-        m_gl.Uniform1i(p.alphaTest, Value(TGfxRenderState::AlphaTestEnable) ? 1 : 0);
-        m_gl.Uniform1i(p.alphaFunc, static_cast<GLint>(Value(TGfxRenderState::AlphaFunc)));
-        m_gl.Uniform1f(p.alphaRef, static_cast<float>(Value(TGfxRenderState::AlphaRef) & 0xFFu));
+        if (p.textureFactor >= 0)
+            m_gl.Uniform4fv(p.textureFactor, 1, factor);
+        if (p.alphaRef >= 0)
+            m_gl.Uniform1f(p.alphaRef, static_cast<float>(Value(TGfxRenderState::AlphaRef) & 0xFFu));
     }
-    m_dirty = 0;
 }
 
 void TGlGraphicsDevice::SetUpAttributes(int32_t format, int32_t stride)
@@ -1509,9 +1619,10 @@ uint32_t TGlGraphicsDevice::DrawPrimitive(TGfxPrimitive primitive, int32_t primi
     if (!HasDevice())
         return kGfxErrNotAvailable;
     const int32_t vertexCount = VertexCountOf(primitive, primitiveCount);
-    if (!vertices || primitiveCount <= 0 || vertexCount <= 0 || stride <= 0 || !m_program)
+    if (!vertices || primitiveCount <= 0 || vertexCount <= 0 || stride <= 0 || m_selected == Selected::None)
         return kGfxErrInvalidCall;
-    UploadUniforms();
+    if (!PrepareProgram())
+        return kGfxErrInvalidCall;
     m_gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * stride, vertices, GL_STREAM_DRAW);
     SetUpAttributes(m_format, stride);
     m_gl.DrawArrays(PrimitiveMode(primitive), 0, vertexCount);
@@ -1526,13 +1637,14 @@ uint32_t TGlGraphicsDevice::DrawIndexedPrimitive(TGfxPrimitive primitive, int32_
         return kGfxErrNotAvailable;
     const int32_t indexCount = VertexCountOf(primitive, primitiveCount);
     if (!vertices || !indices || vertexCount <= 0 || primitiveCount <= 0 || indexCount <= 0 || stride <= 0 ||
-        !m_program)
+        m_selected == Selected::None)
         return kGfxErrInvalidCall;
     // An index past the vertices would read memory that is not the caller's.
     for (int32_t i = 0; i < indexCount; ++i)
         if (indices[i] >= vertexCount)
             return kGfxErrInvalidCall;
-    UploadUniforms();
+    if (!PrepareProgram())
+        return kGfxErrInvalidCall;
     m_gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * stride, vertices, GL_STREAM_DRAW);
     m_gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount) * sizeof(uint16_t), indices,
                     GL_STREAM_DRAW);

@@ -11,6 +11,7 @@
 #include "engine/foundation/TSettings.h"
 #include "engine/render/QuadBuilders.h"
 #include "engine/render/TRenderer.h"
+#include "engine/render/TRendererState.h"
 #include "engine/render/TTexture.h"
 #include "engine/render/TVertexSet.h"
 #include "engine/render/TextureFormats.h"
@@ -1222,7 +1223,10 @@ void RendererImpl::FillScreenRect(int32_t left, int32_t top, int32_t right, int3
     SetAlphaTest(0);
     SetDepthWrite(false);
     SetDepthTest(false);
-    DrawVertices(kPrimitiveTriangleFan, TVertexSet(vertices, kFillCorners, kVertexFormat2d));
+    if (FillIsClear(left, top, right, bottom))
+        KW50_REPORT(m_device->Clear(kGfxClearTarget, vertices[0].colour, 0.0f, 0));
+    else
+        DrawVertices(kPrimitiveTriangleFan, TVertexSet(vertices, kFillCorners, kVertexFormat2d));
 
     if (!was2d)
         renderer->End2d();
@@ -1237,6 +1241,32 @@ void RendererImpl::FillScreenRect(int32_t left, int32_t top, int32_t right, int3
     if (!wasDrawing)
         renderer->EndDraw(true);
     m_requested = savedRequest;
+}
+
+bool RendererImpl::FillIsClear(int32_t left, int32_t top, int32_t right, int32_t bottom) const
+{
+    // Drawing a quad over a whole screen costs a software rasterizer far more than clearing it. The two
+    // give the same pixels when the quad covers the whole viewport untransformed, nothing clips or culls
+    // it, its colour is written, and the target keeps no alpha that the texture stage would decide.
+    if (m_renderTarget || FrameworkGetDeviceCaps().backBufferFormat == TBackBufferFormat::Argb8888)
+        return false;
+    float scale = 1.0f;
+    TPlatformData* data = PlatformData();
+    if (data && data->GetViewportScale(scale) && scale != 1.0f)
+        return false;
+    if (m_requested.writeColour == 0 || m_requested.cullMode == kCullClockwise ||
+        m_requested.cullMode == kCullCounterClockwise)
+        return false;
+    const TRenderer* renderer = TRenderer::GetExisting();
+    if (!renderer)
+        return false;
+    const TRendererState& state = renderer->GetState();
+    if (!state.worldIs2dIdentity || !state.viewIs2dIdentity || !state.projectionIs2d)
+        return false;
+    const TRect& v = m_viewport;
+    const TRect& clip = m_clipRect;
+    return left <= v.left && top <= v.top && right >= v.right && bottom >= v.bottom && clip.left <= v.left &&
+           clip.top <= v.top && clip.right >= v.right && clip.bottom >= v.bottom;
 }
 
 void RendererImpl::FillTextureRect(int32_t left, int32_t top, int32_t right, int32_t bottom,

@@ -181,6 +181,8 @@ private:
     void BuildNormalisationCubeMap();
     void ReleaseNormalisationCubeMap();
     void FillScreenRect(int32_t left, int32_t top, int32_t right, int32_t bottom, const TColor& colour);
+    // True when a fill of the rectangle may clear the viewport instead of drawing a quad.
+    bool FillIsClear(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
     void FillTextureRect(int32_t left, int32_t top, int32_t right, int32_t bottom, const TColor& colour,
                          const std::shared_ptr<TTexture>& target);
     void FillCaptureTexture();

@@ -1,5 +1,7 @@
 #include "engine/foundation/Log.h"
 #include "engine/foundation/TColor.h"
+#include "engine/foundation/TMat4.h"
+#include "engine/foundation/TVec3.h"
 #include "engine/foundation/TSettings.h"
 #include "engine/render/RendererImpl.h"
 #include "engine/render/TRenderer.h"
@@ -84,6 +86,54 @@ protected:
     std::vector<std::shared_ptr<DeviceBackedTexture>> m_textures;
 };
 
+// A fill over the whole viewport (which may clear instead of drawing) is still cut by the clip rectangle
+// and still moved by a world transform set inside the 2D block.
+TEST_F(RendererGlTest, AWholeViewportFillKeepsToTheClipRectangleAndTheWorldTransform)
+{
+    const TRect viewport(20, 10, 60, 40);
+    auto fill = [&](const TRect& clip, float shiftX)
+    {
+        EXPECT_TRUE(m_renderer->BeginDraw());
+        m_renderer->FillRect(TRect(0, 0, kWidth, kHeight), kBlackColour);
+        m_renderer->SetViewport(viewport);
+        m_renderer->PushClipRect(clip);
+        m_renderer->Begin2d();
+        TMat4 world;
+        world.Translate(TVec3(shiftX, 0.0f, 0.0f));
+        if (shiftX != 0.0f)
+            m_renderer->SetWorldTransform(world);
+        m_renderer->FillRect(TRect(0, 0, 40, 30), kRedColour);
+        m_renderer->End2d();
+        m_renderer->PopClipRect();
+        std::vector<uint32_t> pixels;
+        EXPECT_TRUE(m_device->ReadPixels(TRect(0, 0, kWidth, kHeight), pixels));
+        m_renderer->SetViewport(TRect(0, 0, kWidth, kHeight));
+        m_renderer->EndDraw(true);
+        return CoverageOf(pixels, kWidth, kRed);
+    };
+    struct Case
+    {
+        const char* name;
+        TRect clip;
+        float shiftX;
+        TRect expected;
+    };
+    const Case cases[] = {
+        {"unclipped", TRect(0, 0, kWidth, kHeight), 0.0f, viewport},
+        {"clipped", TRect(30, 15, 50, 35), 0.0f, TRect(30, 15, 50, 35)},
+        {"moved right", TRect(0, 0, kWidth, kHeight), 5.0f, TRect(25, 10, 60, 40)},
+    };
+    for (const Case& c : cases)
+    {
+        const TPixelCoverage red = fill(c.clip, c.shiftX);
+        EXPECT_EQ(red.count, Area(c.expected)) << c.name;
+        EXPECT_EQ(red.bounds.left, c.expected.left) << c.name;
+        EXPECT_EQ(red.bounds.top, c.expected.top) << c.name;
+        EXPECT_EQ(red.bounds.right, c.expected.right) << c.name;
+        EXPECT_EQ(red.bounds.bottom, c.expected.bottom) << c.name;
+    }
+}
+
 // A fill is given in viewport coordinates, cut by the viewport and then by the back buffer.
 TEST_F(RendererGlTest, FillsAreCutByTheViewportAndTheBackBuffer)
 {
@@ -101,6 +151,7 @@ TEST_F(RendererGlTest, FillsAreCutByTheViewportAndTheBackBuffer)
         {"over the back buffer's corner", TRect(0, 0, kWidth, kHeight), TRect(-10, -10, 5, 5),
          TRect(0, 0, 5, 5)},
         {"beyond the width", TRect(0, 0, kWidth, kHeight), TRect(kWidth + 1, 0, kWidth + 9, 9), TRect()},
+        {"over the whole viewport", TRect(20, 10, 60, 40), TRect(-5, -5, 100, 100), TRect(20, 10, 60, 40)},
     };
     for (const Case& c : cases)
     {
