@@ -1,8 +1,6 @@
 #include "game/shell/GameShell.h"
 
-#include "game/geoscape/Cue.h"
 #include "game/groundcombat/controller/CGroundCombat.h"
-#include "game/shell/EngineCallbacks.h"
 #include "game/shell/GetSelectedGameSpeed.h"
 
 namespace Skarvelans
