@@ -1,0 +1,32 @@
+#pragma once
+
+namespace Skarvelans
+{
+
+// The base of ground combat's one-per-battle objects (the configuration, the battle, the combat window and
+// their managers). Each class has a single instance pointer: making an instance sets it, destroying that
+// instance clears it, so the end of a battle leaves no dangling pointer behind. A second instance made while
+// the first lives takes the pointer over; destroying the older one then leaves the newer in place.
+template <class T>
+class Singleton
+{
+public:
+    Singleton(const Singleton&) = delete;
+    Singleton& operator=(const Singleton&) = delete;
+
+    static T* GetInstance() { return instance; }
+    static bool HasInstance() { return instance != nullptr; }
+
+protected:
+    Singleton() { instance = static_cast<T*>(this); }
+    ~Singleton()
+    {
+        if (instance == static_cast<T*>(this))
+            instance = nullptr;
+    }
+
+private:
+    static inline T* instance = nullptr;
+};
+
+} // namespace Skarvelans
