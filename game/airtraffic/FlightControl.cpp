@@ -1,7 +1,7 @@
 #include "game/airtraffic/FlightControl.h"
 
 #include "engine/render/TTexture.h"
-#include "game/campaign/ModList.h"
+#include "game/geoscape/GetModTexture.h"
 
 namespace Skarvelans
 {
@@ -23,7 +23,7 @@ void FlightControl::LoadRouteTexture(const KW50::str& name)
 {
     if (probe)
         probe("LoadRouteTexture", 0.0f);
-    routeTexture = FindModTexture(GetActiveMods(), name);
+    routeTexture = GetModTexture(name);
 }
 
 } // namespace Skarvelans

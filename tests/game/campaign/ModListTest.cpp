@@ -1,4 +1,5 @@
 #include "game/campaign/ModList.h"
+#include "game/geoscape/GetModTexture.h"
 
 #include "engine/foundation/EngineMain.h"
 #include "engine/foundation/FileTable.h"
@@ -147,6 +148,11 @@ TEST_F(ModListTest, TexturesComeFromTheHighestPriorityModThatHasThem)
         EXPECT_EQ(FileOf(FindModTexture(list, c.name)), c.file) << c.name;
     }
     EXPECT_EQ(CountLogLines("MOD INFO: Using texture uitextures/badge.png from mod mods/beta/ ."), 1);
+
+    // Screens ask through the active mods.
+    GetActiveMods() = ModList{"mods/alpha/", "mods/beta/"};
+    EXPECT_EQ(FileOf(GetModTexture("uitextures/badge.png")), "mods/beta/uitextures/badge.png");
+    EXPECT_EQ(FileOf(GetModTexture("uitextures/plain.png")), "uitextures/plain.png");
 }
 
 TEST_F(ModListTest, AnimatedTexturesPassOverAModsPlainPictureOfTheSameName)
