@@ -63,6 +63,13 @@ int32_t SaturatedSum(int64_t sum)
         std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
+template <class Definition>
+void ReleaseDefinitionPictures(const std::vector<std::shared_ptr<Definition>>& definitions)
+{
+    for (const std::shared_ptr<Definition>& definition : definitions)
+        definition->ReleasePictures();
+}
+
 bool IsRegion(int32_t region)
 {
     return region >= 0 && region < kRegionCount;
@@ -115,7 +122,12 @@ void Game::ClearTables()
     for (AircraftWeapon* weapon : aircraftWeapons)
         delete weapon;
     aircraftWeapons.clear();
-    // The equipment definitions stay alive as long as a soldier's gear still shares them.
+    // The equipment definitions stay alive as long as a soldier's gear still shares them, but their
+    // pictures must go now, while the renderer and the asset manager still exist.
+    ReleaseDefinitionPictures(armours);
+    ReleaseDefinitionPictures(weapons);
+    ReleaseDefinitionPictures(ammos);
+    ReleaseDefinitionPictures(equipment);
     armours.clear();
     weapons.clear();
     ammos.clear();

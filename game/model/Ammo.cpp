@@ -3,6 +3,7 @@
 #include "game/campaign/DataText.h"
 #include "game/model/ElementFields.h"
 
+#include <new>
 #include <tinyxml.h>
 
 using namespace KW50;
@@ -23,6 +24,23 @@ Ammo::Ammo(const TiXmlElement& element)
                        IntOf(element, "slotsizey", kDefaultSlotSize)),
                 TextOf(element, "stockTextureName"), TextOf(element, "dragTextureName"), str())
 {
+}
+
+Ammo::Ammo(const Ammo& source) : Equipable(source), amount(source.GetAmount()) {}
+
+float Ammo::GetAmount() const
+{
+    return amount;
+}
+
+void Ammo::SetAmount(float value)
+{
+    amount = value;
+}
+
+std::unique_ptr<Draggable> Ammo::Clone() const
+{
+    return std::unique_ptr<Draggable>(new (std::nothrow) Ammo(*this));
 }
 
 } // namespace Skarvelans

@@ -16,8 +16,16 @@ public:
     // an empty picture name, a 1 by 1 slot or a weight of 1.
     explicit Ammo(const TiXmlElement& element);
 
+    float GetAmount() const override;
+    void SetAmount(float value) override;
+    std::unique_ptr<Draggable> Clone() const override;
+
     // How much of a full clip is left; a definition is full.
     float amount = 1.0f;
+
+private:
+    // The copy Clone makes.
+    Ammo(const Ammo& source);
 };
 
 } // namespace Skarvelans

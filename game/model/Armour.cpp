@@ -3,6 +3,7 @@
 #include "game/campaign/DataText.h"
 #include "game/model/ElementFields.h"
 
+#include <new>
 #include <tinyxml.h>
 
 using namespace KW50;
@@ -48,6 +49,24 @@ Armour::Armour(const TiXmlElement& element)
     hideFace = HasChild(element, "hideface");
     hideHands = HasChild(element, "hidehands");
     bigGunsOnly = HasChild(element, "biggunsonly");
+}
+
+Armour::Armour(const Armour& source)
+    : Equipable(source), strengthBoost(source.strengthBoost), resilienceBoost(source.resilienceBoost),
+      accuracyBoost(source.accuracyBoost), reflexesBoost(source.reflexesBoost),
+      braveryBoost(source.braveryBoost), apBoost(source.apBoost), hideFace(source.hideFace),
+      hideHands(source.hideHands), bigGunsOnly(source.bigGunsOnly)
+{
+}
+
+bool Armour::IsArmour() const
+{
+    return true;
+}
+
+std::unique_ptr<Draggable> Armour::Clone() const
+{
+    return std::unique_ptr<Draggable>(new (std::nothrow) Armour(*this));
 }
 
 } // namespace Skarvelans

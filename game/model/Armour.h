@@ -16,6 +16,9 @@ public:
     // a missing picture name empty and a missing weight 1.
     explicit Armour(const TiXmlElement& element);
 
+    bool IsArmour() const override;
+    std::unique_ptr<Draggable> Clone() const override;
+
     // What the armour adds to the wearer's stats.
     int32_t strengthBoost = 0;
     int32_t resilienceBoost = 0;
@@ -27,6 +30,10 @@ public:
     bool hideFace = false;
     bool hideHands = false;
     bool bigGunsOnly = false;
+
+private:
+    // The copy Clone makes.
+    Armour(const Armour& source);
 };
 
 } // namespace Skarvelans

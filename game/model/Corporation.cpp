@@ -1,7 +1,9 @@
 #include "game/model/Corporation.h"
 
+#include "game/model/Base.h"
 #include "game/model/BuildingTech.h"
 #include "game/model/Loadout.h"
+#include "game/model/Vehicle.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -74,6 +76,11 @@ void Corporation::Clear()
     availableBuildingTypes.clear();
     loadouts.clear();
     upgradedBuildings.clear();
+    for (Base* base : bases)
+    {
+        for (Vehicle* vehicle : base->vehicles)
+            vehicle->ReleasePictures();
+    }
 }
 
 void Corporation::SetCurrentBackgroundLevel(int32_t level)

@@ -49,6 +49,7 @@ public:
     // The organisation's part of a month change, after the funding report.
     void MonthlyUpdate();
     // Empties what the organisation keeps per campaign, when the campaign's tables are cleared at shutdown.
+    // The bases' vehicles let go of their pictures here, while the renderer still exists.
     void Clear();
 
     // Script functions that change the organisation.
@@ -58,6 +59,8 @@ public:
     void SetGameObjective(const KW50::str& key);
 
     int32_t funds = 0;
+    // The id the next soldier, vehicle or aircraft takes.
+    int32_t nextId = 1;
     std::vector<Base*> bases;
     bool bankrupt = false;
     // Projects the organisation may start (the definitions belong to the campaign's tables).

@@ -1,5 +1,8 @@
 #include "game/model/Item.h"
 
+#include "engine/render/TTexture.h"
+#include "game/geoscape/GetModTexture.h"
+
 #include <cstring>
 
 using namespace KW50;
@@ -28,8 +31,9 @@ int32_t FindItemTypeName(const str& text)
 
 Item::Item(const str& name, int32_t sellValue, int32_t aureliteValue, int32_t type, const str& imageName,
            const str& destroyText, int32_t storageSpace)
-    : name(name), sellValue(sellValue), aureliteValue(aureliteValue), type(type), imageName(imageName),
-      destroyText(destroyText), storageSpace(storageSpace)
+    : name(name), sellValue(sellValue), aureliteValue(aureliteValue), type(type),
+      image(GetModTexture(imageName)), imageName(imageName), destroyText(destroyText),
+      storageSpace(storageSpace)
 {
 }
 

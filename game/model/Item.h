@@ -3,6 +3,12 @@
 #include "engine/foundation/str.h"
 
 #include <cstdint>
+#include <memory>
+
+namespace KW50
+{
+class TTexture;
+}
 
 namespace Skarvelans
 {
@@ -26,18 +32,22 @@ public:
     static constexpr int32_t kItemTypeCount = 7;
 
     Item() = default;
-    // The stores picture is kept by name; it is looked up where it is drawn.
+    // Looks the stores picture up by its name at once.
     Item(const KW50::str& name, int32_t sellValue, int32_t aureliteValue, int32_t type,
          const KW50::str& imageName, const KW50::str& destroyText, int32_t storageSpace);
     virtual ~Item() = default;
 
     const KW50::str& GetName() const { return name; }
+    // Lets go of the picture handles while the renderer and the asset manager still exist.
+    void ReleasePictures() { image.reset(); }
 
     // The item's key in the tables and its string-table label.
     KW50::str name;
     int32_t sellValue = 0;
     int32_t aureliteValue = 0;
     int32_t type = kNormal;
+    // The stores picture; let go by ReleasePictures before the renderer goes.
+    std::shared_ptr<KW50::TTexture> image;
     KW50::str imageName;
     // String-table label of the text shown when the item is disposed of.
     KW50::str destroyText;

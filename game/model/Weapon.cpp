@@ -3,6 +3,7 @@
 #include "game/campaign/SpreadsheetTable.h"
 
 #include <cstring>
+#include <new>
 
 using namespace KW50;
 
@@ -13,28 +14,6 @@ namespace
 {
 constexpr int32_t kDefaultCount = 1;
 constexpr float kDefaultFloat = 1.0f;
-
-// The kind of a row from its name: the first marker the name contains wins.
-int32_t KindOfName(const str& name)
-{
-    struct Marker
-    {
-        const char* text;
-        int32_t kind;
-    };
-    static constexpr Marker kMarkers[] = {
-        {".grenade.", Equipable::kGrenade},
-        {".rocket.", Equipable::kRocket},
-        {".explosive.", Equipable::kExplosive},
-        {"shield", Equipable::kShield},
-    };
-    for (const Marker& marker : kMarkers)
-    {
-        if (std::strstr(name.CStr(), marker.text))
-            return marker.kind;
-    }
-    return Equipable::kWeapon;
-}
 
 // The damage type named by the text; a text that names none counts as ballistic.
 int32_t DamageTypeOf(const str& text)
@@ -52,7 +31,7 @@ int32_t DamageTypeOf(const str& text)
 } // namespace
 
 Weapon::Weapon(const SpreadsheetTable& sheet, int32_t row)
-    : Equipable(sheet.GetString(row, "name", ""), KindOfName(sheet.GetString(row, "name", "")),
+    : Equipable(sheet.GetString(row, "name", ""), GetWeaponCategoryByName(sheet.GetString(row, "name", "")),
                 sheet.GetFloat(row, "weight", kDefaultFloat),
                 TPoint(sheet.GetInt(row, "slotsizex", kDefaultCount),
                        sheet.GetInt(row, "slotsizey", kDefaultCount)),
@@ -73,6 +52,40 @@ Weapon::Weapon(const SpreadsheetTable& sheet, int32_t row)
     clipAmmo = ammo;
     reloadCost = sheet.GetInt(row, "reloadCost", kDefaultCount);
     reloadSound = sheet.GetString(row, "reloadSound", "");
+}
+
+int32_t GetWeaponCategoryByName(const str& name)
+{
+    struct Marker
+    {
+        const char* text;
+        int32_t kind;
+    };
+    static constexpr Marker kMarkers[] = {
+        {".grenade.", Equipable::kGrenade},
+        {".rocket.", Equipable::kRocket},
+        {".explosive.", Equipable::kExplosive},
+        {"shield", Equipable::kShield},
+    };
+    for (const Marker& marker : kMarkers)
+    {
+        if (std::strstr(name.CStr(), marker.text))
+            return marker.kind;
+    }
+    return Equipable::kWeapon;
+}
+
+Weapon::Weapon(const Weapon& source)
+    : Equipable(source), damageType(source.damageType), twoHanded(source.twoHanded), isBigGun(source.isBigGun),
+      damage(source.damage), range(source.range), clipSize(source.clipSize), accuracy(source.accuracy),
+      stunDamage(source.stunDamage), blastRadius(source.blastRadius), ammo(source.ammo),
+      clipRounds(source.clipRounds), clipAmmo(source.clipAmmo), reloadCost(source.reloadCost)
+{
+}
+
+std::unique_ptr<Draggable> Weapon::Clone() const
+{
+    return std::unique_ptr<Draggable>(new (std::nothrow) Weapon(*this));
 }
 
 } // namespace Skarvelans

@@ -24,6 +24,8 @@ public:
     // Reads one row of the weapons worksheet; missing cells take their defaults.
     Weapon(const SpreadsheetTable& sheet, int32_t row);
 
+    std::unique_ptr<Draggable> Clone() const override;
+
     int32_t damageType = kBallistic;
     bool twoHanded = false;
     bool isBigGun = false;
@@ -41,6 +43,15 @@ public:
     // Action points a reload costs.
     int32_t reloadCost = 0;
     KW50::str reloadSound;
+
+private:
+    // The copy Clone makes: every member but the reload sound, which stays empty.
+    Weapon(const Weapon& source);
 };
+
+// The equipment kind of a weapons-worksheet row from its name: the first of the markers ".grenade.",
+// ".rocket.", ".explosive." and "shield" that the name contains (case-sensitive) gives grenade, rocket,
+// explosive or shield; a name with none is a plain weapon.
+int32_t GetWeaponCategoryByName(const KW50::str& name);
 
 } // namespace Skarvelans

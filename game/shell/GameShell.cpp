@@ -1,5 +1,6 @@
 #include "game/shell/GameShell.h"
 
+#include "game/campaign/CurrentGame.h"
 #include "game/groundcombat/controller/CGroundCombat.h"
 #include "game/shell/GetSelectedGameSpeed.h"
 
@@ -26,6 +27,7 @@ CampaignShellLinks LinksOf(GameShell& shell)
 GameShell::GameShell()
     : config(GetGameConfig()), game(config, LinksOf(*this)), groundCombat(new CGroundCombat())
 {
+    SetCurrentGame(&game);
 }
 
 // Runs after the engine has gone, so it touches no engine service: the textures and the campaign's tables
@@ -35,6 +37,7 @@ GameShell::~GameShell()
 {
     delete groundCombat;
     groundCombat = nullptr;
+    SetCurrentGame(nullptr);
 }
 
 GameShell& GetGameShell()

@@ -57,6 +57,28 @@ protected:
     std::string LogText() const { return ReadWholeFile(m_world / "log/logfile.txt").value_or(""); }
 };
 
+// A worksheet whose first row names the columns; an empty text is a cell without data.
+inline std::string WorksheetText(const std::vector<std::vector<std::string>>& rows)
+{
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Workbook><Worksheet ss:Name=\"Sheet\"><Table>";
+    for (const std::vector<std::string>& row : rows)
+    {
+        xml += "<Row>";
+        for (const std::string& cell : row)
+            xml += cell.empty() ? "<Cell/>" : "<Cell><Data ss:Type=\"String\">" + cell + "</Data></Cell>";
+        xml += "</Row>";
+    }
+    return xml + "</Table></Worksheet></Workbook>";
+}
+
+// Rows of an element table under a root of that name.
+inline std::string ElementTableText(const char* root, const std::string& rows)
+{
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<") + root + ">" + rows + "</" + root +
+           ">";
+}
+
 // The document printed on one line, so that trees compare as texts.
 inline std::string Compact(const TiXmlNode& node)
 {

@@ -30,28 +30,6 @@ std::vector<std::string>& LogLines()
 
 // --- Fixture texts ---
 
-// A worksheet whose first row names the columns; an empty text is a cell without data.
-std::string Workbook(const std::vector<std::vector<std::string>>& rows)
-{
-    std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Workbook><Worksheet ss:Name=\"Sheet\"><Table>";
-    for (const std::vector<std::string>& row : rows)
-    {
-        xml += "<Row>";
-        for (const std::string& cell : row)
-            xml += cell.empty() ? "<Cell/>" : "<Cell><Data ss:Type=\"String\">" + cell + "</Data></Cell>";
-        xml += "</Row>";
-    }
-    return xml + "</Table></Worksheet></Workbook>";
-}
-
-// Rows of an element table under a root of that name.
-std::string ElementTable(const char* root, const std::string& rows)
-{
-    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<") + root + ">" + rows + "</" + root +
-           ">";
-}
-
 std::vector<std::string> NamesOf(const auto& list)
 {
     std::vector<std::string> names;
@@ -130,7 +108,7 @@ TEST_F(EquipmentTablesTest, ItemTypesAreNamedExactlyAndABadTypeIsReportedAndNorm
     std::vector<std::vector<std::string>> rows = {{"Name", "Type"}};
     for (const Case& c : cases)
         rows.push_back({std::string("item.") + c.type, c.type});
-    WriteAsset("items.xml", Workbook(rows));
+    WriteAsset("items.xml", WorksheetText(rows));
 
     game.LoadItems();
 
@@ -152,7 +130,7 @@ TEST_F(EquipmentTablesTest, ItemColumnsAndTheirDefaults)
 {
     // No "Storage space" column at all: every item takes 1.
     WriteAsset("items.xml",
-               Workbook({{"Name", "Sell value", "Aurelite value", "Type", "Image", "DestroyText"},
+               WorksheetText({{"Name", "Sell value", "Aurelite value", "Type", "Image", "DestroyText"},
                          {"item.full", "250", "7", "Capped", "items/full", "Item.Dispose.Sold"}}));
 
     game.LoadItems();
@@ -168,7 +146,7 @@ TEST_F(EquipmentTablesTest, ItemColumnsAndTheirDefaults)
     EXPECT_EQ(full.storageSpace, 1);
     EXPECT_EQ(full.counter, 0);
 
-    WriteAsset("items.xml", Workbook({{"Other"}, {"x"}}));
+    WriteAsset("items.xml", WorksheetText({{"Other"}, {"x"}}));
     game.LoadItems();
     ASSERT_EQ(game.items.size(), 2u);
     const Item& defaults = *game.items[1];
@@ -213,7 +191,7 @@ TEST_F(EquipmentTablesTest, WeaponRowsGoToTheWeaponOrEquipmentListByTheirName)
         rows.push_back({c.name});
         (c.kind == Equipable::kWeapon ? expectedWeapons : expectedEquipment).push_back(c.name);
     }
-    WriteAsset("weapons.xml", Workbook(rows));
+    WriteAsset("weapons.xml", WorksheetText(rows));
 
     game.LoadWeapons();
 
@@ -233,7 +211,7 @@ TEST_F(EquipmentTablesTest, WeaponColumnsAndTheirDefaults)
 {
     WriteAsset(
         "weapons.xml",
-        Workbook({{"name", "inventoryCategory", "dragTextureName", "stockTextureName", "slotsizey",
+        WorksheetText({{"name", "inventoryCategory", "dragTextureName", "stockTextureName", "slotsizey",
                    "slotsizex", "weight", "isBigGun", "stunDamage", "blastRadius", "reloadCost",
                    "reloadSound", "twoHanded", "type", "damage", "range", "clipsize", "accuracy", "ammo"},
                   {"weapon.lance", "Lasers", "drag/lance", "stock/lance", "3", "2", "4.5", "true", "6", "2",
@@ -277,7 +255,7 @@ TEST_F(EquipmentTablesTest, WeaponColumnsAndTheirDefaults)
     EXPECT_EQ(game.weapons[2]->damageType, Weapon::kBallistic);
 
     // A sheet with nothing but names: every other column takes its default.
-    WriteAsset("weapons.xml", Workbook({{"name"}, {"weapon.plain"}}));
+    WriteAsset("weapons.xml", WorksheetText({{"name"}, {"weapon.plain"}}));
     game.LoadWeapons();
     ASSERT_EQ(game.weapons.size(), 4u);
     const Weapon& plain = *game.weapons[3];
@@ -301,7 +279,7 @@ TEST_F(EquipmentTablesTest, WeaponColumnsAndTheirDefaults)
 TEST_F(EquipmentTablesTest, ArmourElementsReadTheirChildrenAndFlagsByPresence)
 {
     WriteAsset("armours.xml",
-               ElementTable("Armours", "<Armour name=\"armour.heavy\">"
+               ElementTableText("Armours", "<Armour name=\"armour.heavy\">"
                                        "<dragTextureName>drag/heavy</dragTextureName>"
                                        "<stockTextureName>stock/heavy</stockTextureName><weight>12.5</weight>"
                                        "<strengthBoost>1</strengthBoost><resilienceBoost>2</resilienceBoost>"
@@ -348,7 +326,7 @@ TEST_F(EquipmentTablesTest, ArmourElementsReadTheirChildrenAndFlagsByPresence)
 
 TEST_F(EquipmentTablesTest, AmmoElementsReadTheirChildren)
 {
-    WriteAsset("ammos.xml", ElementTable("Ammos", "<Ammo name=\"ammo.rocket\">"
+    WriteAsset("ammos.xml", ElementTableText("Ammos", "<Ammo name=\"ammo.rocket\">"
                                                   "<dragTextureName>drag/rocket</dragTextureName>"
                                                   "<stockTextureName>stock/rocket</stockTextureName>"
                                                   "<slotsizex>1</slotsizex><slotsizey>3</slotsizey>"
@@ -415,7 +393,7 @@ TEST_F(EquipmentTablesTest, AircraftWeaponClassesAndFiringModes)
     std::vector<std::vector<std::string>> rows = {{"Name", "Type", "FiringMode", "TargetMissiles"}};
     for (const Case& c : cases)
         rows.push_back({c.name, c.type, c.mode, c.targetMissiles});
-    WriteAsset("aircraftweapons.xml", Workbook(rows));
+    WriteAsset("aircraftweapons.xml", WorksheetText(rows));
 
     game.LoadAircraftWeapons();
 
@@ -436,13 +414,13 @@ TEST_F(EquipmentTablesTest, AircraftWeaponColumnsAndTheirDefaults)
 {
     WriteAsset(
         "aircraftweapons.xml",
-        Workbook({{"Name", "Damage", "Range", "RateOfFire", "AmmoCapacity", "Image", "FiringArc", "ACImage",
+        WorksheetText({{"Name", "Damage", "Range", "RateOfFire", "AmmoCapacity", "Image", "FiringArc", "ACImage",
                    "ProjName", "ProjSpeed", "ProjTurnRate", "ProjImage", "LaunchSFX", "ImpactSFX", "LockTime",
                    "ArcVisible", "TargetCount", "AutoresolveStrength_Roll", "AutoresolveStrength_NoRoll"},
                   {"AV.lance", "80", "900", "1.5", "4", "acw/lance", "30", "ac/lance", "proj.lance", "700",
                    "25", "proj/lance", "sfx/launch", "sfx/impact", "2.5", "no", "3", "11", "9"}}));
     WriteAsset("vehicleweapons.xml",
-               Workbook({{"Name", "WeaponType", "FireCost", "Accuracy", "Range", "AmmoCapacity", "RateOfFire",
+               WorksheetText({{"Name", "WeaponType", "FireCost", "Accuracy", "Range", "AmmoCapacity", "RateOfFire",
                           "TypeOfDamage", "Damage", "Image", "PostFix"},
                          {"VW.cannon", "Cannon", "40", "65", "25", "30", "2", "Ballistic", "55", "vw/cannon",
                           "_cn"}}));
@@ -488,7 +466,7 @@ TEST_F(EquipmentTablesTest, AircraftWeaponColumnsAndTheirDefaults)
     EXPECT_EQ(cannon.postFix, str("_cn"));
 
     // A sheet with nothing but names.
-    WriteAsset("aircraftweapons.xml", Workbook({{"Name"}, {"AV.plain"}}));
+    WriteAsset("aircraftweapons.xml", WorksheetText({{"Name"}, {"AV.plain"}}));
     game.LoadAircraftWeapons();
     ASSERT_EQ(game.aircraftWeapons.size(), 2u);
     const AircraftWeapon& plain = *game.aircraftWeapons[1];

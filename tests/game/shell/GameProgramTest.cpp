@@ -8,10 +8,16 @@
 #include "engine/ui/TMessageListener.h"
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TWindowManager.h"
+#include "engine/render/TTexture.h"
+#include "game/model/Base.h"
+#include "game/model/Equipable.h"
+#include "game/model/Vehicle.h"
+#include "game/model/VehicleType.h"
 #include "game/shell/EngineCallbacks.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/InitGame.h"
 #include "game/shell/UpdateMessage.h"
+#include "game/widgets/NonUniformScaledImage.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -162,6 +169,8 @@ struct GameRun
 
 GameRun g_run;
 constexpr int kFramesBeforeQuit = 5;
+// Runs after each frame is drawn, with the frame's number (from 1); empty for a plain run.
+std::function<void(int)> g_afterFrame;
 
 class UpdateCounter : public TMessageListener
 {
@@ -185,7 +194,10 @@ bool InitAndListen(const char* commandLine)
 void FrameThenQuit()
 {
     OnEngineFrame();
-    if (++g_run.frames != kFramesBeforeQuit)
+    ++g_run.frames;
+    if (g_afterFrame)
+        g_afterFrame(g_run.frames);
+    if (g_run.frames != kFramesBeforeQuit)
         return;
     if (TWindowManager* manager = GetWindowManager(); manager && manager->GetTopModal())
         g_run.topModal = manager->GetTopModal()->GetName().CStr();
@@ -237,6 +249,55 @@ TEST(GameProgramTest, FramesPostUpdatesToListenersAndShutdownRunsOnce)
     EXPECT_GE(run.frames, kFramesBeforeQuit);
     EXPECT_GT(run.updateMessages, 0);
     EXPECT_EQ(run.shutdowns, 1);
+}
+
+// A vehicle made on the running game and its picture shown on screen; the pictures of the vehicle and of a
+// definition still held after the run are let go at shutdown, while the renderer exists.
+TEST(GameProgramTest, AVehicleShownOnScreenLetsGoOfItsPicturesAtShutdown)
+{
+    TempFolder home;
+    GameShell& shell = GetGameShell();
+    auto* base = new Base("Base.Shown");
+    shell.game.corporation.bases.push_back(base);
+    std::shared_ptr<Equipable> rifle;
+    bool riflePictured = false;
+    int32_t shownWidth = 0;
+    g_afterFrame = [&](int frame)
+    {
+        constexpr int kShowFrame = 2;
+        if (frame != kShowFrame)
+            return;
+        rifle = shell.game.GetWeapon("weapon.rifle");
+        riflePictured = rifle && rifle->image && rifle->dragImage;
+        base->AddVehicle(shell.game.FindVehicleType("VEHICLE.WARDEN"), false);
+        if (base->vehicles.empty())
+            return;
+        Vehicle& vehicle = *base->vehicles.front();
+        vehicle.SetSquadNumber(0);
+        std::shared_ptr<TTexture> picture = vehicle.GetTexture();
+        TModalWindow* top = GetWindowManager() ? GetWindowManager()->GetTopModal() : nullptr;
+        if (!picture || !top)
+            return;
+        shownWidth = picture->GetWidth();
+        auto* image = new NonUniformScaledImage;
+        image->SetTexture(picture);
+        image->SetSize(picture->GetWidth(), picture->GetHeight());
+        top->AddChild(image, true);
+    };
+    const GameRun run = RunGame(kBuildFolder.string(), home.Path());
+    g_afterFrame = nullptr;
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(riflePictured);
+    ASSERT_EQ(base->vehicles.size(), 1u);
+    // The boarding picture of the Warden's cannon: two cells of 32 pixels.
+    EXPECT_EQ(shownWidth, 64);
+    EXPECT_EQ(base->vehicles.front()->slotImage, nullptr);
+    ASSERT_NE(rifle, nullptr);
+    EXPECT_EQ(rifle->image, nullptr);
+    EXPECT_EQ(rifle->dragImage, nullptr);
+    shell.game.corporation.bases.clear();
+    delete base;
 }
 
 // A world folder holding the bundled data with the two screen scripts the start runs replaced.

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+namespace Skarvelans
+{
+
+// A map from object id to object, through which save records link soldiers, vehicles and aircraft. An
+// object enters it when it is made or loaded and leaves a null entry behind when it is destroyed (outside
+// a load). Looking up an id changes nothing. Main thread only.
+template <class T>
+class IdRegistry
+{
+public:
+    // The object registered under the id; null for an id never registered or whose object is gone.
+    T* Find(int32_t id) const
+    {
+        const auto entry = m_entries.find(id);
+        return entry == m_entries.end() ? nullptr : entry->second;
+    }
+    void Register(int32_t id, T* object) { m_entries[id] = object; }
+    // Sets the id's entry to null when it still holds this object.
+    void Unregister(int32_t id, const T* object)
+    {
+        const auto entry = m_entries.find(id);
+        if (entry != m_entries.end() && entry->second == object)
+            entry->second = nullptr;
+    }
+    // Drops every entry; the objects stay.
+    void Clear() { m_entries.clear(); }
+    // Ids in ascending order with their objects, null entries included.
+    const std::map<int32_t, T*>& GetEntries() const { return m_entries; }
+
+private:
+    std::map<int32_t, T*> m_entries;
+};
+
+} // namespace Skarvelans
