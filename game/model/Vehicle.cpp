@@ -210,7 +210,7 @@ str Vehicle::GetImageName(bool small) const
     const VehicleWeapon* weapon = FindPrimaryWeapon();
     if (weapon)
     {
-        imageName += weapon->postFix;
+        imageName += weapon->GetPostFix();
         if (small)
             imageName += kSmallSuffix;
     }
@@ -220,7 +220,7 @@ str Vehicle::GetImageName(bool small) const
 str Vehicle::GetBoardingImageName() const
 {
     const VehicleWeapon* weapon = FindPrimaryWeapon();
-    return weapon ? type.image + str(kBoardingSuffix) + weapon->postFix : str();
+    return weapon ? type.image + str(kBoardingSuffix) + weapon->GetPostFix() : str();
 }
 
 str Vehicle::GetSlotImageName(int32_t squad) const

@@ -18,6 +18,8 @@ public:
     VehicleWeapon(const SpreadsheetTable& sheet, int32_t row);
 
     const KW50::str& GetName() const { return name; }
+    const KW50::str& GetImage() const { return image; }
+    const KW50::str& GetPostFix() const { return postFix; }
 
     KW50::str name;
     KW50::str weaponType;
