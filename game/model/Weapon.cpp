@@ -76,10 +76,11 @@ int32_t GetWeaponCategoryByName(const str& name)
 }
 
 Weapon::Weapon(const Weapon& source)
-    : Equipable(source), damageType(source.damageType), twoHanded(source.twoHanded), isBigGun(source.isBigGun),
-      damage(source.damage), range(source.range), clipSize(source.clipSize), accuracy(source.accuracy),
-      stunDamage(source.stunDamage), blastRadius(source.blastRadius), ammo(source.ammo),
-      clipRounds(source.clipRounds), clipAmmo(source.clipAmmo), reloadCost(source.reloadCost)
+    : Equipable(source), damageType(source.damageType), twoHanded(source.twoHanded),
+      isBigGun(source.isBigGun), damage(source.damage), range(source.range), clipSize(source.clipSize),
+      accuracy(source.accuracy), stunDamage(source.stunDamage), blastRadius(source.blastRadius),
+      ammo(source.ammo), clipRounds(source.clipRounds), clipAmmo(source.clipAmmo),
+      reloadCost(source.reloadCost)
 {
 }
 

@@ -82,15 +82,12 @@ struct FilesToCome
     const char* screen;
 };
 const FilesToCome kFilesOfScreensToCome[] = {
-    {"uitextures/items/", "stores screen (and the workshop screen)"},
-    {"uitextures/equipment/", "soldier equipment screen"},
     {"ui_screens/ui_soldierequip/", "soldier equipment screen"},
     {"airplanes/", "aircraft equipment screen"},
     {"uitextures/aircraftweapons/", "aircraft equipment screen"},
     {"uitextures/loadouts/", "aircraft equipment screen (the troop loading grid's tooltips)"},
     {"aircombat/", "air-combat screen"},
     {"sounds/aircombat_", "air-combat screen"},
-    {"vehicles/", "vehicle equipment screen"},
     {"uitextures/vehicleweapons/", "vehicle equipment screen"},
     {"buildings/", "base layout view"},
     {"vaskpedia/", "encyclopedia"},

@@ -131,7 +131,7 @@ TEST_F(EquipmentTablesTest, ItemColumnsAndTheirDefaults)
     // No "Storage space" column at all: every item takes 1.
     WriteAsset("items.xml",
                WorksheetText({{"Name", "Sell value", "Aurelite value", "Type", "Image", "DestroyText"},
-                         {"item.full", "250", "7", "Capped", "items/full", "Item.Dispose.Sold"}}));
+                              {"item.full", "250", "7", "Capped", "items/full", "Item.Dispose.Sold"}}));
 
     game.LoadItems();
 
@@ -209,15 +209,15 @@ TEST_F(EquipmentTablesTest, WeaponRowsGoToTheWeaponOrEquipmentListByTheirName)
 
 TEST_F(EquipmentTablesTest, WeaponColumnsAndTheirDefaults)
 {
-    WriteAsset(
-        "weapons.xml",
-        WorksheetText({{"name", "inventoryCategory", "dragTextureName", "stockTextureName", "slotsizey",
-                   "slotsizex", "weight", "isBigGun", "stunDamage", "blastRadius", "reloadCost",
-                   "reloadSound", "twoHanded", "type", "damage", "range", "clipsize", "accuracy", "ammo"},
-                  {"weapon.lance", "Lasers", "drag/lance", "stock/lance", "3", "2", "4.5", "true", "6", "2",
-                   "15", "sounds/reload", "yes", "laser", "40", "30", "12", "0.75", "ammo.lance"},
-                  {"weapon.odd", "lasers", "", "", "", "", "", "", "", "", "", "", "", "MAG"},
-                  {"weapon.unknowntype", "Other", "", "", "", "", "", "", "", "", "", "", "", "sonic"}}));
+    WriteAsset("weapons.xml",
+               WorksheetText(
+                   {{"name", "inventoryCategory", "dragTextureName", "stockTextureName", "slotsizey",
+                     "slotsizex", "weight", "isBigGun", "stunDamage", "blastRadius", "reloadCost",
+                     "reloadSound", "twoHanded", "type", "damage", "range", "clipsize", "accuracy", "ammo"},
+                    {"weapon.lance", "Lasers", "drag/lance", "stock/lance", "3", "2", "4.5", "true", "6", "2",
+                     "15", "sounds/reload", "yes", "laser", "40", "30", "12", "0.75", "ammo.lance"},
+                    {"weapon.odd", "lasers", "", "", "", "", "", "", "", "", "", "", "", "MAG"},
+                    {"weapon.unknowntype", "Other", "", "", "", "", "", "", "", "", "", "", "", "sonic"}}));
     game.LoadWeapons();
     ASSERT_EQ(game.weapons.size(), 3u);
 
@@ -279,16 +279,17 @@ TEST_F(EquipmentTablesTest, WeaponColumnsAndTheirDefaults)
 TEST_F(EquipmentTablesTest, ArmourElementsReadTheirChildrenAndFlagsByPresence)
 {
     WriteAsset("armours.xml",
-               ElementTableText("Armours", "<Armour name=\"armour.heavy\">"
-                                       "<dragTextureName>drag/heavy</dragTextureName>"
-                                       "<stockTextureName>stock/heavy</stockTextureName><weight>12.5</weight>"
-                                       "<strengthBoost>1</strengthBoost><resilienceBoost>2</resilienceBoost>"
-                                       "<accuracyBoost>-3</accuracyBoost><reflexesBoost>4</reflexesBoost>"
-                                       "<braveryBoost>5</braveryBoost><apBoost>6</apBoost>"
-                                       "<hideface/><hidehands>0</hidehands></Armour>"
-                                       "<Note name=\"skipped\"/>"
-                                       "<Armour name=\"armour.light\"><weight>1</weight><weight>2.5</weight>"
-                                       "<biggunsonly>no</biggunsonly></Armour>"));
+               ElementTableText("Armours",
+                                "<Armour name=\"armour.heavy\">"
+                                "<dragTextureName>drag/heavy</dragTextureName>"
+                                "<stockTextureName>stock/heavy</stockTextureName><weight>12.5</weight>"
+                                "<strengthBoost>1</strengthBoost><resilienceBoost>2</resilienceBoost>"
+                                "<accuracyBoost>-3</accuracyBoost><reflexesBoost>4</reflexesBoost>"
+                                "<braveryBoost>5</braveryBoost><apBoost>6</apBoost>"
+                                "<hideface/><hidehands>0</hidehands></Armour>"
+                                "<Note name=\"skipped\"/>"
+                                "<Armour name=\"armour.light\"><weight>1</weight><weight>2.5</weight>"
+                                "<biggunsonly>no</biggunsonly></Armour>"));
 
     game.LoadArmours();
 
@@ -327,12 +328,12 @@ TEST_F(EquipmentTablesTest, ArmourElementsReadTheirChildrenAndFlagsByPresence)
 TEST_F(EquipmentTablesTest, AmmoElementsReadTheirChildren)
 {
     WriteAsset("ammos.xml", ElementTableText("Ammos", "<Ammo name=\"ammo.rocket\">"
-                                                  "<dragTextureName>drag/rocket</dragTextureName>"
-                                                  "<stockTextureName>stock/rocket</stockTextureName>"
-                                                  "<slotsizex>1</slotsizex><slotsizey>3</slotsizey>"
-                                                  "<weight>2.25</weight></Ammo>"
-                                                  "<Armour name=\"armour.elsewhere\"/>"
-                                                  "<Ammo name=\"ammo.bare\"/>"));
+                                                      "<dragTextureName>drag/rocket</dragTextureName>"
+                                                      "<stockTextureName>stock/rocket</stockTextureName>"
+                                                      "<slotsizex>1</slotsizex><slotsizey>3</slotsizey>"
+                                                      "<weight>2.25</weight></Ammo>"
+                                                      "<Armour name=\"armour.elsewhere\"/>"
+                                                      "<Ammo name=\"ammo.bare\"/>"));
 
     game.LoadAmmos();
 
@@ -414,16 +415,17 @@ TEST_F(EquipmentTablesTest, AircraftWeaponColumnsAndTheirDefaults)
 {
     WriteAsset(
         "aircraftweapons.xml",
-        WorksheetText({{"Name", "Damage", "Range", "RateOfFire", "AmmoCapacity", "Image", "FiringArc", "ACImage",
-                   "ProjName", "ProjSpeed", "ProjTurnRate", "ProjImage", "LaunchSFX", "ImpactSFX", "LockTime",
-                   "ArcVisible", "TargetCount", "AutoresolveStrength_Roll", "AutoresolveStrength_NoRoll"},
-                  {"AV.lance", "80", "900", "1.5", "4", "acw/lance", "30", "ac/lance", "proj.lance", "700",
-                   "25", "proj/lance", "sfx/launch", "sfx/impact", "2.5", "no", "3", "11", "9"}}));
+        WorksheetText(
+            {{"Name", "Damage", "Range", "RateOfFire", "AmmoCapacity", "Image", "FiringArc", "ACImage",
+              "ProjName", "ProjSpeed", "ProjTurnRate", "ProjImage", "LaunchSFX", "ImpactSFX", "LockTime",
+              "ArcVisible", "TargetCount", "AutoresolveStrength_Roll", "AutoresolveStrength_NoRoll"},
+             {"AV.lance", "80", "900", "1.5", "4", "acw/lance", "30", "ac/lance", "proj.lance", "700", "25",
+              "proj/lance", "sfx/launch", "sfx/impact", "2.5", "no", "3", "11", "9"}}));
     WriteAsset("vehicleweapons.xml",
-               WorksheetText({{"Name", "WeaponType", "FireCost", "Accuracy", "Range", "AmmoCapacity", "RateOfFire",
-                          "TypeOfDamage", "Damage", "Image", "PostFix"},
-                         {"VW.cannon", "Cannon", "40", "65", "25", "30", "2", "Ballistic", "55", "vw/cannon",
-                          "_cn"}}));
+               WorksheetText({{"Name", "WeaponType", "FireCost", "Accuracy", "Range", "AmmoCapacity",
+                               "RateOfFire", "TypeOfDamage", "Damage", "Image", "PostFix"},
+                              {"VW.cannon", "Cannon", "40", "65", "25", "30", "2", "Ballistic", "55",
+                               "vw/cannon", "_cn"}}));
 
     game.LoadAircraftWeapons();
     game.LoadVehicleWeapons();

@@ -1,6 +1,6 @@
 #include "engine/foundation/TAssetManager.h"
-#include "game/model/Ammo.h"
 #include "game/model/AircraftType.h"
+#include "game/model/Ammo.h"
 #include "game/model/Armour.h"
 #include "game/model/Base.h"
 #include "game/model/Item.h"

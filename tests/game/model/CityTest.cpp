@@ -1,5 +1,5 @@
-#include "game/campaign/Game.h"
 #include "game/model/City.h"
+#include "game/campaign/Game.h"
 #include "game/model/EarthViewLink.h"
 #include "game/shell/GameShell.h"
 #include "tests/game/model/ModelTestSupport.h"

@@ -28,10 +28,11 @@ protected:
     void SetUp() override
     {
         ModWorldTest::SetUp();
-        WriteAsset("weapons.xml",
-                   WorksheetText({{"name", "slotsizex", "slotsizey", "reloadSound", "damage", "ammo", "clipsize"},
-                                  {"weapon.rifle", "2", "1", "sounds/reload", "30", "ammo.rifle", "20"},
-                                  {"weapon.grenade.frag", "1", "1", "", "50", "", "1"}}));
+        WriteAsset(
+            "weapons.xml",
+            WorksheetText({{"name", "slotsizex", "slotsizey", "reloadSound", "damage", "ammo", "clipsize"},
+                           {"weapon.rifle", "2", "1", "sounds/reload", "30", "ammo.rifle", "20"},
+                           {"weapon.grenade.frag", "1", "1", "", "50", "", "1"}}));
         WriteAsset("ammos.xml", ElementTableText("Ammos", "<Ammo name=\"ammo.rifle\"><slotsizex>1</slotsizex>"
                                                           "<slotsizey>2</slotsizey></Ammo>"));
         WriteAsset("armours.xml", ElementTableText("Armours", "<Armour name=\"armour.plate\">"

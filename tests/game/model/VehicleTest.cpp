@@ -1,8 +1,8 @@
+#include "game/model/Vehicle.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/SaveFile.h"
 #include "game/model/Base.h"
 #include "game/model/Equipable.h"
-#include "game/model/Vehicle.h"
 #include "tests/game/campaign/CampaignTestSupport.h"
 #include "tests/game/model/ModelTestSupport.h"
 #include "tests/support/StrPrinter.h"
@@ -29,12 +29,12 @@ protected:
     {
         ModWorldTest::SetUp();
         WriteAsset("vehicles.xml",
-                   WorksheetText({{"Name", "Length", "Width", "CombatWeight", "TopSpeed", "Aps", "HitPoints",
-                                   "FrontArmour", "SideArmour", "RearArmour", "Accuracy", "Reflexes", "Image",
-                                   "BoardingWidth", "BoardingHeight", "PrimaryWeapons", "SecondaryWeapons"},
-                                  {"vehicle.tank", "5.2", "2.625", "11.9", "60.9", "40", "90", "30", "20", "15",
-                                   "60", "45", "vehicles/tank", "2", "3", "vweapon.gun;vweapon.other",
-                                   "vweapon.mg"}}));
+                   WorksheetText(
+                       {{"Name", "Length", "Width", "CombatWeight", "TopSpeed", "Aps", "HitPoints",
+                         "FrontArmour", "SideArmour", "RearArmour", "Accuracy", "Reflexes", "Image",
+                         "BoardingWidth", "BoardingHeight", "PrimaryWeapons", "SecondaryWeapons"},
+                        {"vehicle.tank", "5.2", "2.625", "11.9", "60.9", "40", "90", "30", "20", "15", "60",
+                         "45", "vehicles/tank", "2", "3", "vweapon.gun;vweapon.other", "vweapon.mg"}}));
         WriteAsset("vehicleweapons.xml", WorksheetText({{"Name", "PostFix"}, {"vweapon.gun", "_gun"}}));
         game.LoadVehicleTypes();
         game.LoadVehicleWeapons();
@@ -105,12 +105,12 @@ TEST_F(VehicleTest, ScreenTextsShowTheTypesValuesAndTheRecord)
     vehicle->actionPoints = 1;
     vehicle->hitPoints = -20;
     const std::pair<str, const char*> cases[] = {
-        {vehicle->GetLengthText(), "5.20M"},       {vehicle->GetWidthText(), "2.62M"},
-        {vehicle->GetWeightText(), "11TONS"},      {vehicle->GetSpeedText(), "60MPH"},
-        {vehicle->GetMissionsText(), "3"},         {vehicle->GetKillsText(), "12"},
-        {vehicle->GetActionPointsText(), "40"},    {vehicle->GetHitPointsText(), "90"},
-        {vehicle->GetFrontArmourText(), "30"},     {vehicle->GetSideArmourText(), "20"},
-        {vehicle->GetRearArmourText(), "15"},      {vehicle->GetAccuracyText(), "60"},
+        {vehicle->GetLengthText(), "5.20M"},    {vehicle->GetWidthText(), "2.62M"},
+        {vehicle->GetWeightText(), "11TONS"},   {vehicle->GetSpeedText(), "60MPH"},
+        {vehicle->GetMissionsText(), "3"},      {vehicle->GetKillsText(), "12"},
+        {vehicle->GetActionPointsText(), "40"}, {vehicle->GetHitPointsText(), "90"},
+        {vehicle->GetFrontArmourText(), "30"},  {vehicle->GetSideArmourText(), "20"},
+        {vehicle->GetRearArmourText(), "15"},   {vehicle->GetAccuracyText(), "60"},
         {vehicle->GetReflexesText(), "45"},
     };
     for (const auto& [text, expected] : cases)
@@ -213,9 +213,10 @@ TEST_F(VehicleTest, RecordsRoundTripAndAnUnknownTypeIsSkippedWithTheFileStillAli
     EXPECT_EQ(VehicleRegistry().Find(8), nullptr);
     EXPECT_EQ(game.corporation.nextId, 10);
     const std::string log = LogText();
-    EXPECT_NE(log.find("The saved vehicle #####-002 is of the vehicle type vehicle.scrapped, which the campaign "
-                       "does not have; the vehicle is left out."),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("The saved vehicle #####-002 is of the vehicle type vehicle.scrapped, which the campaign "
+                 "does not have; the vehicle is left out."),
+        std::string::npos)
         << log;
 }
 

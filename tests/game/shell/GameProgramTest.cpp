@@ -4,11 +4,11 @@
 #include "engine/foundation/TSettings.h"
 #include "engine/render/ImageFiles.h"
 #include "engine/render/TAnimatedTexture.h"
+#include "engine/render/TTexture.h"
 #include "engine/ui/TMessage.h"
 #include "engine/ui/TMessageListener.h"
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TWindowManager.h"
-#include "engine/render/TTexture.h"
 #include "game/model/Base.h"
 #include "game/model/Equipable.h"
 #include "game/model/Vehicle.h"
@@ -224,9 +224,10 @@ GameRun RunGame(const std::string& world, const std::string& home)
     TSettings::Set("softwaretextureculling", "1");
     // The launcher's library stands on the game's: this run starts as the launcher would with nothing
     // stored on a display too small to fill.
-    SetLauncher([](const TDisplayModeList&) -> std::optional<StartMode> {
-        return StartMode{kFallbackStartWidth, kFallbackStartHeight, true};
-    });
+    SetLauncher(
+        [](const TDisplayModeList&) -> std::optional<StartMode> {
+            return StartMode{kFallbackStartWidth, kFallbackStartHeight, true};
+        });
     TGameCallbacks callbacks;
     callbacks.init = &InitAndListen;
     callbacks.message = &OnEngineMessage;
