@@ -19,8 +19,9 @@ namespace fs = std::filesystem;
 namespace
 {
 
-const char kUsage[] = "usage: make-sounds FOLDER\n"
-                      "Writes the game's .ogg sounds (click.ogg, geomusic.ogg, gc_music_1.ogg ...) into FOLDER.\n";
+const char kUsage[] =
+    "usage: make-sounds FOLDER\n"
+    "Writes the game's .ogg sounds (click.ogg, geomusic.ogg, gc_music_1.ogg ...) into FOLDER.\n";
 
 constexpr int kRate = 44100;
 constexpr float kQuality = 0.4f;
@@ -202,7 +203,8 @@ std::vector<int16_t> MusicPhrase(const int (&steps)[8], double root, double step
                       {
                           const int n = note - back;
                           const double pan = (n % 2) == channel ? 1.0 : 0.55;
-                          value += 0.4 * pan * Pluck(t - n * step, root * std::pow(2.0, steps[n] / 12.0), decay);
+                          value +=
+                              0.4 * pan * Pluck(t - n * step, root * std::pow(2.0, steps[n] / 12.0), decay);
                       }
                       const double beat = std::fmod(t, step / 2.0);
                       value += 0.3 * std::exp(-beat / 0.12) * std::sin(kTwoPi * root / 4.0 * t);
@@ -334,7 +336,8 @@ std::vector<int16_t> Engine()
                       double value = 0.0;
                       for (int h = 1; h <= 6; ++h)
                           value += std::sin(kTwoPi * 60.0 * h * t) / h;
-                      return 0.3 * value * (0.8 + 0.2 * std::sin(kTwoPi * 12.0 * t)) + 0.3 * dull(noise.Next());
+                      return 0.3 * value * (0.8 + 0.2 * std::sin(kTwoPi * 12.0 * t)) +
+                             0.3 * dull(noise.Next());
                   });
 }
 

@@ -23,8 +23,8 @@ constexpr float kPercent = 100.0f;
 constexpr float kMilliseconds = 1000.0f;
 
 // The damage-text switch of each difficulty level.
-constexpr const char* kDamageTextSwitches[] = {"difficultyEasyOn", "difficultyNormalOn", "difficultyVeteranOn",
-                                               "difficultySuperhumanOn"};
+constexpr const char* kDamageTextSwitches[] = {"difficultyEasyOn", "difficultyNormalOn",
+                                               "difficultyVeteranOn", "difficultySuperhumanOn"};
 
 // An overlay image is named without its file ending or tile-object suffix.
 constexpr std::string_view kOverlayCuts[] = {".png", "_spectre"};
@@ -367,8 +367,9 @@ void CConfig::ReadShot(const TiXmlElement& section)
 
 void CConfig::ReadAP(const TiXmlElement& section)
 {
-    ForEachChild(section, [this](const TiXmlElement& e)
-                 { ReadKey(*this, e, kAPKeys, [](const TiXmlElement& k) { return TextToUnsigned(k.GetText()); }); });
+    ForEachChild(
+        section, [this](const TiXmlElement& e)
+        { ReadKey(*this, e, kAPKeys, [](const TiXmlElement& k) { return TextToUnsigned(k.GetText()); }); });
 }
 
 void CConfig::ReadLOS(const TiXmlElement& section)
@@ -383,82 +384,82 @@ void CConfig::ReadLOS(const TiXmlElement& section)
 
 void CConfig::ReadCharacter(const TiXmlElement& section)
 {
-    ForEachChild(
-        section,
-        [this](const TiXmlElement& e)
-        {
-            if (ReadKey(*this, e, kCharacterFloats, TextFloat))
-                return;
-            if (IsNamed(e, "BloodStains"))
-                AppendChildNames(&e, "BloodStain", "name", bloodStains, true);
-            else if (IsNamed(e, "AlienBloodStains"))
-                AppendChildNames(&e, "BloodStain", "name", alienBloodStains, true);
-            else if (IsNamed(e, "Suppression"))
-            {
-                suppressionRegenerationPercent = AttributeFloat(e, "regenerationPercent") / kPercent;
-                suppressionIconOffset = AttributeInt(e, "iconOffset");
-                suppressionIconName = AttributeString(e, "iconName");
-            }
-            else if (IsNamed(e, "BleedingWound"))
-            {
-                KeepAttributeInt(e, "damageAmount", bleedingWoundDamageAmount);
-                KeepAttributeInt(e, "chance", bleedingWoundChance);
-                KeepAttributeInt(e, "hpLossPerTurn", bleedingWoundHpLossPerTurn);
-            }
-            else if (IsNamed(e, "BloodSplatter"))
-            {
-                KeepAttributeInt(e, "randomOffset", bloodSplatterRandomOffset);
-                KeepAttributeInt(e, "yOffset", bloodSplatterYOffset);
-                bloodSplatterVaskAnim = AttributeString(e, "vaskAnim");
-            }
-            else if (IsNamed(e, "HitSpark"))
-            {
-                KeepAttributeInt(e, "randomOffset", hitSparkRandomOffset);
-                KeepAttributeInt(e, "yOffset", hitSparkYOffset);
-                hitSparkAnim = AttributeString(e, "anim");
-                hitSparkSound = AttributeString(e, "sound");
-            }
-            // Not the shield of the "Shot" section: this one says whether the squad carries shields.
-            else if (IsNamed(e, "Shield"))
-                shieldEquip = AttributeInt(e, "equip") != 0;
-            else if (IsNamed(e, "Teleporters"))
-                teleportersDelay = AttributeFloat(e, "delay");
-            else if (IsNamed(e, "DamageText"))
-                ReadDamageText(e);
-            else if (IsNamed(e, "Gibbed"))
-            {
-                gibbedSpectre = AttributeString(e, "spectre");
-                gibbedSound = AttributeString(e, "sound");
-            }
-            else if (IsNamed(e, "TargetCrouchingBonus"))
-            {
-                KeepAttributeFloat(e, "default", targetCrouchingBonus, kPercent);
-                KeepAttributeFloat(e, "oneTileDist", targetCrouchingBonusOneTileDist, kPercent);
-            }
-            else if (IsNamed(e, "InterveningStoppingChance"))
-            {
-                // The file gives stopping chances in percent; kept are the chances to pass.
-                auto passing = [&e](const char* name)
-                {
-                    const char* text = e.Attribute(name);
-                    return text ? 1.0f - TextToFloat(text) / kPercent : kDefaultInterveningStoppingChance;
-                };
-                interveningStoppingChance = passing("default");
-                interveningStoppingChanceCrouched = passing("crouched");
-                interveningStoppingChanceOneTileDistCrouched = passing("oneTileDistCrouched");
-            }
-            else if (IsNamed(e, "JumpPack"))
-            {
-                jumpPackPreHoverSound = AttributeString(e, "preHoverSound");
-                jumpPackPostHoverSound = AttributeString(e, "postHoverSound");
-            }
-            else if (IsNamed(e, "HealingAnim"))
-                healingAnim = AttributeString(e, "name");
-            else if (IsNamed(e, "RegenerateHPPercent"))
-                regenerateHPPercent = TextFloat(e) / kPercent;
-            else if (IsNamed(e, "PsionicBerserking"))
-                psionicBerserkingFireAtUnitChance = AttributeInt(e, "fireAtUnitChance");
-        });
+    ForEachChild(section,
+                 [this](const TiXmlElement& e)
+                 {
+                     if (ReadKey(*this, e, kCharacterFloats, TextFloat))
+                         return;
+                     if (IsNamed(e, "BloodStains"))
+                         AppendChildNames(&e, "BloodStain", "name", bloodStains, true);
+                     else if (IsNamed(e, "AlienBloodStains"))
+                         AppendChildNames(&e, "BloodStain", "name", alienBloodStains, true);
+                     else if (IsNamed(e, "Suppression"))
+                     {
+                         suppressionRegenerationPercent = AttributeFloat(e, "regenerationPercent") / kPercent;
+                         suppressionIconOffset = AttributeInt(e, "iconOffset");
+                         suppressionIconName = AttributeString(e, "iconName");
+                     }
+                     else if (IsNamed(e, "BleedingWound"))
+                     {
+                         KeepAttributeInt(e, "damageAmount", bleedingWoundDamageAmount);
+                         KeepAttributeInt(e, "chance", bleedingWoundChance);
+                         KeepAttributeInt(e, "hpLossPerTurn", bleedingWoundHpLossPerTurn);
+                     }
+                     else if (IsNamed(e, "BloodSplatter"))
+                     {
+                         KeepAttributeInt(e, "randomOffset", bloodSplatterRandomOffset);
+                         KeepAttributeInt(e, "yOffset", bloodSplatterYOffset);
+                         bloodSplatterVaskAnim = AttributeString(e, "vaskAnim");
+                     }
+                     else if (IsNamed(e, "HitSpark"))
+                     {
+                         KeepAttributeInt(e, "randomOffset", hitSparkRandomOffset);
+                         KeepAttributeInt(e, "yOffset", hitSparkYOffset);
+                         hitSparkAnim = AttributeString(e, "anim");
+                         hitSparkSound = AttributeString(e, "sound");
+                     }
+                     // Not the shield of the "Shot" section: this one says whether the squad carries shields.
+                     else if (IsNamed(e, "Shield"))
+                         shieldEquip = AttributeInt(e, "equip") != 0;
+                     else if (IsNamed(e, "Teleporters"))
+                         teleportersDelay = AttributeFloat(e, "delay");
+                     else if (IsNamed(e, "DamageText"))
+                         ReadDamageText(e);
+                     else if (IsNamed(e, "Gibbed"))
+                     {
+                         gibbedSpectre = AttributeString(e, "spectre");
+                         gibbedSound = AttributeString(e, "sound");
+                     }
+                     else if (IsNamed(e, "TargetCrouchingBonus"))
+                     {
+                         KeepAttributeFloat(e, "default", targetCrouchingBonus, kPercent);
+                         KeepAttributeFloat(e, "oneTileDist", targetCrouchingBonusOneTileDist, kPercent);
+                     }
+                     else if (IsNamed(e, "InterveningStoppingChance"))
+                     {
+                         // The file gives stopping chances in percent; kept are the chances to pass.
+                         auto passing = [&e](const char* name)
+                         {
+                             const char* text = e.Attribute(name);
+                             return text ? 1.0f - TextToFloat(text) / kPercent
+                                         : kDefaultInterveningStoppingChance;
+                         };
+                         interveningStoppingChance = passing("default");
+                         interveningStoppingChanceCrouched = passing("crouched");
+                         interveningStoppingChanceOneTileDistCrouched = passing("oneTileDistCrouched");
+                     }
+                     else if (IsNamed(e, "JumpPack"))
+                     {
+                         jumpPackPreHoverSound = AttributeString(e, "preHoverSound");
+                         jumpPackPostHoverSound = AttributeString(e, "postHoverSound");
+                     }
+                     else if (IsNamed(e, "HealingAnim"))
+                         healingAnim = AttributeString(e, "name");
+                     else if (IsNamed(e, "RegenerateHPPercent"))
+                         regenerateHPPercent = TextFloat(e) / kPercent;
+                     else if (IsNamed(e, "PsionicBerserking"))
+                         psionicBerserkingFireAtUnitChance = AttributeInt(e, "fireAtUnitChance");
+                 });
 }
 
 void CConfig::ReadDamageText(const TiXmlElement& element)

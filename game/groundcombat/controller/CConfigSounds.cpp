@@ -52,13 +52,15 @@ void ReadSoundVariant(const TiXmlElement& element, tSoundVariant& variant)
 {
     variant.volume = TextToFloat(element.Attribute("volume"));
     const char* group = element.Attribute("group");
-    for (const TiXmlElement* wave = element.FirstChildElement("Wave"); wave; wave = wave->NextSiblingElement("Wave"))
+    for (const TiXmlElement* wave = element.FirstChildElement("Wave"); wave;
+         wave = wave->NextSiblingElement("Wave"))
     {
         const char* file = wave->GetText();
         if (!file)
             continue;
         // A wave that does not load is left out; the cue draws among the others.
-        if (std::shared_ptr<TSound> sound = TSound::Load(str::Format("%s?group=%s", file, group ? group : ""), true))
+        if (std::shared_ptr<TSound> sound =
+                TSound::Load(str::Format("%s?group=%s", file, group ? group : ""), true))
             variant.sounds.push_back(std::move(sound));
     }
 }
@@ -100,7 +102,8 @@ void CConfig::LoadSounds(const str& file)
         std::vector<tSoundCue>& cues = soundCues[static_cast<size_t>(category)];
         if (category == kSoundGeneral)
         {
-            for (const TiXmlElement* e = list->FirstChildElement("Sound"); e; e = e->NextSiblingElement("Sound"))
+            for (const TiXmlElement* e = list->FirstChildElement("Sound"); e;
+                 e = e->NextSiblingElement("Sound"))
             {
                 cues.push_back(MakeSoundCue(*e, category));
                 ReadSoundVariant(*e, cues.back().variants[0]);
@@ -112,7 +115,8 @@ void CConfig::LoadSounds(const str& file)
              e = e->NextSiblingElement("Template"))
         {
             cues.push_back(MakeSoundCue(*e, category));
-            for (const TiXmlElement* child = e->FirstChildElement(); child; child = child->NextSiblingElement())
+            for (const TiXmlElement* child = e->FirstChildElement(); child;
+                 child = child->NextSiblingElement())
             {
                 const int32_t variant = IndexOfName(child->Value(), names.names, names.count);
                 if (variant >= 0)
@@ -124,7 +128,8 @@ void CConfig::LoadSounds(const str& file)
 
 int32_t CConfig::GetFootstepKind(const str& name)
 {
-    return IndexOfName(name.CStr(), kFootstepVariantNames, static_cast<int32_t>(std::size(kFootstepVariantNames)));
+    return IndexOfName(name.CStr(), kFootstepVariantNames,
+                       static_cast<int32_t>(std::size(kFootstepVariantNames)));
 }
 
 const tSoundCue* CConfig::FindSoundCue(int32_t category, const str& name) const

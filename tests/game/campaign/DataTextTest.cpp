@@ -59,8 +59,15 @@ TEST(DataTextTest, UnsignedNumbersWrapWhenNegativeAndStopAtTheLargest)
         const char* text;
         uint32_t value;
     } cases[] = {
-        {" 12 AP", 12},     {"+7", 7}, {"junk", 0}, {"", 0}, {"-1", 4294967295u}, {"-+1", 0},
-        {"4294967295", 4294967295u}, {"99999999999", 4294967295u}, {"-99999999999", 4294967295u},
+        {" 12 AP", 12},
+        {"+7", 7},
+        {"junk", 0},
+        {"", 0},
+        {"-1", 4294967295u},
+        {"-+1", 0},
+        {"4294967295", 4294967295u},
+        {"99999999999", 4294967295u},
+        {"-99999999999", 4294967295u},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TextToUnsigned(c.text), c.value) << c.text;

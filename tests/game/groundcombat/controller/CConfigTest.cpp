@@ -39,7 +39,8 @@ protected:
 
 TEST_F(CConfigTest, WithoutSectionsOrWithoutAFileTheDefaultsStand)
 {
-    for (const char* config : {"<Config/>", "<Other><CombatWindow><ScrollSpeed>1</ScrollSpeed></CombatWindow></Other>"})
+    for (const char* config :
+         {"<Config/>", "<Other><CombatWindow><ScrollSpeed>1</ScrollSpeed></CombatWindow></Other>"})
     {
         SCOPED_TRACE(config);
         std::unique_ptr<CConfig> read = Read(config);
@@ -51,8 +52,8 @@ TEST_F(CConfigTest, WithoutSectionsOrWithoutAFileTheDefaultsStand)
         EXPECT_EQ(read->cameraUseCentrePointOnDist, std::numeric_limits<int32_t>::max());
         EXPECT_EQ(read->selectionCircleYOffset, -80);
         EXPECT_TRUE(read->alienSpawnBuilding.IsEmpty());
-        for (const TColor& colour : {read->damageColour, read->stunDamageColour, read->healingColour,
-                                     read->resistedColour})
+        for (const TColor& colour :
+             {read->damageColour, read->stunDamageColour, read->healingColour, read->resistedColour})
             EXPECT_EQ(colour, TColor(0.0f, 0.0f, 0.0f, 1.0f));
     }
     std::unique_ptr<CConfig> missing =
@@ -70,8 +71,10 @@ TEST_F(CConfigTest, EachKeyIsReadWithItsConversion)
         const char* config;
         std::function<void(const CConfig&)> check;
     } cases[] = {
-        {"<CombatWindow><ToggleRoof on=\"2\"/></CombatWindow>", [](const CConfig& c) { EXPECT_FALSE(c.toggleRoof); }},
-        {"<CombatWindow><ToggleRoof on=\"1\"/></CombatWindow>", [](const CConfig& c) { EXPECT_TRUE(c.toggleRoof); }},
+        {"<CombatWindow><ToggleRoof on=\"2\"/></CombatWindow>",
+         [](const CConfig& c) { EXPECT_FALSE(c.toggleRoof); }},
+        {"<CombatWindow><ToggleRoof on=\"1\"/></CombatWindow>",
+         [](const CConfig& c) { EXPECT_TRUE(c.toggleRoof); }},
         {"<Character><InterveningStoppingChance default=\"40\" crouched=\"10\"/></Character>",
          [](const CConfig& c)
          {
@@ -91,7 +94,8 @@ TEST_F(CConfigTest, EachKeyIsReadWithItsConversion)
              EXPECT_EQ(c.cameraUseCentrePointOnDist, std::numeric_limits<int32_t>::max());
          }},
         // The two shields are different keys.
-        {"<Shot><Shield angle=\"70\" stoppingChance2=\"30\"/></Shot><Character><Shield equip=\"1\"/></Character>",
+        {"<Shot><Shield angle=\"70\" stoppingChance2=\"30\"/></Shot><Character><Shield "
+         "equip=\"1\"/></Character>",
          [](const CConfig& c)
          {
              EXPECT_FLOAT_EQ(c.shieldAngle, 70.0f);
@@ -126,7 +130,8 @@ TEST_F(CConfigTest, EachKeyIsReadWithItsConversion)
          }},
         // A repeated section is read again: the later value wins, lists grow.
         {"<CombatWindow><ScrollSpeed>100</ScrollSpeed></CombatWindow><Unknown/>"
-         "<CombatWindow><ScrollSpeed>200</ScrollSpeed><ScrollSpeed>300</ScrollSpeed><CoverAlpha/></CombatWindow>"
+         "<CombatWindow><ScrollSpeed>200</ScrollSpeed><ScrollSpeed>300</ScrollSpeed><CoverAlpha/></"
+         "CombatWindow>"
          "<Character><BloodStains><BloodStain name=\"a\"/><BloodStain name=\"\"/></BloodStains></Character>"
          "<Character><BloodStains><BloodStain name=\"b\"/></BloodStains></Character>",
          [](const CConfig& c)
@@ -146,7 +151,8 @@ TEST_F(CConfigTest, EachKeyIsReadWithItsConversion)
              EXPECT_EQ(c.alienSpawnBuilding, str("hangar"));
              EXPECT_EQ(c.humanSpawnBuilding, str("barracks"));
          }},
-        {"<DestroyedItems><Items sizex=\"2\"><GroundImages><Img name=\"g1\"/><Img/><Img name=\"g2\"/></GroundImages>"
+        {"<DestroyedItems><Items sizex=\"2\"><GroundImages><Img name=\"g1\"/><Img/><Img "
+         "name=\"g2\"/></GroundImages>"
          "</Items></DestroyedItems><Testing><AlwaysScatter>1</AlwaysScatter></Testing>",
          [](const CConfig& c)
          {
@@ -188,21 +194,22 @@ TEST_F(CConfigTest, OnlyTheSwitchOfTheCampaignsDifficultyCounts)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.attributes);
-        EXPECT_EQ(Read(std::string("<Config><Character><DamageText ") + c.attributes + "/></Character></Config>")
-                      ->damageTextOn,
-                  c.on);
+        EXPECT_EQ(
+            Read(std::string("<Config><Character><DamageText ") + c.attributes + "/></Character></Config>")
+                ->damageTextOn,
+            c.on);
     }
 }
 
 TEST_F(CConfigTest, OverlayNamesEndBeforeTheirFileEndingOrTileObjectSuffix)
 {
-    std::unique_ptr<CConfig> read =
-        Read("<Config><CombatWindow><DefaultGroundTileOverlays>"
-             "<Damaged><Image name=\"crack.png\"/><Image name=\"hole_spectre.png\"/><Image name=\"d.png.png\"/>"
-             "<Image/></Damaged>"
-             "<Destroyed><Image name=\"crater_spectre_b\"/><Image name=\"plain\"/></Destroyed>"
-             "<Destroyed><Image name=\"ignored.png\"/></Destroyed>"
-             "</DefaultGroundTileOverlays></CombatWindow></Config>");
+    std::unique_ptr<CConfig> read = Read(
+        "<Config><CombatWindow><DefaultGroundTileOverlays>"
+        "<Damaged><Image name=\"crack.png\"/><Image name=\"hole_spectre.png\"/><Image name=\"d.png.png\"/>"
+        "<Image/></Damaged>"
+        "<Destroyed><Image name=\"crater_spectre_b\"/><Image name=\"plain\"/></Destroyed>"
+        "<Destroyed><Image name=\"ignored.png\"/></Destroyed>"
+        "</DefaultGroundTileOverlays></CombatWindow></Config>");
     EXPECT_EQ(read->damagedGroundTileOverlays, (std::vector<str>{"crack", "hole_spectre", "d"}));
     EXPECT_EQ(read->destroyedGroundTileOverlays, (std::vector<str>{"crater", "plain"}));
 }
@@ -219,8 +226,8 @@ TEST_F(CConfigTest, ThePsionicEffectsAreReadOnlyFromTheirOwnDocument)
     read.reset();
 
     read = Read("<Config/>", "<Effects><Zombify anim=\"rise\" sfx=\"Groan\"/></Effects>");
-    for (const str* text : {&read->zombifyAnim, &read->zombifySound, &read->teleportationAnim,
-                            &read->teleportationSound})
+    for (const str* text :
+         {&read->zombifyAnim, &read->zombifySound, &read->teleportationAnim, &read->teleportationSound})
         EXPECT_TRUE(text->IsEmpty());
 }
 

@@ -53,7 +53,8 @@ protected:
     {
         WriteAsset("sounds_gc.xml", sounds);
         m_config.reset();
-        m_config = std::make_unique<CConfig>("assets/noconfig.xml", "assets/sounds_gc.xml", "assets/nopsi.xml");
+        m_config =
+            std::make_unique<CConfig>("assets/noconfig.xml", "assets/sounds_gc.xml", "assets/nopsi.xml");
         return *m_config;
     }
 
@@ -61,20 +62,22 @@ protected:
     std::unique_ptr<CConfig> m_config;
 };
 
-constexpr const char kFireSounds[] = "<Sounds><General>"
-                                     "<Sound name=\"Flames\" volume=\"0.8\" group=\"1\"><Wave>sounds/click.ogg</Wave></Sound>"
-                                     "<Sound name=\"FlareGroundSound\" volume=\"0.5\"><Wave>sounds/ping.ogg</Wave></Sound>"
-                                     "<Sound name=\"Music\" volume=\"0.4\" group=\"2\"><Wave>sounds/click.ogg</Wave>"
-                                     "<Wave>sounds/ping.ogg</Wave></Sound>"
-                                     "</General></Sounds>";
+constexpr const char kFireSounds[] =
+    "<Sounds><General>"
+    "<Sound name=\"Flames\" volume=\"0.8\" group=\"1\"><Wave>sounds/click.ogg</Wave></Sound>"
+    "<Sound name=\"FlareGroundSound\" volume=\"0.5\"><Wave>sounds/ping.ogg</Wave></Sound>"
+    "<Sound name=\"Music\" volume=\"0.4\" group=\"2\"><Wave>sounds/click.ogg</Wave>"
+    "<Wave>sounds/ping.ogg</Wave></Sound>"
+    "</General></Sounds>";
 
 TEST_F(SoundCuesTest, ATemplateFillsOnlyTheVariantsItNames)
 {
-    CConfig& config = ReadSounds("<Sounds><Footsteps><Template name=\"Boots\">"
-                                 "<BootFootsteps volume=\"0.4\" group=\"1\"><Wave>sounds/click.ogg</Wave></BootFootsteps>"
-                                 "<Sandals volume=\"0.9\"><Wave>sounds/ping.ogg</Wave></Sandals>"
-                                 "<BootFootsteps volume=\"0.6\" group=\"3\"><Wave>sounds/ping.ogg</Wave></BootFootsteps>"
-                                 "</Template></Footsteps><Music><Sound name=\"x\"/></Music></Sounds>");
+    CConfig& config =
+        ReadSounds("<Sounds><Footsteps><Template name=\"Boots\">"
+                   "<BootFootsteps volume=\"0.4\" group=\"1\"><Wave>sounds/click.ogg</Wave></BootFootsteps>"
+                   "<Sandals volume=\"0.9\"><Wave>sounds/ping.ogg</Wave></Sandals>"
+                   "<BootFootsteps volume=\"0.6\" group=\"3\"><Wave>sounds/ping.ogg</Wave></BootFootsteps>"
+                   "</Template></Footsteps><Music><Sound name=\"x\"/></Music></Sounds>");
     const tSoundCue* cue = config.FindSoundCue(kSoundFootsteps, "Boots");
     ASSERT_NE(cue, nullptr);
     ASSERT_EQ(cue->variants.size(), 5u);
@@ -93,11 +96,12 @@ TEST_F(SoundCuesTest, ATemplateFillsOnlyTheVariantsItNames)
 
 TEST_F(SoundCuesTest, AWaveThatDoesNotLoadIsLeftOutAndAnEmptyVariantPlaysNothing)
 {
-    CConfig& config = ReadSounds("<Sounds><General>"
-                                 "<Sound name=\"Hit\" volume=\"0.5\" group=\"1\"><Wave>sounds/missing.ogg</Wave>"
-                                 "<Wave>sounds/click.ogg</Wave><Wave/></Sound>"
-                                 "<Sound name=\"Hush\" volume=\"0.3\"><Wave>sounds/missing.ogg</Wave></Sound>"
-                                 "</General></Sounds>");
+    CConfig& config =
+        ReadSounds("<Sounds><General>"
+                   "<Sound name=\"Hit\" volume=\"0.5\" group=\"1\"><Wave>sounds/missing.ogg</Wave>"
+                   "<Wave>sounds/click.ogg</Wave><Wave/></Sound>"
+                   "<Sound name=\"Hush\" volume=\"0.3\"><Wave>sounds/missing.ogg</Wave></Sound>"
+                   "</General></Sounds>");
     const tSoundVariant* hit = config.GetSoundList("Hit", 0, kSoundGeneral);
     ASSERT_NE(hit, nullptr);
     ASSERT_EQ(hit->sounds.size(), 1u);
@@ -128,10 +132,14 @@ TEST_F(SoundCuesTest, OnlyKnownCategoriesVariantsAndNamesGiveAVariant)
         int32_t category;
         bool found;
     } cases[] = {
-        {"Steps", 4, kSoundFootsteps, true}, {"Steps", 5, kSoundFootsteps, false},
-        {"Steps", -1, kSoundFootsteps, false}, {"Hit", 0, 4, false},
-        {"Hit", 0, -1, false},                 {"hit", 0, kSoundGeneral, false},
-        {"Hit", 0, kSoundGeneral, true},       {"Steps", 0, kSoundDoor, false},
+        {"Steps", 4, kSoundFootsteps, true},
+        {"Steps", 5, kSoundFootsteps, false},
+        {"Steps", -1, kSoundFootsteps, false},
+        {"Hit", 0, 4, false},
+        {"Hit", 0, -1, false},
+        {"hit", 0, kSoundGeneral, false},
+        {"Hit", 0, kSoundGeneral, true},
+        {"Steps", 0, kSoundDoor, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(config.GetSoundList(c.name, c.variant, c.category) != nullptr, c.found)
@@ -146,7 +154,8 @@ TEST_F(SoundCuesTest, OnlyKnownCategoriesVariantsAndNamesGiveAVariant)
         EXPECT_EQ(CConfig::GetFootstepKind(k.name), k.kind) << k.name;
 
     // A sounds document under another first element is not read.
-    EXPECT_TRUE(ReadSounds("<Cues><General><Sound name=\"Hit\"/></General></Cues>").soundCues[kSoundGeneral].empty());
+    EXPECT_TRUE(
+        ReadSounds("<Cues><General><Sound name=\"Hit\"/></General></Cues>").soundCues[kSoundGeneral].empty());
 }
 
 TEST_F(SoundCuesTest, ALoopChainsTheNextVariationOnlyWhenItsOwnSoundEnds)
@@ -228,7 +237,8 @@ TEST_F(SoundCuesTest, TheFireLoopsFollowTheirLevelsUntilStopped)
     ReadSounds(kFireSounds);
     using Source = FireSound::tSource;
     FireSound sound;
-    const std::vector<Source> both = {{FireSound::kFireSource, 290, true}, {FireSound::kFlareSource, 0, true}};
+    const std::vector<Source> both = {{FireSound::kFireSource, 290, true},
+                                      {FireSound::kFlareSource, 0, true}};
     sound.Update(800, both);
     EXPECT_EQ(sound.GetFlameInstance(), nullptr) << "not switched on yet";
 
