@@ -2,6 +2,7 @@
 
 #include "engine/foundation/str.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -111,6 +112,22 @@ float TextToFloat(const char* text)
     float value = 0.0f;
     ReadFloatPrefix(text, value);
     return value;
+}
+
+uint32_t TextToUnsigned(const char* text)
+{
+    if (!text)
+        return 0;
+    bool negative = false;
+    const char* p = SkipBlanksAndSign(text, negative);
+    constexpr uint64_t kMaximum = std::numeric_limits<uint32_t>::max();
+    uint64_t magnitude = 0;
+    for (; IsDigit(*p); ++p)
+        magnitude = std::min(magnitude * 10 + static_cast<uint64_t>(*p - '0'), kMaximum + 1);
+    if (magnitude > kMaximum)
+        return static_cast<uint32_t>(kMaximum);
+    const uint32_t value = static_cast<uint32_t>(magnitude);
+    return negative ? 0u - value : value;
 }
 
 bool EqualsIgnoringCase(const char* a, const char* b)

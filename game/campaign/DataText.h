@@ -23,6 +23,9 @@ const char* ReadFloatPrefix(const char* text, float& value);
 // The number at the start of the text; 0 when there is none (also for null).
 int32_t TextToInt(const char* text);
 float TextToFloat(const char* text);
+// As the C library's unsigned conversion: a negative number wraps around ("-1" is 4294967295) and one
+// beyond the uint32 range reads as 4294967295; 0 when the text does not start with a number.
+uint32_t TextToUnsigned(const char* text);
 
 // True when the two texts are equal with ASCII letters compared without case (null reads as empty).
 bool EqualsIgnoringCase(const char* a, const char* b);

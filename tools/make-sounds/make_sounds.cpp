@@ -1,6 +1,7 @@
-// make-sounds: synthesises the game's own interface sounds (a button click, a radar ping, an alert, a
-// refusal buzz) and a short geoscape tune from tones and noise and writes them as Ogg Vorbis files into a
-// folder (assets/sounds in the tree).
+// make-sounds: synthesises the game's own sounds from tones and noise and writes them as Ogg Vorbis files
+// into a folder (assets/sounds in the tree): the interface sounds (a button click, a radar ping, an alert,
+// a refusal buzz), a short geoscape tune, and the battle's sounds (two music phrases and a night phrase,
+// fire and flare loops, hits, cries, footsteps, an engine, impacts, explosions and doors).
 #include "tools/make-sounds/OggVorbisEncoder.h"
 
 #include <algorithm>
@@ -18,8 +19,9 @@ namespace fs = std::filesystem;
 namespace
 {
 
-const char kUsage[] = "usage: make-sounds FOLDER\n"
-                      "Writes click.ogg, ping.ogg, alert.ogg, invalid.ogg and geomusic.ogg into FOLDER.\n";
+const char kUsage[] =
+    "usage: make-sounds FOLDER\n"
+    "Writes the game's .ogg sounds (click.ogg, geomusic.ogg, gc_music_1.ogg ...) into FOLDER.\n";
 
 constexpr int kRate = 44100;
 constexpr float kQuality = 0.4f;
@@ -164,6 +166,219 @@ std::vector<int16_t> Geomusic()
                   });
 }
 
+// --- Battle sounds ---
+
+// A one-pole low-pass filter; cutoff in Hz.
+class TLowPass
+{
+public:
+    explicit TLowPass(double cutoff) : m_factor(1.0 - std::exp(-kTwoPi * cutoff / kRate)) {}
+    double operator()(double x) { return m_state += m_factor * (x - m_state); }
+
+private:
+    double m_factor;
+    double m_state = 0.0;
+};
+
+// A plucked note: a tone with its octave, a quick attack and an exponential decay.
+double Pluck(double t, double frequency, double decay)
+{
+    if (t < 0.0)
+        return 0.0;
+    return std::min(1.0, t / 0.004) * std::exp(-t / decay) *
+           (std::sin(kTwoPi * frequency * t) + 0.3 * std::sin(kTwoPi * 2.0 * frequency * t));
+}
+
+// A battle music phrase of eight steps over a pulsing bass, short fades at both ends so that phrases can
+// follow each other; the steps are semitones above the root.
+std::vector<int16_t> MusicPhrase(const int (&steps)[8], double root, double step, double decay)
+{
+    const double length = 8.0 * step;
+    return Render(length, 2,
+                  [&](double t, int channel)
+                  {
+                      const int note = std::min(7, static_cast<int>(t / step));
+                      double value = 0.0;
+                      for (int back = 0; back < 2 && note - back >= 0; ++back)
+                      {
+                          const int n = note - back;
+                          const double pan = (n % 2) == channel ? 1.0 : 0.55;
+                          value +=
+                              0.4 * pan * Pluck(t - n * step, root * std::pow(2.0, steps[n] / 12.0), decay);
+                      }
+                      const double beat = std::fmod(t, step / 2.0);
+                      value += 0.3 * std::exp(-beat / 0.12) * std::sin(kTwoPi * root / 4.0 * t);
+                      return value * Envelope(t, length, 0.02, 0.05);
+                  });
+}
+
+std::vector<int16_t> GcMusic1()
+{
+    constexpr int kSteps[8] = {0, 3, 7, 10, 12, 10, 7, 3};
+    return MusicPhrase(kSteps, 196.0, 0.35, 0.25);
+}
+
+std::vector<int16_t> GcMusic2()
+{
+    constexpr int kSteps[8] = {0, 5, 8, 12, 8, 5, 3, -2};
+    return MusicPhrase(kSteps, 196.0, 0.35, 0.25);
+}
+
+std::vector<int16_t> GcMusicNight()
+{
+    constexpr int kSteps[8] = {0, 7, 3, 10, 5, 12, 3, 7};
+    return MusicPhrase(kSteps, 147.0, 0.5, 0.6);
+}
+
+// Crackling fire: a soft rumble of filtered noise with random pops; loops without a fade.
+std::vector<int16_t> Flames()
+{
+    TNoise noise;
+    TNoise pops;
+    TLowPass rumble(400.0);
+    double pop = 0.0;
+    return Render(2.0, 1,
+                  [&](double, int)
+                  {
+                      if (pops.Next() > 0.9994)
+                          pop = 1.0;
+                      pop *= 0.995;
+                      return 0.5 * rumble(noise.Next()) + 0.35 * pop * noise.Next();
+                  });
+}
+
+// A burning flare: a steady bright hiss that swells a little; loops without a fade.
+std::vector<int16_t> FlareHiss()
+{
+    TNoise noise;
+    TLowPass dull(1500.0);
+    return Render(1.5, 1,
+                  [&](double t, int)
+                  {
+                      const double x = noise.Next();
+                      return 0.3 * (x - dull(x)) * (0.85 + 0.15 * std::sin(kTwoPi * 2.0 * t));
+                  });
+}
+
+// A hit on armour plate: inharmonic partials that ring briefly, over a click.
+std::vector<int16_t> MetalHit()
+{
+    TNoise noise;
+    constexpr double kPartials[] = {420.0, 1130.0, 2210.0, 3370.0};
+    return Render(0.4, 1,
+                  [&](double t, int)
+                  {
+                      double ring = 0.0;
+                      for (double f : kPartials)
+                          ring += std::sin(kTwoPi * f * t) / (f / 420.0);
+                      return 0.35 * std::exp(-t / 0.08) * ring + 0.4 * std::exp(-t / 0.004) * noise.Next();
+                  });
+}
+
+// An explosion: a burst of darkening noise over a low thump, seconds long.
+std::vector<int16_t> Explosion(double seconds, double thump)
+{
+    TNoise noise;
+    TLowPass body(900.0);
+    return Render(seconds, 1,
+                  [&](double t, int)
+                  {
+                      const double burst = body(noise.Next()) * std::exp(-t / (seconds / 4.0));
+                      return std::min(1.0, t / 0.003) *
+                             (1.2 * burst + 0.6 * std::exp(-t / 0.15) * std::sin(kTwoPi * thump * t));
+                  });
+}
+
+// A cry: a buzzing voice with a vowel-like colour whose pitch falls from pitch to pitch x fall.
+std::vector<int16_t> Cry(double seconds, double pitch, double fall)
+{
+    constexpr double kFormants[] = {700.0, 1150.0};
+    double phase = 0.0;
+    return Render(seconds, 1,
+                  [&](double t, int)
+                  {
+                      const double f = pitch * (1.0 + (fall - 1.0) * t / seconds);
+                      phase += f / kRate;
+                      double value = 0.0;
+                      for (int h = 1; h * f < 4000.0; ++h)
+                      {
+                          double weight = 0.0;
+                          for (double formant : kFormants)
+                              weight += std::exp(-std::pow((h * f - formant) / 250.0, 2.0));
+                          value += (0.15 + weight) * std::sin(kTwoPi * h * phase) / h;
+                      }
+                      return 0.5 * value * Envelope(t, seconds, 0.02, seconds / 3.0);
+                  });
+}
+
+// A footstep: a dull thud of filtered noise and a low tone, with an optional metallic ring.
+std::vector<int16_t> Step(double thud, double cutoff, double ring)
+{
+    TNoise noise;
+    TLowPass dull(cutoff);
+    return Render(0.16, 1,
+                  [&](double t, int)
+                  {
+                      const double hit = std::exp(-t / 0.02);
+                      return 0.9 * hit * dull(noise.Next()) + 0.4 * hit * std::sin(kTwoPi * thud * t) +
+                             (ring > 0.0 ? 0.12 * std::exp(-t / 0.05) * std::sin(kTwoPi * ring * t) : 0.0);
+                  });
+}
+
+// A vehicle's engine: a low growl of harmonics that loops without a fade.
+std::vector<int16_t> Engine()
+{
+    TNoise noise;
+    TLowPass dull(300.0);
+    return Render(1.0, 1,
+                  [&](double t, int)
+                  {
+                      double value = 0.0;
+                      for (int h = 1; h <= 6; ++h)
+                          value += std::sin(kTwoPi * 60.0 * h * t) / h;
+                      return 0.3 * value * (0.8 + 0.2 * std::sin(kTwoPi * 12.0 * t)) +
+                             0.3 * dull(noise.Next());
+                  });
+}
+
+// Rubble: a few small bursts of noise, each quieter than the last.
+std::vector<int16_t> Crumble()
+{
+    TNoise noise;
+    TLowPass dull(2000.0);
+    return Render(0.6, 1,
+                  [&](double t, int)
+                  {
+                      const double local = std::fmod(t, 0.12);
+                      return 0.7 * std::exp(-t / 0.25) * std::exp(-local / 0.02) * dull(noise.Next());
+                  });
+}
+
+// A sliding door: a rising whoosh with a servo tone; closing ends on a thud.
+std::vector<int16_t> DoorOpen()
+{
+    TNoise noise;
+    TLowPass dull(1200.0);
+    return Render(0.6, 1,
+                  [&](double t, int)
+                  {
+                      return Envelope(t, 0.6, 0.1, 0.15) *
+                             (0.5 * dull(noise.Next()) + 0.15 * std::sin(kTwoPi * (300.0 + 300.0 * t) * t));
+                  });
+}
+
+std::vector<int16_t> DoorClose()
+{
+    TNoise noise;
+    TLowPass dull(500.0);
+    return Render(0.35, 1,
+                  [&](double t, int)
+                  {
+                      const double hit = std::exp(-t / 0.05);
+                      return hit * (0.8 * dull(noise.Next()) + 0.5 * std::sin(kTwoPi * 70.0 * t));
+                  });
+}
+
 bool WriteSound(const fs::path& folder, const char* name, const std::vector<int16_t>& samples, int channels)
 {
     std::string bytes;
@@ -201,5 +416,27 @@ int main(int argc, char** argv)
     ok = WriteSound(folder, "alert", Alert(), 2) && ok;
     ok = WriteSound(folder, "invalid", Invalid(), 1) && ok;
     ok = WriteSound(folder, "geomusic", Geomusic(), 2) && ok;
+    ok = WriteSound(folder, "gc_music_1", GcMusic1(), 2) && ok;
+    ok = WriteSound(folder, "gc_music_2", GcMusic2(), 2) && ok;
+    ok = WriteSound(folder, "gc_music_night", GcMusicNight(), 2) && ok;
+    ok = WriteSound(folder, "gc_flames", Flames(), 1) && ok;
+    ok = WriteSound(folder, "gc_flare", FlareHiss(), 1) && ok;
+    ok = WriteSound(folder, "gc_metal_hit", MetalHit(), 1) && ok;
+    ok = WriteSound(folder, "gc_vehicle_destroyed", Explosion(1.2, 45.0), 1) && ok;
+    ok = WriteSound(folder, "gc_explosion", Explosion(0.9, 60.0), 1) && ok;
+    ok = WriteSound(folder, "gc_male_death", Cry(0.7, 130.0, 0.6), 1) && ok;
+    ok = WriteSound(folder, "gc_female_death", Cry(0.7, 230.0, 0.6), 1) && ok;
+    ok = WriteSound(folder, "gc_male_injury", Cry(0.3, 140.0, 0.85), 1) && ok;
+    ok = WriteSound(folder, "gc_female_injury", Cry(0.3, 250.0, 0.85), 1) && ok;
+    ok = WriteSound(folder, "gc_step_boot_1", Step(90.0, 1800.0, 0.0), 1) && ok;
+    ok = WriteSound(folder, "gc_step_boot_2", Step(80.0, 1500.0, 0.0), 1) && ok;
+    ok = WriteSound(folder, "gc_step_power", Step(60.0, 900.0, 1400.0), 1) && ok;
+    ok = WriteSound(folder, "gc_step_alien", Step(140.0, 3000.0, 0.0), 1) && ok;
+    ok = WriteSound(folder, "gc_step_ravager", Step(40.0, 500.0, 0.0), 1) && ok;
+    ok = WriteSound(folder, "gc_engine", Engine(), 1) && ok;
+    ok = WriteSound(folder, "gc_impact", Step(200.0, 5000.0, 2600.0), 1) && ok;
+    ok = WriteSound(folder, "gc_crumble", Crumble(), 1) && ok;
+    ok = WriteSound(folder, "gc_door_open", DoorOpen(), 1) && ok;
+    ok = WriteSound(folder, "gc_door_close", DoorClose(), 1) && ok;
     return ok ? 0 : 1;
 }

@@ -52,6 +52,28 @@ TEST(DataTextTest, IntegersReadAsTheCLibraryReadsThemInTheCLocale)
     EXPECT_EQ(TextToInt(nullptr), 0);
 }
 
+TEST(DataTextTest, UnsignedNumbersWrapWhenNegativeAndStopAtTheLargest)
+{
+    const struct
+    {
+        const char* text;
+        uint32_t value;
+    } cases[] = {
+        {" 12 AP", 12},
+        {"+7", 7},
+        {"junk", 0},
+        {"", 0},
+        {"-1", 4294967295u},
+        {"-+1", 0},
+        {"4294967295", 4294967295u},
+        {"99999999999", 4294967295u},
+        {"-99999999999", 4294967295u},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextToUnsigned(c.text), c.value) << c.text;
+    EXPECT_EQ(TextToUnsigned(nullptr), 0u);
+}
+
 TEST(DataTextTest, FloatsReadWithADecimalPointWhateverTheLocale)
 {
     struct Case

@@ -17,6 +17,20 @@ class OtherProbe : public Singleton<OtherProbe>
 {
 };
 
+class Named
+{
+public:
+    virtual ~Named() = default;
+    int32_t id = 7;
+};
+
+// A class with virtual functions whose single-instance base is not its first base.
+class VirtualProbe : public Named, public Singleton<VirtualProbe>
+{
+public:
+    ~VirtualProbe() override = default;
+};
+
 TEST(SingletonTest, TheInstancePointerFollowsTheLiveInstanceOfEachClass)
 {
     EXPECT_EQ(Probe::GetInstance(), nullptr);
@@ -31,6 +45,16 @@ TEST(SingletonTest, TheInstancePointerFollowsTheLiveInstanceOfEachClass)
         EXPECT_EQ(Probe::GetInstance(), second.get());
     }
     EXPECT_FALSE(Probe::HasInstance());
+}
+
+TEST(SingletonTest, AClassWithVirtualFunctionsGetsBackItsWholeObject)
+{
+    {
+        VirtualProbe probe;
+        ASSERT_EQ(VirtualProbe::GetInstance(), &probe);
+        EXPECT_EQ(VirtualProbe::GetInstance()->id, 7);
+    }
+    EXPECT_FALSE(VirtualProbe::HasInstance());
 }
 
 } // namespace

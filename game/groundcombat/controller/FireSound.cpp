@@ -1,0 +1,112 @@
+#include "game/groundcombat/controller/FireSound.h"
+
+#include "engine/sound/TSoundInstance.h"
+#include "game/groundcombat/controller/CConfig.h"
+
+#include <algorithm>
+#include <limits>
+
+using namespace KW50;
+
+namespace Skarvelans
+{
+
+namespace
+{
+
+constexpr const char* kFlameCue = "Flames";
+constexpr const char* kFlareCue = "FlareGroundSound";
+// Fires are heard over three fifths of the window's width, flares over half of it, and both at full
+// volume within an eighth of it.
+constexpr int32_t kFireRangeDivisor = 5;
+constexpr int32_t kFireRangeFactor = 3;
+constexpr int32_t kFlareRangeDivisor = 2;
+constexpr int32_t kFullVolumeDivisor = 8;
+
+} // namespace
+
+FireSound::~FireSound()
+{
+    Stop();
+}
+
+float FireSound::GetLevel(int32_t distance, int32_t range, int32_t radius)
+{
+    // In this order the quotient is reached only when the range lies beyond the radius, so a window
+    // too narrow for either never divides by zero.
+    if (distance >= range)
+        return 0.0f;
+    if (distance <= radius)
+        return 1.0f;
+    return static_cast<float>(range - distance) / static_cast<float>(range - radius);
+}
+
+void FireSound::GetLevels(int32_t windowWidth, const std::vector<tSource>& sources, float& flameLevel,
+                          float& flareLevel)
+{
+    int32_t nearestFire = std::numeric_limits<int32_t>::max();
+    int32_t nearestFlare = std::numeric_limits<int32_t>::max();
+    for (const tSource& source : sources)
+    {
+        if (!source.seen)
+            continue;
+        int32_t& nearest = source.kind == kFlareSource ? nearestFlare : nearestFire;
+        nearest = std::min(nearest, source.distance);
+    }
+    const int32_t radius = windowWidth / kFullVolumeDivisor;
+    flameLevel = GetLevel(nearestFire, windowWidth / kFireRangeDivisor * kFireRangeFactor, radius);
+    flareLevel = GetLevel(nearestFlare, windowWidth / kFlareRangeDivisor, radius);
+}
+
+void FireSound::Update(int32_t windowWidth, const std::vector<tSource>& sources)
+{
+    if (!m_active)
+        return;
+    float flameLevel = 0.0f;
+    float flareLevel = 0.0f;
+    GetLevels(windowWidth, sources, flameLevel, flareLevel);
+    UpdateLoop(kFlameCue, flameLevel, m_flameInstance, m_flameBaseVolume, m_flameLevel);
+    UpdateLoop(kFlareCue, flareLevel, m_flareInstance, m_flareBaseVolume, m_flareLevel);
+}
+
+void FireSound::UpdateLoop(const char* cue, float level, std::shared_ptr<TSoundInstance>& instance,
+                           float& baseVolume, float& currentLevel)
+{
+    if (level <= 0.0f)
+    {
+        if (instance)
+            instance->Stop(0.0f);
+        instance.reset();
+        currentLevel = 0.0f;
+        return;
+    }
+    CConfig* config = CConfig::GetInstance();
+    if (!instance && config)
+    {
+        instance = config->PlaySound(0, kSoundGeneral, cue, true, 0.0f);
+        if (baseVolume == 0.0f)
+            baseVolume = config->GetCueVolume(cue);
+    }
+    // Without a sound there is no level to keep: a loop made later starts from the cue's own volume.
+    const float volume = baseVolume * level;
+    if (instance && volume != currentLevel)
+    {
+        currentLevel = volume;
+        instance->SetVolume(volume);
+    }
+}
+
+void FireSound::Stop()
+{
+    m_active = false;
+    for (std::shared_ptr<TSoundInstance>* instance : {&m_flameInstance, &m_flareInstance})
+    {
+        if (*instance)
+            (*instance)->Stop(0.0f);
+        instance->reset();
+    }
+    m_flameLevel = 0.0f;
+    m_flareLevel = 0.0f;
+}
+
+} // namespace Skarvelans
