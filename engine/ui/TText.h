@@ -70,6 +70,7 @@ public:
     TTextGraphic* GetGraphic() const { return m_graphic.get(); }
     // The description's "padding", kept for subclasses that lay out around the text.
     int32_t GetPadding() const { return m_padding; }
+    void SetPadding(int32_t padding) { m_padding = padding; }
     // The hyperlink pressed and not yet released; empty when none.
     const str& GetPressedLink() const { return m_pressedLink; }
 

@@ -1,8 +1,17 @@
 #include "game/shell/GameWindowTypes.h"
 
 #include "engine/ui/TWindowManager.h"
+#include "game/widgets/GSDialog.h"
+#include "game/widgets/MessageDialog.h"
+#include "game/widgets/NonUniformScaledButton.h"
 #include "game/widgets/NonUniformScaledImage.h"
+#include "game/widgets/TMovableWindow.h"
+#include "game/widgets/TiledButton.h"
 #include "game/widgets/TiledImage.h"
+#include "game/widgets/TitledFrame.h"
+#include "game/widgets/Tooltip.h"
+#include "game/widgets/TooltipRect.h"
+#include "game/widgets/WindowHeader.h"
 
 using namespace KW50;
 
@@ -22,7 +31,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"PauseMenu", nullptr},
     {"EnterBaseName", nullptr},
     {"EnterRoleName", nullptr},
-    {"MessageDialog", nullptr},
+    {"MessageDialog", &MessageDialog::Create},
     {"ListControl", nullptr},
     {"TiledImage", &TiledImage::Create},
     {"CityDisplay", nullptr},
@@ -34,13 +43,13 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"DottedLabelsContainer", nullptr},
     {"ProgressBar", nullptr},
     {"Container", nullptr},
-    {"Tooltip", nullptr},
+    {"Tooltip", &Tooltip::Create},
     {"BaseButton", nullptr},
     {"ResearchView", nullptr},
     {"MultiColumnListItem", nullptr},
     {"ResearchMenuItem", nullptr},
     {"TechGroup", nullptr},
-    {"TiledButton", nullptr},
+    {"TiledButton", &TiledButton::Create},
     {"SoldierEquipView", nullptr},
     {"DragSource", nullptr},
     {"ArmourSlot", nullptr},
@@ -50,7 +59,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"ClearingTextEdit", nullptr},
     {"ComboBox", nullptr},
     {"ScalingText", nullptr},
-    {"TitledFrame", nullptr},
+    {"TitledFrame", &TitledFrame::Create},
     {"RCButton", nullptr},
     {"InterceptDialog", nullptr},
     {"InterceptorDisplay", nullptr},
@@ -65,7 +74,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"AirplaneEquipView", nullptr},
     {"AirplaneWeaponSlot", nullptr},
     {"TroopSlot", nullptr},
-    {"NonUniformScaledButton", nullptr},
+    {"NonUniformScaledButton", &NonUniformScaledButton::Create},
     {"AirCombat", nullptr},
     {"FighterUIImage", nullptr},
     {"CSDisplay", nullptr},
@@ -73,13 +82,13 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"ABDisplay", nullptr},
     {"GCSequipViewHost", nullptr},
     {"AIDebug", nullptr},
-    {"WindowHeader", nullptr},
+    {"WindowHeader", &WindowHeader::Create},
     {"FundingScreen", nullptr},
     {"SaveLoadWindow", nullptr},
     {"OptionsWindow", nullptr},
     {"DiffSelector", nullptr},
     {"TitleMenu", nullptr},
-    {"TooltipRect", nullptr},
+    {"TooltipRect", &TooltipRect::Create},
     {"RelocateDialog", nullptr},
     {"SoldierPoolDialog", nullptr},
     {"BaseAttackDialog", nullptr},
@@ -87,8 +96,8 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"SoldiersLeavingDialog", nullptr},
     {"TimerDialog", nullptr},
     {"FinalMissionDialog", nullptr},
-    {"MovableWindow", nullptr},
-    {"GSDialog", nullptr},
+    {"MovableWindow", &TMovableWindow::Create},
+    {"GSDialog", &GSDialog::Create},
     {"ButtonChooser", nullptr},
     {"RoleEdit", nullptr},
     {"ChangeRoleImage", nullptr},

@@ -1,14 +1,12 @@
 #include "game/widgets/TiledImage.h"
 
-#include "engine/render/RenderTypes.h"
+#include "engine/foundation/TColor32.h"
 #include "engine/render/TRenderer.h"
 #include "engine/render/TTexture.h"
 #include "engine/render/TVertexSet.h"
-#include "engine/render/TextureLookup.h"
 #include "engine/scene/T2dEffect.h"
-
-#include <array>
-#include <cstdint>
+#include "engine/ui/TWindowStyle.h"
+#include "game/geoscape/GetModTexture.h"
 
 using namespace KW50;
 
@@ -19,18 +17,18 @@ namespace
 {
 
 constexpr char kNoRotateOption[] = "?norotate";
-// A 4 x 4 grid of vertices makes the nine cells.
 constexpr int32_t kGridSide = 4;
-constexpr int32_t kVertexCount = kGridSide * kGridSide;
 constexpr int32_t kCellsPerSide = kGridSide - 1;
 constexpr int32_t kIndicesPerCell = 6;
-constexpr int32_t kIndexCount = kCellsPerSide * kCellsPerSide * kIndicesPerCell;
 constexpr float kDepth = 0.5f;
+// A description without border properties stretches the whole texture.
+constexpr double kDescriptionBorder = 0.0;
+constexpr int32_t kDefaultStackGap = 5;
+const TColor kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
-// Two triangles per cell, (i, i+1, i+4) and (i+1, i+5, i+4) for the cell whose top-left vertex is i.
-constexpr std::array<uint16_t, kIndexCount> MakeCellIndices()
+constexpr std::array<uint16_t, kNineSliceIndexCount> MakeCellIndices()
 {
-    std::array<uint16_t, kIndexCount> indices{};
+    std::array<uint16_t, kNineSliceIndexCount> indices{};
     int32_t at = 0;
     for (int32_t row = 0; row < kCellsPerSide; ++row)
     {
@@ -46,9 +44,43 @@ constexpr std::array<uint16_t, kIndexCount> MakeCellIndices()
     return indices;
 }
 
-constexpr std::array<uint16_t, kIndexCount> kCellIndices = MakeCellIndices();
+constexpr std::array<uint16_t, kNineSliceIndexCount> kCellIndices = MakeCellIndices();
 
 } // namespace
+
+void BuildNineSlice(float width, float height, float textureWidth, float textureHeight,
+                    const NineSliceBorders& borders, uint32_t colour, bool textureRotated,
+                    TVertexColoured (&vertices)[kNineSliceVertexCount])
+{
+    const float xs[kGridSide] = {0.0f, borders.left, width - borders.right, width};
+    const float ys[kGridSide] = {0.0f, borders.top, height - borders.bottom, height};
+    const float us[kGridSide] = {0.0f, borders.left / textureWidth, (textureWidth - borders.right) / textureWidth,
+                                 1.0f};
+    const float vs[kGridSide] = {0.0f, borders.top / textureHeight,
+                                 (textureHeight - borders.bottom) / textureHeight, 1.0f};
+    for (int32_t row = 0; row < kGridSide; ++row)
+    {
+        for (int32_t column = 0; column < kGridSide; ++column)
+        {
+            float u = us[column];
+            float v = vs[row];
+            // The atlas stores a turned picture a quarter turn counter-clockwise: its top row runs up its
+            // left column, so the upright (u, v) lies at (v, 1 - u) of the stored region.
+            if (textureRotated)
+            {
+                const float upright = u;
+                u = v;
+                v = 1.0f - upright;
+            }
+            vertices[row * kGridSide + column] = {xs[column], ys[row], kDepth, colour, u, v};
+        }
+    }
+}
+
+const std::array<uint16_t, kNineSliceIndexCount>& NineSliceIndices()
+{
+    return kCellIndices;
+}
 
 TiledImage::TiledImage() = default;
 
@@ -79,14 +111,50 @@ bool TiledImage::IsA(TTypeTag tag) const
     return IsKindOf(tag);
 }
 
+void TiledImage::Init(TWindowStyle& style)
+{
+    TWindow::Init(style);
+    const str image = style.GetString("image", str());
+    if (image.IsNotEmpty())
+        SetTextureByName(image);
+    m_tint = style.GetColor("tint", kWhite);
+    const double border = style.GetNumber("bordersize", kDescriptionBorder);
+    m_borders.left = static_cast<float>(style.GetNumber("borderl", border));
+    m_borders.right = static_cast<float>(style.GetNumber("borderr", border));
+    m_borders.top = static_cast<float>(style.GetNumber("bordert", border));
+    m_borders.bottom = static_cast<float>(style.GetNumber("borderb", border));
+}
+
+void TiledImage::PostChildrenInit(TWindowStyle& style)
+{
+    TWindow::PostChildrenInit(style);
+    if (!style.GetBool("sizetochildren", false))
+        return;
+    const int32_t gap = style.GetInt("sizetochildrenborder", kDefaultStackGap);
+    int32_t y = gap;
+    for (TWindow* child : GetChildren())
+    {
+        child->SetPosition(child->GetRect().left, y);
+        y = child->GetRect().bottom + gap;
+    }
+    SetSize(GetWidth(), y);
+}
+
+void TiledImage::SetTextureByName(const str& name)
+{
+    m_texture = GetModTexture(name);
+}
+
 void TiledImage::SetImage(const str& name, int32_t border)
 {
-    m_texture = KW50::GetTexture(name + str(kNoRotateOption));
     const float side = static_cast<float>(border);
-    m_borderLeft = side;
-    m_borderRight = side;
-    m_borderTop = side;
-    m_borderBottom = side;
+    SetImageBorders(name, side, side, side, side);
+}
+
+void TiledImage::SetImageBorders(const str& name, float left, float right, float top, float bottom)
+{
+    m_texture = GetModTexture(name + str(kNoRotateOption));
+    m_borders = NineSliceBorders{left, right, top, bottom};
 }
 
 void TiledImage::Draw()
@@ -97,30 +165,17 @@ void TiledImage::Draw()
     const float textureHeight = static_cast<float>(m_texture->GetHeight());
     if (textureWidth <= 0.0f || textureHeight <= 0.0f)
         return;
-    const float width = static_cast<float>(GetWidth());
-    const float height = static_cast<float>(GetHeight());
 
-    // Positions in the window's own pixels; texture coordinates over the picture, which the renderer maps
-    // into wherever the picture lives in its device texture.
-    const float xs[kGridSide] = {0.0f, m_borderLeft, width - m_borderRight, width};
-    const float ys[kGridSide] = {0.0f, m_borderTop, height - m_borderBottom, height};
-    const float us[kGridSide] = {0.0f, m_borderLeft / textureWidth,
-                                 (textureWidth - m_borderRight) / textureWidth, 1.0f};
-    const float vs[kGridSide] = {0.0f, m_borderTop / textureHeight,
-                                 (textureHeight - m_borderBottom) / textureHeight, 1.0f};
-    TVertexColoured vertices[kVertexCount];
-    for (int32_t row = 0; row < kGridSide; ++row)
-    {
-        for (int32_t column = 0; column < kGridSide; ++column)
-            vertices[row * kGridSide + column] = {xs[column],   ys[row],    kDepth,
-                                                  m_tint.value, us[column], vs[row]};
-    }
+    // On the stack and rebuilt every draw: drawing allocates nothing.
+    TVertexColoured vertices[kNineSliceVertexCount];
+    BuildNineSlice(static_cast<float>(GetWidth()), static_cast<float>(GetHeight()), textureWidth, textureHeight,
+                   m_borders, TColor32(m_tint).value, m_texture->IsRotated(), vertices);
 
     TRenderer* renderer = TRenderer::GetInstance();
     const bool entered = !renderer->IsIn2d() && renderer->Begin2d();
     renderer->GetDefault2dEffect()->SetTexture(m_texture);
-    renderer->DrawIndexedVertices(kPrimitiveTriangleList, TVertexSet(vertices, kVertexCount),
-                                  kCellIndices.data(), kIndexCount);
+    renderer->DrawIndexedVertices(kPrimitiveTriangleList, TVertexSet(vertices, kNineSliceVertexCount),
+                                  kCellIndices.data(), kNineSliceIndexCount);
     if (entered)
         renderer->End2d();
 }

@@ -9,6 +9,12 @@ Usage: tools/make-ui-pictures/make_ui_pictures.py [assets folder]   (default: th
   backgrounds/base.png                                256 x 160 base floor plan shown while a battle loads
   backgrounds/mainmenu.png                            256 x 160 night sky over the curve of the Earth
   units/shadow.png                                    8 frames of 32 x 16: the unit shadows, one per facing
+  uitextures/whiteframe_rounded.png                   16 x 16 tooltip frame: white with a grey rim, corners rounded
+  uitextures/gsdialog/*.png                           the fifteen pieces of the geoscape dialog frame: background,
+                                                      four gold corners, four ornaments, plain and small edges
+  uitextures/button_normal.png, button_pressed.png,   24 x 24 button states with a 6-pixel rim: dark blue,
+  button_over.png                                     orange when pressed, light blue under the mouse
+  uitextures/button_mask.png                          32 x 16 hit mask: a white ellipse on black
 Every picture is drawn here from plain shapes; nothing is taken from elsewhere.
 """
 import math
@@ -125,6 +131,64 @@ def shadow_sheet(x, y):
     return (0, 0, 0, clamp(110 * (1 - r * r)))
 
 
+def rounded_frame(x, y):
+    size, radius = 16, 4
+    # Distance outside the rounded square, measured from the nearest corner circle.
+    cx = min(max(x + 0.5, radius), size - radius)
+    cy = min(max(y + 0.5, radius), size - radius)
+    d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+    if d > radius:
+        return (0, 0, 0, 0)
+    if d > radius - 1.2:
+        return (110, 110, 110, 255)
+    return (255, 255, 255, 240)
+
+
+GOLD = (214, 168, 60, 255)
+STEEL = (70, 96, 130, 255)
+ORNAMENT = (150, 120, 60, 255)
+# The frame is 12 pixels deep; corners and ornaments carry a dark dot so that their orientation shows.
+FRAME = 12
+
+
+def corner(dot_x, dot_y):
+    def pixel(x, y):
+        if abs(x - dot_x) <= 1 and abs(y - dot_y) <= 1:
+            return (40, 30, 10, 255)
+        return GOLD
+    return pixel
+
+
+def edge(horizontal):
+    def pixel(x, y):
+        across = y if horizontal else x
+        return (90, 120, 160, 255) if across in (0, FRAME - 1) else STEEL
+    return pixel
+
+
+def ornament(x, y):
+    if 4 <= x <= 15 and 4 <= y <= 7:
+        return GOLD
+    return ORNAMENT
+
+
+def dialog_background(x, y):
+    return (16, 24, 40, 235)
+
+
+def button_state(rim, fill):
+    def pixel(x, y):
+        edge_distance = min(x, y, 23 - x, 23 - y)
+        return rim if edge_distance < 6 else fill
+    return pixel
+
+
+def button_mask(x, y):
+    dx = (x + 0.5 - 16) / 16.0
+    dy = (y + 0.5 - 8) / 8.0
+    return (255, 255, 255, 255) if dx * dx + dy * dy <= 1.0 else (0, 0, 0, 255)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets")
@@ -137,6 +201,23 @@ def main():
     write_png(p("backgrounds", "base.png"), 256, 160, base_plan)
     write_png(p("backgrounds", "mainmenu.png"), 256, 160, main_menu)
     write_png(p("units", "shadow.png"), SHADOW_W * 8, SHADOW_H, shadow_sheet)
+    write_png(p("uitextures", "whiteframe_rounded.png"), 16, 16, rounded_frame)
+    g = lambda name: p("uitextures", "gsdialog", name + ".png")
+    write_png(g("bg"), 16, 16, dialog_background)
+    write_png(g("corner_tl"), FRAME, FRAME, corner(3, 3))
+    write_png(g("corner_tr"), FRAME, FRAME, corner(FRAME - 4, 3))
+    write_png(g("corner_bl"), FRAME, FRAME, corner(3, FRAME - 4))
+    write_png(g("corner_br"), FRAME, FRAME, corner(FRAME - 4, FRAME - 4))
+    for name in ("edge_t", "edge_t_small", "edge_b", "edge_b_small"):
+        write_png(g(name), 8, FRAME, edge(True))
+    write_png(g("edge_l"), FRAME, 8, edge(False))
+    write_png(g("edge_r"), FRAME, 8, edge(False))
+    for name in ("mid_tl", "mid_tr", "mid_bl", "mid_br"):
+        write_png(g(name), 20, FRAME, ornament)
+    write_png(p("uitextures", "button_normal.png"), 24, 24, button_state((60, 80, 140, 255), (20, 30, 70, 255)))
+    write_png(p("uitextures", "button_pressed.png"), 24, 24, button_state((230, 140, 40, 255), (120, 60, 10, 255)))
+    write_png(p("uitextures", "button_over.png"), 24, 24, button_state((140, 190, 240, 255), (40, 70, 120, 255)))
+    write_png(p("uitextures", "button_mask.png"), 32, 16, button_mask)
 
 
 if __name__ == "__main__":

@@ -86,6 +86,31 @@ TEST_F(ImageWidgetsGlTest, AScaledImageStretchesItsTextureOverTheWindow)
     EXPECT_EQ(At(pixels, 60, 72), kBlack);
 }
 
+TEST_F(ImageWidgetsGlTest, ASourceRectangleOfNoWidthDrawsTheWholeTexture)
+{
+    std::shared_ptr<TTexture> texture = KW50::GetTexture("ui/halves");
+    ASSERT_NE(texture, nullptr);
+    texture->LoadNow();
+    auto* whole = Add(m_page, new NonUniformScaledImage);
+    whole->SetPosition(10, 10);
+    whole->SetSize(60, 40);
+    whole->SetTexture(texture);
+    whole->SetSourceRect(TRect(3, 0, 3, 4));
+    auto* part = Add(m_page, new NonUniformScaledImage);
+    part->SetPosition(90, 10);
+    part->SetSize(60, 40);
+    part->SetTexture(texture);
+    part->SetSourceRect(TRect(4, 0, 8, 4));
+
+    const std::vector<uint32_t> pixels = DrawAndReadBack();
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(kScreenWidth * kScreenHeight));
+    EXPECT_EQ(At(pixels, 12, 30), kRed);
+    EXPECT_EQ(At(pixels, 67, 30), kBlue);
+    // Only the blue half, over the whole window (filtered: the points keep clear of the red texels beside it).
+    EXPECT_EQ(At(pixels, 100, 30), kBlue);
+    EXPECT_EQ(At(pixels, 140, 30), kBlue);
+}
+
 TEST_F(ImageWidgetsGlTest, ATiledImageKeepsItsBordersAndStretchesTheMiddle)
 {
     auto* frame = Add(m_page, new TiledImage);
@@ -94,7 +119,7 @@ TEST_F(ImageWidgetsGlTest, ATiledImageKeepsItsBordersAndStretchesTheMiddle)
     frame->SetSize(120, 80);
     frame->SetImage("ui/frame", 4);
     ASSERT_NE(frame->GetTexture(), nullptr);
-    EXPECT_EQ(frame->GetTexture()->GetName(), str("ui/frame?norotate"));
+    EXPECT_EQ(frame->GetTexture()->GetName(), str("ui/frame.png?norotate"));
     frame->GetTexture()->LoadNow();
 
     const std::vector<uint32_t> pixels = DrawAndReadBack();

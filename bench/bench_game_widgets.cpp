@@ -1,0 +1,239 @@
+// A game frame of 1 000 tiled (nine-cell) pictures and 1 000 stretched pictures drawn through the window
+// manager on the OpenGL back end, offscreen. Each iteration draws one frame and reads one pixel back, so
+// the drawing is inside the timing. A second benchmark counts the heap allocations of the tiled pictures'
+// own draws, which should be none.
+
+#include "engine/foundation/EngineMain.h"
+#include "engine/foundation/FileTable.h"
+#include "engine/foundation/Log.h"
+#include "engine/foundation/MainLoop.h"
+#include "engine/foundation/TPlatform.h"
+#include "engine/foundation/TPlatformData.h"
+#include "engine/foundation/TSettings.h"
+#include "engine/render/ImageFiles.h"
+#include "engine/render/RendererImpl.h"
+#include "engine/render/TRenderer.h"
+#include "engine/render/TTexture.h"
+#include "engine/ui/TModalWindow.h"
+#include "engine/ui/TWindowManager.h"
+#include "game/widgets/NonUniformScaledImage.h"
+#include "game/widgets/TiledImage.h"
+#include "platform/DeviceFramework.h"
+#include "tests/support/TempFolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <string>
+#include <vector>
+
+using namespace KW50;
+using namespace Skarvelans;
+
+namespace
+{
+std::atomic<uint64_t> g_allocations{0};
+}
+
+// Every heap allocation of this program is counted. The compiler cannot see that the replaced operator
+// new below is the one that pairs with this free, hence the silenced warning.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+#pragma GCC diagnostic pop
+
+namespace
+{
+
+constexpr int32_t kScreenWidth = 1024;
+constexpr int32_t kScreenHeight = 768;
+constexpr int32_t kEachKind = 1000;
+constexpr int32_t kPictureSide = 32;
+constexpr int32_t kCellWidth = 40;
+constexpr int32_t kCellHeight = 24;
+constexpr int32_t kColumns = kScreenWidth / kCellWidth;
+constexpr int kWarmUpFrames = 5;
+constexpr char kPicture[] = "bench/frame.png";
+
+// The engine with its window manager on a real OpenGL device of an offscreen window, and one page of
+// 1 000 tiled and 1 000 stretched pictures of a 32 x 32 frame picture served from memory.
+class WidgetFrame
+{
+public:
+    bool Start()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("XDG_DATA_HOME", m_home.Path().c_str(), 1);
+        EnginePreInit();
+        TPlatformData* data = CreatePlatformData("bench", 0, true);
+        if (!data)
+            return false;
+        m_facade = new TPlatform(data);
+        LogInit(m_log.Path().c_str());
+        TSettings::Set("gfxnull", "0");
+        RegisterFrameworkCallbacks(data);
+        m_facade->SetDisplayMode(kScreenWidth, kScreenHeight, false, false, 0);
+        if (!m_facade->IsDeviceReady() || !ServePicture())
+            return false;
+        TRenderer* renderer = TRenderer::GetInstance();
+        renderer->PushViewport(renderer->GetViewport());
+        m_manager = GetWindowManager();
+        auto* page = new TModalWindow;
+        page->SetSize(kScreenWidth, kScreenHeight);
+        m_manager->PushModal(page);
+        for (int32_t i = 0; i < 2 * kEachKind; ++i)
+        {
+            const int32_t cell = i % (kColumns * (kScreenHeight / kCellHeight));
+            TWindow* window = nullptr;
+            if (i < kEachKind)
+            {
+                auto* tiled = new TiledImage;
+                tiled->SetImage(kPicture, 4);
+                tiled->GetTexture()->LoadNow();
+                m_tiled.push_back(tiled);
+                window = tiled;
+            }
+            else
+            {
+                auto* scaled = new NonUniformScaledImage;
+                scaled->SetImage("bench/frame");
+                scaled->GetTexture()->LoadNow();
+                window = scaled;
+            }
+            window->SetPosition((cell % kColumns) * kCellWidth, (cell / kColumns) * kCellHeight);
+            window->SetSize(kCellWidth - 4, kCellHeight - 4);
+            page->AddChild(window, true);
+        }
+        return true;
+    }
+    void Stop()
+    {
+        m_tiled.clear();
+        delete m_facade;
+        m_facade = nullptr;
+        AddMemoryFile(kPicture, nullptr, 0);
+        LogInit(nullptr);
+    }
+
+    // One frame and a one-pixel read-back.
+    void Draw()
+    {
+        m_manager->Draw();
+        TRenderer::GetDevice()->ReadPixels(TRect(0, 0, 1, 1), m_pixel);
+    }
+    // The tiled pictures' own draws, in 2D mode, without the rest of the frame.
+    void DrawTiledOnly()
+    {
+        TRenderer* renderer = TRenderer::GetInstance();
+        if (!renderer->BeginDraw())
+            return;
+        renderer->Begin2d();
+        for (TiledImage* tiled : m_tiled)
+            tiled->Draw();
+        renderer->End2d();
+        renderer->EndDraw(true);
+    }
+    const std::vector<TiledImage*>& Tiled() const { return m_tiled; }
+
+private:
+    // A frame picture: a light rim 4 pixels wide round a dark middle.
+    bool ServePicture()
+    {
+        std::vector<uint8_t> bgra;
+        for (int32_t y = 0; y < kPictureSide; ++y)
+            for (int32_t x = 0; x < kPictureSide; ++x)
+            {
+                const bool rim = x < 4 || y < 4 || x >= kPictureSide - 4 || y >= kPictureSide - 4;
+                bgra.insert(bgra.end(), {uint8_t(rim ? 200 : 60), uint8_t(rim ? 180 : 40), uint8_t(rim ? 160 : 20),
+                                         255});
+            }
+        const std::string path = m_files / "frame";
+        std::ofstream(path).close();
+        if (!SavePngImage(str(kProgramRoot) + path.c_str(), bgra.data(), kPictureSide, kPictureSide,
+                          kPictureSide * 4))
+            return false;
+        std::ifstream in(path, std::ios::binary);
+        m_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        AddMemoryFile(kPicture, m_bytes.data(), static_cast<int32_t>(m_bytes.size()));
+        return true;
+    }
+
+    TempFolder m_home;
+    TempFolder m_log;
+    TempFolder m_files;
+    std::string m_bytes;
+    TPlatform* m_facade = nullptr;
+    TWindowManager* m_manager = nullptr;
+    std::vector<TiledImage*> m_tiled;
+    std::vector<uint32_t> m_pixel;
+};
+
+void BM_WidgetFrame(benchmark::State& state)
+{
+    WidgetFrame frame;
+    if (!frame.Start())
+    {
+        frame.Stop();
+        state.SkipWithError("no OpenGL device for the engine");
+        return;
+    }
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        frame.Draw();
+    for (auto _ : state)
+        frame.Draw();
+    state.counters["widgets"] = 2 * kEachKind;
+    frame.Stop();
+}
+
+void BM_TiledDrawAllocations(benchmark::State& state)
+{
+    WidgetFrame frame;
+    if (!frame.Start())
+    {
+        frame.Stop();
+        state.SkipWithError("no OpenGL device for the engine");
+        return;
+    }
+    frame.DrawTiledOnly();
+    uint64_t allocations = 0;
+    uint64_t draws = 0;
+    for (auto _ : state)
+    {
+        TRenderer* renderer = TRenderer::GetInstance();
+        if (!renderer->BeginDraw())
+            break;
+        renderer->Begin2d();
+        const uint64_t before = g_allocations.load();
+        for (TiledImage* tiled : frame.Tiled())
+            tiled->Draw();
+        allocations += g_allocations.load() - before;
+        draws += frame.Tiled().size();
+        renderer->End2d();
+        renderer->EndDraw(true);
+    }
+    state.counters["allocations_per_tiled_draw"] = draws ? static_cast<double>(allocations) / draws : 0.0;
+    frame.Stop();
+}
+
+} // namespace
+
+BENCHMARK(BM_WidgetFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiledDrawAllocations)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,157 @@
+#include "engine/render/RendererImpl.h"
+#include "engine/render/TRenderer.h"
+#include "engine/render/TTexture.h"
+#include "engine/ui/TButton.h"
+#include "game/shell/GameWindowTypes.h"
+#include "game/widgets/NonUniformScaledImage.h"
+#include "game/widgets/TiledImage.h"
+#include "tests/engine/ui/WidgetTestFixture.h"
+#include "tests/support/RepositoryPath.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Skarvelans
+{
+namespace
+{
+
+using namespace KW50;
+
+constexpr int32_t kScreenWidth = 320;
+constexpr int32_t kScreenHeight = 240;
+constexpr uint32_t kRgbMask = 0x00FFFFFFu;
+
+// The bundled showcase screen on an offscreen OpenGL window of 320 x 240, with the bundled pictures.
+class WidgetShowcaseGlTest : public WidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        StartEngine(kScreenWidth, kScreenHeight, false);
+        for (const char* name :
+             {"scripts/widgetshowcase.lua", "fonts/skarvelans.mvec", "uitextures/frametop.png", "uitextures/white.png",
+              "uitextures/button_normal.png", "uitextures/button_pressed.png", "uitextures/button_over.png",
+              "uitextures/button_mask.png", "uitextures/whiteframe_rounded.png"})
+            Serve(name);
+        for (const char* piece : {"bg", "corner_tl", "corner_tr", "corner_bl", "corner_br", "edge_t", "edge_t_small",
+                                  "edge_b", "edge_b_small", "edge_l", "edge_r", "mid_tl", "mid_tr", "mid_bl",
+                                  "mid_br"})
+            Serve(std::string("uitextures/gsdialog/") + piece + ".png");
+        RegisterGameWindowTypes(*m_manager);
+        Lua(ReadWholeFile(RepositoryPath("assets/scripts/widgetshowcase.lua")).value_or("error('no script')"));
+        LoadPictures(m_manager->GetTopModal());
+    }
+
+    void Serve(const std::string& name)
+    {
+        const std::optional<std::string> bytes = ReadWholeFile(RepositoryPath("assets/" + name));
+        ASSERT_TRUE(bytes) << name;
+        AddFile(name, *bytes);
+    }
+    // The pictures load on the loader thread; the test waits for every one of them.
+    void LoadPictures(TWindow* window)
+    {
+        if (auto* image = CastToNonUniformScaledImage(window); image && image->GetTexture())
+            image->GetTexture()->LoadNow();
+        if (window->IsKindOf(TiledImage::GetCreateFn()))
+        {
+            if (const auto& texture = static_cast<TiledImage*>(window)->GetTexture())
+                texture->LoadNow();
+        }
+        for (TWindow* child : window->GetChildren())
+            LoadPictures(child);
+    }
+
+    std::vector<uint32_t> DrawAndReadBack()
+    {
+        m_manager->Draw();
+        std::vector<uint32_t> pixels;
+        EXPECT_TRUE(TRenderer::GetDevice()->ReadPixels(TRect(0, 0, kScreenWidth, kScreenHeight), pixels));
+        for (uint32_t& pixel : pixels)
+            pixel &= kRgbMask;
+        return pixels;
+    }
+    static uint32_t At(const std::vector<uint32_t>& pixels, int32_t x, int32_t y)
+    {
+        return pixels[static_cast<size_t>(y * kScreenWidth + x)];
+    }
+    static uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r << 16 | g << 8 | b; }
+    // The 4 x 4 block of pixels whose top-left is (x, y).
+    static std::vector<uint32_t> Block(const std::vector<uint32_t>& pixels, int32_t x, int32_t y)
+    {
+        std::vector<uint32_t> block;
+        for (int32_t dy = 0; dy < 4; ++dy)
+            for (int32_t dx = 0; dx < 4; ++dx)
+                block.push_back(At(pixels, x + dx, y + dy));
+        return block;
+    }
+    TWindow* Find(const char* name) const { return FindInTopModal(name); }
+};
+
+TEST_F(WidgetShowcaseGlTest, ATiledImageKeepsItsCornersAtAnySize)
+{
+    TWindow* frame = Find("showcaseframe");
+    ASSERT_NE(frame, nullptr);
+    const std::vector<uint32_t> wide = DrawAndReadBack();
+    ASSERT_EQ(wide.size(), static_cast<size_t>(kScreenWidth * kScreenHeight));
+    // The frame picture's dark outline and its light rim, 4 pixels in all.
+    EXPECT_EQ(At(wide, 8, 8), Rgb(20, 30, 40));
+    EXPECT_EQ(At(wide, 10, 10), Rgb(150, 175, 200));
+    EXPECT_EQ(At(wide, 103, 55), Rgb(20, 30, 40));
+
+    frame->SetSize(60, 40);
+    const std::vector<uint32_t> small = DrawAndReadBack();
+    EXPECT_EQ(Block(small, 8, 8), Block(wide, 8, 8));
+    EXPECT_EQ(Block(small, 8 + 60 - 4, 8 + 40 - 4), Block(wide, 8 + 96 - 4, 8 + 48 - 4));
+    EXPECT_EQ(Block(small, 8 + 60 - 4, 8), Block(wide, 8 + 96 - 4, 8));
+    EXPECT_EQ(At(small, 8 + 70, 8 + 20), 0u) << "nothing drawn past the smaller frame";
+}
+
+TEST_F(WidgetShowcaseGlTest, TheFramedDialogShowsItsCornersWhereExpected)
+{
+    TWindow* dialog = Find("showcasedialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(RectText(dialog->GetRect()), "172,100,296,184");
+    const std::vector<uint32_t> pixels = DrawAndReadBack();
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(kScreenWidth * kScreenHeight));
+    const uint32_t gold = Rgb(214, 168, 60);
+    const uint32_t dot = Rgb(40, 30, 10);
+    // Each corner's dark dot sits towards the dialog's own corner.
+    EXPECT_EQ(At(pixels, 172 + 8, 100 + 8), gold);
+    EXPECT_EQ(At(pixels, 172 + 3, 100 + 3), dot);
+    EXPECT_EQ(At(pixels, 284 + 8, 100 + 3), dot);
+    EXPECT_EQ(At(pixels, 284 + 3, 100 + 8), gold);
+    EXPECT_EQ(At(pixels, 172 + 3, 170 + 8), dot);
+    EXPECT_EQ(At(pixels, 284 + 8, 170 + 8), dot);
+    EXPECT_EQ(At(pixels, 284 + 3, 170 + 3), gold);
+}
+
+TEST_F(WidgetShowcaseGlTest, ATintedPictureCarriesItsTint)
+{
+    const std::vector<uint32_t> pixels = DrawAndReadBack();
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(kScreenWidth * kScreenHeight));
+    const uint32_t pixel = At(pixels, 136, 32);
+    EXPECT_EQ(pixel >> 16, 255u);
+    EXPECT_NEAR(static_cast<int>((pixel >> 8) & 0xFF), 128, 1);
+    EXPECT_EQ(pixel & 0xFF, 0u);
+}
+
+TEST_F(WidgetShowcaseGlTest, APressedButtonShowsItsPressedState)
+{
+    auto* button = static_cast<TButton*>(Find("showcasebutton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(At(DrawAndReadBack(), 170, 10), Rgb(60, 80, 140));
+    Dispatch(kEventLeftDown, 170, 10);
+    EXPECT_EQ(button->GetVisualState(), TButton::kStatePressed);
+    LoadPictures(button);
+    EXPECT_EQ(At(DrawAndReadBack(), 170, 10), Rgb(230, 140, 40));
+}
+
+} // namespace
+} // namespace Skarvelans
