@@ -5,6 +5,7 @@
 #include "game/geoscape/GetModTexture.h"
 #include "game/widgets/NonUniformScaledImage.h"
 #include "game/widgets/TiledImage.h"
+#include "game/widgets/WidgetCommon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,6 @@ namespace Skarvelans
 namespace
 {
 
-constexpr int32_t kDirectChildren = 1;
 constexpr int32_t kPlainBorder = 0;
 // The side edges are this much shorter than the content.
 constexpr int32_t kSideEdgeShortening = 2;
@@ -184,7 +184,7 @@ void GSDialog::LayOutPieces(int32_t contentWidth, int32_t contentHeight, bool ma
     // Finds the piece (or makes and adds it) and gives it its place and size; answers its rectangle.
     auto place = [&](const FramePiece& piece, int32_t x, int32_t y, int32_t width, int32_t height)
     {
-        TWindow* window = FindChild(PieceName(piece), kDirectChildren);
+        TWindow* window = FindChild(PieceName(piece), WidgetCommon::kDirectChildren);
         if (!window && make)
         {
             window = MakePiece(piece);
@@ -214,12 +214,12 @@ void GSDialog::LayOutPieces(int32_t contentWidth, int32_t contentHeight, bool ma
         return last;
     };
 
-    TWindow* background = FindChild(PieceName(kBackground), kDirectChildren);
+    TWindow* background = FindChild(PieceName(kBackground), WidgetCommon::kDirectChildren);
     place(kBackground, corner.x, corner.y, contentWidth, contentHeight);
     if (!background)
     {
         // Behind everything the dialog already holds.
-        if (TWindow* made = FindChild(PieceName(kBackground), kDirectChildren))
+        if (TWindow* made = FindChild(PieceName(kBackground), WidgetCommon::kDirectChildren))
             made->Reorder(kReorderToBack);
     }
 

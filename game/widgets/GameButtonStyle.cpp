@@ -39,6 +39,11 @@ int32_t GameButtonStateCount(int32_t type)
     return type == TButton::kPush ? kPushStates : kToggleStates;
 }
 
+bool IsGameButtonDown(int32_t state)
+{
+    return state == TButton::kStatePressed || state == TButton::kStateClicked;
+}
+
 str GameButtonImageName(int32_t state)
 {
     return str::Format("image%d", state);

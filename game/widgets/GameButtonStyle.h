@@ -60,6 +60,8 @@ struct GameButtonStyle
 GameButtonStyle ReadGameButtonStyle(KW50::TWindowStyle& style, GameButtonKind kind);
 // The states a button of the type shows: three for a push button, four otherwise.
 int32_t GameButtonStateCount(int32_t type);
+// Whether the state shows the button held down (pressed, or clicked on a toggle).
+bool IsGameButtonDown(int32_t state);
 // The state picture's name, "image" and the state.
 KW50::str GameButtonImageName(int32_t state);
 // Sounds, type, window flags and the toggle of the description (the mask is each button's own).

@@ -10,6 +10,7 @@
 #include "game/widgets/GameButtonStyle.h"
 #include "game/widgets/NonUniformScaledImage.h"
 #include "game/widgets/TranslateLabel.h"
+#include "game/widgets/WidgetCommon.h"
 
 #include <cmath>
 
@@ -23,15 +24,8 @@ namespace
 
 // A mask the button reads back on the CPU.
 constexpr char kReadableOption[] = "?slow";
-constexpr char kLabelName[] = "label";
-constexpr int32_t kDirectChildren = 1;
 constexpr int32_t kLoadedStates = 3;
 const TVec2 kUpright(0.0f, 1.0f);
-
-bool IsDownState(int32_t state)
-{
-    return state == TButton::kStatePressed || state == TButton::kStateClicked;
-}
 
 } // namespace
 
@@ -113,9 +107,9 @@ void NonUniformScaledButton::Init(TWindowStyle& style)
         if (label.IsEmpty())
             continue;
         auto* text = new TText;
-        text->SetName(kLabelName);
+        text->SetName(WidgetCommon::kLabelName);
         text->Setup(label, image->GetWidth(), image->GetHeight(), s.textFlags, s.font.name, s.font.size,
-                    IsDownState(state) ? s.downColour : s.font.colour);
+                    IsGameButtonDown(state) ? s.downColour : s.font.colour);
         image->AddChild(text, true);
     }
     FinishGameButton(*this, s);
@@ -128,7 +122,7 @@ bool NonUniformScaledButton::OnMouseEvent(const TPoint& point, int32_t kind)
 
 NonUniformScaledImage* NonUniformScaledButton::GetStateImage(int32_t state) const
 {
-    return CastToNonUniformScaledImage(FindChild(GameButtonImageName(state), kDirectChildren));
+    return CastToNonUniformScaledImage(FindChild(GameButtonImageName(state), WidgetCommon::kDirectChildren));
 }
 
 void NonUniformScaledButton::LoadStateImages(const str& normal, const str& pressed, const str& rollover)

@@ -8,6 +8,7 @@
 #include "game/geoscape/GetModTexture.h"
 #include "game/shell/ForgetDeferredWindow.h"
 #include "game/shell/GameShell.h"
+#include "game/widgets/WidgetCommon.h"
 
 #include <cmath>
 #include <numbers>
@@ -23,7 +24,6 @@ namespace
 constexpr float kUnscaled = 1.0f;
 constexpr float kHalf = 0.5f;
 constexpr double kNoAspectFix = 1.0;
-const TColor kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
 // The height that the aspect ratio gives the width; false (logged) for a ratio that gives none.
 bool AspectHeight(const NonUniformScaledImage& image, double ratio, int32_t& height)
@@ -86,7 +86,7 @@ void NonUniformScaledImage::Init(TWindowStyle& style)
         m_texture = texture;
     }
     m_destroyOnClick = style.GetBool("destroyonclick", false);
-    m_tint = style.GetColor("tint", kWhite);
+    m_tint = style.GetColor("tint", WidgetCommon::kWhite);
 
     const TRect rect = GetRect();
     int32_t height = 0;

@@ -9,6 +9,7 @@
 #include "game/widgets/GameButtonStyle.h"
 #include "game/widgets/TiledImage.h"
 #include "game/widgets/TranslateLabel.h"
+#include "game/widgets/WidgetCommon.h"
 
 using namespace KW50;
 
@@ -18,20 +19,13 @@ namespace Skarvelans
 namespace
 {
 
-constexpr char kLabelName[] = "label";
 constexpr char kUntranslatedMark[] = "#";
 constexpr char kOutlineFormat[] = "<outline color='000000' size='%d'>";
 constexpr char kUnderlineOpen[] = "<u>";
 constexpr char kUnderlineClose[] = "</u>";
-constexpr int32_t kDirectChildren = 1;
 constexpr int32_t kSmallestFontSize = 1;
 constexpr float kShownAlphaFactor = 2.0f;
 constexpr float kHiddenAlphaFactor = 0.5f;
-
-bool IsDownState(int32_t state)
-{
-    return state == TButton::kStatePressed || state == TButton::kStateClicked;
-}
 
 // The label of a state as it is shown, markup included; empty for no label.
 str StateLabel(const GameButtonStyle& s, int32_t state)
@@ -45,7 +39,7 @@ str StateLabel(const GameButtonStyle& s, int32_t state)
     else
         text = TranslateLabel(text);
     const bool anyOutlineFlag = s.outlineSelected || s.outlineHovered;
-    const bool outlined = s.outline > 0 && (!anyOutlineFlag || (s.outlineSelected && IsDownState(state)) ||
+    const bool outlined = s.outline > 0 && (!anyOutlineFlag || (s.outlineSelected && IsGameButtonDown(state)) ||
                                             (s.outlineHovered && state == TButton::kStateRollover));
     if (outlined)
         text = str::Format(kOutlineFormat, s.outline) + text;
@@ -56,7 +50,7 @@ str StateLabel(const GameButtonStyle& s, int32_t state)
 
 TColor StateColour(const GameButtonStyle& s, int32_t state)
 {
-    if (IsDownState(state))
+    if (IsGameButtonDown(state))
         return s.downColour;
     if (state == TButton::kStateRollover)
         return s.overColour;
@@ -65,7 +59,7 @@ TColor StateColour(const GameButtonStyle& s, int32_t state)
 
 TText* LabelOf(const TWindow* image)
 {
-    TWindow* label = image ? image->FindChild(kLabelName, kDirectChildren) : nullptr;
+    TWindow* label = image ? image->FindChild(WidgetCommon::kLabelName, WidgetCommon::kDirectChildren) : nullptr;
     return label && label->IsKindOf(TText::GetCreateFn()) ? static_cast<TText*>(label) : nullptr;
 }
 
@@ -163,7 +157,7 @@ void TiledButton::Init(TWindowStyle& style)
         if (text.IsEmpty())
             continue;
         auto* label = new TText;
-        label->SetName(kLabelName);
+        label->SetName(WidgetCommon::kLabelName);
         label->Setup(text, image->GetWidth(), image->GetHeight(), s.textFlags, s.font.name, s.font.size,
                      StateColour(s, state));
         label->SetPadding(s.padding);
@@ -181,7 +175,7 @@ bool TiledButton::OnMouseEvent(const TPoint& point, int32_t kind)
 
 TiledImage* TiledButton::GetStateImage(int32_t state) const
 {
-    TWindow* image = FindChild(GameButtonImageName(state), kDirectChildren);
+    TWindow* image = FindChild(GameButtonImageName(state), WidgetCommon::kDirectChildren);
     return image && image->IsKindOf(TiledImage::GetCreateFn()) ? static_cast<TiledImage*>(image) : nullptr;
 }
 

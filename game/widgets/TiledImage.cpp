@@ -7,6 +7,7 @@
 #include "engine/scene/T2dEffect.h"
 #include "engine/ui/TWindowStyle.h"
 #include "game/geoscape/GetModTexture.h"
+#include "game/widgets/WidgetCommon.h"
 
 using namespace KW50;
 
@@ -20,11 +21,9 @@ constexpr char kNoRotateOption[] = "?norotate";
 constexpr int32_t kGridSide = 4;
 constexpr int32_t kCellsPerSide = kGridSide - 1;
 constexpr int32_t kIndicesPerCell = 6;
-constexpr float kDepth = 0.5f;
 // A description without border properties stretches the whole texture.
 constexpr double kDescriptionBorder = 0.0;
 constexpr int32_t kDefaultStackGap = 5;
-const TColor kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
 constexpr std::array<uint16_t, kNineSliceIndexCount> MakeCellIndices()
 {
@@ -72,7 +71,7 @@ void BuildNineSlice(float width, float height, float textureWidth, float texture
                 u = v;
                 v = 1.0f - upright;
             }
-            vertices[row * kGridSide + column] = {xs[column], ys[row], kDepth, colour, u, v};
+            vertices[row * kGridSide + column] = {xs[column], ys[row], WidgetCommon::kQuadDepth, colour, u, v};
         }
     }
 }
@@ -117,7 +116,7 @@ void TiledImage::Init(TWindowStyle& style)
     const str image = style.GetString("image", str());
     if (image.IsNotEmpty())
         SetTextureByName(image);
-    m_tint = style.GetColor("tint", kWhite);
+    m_tint = style.GetColor("tint", WidgetCommon::kWhite);
     const double border = style.GetNumber("bordersize", kDescriptionBorder);
     m_borders.left = static_cast<float>(style.GetNumber("borderl", border));
     m_borders.right = static_cast<float>(style.GetNumber("borderr", border));

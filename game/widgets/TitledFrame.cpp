@@ -3,6 +3,7 @@
 #include "engine/ui/TText.h"
 #include "engine/ui/TWindowStyle.h"
 #include "game/widgets/TiledImage.h"
+#include "game/widgets/WidgetCommon.h"
 
 #include <cmath>
 
@@ -17,7 +18,6 @@ namespace
 constexpr int32_t kDefaultBorder = 1;
 // Room on the header for the label and its border on both sides.
 constexpr float kHeaderBordersAroundLabel = 4.0f;
-constexpr int32_t kDirectChildren = 1;
 
 } // namespace
 
@@ -75,7 +75,7 @@ void TitledFrame::PostChildrenInit(TWindowStyle& style)
     TWindow::PostChildrenInit(style);
     if (!m_header || !style.GetBool("fitheadertolabel", false))
         return;
-    TWindow* label = FindChild("label", kDirectChildren);
+    TWindow* label = FindChild("label", WidgetCommon::kDirectChildren);
     if (!label || !label->IsKindOf(TText::GetCreateFn()))
         return;
     const TRect text = static_cast<TText*>(label)->GetTextRect();

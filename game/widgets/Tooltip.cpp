@@ -6,6 +6,7 @@
 #include "game/geoscape/GetModTexture.h"
 #include "game/shell/GameShell.h"
 #include "game/widgets/NonUniformScaledImage.h"
+#include "game/widgets/WidgetCommon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +25,6 @@ constexpr char kEncyclopediaFont[] = "fonts/vaskpedia.mvec";
 constexpr float kGameFontSize = 14.0f;
 constexpr float kEncyclopediaFontSize = 13.0f;
 constexpr char kPlaceholder[] = "undefined";
-constexpr char kLabelName[] = "label";
 // The label's layout box: wide enough that a tooltip text is never wrapped.
 constexpr int32_t kLayoutBox = 800;
 // The gap between the frame and the content, and between picture and text.
@@ -97,7 +97,7 @@ void Tooltip::SetText(const str& text, bool useGameFont, bool centreText)
     const char* font = useGameFont ? kGameFont : kEncyclopediaFont;
     const float size = useGameFont ? kGameFontSize : kEncyclopediaFontSize;
     m_label = new TText;
-    m_label->SetName(kLabelName);
+    m_label->SetName(WidgetCommon::kLabelName);
     m_label->Setup(kPlaceholder, kLayoutBox, kLayoutBox, 0, font, static_cast<int32_t>(std::floor(size * m_scale)),
                    kTextColour);
     m_label->SetText(text);

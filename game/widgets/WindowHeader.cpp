@@ -8,6 +8,7 @@
 #include "engine/scene/T2dEffect.h"
 #include "engine/ui/TWindowStyle.h"
 #include "game/geoscape/GetModTexture.h"
+#include "game/widgets/WidgetCommon.h"
 
 using namespace KW50;
 
@@ -17,9 +18,8 @@ namespace Skarvelans
 namespace
 {
 
-constexpr char kWhite[] = "uitextures/white";
+constexpr char kWhiteTexture[] = "uitextures/white";
 constexpr int32_t kCorners = 4;
-constexpr float kDepth = 0.5f;
 constexpr float kTextureMiddle = 0.5f;
 
 void FillTrapezoid(float width, float height, const TColor& colour, TVertexColoured (&vertices)[kCorners])
@@ -28,12 +28,12 @@ void FillTrapezoid(float width, float height, const TColor& colour, TVertexColou
     const float xs[kCorners] = {width, width - height, height, 0.0f};
     const float ys[kCorners] = {0.0f, height, height, 0.0f};
     for (int32_t i = 0; i < kCorners; ++i)
-        vertices[i] = {xs[i], ys[i], kDepth, packed, kTextureMiddle, kTextureMiddle};
+        vertices[i] = {xs[i], ys[i], WidgetCommon::kQuadDepth, packed, kTextureMiddle, kTextureMiddle};
 }
 
 } // namespace
 
-WindowHeader::WindowHeader() : m_white(GetModTexture(kWhite)) {}
+WindowHeader::WindowHeader() : m_white(GetModTexture(kWhiteTexture)) {}
 
 WindowHeader::~WindowHeader() = default;
 
