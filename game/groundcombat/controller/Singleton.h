@@ -14,19 +14,21 @@ public:
     Singleton(const Singleton&) = delete;
     Singleton& operator=(const Singleton&) = delete;
 
-    static T* GetInstance() { return instance; }
+    static T* GetInstance() { return static_cast<T*>(instance); }
     static bool HasInstance() { return instance != nullptr; }
 
 protected:
-    Singleton() { instance = static_cast<T*>(this); }
+    // The pointer is kept as the base: while the base is being made or destroyed the object is not yet
+    // (or no longer) a T, and a cast to T then is undefined for classes with virtual functions.
+    Singleton() { instance = this; }
     ~Singleton()
     {
-        if (instance == static_cast<T*>(this))
+        if (instance == this)
             instance = nullptr;
     }
 
 private:
-    static inline T* instance = nullptr;
+    static inline Singleton* instance = nullptr;
 };
 
 } // namespace Skarvelans
