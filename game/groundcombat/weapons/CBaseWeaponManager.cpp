@@ -41,7 +41,7 @@ void ReadProps(const TiXmlElement& props, tWeaponProps& weapon)
     weapon.reloadAPCost = IntAttribute(props, "reloadAPCost");
     weapon.reactionModifier = FloatAttribute(props, "reactionModifier");
     weapon.throwingRangeModifier = FloatAttribute(props, "throwingRangeModifier");
-    weapon.reloadSound = TextAttribute(props, "reloadSound");
+    weapon.reloadSound = AssetAttribute(props, "reloadSound");
     weapon.isHeavy = FlagAttribute(props, "isHeavy");
     weapon.disableReactionFire = FlagAttribute(props, "disableReactionFire");
     weapon.isMelee = FlagAttribute(props, "isMelee");
@@ -58,7 +58,7 @@ void ReadProps(const TiXmlElement& props, tWeaponProps& weapon)
 // The sets are "Set1", "Set2", ... up to the first number without one.
 void ReadSingleShot(const TiXmlElement& single, tWeaponProps& weapon)
 {
-    weapon.singleShotSound = TextAttribute(single, "sound");
+    weapon.singleShotSound = AssetAttribute(single, "sound");
     weapon.singleShotDelay = FloatAttribute(single, "delay");
     weapon.singleSuppressionValue = IntAttribute(single, "suppressionValue");
     weapon.singleSuppressionRadius = FloatAttribute(single, "suppressionRadius");
@@ -81,7 +81,7 @@ void ReadBurst(const TiXmlElement& burst, tWeaponProps& weapon)
     weapon.hasBurst = true;
     weapon.burstAP = IntAttribute(burst, "ap");
     weapon.burstAccuracy = IntAttribute(burst, "accuracy");
-    weapon.burstSound = TextAttribute(burst, "sound");
+    weapon.burstSound = AssetAttribute(burst, "sound");
     weapon.shotCount = IntAttribute(burst, "shotCount");
     weapon.burstSoundDelay = FloatAttribute(burst, "delay");
     weapon.burstDelay = FloatAttribute(burst, "burstdelay");
@@ -108,7 +108,7 @@ tAmmoProps ReadAmmo(const TiXmlElement& element)
 
     if (const TiXmlElement* projectile = element.FirstChildElement("Projectile"))
     {
-        ammo.projectileSpectre = TextAttribute(*projectile, "spectre");
+        ammo.projectileSpectre = AssetAttribute(*projectile, "spectre");
         ammo.projectileSpeed = projectile->Attribute("speed") ? IntAttribute(*projectile, "speed")
                                                               : tAmmoProps::kSpeedWithoutSpeed;
         if (projectile->Attribute("showAfterDistance"))
@@ -116,15 +116,15 @@ tAmmoProps ReadAmmo(const TiXmlElement& element)
     }
     if (const TiXmlElement* impact = element.FirstChildElement("Impact"))
     {
-        ammo.impactSpectre = TextAttribute(*impact, "spectre");
-        ammo.impactSound = TextAttribute(*impact, "sound");
+        ammo.impactSpectre = AssetAttribute(*impact, "spectre");
+        ammo.impactSound = AssetAttribute(*impact, "sound");
         ammo.impactRadius = std::max(FloatAttribute(*impact, "radius"), tAmmoProps::kSmallestImpactRadius);
         ammo.fireChance = IntAttribute(*impact, "fireChance");
         ammo.smokeChance = IntAttribute(*impact, "smokeChance");
         ammo.gasType = TextAttribute(*impact, "gasType");
     }
     if (const TiXmlElement* afterImpact = element.FirstChildElement("AfterImpact"))
-        ammo.afterImpactSpectre = TextAttribute(*afterImpact, "spectre");
+        ammo.afterImpactSpectre = AssetAttribute(*afterImpact, "spectre");
     return ammo;
 }
 
@@ -133,7 +133,7 @@ std::unique_ptr<tWeaponProps> ReadWeapon(const TiXmlElement& element)
     auto weapon = std::make_unique<tWeaponProps>();
     weapon->name = TextAttribute(element, "name");
     weapon->bulletType = BulletTypeFromWord(element.Attribute("bulletType"));
-    weapon->emptySound = TextAttribute(element, "emptySound");
+    weapon->emptySound = AssetAttribute(element, "emptySound");
     weapon->exotic = FlagAttribute(element, "exotic");
     if (const TiXmlElement* props = element.FirstChildElement("props"))
         ReadProps(*props, *weapon);
@@ -142,9 +142,9 @@ std::unique_ptr<tWeaponProps> ReadWeapon(const TiXmlElement& element)
     if (const TiXmlElement* burst = element.FirstChildElement("BurstFire"))
         ReadBurst(*burst, *weapon);
     if (const TiXmlElement* image = element.FirstChildElement("GUIImage"))
-        weapon->guiImage = TextAttribute(*image, "name");
+        weapon->guiImage = AssetAttribute(*image, "name");
     if (const TiXmlElement* image = element.FirstChildElement("GroundImage"))
-        weapon->groundImage = TextAttribute(*image, "name");
+        weapon->groundImage = AssetAttribute(*image, "name");
     if (const TiXmlElement* ammos = element.FirstChildElement("Ammos"))
     {
         for (const TiXmlElement* ammo = ammos->FirstChildElement("Ammo"); ammo;

@@ -18,7 +18,7 @@ tGasType ReadGasType(const TiXmlElement& element)
     tGasType type;
     type.name = TextAttribute(element, "name");
     if (const TiXmlElement* anim = element.FirstChildElement("Anim"))
-        type.animName = TextAttribute(*anim, "name");
+        type.animName = AssetAttribute(*anim, "name");
     // The record's defaults hold only when the whole element is missing.
     if (const TiXmlElement* props = element.FirstChildElement("Props"))
     {

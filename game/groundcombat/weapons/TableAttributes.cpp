@@ -1,5 +1,6 @@
 #include "game/groundcombat/weapons/TableAttributes.h"
 
+#include "engine/foundation/FileTable.h"
 #include "engine/foundation/Log.h"
 #include "engine/foundation/XmlFiles.h"
 #include "game/campaign/DataText.h"
@@ -30,6 +31,16 @@ KW50::str TextAttribute(const TiXmlElement& element, const char* name)
 {
     const char* text = element.Attribute(name);
     return KW50::str(text ? text : "");
+}
+
+KW50::str AssetAttribute(const TiXmlElement& element, const char* name)
+{
+    KW50::str text = TextAttribute(element, name);
+    if (KW50::IsAssetName(text))
+        return text;
+    KW50::LogWrite(KW50::str::Format("Rules table: \"%s\" of <%s> is not an asset name and is left empty: %s",
+                                     name, element.Value(), text.CStr()));
+    return KW50::str();
 }
 
 const TiXmlElement* LoadTableRoot(TiXmlDocument& document, const KW50::str& path, const char* rootName)

@@ -18,6 +18,10 @@ float FloatAttribute(const TiXmlElement& element, const char* name);
 // An integer attribute, true when it is not 0.
 bool FlagAttribute(const TiXmlElement& element, const char* name);
 KW50::str TextAttribute(const TiXmlElement& element, const char* name);
+// A text attribute that names an asset (a definition, a picture or a sound). A name that could resolve
+// outside the asset folders (absolute, with a ".." segment or a root prefix) reads as empty, with one
+// log line.
+KW50::str AssetAttribute(const TiXmlElement& element, const char* name);
 
 // Reads the table at the virtual name into the document and gives its root element when that has the
 // name; null otherwise, with one log line (the file layer logs a file it could not read).

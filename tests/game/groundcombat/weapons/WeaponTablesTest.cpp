@@ -155,6 +155,26 @@ TEST_F(WeaponTablesTest, AMissingOrForeignTableLeavesTheManagerEmpty)
     EXPECT_EQ(CountLogLines("foreign.xml\" has no \"Weapons\" root"), 1) << LogText();
 }
 
+TEST_F(WeaponTablesTest, NamesThatCouldLeaveTheAssetFoldersReadAsEmpty)
+{
+    WriteAsset("weapons_gc.xml", R"(<Weapons><Weapon name="w" emptySound="Empty Clip">
+  <props range="3"/>
+  <GroundImage name="../../outside.png"/><GUIImage name="combathud/weapons/w"/>
+  <Ammos><Ammo name="a"><Projectile spectre="::/etc/passwd"/><Impact spectre="/tmp/impact" sound="user:x"/></Ammo></Ammos>
+</Weapon></Weapons>)");
+    CWeaponManager manager("assets/weapons_gc.xml");
+    const tWeaponProps* props = manager.GetProps("w");
+    ASSERT_NE(props, nullptr);
+    EXPECT_EQ(props->emptySound, str("Empty Clip"));
+    EXPECT_EQ(props->guiImage, str("combathud/weapons/w"));
+    EXPECT_TRUE(props->groundImage.IsEmpty());
+    ASSERT_EQ(props->ammos.size(), 1u);
+    EXPECT_TRUE(props->ammos[0].projectileSpectre.IsEmpty());
+    EXPECT_TRUE(props->ammos[0].impactSpectre.IsEmpty());
+    EXPECT_TRUE(props->ammos[0].impactSound.IsEmpty());
+    EXPECT_EQ(CountLogLines("is not an asset name"), 4) << LogText();
+}
+
 TEST(RangeDivisorTest, ARangeBelowOneDividesAsOne)
 {
     const std::pair<int32_t, int32_t> cases[] = {{-4, 1}, {0, 1}, {1, 1}, {26, 26}};
