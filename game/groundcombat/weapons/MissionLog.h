@@ -48,7 +48,8 @@ public:
         kEnabledForTests,
     };
 
-    explicit MissionLog(std::array<KW50::str, kHeaderCount> header, Recording recording = Recording::kDisabled);
+    explicit MissionLog(std::array<KW50::str, kHeaderCount> header,
+                        Recording recording = Recording::kDisabled);
     ~MissionLog();
     MissionLog(const MissionLog&) = delete;
     MissionLog& operator=(const MissionLog&) = delete;

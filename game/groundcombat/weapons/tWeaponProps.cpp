@@ -16,10 +16,13 @@ struct TypeWord
 };
 
 constexpr TypeWord kBulletTypeWords[] = {
-    {"grenade", kBulletTypeGrenade},     {"gasgrenade", kBulletTypeGasGrenade},
+    {"grenade", kBulletTypeGrenade},
+    {"gasgrenade", kBulletTypeGasGrenade},
     {"explosivecharge", kBulletTypeExplosiveCharge},
-    {"flare", kBulletTypeFlare},         {"flamethrower", kBulletTypeFlamethrower},
-    {"melee", kBulletTypeMelee},         {"rocket", kBulletTypeRocket},
+    {"flare", kBulletTypeFlare},
+    {"flamethrower", kBulletTypeFlamethrower},
+    {"melee", kBulletTypeMelee},
+    {"rocket", kBulletTypeRocket},
     {"shield", kBulletTypeShield},
 };
 

@@ -194,13 +194,21 @@ TEST_F(FileLayerTest, NamesThatLeaveTheirRootAreRefused)
 TEST(AssetNameTest, OnlyRelativeNamesWithoutRootsOrParentSegmentsAreAssetNames)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"particles/explosion/explosion", true}, {"grounditemimages/rifle.png", true}, {"Rifle Shot", true},
-        {"units/..hidden/x..y", true},           {"", true},
-        {"../outside.png", false},               {"units/../../outside.png", false},
-        {"units\\..\\outside.png", false},       {"/etc/passwd", false},
-        {"\\share\\x.png", false},              {"::/etc/passwd", false},
-        {"USER:saves/x.sav", false},             {"common:x", false},
-        {"desktop:x", false},                    {"buffer:", false},
+        {"particles/explosion/explosion", true},
+        {"grounditemimages/rifle.png", true},
+        {"Rifle Shot", true},
+        {"units/..hidden/x..y", true},
+        {"", true},
+        {"../outside.png", false},
+        {"units/../../outside.png", false},
+        {"units\\..\\outside.png", false},
+        {"/etc/passwd", false},
+        {"\\share\\x.png", false},
+        {"::/etc/passwd", false},
+        {"USER:saves/x.sav", false},
+        {"common:x", false},
+        {"desktop:x", false},
+        {"buffer:", false},
     };
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(IsAssetName(name), expected) << name;

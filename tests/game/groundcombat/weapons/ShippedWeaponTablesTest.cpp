@@ -47,7 +47,8 @@ TEST_F(ShippedWeaponTablesTest, TheTablesLoadQuietlyAndHoldEveryNameTheGameUses)
         const tWeaponProps* props = weapons.GetProps(row->GetName());
         ASSERT_NE(props, nullptr) << row->GetName().CStr();
         for (const tAmmoProps& ammo : props->ammos)
-            EXPECT_TRUE(ammo.name == row->GetName() || game.FindAmmo(ammo.name) || game.FindEquipment(ammo.name))
+            EXPECT_TRUE(ammo.name == row->GetName() || game.FindAmmo(ammo.name) ||
+                        game.FindEquipment(ammo.name))
                 << row->GetName().CStr() << " holds " << ammo.name.CStr();
     }
     for (const VehicleWeapon* row : game.vehicleWeapons)

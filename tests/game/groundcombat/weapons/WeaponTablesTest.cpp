@@ -55,8 +55,9 @@ TEST_F(WeaponTablesTest, RecordsFollowTheTablesDefaultingRules)
     {
         const char* name;
         int32_t bulletType;
-    } bulletTypes[] = {{"upper", kBulletTypeRocket}, {"lower", kBulletTypeRocket}, {"laser", kBulletTypeBullet},
-                       {"gap", kBulletTypeGrenade},  {"noSetOne", kBulletTypeShield}, {"twice", kBulletTypeFlare}};
+    } bulletTypes[] = {{"upper", kBulletTypeRocket},    {"lower", kBulletTypeRocket},
+                       {"laser", kBulletTypeBullet},    {"gap", kBulletTypeGrenade},
+                       {"noSetOne", kBulletTypeShield}, {"twice", kBulletTypeFlare}};
     for (const auto& expected : bulletTypes)
     {
         const tWeaponProps* props = manager.GetProps(expected.name);
@@ -129,7 +130,8 @@ TEST_F(WeaponTablesTest, RecordsFollowTheTablesDefaultingRules)
 
 TEST_F(WeaponTablesTest, OnlyTheSoldiersTableReadsItsModifiersAndAMissingOneKeepsOne)
 {
-    const char table[] = R"(<Weapons><Modifiers coverModifier="0.75"/><Weapon name="w"><props range="3"/></Weapon></Weapons>)";
+    const char table[] =
+        R"(<Weapons><Modifiers coverModifier="0.75"/><Weapon name="w"><props range="3"/></Weapon></Weapons>)";
     WriteAsset("weapons_gc.xml", table);
     WriteAsset("vehicleweapons_gc.xml", table);
     CWeaponManager weapons("assets/weapons_gc.xml");
