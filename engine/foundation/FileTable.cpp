@@ -405,6 +405,17 @@ str ResolvePath(const str& name, bool mustExist)
     return {};
 }
 
+bool IsAssetName(const str& name)
+{
+    const str key = Lowered(name);
+    for (const char* root : {kUserRoot, kCommonRoot, kDesktopRoot, kProgramRoot, kBufferStreamName})
+    {
+        if (HasPrefix(key, root))
+            return false;
+    }
+    return IsSafeRelativePath(name);
+}
+
 void CreateFoldersOnTheWay(const str& path)
 {
     str user;

@@ -52,6 +52,9 @@ void ScanFolder(const str& folder, const str& prefix);
 str ResolvePath(const str& name, bool mustExist);
 bool FileExists(const str& name);
 bool FileExists(const char* name);
+// Whether a name written in a data file can only resolve inside the asset folders and packages: it is
+// relative, has no ".." segment and starts with none of the roots above.
+bool IsAssetName(const str& name);
 
 // Creates the missing folders on the way to a disk path about to be written. Below the user or common
 // data folder only the part inside it is created.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -92,6 +93,14 @@ str GetLogPath()
 {
     std::lock_guard<std::mutex> lock(g_logMutex);
     return str(g_logPath.c_str());
+}
+
+void LogTrace(const str& text)
+{
+    const char* traces = std::getenv(kTraceSwitch);
+    if (!traces || !*traces)
+        return;
+    std::fputs(text.CStr(), stderr);
 }
 
 } // namespace KW50

@@ -14,4 +14,10 @@ void LogWrite(const str& text);
 // The log file's path; empty while logging is off.
 str GetLogPath();
 
+// The environment variable that turns developer traces on.
+inline constexpr const char kTraceSwitch[] = "SKARVELANS_TRACE";
+// Writes a developer trace as it is (the text brings its own line ends) to standard error, only while the
+// environment variable kTraceSwitch is set and not empty; traces never go to the log file.
+void LogTrace(const str& text);
+
 } // namespace KW50

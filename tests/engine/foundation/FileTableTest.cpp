@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace KW50
@@ -188,6 +189,29 @@ TEST_F(FileLayerTest, NamesThatLeaveTheirRootAreRefused)
     // Dots that are not a ".." segment are ordinary names.
     EXPECT_TRUE(WriteVirtual("user:..hidden/./x..y", "fine"));
     EXPECT_EQ(ReadWholeFile(m_userFolder + "/..hidden/x..y"), "fine");
+}
+
+TEST(AssetNameTest, OnlyRelativeNamesWithoutRootsOrParentSegmentsAreAssetNames)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"particles/explosion/explosion", true},
+        {"grounditemimages/rifle.png", true},
+        {"Rifle Shot", true},
+        {"units/..hidden/x..y", true},
+        {"", true},
+        {"../outside.png", false},
+        {"units/../../outside.png", false},
+        {"units\\..\\outside.png", false},
+        {"/etc/passwd", false},
+        {"\\share\\x.png", false},
+        {"::/etc/passwd", false},
+        {"USER:saves/x.sav", false},
+        {"common:x", false},
+        {"desktop:x", false},
+        {"buffer:", false},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(IsAssetName(name), expected) << name;
 }
 
 // Links inside the user folder count where they lead: one that leads out of it opens nothing, for

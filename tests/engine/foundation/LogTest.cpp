@@ -1,12 +1,14 @@
 #include "engine/foundation/Log.h"
 
 #include "tests/support/StrPrinter.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -121,6 +123,23 @@ TEST_F(LogTest, LoggingOffWritesNothing)
         LogWrite("lost");
         EXPECT_FALSE(fs::exists(LogFile()));
     }
+}
+
+TEST_F(LogTest, TracesGoToStandardErrorOnlyWhileTheSwitchIsSetAndNeverToTheFile)
+{
+    const struct
+    {
+        std::optional<std::string> switchValue;
+        std::string expected;
+    } cases[] = {{std::nullopt, ""}, {"", ""}, {"1", "[trace] one\n"}};
+    for (const auto& probe : cases)
+    {
+        ScopedEnvironment traces(kTraceSwitch, probe.switchValue);
+        testing::internal::CaptureStderr();
+        LogTrace("[trace] one\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), probe.expected);
+    }
+    EXPECT_FALSE(fs::exists(LogFile()));
 }
 
 TEST_F(LogTest, PastTheLimitWritingWrapsBehindTheMarkerWithoutTruncating)
