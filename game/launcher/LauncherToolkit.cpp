@@ -24,6 +24,14 @@ constexpr const char* kNumericLocale = "C";
 // The toolkit takes the program's name from its first argument; it gets no other.
 char kProgramName[] = "skarvelans";
 
+// The launcher's application object: it has no message loop of its own; the dialog's modal loop is the
+// only one.
+class LauncherApp : public wxApp
+{
+public:
+    bool OnInit() override { return true; }
+};
+
 // The toolkit's messages go to the game's log.
 class LauncherLog : public wxLog
 {
@@ -51,6 +59,8 @@ bool StartLauncherToolkit()
 {
     int argc = 1;
     char* argv[] = {kProgramName, nullptr};
+    // Without an application object of its own the toolkit would start as a console program.
+    wxApp::SetInstance(new LauncherApp);
     if (!wxEntryStart(argc, argv))
     {
         KeepNumericLocale();

@@ -148,8 +148,7 @@ ModInstallResult Unpack(wxZipInputStream& zip, const fs::path& folder, size_t& e
     std::vector<char> buffer(kCopyChunk);
     for (std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry()); entry; entry.reset(zip.GetNextEntry()))
     {
-        const wxScopedCharBuffer utf8 = entry->GetInternalName().utf8_str();
-        const std::string name(utf8.data(), utf8.length());
+        const std::string name = entry->GetInternalName().utf8_string();
         std::string why;
         const fs::path target = folder / name;
         if (++entries > kMaxEntries || !IsSafeEntryName(name, why) || !LiesUnder(target, folder))

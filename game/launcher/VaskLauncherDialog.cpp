@@ -162,7 +162,13 @@ void VaskLauncherDialog::OnSaveLocation(wxCommandEvent&)
     wxDirDialog dialog(this, kSaveFolderMessage, m_data.savePath, wxDD_DEFAULT_STYLE, wxDefaultPosition,
                        wxDefaultSize, "wxDirCtrl");
     if (dialog.ShowModal() == wxID_OK)
-        m_data.savePath = dialog.GetPath() + "/";
+        SetSaveLocation(dialog.GetPath());
+}
+
+void VaskLauncherDialog::SetSaveLocation(const wxString& folder)
+{
+    if (!folder.empty())
+        m_data.savePath = folder + "/";
 }
 
 void VaskLauncherDialog::OnPlay(wxCommandEvent&)

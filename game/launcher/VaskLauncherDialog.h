@@ -30,6 +30,9 @@ public:
     void ShowPanel(wxWindow* panel);
     void ShowMainPanel() { ShowPanel(m_mainPanel); }
 
+    // Makes the chosen folder the save folder (with a "/" added); an empty choice changes nothing.
+    void SetSaveLocation(const wxString& folder);
+
     // Shows the "unavailable" page, then the feed's page when it can be fetched.
     void LoadNewsFeed();
 
