@@ -9,7 +9,7 @@ namespace Skarvelans
 
 namespace
 {
-constexpr int kSpacing = 6;
+constexpr int kExtrasSpacing = 6;
 } // namespace
 
 ExtrasPanel::ExtrasPanel(wxWindow* parent)
@@ -25,13 +25,13 @@ ExtrasPanel::ExtrasPanel(wxWindow* parent)
         m_titles[i]->Bind(wxEVT_ENTER_WINDOW, &ExtrasPanel::OnLabelEnter, this);
         m_titles[i]->Bind(wxEVT_LEAVE_WINDOW, &ExtrasPanel::OnLabelLeave, this);
         m_titles[i]->Bind(wxEVT_LEFT_DOWN, &ExtrasPanel::OnLabelClicked, this);
-        sizer->Add(m_titles[i], 0, wxLEFT | wxRIGHT | wxTOP, kSpacing);
-        sizer->Add(new wxStaticText(this, wxID_ANY, kExtrasEntries[i].description), 0, wxLEFT | wxRIGHT, kSpacing);
+        sizer->Add(m_titles[i], 0, wxLEFT | wxRIGHT | wxTOP, kExtrasSpacing);
+        sizer->Add(new wxStaticText(this, wxID_ANY, kExtrasEntries[i].description), 0, wxLEFT | wxRIGHT, kExtrasSpacing);
     }
     m_backButton = new wxButton(this, wxID_ANY, "Back", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                                 "extrasBackButton");
     m_backButton->Bind(wxEVT_BUTTON, &ExtrasPanel::OnBack, this);
-    sizer->Add(m_backButton, 0, wxALIGN_RIGHT | wxALL, kSpacing);
+    sizer->Add(m_backButton, 0, wxALIGN_RIGHT | wxALL, kExtrasSpacing);
     SetSizer(sizer);
 }
 

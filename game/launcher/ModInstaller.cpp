@@ -25,7 +25,7 @@ namespace
 {
 
 constexpr const char* kModsFolderPath = "assets/mods";
-constexpr const char* kModInfoFile = "modinfo.xml";
+constexpr const char* kModInfoName = "modinfo.xml";
 // The temporary folder an archive is unpacked into, beside the mods folder.
 constexpr const char* kUnpackPattern = "assets/.mod-install-XXXXXX";
 // Guards against archives that unpack to far more than any mod: entries, and bytes in all.
@@ -242,7 +242,7 @@ ModInstallResult InstallModFromZip(const str& zipPath, const str& name)
     ModInstallResult result = error ? kModFolderUnwritable : Unpack(zip, unpacked, entries);
     if (result == kModInstalled && entries == 0)
         result = kModZipUnreadable;
-    else if (result == kModInstalled && !fs::is_regular_file(unpacked / kModInfoFile, error))
+    else if (result == kModInstalled && !fs::is_regular_file(unpacked / kModInfoName, error))
         result = kModNotAMod;
     if (result == kModInstalled)
     {

@@ -10,8 +10,8 @@ namespace Skarvelans
 
 namespace
 {
-constexpr int kSpacing = 6;
-constexpr int kButtonColumns = 2;
+constexpr int kModsSpacing = 6;
+constexpr int kModsButtonColumns = 2;
 } // namespace
 
 ModsPanel::ModsPanel(wxWindow* parent)
@@ -22,17 +22,17 @@ ModsPanel::ModsPanel(wxWindow* parent)
     m_titleLabel->SetFont(m_titleLabel->GetFont().Bold());
     m_titleLabel->Bind(wxEVT_ENTER_WINDOW, &ModsPanel::OnLabelEnter, this);
     m_titleLabel->Bind(wxEVT_LEAVE_WINDOW, &ModsPanel::OnLabelLeave, this);
-    sizer->Add(m_titleLabel, 0, wxALL, kSpacing);
+    sizer->Add(m_titleLabel, 0, wxALL, kModsSpacing);
 
     auto* choiceRow = new wxBoxSizer(wxHORIZONTAL);
-    choiceRow->Add(new wxStaticText(this, wxID_ANY, "Load Mod:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, kSpacing);
+    choiceRow->Add(new wxStaticText(this, wxID_ANY, "Load Mod:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, kModsSpacing);
     m_modChoice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0, wxDefaultValidator,
                                "modChoice");
     m_modChoice->Bind(wxEVT_CHOICE, &ModsPanel::OnModChosen, this);
     choiceRow->Add(m_modChoice, 1, wxEXPAND);
-    sizer->Add(choiceRow, 0, wxEXPAND | wxALL, kSpacing);
+    sizer->Add(choiceRow, 0, wxEXPAND | wxALL, kModsSpacing);
 
-    auto* buttons = new wxGridSizer(kButtonColumns, kSpacing, kSpacing);
+    auto* buttons = new wxGridSizer(kModsButtonColumns, kModsSpacing, kModsSpacing);
     const struct
     {
         const char* label;
@@ -53,11 +53,11 @@ ModsPanel::ModsPanel(wxWindow* parent)
         if (entry.handler == &ModsPanel::OnDeleteMod)
             m_deleteButton = button;
     }
-    sizer->Add(buttons, 0, wxEXPAND | wxALL, kSpacing);
+    sizer->Add(buttons, 0, wxEXPAND | wxALL, kModsSpacing);
     auto* back = new wxButton(this, wxID_ANY, "Back", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                               "modsBackButton");
     back->Bind(wxEVT_BUTTON, &ModsPanel::OnBack, this);
-    sizer->Add(back, 0, wxALIGN_RIGHT | wxALL, kSpacing);
+    sizer->Add(back, 0, wxALIGN_RIGHT | wxALL, kModsSpacing);
     SetSizer(sizer);
 }
 
