@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace KW50
 {
@@ -32,6 +33,9 @@ int BitsPerPixel(Uint32 format)
     }
 }
 
+// Video drivers that draw nowhere a person could see.
+constexpr const char* kHeadlessDrivers[] = {"offscreen", "dummy", "evdev"};
+
 bool IsSet(const char* variable)
 {
     const char* value = std::getenv(variable);
@@ -49,6 +53,22 @@ bool PlatformHasDisplay(std::string* reason)
         *reason = "neither DISPLAY nor WAYLAND_DISPLAY is set; start the game inside a desktop session, or "
                   "choose a video driver with SDL_VIDEODRIVER (offscreen runs without a window)";
     return false;
+}
+
+bool PlatformHasVisibleDisplay()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver)
+        driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver)
+    {
+        for (const char* headless : kHeadlessDrivers)
+        {
+            if (std::strcmp(driver, headless) == 0)
+                return false;
+        }
+    }
+    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
 }
 
 bool PlatformEnumerateDisplayModes(int displayIndex, TDisplayModeCallback callback, void* context)

@@ -10,6 +10,11 @@ namespace KW50
 // WAYLAND_DISPLAY). Otherwise false with the reason, and the window would go nowhere that anybody sees.
 bool PlatformHasDisplay(std::string* reason);
 
+// Whether a person can see what the program shows: the video driver is not a headless one (offscreen,
+// dummy, evdev; the one SDL runs, else the one SDL_VIDEODRIVER names) and an X11 or Wayland display is
+// given. Message boxes and dialogs that wait for a person are shown only then.
+bool PlatformHasVisibleDisplay();
+
 // Calls callback (width, height, bitsPerPixel, context) for each display mode of the display, in
 // SDL's order (modes differing only in refresh rate come more than once); when the video driver
 // lists no usable mode, the desktop's mode alone. Packed 32-bit formats report 32 even when only 24

@@ -30,6 +30,17 @@ std::string GetEnvironmentText(const char* name)
     return value ? std::string(value) : std::string();
 }
 
+// An XDG base folder: the variable when it holds an absolute path (the XDG rules say a relative value is
+// invalid and must be ignored), else the home folder + the default below it.
+std::string GetXdgBaseFolder(const char* variable, const char* belowHome)
+{
+    std::string folder = GetEnvironmentText(variable);
+    if (IsAbsolute(folder))
+        return folder;
+    std::string home = GetHomeFolder();
+    return home.empty() ? std::string() : home + belowHome;
+}
+
 // Runs a program found on PATH with an argument vector (no shell) and returns what it printed on
 // standard output; empty when it could not run or ended with a non-zero status.
 std::string RunAndCapture(const char* program, char* const argv[])
@@ -91,12 +102,12 @@ std::string GetHomeFolder()
 
 std::string GetUserDataBaseFolder()
 {
-    // The XDG rules say a relative value is invalid and must be ignored.
-    std::string data = GetEnvironmentText("XDG_DATA_HOME");
-    if (IsAbsolute(data))
-        return data;
-    std::string home = GetHomeFolder();
-    return home.empty() ? std::string() : home + "/.local/share";
+    return GetXdgBaseFolder("XDG_DATA_HOME", "/.local/share");
+}
+
+std::string GetUserConfigBaseFolder()
+{
+    return GetXdgBaseFolder("XDG_CONFIG_HOME", "/.config");
 }
 
 std::string GetUserDesktopFolder()

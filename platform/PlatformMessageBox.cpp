@@ -1,44 +1,19 @@
 #include "platform/PlatformMessageBox.h"
 
 #include "platform/FrameworkWindow.h"
+#include "platform/PlatformDisplay.h"
 #include "platform/PlatformLog.h"
 
 #include <SDL.h>
-#include <cstdlib>
-#include <cstring>
 
 namespace KW50
 {
-
-namespace
-{
-// Video drivers that draw nowhere a person could see.
-constexpr const char* kHeadlessDrivers[] = {"offscreen", "dummy", "evdev"};
-
-bool HasDisplay()
-{
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver)
-        driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver)
-    {
-        for (const char* headless : kHeadlessDrivers)
-        {
-            if (std::strcmp(driver, headless) == 0)
-                return false;
-        }
-    }
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && x11[0] != '\0') || (wayland && wayland[0] != '\0');
-}
-} // namespace
 
 bool PlatformMessageBox(const char* caption, const char* text)
 {
     const char* safeCaption = caption ? caption : "";
     const char* safeText = text ? text : "";
-    if (!HasDisplay())
+    if (!PlatformHasVisibleDisplay())
     {
         PlatformLog("%s: %s", safeCaption, safeText);
         return false;

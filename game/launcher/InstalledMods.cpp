@@ -14,28 +14,36 @@ namespace Skarvelans
 namespace
 {
 
-constexpr char kModsFolder[] = "assets/mods/";
 constexpr char kModInfoFile[] = "/modinfo.xml";
 
 } // namespace
 
-std::vector<str> CollectInstalledMods()
+std::vector<str> ListModFolders()
 {
-    std::vector<str> mods;
+    std::vector<str> folders;
     TDirectoryIterator folder(kModsFolder);
     str name;
     bool isFolder = false;
     while (folder.Next(name, &isFolder))
     {
-        if (!isFolder)
-            continue;
+        if (isFolder)
+            folders.push_back(name);
+    }
+    std::stable_sort(folders.begin(), folders.end());
+    return folders;
+}
+
+std::vector<str> CollectInstalledMods()
+{
+    std::vector<str> mods;
+    for (const str& name : ListModFolders())
+    {
         if (FileExists(str(kModsFolder) + name + str(kModInfoFile)))
             mods.push_back(name);
         else
             LogModInfo(
                 str::Format("Mod %s does not have modinfo.xml, or incorrect mod structure.", name.CStr()));
     }
-    std::stable_sort(mods.begin(), mods.end());
     return mods;
 }
 

@@ -11,27 +11,38 @@ namespace KW50
 namespace
 {
 
-TEST(PlatformFoldersTest, UserDataBaseFollowsXdgDataHomeWhenAbsolute)
+TEST(PlatformFoldersTest, UserDataAndConfigBasesFollowTheirXdgVariablesWhenAbsolute)
 {
     TempFolder home;
     ScopedEnvironment homeVariable("HOME", home.Path());
 
-    struct TCase
+    struct TBase
     {
-        std::optional<std::string> xdgDataHome;
-        std::string expected;
+        const char* variable;
+        std::string (*lookup)();
+        std::string belowHome;
     };
-    const TCase cases[] = {
-        {home / "data", home / "data"},
-        {std::nullopt, home.Path() + "/.local/share"},
-        {std::string(), home.Path() + "/.local/share"},
-        // The XDG rules make a relative value invalid.
-        {std::string("relative/data"), home.Path() + "/.local/share"},
-    };
-    for (const TCase& c : cases)
+    const TBase bases[] = {{"XDG_DATA_HOME", &GetUserDataBaseFolder, "/.local/share"},
+                           {"XDG_CONFIG_HOME", &GetUserConfigBaseFolder, "/.config"}};
+    for (const TBase& base : bases)
     {
-        ScopedEnvironment data("XDG_DATA_HOME", c.xdgDataHome);
-        EXPECT_EQ(GetUserDataBaseFolder(), c.expected) << c.xdgDataHome.value_or("<unset>");
+        struct TCase
+        {
+            std::optional<std::string> value;
+            std::string expected;
+        };
+        const TCase cases[] = {
+            {home / "data", home / "data"},
+            {std::nullopt, home.Path() + base.belowHome},
+            {std::string(), home.Path() + base.belowHome},
+            // The XDG rules make a relative value invalid.
+            {std::string("relative/data"), home.Path() + base.belowHome},
+        };
+        for (const TCase& c : cases)
+        {
+            ScopedEnvironment variable(base.variable, c.value);
+            EXPECT_EQ(base.lookup(), c.expected) << base.variable << "=" << c.value.value_or("<unset>");
+        }
     }
 }
 

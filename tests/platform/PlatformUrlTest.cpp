@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace KW50
 {
@@ -54,40 +55,84 @@ TEST(PlatformOpenUrl, RefusedLinkStartsNothing)
     EXPECT_FALSE(PlatformOpenUrl("file:///etc/passwd"));
 }
 
-// A stand-in xdg-open first in PATH writes down the arguments it was given.
+// A stand-in program that writes down the number of its arguments and the first one, in a folder put
+// first in PATH as "xdg-open".
+class RecordingOpener
+{
+public:
+    RecordingOpener()
+        : m_folder(std::filesystem::temp_directory_path() / ("open-url-test-" + std::to_string(getpid()))),
+          m_record(m_folder / "arguments"), m_program(m_folder / "xdg-open")
+    {
+        std::filesystem::create_directories(m_folder);
+        {
+            std::ofstream script(m_program);
+            script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" << m_record.string() << ".part\"\nmv \""
+                   << m_record.string() << ".part\" \"" << m_record.string() << "\"\n";
+        }
+        chmod(m_program.c_str(), 0700);
+        const char* oldPath = std::getenv("PATH");
+        m_savedPath = oldPath ? oldPath : "";
+        setenv("PATH", (m_folder.string() + ":" + m_savedPath).c_str(), 1);
+    }
+    ~RecordingOpener()
+    {
+        setenv("PATH", m_savedPath.c_str(), 1);
+        std::filesystem::remove_all(m_folder);
+    }
+
+    const std::filesystem::path& Program() const { return m_program; }
+    const std::filesystem::path& Folder() const { return m_folder; }
+
+    // The argument count and first argument the program was started with, once it has written them.
+    std::pair<std::string, std::string> Recorded() const
+    {
+        for (int i = 0; i < 500 && !std::filesystem::exists(m_record); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream result(m_record);
+        std::string count;
+        std::string argument;
+        std::getline(result, count);
+        std::getline(result, argument);
+        return {count, argument};
+    }
+
+private:
+    std::filesystem::path m_folder;
+    std::filesystem::path m_record;
+    std::filesystem::path m_program;
+    std::string m_savedPath;
+};
+
 TEST(PlatformOpenUrl, LinkIsTheOpenersOnlyArgumentUnchanged)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("open-url-test-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path record = folder / "arguments";
-    const std::filesystem::path opener = folder / "xdg-open";
-    {
-        std::ofstream script(opener);
-        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" << record.string() << ".part\"\nmv \""
-               << record.string() << ".part\" \"" << record.string() << "\"\n";
-    }
-    chmod(opener.c_str(), 0700);
-    const char* oldPath = std::getenv("PATH");
-    const std::string savedPath = oldPath ? oldPath : "";
-    setenv("PATH", (folder.string() + ":" + savedPath).c_str(), 1);
-
+    RecordingOpener opener;
     // Shell syntax in a link must reach the opener as plain text.
     const std::string url = "https://example.org/?x=$(id);y=`id`&z=1|cat";
-    const bool started = PlatformOpenUrl(url.c_str());
-    setenv("PATH", savedPath.c_str(), 1);
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(PlatformOpenUrl(url.c_str()));
+    EXPECT_EQ(opener.Recorded(), std::make_pair(std::string("1"), url));
+}
 
-    for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream result(record);
-    std::string count;
-    std::string argument;
-    std::getline(result, count);
-    std::getline(result, argument);
-    EXPECT_EQ(count, "1");
-    EXPECT_EQ(argument, url);
-    std::filesystem::remove_all(folder);
+TEST(PlatformOpenDocument, OnlyAnExistingFilesAbsolutePathReachesTheOpener)
+{
+    RecordingOpener opener;
+    const std::string document = (opener.Folder() / "a manual; $(id).pdf").string();
+    std::ofstream(document) << "%PDF";
+    EXPECT_FALSE(PlatformOpenDocument(nullptr));
+    EXPECT_FALSE(PlatformOpenDocument("relative.pdf"));
+    EXPECT_FALSE(PlatformOpenDocument((opener.Folder() / "missing.pdf").c_str()));
+    EXPECT_FALSE(PlatformOpenDocument(opener.Folder().c_str()));
+    ASSERT_TRUE(PlatformOpenDocument(document.c_str()));
+    EXPECT_EQ(opener.Recorded(), std::make_pair(std::string("1"), document));
+}
+
+TEST(PlatformStartProgram, StartsAnExecutableWithoutArgumentsAndRefusesOthers)
+{
+    RecordingOpener opener;
+    EXPECT_FALSE(PlatformStartProgram((opener.Folder() / "missing-tool").c_str()));
+    EXPECT_FALSE(PlatformStartProgram("xdg-open"));
+    ASSERT_TRUE(PlatformStartProgram(opener.Program().c_str()));
+    EXPECT_EQ(opener.Recorded(), std::make_pair(std::string("0"), std::string()));
 }
 
 } // namespace

@@ -100,6 +100,8 @@ TEST(GameProgramTest, TheProgramShowsTheMainMenuAndEndsCleanlyOnQuit)
     // The file layer writes only over a file that exists.
     std::ofstream(frame).close();
     setenv("XDG_DATA_HOME", folder.Path().c_str(), 1);
+    // The launcher reads no settings stored by a player of this machine.
+    setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);
