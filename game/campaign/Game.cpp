@@ -4,8 +4,7 @@
 #include "engine/foundation/Log.h"
 #include "engine/foundation/Rounding.h"
 #include "engine/ui/TButton.h"
-#include "engine/ui/TWindow.h"
-#include "engine/ui/TWindowManager.h"
+#include "game/campaign/FindSpeedButton.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/IsNavigationBarVisible.h"
 #include "game/campaign/SoundDefinition.h"
@@ -73,19 +72,6 @@ void ReleaseDefinitionPictures(const std::vector<std::shared_ptr<Definition>>& d
 bool IsRegion(int32_t region)
 {
     return region >= 0 && region < kRegionCount;
-}
-
-// The speed button "speed1".."speed4" (index 1..4) as a button, or null when it is not on screen.
-TButton* FindSpeedButton(int32_t index)
-{
-    TWindowManager* manager = GetWindowManager();
-    TWindow* root = manager ? manager->GetScreenWindow() : nullptr;
-    if (!root)
-        return nullptr;
-    TWindow* window = root->FindChild(str::Format("speed%d", index), TWindow::kUnlimitedDepth);
-    if (!window || !window->IsKindOf(TButton::GetCreateFn()))
-        return nullptr;
-    return static_cast<TButton*>(window);
 }
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "game/campaign/GameClock.h"
 #include "game/campaign/GameConfig.h"
 #include "game/model/Corporation.h"
+#include "game/shell/ConfirmDialogListener.h"
 
 #include <cstdint>
 #include <map>
@@ -44,8 +45,8 @@ struct SoundDefinition;
 // The campaign: the player's organisation, the alien side, the air traffic, the clock, the speed of
 // geoscape time, the funding regions and the campaign-wide flags and counters. One lives in the game
 // shell's static application record for the whole run; every strategic screen reaches it there. Main
-// thread only.
-class Game
+// thread only. It hears the answer to its own question whether to launch the final mission.
+class Game : public ConfirmDialogListener
 {
 public:
     static constexpr int32_t kDifficultyEasy = 0;
@@ -59,7 +60,7 @@ public:
     Game(GameConfig& config, const CampaignShellLinks& shell);
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
-    ~Game();
+    ~Game() override;
 
     // Empties the campaign at shutdown: the alien missions, the alien craft, the organisation's campaign
     // state and what the flights hold.
@@ -167,7 +168,10 @@ public:
     void BuildAlienBase(int32_t x, int32_t y);
     void AddDamageBonus(const KW50::str& key, int32_t percent);
     void UnlockFinalMission();
+    // Locks time and asks whether to launch the final mission; the answer unlocks time, and yes opens the
+    // final mission's dialog.
     void OnLaunchFinalMission();
+    void OnConfirm(const KW50::str& id, bool ok, int32_t cookie) override;
     // The bound globals reach this campaign only while it lives.
     KW50::TLuaBindingScope scriptBindings;
     GameConfig& GetConfig() const { return m_config; }

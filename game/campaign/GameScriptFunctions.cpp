@@ -11,6 +11,8 @@
 #include "game/model/Loadout.h"
 #include "game/model/Manufacture.h"
 #include "game/model/Research.h"
+#include "game/shell/DialogScripts.h"
+#include "game/shell/ShowConfirmBox.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,6 +32,11 @@ const char kAircraftWeaponPrefix[] = "AV";
 // The construction values of an aircraft delivered by StockItem.
 constexpr float kStockAirplaneValue1 = 0.0f;
 constexpr float kStockAirplaneValue2 = 1.0f;
+// The final mission's question, its two buttons and the dialog a yes opens.
+const char kFinalMissionQuestion[] = "FinalMission.Confirm";
+const char kFinalMissionLaunch[] = "Launch";
+const char kFinalMissionAbort[] = "Abort";
+const char kFinalMissionDialogScript[] = "scripts/finalmissiondialog.lua";
 
 template <class T>
 bool Contains(const std::vector<T>& list, const T& value)
@@ -245,10 +252,14 @@ void Game::UnlockFinalMission()
 void Game::OnLaunchFinalMission()
 {
     LockTime();
-    // The confirmation box ("FinalMission.Confirm", "Launch" / "Abort") belongs to the shell's helpers,
-    // which do not exist yet: time stays locked and the request is logged.
-    KW50::LogWrite(
-        "OnLaunchFinalMission: no confirmation box is available; the final mission is not launched.");
+    ShowConfirmBox(str(kFinalMissionQuestion), this, 0, str(), str(kFinalMissionLaunch), str(kFinalMissionAbort));
+}
+
+void Game::OnConfirm(const str&, bool ok, int32_t)
+{
+    UnlockTime();
+    if (ok)
+        DisplayDialogScript(str(kFinalMissionDialogScript));
 }
 
 } // namespace Skarvelans

@@ -12,12 +12,15 @@
 #include "game/campaign/IsNavigationBarVisible.h"
 #include "game/groundcombat/controller/CombatWindowInterface.h"
 #include "game/groundcombat/controller/GroundCombatInterface.h"
+#include "game/shell/DialogCallbacks.h"
+#include "game/shell/DragState.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/IsAirCombatVisible.h"
 #include "game/shell/KeyboardMessage.h"
 #include "game/shell/MouseMoveMessage.h"
 #include "game/shell/PlayShellCue.h"
 #include "game/shell/ShellFlags.h"
+#include "game/shell/SwitchScreen.h"
 #include "game/widgets/NonUniformScaledImage.h"
 
 using namespace KW50;
@@ -41,6 +44,7 @@ constexpr char kSoldierPoolDialog[] = "soldierpool";
 constexpr char kEnterRoleNameDialog[] = "enterrolenamedlg";
 constexpr char kManagementBarDialog[] = "managementBarDLG";
 constexpr char kNavigationBar[] = "navigationBar";
+constexpr char kExplanatoryTooltipDialog[] = "explanatoryTooltipDlg";
 
 bool IsBattleRunning(const GameShell& shell)
 {
@@ -59,15 +63,29 @@ bool IsTopModalNamed(TWindowManager* manager, const char* name)
     return top && top->GetName() == str(name);
 }
 
-// The geoscape's own Escape handling (the screen switch) takes Escape here once it is built; meanwhile
-// Escape on the geoscape does nothing else.
-void SwitchScreenOnEscape() {}
+// The geoscape's own Escape handling.
+void SwitchScreenOnEscape()
+{
+    SwitchScreen();
+}
+
+// Escape closes the explanatory tooltip's dialog as its button does; true when it was on top.
+bool CloseExplanatoryTooltip(GameShell& shell, TWindowManager* manager)
+{
+    if (!IsTopModalNamed(manager, kExplanatoryTooltipDialog))
+        return false;
+    manager->DoPopModal(str(kExplanatoryTooltipDialog));
+    MessageBoxClosed(shell);
+    return true;
+}
 
 // Escape outside a battle: the first rule that applies is carried out. A focused clearing text edit, an
 // open combo-box drop-down and the explanatory tooltip's dialog come before these rules once those
 // windows exist.
 void HandleEscape(GameShell& shell, TWindowManager* manager)
 {
+    if (CloseExplanatoryTooltip(shell, manager))
+        return;
     if (IsNavigationBarVisible())
     {
         SwitchScreenOnEscape();
@@ -168,9 +186,6 @@ bool HandleGeoscapeEvent(GameShell& shell, TWindowManager* manager, const TPlatf
     }
 }
 
-// A drag in progress ends with the mouse release here once draggable items exist.
-void FinishDragOnMouseUp() {}
-
 // Shows the battle-start picture over the whole top modal window for the frame about to be drawn; null
 // when there is no modal window to cover.
 NonUniformScaledImage* ShowBattleStartPicture(TWindowManager* manager)
@@ -189,10 +204,6 @@ NonUniformScaledImage* ShowBattleStartPicture(TWindowManager* manager)
         return nullptr;
     return picture;
 }
-
-// The dragged item's icon is drawn over everything here, at the mouse, once draggable items exist; until
-// then nothing can be dragged.
-void DrawDraggedIcon(GameShell&) {}
 
 } // namespace
 
@@ -284,8 +295,9 @@ void OnEngineFrame()
         shell.deferredDeletes.push_back(startPicture);
     }
 
+    // The dragged item's icon goes over everything, at the mouse.
     if (shell.dragged)
-        DrawDraggedIcon(shell);
+        DrawDraggedIcon();
 
     if (IsBattleRunning(shell))
         shell.groundCombat->OnFrame();

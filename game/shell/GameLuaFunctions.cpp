@@ -5,6 +5,7 @@
 #include "engine/ui/LuaMemberClosure.h"
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TWindowManager.h"
+#include "game/shell/DialogCallbacks.h"
 #include "game/shell/GameShell.h"
 
 #include <lua.hpp>
@@ -109,12 +110,12 @@ bool IsNull(const Function& function)
 
 // The rows without a function are bound once the game has them.
 const GameLuaFunction kGameLuaFunctions[kGameLuaFunctionCount] = {
-    {"OnConfirmButton", Bool{}},
-    {"OnBeginGCConfirm", Bool{}},
-    {"OnBeginBaseAttack", None{}},
+    {"OnConfirmButton", &OnConfirmButton},
+    {"OnBeginGCConfirm", &OnBeginGCConfirm},
+    {"OnBeginBaseAttack", &OnBeginBaseAttack},
     {"AddAMillionMoney", &AddAMillionMoney},
-    {"MessageBoxClosed", None{}},
-    {"IceptorDialogClosed", Int{}},
+    {"MessageBoxClosed", &MessageBoxClosed},
+    {"IceptorDialogClosed", &IceptorDialogClosed},
     {"Floor", &Floor},
     {"ShowLocation", None{}},
     {"ShowBase", None{}},

@@ -40,6 +40,11 @@ GameShell::~GameShell()
     SetCurrentGame(nullptr);
 }
 
+bool GameShell::IsBattleRunning() const
+{
+    return groundCombat && groundCombat->GetState() != GroundCombatInterface::kStateInactive;
+}
+
 GameShell& GetGameShell()
 {
     return g_gameShell;

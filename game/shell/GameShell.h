@@ -43,6 +43,24 @@ public:
         KW50::str text;
         bool resumeAtSpeed1 = false;
     };
+    // A notice that offers to open a base's screen at a tab.
+    struct GoToBaseMessage
+    {
+        bool resumeAtSpeed1 = true;
+        KW50::str message;
+        KW50::str baseName;
+        KW50::str tabName;
+        KW50::str buttonText;
+    };
+    // A titled message with a list of lines, about a base.
+    struct MessageList
+    {
+        bool resumeAtSpeed1 = false;
+        KW50::str title;
+        KW50::str message;
+        KW50::str list;
+        KW50::str baseName;
+    };
     // A notification's three texts (title, text, script).
     struct TextTriple
     {
@@ -79,6 +97,9 @@ public:
     GameShell(const GameShell&) = delete;
     GameShell& operator=(const GameShell&) = delete;
 
+    // The battle controller reports a battle running or finishing.
+    bool IsBattleRunning() const;
+
     // The game's one configuration record.
     GameConfig& config;
     Game game;
@@ -91,8 +112,8 @@ public:
     int32_t mousePositionY = 0;
     std::vector<MessageBoxEntry> messageBoxQueue;
     // The geoscape's notification queues, served in this order by the notification chain.
-    NotificationQueue goToBaseMessages;
-    NotificationQueue messageBoxLists;
+    std::deque<GoToBaseMessage> goToBaseMessages;
+    std::deque<MessageList> messageBoxLists;
     NotificationQueue detectedUfos;
     NotificationQueue crashSites;
     NotificationQueue lowFuelAircraft;
@@ -127,6 +148,11 @@ public:
     bool baseDefended = false;
     // The item being dragged with the mouse; null when nothing is.
     Draggable* dragged = nullptr;
+    // A copy taken from a stores source belongs to no model object: this reference keeps it alive until
+    // the drag ends, and a slot that takes it shares it. Empty for any other drag.
+    std::shared_ptr<Draggable> draggedCopy;
+    // The drag came from the stores: a release over nothing puts nothing back.
+    bool dragFromStores = false;
     int32_t dragIconWidth = 0;
     int32_t dragIconHeight = 0;
     KW50::TWindow* dragSource = nullptr;

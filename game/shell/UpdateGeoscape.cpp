@@ -7,7 +7,9 @@
 #include "game/shell/GameShell.h"
 #include "game/shell/IsAirCombatVisible.h"
 #include "game/shell/PlayShellCue.h"
+#include "game/shell/ShowExplanatoryTooltip.h"
 #include "game/shell/UpdateMessage.h"
+#include "game/widgets/Tooltip.h"
 
 #include <algorithm>
 
@@ -32,16 +34,27 @@ int32_t BattleState(const GameShell& shell)
 // then the request stays set.
 void ServeAutosaveRequest(GameShell&) {}
 
-// The shared tooltip fades here once it exists.
-void UpdateTooltip(GameShell&, float) {}
+// The shared tooltip counts the time it has been asked for, and shows once that is long enough.
+void UpdateTooltip(GameShell& shell, float seconds)
+{
+    if (shell.tooltip)
+        shell.tooltip->AddTime(seconds);
+}
 
 // The campaign takes the result of a finished battle back here, which ends the battle, once the battle
 // hand-over exists.
 void ReturnFromBattle(GameShell&) {}
 
-// During a battle, the first waiting explanatory tooltip is shown here (and leaves its queue) while no
-// dialog is open, once the tooltip exists.
-void ShowNextExplanatoryTooltip(GameShell&) {}
+// During a battle, the first waiting explanatory tooltip is shown (and leaves its queue) while no dialog
+// is open.
+void ShowNextExplanatoryTooltip(GameShell& shell)
+{
+    if (shell.explanatoryTooltips.empty() || shell.dialogOpen)
+        return;
+    const GameShell::TextTriple next = shell.explanatoryTooltips.front();
+    shell.explanatoryTooltips.pop_front();
+    ShowExplanatoryTooltip(next.title, next.text, next.script, true);
+}
 
 // The geoscape's notification chain turns at most one waiting notification into a dialog here, once the
 // notifications exist.
@@ -50,8 +63,15 @@ void ServeNotifications(GameShell&) {}
 // A newly opened dialog also resets the Earth view's input state here once the Earth view exists.
 void ResetEarthViewInput() {}
 
-// A tooltip whose removal was asked for is destroyed here once the tooltip exists.
-void DestroyRequestedTooltip(GameShell&) {}
+// A tooltip whose removal was asked for is destroyed; its destructor makes the shell forget it.
+void DestroyRequestedTooltip(GameShell& shell)
+{
+    if (!shell.tooltipHideRequested)
+        return;
+    delete shell.tooltip;
+    shell.tooltip = nullptr;
+    shell.tooltipHideRequested = false;
+}
 
 // Windows that code inside the dispatch asked to destroy: each is taken out of its parent and handed to
 // safe destruction. A window listed twice is handed over twice, and the window manager destroys it once.

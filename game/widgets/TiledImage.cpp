@@ -7,6 +7,7 @@
 #include "engine/scene/T2dEffect.h"
 #include "engine/ui/TWindowStyle.h"
 #include "game/geoscape/GetModTexture.h"
+#include "game/shell/StackWindowsVertically.h"
 #include "game/widgets/WidgetCommon.h"
 
 using namespace KW50;
@@ -129,14 +130,7 @@ void TiledImage::PostChildrenInit(TWindowStyle& style)
     TWindow::PostChildrenInit(style);
     if (!style.GetBool("sizetochildren", false))
         return;
-    const int32_t gap = style.GetInt("sizetochildrenborder", kDefaultStackGap);
-    int32_t y = gap;
-    for (TWindow* child : GetChildren())
-    {
-        child->SetPosition(child->GetRect().left, y);
-        y = child->GetRect().bottom + gap;
-    }
-    SetSize(GetWidth(), y);
+    StackWindowsVertically(GetChildren(), *this, style.GetInt("sizetochildrenborder", kDefaultStackGap));
 }
 
 void TiledImage::SetTextureByName(const str& name)

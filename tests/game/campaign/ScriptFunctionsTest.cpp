@@ -11,6 +11,7 @@
 #include "game/model/Manufacture.h"
 #include "game/model/Research.h"
 #include "game/model/VehicleType.h"
+#include "game/shell/GameShell.h"
 #include "tests/game/campaign/GameTestSupport.h"
 
 #include <memory>
@@ -300,7 +301,11 @@ TEST_F(ScriptFunctionsTest, FlagsAndTheFinalMission)
     Run("OnLaunchFinalMission()");
     EXPECT_TRUE(game.timeLocked);
     EXPECT_FLOAT_EQ(game.speedFactor, 0.0f);
-    EXPECT_NE(world.LogText().find("OnLaunchFinalMission"), std::string::npos);
+    // The campaign asks its question and waits for the answer.
+    GameShell& shell = GetGameShell();
+    EXPECT_EQ(shell.confirmListener, &game);
+    EXPECT_EQ(shell.confirmId, str("FinalMission.Confirm"));
+    shell.confirmListener = nullptr;
 }
 
 TEST_F(ScriptFunctionsTest, MissingArgumentsReadAsEmptyTextAndZero)

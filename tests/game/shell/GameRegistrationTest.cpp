@@ -213,8 +213,9 @@ protected:
 
 TEST_F(GameLuaFunctionsTest, TheShellsFunctionsAreBound)
 {
-    EXPECT_GE(m_bound, 4);
-    for (const char* name : {"Floor", "AddAMillionMoney", "SetWindowEnabled", "MainMenuExitGame"})
+    EXPECT_GE(m_bound, 9);
+    for (const char* name : {"Floor", "AddAMillionMoney", "SetWindowEnabled", "MainMenuExitGame", "OnConfirmButton",
+                             "OnBeginGCConfirm", "OnBeginBaseAttack", "MessageBoxClosed", "IceptorDialogClosed"})
         EXPECT_EQ(Eval(std::string("type(") + name + ")"), "function") << name;
 }
 

@@ -1,0 +1,111 @@
+#include "game/shell/DialogCallbacks.h"
+
+#include "engine/ui/TButton.h"
+#include "game/campaign/FindSpeedButton.h"
+#include "game/campaign/IsNavigationBarVisible.h"
+#include "game/shell/ConfirmDialogListener.h"
+#include "game/shell/DialogScripts.h"
+#include "game/shell/GameShell.h"
+#include "game/shell/ShowExplanatoryTooltip.h"
+
+using namespace KW50;
+
+namespace Skarvelans
+{
+
+namespace
+{
+
+constexpr int32_t kSpeed1 = 1;
+// Bit of Game::shownHints: the geoscape's explanatory tooltip has been shown in this campaign.
+constexpr int32_t kGeoscapeHintShown = 1 << 0;
+constexpr char kGeoscapeHintTitle[] = "ExplanatoryTooltips.Geoscape.Title";
+constexpr char kGeoscapeHintText[] = "ExplanatoryTooltips.Geoscape";
+constexpr char kExplanatoryTooltipScript[] = "explanatorytooltip.lua";
+constexpr char kInitialBaseScript[] = "scripts/initialbase.lua";
+
+// The final mission chosen in its dialog begins here, once the battle hand-over exists.
+void BeginFinalMission(GameShell&) {}
+
+} // namespace
+
+void MessageBoxClosed(GameShell& shell)
+{
+    shell.dialogOpen = false;
+    if (!IsNavigationBarVisible())
+        return;
+    Game& game = shell.game;
+    // Until the clock has moved, the campaign waits for its first base: time stays locked. Restarting at
+    // speed 1 then would let the clock run while it counts as locked, and a later lock would not stop it.
+    if (!game.clock.IsAtStart())
+    {
+        game.UnlockTime();
+        if (shell.dialogAux)
+        {
+            if (TButton* speed1 = FindSpeedButton(kSpeed1))
+                speed1->SetToggleState(true);
+            game.speedFactor = shell.config.gameSpeed1;
+        }
+    }
+    if (shell.finalMissionDropship)
+        BeginFinalMission(shell);
+}
+
+void OnConfirmButton(GameShell& shell, bool ok)
+{
+    ConfirmDialogListener* listener = shell.confirmListener;
+    if (!listener)
+        return;
+    // Forgotten before it hears the answer, so that a listener that asks again keeps its new question.
+    shell.confirmListener = nullptr;
+    listener->OnConfirm(shell.confirmId, ok, shell.confirmCookie);
+}
+
+void OnBeginGCConfirm(GameShell& shell, bool ok)
+{
+    // A script may answer twice; the second answer finds nothing to answer.
+    if (shell.groundCombatRequests.empty())
+        return;
+    shell.dialogOpen = false;
+    // Yes: the mission begins with the battle hand-over, and the return from the battle removes the
+    // entry. No: the dropship flies home (with the flight orders) and the entry goes.
+    if (ok)
+        return;
+    shell.groundCombatRequests.pop_front();
+    MessageBoxClosed(shell);
+}
+
+void OnBeginBaseAttack(GameShell& shell)
+{
+    if (shell.baseAttacks.empty())
+        return;
+    // The defence of a base with soldiers fit to fight, and the loss of one without, come with the bases'
+    // soldiers; until then the attack ends with the dialog.
+    shell.baseAttacks.pop_front();
+    MessageBoxClosed(shell);
+}
+
+void IceptorDialogClosed(GameShell& shell, int32_t)
+{
+    MessageBoxClosed(shell);
+    // The choices (go on intercepting, a new course, home, clear the alert) are flight orders, given here
+    // once the flights take them.
+    shell.iceptorAircraft = 0;
+}
+
+void ShowFirstBaseDialog(GameShell& shell)
+{
+    shell.dialogOpen = true;
+    shell.dialogAux = false;
+    Game& game = shell.game;
+    if (!(game.shownHints & kGeoscapeHintShown))
+    {
+        game.shownHints |= kGeoscapeHintShown;
+        ShowExplanatoryTooltip(str(kGeoscapeHintTitle), str(kGeoscapeHintText), str(kExplanatoryTooltipScript),
+                               true);
+    }
+    DisplayDialogScript(str(kInitialBaseScript));
+    game.LockTime();
+}
+
+} // namespace Skarvelans

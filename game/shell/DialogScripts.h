@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/foundation/str.h"
+
+#include <initializer_list>
+
+namespace Skarvelans
+{
+
+// One field of a dialog's table: the script reads it from gDialogTable by its name.
+struct DialogField
+{
+    const char* name;
+    KW50::str value;
+};
+
+// Opens a screen script as DisplayDialog { script, name = value, ... } does, through the window manager's
+// script host. The table is built value by value through the Lua API, so a text (a name the player typed,
+// say) is only ever data, never Lua source. False, with a log line, without a script host or when the
+// call fails.
+bool DisplayDialogScript(const KW50::str& script, std::initializer_list<DialogField> fields = {});
+// Opens a screen script as DoModal(script) does, the path handed over as a Lua string.
+bool DoModalScript(const KW50::str& script);
+
+} // namespace Skarvelans

@@ -1,0 +1,84 @@
+#include "game/shell/SwitchScreen.h"
+
+#include "engine/ui/TModalWindow.h"
+#include "engine/ui/TWindowManager.h"
+#include "game/shell/DialogScripts.h"
+#include "game/shell/GameShell.h"
+
+
+using namespace KW50;
+
+namespace Skarvelans
+{
+
+namespace
+{
+
+constexpr char kEncyclopedia[] = "vaskpedia";
+constexpr char kMainMenu[] = "mainmenu";
+constexpr char kPauseMenuScript[] = "scripts/pausemenu.lua";
+constexpr char kBattlePauseMenuScript[] = "scripts/pausemenu_gc.lua";
+
+// The screens that Escape closes (or leaves alone) instead of opening the pause menu over them.
+constexpr const char* kMenuScreens[] = {"pausemenu", "saveload", "mainmenu", "options", "diffselector",
+                                        "vaskpedia", "buttonlistWnd", "victory", "eradicated", "bankrupt"};
+// Of those, the screens that Escape pops.
+constexpr const char* kPoppedScreens[] = {"saveload", "pausemenu", "options", "diffselector", "buttonlistWnd"};
+
+template <size_t N>
+bool IsOneOf(const str& name, const char* const (&names)[N])
+{
+    for (const char* candidate : names)
+    {
+        if (name == str(candidate))
+            return true;
+    }
+    return false;
+}
+
+// The encyclopedia steps back in its history or closes, once it exists.
+void CloseEncyclopedia(TModalWindow&) {}
+
+// Leaves the Earth view's base placement (once the first base stands) or waypoint mode; true when it did.
+// The Earth view's modes come with the Earth view.
+bool LeaveEarthViewMode()
+{
+    return false;
+}
+
+// Slides the main menu's panel back out when it rests shown, once the main menu has its panel.
+void SlideMainMenuPanelAway(TModalWindow&) {}
+
+} // namespace
+
+void SwitchScreen()
+{
+    TWindowManager* manager = GetWindowManager();
+    if (!manager)
+        return;
+    GameShell& shell = GetGameShell();
+    TModalWindow* top = manager->GetTopModal();
+    const str name = top ? top->GetName() : str();
+
+    if (top && name == str(kEncyclopedia))
+    {
+        CloseEncyclopedia(*top);
+        return;
+    }
+    if (shell.dialogOpen)
+        return;
+    if (LeaveEarthViewMode())
+        return;
+    if (!top || !IsOneOf(name, kMenuScreens))
+    {
+        DoModalScript(str(shell.IsBattleRunning() ? kBattlePauseMenuScript : kPauseMenuScript));
+        return;
+    }
+    if (IsOneOf(name, kPoppedScreens))
+        manager->DoPopModal(name);
+    else if (name == str(kMainMenu))
+        SlideMainMenuPanelAway(*top);
+    // The end-of-campaign screens are left only through their own buttons.
+}
+
+} // namespace Skarvelans
