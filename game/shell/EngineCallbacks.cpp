@@ -18,6 +18,7 @@
 #include "game/shell/MouseMoveMessage.h"
 #include "game/shell/PlayShellCue.h"
 #include "game/shell/ShellFlags.h"
+#include "game/widgets/ClearingTextEdit.h"
 #include "game/widgets/NonUniformScaledImage.h"
 
 using namespace KW50;
@@ -63,26 +64,34 @@ bool IsTopModalNamed(TWindowManager* manager, const char* name)
 // Escape on the geoscape does nothing else.
 void SwitchScreenOnEscape() {}
 
-// Escape outside a battle: the first rule that applies is carried out. A focused clearing text edit, an
-// open combo-box drop-down and the explanatory tooltip's dialog come before these rules once those
-// windows exist.
-void HandleEscape(GameShell& shell, TWindowManager* manager)
+// Escape outside a battle: the first rule that applies is carried out. An open combo-box drop-down and
+// the explanatory tooltip's dialog come next once those windows exist. Answers whether the key goes on to
+// the modifier checks and the windows.
+bool HandleEscape(GameShell& shell, TWindowManager* manager)
 {
+    // A focused clearing text edit takes Escape, with or without a listener to tell.
+    TWindow* focus = manager ? manager->GetFocus() : nullptr;
+    if (focus && focus->IsKindOf(ClearingTextEdit::GetCreateFn()))
+    {
+        if (ClearingTextEdit::OnChangeListener* listener = static_cast<ClearingTextEdit*>(focus)->GetListener())
+            listener->OnEditEnded();
+        return true;
+    }
     if (IsNavigationBarVisible())
     {
         SwitchScreenOnEscape();
-        return;
+        return false;
     }
     if (IsAirCombatVisible())
-        return;
+        return false;
     if (shell.dialogOpen)
-        return;
+        return false;
     if (!manager)
-        return;
+        return false;
     if (IsTopModalNamed(manager, kSoldierPoolDialog) || IsTopModalNamed(manager, kEnterRoleNameDialog))
     {
         manager->PopModal();
-        return;
+        return false;
     }
     // Back from a management screen to the geoscape.
     manager->DoPopModal(str(kManagementBarDialog));
@@ -91,6 +100,7 @@ void HandleEscape(GameShell& shell, TWindowManager* manager)
         if (TWindow* bar = root->FindChild(str(kNavigationBar), TWindow::kUnlimitedDepth))
             bar->SetFlags(bar->GetFlags() | TWindow::kFlagVisible);
     }
+    return false;
 }
 
 // The plain arrow of the game becomes the cursor again once the pointer is over a window after another
@@ -129,10 +139,13 @@ bool HandleGeoscapeEvent(GameShell& shell, TWindowManager* manager, const TPlatf
         const int32_t key = KeyboardMessage::GetEventKey(event);
         if (key == kKeyEscape)
         {
-            HandleEscape(shell, manager);
-            return false;
+            if (!HandleEscape(shell, manager))
+                return false;
         }
-        PostKeyboardMessage(manager, event, true);
+        else
+        {
+            PostKeyboardMessage(manager, event, true);
+        }
         if (key == kKeyShift)
             g_shiftHeld = true;
         else if (key == kKeyControl)
