@@ -67,7 +67,8 @@ bool ScalingText::IsA(TTypeTag tag) const
 void ScalingText::Init(TWindowStyle& style)
 {
     const str name = style.GetString("name", str());
-    const str label = TranslateLabel(style.GetString("label", str()));
+    const str written = style.GetString("label", str());
+    const str label = TranslateLabel(written);
     m_outline = style.GetInt("outline", 0);
     m_underlined = style.GetBool("underlined", false);
     m_mouseover = style.GetBool("mouseover", false);
@@ -95,7 +96,8 @@ void ScalingText::Init(TWindowStyle& style)
     if (size == 0)
         size = kZeroFontSize;
 
-    if (label == str(kIgnoredLabel))
+    // Tested as written: the string table has no text for it.
+    if (written == str(kIgnoredLabel))
     {
         SetSize(0, 0);
         return;
