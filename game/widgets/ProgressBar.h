@@ -67,6 +67,7 @@ public:
     KW50::TText* GetMaxText() const { return m_maxText; }
     KW50::TText* GetValueText() const { return m_valueText; }
     TiledImage* GetBackground() const { return m_background; }
+    const std::shared_ptr<KW50::TTexture>& GetBarTexture() const { return m_barTexture; }
 
 private:
     // The number as the texts write it.

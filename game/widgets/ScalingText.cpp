@@ -97,7 +97,8 @@ void ScalingText::Init(TWindowStyle& style)
         size = kZeroFontSize;
 
     // Tested as written: the string table has no text for it.
-    if (written == str(kIgnoredLabel))
+    m_ignored = written == str(kIgnoredLabel);
+    if (m_ignored)
     {
         SetSize(0, 0);
         return;
@@ -118,6 +119,13 @@ void ScalingText::Init(TWindowStyle& style)
     m_hoverColour = style.GetColor("hoverFontColor", colour);
     m_fontSize = size;
     FitFontSize();
+}
+
+void ScalingText::PostChildrenInit(TWindowStyle& style)
+{
+    TText::PostChildrenInit(style);
+    if (m_ignored)
+        SetSize(0, 0);
 }
 
 void ScalingText::SetText(const str& text)

@@ -53,6 +53,8 @@ public:
     bool IsA(TTypeTag tag) const override;
     // Reads the description, then builds the text in the window the base placed.
     void Init(KW50::TWindowStyle& style) override;
+    // An ignored label stays 0 x 0 after the description's size is placed again.
+    void PostChildrenInit(KW50::TWindowStyle& style) override;
     // The background band, then the text, in the mouse-over colour while the mouse is over the window.
     void Draw() override;
     // A left press runs the click handlers; the engine text's link handling gets it when none does.
@@ -119,6 +121,7 @@ private:
     bool m_mouseover = false;
     bool m_mouseoverEnabled = true;
     KW50::str m_rawText;
+    bool m_ignored = false;
 };
 
 // The window when it is a ScalingText, else null, also for null.
