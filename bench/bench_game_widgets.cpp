@@ -176,8 +176,8 @@ private:
             for (int32_t x = 0; x < kPictureSide; ++x)
             {
                 const bool rim = x < 4 || y < 4 || x >= kPictureSide - 4 || y >= kPictureSide - 4;
-                bgra.insert(bgra.end(), {uint8_t(rim ? 200 : 60), uint8_t(rim ? 180 : 40), uint8_t(rim ? 160 : 20),
-                                         255});
+                bgra.insert(bgra.end(),
+                            {uint8_t(rim ? 200 : 60), uint8_t(rim ? 180 : 40), uint8_t(rim ? 160 : 20), 255});
             }
         const std::string path = m_files / "frame";
         std::ofstream(path).close();
@@ -261,8 +261,8 @@ std::string LabelScreenScript()
     for (int32_t i = 0; i < kScreenLabels; ++i)
     {
         script += "ScalingText { x = " + std::to_string((i % kLabelColumns) * kLabelWidth) +
-                  ", y = " + std::to_string((i / kLabelColumns) * kLabelHeight) + ", w = " +
-                  std::to_string(kLabelWidth) + ", h = " + std::to_string(kLabelHeight) +
+                  ", y = " + std::to_string((i / kLabelColumns) * kLabelHeight) +
+                  ", w = " + std::to_string(kLabelWidth) + ", h = " + std::to_string(kLabelHeight) +
                   ", flags = 16, font = { '__DEFAULT', 16 }, label = '#Label " + std::to_string(i) +
                   " of the screen' },\n";
     }

@@ -73,7 +73,8 @@ bool HandleEscape(GameShell& shell, TWindowManager* manager)
     TWindow* focus = manager ? manager->GetFocus() : nullptr;
     if (focus && focus->IsKindOf(ClearingTextEdit::GetCreateFn()))
     {
-        if (ClearingTextEdit::OnChangeListener* listener = static_cast<ClearingTextEdit*>(focus)->GetListener())
+        if (ClearingTextEdit::OnChangeListener* listener =
+                static_cast<ClearingTextEdit*>(focus)->GetListener())
             listener->OnEditEnded();
         return true;
     }

@@ -40,7 +40,7 @@ int32_t HeightOf(const TRect& rect)
 }
 
 TText* AddLabelPart(TWindow& parent, const str& text, int32_t width, int32_t height, int32_t flags,
-               const FontStyle& font, int32_t size, const TColor& colour)
+                    const FontStyle& font, int32_t size, const TColor& colour)
 {
     auto* child = new TText(true);
     child->Setup(text, width, height, flags, font.name, size, colour);
@@ -129,7 +129,8 @@ void DottedLabel::Init(TWindowStyle& style)
         TWindow::Init(style);
     const std::unique_ptr<TLuaTable> table{style.GetTable("font")};
     const FontStyle font = ReadFontStyle(table.get());
-    m_fontSize = static_cast<int32_t>(std::floor(style.GetNumber("fontScale", WidgetCommon::kNoFontScale) * font.size));
+    m_fontSize = static_cast<int32_t>(
+        std::floor(style.GetNumber("fontScale", WidgetCommon::kNoFontScale) * font.size));
     const TColor leftColour = style.GetColor("leftcolor", font.colour);
     const TColor rightColour = style.GetColor("rightcolor", font.colour);
     const TColor dotsColour = style.GetColor("dotscolor", font.colour);
@@ -146,16 +147,16 @@ void DottedLabel::Init(TWindowStyle& style)
 
     const int32_t width = GetWidth();
     const int32_t height = GetHeight();
-    m_leftText = AddLabelPart(*this, left, m_leftWidth ? m_leftWidth : width, height, leftAlign | kOneLine, font,
-                         m_fontSize, leftColour);
-    m_rightText = AddLabelPart(*this, right, m_rightWidth ? m_rightWidth : width, height, rightAlign | kOneLine, font,
-                          m_fontSize, rightColour);
+    m_leftText = AddLabelPart(*this, left, m_leftWidth ? m_leftWidth : width, height, leftAlign | kOneLine,
+                              font, m_fontSize, leftColour);
+    m_rightText = AddLabelPart(*this, right, m_rightWidth ? m_rightWidth : width, height,
+                               rightAlign | kOneLine, font, m_fontSize, rightColour);
     m_rightText->SetPosition(m_rightWidth ? width - m_rightWidth : 0, 0);
     const int32_t dotsWidth =
         width - WidthOf(m_leftText->GetTextRect()) - WidthOf(m_rightText->GetTextRect());
     // A text window needs a width; UpdateDots gives the dots their real one.
-    m_dotsText = AddLabelPart(*this, str(kDot), std::max(dotsWidth, 1), height, dotsAlign | kOneLine, font, m_fontSize,
-                         dotsColour);
+    m_dotsText = AddLabelPart(*this, str(kDot), std::max(dotsWidth, 1), height, dotsAlign | kOneLine, font,
+                              m_fontSize, dotsColour);
     UpdateDots();
 }
 

@@ -91,7 +91,8 @@ void ProgressBar::Init(TWindowStyle& style)
     TWindow::Init(style);
     const std::unique_ptr<TLuaTable> table{style.GetTable("font")};
     const FontStyle font = ReadFontStyle(table.get());
-    const auto textSize = static_cast<int32_t>(std::floor(style.GetNumber("fontScale", WidgetCommon::kNoFontScale) * font.size));
+    const auto textSize = static_cast<int32_t>(
+        std::floor(style.GetNumber("fontScale", WidgetCommon::kNoFontScale) * font.size));
     m_barHeight = style.GetInt("barheight", 0);
     m_barColour = style.GetColor("barcolor", kDefaultBarColour);
     m_barColour2 = style.GetColor("barcolor2", kDefaultBarColour);
@@ -130,8 +131,8 @@ void ProgressBar::MakeBackground(const str& image, int32_t border)
         m_background->SetSize(GetWidth(), m_barHeight);
 }
 
-void ProgressBar::Setup(int32_t barHeight, const str& barImage, const str& backgroundImage, int32_t backgroundBorder,
-                        const TColor& barColour)
+void ProgressBar::Setup(int32_t barHeight, const str& barImage, const str& backgroundImage,
+                        int32_t backgroundBorder, const TColor& barColour)
 {
     m_barHeight = barHeight;
     m_barColour = barColour;

@@ -271,7 +271,8 @@ void ScalingText::Draw()
 
 ScalingText* CastToScalingText(TWindow* window)
 {
-    return window && window->IsKindOf(ScalingText::GetCreateFn()) ? static_cast<ScalingText*>(window) : nullptr;
+    return window && window->IsKindOf(ScalingText::GetCreateFn()) ? static_cast<ScalingText*>(window)
+                                                                  : nullptr;
 }
 
 } // namespace Skarvelans

@@ -1,7 +1,7 @@
+#include "game/widgets/DottedLabel.h"
 #include "engine/render/TTextGraphic.h"
 #include "engine/ui/TText.h"
 #include "game/shell/GameShell.h"
-#include "game/widgets/DottedLabel.h"
 #include "tests/game/widgets/WidgetShellFixture.h"
 
 #include <gtest/gtest.h>
@@ -40,8 +40,8 @@ TEST_F(DottedLabelTest, DotsFillTheGapBetweenTheTextsOrAGivenSpan)
     EXPECT_TRUE(DotsShown(label));
     EXPECT_GT(DotCount(label), 10);
     EXPECT_EQ(dots->GetRect().left, LeftEnd(label));
-    EXPECT_EQ(dots->GetRect().right, 300 - (label->GetRightText()->GetTextRect().right -
-                                            label->GetRightText()->GetTextRect().left));
+    EXPECT_EQ(dots->GetRect().right,
+              300 - (label->GetRightText()->GetTextRect().right - label->GetRightText()->GetTextRect().left));
 
     DottedLabel* spanned = Label("left = '#Strength', right = '#42', dotsl = 40, dotsr = 200");
     EXPECT_EQ(RectText(spanned->GetDotsText()->GetRect()).substr(0, 3), "40,");
@@ -93,7 +93,8 @@ TEST_F(DottedLabelTest, AnEqualTextChangesNothingAndANewOneRefitsTheDots)
     const int32_t before = DotCount(label);
     label->GetDotsText()->SetText("marker");
     label->SetRightText("10");
-    EXPECT_EQ(label->GetDotsText()->GetText(), str("marker")) << "the same text does not place the dots again";
+    EXPECT_EQ(label->GetDotsText()->GetText(), str("marker"))
+        << "the same text does not place the dots again";
     label->SetRightText("1000");
     EXPECT_LT(DotCount(label), before);
 }
@@ -104,8 +105,9 @@ TEST_F(DottedLabelTest, AutoscaledLabelsShrinkBothTextsUntilTheyFitSideBySide)
     GetGameShell().config.autoscaleTexts = true;
     DottedLabel* label = Label("w = 120, left = '#Left', right = '#Right'");
     label->SetLeftText("A much longer left side");
-    const int32_t width = (LeftEnd(label) - label->GetLeftText()->GetTextRect().left) +
-                          (label->GetRightText()->GetTextRect().right - label->GetRightText()->GetTextRect().left);
+    const int32_t width =
+        (LeftEnd(label) - label->GetLeftText()->GetTextRect().left) +
+        (label->GetRightText()->GetTextRect().right - label->GetRightText()->GetTextRect().left);
     EXPECT_LE(width, 120);
     EXPECT_LT(label->GetLeftText()->GetGraphic()->GetSize(), 14);
     EXPECT_EQ(label->GetRightText()->GetGraphic()->GetSize(), label->GetLeftText()->GetGraphic()->GetSize());

@@ -1,5 +1,5 @@
-#include "engine/ui/TText.h"
 #include "game/widgets/ProgressBar.h"
+#include "engine/ui/TText.h"
 #include "game/widgets/TiledImage.h"
 #include "tests/game/widgets/WidgetShellFixture.h"
 
@@ -19,8 +19,10 @@ class ProgressBarTest : public GameWidgetTest
 protected:
     ProgressBar* Bar(const std::string& properties)
     {
-        return Make(new ProgressBar, "{ w = 200, h = 30, barheight = 12, font = { '__DEFAULT', 12 }, min = 0, "
-                                     "max = 100, " + properties + " }");
+        return Make(new ProgressBar,
+                    "{ w = 200, h = 30, barheight = 12, font = { '__DEFAULT', 12 }, min = 0, "
+                    "max = 100, " +
+                        properties + " }");
     }
     static std::string TextOf(const TText* text) { return text ? text->GetText().CStr() : "<none>"; }
 };
@@ -57,7 +59,8 @@ TEST_F(ProgressBarTest, TheValueTextKeepsClearOfTheBoundsTexts)
     for (int32_t v : {1000, 9000})
     {
         bar->SetValue(v);
-        EXPECT_GE(value->GetRect().left, bar->GetMinText()->GetTextRect().right + ProgressBar::kValueTextGap) << v;
+        EXPECT_GE(value->GetRect().left, bar->GetMinText()->GetTextRect().right + ProgressBar::kValueTextGap)
+            << v;
         EXPECT_LE(value->GetRect().left + value->GetWidth() - 2,
                   bar->GetMaxText()->GetTextRect().left - ProgressBar::kValueTextGap)
             << v;

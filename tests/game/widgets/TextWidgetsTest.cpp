@@ -51,8 +51,9 @@ protected:
     {
         GameWidgetTest::SetUp();
         m_autoscale = GetGameShell().config.autoscaleTexts;
-        AddFile(kStringFile, "<Workbook>\n<Row><Cell><Data Type=\"String\">Hangar</Data></Cell>"
-                             "<Cell><Data Type=\"String\">Aircraft hangar</Data></Cell></Row>\n</Workbook>\n");
+        AddFile(kStringFile,
+                "<Workbook>\n<Row><Cell><Data Type=\"String\">Hangar</Data></Cell>"
+                "<Cell><Data Type=\"String\">Aircraft hangar</Data></Cell></Row>\n</Workbook>\n");
         ASSERT_TRUE(TPlatform::Get()->GetStringTable()->Load(kStringFile));
         m_manager->SetTextOptionFlag(true);
         Lua("gClicks = 0; gRightClicks = 0");
@@ -69,7 +70,8 @@ protected:
     }
     ClearingTextEdit* Edit(const std::string& properties)
     {
-        auto* edit = Make(new ClearingTextEdit, "{ name = 'edit', w = 200, h = 24, length = 20, " + properties + " }");
+        auto* edit =
+            Make(new ClearingTextEdit, "{ name = 'edit', w = 200, h = 24, length = 20, " + properties + " }");
         edit->SetListener(&listener);
         return edit;
     }
@@ -97,7 +99,8 @@ TEST_F(TextWidgetsTest, LabelsAreTranslatedUnlessMarkedOrNumbers)
         const char* label;
         const char* shown;
     };
-    for (const Case& c : {Case{"#abc", "abc"}, Case{"3.14", "3.14"}, Case{"Hangar", "Aircraft hangar"}, Case{"", ""}})
+    for (const Case& c :
+         {Case{"#abc", "abc"}, Case{"3.14", "3.14"}, Case{"Hangar", "Aircraft hangar"}, Case{"", ""}})
     {
         ScalingText* text = Text(std::string("label = '") + c.label + "'");
         EXPECT_EQ(Shown(text), c.shown) << c.label;
@@ -137,7 +140,8 @@ TEST_F(TextWidgetsTest, IgnoredAndSizelessLabelsBuildNoText)
 
     ScalingText* sizeless = Make(new ScalingText, "{ name = 'flat', w = 50, h = 0, label = '#Words' }");
     EXPECT_EQ(sizeless->GetGraphic(), nullptr);
-    EXPECT_EQ(CountInLog("ERROR: Attempting to create text window of size(0,0): named 'flat', label 'Words'"), 1);
+    EXPECT_EQ(CountInLog("ERROR: Attempting to create text window of size(0,0): named 'flat', label 'Words'"),
+              1);
 }
 
 TEST_F(TextWidgetsTest, TheMarkupWrapsTheTextAndClosesInReverse)
@@ -163,7 +167,8 @@ TEST_F(TextWidgetsTest, ClicksRunTheLinkHandlerElseTheCommandAndARightClickIsNot
 {
     lua_register(Script()->GetLuaState(), "IsRightClick", &LuaIsRightClick);
     Lua("gMarks = ''");
-    ScalingText* text = Text("label = '#abc', command = function() gMarks = gMarks .. tostring(IsRightClick()) .. ' ' end");
+    ScalingText* text =
+        Text("label = '#abc', command = function() gMarks = gMarks .. tostring(IsRightClick()) .. ' ' end");
     g_clicked = text;
     EXPECT_FALSE(text->OnMouseEvent(InsideText(text), kButtonRightDown)) << "a right press is never taken";
     EXPECT_TRUE(text->OnMouseDown(InsideText(text)));
@@ -173,8 +178,9 @@ TEST_F(TextWidgetsTest, ClicksRunTheLinkHandlerElseTheCommandAndARightClickIsNot
 
     // A link under the press goes to the hyperlink handler instead of the command; plain text does not.
     RecordingHyperlinks links;
-    ScalingText* linked = Make(new ScalingText, "{ w = 400, h = 40, label = \"#<a id='go'>GOGOGO</a> plain words\", "
-                                                "command = function() gMarks = gMarks .. 'command ' end }");
+    ScalingText* linked =
+        Make(new ScalingText, "{ w = 400, h = 40, label = \"#<a id='go'>GOGOGO</a> plain words\", "
+                              "command = function() gMarks = gMarks .. 'command ' end }");
     linked->SetHyperlinkHandler(&links);
     std::optional<TPoint> onLink;
     std::optional<TPoint> offLink;
@@ -194,7 +200,8 @@ TEST_F(TextWidgetsTest, ClicksRunTheLinkHandlerElseTheCommandAndARightClickIsNot
 
 TEST_F(TextWidgetsTest, AutoscaledTextsShrinkUntilTheyFit)
 {
-    const std::string narrow = "w = 60, h = 20, flags = 16, font = { '__DEFAULT', 16 }, label = '#A rather long label'";
+    const std::string narrow =
+        "w = 60, h = 20, flags = 16, font = { '__DEFAULT', 16 }, label = '#A rather long label'";
     GetGameShell().config.autoscaleTexts = false;
     ScalingText* kept = Text(narrow);
     EXPECT_EQ(kept->GetGraphic()->GetSize(), 16);
@@ -212,7 +219,8 @@ TEST_F(TextWidgetsTest, AutoscaledTextsShrinkUntilTheyFit)
     EXPECT_GT(shrunk->GetTextRect().right - shrunk->GetTextRect().left, 60) << "one size more would not fit";
 
     // A text that fits at no size stops at size 1.
-    ScalingText* tiny = Make(new ScalingText, "{ w = 2, h = 2, flags = 16, label = '#Far too long for two pixels' }");
+    ScalingText* tiny =
+        Make(new ScalingText, "{ w = 2, h = 2, flags = 16, label = '#Far too long for two pixels' }");
     EXPECT_EQ(tiny->GetGraphic()->GetSize(), 1);
 }
 

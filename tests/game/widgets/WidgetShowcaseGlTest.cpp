@@ -48,7 +48,8 @@ protected:
             m_manager->SetTextOptionFlag(true);
         }
         RegisterGameWindowTypes(*m_manager);
-        Lua(ReadWholeFile(RepositoryPath(std::string("assets/scripts/") + script)).value_or("error('no script')"));
+        Lua(ReadWholeFile(RepositoryPath(std::string("assets/scripts/") + script))
+                .value_or("error('no script')"));
         LoadPictures(m_manager->GetTopModal());
     }
 
@@ -109,14 +110,14 @@ class WidgetShowcaseGlTest : public ShowcaseGlTest
 protected:
     void SetUp() override
     {
-        std::vector<std::string> assets{"scripts/widgetshowcase.lua", "fonts/skarvelans.mvec",
-                                        "uitextures/frametop.png", "uitextures/white.png",
-                                        "uitextures/button_normal.png", "uitextures/button_pressed.png",
-                                        "uitextures/button_over.png", "uitextures/button_mask.png",
+        std::vector<std::string> assets{"scripts/widgetshowcase.lua",       "fonts/skarvelans.mvec",
+                                        "uitextures/frametop.png",          "uitextures/white.png",
+                                        "uitextures/button_normal.png",     "uitextures/button_pressed.png",
+                                        "uitextures/button_over.png",       "uitextures/button_mask.png",
                                         "uitextures/whiteframe_rounded.png"};
-        for (const char* piece : {"bg", "corner_tl", "corner_tr", "corner_bl", "corner_br", "edge_t", "edge_t_small",
-                                  "edge_b", "edge_b_small", "edge_l", "edge_r", "mid_tl", "mid_tr", "mid_bl",
-                                  "mid_br"})
+        for (const char* piece :
+             {"bg", "corner_tl", "corner_tr", "corner_bl", "corner_br", "edge_t", "edge_t_small", "edge_b",
+              "edge_b_small", "edge_l", "edge_r", "mid_tl", "mid_tr", "mid_bl", "mid_br"})
             assets.push_back(std::string("uitextures/gsdialog/") + piece + ".png");
         Open("widgetshowcase.lua", assets);
     }
@@ -181,7 +182,6 @@ TEST_F(WidgetShowcaseGlTest, APressedButtonShowsItsPressedState)
     EXPECT_EQ(At(DrawAndReadBack(), 170, 10), Rgb(230, 140, 40));
 }
 
-
 // The text widgets' showcase, its labels translated through the bundled string table.
 class TextShowcaseGlTest : public ShowcaseGlTest
 {
@@ -189,7 +189,8 @@ protected:
     void SetUp() override
     {
         Open("textwidgetshowcase.lua",
-             {"strings.xml", "fonts/skarvelans.mvec", "uitextures/progress_fill.png", "uitextures/progress_back.png"},
+             {"strings.xml", "fonts/skarvelans.mvec", "uitextures/progress_fill.png",
+              "uitextures/progress_back.png"},
              true);
     }
     // How many pixels of the screen rectangle the predicate picks.
@@ -225,7 +226,8 @@ TEST_F(TextShowcaseGlTest, ARealMouseMoveOverATextTurnsItsInkToTheHoverColour)
     EXPECT_EQ(Count(before, area, IsRedInk), 0);
 
     const TRect text = hover->GetTextRect();
-    Dispatch(kEventMouseMove, area.left + (text.left + text.right) / 2, area.top + (text.top + text.bottom) / 2);
+    Dispatch(kEventMouseMove, area.left + (text.left + text.right) / 2,
+             area.top + (text.top + text.bottom) / 2);
     const std::vector<uint32_t> over = DrawAndReadBack();
     EXPECT_GT(Count(over, area, IsRedInk), 20);
     EXPECT_EQ(Count(over, area, IsGreenInk), 0);
@@ -261,8 +263,8 @@ TEST_F(TextShowcaseGlTest, DotsAreDrawnBetweenTheTwoTextsOfALabel)
     ASSERT_EQ(pixels.size(), static_cast<size_t>(kScreenWidth * kScreenHeight));
     const TRect whole = label->GetScreenRectCopy();
     const int32_t leftEnd = whole.left + label->GetLeftText()->GetTextRect().right;
-    const int32_t rightStart = whole.left + label->GetRightText()->GetRect().left +
-                               label->GetRightText()->GetTextRect().left;
+    const int32_t rightStart =
+        whole.left + label->GetRightText()->GetRect().left + label->GetRightText()->GetTextRect().left;
     ASSERT_LT(leftEnd, rightStart);
     EXPECT_GT(Count(pixels, TRect(leftEnd, whole.top, rightStart, whole.bottom), IsYellowInk), 10);
     EXPECT_EQ(Count(pixels, TRect(whole.left, whole.top, leftEnd, whole.bottom), IsYellowInk), 0);
