@@ -1,7 +1,9 @@
 // A game frame of 1 000 tiled (nine-cell) pictures and 1 000 stretched pictures drawn through the window
 // manager on the OpenGL back end, offscreen. Each iteration draws one frame and reads one pixel back, so
 // the drawing is inside the timing. A second benchmark counts the heap allocations of the tiled pictures'
-// own draws, which should be none.
+// own draws, which should be none. A third opens a screen of 300 scaling texts from its script with
+// "autoscaleTexts" on, each label too long for its window, so that every text shrinks step by step and is
+// laid out again at each step.
 
 #include "engine/foundation/EngineMain.h"
 #include "engine/foundation/FileTable.h"
@@ -16,6 +18,9 @@
 #include "engine/render/TTexture.h"
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TWindowManager.h"
+#include "engine/ui/TWindowScript.h"
+#include "game/shell/GameShell.h"
+#include "game/shell/GameWindowTypes.h"
 #include "game/widgets/NonUniformScaledImage.h"
 #include "game/widgets/TiledImage.h"
 #include "platform/DeviceFramework.h"
@@ -73,29 +78,16 @@ constexpr int32_t kColumns = kScreenWidth / kCellWidth;
 constexpr int kWarmUpFrames = 5;
 constexpr char kPicture[] = "bench/frame.png";
 
-// The engine with its window manager on a real OpenGL device of an offscreen window, and one page of
-// 1 000 tiled and 1 000 stretched pictures of a 32 x 32 frame picture served from memory.
+// The engine with its window manager on a real OpenGL device of an offscreen window and, for the frame
+// benchmarks, one page of 1 000 tiled and 1 000 stretched pictures of a 32 x 32 frame picture served from
+// memory.
 class WidgetFrame
 {
 public:
     bool Start()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("XDG_DATA_HOME", m_home.Path().c_str(), 1);
-        EnginePreInit();
-        TPlatformData* data = CreatePlatformData("bench", 0, true);
-        if (!data)
+        if (!StartEngine() || !ServePicture())
             return false;
-        m_facade = new TPlatform(data);
-        LogInit(m_log.Path().c_str());
-        TSettings::Set("gfxnull", "0");
-        RegisterFrameworkCallbacks(data);
-        m_facade->SetDisplayMode(kScreenWidth, kScreenHeight, false, false, 0);
-        if (!m_facade->IsDeviceReady() || !ServePicture())
-            return false;
-        TRenderer* renderer = TRenderer::GetInstance();
-        renderer->PushViewport(renderer->GetViewport());
-        m_manager = GetWindowManager();
         auto* page = new TModalWindow;
         page->SetSize(kScreenWidth, kScreenHeight);
         m_manager->PushModal(page);
@@ -124,6 +116,28 @@ public:
         }
         return true;
     }
+    // The engine with its window manager on a real OpenGL device of an offscreen window.
+    bool StartEngine()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("XDG_DATA_HOME", m_home.Path().c_str(), 1);
+        EnginePreInit();
+        TPlatformData* data = CreatePlatformData("bench", 0, true);
+        if (!data)
+            return false;
+        m_facade = new TPlatform(data);
+        LogInit(m_log.Path().c_str());
+        TSettings::Set("gfxnull", "0");
+        RegisterFrameworkCallbacks(data);
+        m_facade->SetDisplayMode(kScreenWidth, kScreenHeight, false, false, 0);
+        if (!m_facade->IsDeviceReady())
+            return false;
+        TRenderer* renderer = TRenderer::GetInstance();
+        renderer->PushViewport(renderer->GetViewport());
+        m_manager = GetWindowManager();
+        return m_manager != nullptr;
+    }
+    TWindowManager* Manager() const { return m_manager; }
     void Stop()
     {
         m_tiled.clear();
@@ -162,8 +176,8 @@ private:
             for (int32_t x = 0; x < kPictureSide; ++x)
             {
                 const bool rim = x < 4 || y < 4 || x >= kPictureSide - 4 || y >= kPictureSide - 4;
-                bgra.insert(bgra.end(), {uint8_t(rim ? 200 : 60), uint8_t(rim ? 180 : 40), uint8_t(rim ? 160 : 20),
-                                         255});
+                bgra.insert(bgra.end(),
+                            {uint8_t(rim ? 200 : 60), uint8_t(rim ? 180 : 40), uint8_t(rim ? 160 : 20), 255});
             }
         const std::string path = m_files / "frame";
         std::ofstream(path).close();
@@ -233,7 +247,62 @@ void BM_TiledDrawAllocations(benchmark::State& state)
     frame.Stop();
 }
 
+constexpr int32_t kScreenLabels = 300;
+
+// The script of a screen of scaling texts in a grid of 60 x 16 cells, each label about four times as wide as
+// its cell at the starting size.
+std::string LabelScreenScript()
+{
+    constexpr int32_t kLabelWidth = 60;
+    constexpr int32_t kLabelHeight = 16;
+    constexpr int32_t kLabelColumns = kScreenWidth / kLabelWidth;
+    std::string script = "MakeDialog { name = 'labels', w = " + std::to_string(kScreenWidth) +
+                         ", h = " + std::to_string(kScreenHeight) + ",\n";
+    for (int32_t i = 0; i < kScreenLabels; ++i)
+    {
+        script += "ScalingText { x = " + std::to_string((i % kLabelColumns) * kLabelWidth) +
+                  ", y = " + std::to_string((i / kLabelColumns) * kLabelHeight) +
+                  ", w = " + std::to_string(kLabelWidth) + ", h = " + std::to_string(kLabelHeight) +
+                  ", flags = 16, font = { '__DEFAULT', 16 }, label = '#Label " + std::to_string(i) +
+                  " of the screen' },\n";
+    }
+    return script + "}";
+}
+
+void BM_OpenLabelScreen(benchmark::State& state)
+{
+    WidgetFrame frame;
+    if (!frame.StartEngine())
+    {
+        frame.Stop();
+        state.SkipWithError("no OpenGL device for the engine");
+        return;
+    }
+    TWindowManager* manager = frame.Manager();
+    RegisterGameWindowTypes(*manager);
+    GameConfig& config = GetGameShell().config;
+    const bool autoscale = config.autoscaleTexts;
+    config.autoscaleTexts = true;
+    const std::string script = LabelScreenScript();
+    for (auto _ : state)
+    {
+        if (manager->GetScript()->DoLuaString(script.c_str()) != 0)
+        {
+            state.SkipWithError("the label screen did not open");
+            break;
+        }
+        state.PauseTiming();
+        manager->PopModal();
+        manager->DestroyPending();
+        state.ResumeTiming();
+    }
+    config.autoscaleTexts = autoscale;
+    state.counters["labels"] = kScreenLabels;
+    frame.Stop();
+}
+
 } // namespace
 
+BENCHMARK(BM_OpenLabelScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WidgetFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiledDrawAllocations)->Unit(benchmark::kMillisecond);

@@ -23,7 +23,7 @@ namespace KW50
 namespace
 {
 
-// The scale the graphic is drawn and measured at.
+// The scale the graphic is measured at.
 constexpr float kTextScale = 1.0f;
 // Entries of a description's "font" table.
 constexpr double kFontNameEntry = 1;
@@ -112,12 +112,7 @@ void TText::Init(TWindowStyle& style)
     str fontName(kDefaultFontName);
     double fontSize = kDefaultFontSize;
     TColor colour = DefaultFontColour();
-    if (std::unique_ptr<TLuaTable> font{style.GetTable("font")})
-    {
-        fontName = font->GetString(kFontNameEntry, fontName);
-        fontSize = font->GetNumber(kFontSizeEntry, fontSize);
-        colour = font->GetColorAt(kFontColourEntry, colour);
-    }
+    ReadFontTable(style, fontName, fontSize, colour);
     // A script's number may be anything; out of range it saturates instead of overflowing.
     int32_t size = LuaNumberToInt(fontSize);
     if (size == 0)
@@ -142,19 +137,31 @@ void TText::Init(TWindowStyle& style)
     Setup(label, GetWidth(), GetHeight(), flags, fontName, size, colour);
 
     if (rotation != 0.0f)
-    {
-        // The origin is placed like a window of this one's size inside the parent.
-        const TWindow* parent = GetParent();
-        const bool hasParent = parent != nullptr;
-        int32_t width = GetWidth();
-        int32_t height = GetHeight();
-        ResolveAxisPlacement(originX, width, (originAlign & kAlignHorizontalCentre) != 0,
-                             (originAlign & kAlignRight) != 0, hasParent, hasParent ? parent->GetWidth() : 0);
-        ResolveAxisPlacement(originY, height, (originAlign & kAlignVerticalCentre) != 0,
-                             (originAlign & kAlignBottom) != 0, hasParent,
-                             hasParent ? parent->GetHeight() : 0);
-        SetRotation(rotation, -originX, -originY);
-    }
+        ApplyRotation(rotation, originX, originY, originAlign);
+}
+
+bool TText::ReadFontTable(const TWindowStyle& style, str& name, double& size, TColor& colour)
+{
+    std::unique_ptr<TLuaTable> font{style.GetTable("font")};
+    if (!font)
+        return false;
+    name = font->GetString(kFontNameEntry, name);
+    size = font->GetNumber(kFontSizeEntry, size);
+    colour = font->GetColorAt(kFontColourEntry, colour);
+    return true;
+}
+
+void TText::ApplyRotation(float degrees, int32_t originX, int32_t originY, int32_t align)
+{
+    const TWindow* parent = GetParent();
+    const bool hasParent = parent != nullptr;
+    int32_t width = GetWidth();
+    int32_t height = GetHeight();
+    ResolveAxisPlacement(originX, width, (align & kAlignHorizontalCentre) != 0, (align & kAlignRight) != 0,
+                         hasParent, hasParent ? parent->GetWidth() : 0);
+    ResolveAxisPlacement(originY, height, (align & kAlignVerticalCentre) != 0, (align & kAlignBottom) != 0,
+                         hasParent, hasParent ? parent->GetHeight() : 0);
+    SetRotation(degrees, -originX, -originY);
 }
 
 bool TText::Setup(const str& text, int32_t width, int32_t height, int32_t flags, const str& fontName,
@@ -210,7 +217,7 @@ void TText::Draw()
     TRenderer* renderer = TRenderer::GetInstance();
     // A text drawn inside another 2D block leaves that block to its owner.
     const bool entered = !renderer->IsIn2d() && renderer->Begin2d();
-    m_graphic->Draw(TVec2(0.0f, 0.0f), GetHeight(), kTextScale, m_drawFactor, nullptr);
+    m_graphic->Draw(TVec2(0.0f, 0.0f), GetHeight(), m_scale, m_drawFactor, nullptr);
     if (entered)
         renderer->End2d();
 }

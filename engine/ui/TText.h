@@ -65,6 +65,9 @@ public:
     void SetRotation(float degrees, int32_t originX, int32_t originY);
     // The opacity factor handed to the graphic when drawing.
     void SetDrawFactor(float factor) { m_drawFactor = factor; }
+    // The scale the graphic is drawn at (1 draws it as laid out).
+    void SetDrawScale(float scale) { m_scale = scale; }
+    float GetDrawScale() const { return m_scale; }
 
     // Null until Setup ran (a description of zero size never gets one).
     TTextGraphic* GetGraphic() const { return m_graphic.get(); }
@@ -74,13 +77,22 @@ public:
     // The hyperlink pressed and not yet released; empty when none.
     const str& GetPressedLink() const { return m_pressedLink; }
 
-private:
+protected:
     // The description's label as it is shown: translated while the window manager's switch is on.
     static str TranslateLabel(const str& label);
+    // The description's "font" table (name, size, colour) over the defaults given; false, changing
+    // nothing, without a table.
+    static bool ReadFontTable(const TWindowStyle& style, str& name, double& size, TColor& colour);
+    // Turns the text by the angle about the origin, which is placed like a window of this one's size inside
+    // the parent with the alignment bits of "rotationAlign".
+    void ApplyRotation(float degrees, int32_t originX, int32_t originY, int32_t align);
+
+private:
     // Runs the command of the button the link names in this window's modal window.
     void RunLinkCommand(const str& link);
 
     std::unique_ptr<TTextGraphic> m_graphic;
+    float m_scale = 1.0f;
     float m_drawFactor = 1.0f;
     int32_t m_padding = 0;
     str m_pressedLink;

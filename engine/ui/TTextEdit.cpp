@@ -325,8 +325,12 @@ bool TTextEdit::OnChar(const str& character)
         {
             if (!OnEdit(kEditMove, code))
                 return false;
-            m_text.Erase(m_cursor - 1, 1);
-            --m_cursor;
+            // The hook may have replaced the text and moved the cursor to the start.
+            if (m_cursor > 0)
+            {
+                m_text.Erase(m_cursor - 1, 1);
+                --m_cursor;
+            }
             Refresh();
             PostChanged();
             return true;

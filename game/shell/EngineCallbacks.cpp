@@ -21,6 +21,7 @@
 #include "game/shell/PlayShellCue.h"
 #include "game/shell/ShellFlags.h"
 #include "game/shell/SwitchScreen.h"
+#include "game/widgets/ClearingTextEdit.h"
 #include "game/widgets/NonUniformScaledImage.h"
 
 using namespace KW50;
@@ -79,28 +80,37 @@ bool CloseExplanatoryTooltip(GameShell& shell, TWindowManager* manager)
     return true;
 }
 
-// Escape outside a battle: the first rule that applies is carried out. A focused clearing text edit, an
-// open combo-box drop-down and the explanatory tooltip's dialog come before these rules once those
-// windows exist.
-void HandleEscape(GameShell& shell, TWindowManager* manager)
+// Escape outside a battle: the first rule that applies is carried out. An open combo-box drop-down comes
+// after the focused edit once it exists. Answers whether the key goes on to the modifier checks and the
+// windows.
+bool HandleEscape(GameShell& shell, TWindowManager* manager)
 {
+    // A focused clearing text edit takes Escape, with or without a listener to tell.
+    TWindow* focus = manager ? manager->GetFocus() : nullptr;
+    if (focus && focus->IsKindOf(ClearingTextEdit::GetCreateFn()))
+    {
+        if (ClearingTextEdit::OnChangeListener* listener =
+                static_cast<ClearingTextEdit*>(focus)->GetListener())
+            listener->OnEditEnded();
+        return true;
+    }
     if (CloseExplanatoryTooltip(shell, manager))
-        return;
+        return false;
     if (IsNavigationBarVisible())
     {
         SwitchScreenOnEscape();
-        return;
+        return false;
     }
     if (IsAirCombatVisible())
-        return;
+        return false;
     if (shell.dialogOpen)
-        return;
+        return false;
     if (!manager)
-        return;
+        return false;
     if (IsTopModalNamed(manager, kSoldierPoolDialog) || IsTopModalNamed(manager, kEnterRoleNameDialog))
     {
         manager->PopModal();
-        return;
+        return false;
     }
     // Back from a management screen to the geoscape.
     manager->DoPopModal(str(kManagementBarDialog));
@@ -109,6 +119,7 @@ void HandleEscape(GameShell& shell, TWindowManager* manager)
         if (TWindow* bar = root->FindChild(str(kNavigationBar), TWindow::kUnlimitedDepth))
             bar->SetFlags(bar->GetFlags() | TWindow::kFlagVisible);
     }
+    return false;
 }
 
 // The plain arrow of the game becomes the cursor again once the pointer is over a window after another
@@ -147,10 +158,13 @@ bool HandleGeoscapeEvent(GameShell& shell, TWindowManager* manager, const TPlatf
         const int32_t key = KeyboardMessage::GetEventKey(event);
         if (key == kKeyEscape)
         {
-            HandleEscape(shell, manager);
-            return false;
+            if (!HandleEscape(shell, manager))
+                return false;
         }
-        PostKeyboardMessage(manager, event, true);
+        else
+        {
+            PostKeyboardMessage(manager, event, true);
+        }
         if (key == kKeyShift)
             g_shiftHeld = true;
         else if (key == kKeyControl)

@@ -1,10 +1,14 @@
 #include "game/shell/GameWindowTypes.h"
 
 #include "engine/ui/TWindowManager.h"
+#include "game/widgets/ClearingTextEdit.h"
+#include "game/widgets/DottedLabel.h"
 #include "game/widgets/GSDialog.h"
 #include "game/widgets/MessageDialog.h"
 #include "game/widgets/NonUniformScaledButton.h"
 #include "game/widgets/NonUniformScaledImage.h"
+#include "game/widgets/ProgressBar.h"
+#include "game/widgets/ScalingText.h"
 #include "game/widgets/TMovableWindow.h"
 #include "game/widgets/TiledButton.h"
 #include "game/widgets/TiledImage.h"
@@ -39,9 +43,9 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"UFODisplay", nullptr},
     {"ManagementBar", nullptr},
     {"BaseView", nullptr},
-    {"DottedLabel", nullptr},
-    {"DottedLabelsContainer", nullptr},
-    {"ProgressBar", nullptr},
+    {"DottedLabel", &DottedLabel::Create},
+    {"DottedLabelsContainer", &DottedLabelsContainer::Create},
+    {"ProgressBar", &ProgressBar::Create},
     {"Container", nullptr},
     {"Tooltip", &Tooltip::Create},
     {"BaseButton", nullptr},
@@ -56,9 +60,9 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"WeaponSlot", nullptr},
     {"InventorySlot", nullptr},
     {"InventoryContainer", nullptr},
-    {"ClearingTextEdit", nullptr},
+    {"ClearingTextEdit", &ClearingTextEdit::Create},
     {"ComboBox", nullptr},
-    {"ScalingText", nullptr},
+    {"ScalingText", &ScalingText::Create},
     {"TitledFrame", &TitledFrame::Create},
     {"RCButton", nullptr},
     {"InterceptDialog", nullptr},

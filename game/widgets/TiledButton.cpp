@@ -7,6 +7,7 @@
 #include "game/geoscape/GetModTexture.h"
 #include "game/shell/GameShell.h"
 #include "game/widgets/GameButtonStyle.h"
+#include "game/widgets/ShrinkTextToFit.h"
 #include "game/widgets/TiledImage.h"
 #include "game/widgets/TranslateLabel.h"
 #include "game/widgets/WidgetCommon.h"
@@ -19,11 +20,6 @@ namespace Skarvelans
 namespace
 {
 
-constexpr char kUntranslatedMark[] = "#";
-constexpr char kOutlineFormat[] = "<outline color='000000' size='%d'>";
-constexpr char kUnderlineOpen[] = "<u>";
-constexpr char kUnderlineClose[] = "</u>";
-constexpr int32_t kSmallestFontSize = 1;
 constexpr float kShownAlphaFactor = 2.0f;
 constexpr float kHiddenAlphaFactor = 0.5f;
 
@@ -34,17 +30,14 @@ str StateLabel(const GameButtonStyle& s, int32_t state)
     str text = s.type != TButton::kPush && offState && s.offLabel.IsNotEmpty() ? s.offLabel : s.label;
     if (text.IsEmpty())
         return text;
-    if (text.Find(str(kUntranslatedMark)) == 0)
-        text = text.Substr(1);
-    else
-        text = TranslateLabel(text);
+    text = TranslateUnlessMarked(text);
     const bool anyOutlineFlag = s.outlineSelected || s.outlineHovered;
     const bool outlined = s.outline > 0 && (!anyOutlineFlag || (s.outlineSelected && IsGameButtonDown(state)) ||
                                             (s.outlineHovered && state == TButton::kStateRollover));
     if (outlined)
-        text = str::Format(kOutlineFormat, s.outline) + text;
+        text = str::Format(WidgetCommon::kOutlineOpenFormat, s.outline) + text;
     if (s.underlined || (s.underlineSelect && state != TButton::kStateNormal))
-        text = str(kUnderlineOpen) + text + str(kUnderlineClose);
+        text = str(WidgetCommon::kUnderlineOpen) + text + str(WidgetCommon::kUnderlineClose);
     return text;
 }
 
@@ -61,18 +54,6 @@ TText* LabelOf(const TWindow* image)
 {
     TWindow* label = image ? image->FindChild(WidgetCommon::kLabelName, WidgetCommon::kDirectChildren) : nullptr;
     return label && label->IsKindOf(TText::GetCreateFn()) ? static_cast<TText*>(label) : nullptr;
-}
-
-// Lowers the font size until the label's text fits its picture, stopping at the smallest size.
-void ShrinkToFit(TText& label, int32_t width, int32_t height)
-{
-    TTextGraphic* graphic = label.GetGraphic();
-    if (!graphic)
-        return;
-    for (TRect rect = label.GetTextRect();
-         (rect.right - rect.left > width || rect.bottom - rect.top > height) && graphic->GetSize() > kSmallestFontSize;
-         rect = label.GetTextRect())
-        graphic->SetSize(graphic->GetSize() - 1);
 }
 
 // Gives every window below the one it visits the size.
@@ -163,7 +144,7 @@ void TiledButton::Init(TWindowStyle& style)
         label->SetPadding(s.padding);
         image->AddChild(label, true);
         if (autoscale)
-            ShrinkToFit(*label, image->GetWidth(), image->GetHeight());
+            ShrinkTextToFit(*label, image->GetWidth(), image->GetHeight());
     }
     FinishGameButton(*this, s);
 }

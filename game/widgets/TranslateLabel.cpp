@@ -5,6 +5,11 @@
 
 using namespace KW50;
 
+namespace
+{
+constexpr char kUntranslatedMark[] = "#";
+}
+
 namespace Skarvelans
 {
 
@@ -13,6 +18,13 @@ str TranslateLabel(const str& label)
     TPlatform* platform = TPlatform::Get();
     TStringTable* table = platform ? platform->GetStringTable() : nullptr;
     return table ? table->GetString(label) : label;
+}
+
+str TranslateUnlessMarked(const str& label)
+{
+    if (label.Find(str(kUntranslatedMark)) == 0)
+        return label.Substr(1);
+    return TranslateLabel(label);
 }
 
 } // namespace Skarvelans

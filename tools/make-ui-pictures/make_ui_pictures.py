@@ -15,6 +15,9 @@ Usage: tools/make-ui-pictures/make_ui_pictures.py [assets folder]   (default: th
   uitextures/button_normal.png, button_pressed.png,   24 x 24 button states with a 6-pixel rim: dark blue,
   button_over.png                                     orange when pressed, light blue under the mouse
   uitextures/button_mask.png                          32 x 16 hit mask: a white ellipse on black
+  uitextures/progress_fill.png                        8 x 8 plain white fill of a progress bar, tinted when drawn
+  uitextures/progress_back.png                        16 x 16 progress bar background: a 2-pixel grey rim round
+                                                      a near-black trough
 Every picture is drawn here from plain shapes; nothing is taken from elsewhere.
 """
 import math
@@ -189,6 +192,11 @@ def button_mask(x, y):
     return (255, 255, 255, 255) if dx * dx + dy * dy <= 1.0 else (0, 0, 0, 255)
 
 
+def progress_back(x, y):
+    edge_distance = min(x, y, 15 - x, 15 - y)
+    return (110, 110, 120, 255) if edge_distance < 2 else (12, 12, 16, 255)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets")
@@ -218,6 +226,8 @@ def main():
     write_png(p("uitextures", "button_pressed.png"), 24, 24, button_state((230, 140, 40, 255), (120, 60, 10, 255)))
     write_png(p("uitextures", "button_over.png"), 24, 24, button_state((140, 190, 240, 255), (40, 70, 120, 255)))
     write_png(p("uitextures", "button_mask.png"), 32, 16, button_mask)
+    write_png(p("uitextures", "progress_fill.png"), 8, 8, lambda x, y: (255, 255, 255, 255))
+    write_png(p("uitextures", "progress_back.png"), 16, 16, progress_back)
 
 
 if __name__ == "__main__":

@@ -1,3 +1,4 @@
+#include "game/widgets/ClearingTextEdit.h"
 #include "game/widgets/NonUniformScaledImage.h"
 #include "platform/PlatformEvents.h"
 #include "tests/game/shell/ShellTestFixture.h"
@@ -143,6 +144,51 @@ TEST_F(EngineMessageTest, EscapeCarriesOutTheFirstRuleThatApplies)
         }
         m_manager->DestroyPending();
         GetGameShell().dialogOpen = false;
+    }
+}
+
+// A clearing edit that records the keys it is given as "edit:key <code>" and its listener's end as
+// "edit:ended".
+class KeyRecordingEdit : public ClearingTextEdit, public ClearingTextEdit::OnChangeListener
+{
+public:
+    bool OnKeyDown(int8_t key, int32_t modifiers) override
+    {
+        Seen().push_back("edit:key " + std::to_string(key));
+        return ClearingTextEdit::OnKeyDown(key, modifiers);
+    }
+    void OnTextChanged(const str&) override {}
+    void OnEditEnded() override { Seen().push_back("edit:ended"); }
+    void OnEnterPressed() override {}
+};
+
+TEST_F(EngineMessageTest, AFocusedClearingEditTakesEscapeWhichThenReachesIt)
+{
+    for (bool withListener : {true, false})
+    {
+        SCOPED_TRACE(withListener ? "with a listener" : "without a listener");
+        // The soldier pool on top would otherwise be closed by Escape.
+        PushModals("managementBarDLG soldierpool");
+        auto* edit = Add(m_manager->GetTopModal(), new KeyRecordingEdit);
+        edit->SetSize(100, 20);
+        if (withListener)
+            edit->SetListener(edit);
+        m_manager->SetFocus(edit);
+        TakeSeen();
+
+        PressKey(kKeyEscape);
+        m_manager->ProcessMessages();
+
+        const std::vector<std::string> seen = TakeSeen();
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), "edit:ended"), withListener ? 1 : 0);
+        EXPECT_TRUE(Contains(seen, "edit:key " + std::to_string(kKeyEscape))) << "dispatched to the edit";
+        EXPECT_FALSE(AnyStartsWith(seen, "keyboard")) << "Escape is not posted";
+        EXPECT_EQ(ModalStack(), "managementBarDLG soldierpool") << "no later rule ran";
+
+        m_manager->SetFocus(m_probe);
+        while (m_manager->GetTopModal() != m_screen)
+            m_manager->PopModal();
+        m_manager->DestroyPending();
     }
 }
 
