@@ -1,6 +1,7 @@
 #include "engine/foundation/FileTable.h"
 #include "engine/foundation/MainLoop.h"
 #include "engine/ui/TTextEdit.h"
+#include "tests/engine/ui/SdlEventPush.h"
 #include "tests/engine/ui/WidgetTestFixture.h"
 
 #include <SDL.h>
@@ -76,11 +77,6 @@ protected:
         m_window = SDL_GL_GetCurrentWindow();
         ASSERT_NE(m_window, nullptr);
     }
-    void Push(SDL_Event& event)
-    {
-        event.common.timestamp = SDL_GetTicks();
-        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-    }
 
     // The pointer moves to the middle of the window of the name, and the left button is pressed and
     // released there.
@@ -88,25 +84,7 @@ protected:
     {
         TWindow* window = FindInTopModal(name);
         ASSERT_NE(window, nullptr) << name;
-        const TPoint middle = MiddleOf(*window);
-        SDL_Event motion{};
-        motion.type = SDL_MOUSEMOTION;
-        motion.motion.windowID = SDL_GetWindowID(m_window);
-        motion.motion.x = middle.x;
-        motion.motion.y = middle.y;
-        Push(motion);
-        for (SDL_EventType type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
-        {
-            SDL_Event button{};
-            button.type = type;
-            button.button.windowID = SDL_GetWindowID(m_window);
-            button.button.button = SDL_BUTTON_LEFT;
-            button.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            button.button.clicks = 1;
-            button.button.x = middle.x;
-            button.button.y = middle.y;
-            Push(button);
-        }
+        PushSdlClick(m_window, MiddleOf(*window));
     }
 
     // A key pressed and released; a key that types a character brings its text between the two, as
@@ -119,19 +97,19 @@ protected:
         down.key.state = SDL_PRESSED;
         down.key.keysym.sym = key;
         down.key.keysym.scancode = position;
-        Push(down);
+        PushSdlEvent(down);
         if (text)
         {
             SDL_Event typed{};
             typed.type = SDL_TEXTINPUT;
             typed.text.windowID = SDL_GetWindowID(m_window);
             SDL_strlcpy(typed.text.text, text, sizeof typed.text.text);
-            Push(typed);
+            PushSdlEvent(typed);
         }
         SDL_Event up = down;
         up.type = SDL_KEYUP;
         up.key.state = SDL_RELEASED;
-        Push(up);
+        PushSdlEvent(up);
     }
 
     SDL_Window* m_window = nullptr;

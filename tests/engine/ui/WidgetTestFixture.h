@@ -2,6 +2,8 @@
 
 #include "engine/foundation/FileTable.h"
 #include "engine/render/ImageFiles.h"
+#include "engine/render/RendererImpl.h"
+#include "engine/render/TRenderer.h"
 #include "engine/ui/TLuaTable.h"
 #include "engine/ui/TWindowScript.h"
 #include "engine/ui/TWindowStyle.h"
@@ -94,6 +96,18 @@ protected:
         ASSERT_TRUE(jpeg ? SaveJpegImage(target, kJpegQuality, width, height, width * 4, bgra.data())
                          : SavePngImage(target, bgra.data(), width, height, width * 4));
         AddFile(name, ReadWholeFile(path).value_or(""));
+    }
+
+    // Draws the windows and reads the screen's top-left width x height pixels back as 0xRRGGBB, row by
+    // row from the top.
+    std::vector<uint32_t> DrawAndReadScreen(int32_t width, int32_t height)
+    {
+        m_manager->Draw();
+        std::vector<uint32_t> pixels;
+        EXPECT_TRUE(TRenderer::GetDevice()->ReadPixels(TRect(0, 0, width, height), pixels));
+        for (uint32_t& pixel : pixels)
+            pixel &= 0x00FFFFFFu;
+        return pixels;
     }
 
     // The window of the name anywhere in the top modal window; null when there is none.

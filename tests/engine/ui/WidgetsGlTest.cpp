@@ -28,15 +28,7 @@ class WidgetsGlTest : public WidgetTest
 protected:
     void SetUp() override { StartEngine(kScreenWidth, kScreenHeight, false); }
 
-    std::vector<uint32_t> DrawAndReadBack()
-    {
-        m_manager->Draw();
-        std::vector<uint32_t> pixels;
-        EXPECT_TRUE(TRenderer::GetDevice()->ReadPixels(TRect(0, 0, kScreenWidth, kScreenHeight), pixels));
-        for (uint32_t& pixel : pixels)
-            pixel &= kRgbMask;
-        return pixels;
-    }
+    std::vector<uint32_t> DrawAndReadBack() { return DrawAndReadScreen(kScreenWidth, kScreenHeight); }
     static uint32_t At(const std::vector<uint32_t>& pixels, int32_t x, int32_t y)
     {
         return pixels[static_cast<size_t>(y * kScreenWidth + x)];

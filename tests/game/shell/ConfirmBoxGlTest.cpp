@@ -8,6 +8,7 @@
 #include "game/shell/GameShell.h"
 #include "game/shell/GameWindowTypes.h"
 #include "game/shell/ShowConfirmBox.h"
+#include "tests/engine/ui/SdlEventPush.h"
 #include "tests/engine/ui/WidgetTestFixture.h"
 #include "tests/support/RepositoryPath.h"
 
@@ -92,36 +93,13 @@ protected:
         shell.confirmCookie = 0;
         WidgetTest::TearDown();
     }
-    void Push(SDL_Event& event)
-    {
-        event.common.timestamp = SDL_GetTicks();
-        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-    }
     // The pointer moves to the middle of the window of the name, and the left button is pressed and
     // released there.
     void PushClick(const char* name)
     {
         TWindow* window = FindInTopModal(name);
         ASSERT_NE(window, nullptr) << name;
-        const TPoint middle = MiddleOf(*window);
-        SDL_Event motion{};
-        motion.type = SDL_MOUSEMOTION;
-        motion.motion.windowID = SDL_GetWindowID(m_window);
-        motion.motion.x = middle.x;
-        motion.motion.y = middle.y;
-        Push(motion);
-        for (SDL_EventType type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
-        {
-            SDL_Event button{};
-            button.type = type;
-            button.button.windowID = SDL_GetWindowID(m_window);
-            button.button.button = SDL_BUTTON_LEFT;
-            button.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            button.button.clicks = 1;
-            button.button.x = middle.x;
-            button.button.y = middle.y;
-            Push(button);
-        }
+        PushSdlClick(m_window, MiddleOf(*window));
     }
 
     SDL_Window* m_window = nullptr;

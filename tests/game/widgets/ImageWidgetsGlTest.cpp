@@ -21,7 +21,6 @@ using namespace KW50;
 constexpr int32_t kScreenWidth = 160;
 constexpr int32_t kScreenHeight = 120;
 // Read-back pixels are 0xAARRGGBB; the back buffer keeps no alpha.
-constexpr uint32_t kRgbMask = 0x00FFFFFFu;
 constexpr uint32_t kBlack = 0x000000u;
 constexpr uint32_t kRed = 0xFF0000u;
 constexpr uint32_t kBlue = 0x0000FFu;
@@ -46,15 +45,7 @@ protected:
         m_page = PushModal("page", TRect(0, 0, kScreenWidth, kScreenHeight));
     }
 
-    std::vector<uint32_t> DrawAndReadBack()
-    {
-        m_manager->Draw();
-        std::vector<uint32_t> pixels;
-        EXPECT_TRUE(TRenderer::GetDevice()->ReadPixels(TRect(0, 0, kScreenWidth, kScreenHeight), pixels));
-        for (uint32_t& pixel : pixels)
-            pixel &= kRgbMask;
-        return pixels;
-    }
+    std::vector<uint32_t> DrawAndReadBack() { return DrawAndReadScreen(kScreenWidth, kScreenHeight); }
     static uint32_t At(const std::vector<uint32_t>& pixels, int32_t x, int32_t y)
     {
         return pixels[static_cast<size_t>(y * kScreenWidth + x)];

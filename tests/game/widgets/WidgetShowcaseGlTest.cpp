@@ -30,7 +30,6 @@ using namespace KW50;
 
 constexpr int32_t kScreenWidth = 320;
 constexpr int32_t kScreenHeight = 240;
-constexpr uint32_t kRgbMask = 0x00FFFFFFu;
 
 // A bundled showcase screen on an offscreen OpenGL window of 320 x 240, with the bundled pictures.
 class ShowcaseGlTest : public WidgetTest
@@ -78,15 +77,7 @@ protected:
             LoadPictures(child);
     }
 
-    std::vector<uint32_t> DrawAndReadBack()
-    {
-        m_manager->Draw();
-        std::vector<uint32_t> pixels;
-        EXPECT_TRUE(TRenderer::GetDevice()->ReadPixels(TRect(0, 0, kScreenWidth, kScreenHeight), pixels));
-        for (uint32_t& pixel : pixels)
-            pixel &= kRgbMask;
-        return pixels;
-    }
+    std::vector<uint32_t> DrawAndReadBack() { return DrawAndReadScreen(kScreenWidth, kScreenHeight); }
     static uint32_t At(const std::vector<uint32_t>& pixels, int32_t x, int32_t y)
     {
         return pixels[static_cast<size_t>(y * kScreenWidth + x)];
