@@ -46,7 +46,8 @@ struct Colour
 // A picture being drawn: RGBA rows, top row first; headroom is the height above the floor diamond.
 struct Canvas
 {
-    Canvas(int headroomPixels) : headroom(headroomPixels), width(kTileWidth), height(kTileHeight + headroomPixels)
+    Canvas(int headroomPixels)
+        : headroom(headroomPixels), width(kTileWidth), height(kTileHeight + headroomPixels)
     {
         pixels.assign(static_cast<size_t>(width * height * 4), 0);
     }
@@ -115,7 +116,8 @@ void FillPolygon(Canvas& canvas, const std::vector<Point>& points, Colour colour
 }
 
 // A box over the tile area [x0, x1] x [y0, y1] from z0 to z1 pixels: its two front faces and its top.
-void Box(Canvas& canvas, double x0, double x1, double y0, double y1, double z0, double z1, Colour colour, int seed)
+void Box(Canvas& canvas, double x0, double x1, double y0, double y1, double z0, double z1, Colour colour,
+         int seed)
 {
     auto p = [&canvas](double sx, double sy, double z) { return Project(canvas, sx, sy, z); };
     if (z1 > z0)
@@ -160,7 +162,8 @@ void Grass(Canvas& canvas, Colour colour, int seed)
 {
     constexpr int kBlades = 90;
     uint32_t state = static_cast<uint32_t>(seed) * 2654435761u + 1u;
-    auto next = [&state]() {
+    auto next = [&state]()
+    {
         state = state * 1664525u + 1013904223u;
         return (state >> 8) / static_cast<double>(1u << 24);
     };
@@ -231,30 +234,36 @@ std::vector<Picture> FarmPictures()
         {"grass_floor.png", 0, [](Canvas& c) { Floor(c, kGrass, 1); }},
         {"dirt_floor.png", 0, [](Canvas& c) { Floor(c, kDirt, 2); }},
         {"wood_floor.png", 0,
-         [](Canvas& c) {
+         [](Canvas& c)
+         {
              constexpr int kPlankCount = 6;
              for (int i = 0; i < kPlankCount; ++i)
-                 Box(c, i / double(kPlankCount), (i + 1) / double(kPlankCount), 0.0, 1.0, 0.0, 0.0, kPlanks, 3 + i);
+                 Box(c, i / double(kPlankCount), (i + 1) / double(kPlankCount), 0.0, 1.0, 0.0, 0.0, kPlanks,
+                     3 + i);
          }},
         {"window-o0.png", kLevelHeight,
-         [](Canvas& c) {
+         [](Canvas& c)
+         {
              Wall(c, 0, 0.0, 14.0, kBrick, 8);
              Box(c, 0.1, 0.9, 0.92, 0.96, 14.0, 30.0, kGlass, 9);
              Wall(c, 0, 30.0, kLevelHeight, kBrick, 8);
          }},
         {"door-o1.png", kLevelHeight, [](Canvas& c) { Box(c, 0.0, 0.1, 0.15, 0.85, 0.0, 36.0, kDoor, 10); }},
-        {"door_open-o1.png", kLevelHeight, [](Canvas& c) { Box(c, 0.0, 0.65, 0.78, 0.85, 0.0, 36.0, kDoor, 11); }},
+        {"door_open-o1.png", kLevelHeight,
+         [](Canvas& c) { Box(c, 0.0, 0.65, 0.78, 0.85, 0.0, 36.0, kDoor, 11); }},
         {"crate.png", 28, [](Canvas& c) { Box(c, 0.2, 0.8, 0.2, 0.8, 0.0, 24.0, kCrate, 12); }},
         {"barrel_fuel.png", 30, [](Canvas& c) { Barrel(c, kFuel, kFuel, 13); }},
         {"barrel_explosive.png", 30, [](Canvas& c) { Barrel(c, kRed, kYellow, 14); }},
         {"tallgrass.png", 12, [](Canvas& c) { Grass(c, kTallGrass, 15); }},
         {"lamp.png", 50,
-         [](Canvas& c) {
+         [](Canvas& c)
+         {
              Box(c, 0.46, 0.54, 0.46, 0.54, 0.0, 40.0, kPost, 16);
              Box(c, 0.4, 0.6, 0.4, 0.6, 40.0, 48.0, kLight, 17);
          }},
         {"stairs.png", kLevelHeight,
-         [](Canvas& c) {
+         [](Canvas& c)
+         {
              // Four steps rising toward the map's y = 0 side, the highest drawn first.
              constexpr int kSteps = 4;
              for (int i = 0; i < kSteps; ++i)
@@ -368,9 +377,9 @@ int main(int argc, char** argv)
             for (int y = 0; y < canvas.height; ++y)
                 std::copy_n(&canvas.pixels[static_cast<size_t>(y * canvas.width * 4)], canvas.width * 4,
                             &pixels[static_cast<size_t>(((packed->y0 + y) * kPageWidth + packed->x0) * 4)]);
-            index += packed->picture->name + ";atlas" + std::to_string(page) + ".png;" + std::to_string(packed->x0) +
-                     ";" + std::to_string(packed->y0) + ";" + std::to_string(canvas.width) + ";" +
-                     std::to_string(canvas.height) + "\n";
+            index += packed->picture->name + ";atlas" + std::to_string(page) + ".png;" +
+                     std::to_string(packed->x0) + ";" + std::to_string(packed->y0) + ";" +
+                     std::to_string(canvas.width) + ";" + std::to_string(canvas.height) + "\n";
         }
         char pageName[32];
         std::snprintf(pageName, sizeof(pageName), "/atlas%02d.png", page);

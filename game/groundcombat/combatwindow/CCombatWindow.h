@@ -81,10 +81,12 @@ public:
     virtual float ComputeVisibility(const KW50::TPoint& from, int32_t fromLevel, const KW50::TPoint& to,
                                     int32_t toLevel, ICombatObject* observer) = 0;
     // Fills the nine sub-tile records of a tile from its objects; true when an object was taken into account.
-    virtual bool TestTileBlocking(int32_t x, int32_t y, int32_t level, tSubTileBlock* block, bool skipUfoHull) = 0;
+    virtual bool TestTileBlocking(int32_t x, int32_t y, int32_t level, tSubTileBlock* block,
+                                  bool skipUfoHull) = 0;
     virtual bool TestTileBlockingPath(int32_t x, int32_t y, int32_t level, tSubTileBlock* block,
                                       std::list<tBlockingObject>& objects) = 0;
-    virtual void SetObjectLight(int32_t level, const KW50::TPoint& tile, float radius, IGameObject* object) = 0;
+    virtual void SetObjectLight(int32_t level, const KW50::TPoint& tile, float radius,
+                                IGameObject* object) = 0;
     virtual void SetTileSpriteLight(int32_t level, const KW50::TPoint& tile, float radius,
                                     CTileSprite* sprite) = 0;
     virtual bool RemoveObjectLight(IGameObject* object) = 0;

@@ -45,7 +45,10 @@ private:
     // Byte order: two names are one entry only when they are the same text.
     struct tNameOrder
     {
-        bool operator()(const KW50::str& a, const KW50::str& b) const { return std::strcmp(a.CStr(), b.CStr()) < 0; }
+        bool operator()(const KW50::str& a, const KW50::str& b) const
+        {
+            return std::strcmp(a.CStr(), b.CStr()) < 0;
+        }
     };
 
     std::map<KW50::str, std::unique_ptr<T>, tNameOrder> m_entries;

@@ -165,8 +165,9 @@ void ReadPivot(const TiXmlElement& element, tSpectreState& state)
     int32_t height = 0;
     if ((!hasX || !hasY) && state.image.IsNotEmpty() && !MeasureImage(state.image, width, height))
     {
-        KW50::LogWrite(str::Format("Tile-object image %s cannot be loaded to place its pivot; the pivot is 0, 0.",
-                                   state.image.CStr()));
+        KW50::LogWrite(
+            str::Format("Tile-object image %s cannot be loaded to place its pivot; the pivot is 0, 0.",
+                        state.image.CStr()));
         width = 0;
         height = 0;
     }
@@ -177,7 +178,8 @@ void ReadPivot(const TiXmlElement& element, tSpectreState& state)
 // Cover stops a larger share of the bullets by the weapons table's factor, never more than 99 of 100.
 void AdjustCover(tSpectreState& state, float coverModifier)
 {
-    if (!state.isCover || state.bulletScore <= 0.0f || state.bulletScore >= 1.0f || coverModifier == kNoCoverModifier)
+    if (!state.isCover || state.bulletScore <= 0.0f || state.bulletScore >= 1.0f ||
+        coverModifier == kNoCoverModifier)
         return;
     const float stopped = std::min(coverModifier * (1.0f - state.bulletScore), kMaxCoverStop);
     state.bulletScore = 1.0f - stopped;
@@ -232,8 +234,9 @@ std::unique_ptr<CSpectre> CSpectreContainer::Load(const str& name)
 
 std::unique_ptr<CSpectre> CSpectreContainer::ReadDefinition(const TiXmlElement& root, const str& name)
 {
-    auto spectre = std::make_unique<CSpectre>(TextAttribute(root, "id"), name, FootprintSide(root, "width", name),
-                                              FootprintSide(root, "height", name));
+    auto spectre =
+        std::make_unique<CSpectre>(TextAttribute(root, "id"), name, FootprintSide(root, "width", name),
+                                   FootprintSide(root, "height", name));
     const float coverModifier =
         CWeaponManager::HasInstance() ? CWeaponManager::GetInstance()->GetCoverModifier() : kNoCoverModifier;
     for (const TiXmlElement* child = root.FirstChildElement(); child; child = child->NextSiblingElement())
@@ -273,8 +276,8 @@ tSpectreState CSpectreContainer::ReadState(const TiXmlElement& element, float co
     state.pathScore = HasText(element, "pathScore") ? IntAttribute(element, "pathScore") : 1;
     state.objectTypePreset = IntAttribute(element, "objectTypePreset");
     state.visibilityScore = HasText(element, "visibilityScore") ? FloatAttribute(element, "visibilityScore")
-                            : state.pathScore != 0                ? 1.0f
-                                                                  : 0.0f;
+                            : state.pathScore != 0              ? 1.0f
+                                                                : 0.0f;
     state.bulletScore =
         HasText(element, "bulletScore") ? FloatAttribute(element, "bulletScore") : state.visibilityScore;
     state.sortPoint = HasText(element, "sortPoint") ? FloatAttribute(element, "sortPoint")
@@ -285,8 +288,9 @@ tSpectreState CSpectreContainer::ReadState(const TiXmlElement& element, float co
     state.wallType = WallTypeOf(TextAttribute(element, "wallType"));
 
     state.isVaultable = FlagAttribute(element, "isVaultable");
-    state.isCollapsibleTile = element.Attribute("isCollapsibleTile") ? FlagAttribute(element, "isCollapsibleTile")
-                                                                     : FlagAttribute(element, "isStructuralWall");
+    state.isCollapsibleTile = element.Attribute("isCollapsibleTile")
+                                  ? FlagAttribute(element, "isCollapsibleTile")
+                                  : FlagAttribute(element, "isStructuralWall");
     state.isWindow = FlagAttribute(element, "isWindow");
     state.isCrushableGrass = FlagAttribute(element, "isCrushableGrass");
     state.isFlammable = FlagAttribute(element, "isFlammable");
@@ -349,7 +353,8 @@ std::unique_ptr<CSpectre> CSpectreContainer::MakeFromImage(const str& name)
     }
     else
     {
-        KW50::LogWrite(str::Format("Tile object %s has neither a definition file nor an image.", name.CStr()));
+        KW50::LogWrite(
+            str::Format("Tile object %s has neither a definition file nor an image.", name.CStr()));
         return nullptr;
     }
 
@@ -372,7 +377,8 @@ std::unique_ptr<CSpectre> CSpectreContainer::MakeFromImage(const str& name)
         }
         if (!texture)
         {
-            KW50::LogWrite(str::Format("Tile object %s: its image %s cannot be loaded.", name.CStr(), found.c_str()));
+            KW50::LogWrite(
+                str::Format("Tile object %s: its image %s cannot be loaded.", name.CStr(), found.c_str()));
             return nullptr;
         }
         width = texture->GetWidth();

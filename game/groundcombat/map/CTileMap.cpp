@@ -139,8 +139,9 @@ void ReadLevel(const TiXmlElement& levelElement, tTileMapLevel& level, const CTi
         {
             column += IntAttribute(*cellElement, "offset");
             if (column < 0 || column >= map.width)
-                KW50::LogWrite(str::Format("Tile map %s: cell %d of row %d lies outside its width %d and is ignored.",
-                                           path.CStr(), column, row, map.width));
+                KW50::LogWrite(
+                    str::Format("Tile map %s: cell %d of row %d lies outside its width %d and is ignored.",
+                                path.CStr(), column, row, map.width));
             else
                 ReadCell(*cellElement, level[static_cast<size_t>(row)][static_cast<size_t>(column)]);
             ++column;
@@ -156,7 +157,8 @@ tTileMapLevel* CTileMap::GetOrAddLevel(int32_t index)
     if (index < 0)
         return nullptr;
     while (levels.size() <= static_cast<size_t>(index))
-        levels.emplace_back(static_cast<size_t>(height), std::vector<tTileMapCell>(static_cast<size_t>(width)));
+        levels.emplace_back(static_cast<size_t>(height),
+                            std::vector<tTileMapCell>(static_cast<size_t>(width)));
     return &levels[static_cast<size_t>(index)];
 }
 

@@ -16,7 +16,8 @@ bool CheckTileAssetName(const KW50::str& name, const char* kind)
     const bool plain = std::strlen(text) == static_cast<size_t>(name.ByteLength()) &&
                        std::strpbrk(text, ":\\") == nullptr && KW50::IsAssetName(name);
     if (!plain)
-        KW50::LogWrite(KW50::str::Format("Ground combat: %s name \"%s\" is not an asset name; refused.", kind, text));
+        KW50::LogWrite(
+            KW50::str::Format("Ground combat: %s name \"%s\" is not an asset name; refused.", kind, text));
     return plain;
 }
 

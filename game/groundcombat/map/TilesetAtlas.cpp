@@ -41,7 +41,8 @@ void LoadPages(tTilesetAtlas& atlas)
     BattleMutexGuard guard;
     for (int32_t page = 0;; ++page)
     {
-        std::shared_ptr<KW50::TTexture> texture = GetModTexture(str::Format(kPageFormat, atlas.name.CStr(), page));
+        std::shared_ptr<KW50::TTexture> texture =
+            GetModTexture(str::Format(kPageFormat, atlas.name.CStr(), page));
         if (!texture)
             break;
         if (texture->GetState() == KW50::TAsset::kNotLoaded)
@@ -73,13 +74,14 @@ void AddIndexLine(tTilesetAtlas& atlas, const std::string& line, const str& inde
         return;
     if (page < 0 || static_cast<size_t>(page) >= atlas.pages.size())
     {
-        KW50::LogWrite(str::Format("Tileset atlas %s: %s lies on page %d, which is not loaded; the line is skipped.",
-                                   indexName.CStr(), picture, page));
+        KW50::LogWrite(
+            str::Format("Tileset atlas %s: %s lies on page %d, which is not loaded; the line is skipped.",
+                        indexName.CStr(), picture, page));
         return;
     }
     const str key = str(kAtlasTilesFolder) + atlas.name + str("/") + str(picture);
-    atlas.entries[HashNameNoCase(key)] =
-        tAtlasEntry{atlas.pages[static_cast<size_t>(page)], KW50::TRect(left, top, left + width, top + height)};
+    atlas.entries[HashNameNoCase(key)] = tAtlasEntry{atlas.pages[static_cast<size_t>(page)],
+                                                     KW50::TRect(left, top, left + width, top + height)};
 }
 
 void ReadIndex(tTilesetAtlas& atlas, const std::string& text, const str& indexName)

@@ -18,7 +18,10 @@ class RecordingCombatWindow : public CCombatWindow
 public:
     RecordingCombatWindow() { loadingInBackground.store(false); }
 
-    void UpdateTile(int32_t level, const KW50::TPoint& tile) override { Record("UpdateTile", level, tile.x, tile.y); }
+    void UpdateTile(int32_t level, const KW50::TPoint& tile) override
+    {
+        Record("UpdateTile", level, tile.x, tile.y);
+    }
     void UpdateTileGas(int32_t x, int32_t y, int32_t level) override { Record("UpdateTileGas", x, y, level); }
     void AddChangedTiles(CTileSprite* sprite) override { Record("AddChangedTiles", Ptr(sprite)); }
     void AddVisionDirtyRect(const KW50::TRect& r, int32_t kind, bool player) override
@@ -37,17 +40,19 @@ public:
     {
         return Answer(Record("IsSubCellKnown", Ptr(unit), level, row, column));
     }
-    void ComputeAllRoundView(int32_t range, const KW50::TPoint& tile, int32_t level, ICombatObject* observer) override
+    void ComputeAllRoundView(int32_t range, const KW50::TPoint& tile, int32_t level,
+                             ICombatObject* observer) override
     {
         Record("ComputeAllRoundView", range, tile.x, tile.y, level, Ptr(observer));
     }
-    float ComputeVisibility(const KW50::TPoint& from, int32_t fromLevel, const KW50::TPoint& to, int32_t toLevel,
-                            ICombatObject* observer) override
+    float ComputeVisibility(const KW50::TPoint& from, int32_t fromLevel, const KW50::TPoint& to,
+                            int32_t toLevel, ICombatObject* observer) override
     {
-        return static_cast<float>(
-            Number(Record("ComputeVisibility", from.x, from.y, fromLevel, to.x, to.y, toLevel, Ptr(observer))));
+        return static_cast<float>(Number(
+            Record("ComputeVisibility", from.x, from.y, fromLevel, to.x, to.y, toLevel, Ptr(observer))));
     }
-    bool TestTileBlocking(int32_t x, int32_t y, int32_t level, tSubTileBlock* block, bool skipUfoHull) override
+    bool TestTileBlocking(int32_t x, int32_t y, int32_t level, tSubTileBlock* block,
+                          bool skipUfoHull) override
     {
         return Answer(Record("TestTileBlocking", x, y, level, Ptr(block), skipUfoHull));
     }
@@ -60,18 +65,25 @@ public:
     {
         Record("SetObjectLight", level, tile.x, tile.y, radius, Ptr(object));
     }
-    void SetTileSpriteLight(int32_t level, const KW50::TPoint& tile, float radius, CTileSprite* sprite) override
+    void SetTileSpriteLight(int32_t level, const KW50::TPoint& tile, float radius,
+                            CTileSprite* sprite) override
     {
         Record("SetTileSpriteLight", level, tile.x, tile.y, radius, Ptr(sprite));
     }
-    bool RemoveObjectLight(IGameObject* object) override { return Answer(Record("RemoveObjectLight", Ptr(object))); }
+    bool RemoveObjectLight(IGameObject* object) override
+    {
+        return Answer(Record("RemoveObjectLight", Ptr(object)));
+    }
     bool RemoveTileSpriteLight(CTileSprite* sprite) override
     {
         return Answer(Record("RemoveTileSpriteLight", Ptr(sprite)));
     }
-    bool IsFireNear(int32_t x, int32_t y, int32_t level) override { return Answer(Record("IsFireNear", x, y, level)); }
-    std::shared_ptr<CTileSprite> FindOpenableDoor(int32_t level, const KW50::TPoint& tile, ICombatObject* unit,
-                                                  bool ignoreExploration) override
+    bool IsFireNear(int32_t x, int32_t y, int32_t level) override
+    {
+        return Answer(Record("IsFireNear", x, y, level));
+    }
+    std::shared_ptr<CTileSprite> FindOpenableDoor(int32_t level, const KW50::TPoint& tile,
+                                                  ICombatObject* unit, bool ignoreExploration) override
     {
         Record("FindOpenableDoor", level, tile.x, tile.y, Ptr(unit), ignoreExploration);
         return nullptr;
@@ -104,7 +116,8 @@ public:
     ICombatObject* GetUnitByIndex(int32_t index) override
     {
         Record("GetUnitByIndex", index);
-        return index >= 0 && static_cast<size_t>(index) < units.size() ? units[static_cast<size_t>(index)] : nullptr;
+        return index >= 0 && static_cast<size_t>(index) < units.size() ? units[static_cast<size_t>(index)]
+                                                                       : nullptr;
     }
     ICombatObject* GetDownedUnitAt(int32_t level, const KW50::TPoint& tile) override
     {
@@ -117,7 +130,10 @@ public:
         return nullptr;
     }
     void UpdateCamera(const KW50::TVec2& point) override { Record("UpdateCamera", point.x, point.y); }
-    void CenterOnTile(const KW50::TPoint& tile, int32_t level) override { Record("CenterOnTile", tile.x, tile.y, level); }
+    void CenterOnTile(const KW50::TPoint& tile, int32_t level) override
+    {
+        Record("CenterOnTile", tile.x, tile.y, level);
+    }
     KW50::TVec2 ScreenCentre() override
     {
         Record("ScreenCentre");

@@ -24,11 +24,13 @@ bool LoadSomethingMissing(KW50::TMutex& mutex, int32_t& countInside)
 bool TakenByAnotherThread(KW50::TMutex& mutex)
 {
     bool taken = false;
-    std::thread other([&mutex, &taken] {
-        taken = mutex.Lock(0);
-        if (taken)
-            mutex.Unlock();
-    });
+    std::thread other(
+        [&mutex, &taken]
+        {
+            taken = mutex.Lock(0);
+            if (taken)
+                mutex.Unlock();
+        });
     other.join();
     return !taken;
 }

@@ -21,11 +21,14 @@ protected:
     {
         TileDataTest::SetUp();
         for (const char* name : {"a", "b", "c"})
-            Write(std::string("tiles/") + name + "_spectre.xml", "<spectre id=\"x\"><state id=\"default\"/></spectre>");
+            Write(std::string("tiles/") + name + "_spectre.xml",
+                  "<spectre id=\"x\"><state id=\"default\"/></spectre>");
     }
     const tTileMapCell& Cell(const CTileMap& map, int level, int row, int column)
     {
-        return map.levels.at(static_cast<size_t>(level)).at(static_cast<size_t>(row)).at(static_cast<size_t>(column));
+        return map.levels.at(static_cast<size_t>(level))
+            .at(static_cast<size_t>(row))
+            .at(static_cast<size_t>(column));
     }
 };
 
@@ -77,7 +80,8 @@ TEST_F(TileMapsTest, CellMarksFollowTheirOwnRules)
     std::string cells;
     for (const Case& c : cases)
         cells += std::string("<cell ") + c.attributes + "/>";
-    Write("maps/marks.xml", TileMapText("width=\"5\" height=\"1\"", "<level><row>" + cells + "</row></level>"));
+    Write("maps/marks.xml",
+          TileMapText("width=\"5\" height=\"1\"", "<level><row>" + cells + "</row></level>"));
     const CTileMap* map = tileMaps->Get("marks");
     ASSERT_NE(map, nullptr);
     for (size_t i = 0; i < std::size(cases); ++i)
@@ -140,7 +144,8 @@ TEST_F(TileMapsTest, ReadTileMapSizeAnswersFromTheCacheBeforeTheFile)
 
 TEST_F(TileMapsTest, SizesTheMovementGridCannotAddressAreRefused)
 {
-    for (const char* size : {"width=\"300\" height=\"4\"", "width=\"4\" height=\"-1\"", "width=\"256\" height=\"1\""})
+    for (const char* size :
+         {"width=\"300\" height=\"4\"", "width=\"4\" height=\"-1\"", "width=\"256\" height=\"1\""})
     {
         Write("maps/huge.xml", TileMapText(size, "<level/>"));
         EXPECT_EQ(tileMaps->Get("huge"), nullptr) << size;
@@ -156,20 +161,21 @@ TEST_F(TileMapsTest, SizesTheMovementGridCannotAddressAreRefused)
 
 TEST_F(TileMapsTest, RowsAndCellsBeyondTheSizeAreIgnoredAndTheRestLoads)
 {
-    Write("maps/spill.xml",
-          TileMapText("width=\"2\" height=\"2\"",
-                      "<level><row><cell/><cell/><cell vaskPoint=\"9\"/></row>"
-                      "<row><cell offset=\"1\" vaskPoint=\"3\"/></row>"
-                      "<row><cell vaskPoint=\"7\"/></row>"
-                      "<row offset=\"-9\"><cell vaskPoint=\"8\"/></row></level>"));
+    Write("maps/spill.xml", TileMapText("width=\"2\" height=\"2\"",
+                                        "<level><row><cell/><cell/><cell vaskPoint=\"9\"/></row>"
+                                        "<row><cell offset=\"1\" vaskPoint=\"3\"/></row>"
+                                        "<row><cell vaskPoint=\"7\"/></row>"
+                                        "<row offset=\"-9\"><cell vaskPoint=\"8\"/></row></level>"));
     const CTileMap* map = tileMaps->Get("spill");
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(Cell(*map, 0, 0, 1).spawnPoint, -1);
     EXPECT_EQ(Cell(*map, 0, 1, 1).spawnPoint, 3);
     EXPECT_EQ(Cell(*map, 0, 0, 0).spawnPoint, -1);
     const std::string log = LogText();
-    EXPECT_NE(log.find("Tile map spill: cell 2 of row 0 lies outside its width 2 and is ignored."), std::string::npos);
-    EXPECT_NE(log.find("Tile map spill: row -6 lies outside its height 2 and is ignored."), std::string::npos);
+    EXPECT_NE(log.find("Tile map spill: cell 2 of row 0 lies outside its width 2 and is ignored."),
+              std::string::npos);
+    EXPECT_NE(log.find("Tile map spill: row -6 lies outside its height 2 and is ignored."),
+              std::string::npos);
     EXPECT_NE(log.find("Tile map spill: row 2 lies outside its height 2 and is ignored."), std::string::npos);
 }
 

@@ -23,8 +23,7 @@ protected:
                                  const std::string& children = "")
     {
         Write("tiles/" + name + "_spectre.xml",
-              Definition("", "<state id=\"default\" " + attributes + ">" + children +
-                                 "</state>"));
+              Definition("", "<state id=\"default\" " + attributes + ">" + children + "</state>"));
         const CSpectre* spectre = spectres->Get(name.c_str());
         return spectre ? spectre->GetDefaultState() : nullptr;
     }
@@ -32,7 +31,8 @@ protected:
 
 TEST_F(TileObjectDefinitionsTest, FootprintsAndScoresTakeTheirDefaults)
 {
-    Write("tiles/empty_spectre.xml", Definition("width=\"\" height=\"\"", "<state id=\"default\" pathScore=\"0\"/>"));
+    Write("tiles/empty_spectre.xml",
+          Definition("width=\"\" height=\"\"", "<state id=\"default\" pathScore=\"0\"/>"));
     const CSpectre* empty = spectres->Get("empty");
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->GetWidth(), 1);
@@ -46,7 +46,8 @@ TEST_F(TileObjectDefinitionsTest, FootprintsAndScoresTakeTheirDefaults)
     ASSERT_NE(zero, nullptr);
     EXPECT_EQ(zero->GetWidth(), 1);
     EXPECT_EQ(zero->GetHeight(), 1);
-    EXPECT_NE(LogText().find("Tile-object definition zero: width \"0\" is below 1; 1 is used."), std::string::npos);
+    EXPECT_NE(LogText().find("Tile-object definition zero: width \"0\" is below 1; 1 is used."),
+              std::string::npos);
     const tSpectreState* plain = zero->GetDefaultState();
     EXPECT_EQ(plain->pathScore, 1);
     EXPECT_EQ(plain->visibilityScore, 1.0f);
@@ -64,15 +65,18 @@ TEST_F(TileObjectDefinitionsTest, CoverStopsMoreBulletsByTheWeaponsTablesFactorB
         float expected;
     };
     const Case cases[] = {
-        {"0.6", "1.5", 0.4f}, {"0.6", "3.0", 0.01f}, {"0", "3.0", 0.0f}, {"1", "3.0", 1.0f}, {"0.6", "1", 0.6f},
+        {"0.6", "1.5", 0.4f}, {"0.6", "3.0", 0.01f}, {"0", "3.0", 0.0f},
+        {"1", "3.0", 1.0f},   {"0.6", "1", 0.6f},
     };
     int index = 0;
     for (const Case& c : cases)
     {
-        Write("weapons.xml", std::string("<Weapons><Modifiers coverModifier=\"") + c.modifier + "\"/></Weapons>");
+        Write("weapons.xml",
+              std::string("<Weapons><Modifiers coverModifier=\"") + c.modifier + "\"/></Weapons>");
         CWeaponManager weapons("assets/weapons.xml");
         const std::string name = "cover" + std::to_string(index++);
-        const tSpectreState* state = StateOf(name, std::string("isCover=\"1\" bulletScore=\"") + c.bulletScore + "\"");
+        const tSpectreState* state =
+            StateOf(name, std::string("isCover=\"1\" bulletScore=\"") + c.bulletScore + "\"");
         ASSERT_NE(state, nullptr);
         EXPECT_NEAR(state->bulletScore, c.expected, 1e-6f) << c.bulletScore << " x " << c.modifier;
     }
@@ -102,17 +106,19 @@ TEST_F(TileObjectDefinitionsTest, ValuesReadOnlyForTheirKindAreBounded)
     EXPECT_EQ(StateOf("tall", "wallType=\"tall\"")->wallType, tSpectreState::kWallTall);
     EXPECT_EQ(StateOf("Tall", "wallType=\"Tall\"")->wallType, tSpectreState::kWallNone);
     EXPECT_TRUE(StateOf("structural", "isStructuralWall=\"1\"")->isCollapsibleTile);
-    EXPECT_FALSE(StateOf("notcollapsible", "isCollapsibleTile=\"0\" isStructuralWall=\"1\"")->isCollapsibleTile);
+    EXPECT_FALSE(
+        StateOf("notcollapsible", "isCollapsibleTile=\"0\" isStructuralWall=\"1\"")->isCollapsibleTile);
 }
 
 TEST_F(TileObjectDefinitionsTest, StatesAreCompletedAndDefaultWinsOverTheFirstState)
 {
     Write("tiles/door_spectre.xml",
-          Definition("", "<state id=\"closed\" pivotX=\"3\" pivotY=\"4\" doorSound=\"Knock\" footstepSound=\"Wood\">"
-                         "<image src=\"tiles/test/door_closed.png\"/></state>"
-                         "<state id=\"default\" pivotX=\"5\" pivotY=\"6\" sortPoint=\"0.25\" doorSound=\"Knock\">"
-                         "<image src=\"tiles/test/door.png\"/></state>"
-                         "<state id=\"open\" pivotX=\"7\" pivotY=\"8\" doorSound=\"Creak\"/>"));
+          Definition(
+              "", "<state id=\"closed\" pivotX=\"3\" pivotY=\"4\" doorSound=\"Knock\" footstepSound=\"Wood\">"
+                  "<image src=\"tiles/test/door_closed.png\"/></state>"
+                  "<state id=\"default\" pivotX=\"5\" pivotY=\"6\" sortPoint=\"0.25\" doorSound=\"Knock\">"
+                  "<image src=\"tiles/test/door.png\"/></state>"
+                  "<state id=\"open\" pivotX=\"7\" pivotY=\"8\" doorSound=\"Creak\"/>"));
     const CSpectre* door = spectres->Get("door");
     ASSERT_NE(door, nullptr);
     EXPECT_EQ(door->GetDefaultStateName(), str("default"));
@@ -124,8 +130,9 @@ TEST_F(TileObjectDefinitionsTest, StatesAreCompletedAndDefaultWinsOverTheFirstSt
     EXPECT_EQ(door->GetState("missing"), nullptr);
 
     Write("tiles/crate_spectre.xml",
-          Definition("", "<state id=\"default\" name=\"Crate\" pivotX=\"5\" pivotY=\"6\" hp=\"40\" pathScore=\"0\" "
-                         "orientation=\"2\" destructionSound=\"Crash\"><image src=\"tiles/test/crate\"/></state>"));
+          Definition(
+              "", "<state id=\"default\" name=\"Crate\" pivotX=\"5\" pivotY=\"6\" hp=\"40\" pathScore=\"0\" "
+                  "orientation=\"2\" destructionSound=\"Crash\"><image src=\"tiles/test/crate\"/></state>"));
     const CSpectre* crate = spectres->Get("crate");
     ASSERT_NE(crate, nullptr);
     ASSERT_EQ(crate->GetStates().size(), 3u);
@@ -146,11 +153,13 @@ TEST_F(TileObjectDefinitionsTest, StatesAreCompletedAndDefaultWinsOverTheFirstSt
 TEST_F(TileObjectDefinitionsTest, PivotsAreMeasuredFromThePictureOrZeroWhenItIsMissing)
 {
     Write("tiles/test/bush.png", "picture");
-    const tSpectreState* measured = StateOf("bush", "pivotX=\"\" pivotY=\"\"", "<image src=\"tiles/test/bush\"/>");
+    const tSpectreState* measured =
+        StateOf("bush", "pivotX=\"\" pivotY=\"\"", "<image src=\"tiles/test/bush\"/>");
     EXPECT_EQ(measured->pivotX, kPictureWidth / 2);
     EXPECT_EQ(measured->pivotY, kPictureHeight);
 
-    const tSpectreState* missing = StateOf("ghost", "pivotX=\"\" pivotY=\"\"", "<image src=\"tiles/test/ghost\"/>");
+    const tSpectreState* missing =
+        StateOf("ghost", "pivotX=\"\" pivotY=\"\"", "<image src=\"tiles/test/ghost\"/>");
     EXPECT_EQ(missing->pivotX, 0);
     EXPECT_EQ(missing->pivotY, 0);
     EXPECT_NE(LogText().find("Tile-object image tiles/test/ghost.png cannot be loaded to place its pivot"),
@@ -179,7 +188,8 @@ TEST_F(TileObjectDefinitionsTest, ADefinitionWithoutStatesIsRefused)
     Write("tiles/hollow_spectre.xml", Definition("", "<Stairs pathScore=\"2\"/>"));
     EXPECT_EQ(spectres->Get("hollow"), nullptr);
     EXPECT_FALSE(spectres->Has("hollow"));
-    EXPECT_NE(LogText().find("Tile-object definition hollow has no state; it is refused."), std::string::npos);
+    EXPECT_NE(LogText().find("Tile-object definition hollow has no state; it is refused."),
+              std::string::npos);
 }
 
 TEST_F(TileObjectDefinitionsTest, StairsAreReadIntoBytes)
@@ -229,7 +239,8 @@ TEST_F(TileObjectDefinitionsTest, TheCacheLoadsOnceTellsCaseApartRetriesFailures
 TEST_F(TileObjectDefinitionsTest, NamesThatCouldLeaveTheAssetFoldersAreRefused)
 {
     Write("tiles/ok_spectre.xml", Definition("", "<state id=\"default\"/>"));
-    for (const char* name : {"../tiles/ok", "tiles/../../ok", "/tiles/ok", "user:ok", "c:/ok", "tiles\\ok", "::ok"})
+    for (const char* name :
+         {"../tiles/ok", "tiles/../../ok", "/tiles/ok", "user:ok", "c:/ok", "tiles\\ok", "::ok"})
     {
         EXPECT_EQ(spectres->Get(name), nullptr) << name;
         int32_t width = 0;
