@@ -1,7 +1,7 @@
 #include "engine/foundation/TMersenneTwister.h"
 #include "game/groundcombat/combatwindow/BattleMutexGuard.h"
 #include "game/groundcombat/combatwindow/RandomIntInRange.h"
-#include "tests/game/groundcombat/RecordingCombatWindow.h"
+#include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ bool TakenByAnotherThread(KW50::TMutex& mutex)
 
 TEST(CombatWindowTest, TheBattleMutexIsHeldOnlyWhileLoadingInTheBackground)
 {
-    RecordingCombatWindow window;
+    RecordingGroundCombatWindow window;
     {
         BattleMutexGuard guard;
         EXPECT_FALSE(guard.IsHeld());
@@ -76,7 +76,7 @@ TEST(CombatWindowTest, TheShellSeesTheWindowOnlyWhileItLives)
         BattleMutexGuard noWindow;
         EXPECT_FALSE(noWindow.IsHeld());
     }
-    auto* window = new RecordingCombatWindow;
+    auto* window = new RecordingGroundCombatWindow;
     EXPECT_EQ(CombatWindowInterface::GetInstance(), window);
     EXPECT_EQ(CCombatWindow::GetInstance(), window);
     EXPECT_STREQ(window->GetClassName(), "CCombatWindow");
@@ -90,7 +90,7 @@ TEST(CombatWindowTest, TheShellSeesTheWindowOnlyWhileItLives)
 
 TEST(CombatWindowTest, TheRecordingWindowRecordsCallsAndAnswersFromItsTables)
 {
-    RecordingCombatWindow window;
+    RecordingGroundCombatWindow window;
     window.answers["IsFireNear(2, 3, 0)"] = true;
     CCombatWindow& battle = window;
     EXPECT_TRUE(battle.IsFireNear(2, 3, 0));

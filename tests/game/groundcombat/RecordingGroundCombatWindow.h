@@ -13,10 +13,10 @@ namespace Skarvelans
 // The combat window of the ground-combat tests: every service call is recorded with its arguments as
 // "Name(arg, ...)" in calls, and the services that answer take their answers from the tables below
 // (false, null or 0 when a table has none). Loading starts cleared, as in a battle that is set up.
-class RecordingCombatWindow : public CCombatWindow
+class RecordingGroundCombatWindow : public CCombatWindow
 {
 public:
-    RecordingCombatWindow() { loadingInBackground.store(false); }
+    RecordingGroundCombatWindow() { loadingInBackground.store(false); }
 
     void UpdateTile(int32_t level, const KW50::TPoint& tile) override
     {
