@@ -1,0 +1,152 @@
+#pragma once
+
+#include "engine/foundation/TMersenneTwister.h"
+#include "engine/foundation/TMutex.h"
+#include "engine/foundation/TPoint.h"
+#include "engine/foundation/TRect.h"
+#include "engine/foundation/TVec2.h"
+#include "engine/foundation/str.h"
+#include "engine/render/TDrawSpec.h"
+#include "engine/ui/TWindow.h"
+#include "game/groundcombat/controller/CombatWindowInterface.h"
+#include "game/groundcombat/controller/Singleton.h"
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <vector>
+
+namespace KW50
+{
+class TAnimatedSprite;
+}
+
+namespace Skarvelans
+{
+
+class CTileSprite;
+class Equipable;
+class ICharacter;
+class ICombatObject;
+class IGameObject;
+class IItem;
+class COtherItem;
+struct tBlockingObject;
+struct tSubTileBlock;
+
+// The window that is the battlefield, and the one place every part of ground combat reaches the battle
+// through. It owns what the battle shares between threads: the flag that says its loader thread is still
+// building the battle, the mutex that thread holds while it touches the renderer, and the battle's random
+// generator. The services of the battle are declared here for the map, unit and weapon code that calls
+// them; the window's own issues give them their bodies.
+class CCombatWindow : public KW50::TWindow, public Singleton<CCombatWindow>, public CombatWindowInterface
+{
+public:
+    // Registers with the game shell as the battle window for as long as it lives.
+    CCombatWindow();
+    ~CCombatWindow() override;
+
+    // The battle's window, or null (the shell's registration answers the same window).
+    using Singleton<CCombatWindow>::GetInstance;
+
+    static TTypeTag GetCreateFn();
+    const char* GetClassName() const override;
+    bool IsKindOf(TTypeTag tag) const override;
+    bool IsA(TTypeTag tag) const override;
+
+    // The shell's view of the battle while it loads.
+    bool IsLoading() const override { return loadingInBackground.load(); }
+    KW50::TMutex& GetBattleMutex() override { return battleMutex; }
+
+    // Every random draw of the battle except the AI's.
+    KW50::TMersenneTwister& GetRandom() { return m_random; }
+
+    // --- Tiles, sight and light ---
+    // Rewrites the movement and sight data of one tile from the objects standing there now.
+    virtual void UpdateTile(int32_t level, const KW50::TPoint& tile) = 0;
+    // Rewrites the smoke of the tile's sub-tiles.
+    virtual void UpdateTileGas(int32_t x, int32_t y, int32_t level) = 0;
+    // Queues the tiles under a tile sprite for the frame's changed-tile step.
+    virtual void AddChangedTiles(CTileSprite* sprite) = 0;
+    // Queues a rectangle of tiles whose sight a side must recompute.
+    virtual void AddVisionDirtyRect(const KW50::TRect& rect, int32_t aiUnitKind, bool playerSide) = 0;
+    // Queues the area that a light of the radius around the tile touches (night battles only).
+    virtual void AddLightDirtyArea(const KW50::TPoint& tile, int32_t level, int32_t radius) = 0;
+    virtual void SetVisionOccupant(int32_t row, int32_t column, int32_t level, ICombatObject* unit) = 0;
+    virtual bool IsSubCellKnown(const ICombatObject* unit, int32_t level, int32_t row, int32_t column) = 0;
+    virtual void ComputeAllRoundView(int32_t range, const KW50::TPoint& tile, int32_t level,
+                                     ICombatObject* observer) = 0;
+    // The share of sight that gets from one tile's centre to the other's.
+    virtual float ComputeVisibility(const KW50::TPoint& from, int32_t fromLevel, const KW50::TPoint& to,
+                                    int32_t toLevel, ICombatObject* observer) = 0;
+    // Fills the nine sub-tile records of a tile from its objects; true when an object was taken into account.
+    virtual bool TestTileBlocking(int32_t x, int32_t y, int32_t level, tSubTileBlock* block,
+                                  bool skipUfoHull) = 0;
+    virtual bool TestTileBlockingPath(int32_t x, int32_t y, int32_t level, tSubTileBlock* block,
+                                      std::list<tBlockingObject>& objects) = 0;
+    virtual void SetObjectLight(int32_t level, const KW50::TPoint& tile, float radius,
+                                IGameObject* object) = 0;
+    virtual void SetTileSpriteLight(int32_t level, const KW50::TPoint& tile, float radius,
+                                    CTileSprite* sprite) = 0;
+    virtual bool RemoveObjectLight(IGameObject* object) = 0;
+    virtual bool RemoveTileSpriteLight(CTileSprite* sprite) = 0;
+    virtual bool IsFireNear(int32_t x, int32_t y, int32_t level) = 0;
+
+    // --- Doors ---
+    virtual std::shared_ptr<CTileSprite> FindOpenableDoor(int32_t level, const KW50::TPoint& tile,
+                                                          ICombatObject* unit, bool ignoreExploration) = 0;
+    virtual std::shared_ptr<CTileSprite> FindDoorUnderCursor(const KW50::TPoint& windowPoint,
+                                                             ICombatObject* unit) = 0;
+    virtual bool FindDoorApproach(ICombatObject* unit, const CTileSprite& door, KW50::TPoint& tile,
+                                  int32_t& facing) = 0;
+    virtual void CloseDoor(CTileSprite& door) = 0;
+
+    // --- Units ---
+    virtual std::vector<ICombatObject*> GetAllUnits() = 0;
+    // A unit's index over the player's units followed by the AI's (-1 for null or none), and back.
+    virtual int32_t GetPlayerUnitIndex(const ICombatObject* unit) = 0;
+    virtual ICombatObject* GetUnitByIndex(int32_t index) = 0;
+    virtual ICombatObject* GetDownedUnitAt(int32_t level, const KW50::TPoint& tile) = 0;
+    virtual ICombatObject* FindUnitAnchoredAt(int32_t level, const KW50::TPoint& tile) = 0;
+
+    // --- Camera and view ---
+    virtual void UpdateCamera(const KW50::TVec2& mapPoint) = 0;
+    virtual void CenterOnTile(const KW50::TPoint& tile, int32_t level) = 0;
+    virtual KW50::TVec2 ScreenCentre() = 0;
+    virtual bool ScreenToTile(bool clamp, const KW50::TPoint& windowPoint, KW50::TPoint& tile,
+                              int32_t& level) = 0;
+    virtual KW50::TDrawSpec GetCameraTransform() = 0;
+    virtual void AddTimedEffect(const KW50::TPoint& tile, int32_t level,
+                                const std::shared_ptr<KW50::TAnimatedSprite>& sprite) = 0;
+    virtual void SetViewLevel(int32_t level) = 0;
+    virtual void ViewLevelUp() = 0;
+    virtual void SetUnitAreasLevel(int32_t level) = 0;
+
+    // --- Battle flow, items and sounds ---
+    virtual bool CheckBattleOver() = 0;
+    virtual void SetEndSequence(const std::shared_ptr<KW50::TAnimatedSprite>& sprite, float seconds) = 0;
+    virtual void QueueSound(int32_t kind, const KW50::str& cueName, int32_t value) = 0;
+    virtual IItem* CreateBattleItem(Equipable* definition) = 0;
+    virtual COtherItem* DestroyGroundItem(IItem* item) = 0;
+    virtual void AddArmedExplosive(IItem* item) = 0;
+    virtual void RemoveArmedExplosive(IItem* item) = 0;
+    virtual void DetonateCarriedItem(ICharacter* character, const KW50::str& itemName) = 0;
+    virtual void CheckFinalMissionBarrier() = 0;
+    virtual void ClearReserve() = 0;
+    virtual void ReserveSnapShot() = 0;
+    virtual void ReserveNormalShot() = 0;
+    virtual void ReserveAimedShot() = 0;
+    virtual void ReserveBurst() = 0;
+
+    // Set from construction until the loader thread has built the battle; while it is set, the loader
+    // thread takes battleMutex around every picture it loads (BattleMutexGuard).
+    std::atomic<bool> loadingInBackground{true};
+    // Recursive: the loader thread may take it again inside a hold.
+    KW50::TMutex battleMutex;
+
+private:
+    KW50::TMersenneTwister m_random;
+};
+
+} // namespace Skarvelans

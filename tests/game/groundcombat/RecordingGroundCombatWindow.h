@@ -1,0 +1,233 @@
+#pragma once
+
+#include "game/groundcombat/combatwindow/CCombatWindow.h"
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Skarvelans
+{
+
+// The combat window of the ground-combat tests: every service call is recorded with its arguments as
+// "Name(arg, ...)" in calls, and the services that answer take their answers from the tables below
+// (false, null or 0 when a table has none). Loading starts cleared, as in a battle that is set up.
+class RecordingGroundCombatWindow : public CCombatWindow
+{
+public:
+    RecordingGroundCombatWindow() { loadingInBackground.store(false); }
+
+    void UpdateTile(int32_t level, const KW50::TPoint& tile) override
+    {
+        Record("UpdateTile", level, tile.x, tile.y);
+    }
+    void UpdateTileGas(int32_t x, int32_t y, int32_t level) override { Record("UpdateTileGas", x, y, level); }
+    void AddChangedTiles(CTileSprite* sprite) override { Record("AddChangedTiles", Ptr(sprite)); }
+    void AddVisionDirtyRect(const KW50::TRect& r, int32_t kind, bool player) override
+    {
+        Record("AddVisionDirtyRect", r.left, r.top, r.right, r.bottom, kind, player);
+    }
+    void AddLightDirtyArea(const KW50::TPoint& tile, int32_t level, int32_t radius) override
+    {
+        Record("AddLightDirtyArea", tile.x, tile.y, level, radius);
+    }
+    void SetVisionOccupant(int32_t row, int32_t column, int32_t level, ICombatObject* unit) override
+    {
+        Record("SetVisionOccupant", row, column, level, Ptr(unit));
+    }
+    bool IsSubCellKnown(const ICombatObject* unit, int32_t level, int32_t row, int32_t column) override
+    {
+        return Answer(Record("IsSubCellKnown", Ptr(unit), level, row, column));
+    }
+    void ComputeAllRoundView(int32_t range, const KW50::TPoint& tile, int32_t level,
+                             ICombatObject* observer) override
+    {
+        Record("ComputeAllRoundView", range, tile.x, tile.y, level, Ptr(observer));
+    }
+    float ComputeVisibility(const KW50::TPoint& from, int32_t fromLevel, const KW50::TPoint& to,
+                            int32_t toLevel, ICombatObject* observer) override
+    {
+        return static_cast<float>(Number(
+            Record("ComputeVisibility", from.x, from.y, fromLevel, to.x, to.y, toLevel, Ptr(observer))));
+    }
+    bool TestTileBlocking(int32_t x, int32_t y, int32_t level, tSubTileBlock* block,
+                          bool skipUfoHull) override
+    {
+        return Answer(Record("TestTileBlocking", x, y, level, Ptr(block), skipUfoHull));
+    }
+    bool TestTileBlockingPath(int32_t x, int32_t y, int32_t level, tSubTileBlock* block,
+                              std::list<tBlockingObject>&) override
+    {
+        return Answer(Record("TestTileBlockingPath", x, y, level, Ptr(block)));
+    }
+    void SetObjectLight(int32_t level, const KW50::TPoint& tile, float radius, IGameObject* object) override
+    {
+        Record("SetObjectLight", level, tile.x, tile.y, radius, Ptr(object));
+    }
+    void SetTileSpriteLight(int32_t level, const KW50::TPoint& tile, float radius,
+                            CTileSprite* sprite) override
+    {
+        Record("SetTileSpriteLight", level, tile.x, tile.y, radius, Ptr(sprite));
+    }
+    bool RemoveObjectLight(IGameObject* object) override
+    {
+        return Answer(Record("RemoveObjectLight", Ptr(object)));
+    }
+    bool RemoveTileSpriteLight(CTileSprite* sprite) override
+    {
+        return Answer(Record("RemoveTileSpriteLight", Ptr(sprite)));
+    }
+    bool IsFireNear(int32_t x, int32_t y, int32_t level) override
+    {
+        return Answer(Record("IsFireNear", x, y, level));
+    }
+    std::shared_ptr<CTileSprite> FindOpenableDoor(int32_t level, const KW50::TPoint& tile,
+                                                  ICombatObject* unit, bool ignoreExploration) override
+    {
+        Record("FindOpenableDoor", level, tile.x, tile.y, Ptr(unit), ignoreExploration);
+        return nullptr;
+    }
+    std::shared_ptr<CTileSprite> FindDoorUnderCursor(const KW50::TPoint& point, ICombatObject* unit) override
+    {
+        Record("FindDoorUnderCursor", point.x, point.y, Ptr(unit));
+        return nullptr;
+    }
+    bool FindDoorApproach(ICombatObject* unit, const CTileSprite& door, KW50::TPoint&, int32_t&) override
+    {
+        return Answer(Record("FindDoorApproach", Ptr(unit), Ptr(&door)));
+    }
+    void CloseDoor(CTileSprite& door) override { Record("CloseDoor", Ptr(&door)); }
+    std::vector<ICombatObject*> GetAllUnits() override
+    {
+        Record("GetAllUnits");
+        return units;
+    }
+    int32_t GetPlayerUnitIndex(const ICombatObject* unit) override
+    {
+        Record("GetPlayerUnitIndex", Ptr(unit));
+        for (size_t i = 0; i < units.size(); ++i)
+        {
+            if (units[i] == unit)
+                return static_cast<int32_t>(i);
+        }
+        return -1;
+    }
+    ICombatObject* GetUnitByIndex(int32_t index) override
+    {
+        Record("GetUnitByIndex", index);
+        return index >= 0 && static_cast<size_t>(index) < units.size() ? units[static_cast<size_t>(index)]
+                                                                       : nullptr;
+    }
+    ICombatObject* GetDownedUnitAt(int32_t level, const KW50::TPoint& tile) override
+    {
+        Record("GetDownedUnitAt", level, tile.x, tile.y);
+        return nullptr;
+    }
+    ICombatObject* FindUnitAnchoredAt(int32_t level, const KW50::TPoint& tile) override
+    {
+        Record("FindUnitAnchoredAt", level, tile.x, tile.y);
+        return nullptr;
+    }
+    void UpdateCamera(const KW50::TVec2& point) override { Record("UpdateCamera", point.x, point.y); }
+    void CenterOnTile(const KW50::TPoint& tile, int32_t level) override
+    {
+        Record("CenterOnTile", tile.x, tile.y, level);
+    }
+    KW50::TVec2 ScreenCentre() override
+    {
+        Record("ScreenCentre");
+        return KW50::TVec2(0.0f, 0.0f);
+    }
+    bool ScreenToTile(bool clamp, const KW50::TPoint& point, KW50::TPoint&, int32_t&) override
+    {
+        return Answer(Record("ScreenToTile", clamp, point.x, point.y));
+    }
+    KW50::TDrawSpec GetCameraTransform() override
+    {
+        Record("GetCameraTransform");
+        return KW50::TDrawSpec(KW50::TVec2(0.0f, 0.0f), 1.0f, 1.0f, 0);
+    }
+    void AddTimedEffect(const KW50::TPoint& tile, int32_t level,
+                        const std::shared_ptr<KW50::TAnimatedSprite>& sprite) override
+    {
+        Record("AddTimedEffect", tile.x, tile.y, level, Ptr(sprite.get()));
+    }
+    void SetViewLevel(int32_t level) override { Record("SetViewLevel", level); }
+    void ViewLevelUp() override { Record("ViewLevelUp"); }
+    void SetUnitAreasLevel(int32_t level) override { Record("SetUnitAreasLevel", level); }
+    bool CheckBattleOver() override { return Answer(Record("CheckBattleOver")); }
+    void SetEndSequence(const std::shared_ptr<KW50::TAnimatedSprite>& sprite, float seconds) override
+    {
+        Record("SetEndSequence", Ptr(sprite.get()), seconds);
+    }
+    void QueueSound(int32_t kind, const KW50::str& cueName, int32_t value) override
+    {
+        Record("QueueSound", kind, std::string(cueName.CStr()), value);
+    }
+    IItem* CreateBattleItem(Equipable* definition) override
+    {
+        Record("CreateBattleItem", Ptr(definition));
+        return nullptr;
+    }
+    COtherItem* DestroyGroundItem(IItem* item) override
+    {
+        Record("DestroyGroundItem", Ptr(item));
+        return nullptr;
+    }
+    void AddArmedExplosive(IItem* item) override { Record("AddArmedExplosive", Ptr(item)); }
+    void RemoveArmedExplosive(IItem* item) override { Record("RemoveArmedExplosive", Ptr(item)); }
+    void DetonateCarriedItem(ICharacter* character, const KW50::str& itemName) override
+    {
+        Record("DetonateCarriedItem", Ptr(character), std::string(itemName.CStr()));
+    }
+    void CheckFinalMissionBarrier() override { Record("CheckFinalMissionBarrier"); }
+    void ClearReserve() override { Record("ClearReserve"); }
+    void ReserveSnapShot() override { Record("ReserveSnapShot"); }
+    void ReserveNormalShot() override { Record("ReserveNormalShot"); }
+    void ReserveAimedShot() override { Record("ReserveAimedShot"); }
+    void ReserveBurst() override { Record("ReserveBurst"); }
+
+    // Every call in order, as "Name(arg, ...)".
+    std::vector<std::string> calls;
+    // Answers by recorded call text: yes/no questions and numbers.
+    std::map<std::string, bool> answers;
+    std::map<std::string, double> numbers;
+    // The units of the battle, the player's first.
+    std::vector<ICombatObject*> units;
+
+private:
+    static std::string Text(const std::string& value) { return value; }
+    static std::string Text(bool value) { return value ? "true" : "false"; }
+    template <class Number>
+    static std::string Text(Number value)
+    {
+        std::ostringstream out;
+        out << value;
+        return out.str();
+    }
+    static std::string Ptr(const void* pointer) { return pointer ? "object" : "null"; }
+
+    template <class... Args>
+    std::string Record(const char* name, const Args&... args)
+    {
+        std::string call = std::string(name) + "(";
+        bool first = true;
+        ((call += (first ? "" : ", ") + Text(args), first = false), ...);
+        call += ")";
+        calls.push_back(call);
+        return call;
+    }
+    bool Answer(const std::string& call) const
+    {
+        auto found = answers.find(call);
+        return found != answers.end() && found->second;
+    }
+    double Number(const std::string& call) const
+    {
+        auto found = numbers.find(call);
+        return found == numbers.end() ? 0.0 : found->second;
+    }
+};
+
+} // namespace Skarvelans

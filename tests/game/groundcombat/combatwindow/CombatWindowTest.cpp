@@ -1,0 +1,128 @@
+#include "engine/foundation/TMersenneTwister.h"
+#include "game/groundcombat/combatwindow/BattleMutexGuard.h"
+#include "game/groundcombat/combatwindow/RandomIntInRange.h"
+#include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+namespace Skarvelans
+{
+namespace
+{
+
+// Takes the battle mutex and leaves early, as a loader function does when a picture is missing.
+bool LoadSomethingMissing(KW50::TMutex& mutex, int32_t& countInside)
+{
+    BattleMutexGuard guard;
+    countInside = mutex.GetLockCount();
+    return false;
+}
+
+bool TakenByAnotherThread(KW50::TMutex& mutex)
+{
+    bool taken = false;
+    std::thread other(
+        [&mutex, &taken]
+        {
+            taken = mutex.Lock(0);
+            if (taken)
+                mutex.Unlock();
+        });
+    other.join();
+    return !taken;
+}
+
+TEST(CombatWindowTest, TheBattleMutexIsHeldOnlyWhileLoadingInTheBackground)
+{
+    RecordingGroundCombatWindow window;
+    {
+        BattleMutexGuard guard;
+        EXPECT_FALSE(guard.IsHeld());
+        EXPECT_FALSE(TakenByAnotherThread(window.battleMutex));
+    }
+
+    window.loadingInBackground.store(true);
+    {
+        BattleMutexGuard outer;
+        EXPECT_TRUE(outer.IsHeld());
+        EXPECT_TRUE(window.battleMutex.IsHeldByCurrentThread());
+        EXPECT_TRUE(TakenByAnotherThread(window.battleMutex));
+        {
+            // The same thread takes it again inside a hold.
+            BattleMutexGuard inner;
+            EXPECT_EQ(window.battleMutex.GetLockCount(), 2);
+        }
+        EXPECT_EQ(window.battleMutex.GetLockCount(), 1);
+        outer.ReleaseMutexIfHeld();
+        outer.ReleaseMutexIfHeld();
+        EXPECT_FALSE(outer.IsHeld());
+        EXPECT_EQ(window.battleMutex.GetLockCount(), 0);
+    }
+
+    int32_t countInside = 0;
+    EXPECT_FALSE(LoadSomethingMissing(window.battleMutex, countInside));
+    EXPECT_EQ(countInside, 1);
+    EXPECT_EQ(window.battleMutex.GetLockCount(), 0);
+    EXPECT_FALSE(TakenByAnotherThread(window.battleMutex));
+}
+
+TEST(CombatWindowTest, TheShellSeesTheWindowOnlyWhileItLives)
+{
+    EXPECT_EQ(CombatWindowInterface::GetInstance(), nullptr);
+    {
+        BattleMutexGuard noWindow;
+        EXPECT_FALSE(noWindow.IsHeld());
+    }
+    auto* window = new RecordingGroundCombatWindow;
+    EXPECT_EQ(CombatWindowInterface::GetInstance(), window);
+    EXPECT_EQ(CCombatWindow::GetInstance(), window);
+    EXPECT_STREQ(window->GetClassName(), "CCombatWindow");
+    window->loadingInBackground.store(true);
+    EXPECT_TRUE(CombatWindowInterface::GetInstance()->IsLoading());
+    EXPECT_EQ(&CombatWindowInterface::GetInstance()->GetBattleMutex(), &window->battleMutex);
+    delete window;
+    EXPECT_EQ(CombatWindowInterface::GetInstance(), nullptr);
+    EXPECT_EQ(CCombatWindow::GetInstance(), nullptr);
+}
+
+TEST(CombatWindowTest, TheRecordingWindowRecordsCallsAndAnswersFromItsTables)
+{
+    RecordingGroundCombatWindow window;
+    window.answers["IsFireNear(2, 3, 0)"] = true;
+    CCombatWindow& battle = window;
+    EXPECT_TRUE(battle.IsFireNear(2, 3, 0));
+    EXPECT_FALSE(battle.IsFireNear(2, 4, 0));
+    battle.QueueSound(0, "Default", 1);
+    battle.UpdateTile(1, KW50::TPoint(4, 5));
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"IsFireNear(2, 3, 0)", "IsFireNear(2, 4, 0)",
+                                                      "QueueSound(0, Default, 1)", "UpdateTile(1, 4, 5)"}));
+}
+
+TEST(CombatWindowTest, RandomIntInRangeCoversTheRangeBothEndsIncluded)
+{
+    KW50::TMersenneTwister generator;
+    generator.Seed(7);
+    std::set<int32_t> seen;
+    for (int i = 0; i < 400; ++i)
+    {
+        const int32_t value = RandomIntInRange(generator, -2, 3);
+        ASSERT_GE(value, -2);
+        ASSERT_LE(value, 3);
+        seen.insert(value);
+    }
+    EXPECT_EQ(seen.size(), 6u);
+    EXPECT_EQ(RandomIntInRange(generator, 5, 5), 5);
+
+    // The draw is a + trunc(u * (b - a + 1)) over the generator's 53-bit fraction.
+    KW50::TMersenneTwister same;
+    same.Seed(11);
+    const double u = same.NextDouble();
+    generator.Seed(11);
+    EXPECT_EQ(RandomIntInRange(generator, 10, 19), 10 + static_cast<int32_t>(u * 10.0));
+}
+
+} // namespace
+} // namespace Skarvelans

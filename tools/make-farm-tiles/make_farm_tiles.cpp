@@ -1,0 +1,398 @@
+// Draws the farm tileset's isometric pictures and packs them into its atlas.
+//
+// Usage: make-farm-tiles [tiles folder]   (default: assets/tiles/farm, run from the repository's root)
+//
+// Every picture is drawn here from flat-shaded boxes, cylinders and blades with a little noise: floor
+// diamonds of 72 x 36 pixels and walls one level (40 pixels) high. Each picture's tile anchor, the bottom
+// corner of its floor diamond, is the middle of its bottom row, so the definitions' pivots are
+// (36, picture height). The pictures are packed with the engine's packer, never turned (the index has no
+// rotation field), into pages "atlas00.png", "atlas01.png", ... of 512 x 256 pixels, and listed in
+// "atlas.txt" as "<picture>;atlas<page>.png;<left>;<top>;<width>;<height>". The hay bale is left out of
+// the atlas and written as a loose picture, so the game's fallback to a picture's own file has a user.
+
+#include "engine/render/AtlasPacker.h"
+#include "engine/render/TImageInfo.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int kTileWidth = 72;
+constexpr int kTileHeight = 36;
+constexpr int kHalfWidth = kTileWidth / 2;
+constexpr int kHalfHeight = kTileHeight / 2;
+constexpr int kLevelHeight = 40;
+constexpr int kPageWidth = 512;
+constexpr int kPageHeight = 256;
+constexpr int kNoise = 9;
+
+struct Colour
+{
+    int r;
+    int g;
+    int b;
+};
+
+// A picture being drawn: RGBA rows, top row first; headroom is the height above the floor diamond.
+struct Canvas
+{
+    Canvas(int headroomPixels)
+        : headroom(headroomPixels), width(kTileWidth), height(kTileHeight + headroomPixels)
+    {
+        pixels.assign(static_cast<size_t>(width * height * 4), 0);
+    }
+
+    int headroom;
+    int width;
+    int height;
+    std::vector<uint8_t> pixels;
+};
+
+struct Point
+{
+    double x;
+    double y;
+};
+
+// The screen place of a point of the tile: sx along the map's x, sy along its y (0..1), z pixels up.
+Point Project(const Canvas& canvas, double sx, double sy, double z)
+{
+    return {(sy + sx) * kHalfWidth, (sy - sx) * kHalfHeight + kHalfHeight + canvas.headroom - z};
+}
+
+int Noise(int x, int y, int seed)
+{
+    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+                 static_cast<uint32_t>(seed) * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<int>(h % (2 * kNoise + 1)) - kNoise;
+}
+
+void Plot(Canvas& canvas, int x, int y, Colour colour, double shade, int seed)
+{
+    if (x < 0 || y < 0 || x >= canvas.width || y >= canvas.height)
+        return;
+    const int noise = Noise(x, y, seed);
+    uint8_t* pixel = &canvas.pixels[static_cast<size_t>((y * canvas.width + x) * 4)];
+    const int channels[3] = {colour.r, colour.g, colour.b};
+    for (int i = 0; i < 3; ++i)
+        pixel[i] = static_cast<uint8_t>(std::clamp(static_cast<int>(channels[i] * shade) + noise, 0, 255));
+    pixel[3] = 255;
+}
+
+// Fills a convex polygon (pixel centres inside it).
+void FillPolygon(Canvas& canvas, const std::vector<Point>& points, Colour colour, double shade, int seed)
+{
+    for (int y = 0; y < canvas.height; ++y)
+    {
+        for (int x = 0; x < canvas.width; ++x)
+        {
+            const double px = x + 0.5;
+            const double py = y + 0.5;
+            bool inside = false;
+            for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++)
+            {
+                const Point& a = points[i];
+                const Point& b = points[j];
+                if ((a.y > py) != (b.y > py) && px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x)
+                    inside = !inside;
+            }
+            if (inside)
+                Plot(canvas, x, y, colour, shade, seed);
+        }
+    }
+}
+
+// A box over the tile area [x0, x1] x [y0, y1] from z0 to z1 pixels: its two front faces and its top.
+void Box(Canvas& canvas, double x0, double x1, double y0, double y1, double z0, double z1, Colour colour,
+         int seed)
+{
+    auto p = [&canvas](double sx, double sy, double z) { return Project(canvas, sx, sy, z); };
+    if (z1 > z0)
+    {
+        FillPolygon(canvas, {p(x0, y0, z0), p(x0, y1, z0), p(x0, y1, z1), p(x0, y0, z1)}, colour, 0.72, seed);
+        FillPolygon(canvas, {p(x0, y1, z0), p(x1, y1, z0), p(x1, y1, z1), p(x0, y1, z1)}, colour, 0.86, seed);
+    }
+    FillPolygon(canvas, {p(x0, y0, z1), p(x0, y1, z1), p(x1, y1, z1), p(x1, y0, z1)}, colour, 1.0, seed);
+}
+
+// A standing cylinder on the middle of the tile, with a band of another colour half-way up.
+void Barrel(Canvas& canvas, Colour body, Colour band, int seed)
+{
+    constexpr double kRadiusX = 12.0;
+    constexpr double kRadiusY = 6.0;
+    constexpr double kHeight = 24.0;
+    const Point base = Project(canvas, 0.5, 0.5, 0.0);
+    for (int y = 0; y < canvas.height; ++y)
+    {
+        for (int x = 0; x < canvas.width; ++x)
+        {
+            const double dx = (x + 0.5 - base.x) / kRadiusX;
+            if (std::fabs(dx) > 1.0)
+                continue;
+            const double bulge = kRadiusY * std::sqrt(1.0 - dx * dx);
+            const double py = y + 0.5;
+            const double top = base.y - kHeight;
+            const double shade = 0.65 + 0.35 * (1.0 - std::fabs(dx + 0.35) / 1.35);
+            if (py >= top - bulge && py <= top + bulge)
+                Plot(canvas, x, y, body, 1.05, seed);
+            else if (py > top && py <= base.y + bulge)
+            {
+                const double up = base.y - py;
+                Plot(canvas, x, y, up > kHeight * 0.4 && up < kHeight * 0.6 ? band : body, shade, seed);
+            }
+        }
+    }
+}
+
+// Blades of grass standing on the tile.
+void Grass(Canvas& canvas, Colour colour, int seed)
+{
+    constexpr int kBlades = 90;
+    uint32_t state = static_cast<uint32_t>(seed) * 2654435761u + 1u;
+    auto next = [&state]()
+    {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) / static_cast<double>(1u << 24);
+    };
+    for (int i = 0; i < kBlades; ++i)
+    {
+        const Point foot = Project(canvas, 0.1 + 0.8 * next(), 0.1 + 0.8 * next(), 0.0);
+        const int length = 4 + static_cast<int>(next() * 8.0);
+        const double shade = 0.7 + 0.4 * next();
+        for (int k = 0; k < length; ++k)
+            Plot(canvas, static_cast<int>(foot.x), static_cast<int>(foot.y) - k, colour, shade, seed);
+    }
+}
+
+void Floor(Canvas& canvas, Colour colour, int seed)
+{
+    Box(canvas, 0.0, 1.0, 0.0, 1.0, 0.0, 0.0, colour, seed);
+}
+
+// A wall along one side of the tile: 0 the side at the map's largest y, 1 at x = 0, 2 at y = 0, 3 at the
+// largest x (the image suffixes "-o0" to "-o3").
+void Wall(Canvas& canvas, int side, double z0, double z1, Colour colour, int seed)
+{
+    constexpr double kThick = 0.12;
+    switch (side)
+    {
+    case 0:
+        Box(canvas, 0.0, 1.0, 1.0 - kThick, 1.0, z0, z1, colour, seed);
+        break;
+    case 1:
+        Box(canvas, 0.0, kThick, 0.0, 1.0, z0, z1, colour, seed);
+        break;
+    case 2:
+        Box(canvas, 0.0, 1.0, 0.0, kThick, z0, z1, colour, seed);
+        break;
+    default:
+        Box(canvas, 1.0 - kThick, 1.0, 0.0, 1.0, z0, z1, colour, seed);
+        break;
+    }
+}
+
+constexpr Colour kGrass{78, 140, 60};
+constexpr Colour kDirt{128, 98, 66};
+constexpr Colour kPlanks{152, 112, 72};
+constexpr Colour kBrick{168, 92, 70};
+constexpr Colour kDoor{116, 78, 42};
+constexpr Colour kGlass{128, 176, 222};
+constexpr Colour kCrate{166, 124, 62};
+constexpr Colour kFuel{92, 112, 62};
+constexpr Colour kRed{190, 42, 32};
+constexpr Colour kYellow{236, 200, 40};
+constexpr Colour kTallGrass{96, 168, 64};
+constexpr Colour kPost{92, 92, 98};
+constexpr Colour kLight{250, 232, 128};
+constexpr Colour kStone{150, 148, 138};
+constexpr Colour kHay{220, 190, 92};
+
+struct Picture
+{
+    std::string name;
+    int headroom;
+    std::function<void(Canvas&)> draw;
+    bool loose = false;
+};
+
+std::vector<Picture> FarmPictures()
+{
+    std::vector<Picture> pictures = {
+        {"grass_floor.png", 0, [](Canvas& c) { Floor(c, kGrass, 1); }},
+        {"dirt_floor.png", 0, [](Canvas& c) { Floor(c, kDirt, 2); }},
+        {"wood_floor.png", 0,
+         [](Canvas& c)
+         {
+             constexpr int kPlankCount = 6;
+             for (int i = 0; i < kPlankCount; ++i)
+                 Box(c, i / double(kPlankCount), (i + 1) / double(kPlankCount), 0.0, 1.0, 0.0, 0.0, kPlanks,
+                     3 + i);
+         }},
+        {"window-o0.png", kLevelHeight,
+         [](Canvas& c)
+         {
+             Wall(c, 0, 0.0, 14.0, kBrick, 8);
+             Box(c, 0.1, 0.9, 0.92, 0.96, 14.0, 30.0, kGlass, 9);
+             Wall(c, 0, 30.0, kLevelHeight, kBrick, 8);
+         }},
+        {"door-o1.png", kLevelHeight, [](Canvas& c) { Box(c, 0.0, 0.1, 0.15, 0.85, 0.0, 36.0, kDoor, 10); }},
+        {"door_open-o1.png", kLevelHeight,
+         [](Canvas& c) { Box(c, 0.0, 0.65, 0.78, 0.85, 0.0, 36.0, kDoor, 11); }},
+        {"crate.png", 28, [](Canvas& c) { Box(c, 0.2, 0.8, 0.2, 0.8, 0.0, 24.0, kCrate, 12); }},
+        {"barrel_fuel.png", 30, [](Canvas& c) { Barrel(c, kFuel, kFuel, 13); }},
+        {"barrel_explosive.png", 30, [](Canvas& c) { Barrel(c, kRed, kYellow, 14); }},
+        {"tallgrass.png", 12, [](Canvas& c) { Grass(c, kTallGrass, 15); }},
+        {"lamp.png", 50,
+         [](Canvas& c)
+         {
+             Box(c, 0.46, 0.54, 0.46, 0.54, 0.0, 40.0, kPost, 16);
+             Box(c, 0.4, 0.6, 0.4, 0.6, 40.0, 48.0, kLight, 17);
+         }},
+        {"stairs.png", kLevelHeight,
+         [](Canvas& c)
+         {
+             // Four steps rising toward the map's y = 0 side, the highest drawn first.
+             constexpr int kSteps = 4;
+             for (int i = 0; i < kSteps; ++i)
+                 Box(c, 0.0, 1.0, i / double(kSteps), (i + 1) / double(kSteps), 0.0,
+                     kLevelHeight * (kSteps - i) / double(kSteps), kStone, 18);
+         }},
+        {"haybale.png", 24, [](Canvas& c) { Box(c, 0.15, 0.85, 0.25, 0.75, 0.0, 20.0, kHay, 19); }, true},
+    };
+    for (int side = 0; side < 4; ++side)
+        pictures.push_back({"wall_brick-o" + std::to_string(side) + ".png", kLevelHeight,
+                            [side](Canvas& c) { Wall(c, side, 0.0, kLevelHeight, kBrick, 4 + side); }});
+    return pictures;
+}
+
+void PutBigEndian(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data)
+{
+    PutBigEndian(out, static_cast<uint32_t>(data.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    PutBigEndian(out, static_cast<uint32_t>(crc32(0, &out[start], static_cast<uInt>(out.size() - start))));
+}
+
+// An 8-bit RGBA PNG of packed rows.
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba)
+{
+    std::vector<uint8_t> raw;
+    for (int y = 0; y < height; ++y)
+    {
+        raw.push_back(0);
+        raw.insert(raw.end(), rgba.begin() + y * width * 4, rgba.begin() + (y + 1) * width * 4);
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> packed(packedSize);
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
+        return false;
+    packed.resize(packedSize);
+
+    std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<uint8_t> header;
+    PutBigEndian(header, static_cast<uint32_t>(width));
+    PutBigEndian(header, static_cast<uint32_t>(height));
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    PutChunk(file, "IHDR", header);
+    PutChunk(file, "IDAT", packed);
+    PutChunk(file, "IEND", {});
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out)
+        return false;
+    const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+    return std::fclose(out) == 0 && written;
+}
+
+struct PackedPicture : KW50::TImageInfo
+{
+    const Picture* picture = nullptr;
+    std::unique_ptr<Canvas> canvas;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string folder = argc > 1 ? argv[1] : "assets/tiles/farm";
+    const std::vector<Picture> pictures = FarmPictures();
+    std::vector<std::unique_ptr<PackedPicture>> owned;
+    std::vector<KW50::TImageInfo*> waiting;
+    for (const Picture& picture : pictures)
+    {
+        auto canvas = std::make_unique<Canvas>(picture.headroom);
+        picture.draw(*canvas);
+        if (picture.loose)
+        {
+            if (!WritePng(folder + "/" + picture.name, canvas->width, canvas->height, canvas->pixels))
+            {
+                std::fprintf(stderr, "cannot write %s/%s\n", folder.c_str(), picture.name.c_str());
+                return 1;
+            }
+            continue;
+        }
+        auto packed = std::make_unique<PackedPicture>();
+        packed->picture = &picture;
+        packed->x1 = canvas->width;
+        packed->y1 = canvas->height;
+        packed->noRotate = true;
+        packed->canvas = std::move(canvas);
+        waiting.push_back(packed.get());
+        owned.push_back(std::move(packed));
+    }
+
+    std::string index;
+    for (int page = 0; !waiting.empty(); ++page)
+    {
+        const uint32_t placed = KW50::PackImages(0, 0, kPageWidth, kPageHeight, waiting);
+        if (placed == 0)
+        {
+            std::fprintf(stderr, "a picture does not fit on a page\n");
+            return 1;
+        }
+        std::vector<uint8_t> pixels(static_cast<size_t>(kPageWidth * kPageHeight * 4), 0);
+        for (uint32_t i = 0; i < placed; ++i)
+        {
+            const auto* packed = static_cast<const PackedPicture*>(waiting[i]);
+            const Canvas& canvas = *packed->canvas;
+            for (int y = 0; y < canvas.height; ++y)
+                std::copy_n(&canvas.pixels[static_cast<size_t>(y * canvas.width * 4)], canvas.width * 4,
+                            &pixels[static_cast<size_t>(((packed->y0 + y) * kPageWidth + packed->x0) * 4)]);
+            index += packed->picture->name + ";atlas" + std::to_string(page) + ".png;" +
+                     std::to_string(packed->x0) + ";" + std::to_string(packed->y0) + ";" +
+                     std::to_string(canvas.width) + ";" + std::to_string(canvas.height) + "\n";
+        }
+        char pageName[32];
+        std::snprintf(pageName, sizeof(pageName), "/atlas%02d.png", page);
+        if (!WritePng(folder + pageName, kPageWidth, kPageHeight, pixels))
+        {
+            std::fprintf(stderr, "cannot write %s%s\n", folder.c_str(), pageName);
+            return 1;
+        }
+        waiting.erase(waiting.begin(), waiting.begin() + placed);
+    }
+    std::FILE* out = std::fopen((folder + "/atlas.txt").c_str(), "wb");
+    if (!out)
+        return 1;
+    const bool written = std::fwrite(index.data(), 1, index.size(), out) == index.size();
+    return std::fclose(out) == 0 && written ? 0 : 1;
+}
