@@ -283,6 +283,7 @@ void SetForcedPreNamedList(const str& text)
             break;
         piece = separator + 1;
     }
+    ForcedPreNamedIndex() = 0;
 }
 
 bool DrawSoldierIsMale(const GameConfig& config)

@@ -96,7 +96,8 @@ private:
 // squad is being made.
 std::vector<int32_t>& ForcedPreNamedList();
 int32_t& ForcedPreNamedIndex();
-// Fills the forced list from a text of numbers separated by ";" (pieces that are no number are skipped).
+// Fills the forced list from a text of numbers separated by ";" (pieces that are no number are skipped)
+// and starts forcing at its first entry.
 void SetForcedPreNamedList(const KW50::str& text);
 
 // The sex of a new soldier, drawn from the C runtime's generator: a woman with the configuration's
