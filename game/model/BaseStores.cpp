@@ -183,8 +183,8 @@ void Base::ReceiveItem(const Item* item, int32_t count, int32_t& remaining, int3
     sold = 0;
     discarded = 0;
     Game* game = GetCurrentGame();
-    if (count == 0 || (game && (game->IsItemUnlimited(item->name) ||
-                                game->corporation.IsItemDisabled(item->name))))
+    if (count == 0 ||
+        (game && (game->IsItemUnlimited(item->name) || game->corporation.IsItemDisabled(item->name))))
         return;
     if (game && game->UnlockResearchesFor(item->name))
     {
@@ -282,8 +282,8 @@ bool Base::HasStoresToShow() const
         return false;
     for (const Item* item : game->items)
     {
-        if (game->IsItemUnlimited(item->name) || item->type == Item::kAirplane || item->type == Item::kVehicle ||
-            game->corporation.IsItemDisabled(item->name))
+        if (game->IsItemUnlimited(item->name) || item->type == Item::kAirplane ||
+            item->type == Item::kVehicle || game->corporation.IsItemDisabled(item->name))
             continue;
         if (item->type != Item::kCapped && GetItemCount(item) > 0)
             return true;

@@ -43,7 +43,8 @@ public:
     // Sets up the organisation of a new campaign once the configuration and the rules tables are read:
     // the starting funds, copies of the building types available from the start and of the campaign's
     // loadouts.
-    void InitFromTables(int32_t startingMoney, const std::vector<std::shared_ptr<BuildingTech>>& buildingTypes,
+    void InitFromTables(int32_t startingMoney,
+                        const std::vector<std::shared_ptr<BuildingTech>>& buildingTypes,
                         const std::vector<Loadout>& campaignLoadouts);
     // The per-tick update, with the game minutes of this tick (the clock's date is still the old one).
     void Update(float minutes);

@@ -43,9 +43,13 @@ constexpr int32_t kAwardTestMedals = 5;
 constexpr int32_t kNoSoldierId = -1;
 
 const char* const kMedalKeys[kMedalCount] = {
-    "CrimsonHeart",     "MilitaryCross",   "SurvivalMedal",    "CruxSolaris",   "SaviorMedal",
-    "CitationForValor", "CitationForCurage", "CitationForBravery", "OrderOfGallantry", "OrderOfMerit",
-    "OrderOfTerra",     "ServiceMedal",    "LongServiceMedal", "DistinguisedServiceMedal",
+    "CrimsonHeart",      "MilitaryCross",
+    "SurvivalMedal",     "CruxSolaris",
+    "SaviorMedal",       "CitationForValor",
+    "CitationForCurage", "CitationForBravery",
+    "OrderOfGallantry",  "OrderOfMerit",
+    "OrderOfTerra",      "ServiceMedal",
+    "LongServiceMedal",  "DistinguisedServiceMedal",
 };
 
 struct StatsRandom
@@ -90,8 +94,9 @@ str PictureName(const str& name, std::initializer_list<const str*> parts)
     {
         if (!IsPlainNamePart(*part))
         {
-            LogWrite(str::Format("The soldier picture name part \"%s\" is not a plain name; no picture is shown.",
-                                 part->CStr()));
+            LogWrite(
+                str::Format("The soldier picture name part \"%s\" is not a plain name; no picture is shown.",
+                            part->CStr()));
             return str();
         }
     }

@@ -202,9 +202,9 @@ void SoldierNameGenerator::Generate(SoldierIdentity& identity, bool& male)
 
     // 4 to 8.
     identity.nation = hasNationality ? str(record->nationality) : from.name;
-    const str first = record && record->firstName[0] ? str(record->firstName)
-                                                     : EntryOrEmpty(from.firstNames, Pick(static_cast<int32_t>(
-                                                                                         from.firstNames.size())));
+    const str first = record && record->firstName[0]
+                          ? str(record->firstName)
+                          : EntryOrEmpty(from.firstNames, Pick(static_cast<int32_t>(from.firstNames.size())));
     const str last = record && record->lastName[0]
                          ? str(record->lastName)
                          : EntryOrEmpty(from.lastNames, Pick(static_cast<int32_t>(from.lastNames.size())));
@@ -213,15 +213,17 @@ void SoldierNameGenerator::Generate(SoldierIdentity& identity, bool& male)
     if (record)
         identity.experience = kNoExperience;
     else
-        identity.experience =
-            regiment ? EntryOrEmpty(regiment->experiences, Pick(static_cast<int32_t>(regiment->experiences.size())))
-                     : str();
+        identity.experience = regiment
+                                  ? EntryOrEmpty(regiment->experiences,
+                                                 Pick(static_cast<int32_t>(regiment->experiences.size())))
+                                  : str();
     identity.flag = hasNationality ? str() : from.flag;
 
     // 9. The face set by the nation's weights.
     identity.ethnicity = str();
     if (!from.ethnicities.empty())
-        identity.ethnicity = from.ethnicities[PickWeighted(from.ethnicities, Pick(from.totalEthnicityChance))].name;
+        identity.ethnicity =
+            from.ethnicities[PickWeighted(from.ethnicities, Pick(from.totalEthnicityChance))].name;
 
     // 10. The age.
     const GameConfig& config = GetCurrentConfig();
@@ -298,7 +300,8 @@ Soldier* CreateGeneratedSoldier(bool startingBonus, Base* base)
     SoldierIdentity identity;
     SoldierNameGenerator::Get(male).Generate(identity, male);
     return new Soldier(male, identity.nation, identity.name, startingBonus, identity.regiment,
-                       identity.experience, identity.ethnicity, identity.face, identity.flag, identity.age, base);
+                       identity.experience, identity.ethnicity, identity.face, identity.flag, identity.age,
+                       base);
 }
 
 } // namespace Skarvelans

@@ -241,7 +241,8 @@ TEST_F(ScriptFunctionsTest, WithoutTheStockBaseNothingIsDelivered)
     EXPECT_TRUE(base.stores.empty());
 }
 
-TEST_F(ScriptFunctionsTest, ReplacingAnItemReachesCarriedEquipmentLoadoutsAndTheRocketSubstituteButNotTheStock)
+TEST_F(ScriptFunctionsTest,
+       ReplacingAnItemReachesCarriedEquipmentLoadoutsAndTheRocketSubstituteButNotTheStock)
 {
     ScopedCurrentGame current(game);
     const Item* frag = AddItem("weapon.rocket.frag", Item::kNormal);

@@ -98,8 +98,10 @@ TEST_F(BaseStoresTest, CappedItemsAreSoldOrThrownAway)
 TEST_F(BaseStoresTest, AnItemThatOpensAResearchIsUsedUpOnce)
 {
     const Item* datacore = AddItem("item.datacore", Item::kNormal);
-    game.researches.push_back(new Research("Researches.Datacore", 5, "Rese.Materials", "item.datacore", "", "", ""));
-    game.researches.push_back(new Research("Researches.Other", 5, "Rese.Materials", "item.datacore", "", "", ""));
+    game.researches.push_back(
+        new Research("Researches.Datacore", 5, "Rese.Materials", "item.datacore", "", "", ""));
+    game.researches.push_back(
+        new Research("Researches.Other", 5, "Rese.Materials", "item.datacore", "", "", ""));
     base.AddItems(datacore, 3);
     EXPECT_EQ(base.GetItemCount(datacore), 2);
     base.AddItems(datacore, 1);

@@ -26,7 +26,8 @@ protected:
         ModWorldTest::TearDown();
     }
 
-    std::shared_ptr<Weapon> AddWeapon(const char* name, float weight, bool twoHanded = false, bool bigGun = false)
+    std::shared_ptr<Weapon> AddWeapon(const char* name, float weight, bool twoHanded = false,
+                                      bool bigGun = false)
     {
         auto weapon = std::make_shared<Weapon>();
         weapon->name = name;

@@ -1,5 +1,5 @@
-#include "game/model/SoldierNameGenerator.h"
 #include "game/model/PreNamedSoldiers.h"
+#include "game/model/SoldierNameGenerator.h"
 #include "tests/game/model/SoldierFixture.h"
 #include "tests/support/StrPrinter.h"
 
@@ -54,14 +54,15 @@ protected:
     bool lastMale = true;
 };
 
-const char kTwoNations[] = "<?xml version=\"1.0\"?><SoldierNames>"
-                           "<Ethnicity name=\"a\" count=\"4\"/><Ethnicity name=\"b\" count=\"10\"/>"
-                           "<Nation name=\"Rare\" chance=\"1\" flag=\"rare\"><FirstName>Ulf</FirstName>"
-                           "<LastName>Vask</LastName><Regiment name=\"R1\"><Experience>E1</Experience></Regiment>"
-                           "<Ethnicity name=\"a\" chance=\"1\"/></Nation>"
-                           "<Nation name=\"Common\" chance=\"99\" flag=\"common\"><FirstName>Orv</FirstName>"
-                           "<LastName>Kell</LastName><Regiment name=\"R2\"><Experience>E2</Experience></Regiment>"
-                           "<Ethnicity name=\"b\" chance=\"1\"/></Nation></SoldierNames>";
+const char kTwoNations[] =
+    "<?xml version=\"1.0\"?><SoldierNames>"
+    "<Ethnicity name=\"a\" count=\"4\"/><Ethnicity name=\"b\" count=\"10\"/>"
+    "<Nation name=\"Rare\" chance=\"1\" flag=\"rare\"><FirstName>Ulf</FirstName>"
+    "<LastName>Vask</LastName><Regiment name=\"R1\"><Experience>E1</Experience></Regiment>"
+    "<Ethnicity name=\"a\" chance=\"1\"/></Nation>"
+    "<Nation name=\"Common\" chance=\"99\" flag=\"common\"><FirstName>Orv</FirstName>"
+    "<LastName>Kell</LastName><Regiment name=\"R2\"><Experience>E2</Experience></Regiment>"
+    "<Ethnicity name=\"b\" chance=\"1\"/></Nation></SoldierNames>";
 
 TEST_F(SoldierNamesTest, AboutOneRecruitInTenIsPreNamed)
 {

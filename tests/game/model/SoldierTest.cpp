@@ -118,8 +118,8 @@ TEST_F(SoldierTest, WeightOverTheCapacityCostsActionPoints)
         int32_t expected;
     };
     // Strength 50: capacity 20 + 5 = 25.
-    const Case cases[] = {{30.0f, 2.0f, 48}, {50.0f, 2.0f, 0}, {25.9f, 2.0f, 60}, {60.0f, 2.0f, 0},
-                          {26.0f, 1.0f, 0},  {26.0f, 0.5f, 0}};
+    const Case cases[] = {{30.0f, 2.0f, 48}, {50.0f, 2.0f, 0}, {25.9f, 2.0f, 60},
+                          {60.0f, 2.0f, 0},  {26.0f, 1.0f, 0}, {26.0f, 0.5f, 0}};
     for (const Case& c : cases)
     {
         config.limitCarryCapacityMul = c.limit;
