@@ -144,6 +144,26 @@ TEST_F(BaseStoresTest, AnOutOfStockRifleLeavesTheHandsEmptyWithOneMessage)
     EXPECT_EQ(GetGameShell().messageBoxQueue.size(), 1u);
 }
 
+TEST_F(BaseStoresTest, ATwoHandedWeaponFillsBothHandsWithTheCampaignsRocket)
+{
+    auto launcher = AddWeapon("weapon.launcher", 8.0f, true);
+    launcher->clipAmmo = "ammo.rocket";
+    launcher->clipRounds = 1;
+    AddWeapon("weapon.pistol", 1.0f);
+    const Item* stock = AddItem("weapon.launcher", Item::kNormal);
+    AddItem("weapon.pistol", Item::kNormal);
+    base.AddItems(stock, 1);
+    base.AddItems(game.FindItem("weapon.pistol"), 1);
+    game.rocketSubstitute = "ammo.rocket.heavy";
+    Soldier* soldier = AddSoldier("weapon.launcher", "weapon.pistol");
+    EXPECT_TRUE(base.EquipSoldier(*soldier, false));
+    ASSERT_TRUE(soldier->carried.hand1);
+    EXPECT_EQ(soldier->carried.hand2, soldier->carried.hand1) << "the left hand is not looked at";
+    EXPECT_EQ(static_cast<const Weapon&>(*soldier->carried.hand1).clipAmmo, str("ammo.rocket.heavy"));
+    EXPECT_EQ(base.GetItemCount(stock), 0);
+    EXPECT_EQ(base.GetItemCount(game.FindItem("weapon.pistol")), 1);
+}
+
 TEST_F(BaseStoresTest, ArmourForBigGunsOnlyEmptiesTheHandsOfSmallWeapons)
 {
     AddWeapon("weapon.pistol", 1.0f);

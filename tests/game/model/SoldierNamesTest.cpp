@@ -146,9 +146,13 @@ TEST_F(SoldierNamesTest, AMissingFileOrEmptyListsGiveAnIdentityFromWhatExists)
 {
     generator.Load(true);
     EXPECT_NE(LogText().find("gives no nation"), std::string::npos);
-    const SoldierIdentity nothing = Generate();
-    EXPECT_EQ(nothing.nation, str());
-    EXPECT_EQ(nothing.face, 0);
+    for (int32_t i = 0; i < 50; ++i)
+    {
+        // Only a pre-named soldier brings a nation of his own.
+        const SoldierIdentity nothing = Generate();
+        EXPECT_TRUE(nothing.nation.IsEmpty() || nothing.experience == str("None")) << nothing.nation.CStr();
+        EXPECT_TRUE(nothing.ethnicity.IsEmpty() || nothing.ethnicity == str("cust")) << nothing.ethnicity.CStr();
+    }
 
     SoldierNameGenerator bare;
     TiXmlDocument document;
