@@ -1,5 +1,8 @@
 #include "game/campaign/CurrentGame.h"
 
+#include "game/campaign/Game.h"
+#include "game/campaign/GameConfig.h"
+
 namespace Skarvelans
 {
 
@@ -17,6 +20,12 @@ Game* GetCurrentGame()
 void SetCurrentGame(Game* game)
 {
     g_currentGame = game;
+}
+
+const GameConfig& GetCurrentConfig()
+{
+    static const GameConfig defaults;
+    return g_currentGame ? g_currentGame->GetConfig() : defaults;
 }
 
 } // namespace Skarvelans

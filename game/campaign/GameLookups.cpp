@@ -203,12 +203,7 @@ bool Game::IsItemUnlimited(const str& name) const
         return false;
     if (item->type == Item::kUnlimited)
         return true;
-    if (item->type == Item::kUnlimitedOnResearch)
-    {
-        const std::vector<str>& unlocked = corporation.unlockedItems;
-        return std::find(unlocked.begin(), unlocked.end(), name) != unlocked.end();
-    }
-    return false;
+    return item->type == Item::kUnlimitedOnResearch && corporation.IsItemUnlocked(name);
 }
 
 bool Game::UnlockResearchesFor(const str& name)

@@ -225,7 +225,7 @@ void Game::StockItem(const str& name)
         return;
     }
     default:
-        base->ReceiveItem(item, 1);
+        base->AddItems(item, 1);
         return;
     }
 }

@@ -10,6 +10,7 @@ namespace Skarvelans
 {
 
 class AircraftType;
+class AircraftWeapon;
 class Base;
 
 // An aircraft of the organisation or an alien craft, made from its type. It copies what it needs from the
@@ -34,6 +35,27 @@ public:
     KW50::str GetDisplayName() const;
     // The type's key, for the string table.
     const KW50::str& GetTypeName() const { return typeName; }
+
+    // The campaign's aircraft weapon named in the slot; null past the slots or for an unknown name.
+    AircraftWeapon* GetWeaponSlot(int32_t index) const;
+    // Mounts the weapon in an existing slot, full, and enabled unless it may not fire in mixed mode; an
+    // index past the slots changes nothing.
+    void SetWeaponSlot(const AircraftWeapon& weapon, int32_t index);
+    // A Superheavy weapon in one of the slots has no ammunition left.
+    bool HasEmptySuperheavy() const;
+
+    // A craft has at most four weapon slots.
+    static constexpr int32_t kMaxWeaponSlots = 4;
+    enum Status : int32_t
+    {
+        kReady = 0,
+        kRefuelling = 1,
+        kRearming = 2,
+        kRepairing = 3,
+        kInAir = 4,
+        kTransferring = 5,
+        kRecovering = 6,
+    };
 
     // The organisation's running number, shared with soldiers and vehicles; -1 until it gives one.
     int32_t id = -1;
@@ -78,6 +100,9 @@ public:
     KW50::str markerName;
     // One aircraft weapon name per slot (empty for none), from the type's default loadout.
     std::vector<KW50::str> weaponNames;
+    bool slotEnabled[kMaxWeaponSlots] = {true, true, true, true};
+    int32_t slotAmmo[kMaxWeaponSlots] = {};
+    int32_t status = kReady;
     float constructionLeft = 0.0f;
     float constructionTotal = 0.0f;
 };

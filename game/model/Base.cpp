@@ -1,7 +1,7 @@
 #include "game/model/Base.h"
 
 #include "game/model/Airplane.h"
-#include "game/model/Item.h"
+#include "game/model/Soldier.h"
 #include "game/model/Vehicle.h"
 #include "game/model/VehicleType.h"
 
@@ -21,26 +21,12 @@ Base::Base(const KW50::str& baseName) : name(baseName) {}
 
 Base::~Base()
 {
+    for (Soldier* soldier : soldiers)
+        delete soldier;
     for (Airplane* airplane : airplanes)
         delete airplane;
     for (Vehicle* vehicle : vehicles)
         delete vehicle;
-}
-
-void Base::ReceiveItem(const Item* item, int32_t count)
-{
-    if (!item || count == 0)
-        return;
-    int32_t& stock = stores[item->name];
-    stock += count;
-    if (stock == 0)
-        stores.erase(item->name);
-}
-
-int32_t Base::GetItemCount(const KW50::str& itemName) const
-{
-    const auto entry = stores.find(itemName);
-    return entry == stores.end() ? 0 : entry->second;
 }
 
 void Base::AddVehicle(VehicleType* type, bool inTransfer)
@@ -53,21 +39,6 @@ void Base::AddVehicle(VehicleType* type, bool inTransfer)
         return;
     }
     vehicles.push_back(new Vehicle(*type, this, kFinishedBuildTimeLeft, kFinishedBuildTime));
-}
-
-void Base::ReplaceItem(const KW50::str& oldName, const KW50::str& newName)
-{
-    if (oldName == newName)
-        return;
-    const auto entry = stores.find(oldName);
-    if (entry == stores.end())
-        return;
-    const int32_t count = entry->second;
-    stores.erase(entry);
-    int32_t& stock = stores[newName];
-    stock += count;
-    if (stock == 0)
-        stores.erase(newName);
 }
 
 } // namespace Skarvelans

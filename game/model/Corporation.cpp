@@ -48,7 +48,8 @@ void Corporation::MonthlyUpdate()
 }
 
 void Corporation::InitFromTables(int32_t startingMoney,
-                                 const std::vector<std::shared_ptr<BuildingTech>>& buildingTypes)
+                                 const std::vector<std::shared_ptr<BuildingTech>>& buildingTypes,
+                                 const std::vector<Loadout>& campaignLoadouts)
 {
     funds = startingMoney;
     // Copies: an upgrade changes the organisation's types, not the campaign's table.
@@ -58,8 +59,29 @@ void Corporation::InitFromTables(int32_t startingMoney,
         if (type && type->startingTech)
             availableBuildingTypes.push_back(std::make_shared<BuildingTech>(*type));
     }
+    loadouts = campaignLoadouts;
     upgradedBuildings.clear();
     lockedResearches.clear();
+}
+
+Loadout* Corporation::FindLoadout(const KW50::str& name)
+{
+    for (Loadout& loadout : loadouts)
+    {
+        if (loadout.name == name)
+            return &loadout;
+    }
+    return nullptr;
+}
+
+bool Corporation::IsItemDisabled(const KW50::str& name) const
+{
+    return std::find(disabledItems.begin(), disabledItems.end(), name) != disabledItems.end();
+}
+
+bool Corporation::IsItemUnlocked(const KW50::str& name) const
+{
+    return std::find(unlockedItems.begin(), unlockedItems.end(), name) != unlockedItems.end();
 }
 
 void Corporation::Clear()

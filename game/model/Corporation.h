@@ -41,9 +41,11 @@ public:
     Corporation& operator=(const Corporation&) = delete;
 
     // Sets up the organisation of a new campaign once the configuration and the rules tables are read:
-    // the starting funds, and copies of the building types available from the start.
+    // the starting funds, copies of the building types available from the start and of the campaign's
+    // loadouts.
     void InitFromTables(int32_t startingMoney,
-                        const std::vector<std::shared_ptr<BuildingTech>>& buildingTypes);
+                        const std::vector<std::shared_ptr<BuildingTech>>& buildingTypes,
+                        const std::vector<Loadout>& campaignLoadouts);
     // The per-tick update, with the game minutes of this tick (the clock's date is still the old one).
     void Update(float minutes);
     // The organisation's part of a month change, after the funding report.
@@ -51,6 +53,12 @@ public:
     // Empties what the organisation keeps per campaign, when the campaign's tables are cleared at shutdown.
     // The bases' vehicles let go of their pictures here, while the renderer still exists.
     void Clear();
+
+    // The loadout of that name (exact), or null.
+    Loadout* FindLoadout(const KW50::str& name);
+    // Whether a campaign effect has disabled or unlocked the item name (exact).
+    bool IsItemDisabled(const KW50::str& name) const;
+    bool IsItemUnlocked(const KW50::str& name) const;
 
     // Script functions that change the organisation.
     void SetCurrentBackgroundLevel(int32_t level);

@@ -8,10 +8,15 @@
 namespace Skarvelans
 {
 
-// A named equipment set for a soldier.
+// A named equipment set ("role") that a soldier's equipment template is filled from. A default one is the
+// role a player adds before choosing its items.
 class Loadout
 {
 public:
+    static constexpr char kDefaultName[] = "Unused";
+    static constexpr char kDefaultImage[] = "uitextures/roles/unused";
+    static constexpr char kDefaultArmour[] = "armour.basic";
+
     struct Entry
     {
         KW50::str itemName;
@@ -19,9 +24,9 @@ public:
         int32_t y = 0;
     };
 
-    KW50::str name;
-    KW50::str image;
-    KW50::str armour;
+    KW50::str name = kDefaultName;
+    KW50::str image = kDefaultImage;
+    KW50::str armour = kDefaultArmour;
     KW50::str leftHand;
     KW50::str rightHand;
     std::vector<Entry> belt;

@@ -5,6 +5,7 @@
 #include "engine/render/TRenderer.h"
 #include "engine/render/TTexture.h"
 #include "engine/ui/TWindow.h"
+#include "game/basescreens/ManagementBar.h"
 #include "game/campaign/Game.h"
 #include "game/model/Base.h"
 #include "game/model/Equipable.h"
@@ -43,11 +44,11 @@ void StoreDrag(GameShell& shell, TWindow* source, int32_t iconWidth, int32_t ico
         ShowHardwareCursor(false);
 }
 
-// The base whose soldier equipment view the management screen shows, where a dropped item goes back;
-// found here once the management screen exists.
+// The base whose soldier equipment view the management screen shows, where a dropped item goes back.
 Base* FindEquipmentViewBase()
 {
-    return nullptr;
+    ManagementBar* bar = FindOpenSoldierEquipment();
+    return bar ? bar->base : nullptr;
 }
 
 } // namespace
@@ -127,14 +128,14 @@ void ReturnItemToStores(const Game& game, Base& base, const Draggable& object)
     const Item* definition = game.FindItem(equipment.name);
     if (!definition || game.IsItemUnlimited(equipment.name))
         return;
-    base.ReceiveItem(definition, 1);
+    base.AddItems(definition, 1);
     if (equipment.kind != Equipable::kWeapon)
         return;
     const auto* weapon = dynamic_cast<const Weapon*>(&equipment);
     if (!weapon || weapon->clipRounds <= 0)
         return;
     const str& clip = weapon->clipAmmo.IsNotEmpty() ? weapon->clipAmmo : weapon->ammo;
-    base.ReceiveItem(game.FindItem(clip), 1);
+    base.AddItems(game.FindItem(clip), 1);
 }
 
 } // namespace Skarvelans

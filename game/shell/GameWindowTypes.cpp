@@ -1,6 +1,7 @@
 #include "game/shell/GameWindowTypes.h"
 
 #include "engine/ui/TWindowManager.h"
+#include "game/basescreens/ManagementBar.h"
 #include "game/widgets/ClearingTextEdit.h"
 #include "game/widgets/DottedLabel.h"
 #include "game/widgets/GSDialog.h"
@@ -41,7 +42,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"CityDisplay", nullptr},
     {"BaseDisplay", nullptr},
     {"UFODisplay", nullptr},
-    {"ManagementBar", nullptr},
+    {"ManagementBar", &ManagementBar::Create},
     {"BaseView", nullptr},
     {"DottedLabel", &DottedLabel::Create},
     {"DottedLabelsContainer", &DottedLabelsContainer::Create},

@@ -362,7 +362,8 @@ bool InitGame(const char* commandLine)
     PublishScreenLayout(*script, g_screenLayout);
 
     // 16. The organisation of a new campaign.
-    shell.game.corporation.InitFromTables(shell.config.startingMoney, shell.game.buildingTechs);
+    shell.game.corporation.InitFromTables(shell.config.startingMoney, shell.game.buildingTechs,
+                                          shell.game.loadouts);
 
     // 17 and 18. The screen coroutine and the main menu; the script host reports the menu's failures and
     // the start goes on. Without the coroutine no screen could ever wait for input.

@@ -85,7 +85,6 @@ const FilesToCome kFilesOfScreensToCome[] = {
     {"ui_screens/ui_soldierequip/", "soldier equipment screen"},
     {"airplanes/", "aircraft equipment screen"},
     {"uitextures/aircraftweapons/", "aircraft equipment screen"},
-    {"uitextures/loadouts/", "aircraft equipment screen (the troop loading grid's tooltips)"},
     {"aircombat/", "air-combat screen"},
     {"sounds/aircombat_", "air-combat screen"},
     {"uitextures/vehicleweapons/", "vehicle equipment screen"},

@@ -6,13 +6,17 @@
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/model/BuildingTech.h"
+#include "game/model/EquipmentCopies.h"
 #include "game/model/Item.h"
 #include "game/model/Loadout.h"
 #include "game/model/Manufacture.h"
 #include "game/model/Research.h"
+#include "game/model/Soldier.h"
 #include "game/model/VehicleType.h"
+#include "game/model/Weapon.h"
 #include "game/shell/GameShell.h"
 #include "tests/game/campaign/GameTestSupport.h"
+#include "tests/game/model/ModelTestSupport.h"
 
 #include <memory>
 #include <set>
@@ -224,7 +228,7 @@ TEST_F(ScriptFunctionsTest, StockedItemsReachTheStockBase)
     EXPECT_EQ(Script().GetGlobalString("airplaneOfInterest"), stock.airplanes[0]->GetName());
 
     Run("StockItem('item.alloys'); StockItem('item.alloys'); StockItem('item.unknown')");
-    EXPECT_EQ(stock.GetItemCount("item.alloys"), 2);
+    EXPECT_EQ(stock.GetItemCount(game.FindItem("item.alloys")), 2);
     EXPECT_EQ(stock.stores.size(), 1u);
     EXPECT_TRUE(elsewhere.stores.empty() && elsewhere.vehicles.empty() && elsewhere.airplanes.empty());
 }
@@ -237,11 +241,23 @@ TEST_F(ScriptFunctionsTest, WithoutTheStockBaseNothingIsDelivered)
     EXPECT_TRUE(base.stores.empty());
 }
 
-TEST_F(ScriptFunctionsTest, ReplacingAnItemReachesStoresLoadoutsAndTheRocketSubstitute)
+TEST_F(ScriptFunctionsTest,
+       ReplacingAnItemReachesCarriedEquipmentLoadoutsAndTheRocketSubstituteButNotTheStock)
 {
-    AddItem("weapon.rocket.frag", Item::kNormal);
-    AddItem("weapon.rocket.plasma", Item::kNormal);
+    ScopedCurrentGame current(game);
+    const Item* frag = AddItem("weapon.rocket.frag", Item::kNormal);
+    const Item* plasma = AddItem("weapon.rocket.plasma", Item::kNormal);
+    for (const char* name : {"weapon.rocket.frag", "weapon.rocket.plasma"})
+    {
+        auto weapon = std::make_shared<Weapon>();
+        weapon->name = name;
+        weapon->kind = Equipable::kWeapon;
+        game.weapons.push_back(weapon);
+    }
     Base& stock = AddBase();
+    auto* soldier = new Soldier;
+    soldier->carried.hand1 = CloneEquipable(*game.FindWeapon("weapon.rocket.frag"));
+    stock.soldiers.push_back(soldier);
     stock.stores["weapon.rocket.frag"] = 3;
     stock.stores["weapon.rocket.plasma"] = 1;
     Loadout loadout;
@@ -255,8 +271,12 @@ TEST_F(ScriptFunctionsTest, ReplacingAnItemReachesStoresLoadoutsAndTheRocketSubs
 
     Run("ReplaceItem('weapon.rocket.frag', 'weapon.rocket.plasma')");
 
-    EXPECT_EQ(stock.GetItemCount("weapon.rocket.frag"), 0);
-    EXPECT_EQ(stock.GetItemCount("weapon.rocket.plasma"), 4);
+    // The stock stays where it was; the old item is disabled, so it counts as none.
+    EXPECT_EQ(stock.stores["weapon.rocket.frag"], 3);
+    EXPECT_EQ(stock.GetItemCount(frag), 0);
+    EXPECT_EQ(stock.GetItemCount(plasma), 1);
+    EXPECT_EQ(soldier->carried.hand1->name, str("weapon.rocket.plasma"));
+    EXPECT_EQ(soldier->equipmentTemplate.hand1->name, str("weapon.rocket.plasma"));
     const Loadout& replaced = game.corporation.loadouts[0];
     EXPECT_EQ(replaced.armour, str("armour.basic"));
     EXPECT_EQ(replaced.rightHand, str("weapon.rocket.plasma"));
@@ -324,7 +344,7 @@ TEST_F(ScriptFunctionsTest, MissingArgumentsReadAsEmptyTextAndZero)
     EXPECT_FLOAT_EQ(game.GetDamageBonus("velari"), 0.0f);
     EXPECT_EQ(game.corporation.backgroundLevel, 0);
     EXPECT_EQ(game.corporation.objective, str("Objectives.Objective1"));
-    EXPECT_EQ(stock.GetItemCount(""), 1) << "the item with the empty name";
+    EXPECT_EQ(stock.GetItemCount(game.FindItem("")), 1) << "the item with the empty name";
     EXPECT_NE(world.LogText().find("BuildAlienBase(0, 0)"), std::string::npos);
 }
 

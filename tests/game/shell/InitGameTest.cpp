@@ -7,6 +7,7 @@
 #include "game/campaign/ModList.h"
 #include "game/model/BuildingTech.h"
 #include "game/model/Corporation.h"
+#include "game/model/Loadout.h"
 #include "game/shell/ShellFlags.h"
 #include "game/widgets/NonUniformScaledImage.h"
 #include "game/widgets/TiledImage.h"
@@ -184,7 +185,7 @@ TEST(InitGameLayout, TheLuaNumbersAt1024By768)
     EXPECT_EQ(script.GetGlobalNumber("screenResolutionH"), 768.0);
 }
 
-TEST(InitGameCorporation, ANewCampaignStartsWithTheStartingMoneyAndTheStartingBuildings)
+TEST(InitGameCorporation, ANewCampaignStartsWithTheStartingMoneyTheStartingBuildingsAndTheLoadouts)
 {
     auto type = [](const char* name, bool starting)
     {
@@ -199,8 +200,15 @@ TEST(InitGameCorporation, ANewCampaignStartsWithTheStartingMoneyAndTheStartingBu
     corporation.funds = 5;
     corporation.upgradedBuildings.insert("old");
     corporation.lockedResearches.insert("secret");
-    corporation.InitFromTables(2000000, table);
+    Loadout assault;
+    assault.name = "Assault";
+    corporation.InitFromTables(2000000, table, {assault, Loadout()});
     EXPECT_EQ(corporation.funds, 2000000);
+    ASSERT_EQ(corporation.loadouts.size(), 2u);
+    EXPECT_EQ(corporation.FindLoadout("Assault"), &corporation.loadouts[0]);
+    EXPECT_EQ(corporation.loadouts[1].image, str("uitextures/roles/unused"));
+    EXPECT_EQ(corporation.FindLoadout("Unused"), &corporation.loadouts[1]);
+    EXPECT_EQ(corporation.FindLoadout("Sniper"), nullptr);
     ASSERT_EQ(corporation.availableBuildingTypes.size(), 2u);
     EXPECT_EQ(corporation.availableBuildingTypes[0]->name, str("hangar"));
     EXPECT_EQ(corporation.availableBuildingTypes[1]->name, str("radar"));
