@@ -1,7 +1,8 @@
--- A screen that shows the game's lists and its combo box: a list of 50 text rows with a scroll bar, a list
--- of rows in two columns whose highlights are painted over the rows (the small square of each row is left
--- out of the highlight), and a combo box whose drop-down opens over the frame below it. It is laid out for
--- a 320 x 240 screen; the tests draw it and read the pixels back.
+-- A screen that shows the game's lists and its combo box: a list for 50 text rows with a scroll bar, a list
+-- for rows in two columns whose highlights are painted over the rows, and a combo box whose drop-down opens
+-- over the frame below it. A list places each row under the last one as it arrives, so the rows and the
+-- entries are added by the code that shows the screen (the tests add "ListShowcase.Alpha" and the other
+-- labels below). It is laid out for a 320 x 240 screen; the tests draw it and read the pixels back.
 local font = "fonts/skarvelans.mvec"
 local white = { 1, 1, 1, 1 }
 
@@ -14,62 +15,22 @@ local function ScrollBar(x, h)
     }
 end
 
--- The rows stand one pixel apart from the top, as the list would stack them.
-local textRows = {}
-for i = 1, 50 do
-    textRows[i] = ScalingText
-    {
-        name = "row" .. i, x = 0, y = 1 + (i - 1) * 15, w = 127, h = 14, label = "#Row " .. i,
-        font = { font, 10, white }, flags = 16,
-    }
-end
-
-local function ColumnRow(i, label)
-    return MultiColumnListItem
-    {
-        name = "unit" .. i, x = 0, y = 1 + (i - 1) * 19, w = 137, h = 18,
-        ScalingText { name = "unit" .. i .. "name", x = 0, y = 0, w = 90, h = 18, label = label, font = { font, 10, white } },
-        NonUniformScaledImage
-        {
-            name = "unit" .. i .. "nohighlight", x = 100, y = 2, w = 14, h = 14,
-            image = "uitextures/white", tint = { 0, 0.8, 0, 1 },
-        },
-    }
-end
-
-local columnList = {
-    name = "columnlist", x = 168, y = 24, w = 150, h = 80, postDrawSelection = true,
-    column1x = 0, column1w = 90, column2x = 100, column2w = 30,
-    ScrollBar(138, 80),
-}
-for i, label in ipairs({ "ListShowcase.Pilot", "ListShowcase.Medic", "ListShowcase.Gunner", "ListShowcase.Scout",
-                         "ListShowcase.Engineer" }) do
-    columnList[#columnList + 1] = ColumnRow(i, label)
-end
-
-local textList = {
-    name = "textlist", x = 8, y = 24, w = 140, h = 100, hcolor = { 0.2, 0.3, 0.6, 1 },
-    font = { font, 10, white }, thcolor = { 1, 0.8, 0.2, 1 },
-    ScrollBar(128, 100),
-}
-for _, row in ipairs(textRows) do
-    textList[#textList + 1] = row
-end
-
-local function Entry(i, label)
-    return ScalingText
-    {
-        name = "choice" .. i, x = 0, y = 1 + (i - 1) * 15, w = 125, h = 14, label = label,
-        font = { font, 10, white }, flags = 5,
-    }
-end
-
 MakeDialog
 {
     name = "listshowcase",
     ScalingText { name = "lstitle", x = 8, y = 4, w = 200, h = 16, label = "ListShowcase.Title", font = { font, 12, white } },
-    ListControl(textList),
-    ListControl(columnList),
+    ListControl
+    {
+        name = "textlist", x = 8, y = 24, w = 140, h = 100, textsize = 14, hcolor = { 0.2, 0.3, 0.6, 1 },
+        font = { font, 10, white }, thcolor = { 1, 0.8, 0.2, 1 },
+        ScrollBar(128, 100),
+    },
+    ListControl
+    {
+        name = "columnlist", x = 168, y = 24, w = 150, h = 80, postDrawSelection = true,
+        column1x = 0, column1w = 90, column2x = 100, column2w = 30,
+        ScrollBar(138, 80),
+    },
     ComboBox
     {
         name = "lscombo", x = 8, y = 136, w = 140, h = 18,
@@ -91,9 +52,6 @@ MakeDialog
                 name = "listcontrol", x = 1, y = 1, w = 138, h = 62, font = { font, 10, white },
                 hcolor = { 0.2, 0.3, 0.6, 1 },
                 ScrollBar(126, 62),
-                Entry(1, "ListShowcase.Alpha"),
-                Entry(2, "ListShowcase.Bravo"),
-                Entry(3, "ListShowcase.Charlie"),
             },
         },
     },

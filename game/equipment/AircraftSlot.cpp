@@ -36,7 +36,8 @@ bool AircraftSlot::IsA(TTypeTag tag) const
 
 AircraftSlot* CastToAircraftSlot(TWindow* window)
 {
-    return window && window->IsKindOf(AircraftSlot::GetCreateFn()) ? static_cast<AircraftSlot*>(window) : nullptr;
+    return window && window->IsKindOf(AircraftSlot::GetCreateFn()) ? static_cast<AircraftSlot*>(window)
+                                                                   : nullptr;
 }
 
 } // namespace Skarvelans

@@ -81,8 +81,8 @@ bool CloseExplanatoryTooltip(GameShell& shell, TWindowManager* manager)
     return true;
 }
 
-// Escape outside a battle: the first rule that applies is carried out. Answers whether the key goes on to the modifier checks and the
-// windows.
+// Escape outside a battle: the first rule that applies is carried out. Answers whether the key goes on to the
+// modifier checks and the windows.
 bool HandleEscape(GameShell& shell, TWindowManager* manager)
 {
     // A focused clearing text edit takes Escape, with or without a listener to tell.

@@ -84,9 +84,10 @@ void ComboBox::PostChildrenInit(TWindowStyle& style)
     // The panel is the list's parent, which must lie inside the combo box.
     if (!IsComplete() || !m_list->GetParent() || m_list->GetParent() == this)
     {
-        LogWrite(str::Format("ERROR: ComboBox '%s' needs a \"%s\" button, a \"%s\" text and a \"%s\" list inside "
-                             "a panel; it stays inert",
-                             GetName().CStr(), kButtonName, kLabelName, kListName));
+        LogWrite(
+            str::Format("ERROR: ComboBox '%s' needs a \"%s\" button, a \"%s\" text and a \"%s\" list inside "
+                        "a panel; it stays inert",
+                        GetName().CStr(), kButtonName, kLabelName, kListName));
         m_button = nullptr;
         m_label = nullptr;
         m_list = nullptr;

@@ -67,7 +67,8 @@ void Container::UpdateExtent()
     {
         if (!child || IsScrollbar(child))
             continue;
-        extent = m_arrangeDown ? std::min(extent, child->GetRect().top) : std::max(extent, child->GetRect().bottom);
+        extent = m_arrangeDown ? std::min(extent, child->GetRect().top)
+                               : std::max(extent, child->GetRect().bottom);
     }
     m_extent = extent;
 }

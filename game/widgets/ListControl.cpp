@@ -90,7 +90,8 @@ void ListControl::Init(TWindowStyle& style)
     const FontStyle font = ReadFontStyle(table.get());
     m_fontName = font.name;
     m_fontColour = font.colour;
-    m_fontSize = static_cast<int32_t>(std::floor(style.GetNumber("fontScale", WidgetCommon::kNoFontScale) * font.size));
+    m_fontSize = static_cast<int32_t>(
+        std::floor(style.GetNumber("fontScale", WidgetCommon::kNoFontScale) * font.size));
     m_hoverTextColour = style.GetColor("thcolor", m_fontColour);
     m_textSize = style.GetInt("textsize", kUnset);
     m_highlightColour = style.GetColor("hcolor", kDefaultHighlight);
@@ -226,11 +227,11 @@ ScalingText* ListControl::AddItem(int32_t size, const str& text, const str& name
     if (!leftAligned)
         flags |= TText::kHAlignCenter;
     const TColor& textColour = colour ? *colour : m_fontColour;
-    if (!row->Setup(shown, GetItemWidth(), layoutHeight < 0 ? kDefaultLayoutHeight : layoutHeight, flags, m_fontName,
-                    size < 0 ? m_fontSize : size, textColour))
+    if (!row->Setup(shown, GetItemWidth(), layoutHeight < 0 ? kDefaultLayoutHeight : layoutHeight, flags,
+                    m_fontName, size < 0 ? m_fontSize : size, textColour))
     {
-        LogWrite(str::Format("ERROR: ListControl '%s' cannot lay out row '%s' in a width of %d", GetName().CStr(),
-                             name.CStr(), GetItemWidth()));
+        LogWrite(str::Format("ERROR: ListControl '%s' cannot lay out row '%s' in a width of %d",
+                             GetName().CStr(), name.CStr(), GetItemWidth()));
         delete row;
         return nullptr;
     }
@@ -372,8 +373,9 @@ void ListControl::SelectPrevious()
         return;
     std::vector<TWindow*> walk = GetRows();
     std::reverse(walk.begin(), walk.end());
-    const auto found = std::find_if(walk.begin(), walk.end(),
-                                    [this](const TWindow* row) { return row->GetName() == m_selection.front(); });
+    const auto found =
+        std::find_if(walk.begin(), walk.end(),
+                     [this](const TWindow* row) { return row->GetName() == m_selection.front(); });
     if (found == walk.end())
         return;
     const auto next = std::next(found) == walk.end() ? walk.begin() : std::next(found);
@@ -385,8 +387,9 @@ void ListControl::SelectNext()
     if (m_selection.size() != 1)
         return;
     const std::vector<TWindow*> walk = GetRows();
-    const auto found = std::find_if(walk.begin(), walk.end(),
-                                    [this](const TWindow* row) { return row->GetName() == m_selection.front(); });
+    const auto found =
+        std::find_if(walk.begin(), walk.end(),
+                     [this](const TWindow* row) { return row->GetName() == m_selection.front(); });
     if (found == walk.end())
         return;
     const auto next = std::next(found) == walk.end() ? walk.begin() : std::next(found);
@@ -476,7 +479,8 @@ void ListControl::SortItems(int32_t column, bool ascending)
 
 ListControl* CastToListControl(TWindow* window)
 {
-    return window && window->IsKindOf(ListControl::GetCreateFn()) ? static_cast<ListControl*>(window) : nullptr;
+    return window && window->IsKindOf(ListControl::GetCreateFn()) ? static_cast<ListControl*>(window)
+                                                                  : nullptr;
 }
 
 } // namespace Skarvelans

@@ -53,7 +53,8 @@ public:
     static constexpr int32_t kDefaultSelectionLimit = 1;
     static constexpr int32_t kDefaultScrollSpeed = 10;
     static inline const KW50::TColor kDefaultHighlight{0.08f, 0.08f, 0.08f, 1.0f};
-    static inline const KW50::TColor kDefaultSelectedText{206.0f / 255.0f, 162.0f / 255.0f, 31.0f / 255.0f, 1.0f};
+    static inline const KW50::TColor kDefaultSelectedText{206.0f / 255.0f, 162.0f / 255.0f, 31.0f / 255.0f,
+                                                          1.0f};
 
     ListControl();
     ~ListControl() override;
@@ -84,8 +85,9 @@ public:
 
     // Adds a text row; a negative size takes the list's, a null colour the list's font colour, a negative
     // layout height the default. Answers the row (null when it could not be laid out).
-    ScalingText* AddItem(int32_t size, const KW50::str& text, const KW50::str& name, bool wrap, bool translate,
-                         bool leftAligned, const KW50::TColor* colour, bool disabled, int32_t layoutHeight);
+    ScalingText* AddItem(int32_t size, const KW50::str& text, const KW50::str& name, bool wrap,
+                         bool translate, bool leftAligned, const KW50::TColor* colour, bool disabled,
+                         int32_t layoutHeight);
     // Changes the selection and tells the listener (also when a full multiple selection refuses the
     // name); answers whether a window of the name lies below the list. A name without a row is stored.
     bool SelectItem(const KW50::str& name);
@@ -130,7 +132,10 @@ public:
     void SetListener(SelectionListener* listener) { m_listener = listener; }
     SelectionListener* GetListener() const { return m_listener; }
     const std::vector<Column>& GetColumns() const { return m_columns; }
-    bool HasColumn(int32_t index) const { return index >= 0 && static_cast<size_t>(index) < m_columns.size(); }
+    bool HasColumn(int32_t index) const
+    {
+        return index >= 0 && static_cast<size_t>(index) < m_columns.size();
+    }
     int32_t GetFontSize() const { return m_fontSize; }
     const KW50::TColor& GetFontColour() const { return m_fontColour; }
     const KW50::TColor& GetHighlightColour() const { return m_highlightColour; }

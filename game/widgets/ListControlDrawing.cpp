@@ -212,9 +212,10 @@ TWindow* ListControl::RowAtPoint(const TPoint& screenPoint) const
         if (CastToMultiColumnListItem(child))
         {
             const auto& cells = child->GetChildren();
-            const bool overCell = std::any_of(cells.begin(), cells.end(), [&screenPoint](const TWindow* cell) {
-                return cell && cell->GetScreenRectCopy().Contains(screenPoint);
-            });
+            const bool overCell =
+                std::any_of(cells.begin(), cells.end(),
+                            [&screenPoint](const TWindow* cell)
+                            { return cell && cell->GetScreenRectCopy().Contains(screenPoint); });
             if (!overCell)
                 continue;
         }
@@ -264,7 +265,8 @@ void ListControl::ScrollBy(int32_t delta)
         const int64_t track = barHeight - 2 * kKnobMargin;
         if (track > 0)
         {
-            const auto target = static_cast<int32_t>(static_cast<int64_t>(top - kKnobMargin) * m_extent / track);
+            const auto target =
+                static_cast<int32_t>(static_cast<int64_t>(top - kKnobMargin) * m_extent / track);
             Pan(-(target + m_offset));
         }
     }

@@ -59,8 +59,9 @@ int32_t MultiColumnListItem::GetParentPairSecond(int32_t index) const
 
 MultiColumnListItem* CastToMultiColumnListItem(TWindow* window)
 {
-    return window && window->IsKindOf(MultiColumnListItem::GetCreateFn()) ? static_cast<MultiColumnListItem*>(window)
-                                                                          : nullptr;
+    return window && window->IsKindOf(MultiColumnListItem::GetCreateFn())
+               ? static_cast<MultiColumnListItem*>(window)
+               : nullptr;
 }
 
 } // namespace Skarvelans

@@ -208,7 +208,8 @@ TEST_F(EngineMessageTest, EscapeClosesAnOpenDropDownAndThenReachesTheWindows)
                   "Window { name = 'panel', x = 0, y = 18, w = 140, h = 40, "
                   "ListControl { name = 'listcontrol', x = 0, y = 0, w = 140, h = 40 } } } }"),
               0);
-    auto* box = dynamic_cast<ComboBox*>(m_manager->GetTopModal()->FindChild("combo", TWindow::kUnlimitedDepth));
+    auto* box =
+        dynamic_cast<ComboBox*>(m_manager->GetTopModal()->FindChild("combo", TWindow::kUnlimitedDepth));
     ASSERT_NE(box, nullptr);
     box->ToggleDropDown();
     ASSERT_TRUE(box->IsOpen());

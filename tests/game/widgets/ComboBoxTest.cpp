@@ -1,6 +1,6 @@
+#include "game/widgets/ComboBox.h"
 #include "engine/render/TTextGraphic.h"
 #include "engine/ui/TText.h"
-#include "game/widgets/ComboBox.h"
 #include "game/widgets/ScalingText.h"
 #include "tests/game/widgets/ListWidgetFixture.h"
 
@@ -28,11 +28,12 @@ public:
 std::string ComboAt(const char* name, int32_t x, int32_t y, int32_t panelHeight = 64)
 {
     const std::string h = std::to_string(panelHeight);
-    return std::string("ComboBox { name = '") + name + "', x = " + std::to_string(x) + ", y = " +
-           std::to_string(y) +
+    return std::string("ComboBox { name = '") + name + "', x = " + std::to_string(x) +
+           ", y = " + std::to_string(y) +
            ", w = 140, h = 18, "
            "TiledButton { name = 'combobutton', x = 0, y = 0, w = 18, h = 18 }, "
-           "ScalingText { name = 'textlabel', x = 20, y = 0, w = 120, h = 18, label = '#', font = { '__DEFAULT', 12 } }, "
+           "ScalingText { name = 'textlabel', x = 20, y = 0, w = 120, h = 18, label = '#', font = { "
+           "'__DEFAULT', 12 } }, "
            "TiledImage { name = 'panel', x = 0, y = 18, w = 140, h = " +
            h + ", ListControl { name = 'listcontrol', x = 0, y = 0, w = 140, h = " + h +
            ", font = { '__DEFAULT', 12, { 1, 1, 1, 1 } }, " + ScrollBarAt(128, panelHeight) + " } } },";
@@ -211,7 +212,8 @@ TEST_F(ComboBoxTest, DestroyingAnOpenComboBoxTakesItsPanelAlong)
 TEST_F(ComboBoxTest, AComboBoxWithoutItsChildrenLogsAndStaysInert)
 {
     Open("ComboBox { name = 'broken', x = 10, y = 10, w = 140, h = 18, "
-         "ScalingText { name = 'textlabel', x = 20, y = 0, w = 120, h = 18, label = '#', font = { '__DEFAULT', 12 } } },");
+         "ScalingText { name = 'textlabel', x = 20, y = 0, w = 120, h = 18, label = '#', font = { "
+         "'__DEFAULT', 12 } } },");
     auto* box = static_cast<ComboBox*>(FindInTopModal("broken"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(CountInLog("ComboBox 'broken' needs"), 1);

@@ -21,8 +21,8 @@ using namespace KW50;
 // A list at (10, 10), 100 pixels high and 140 wide, with its scroll bar and the properties given.
 std::string ListOf(const char* name, const std::string& properties, bool withScrollBar = true)
 {
-    return std::string("ListControl { name = '") + name + "', x = 10, y = 10, w = 140, h = 100, " + properties +
-           (withScrollBar ? ", " + ScrollBarAt(128, 100) : std::string()) + " },";
+    return std::string("ListControl { name = '") + name + "', x = 10, y = 10, w = 140, h = 100, " +
+           properties + (withScrollBar ? ", " + ScrollBarAt(128, 100) : std::string()) + " },";
 }
 
 // A multi-column row that sorts by its value.
@@ -91,7 +91,8 @@ TEST_F(ListControlTest, SelectingFollowsTheSelectionLimitAndTellsTheListener)
     };
     std::string lists;
     for (size_t i = 0; i < std::size(cases); ++i)
-        lists += ListOf(("list" + std::to_string(i)).c_str(), "selectionLimit = " + std::to_string(cases[i].limit));
+        lists += ListOf(("list" + std::to_string(i)).c_str(),
+                        "selectionLimit = " + std::to_string(cases[i].limit));
     Open(lists);
     for (size_t i = 0; i < std::size(cases); ++i)
     {

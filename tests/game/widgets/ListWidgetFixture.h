@@ -21,8 +21,9 @@ public:
 // The Lua description of a scroll bar of the height given at x, with its knob.
 inline std::string ScrollBarAt(int32_t x, int32_t height)
 {
-    return "TiledImage { name = 'scrollbar', x = " + std::to_string(x) + ", y = 0, w = 12, h = " +
-           std::to_string(height) + ", NonUniformScaledImage { name = 'scrollbarBtn', x = 2, y = 1, w = 8, h = 8 } }";
+    return "TiledImage { name = 'scrollbar', x = " + std::to_string(x) +
+           ", y = 0, w = 12, h = " + std::to_string(height) +
+           ", NonUniformScaledImage { name = 'scrollbarBtn', x = 2, y = 1, w = 8, h = 8 } }";
 }
 
 // The game's window types on the null renderer, with pages of them opened from Lua descriptions.
