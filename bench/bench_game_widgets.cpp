@@ -3,7 +3,8 @@
 // the drawing is inside the timing. A second benchmark counts the heap allocations of the tiled pictures'
 // own draws, which should be none. A third opens a screen of 300 scaling texts from its script with
 // "autoscaleTexts" on, each label too long for its window, so that every text shrinks step by step and is
-// laid out again at each step.
+// laid out again at each step. The last four work on a list of 2 000 rows: adding text rows, sorting
+// multi-column rows, one frame drawn with a hovered row, and wheeling from the top to the bottom.
 
 #include "engine/foundation/EngineMain.h"
 #include "engine/foundation/FileTable.h"
@@ -11,6 +12,7 @@
 #include "engine/foundation/MainLoop.h"
 #include "engine/foundation/TPlatform.h"
 #include "engine/foundation/TPlatformData.h"
+#include "engine/foundation/TPlatformEvent.h"
 #include "engine/foundation/TSettings.h"
 #include "engine/render/ImageFiles.h"
 #include "engine/render/RendererImpl.h"
@@ -21,6 +23,8 @@
 #include "engine/ui/TWindowScript.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/GameWindowTypes.h"
+#include "game/widgets/ListControl.h"
+#include "game/widgets/MultiColumnListItem.h"
 #include "game/widgets/NonUniformScaledImage.h"
 #include "game/widgets/TiledImage.h"
 #include "platform/DeviceFramework.h"
@@ -301,8 +305,150 @@ void BM_OpenLabelScreen(benchmark::State& state)
     frame.Stop();
 }
 
+constexpr int32_t kListRows = 2000;
+constexpr int32_t kListHeight = 600;
+
+// A row that sorts by a number.
+class NumberRow : public MultiColumnListItem
+{
+public:
+    explicit NumberRow(int32_t number) : m_number(number) { SetSize(300, 18); }
+    bool Compare(const MultiColumnListItem* other, int32_t) const override
+    {
+        return m_number < static_cast<const NumberRow*>(other)->m_number;
+    }
+
+private:
+    int32_t m_number;
+};
+
+// A list of 600 pixels with its scroll bar and knob, opened from a description on the engine of the frame.
+ListControl* OpenList(WidgetFrame& frame)
+{
+    if (!frame.StartEngine())
+        return nullptr;
+    TWindowManager* manager = frame.Manager();
+    RegisterGameWindowTypes(*manager);
+    const std::string script =
+        "MakeDialog { name = 'list', w = 1024, h = 768, ListControl { name = 'rows', x = 10, y = 10, w = "
+        "320, h = " +
+        std::to_string(kListHeight) +
+        ", font = { '__DEFAULT', 12, { 1, 1, 1, 1 } }, thcolor = { 1, 0, 0, 1 }, TiledImage { name = "
+        "'scrollbar', x = "
+        "308, y = 0, w = 12, h = " +
+        std::to_string(kListHeight) +
+        ", NonUniformScaledImage { name = 'scrollbarBtn', x = 2, y = 1, w = 8, h = 8 } } } }";
+    if (manager->GetScript()->DoLuaString(script.c_str()) != 0)
+        return nullptr;
+    return CastToListControl(manager->GetTopModal()->FindChild("rows", TWindow::kUnlimitedDepth));
+}
+
+// The list, or null with the engine stopped and the benchmark skipped.
+ListControl* OpenListOrSkip(WidgetFrame& frame, benchmark::State& state)
+{
+    ListControl* list = OpenList(frame);
+    if (!list)
+    {
+        frame.Stop();
+        state.SkipWithError("no list");
+    }
+    return list;
+}
+
+void AddTextRows(ListControl& list)
+{
+    for (int32_t i = 0; i < kListRows; ++i)
+        list.AddItem(-1, str::Format("Row %d", i), str::Format("row%d", i), false, false, true, nullptr,
+                     false, -1);
+}
+
+void BM_ListAddRows(benchmark::State& state)
+{
+    WidgetFrame frame;
+    ListControl* list = OpenListOrSkip(frame, state);
+    if (!list)
+        return;
+    for (auto _ : state)
+    {
+        AddTextRows(*list);
+        state.PauseTiming();
+        list->Clear();
+        frame.Manager()->DestroyPending();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = kListRows;
+    frame.Stop();
+}
+
+void BM_ListSortRows(benchmark::State& state)
+{
+    WidgetFrame frame;
+    ListControl* list = OpenListOrSkip(frame, state);
+    if (!list)
+        return;
+    for (int32_t i = 0; i < kListRows; ++i)
+        list->AddChild(new NumberRow((i * 7919) % kListRows), true);
+    bool ascending = true;
+    for (auto _ : state)
+    {
+        list->SortItems(0, ascending);
+        ascending = !ascending;
+    }
+    state.counters["rows"] = kListRows;
+    frame.Stop();
+}
+
+void BM_ListFrameWithHoveredRow(benchmark::State& state)
+{
+    WidgetFrame frame;
+    ListControl* list = OpenListOrSkip(frame, state);
+    if (!list)
+        return;
+    AddTextRows(*list);
+    list->SelectItem("row3");
+    GameShell& shell = GetGameShell();
+    shell.mousePositionX = 100;
+    shell.mousePositionY = 60;
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        frame.Draw();
+    for (auto _ : state)
+        frame.Draw();
+    shell.mousePositionX = 0;
+    shell.mousePositionY = 0;
+    state.counters["rows"] = kListRows;
+    frame.Stop();
+}
+
+void BM_ListWheelTopToBottom(benchmark::State& state)
+{
+    WidgetFrame frame;
+    ListControl* list = OpenListOrSkip(frame, state);
+    if (!list)
+        return;
+    AddTextRows(*list);
+    int64_t steps = 0;
+    for (auto _ : state)
+    {
+        while (list->GetOffset() > kListHeight - list->GetExtent())
+        {
+            list->OnMouseEvent(TPoint(100, 100), kButtonWheelBackward);
+            ++steps;
+        }
+        state.PauseTiming();
+        list->ScrollBy(-kListHeight);
+        state.ResumeTiming();
+    }
+    state.counters["wheel_steps"] =
+        benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
+    frame.Stop();
+}
+
 } // namespace
 
+BENCHMARK(BM_ListAddRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListSortRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListFrameWithHoveredRow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListWheelTopToBottom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLabelScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WidgetFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiledDrawAllocations)->Unit(benchmark::kMillisecond);

@@ -22,6 +22,7 @@
 #include "game/shell/ShellFlags.h"
 #include "game/shell/SwitchScreen.h"
 #include "game/widgets/ClearingTextEdit.h"
+#include "game/widgets/ComboBox.h"
 #include "game/widgets/NonUniformScaledImage.h"
 
 using namespace KW50;
@@ -80,9 +81,8 @@ bool CloseExplanatoryTooltip(GameShell& shell, TWindowManager* manager)
     return true;
 }
 
-// Escape outside a battle: the first rule that applies is carried out. An open combo-box drop-down comes
-// after the focused edit once it exists. Answers whether the key goes on to the modifier checks and the
-// windows.
+// Escape outside a battle: the first rule that applies is carried out. Answers whether the key goes on to the
+// modifier checks and the windows.
 bool HandleEscape(GameShell& shell, TWindowManager* manager)
 {
     // A focused clearing text edit takes Escape, with or without a listener to tell.
@@ -92,6 +92,12 @@ bool HandleEscape(GameShell& shell, TWindowManager* manager)
         if (ClearingTextEdit::OnChangeListener* listener =
                 static_cast<ClearingTextEdit*>(focus)->GetListener())
             listener->OnEditEnded();
+        return true;
+    }
+    // An open drop-down closes, and the key goes on as it does after the focused edit.
+    if (ComboBox::GetOpenComboBox())
+    {
+        ComboBox::CloseDropDown();
         return true;
     }
     if (CloseExplanatoryTooltip(shell, manager))

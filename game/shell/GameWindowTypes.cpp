@@ -3,9 +3,13 @@
 #include "engine/ui/TWindowManager.h"
 #include "game/basescreens/ManagementBar.h"
 #include "game/widgets/ClearingTextEdit.h"
+#include "game/widgets/ComboBox.h"
+#include "game/widgets/Container.h"
 #include "game/widgets/DottedLabel.h"
 #include "game/widgets/GSDialog.h"
+#include "game/widgets/ListControl.h"
 #include "game/widgets/MessageDialog.h"
+#include "game/widgets/MultiColumnListItem.h"
 #include "game/widgets/NonUniformScaledButton.h"
 #include "game/widgets/NonUniformScaledImage.h"
 #include "game/widgets/ProgressBar.h"
@@ -37,7 +41,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"EnterBaseName", nullptr},
     {"EnterRoleName", nullptr},
     {"MessageDialog", &MessageDialog::Create},
-    {"ListControl", nullptr},
+    {"ListControl", &ListControl::Create},
     {"TiledImage", &TiledImage::Create},
     {"CityDisplay", nullptr},
     {"BaseDisplay", nullptr},
@@ -47,11 +51,11 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"DottedLabel", &DottedLabel::Create},
     {"DottedLabelsContainer", &DottedLabelsContainer::Create},
     {"ProgressBar", &ProgressBar::Create},
-    {"Container", nullptr},
+    {"Container", &Container::Create},
     {"Tooltip", &Tooltip::Create},
     {"BaseButton", nullptr},
     {"ResearchView", nullptr},
-    {"MultiColumnListItem", nullptr},
+    {"MultiColumnListItem", &MultiColumnListItem::Create},
     {"ResearchMenuItem", nullptr},
     {"TechGroup", nullptr},
     {"TiledButton", &TiledButton::Create},
@@ -62,7 +66,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"InventorySlot", nullptr},
     {"InventoryContainer", nullptr},
     {"ClearingTextEdit", &ClearingTextEdit::Create},
-    {"ComboBox", nullptr},
+    {"ComboBox", &ComboBox::Create},
     {"ScalingText", &ScalingText::Create},
     {"TitledFrame", &TitledFrame::Create},
     {"RCButton", nullptr},

@@ -18,6 +18,12 @@ Usage: tools/make-ui-pictures/make_ui_pictures.py [assets folder]   (default: th
   uitextures/progress_fill.png                        8 x 8 plain white fill of a progress bar, tinted when drawn
   uitextures/progress_back.png                        16 x 16 progress bar background: a 2-pixel grey rim round
                                                       a near-black trough
+  uitextures/scrollbar.png                            12 x 16 scroll bar: a 1-pixel grey rim round a dark trough
+  uitextures/scrollknob.png                           8 x 8 plain light-blue scroll knob, stretched to its size
+  uitextures/combobutton.png                          16 x 16 combo-box button: a light arrow pointing down on
+                                                      dark blue
+  uitextures/combopanel.png                           16 x 16 drop-down panel: a 1-pixel grey rim round a
+                                                      dark blue-grey panel
 Every picture is drawn here from plain shapes; nothing is taken from elsewhere.
 """
 import math
@@ -197,6 +203,23 @@ def progress_back(x, y):
     return (110, 110, 120, 255) if edge_distance < 2 else (12, 12, 16, 255)
 
 
+def scroll_bar(x, y):
+    edge_distance = min(x, y, 11 - x, 15 - y)
+    return (90, 90, 100, 255) if edge_distance < 1 else (20, 20, 28, 255)
+
+
+def combo_button(x, y):
+    # A triangle pointing down: rows 5 to 10, narrowing by one pixel on each side per row.
+    row = y - 5
+    inside = 0 <= row <= 5 and 3 + row <= x <= 12 - row
+    return (230, 230, 240, 255) if inside else (30, 50, 110, 255)
+
+
+def combo_panel(x, y):
+    edge_distance = min(x, y, 15 - x, 15 - y)
+    return (150, 150, 160, 255) if edge_distance < 1 else (30, 34, 48, 255)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets")
@@ -228,6 +251,10 @@ def main():
     write_png(p("uitextures", "button_mask.png"), 32, 16, button_mask)
     write_png(p("uitextures", "progress_fill.png"), 8, 8, lambda x, y: (255, 255, 255, 255))
     write_png(p("uitextures", "progress_back.png"), 16, 16, progress_back)
+    write_png(p("uitextures", "scrollbar.png"), 12, 16, scroll_bar)
+    write_png(p("uitextures", "scrollknob.png"), 8, 8, lambda x, y: (170, 180, 200, 255))
+    write_png(p("uitextures", "combobutton.png"), 16, 16, combo_button)
+    write_png(p("uitextures", "combopanel.png"), 16, 16, combo_panel)
 
 
 if __name__ == "__main__":

@@ -1,4 +1,7 @@
+#include "engine/ui/TWindowScript.h"
+#include "game/shell/GameWindowTypes.h"
 #include "game/widgets/ClearingTextEdit.h"
+#include "game/widgets/ComboBox.h"
 #include "game/widgets/NonUniformScaledImage.h"
 #include "platform/PlatformEvents.h"
 #include "tests/game/shell/ShellTestFixture.h"
@@ -190,6 +193,44 @@ TEST_F(EngineMessageTest, AFocusedClearingEditTakesEscapeWhichThenReachesIt)
             m_manager->PopModal();
         m_manager->DestroyPending();
     }
+}
+
+TEST_F(EngineMessageTest, EscapeClosesAnOpenDropDownAndThenReachesTheWindows)
+{
+    RegisterGameWindowTypes(*m_manager);
+    // The soldier pool on top would otherwise be closed by Escape.
+    PushModals("managementBarDLG");
+    ASSERT_EQ(m_manager->GetScript()->DoLuaString(
+                  "MakeDialog { name = 'soldierpool', x = 0, y = 0, w = 640, h = 480, "
+                  "ComboBox { name = 'combo', x = 10, y = 10, w = 140, h = 18, "
+                  "TiledButton { name = 'combobutton', x = 0, y = 0, w = 18, h = 18 }, "
+                  "Text { name = 'textlabel', x = 20, y = 0, w = 120, h = 18, label = 'Pick' }, "
+                  "Window { name = 'panel', x = 0, y = 18, w = 140, h = 40, "
+                  "ListControl { name = 'listcontrol', x = 0, y = 0, w = 140, h = 40 } } } }"),
+              0);
+    auto* box =
+        dynamic_cast<ComboBox*>(m_manager->GetTopModal()->FindChild("combo", TWindow::kUnlimitedDepth));
+    ASSERT_NE(box, nullptr);
+    box->ToggleDropDown();
+    ASSERT_TRUE(box->IsOpen());
+    m_manager->SetFocus(m_probe);
+    const std::string modals = ModalStack();
+    TakeSeen();
+
+    PressKey(kKeyEscape);
+    m_manager->ProcessMessages();
+
+    EXPECT_FALSE(box->IsOpen());
+    EXPECT_EQ(box->GetPanel()->GetParent(), box);
+    const std::vector<std::string> seen = TakeSeen();
+    EXPECT_TRUE(Contains(seen, "probe:key " + std::to_string(kKeyEscape))) << "dispatched to the windows";
+    EXPECT_FALSE(AnyStartsWith(seen, "keyboard")) << "Escape is not posted";
+    EXPECT_EQ(ModalStack(), modals) << "no later rule ran";
+    EXPECT_EQ(m_manager->GetTopModal()->GetName(), str("soldierpool"));
+
+    while (m_manager->GetTopModal() != m_screen)
+        m_manager->PopModal();
+    m_manager->DestroyPending();
 }
 
 // --- keys and modifiers ---
