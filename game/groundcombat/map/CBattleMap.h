@@ -194,6 +194,9 @@ public:
     void Draw(const KW50::TDrawSpec& params, const KW50::TRect& view);
     void RebuildLayerOrder(tDrawLayer& layer, int32_t level, int32_t layerNumber);
     void RebuildAllLayers();
+    // The order of the sprites of one layer within a cell: the higher sort point of the seen state first
+    // (0.5 without one), then the larger anchor column.
+    static bool DrawsBeforeInCell(const CTileSprite& a, const CTileSprite& b);
 
     CCombatWindow* owner;
     int32_t width;

@@ -203,16 +203,17 @@ void CBattleMap::CollectLayerSprites(const tLayerSweep& sweep, int32_t x, int32_
             out.push_back(sprite.get());
     if (out.size() < 2)
         return;
-    // The higher sort point first; for equal ones, the larger column.
     std::stable_sort(out.begin(), out.end(),
-                     [](const CTileSprite* a, const CTileSprite* b)
-                     {
-                         const float pa = SortPointOf(*a);
-                         const float pb = SortPointOf(*b);
-                         if (pa != pb)
-                             return pa > pb;
-                         return a->tile.x > b->tile.x;
-                     });
+                     [](const CTileSprite* a, const CTileSprite* b) { return DrawsBeforeInCell(*a, *b); });
+}
+
+bool CBattleMap::DrawsBeforeInCell(const CTileSprite& a, const CTileSprite& b)
+{
+    const float pa = SortPointOf(a);
+    const float pb = SortPointOf(b);
+    if (pa != pb)
+        return pa > pb;
+    return a.tile.x > b.tile.x;
 }
 
 void CBattleMap::SweepRegion(tLayerSweep& sweep, tRegion region)
