@@ -114,7 +114,8 @@ void CBattleMap::LoadRendererSettings()
             wallAlpha = ElementFloat(*child);
         else if (std::strcmp(name, "FOW") == 0)
         {
-            for (const TiXmlElement* time = child->FirstChildElement(); time; time = time->NextSiblingElement())
+            for (const TiXmlElement* time = child->FirstChildElement(); time;
+                 time = time->NextSiblingElement())
             {
                 const bool isDay = std::strcmp(time->Value(), "Day") == 0;
                 if (!isDay && std::strcmp(time->Value(), "Night") != 0)
@@ -148,7 +149,8 @@ KW50::TVec2 CBattleMap::TileToScreen(int32_t level, int32_t x, int32_t y) const
 KW50::TVec2 CBattleMap::SubTileToScreen(int32_t level, int32_t sx, int32_t sy) const
 {
     return KW50::TVec2(static_cast<float>(sy + sx) * sixthTileWidth - thirdTileWidth,
-                       static_cast<float>(sy - sx) * sixthTileHeight - levelOffsetY * static_cast<float>(level));
+                       static_cast<float>(sy - sx) * sixthTileHeight -
+                           levelOffsetY * static_cast<float>(level));
 }
 
 tMapCell& CBattleMap::GetCell(int32_t level, int32_t y, int32_t x)

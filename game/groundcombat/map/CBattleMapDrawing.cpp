@@ -103,7 +103,8 @@ namespace
 bool IsHeldBack(const std::vector<tPendingRecord>& pending, const CTileSprite& sprite)
 {
     const tSortKeys keys = SortKeysOf(sprite);
-    return std::any_of(pending.begin(), pending.end(), [&keys](const tPendingRecord& record)
+    return std::any_of(pending.begin(), pending.end(),
+                       [&keys](const tPendingRecord& record)
                        { return record.yMin < keys.yMax && keys.xMin < record.xMax; });
 }
 
@@ -184,9 +185,10 @@ void CBattleMap::RebuildLayerOrder(tDrawLayer& layer, int32_t level, int32_t lay
         if (!m_loggedUnlistedMember)
         {
             m_loggedUnlistedMember = true;
-            KW50::LogWrite(str::Format("Battle map: layer %d of level %d has a sprite that no cell lists; it is "
-                                       "drawn last.",
-                                       layerNumber, level));
+            KW50::LogWrite(
+                str::Format("Battle map: layer %d of level %d has a sprite that no cell lists; it is "
+                            "drawn last.",
+                            layerNumber, level));
         }
     }
     layer.dirty = 0;
@@ -239,8 +241,8 @@ void CBattleMap::SweepRegion(tLayerSweep& sweep, tRegion region)
     }
 }
 
-void CBattleMap::HandleCellSprites(tLayerSweep& sweep, const tRegion& region, int32_t x, int32_t y, size_t first,
-                                   const std::vector<CTileSprite*>& cellSprites)
+void CBattleMap::HandleCellSprites(tLayerSweep& sweep, const tRegion& region, int32_t x, int32_t y,
+                                   size_t first, const std::vector<CTileSprite*>& cellSprites)
 {
     for (size_t i = first; i < cellSprites.size(); ++i)
     {
@@ -251,7 +253,8 @@ void CBattleMap::HandleCellSprites(tLayerSweep& sweep, const tRegion& region, in
         if (!definition)
         {
             sprite->sortStamp = m_sortStamp;
-            sweep.layer->drawList.push_back(std::static_pointer_cast<CTileSprite>(sprite->shared_from_this()));
+            sweep.layer->drawList.push_back(
+                std::static_pointer_cast<CTileSprite>(sprite->shared_from_this()));
             continue;
         }
         if (IsHeldBack(sweep.pending, *sprite))
@@ -259,7 +262,8 @@ void CBattleMap::HandleCellSprites(tLayerSweep& sweep, const tRegion& region, in
         if (definition->GetWidth() == 1 && definition->GetHeight() == 1)
         {
             sprite->sortStamp = m_sortStamp;
-            sweep.layer->drawList.push_back(std::static_pointer_cast<CTileSprite>(sprite->shared_from_this()));
+            sweep.layer->drawList.push_back(
+                std::static_pointer_cast<CTileSprite>(sprite->shared_from_this()));
             continue;
         }
         EmitLargeSprite(sweep, region, x, y, cellSprites, i);
@@ -277,7 +281,8 @@ void CBattleMap::EmitLargeSprite(tLayerSweep& sweep, const tRegion& region, int3
     sprite->sortStamp = m_sortStamp;
 
     // What stands behind the sprite is swept first, while its record holds back what stands in front.
-    tRegion behind{std::min(sprite->tile.x + h, region.xEnd), 0, std::max(sprite->tile.x - (w - 1), region.xStart),
+    tRegion behind{std::min(sprite->tile.x + h, region.xEnd), 0,
+                   std::max(sprite->tile.x - (w - 1), region.xStart),
                    std::min(sprite->tile.y + h, region.yEnd)};
     const int32_t firstRow = sprite->tile.y - (w - 1);
     if (firstRow < region.yStart)
@@ -320,7 +325,8 @@ void CBattleMap::EmitLargeSprite(tLayerSweep& sweep, const tRegion& region, int3
     // A free-standing object covers its whole footprint: what stands inside goes down first.
     const tSpectreState* state = SeenStateOf(*sprite);
     if (state && state->orientation == 0)
-        SweepRegion(sweep, tRegion{sprite->tile.x + 1, sprite->tile.y, sprite->tile.x - w + 1, sprite->tile.y + h});
+        SweepRegion(sweep,
+                    tRegion{sprite->tile.x + 1, sprite->tile.y, sprite->tile.x - w + 1, sprite->tile.y + h});
     sweep.layer->drawList.push_back(std::static_pointer_cast<CTileSprite>(sprite->shared_from_this()));
 }
 

@@ -19,10 +19,12 @@ namespace
 constexpr char kDoorOpenState[] = "open";
 
 // The entry after the last one whose layer is not above the sprite's: equal layers keep arrival order.
-std::vector<TTileSpriteHandle>::iterator LayerUpperBound(std::vector<TTileSpriteHandle>& sprites, int32_t layer)
+std::vector<TTileSpriteHandle>::iterator LayerUpperBound(std::vector<TTileSpriteHandle>& sprites,
+                                                         int32_t layer)
 {
     return std::upper_bound(sprites.begin(), sprites.end(), layer,
-                            [](int32_t wanted, const TTileSpriteHandle& entry) { return wanted < entry->GetDepth(); });
+                            [](int32_t wanted, const TTileSpriteHandle& entry)
+                            { return wanted < entry->GetDepth(); });
 }
 
 void EraseEvery(std::vector<TTileSpriteHandle>& sprites, const CTileSprite* sprite)
@@ -100,9 +102,10 @@ void CBattleMap::PlaceSprite(bool sorted, bool markDirty, const TTileSpriteHandl
     const KW50::TPoint anchor = sprite->tile;
     if (sprite->level < 0 || anchor.x < 0 || anchor.x >= width || anchor.y < 0 || anchor.y >= height)
     {
-        KW50::LogWrite(str::Format("Battle map: a sprite at (%d, %d) on level %d lies outside the map of %d x %d "
-                                   "tiles and is not placed.",
-                                   anchor.x, anchor.y, sprite->level, width, height));
+        KW50::LogWrite(
+            str::Format("Battle map: a sprite at (%d, %d) on level %d lies outside the map of %d x %d "
+                        "tiles and is not placed.",
+                        anchor.x, anchor.y, sprite->level, width, height));
         return;
     }
     // Map assembly grows the map upward by placing sprites on levels it has not made yet.
@@ -206,8 +209,8 @@ void CBattleMap::MarkDoorZone(const CTileSprite& sprite)
     const tSpectreState* closed = definition->GetDefaultState();
     if (!closed)
         return;
-    const KW50::TRect zone = DoorZoneOf(closed->orientation, sprite.tile.x, sprite.tile.y, definition->GetWidth(),
-                                        definition->GetHeight());
+    const KW50::TRect zone = DoorZoneOf(closed->orientation, sprite.tile.x, sprite.tile.y,
+                                        definition->GetWidth(), definition->GetHeight());
     // Inclusive bounds, clipped to the map.
     for (int32_t y = std::max(zone.top, 0); y <= std::min(zone.bottom, height - 1); ++y)
         for (int32_t x = std::max(zone.left, 0); x <= std::min(zone.right, width - 1); ++x)
@@ -340,9 +343,10 @@ void CBattleMap::DetonateExplosivesInCell(const KW50::TPoint& tile, int32_t leve
         explosive->Detonate();
     }
     if (std::find_if(items.begin(), items.end(), isExplosive) != items.end())
-        KW50::LogWrite(str::Format("Battle map: an explosive stays in the cell (%d, %d) on level %d after its "
-                                   "detonation.",
-                                   tile.x, tile.y, level));
+        KW50::LogWrite(
+            str::Format("Battle map: an explosive stays in the cell (%d, %d) on level %d after its "
+                        "detonation.",
+                        tile.x, tile.y, level));
 }
 
 void CBattleMap::AddObjectToCell(IGameObject* object, const KW50::TPoint& tile, int32_t level)

@@ -83,8 +83,9 @@ void CTileSprite::UnregisterLight(const tSpectreState* state)
         window->RemoveTileSpriteLight(this);
 }
 
-std::shared_ptr<CTileSprite> CreateTileSprite(CBattleMap* map, void* userData, CSpectre* definition, int32_t kind,
-                                              int32_t layer, int32_t level, const KW50::TPoint& tile, bool cull)
+std::shared_ptr<CTileSprite> CreateTileSprite(CBattleMap* map, void* userData, CSpectre* definition,
+                                              int32_t kind, int32_t layer, int32_t level,
+                                              const KW50::TPoint& tile, bool cull)
 {
     auto sprite = std::make_shared<CTileSprite>(layer, kind);
     sprite->map = map;
@@ -150,7 +151,8 @@ bool CTileSprite::ApplySeenState()
     KW50::TRect rect;
     std::shared_ptr<KW50::TTexture> texture = image.IsEmpty() ? nullptr : FindTilesetImage(image, rect);
     const str seenName = GetStateName(1);
-    const bool damagedFloor = IsFloor() && level == 0 && (seenName == kSpriteDamagedState || seenName == kSpriteDestroyedState);
+    const bool damagedFloor =
+        IsFloor() && level == 0 && (seenName == kSpriteDamagedState || seenName == kSpriteDestroyedState);
     if (damagedFloor && !texture)
     {
         // A floor set without its own damaged pictures keeps showing the whole floor.
@@ -513,7 +515,8 @@ bool CTileSprite::IsAnimationLoadFinished(const str& name) const
 bool CTileSprite::IsAnimationLoading(const str& name) const
 {
     auto entry = animations.find(name);
-    return entry != animations.end() && entry->second && entry->second->GetState() == KW50::TAsset::kNotLoaded;
+    return entry != animations.end() && entry->second &&
+           entry->second->GetState() == KW50::TAsset::kNotLoaded;
 }
 
 void CTileSprite::StopAnimation()

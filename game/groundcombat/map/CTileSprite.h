@@ -186,8 +186,9 @@ private:
 };
 
 // A sprite of a tile-object definition, in its default state, registered on the map when one is given.
-std::shared_ptr<CTileSprite> CreateTileSprite(CBattleMap* map, void* userData, CSpectre* definition, int32_t kind,
-                                              int32_t layer, int32_t level, const KW50::TPoint& tile, bool cull);
+std::shared_ptr<CTileSprite> CreateTileSprite(CBattleMap* map, void* userData, CSpectre* definition,
+                                              int32_t kind, int32_t layer, int32_t level,
+                                              const KW50::TPoint& tile, bool cull);
 // A sprite without definition showing the texture.
 std::shared_ptr<CTileSprite> CreateBareTileSprite(CBattleMap* map, int32_t kind, int32_t layer, int32_t level,
                                                   const KW50::TPoint& tile, bool cull,

@@ -122,9 +122,10 @@ std::shared_ptr<CTileSprite> CTileSprite::LoadRecord(CBattleMap* onMap, SaveFile
         CSpectreContainer* cache = CSpectreContainer::GetInstance();
         spectre = cache ? cache->Get(name) : nullptr;
         if (!spectre)
-            KW50::LogWrite(str::Format("Saved tile sprite: no tile-object definition \"%s\"; the sprite is loaded "
-                                       "without one.",
-                                       name.CStr()));
+            KW50::LogWrite(
+                str::Format("Saved tile sprite: no tile-object definition \"%s\"; the sprite is loaded "
+                            "without one.",
+                            name.CStr()));
     }
     return Load(onMap, spectre, file);
 }

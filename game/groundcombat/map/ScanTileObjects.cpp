@@ -5,7 +5,6 @@
 #include "game/groundcombat/map/CSpectre.h"
 #include "game/groundcombat/map/CTileSprite.h"
 
-
 namespace Skarvelans
 {
 

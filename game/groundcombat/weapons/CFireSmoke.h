@@ -16,11 +16,7 @@ class CFireSmoke : public IGameObject
 public:
     bool IsKindOf(int32_t kind, IGameObject** out) override
     {
-        if (kind != kTypeFireSmoke)
-            return IGameObject::IsKindOf(kind, out);
-        if (out)
-            *out = this;
-        return true;
+        return IsKindOfType(kTypeFireSmoke, kind, out);
     }
     int32_t GetTypeId() const override { return kTypeFireSmoke; }
 

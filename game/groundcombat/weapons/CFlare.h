@@ -13,14 +13,7 @@ class CTileSprite;
 class CFlare : public IGameObject
 {
 public:
-    bool IsKindOf(int32_t kind, IGameObject** out) override
-    {
-        if (kind != kTypeFlare)
-            return IGameObject::IsKindOf(kind, out);
-        if (out)
-            *out = this;
-        return true;
-    }
+    bool IsKindOf(int32_t kind, IGameObject** out) override { return IsKindOfType(kTypeFlare, kind, out); }
     int32_t GetTypeId() const override { return kTypeFlare; }
 
     // Whether the player's side sees the flare's cell.

@@ -30,6 +30,17 @@ public:
         return true;
     }
     virtual int32_t GetTypeId() const { return kTypeAny; }
+
+protected:
+    // The type query of a class of the type id: its own id, else what the base answers.
+    bool IsKindOfType(int32_t ownType, int32_t kind, IGameObject** out)
+    {
+        if (kind != ownType)
+            return IGameObject::IsKindOf(kind, out);
+        if (out)
+            *out = this;
+        return true;
+    }
 };
 
 } // namespace Skarvelans

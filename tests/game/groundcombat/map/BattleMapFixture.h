@@ -76,8 +76,8 @@ protected:
     // A map tile of the definition placed on the map as map assembly places it.
     TTileSpriteHandle Place(CSpectre* definition, int32_t layer, int32_t level, int32_t x, int32_t y)
     {
-        TTileSpriteHandle sprite =
-            CreateTileSprite(nullptr, nullptr, definition, CTileSprite::kKindMapTile, layer, level, {x, y}, false);
+        TTileSpriteHandle sprite = CreateTileSprite(nullptr, nullptr, definition, CTileSprite::kKindMapTile,
+                                                    layer, level, {x, y}, false);
         map->PlaceSprite(true, true, sprite);
         return sprite;
     }

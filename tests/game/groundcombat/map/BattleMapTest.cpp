@@ -87,11 +87,12 @@ TEST_F(BattleMapTest, WithoutTheSettingsFileTheMapUsesItsDefaults)
 
 TEST_F(BattleMapTest, TheSettingsFileSetsTheMetricsAndADayWithOnlyMinHasNoMax)
 {
-    Write("tilerenderer.xml", "<?xml version=\"1.0\"?><tileRendererSettings>"
-                              "<tileWidth>64</tileWidth><tileHeight>32</tileHeight><tileWidth>60</tileWidth>"
-                              "<levelOffsetY>80</levelOffsetY><Layer maxBaseLayer=\"2\"/><WallAlpha>0.3</WallAlpha>"
-                              "<Other>5</Other><FOW><Day min=\"0.4\"/><Night min=\"0.1\" max=\"0.6\"/></FOW>"
-                              "</tileRendererSettings>");
+    Write("tilerenderer.xml",
+          "<?xml version=\"1.0\"?><tileRendererSettings>"
+          "<tileWidth>64</tileWidth><tileHeight>32</tileHeight><tileWidth>60</tileWidth>"
+          "<levelOffsetY>80</levelOffsetY><Layer maxBaseLayer=\"2\"/><WallAlpha>0.3</WallAlpha>"
+          "<Other>5</Other><FOW><Day min=\"0.4\"/><Night min=\"0.1\" max=\"0.6\"/></FOW>"
+          "</tileRendererSettings>");
     const CBattleMap read(4, 4, window.get());
     EXPECT_FLOAT_EQ(read.tileWidth, 60.0f);
     EXPECT_FLOAT_EQ(read.halfTileWidth, 30.0f);
@@ -117,12 +118,14 @@ TEST_F(BattleMapTest, TilesAndSubTilesProjectIsometrically)
         TVec2 expected;
     };
     const Case cases[] = {
-        {false, 0, 0, 0, {0.0f, 0.0f}},   {false, 0, 1, 0, {36.0f, -18.0f}}, {false, 0, 0, 1, {36.0f, 18.0f}},
-        {false, 1, 0, 0, {0.0f, -100.0f}}, {true, 0, 1, 1, {0.0f, 0.0f}},    {true, 2, 10, 7, {180.0f, -218.0f}},
+        {false, 0, 0, 0, {0.0f, 0.0f}},   {false, 0, 1, 0, {36.0f, -18.0f}},
+        {false, 0, 0, 1, {36.0f, 18.0f}}, {false, 1, 0, 0, {0.0f, -100.0f}},
+        {true, 0, 1, 1, {0.0f, 0.0f}},    {true, 2, 10, 7, {180.0f, -218.0f}},
     };
     for (const Case& c : cases)
     {
-        const TVec2 p = c.subTile ? map->SubTileToScreen(c.level, c.x, c.y) : map->TileToScreen(c.level, c.x, c.y);
+        const TVec2 p =
+            c.subTile ? map->SubTileToScreen(c.level, c.x, c.y) : map->TileToScreen(c.level, c.x, c.y);
         EXPECT_FLOAT_EQ(p.x, c.expected.x) << c.subTile << " " << c.level << " " << c.x << "," << c.y;
         EXPECT_FLOAT_EQ(p.y, c.expected.y) << c.subTile << " " << c.level << " " << c.x << "," << c.y;
     }
@@ -141,7 +144,8 @@ TEST_F(BattleMapTest, TheTilesetFixesTheTimeOfDayElseTheMissionOrTheTestSwitchDe
         uint8_t night;
     };
     const Case cases[] = {
-        {7, true, true, 0}, {6, false, false, 1}, {0, true, false, 1}, {3, false, true, 1}, {0, false, false, 0},
+        {7, true, true, 0},  {6, false, false, 1}, {0, true, false, 1},
+        {3, false, true, 1}, {0, false, false, 0},
     };
     CGroundCombat combat;
     GroundMissionInfo mission;
@@ -152,7 +156,8 @@ TEST_F(BattleMapTest, TheTilesetFixesTheTimeOfDayElseTheMissionOrTheTestSwitchDe
         window->tilesetIndex = c.tileset;
         mission.isNight = c.missionAtNight;
         config.testingNightMission = c.nightSwitch;
-        EXPECT_EQ(CBattleMap(2, 2, window.get()).night, c.night) << c.tileset << c.missionAtNight << c.nightSwitch;
+        EXPECT_EQ(CBattleMap(2, 2, window.get()).night, c.night)
+            << c.tileset << c.missionAtNight << c.nightSwitch;
     }
 }
 
@@ -191,7 +196,8 @@ TEST_F(BattleMapTest, AFootprintReachesTowardSmallerColumnsAndLargerRowsClippedA
     const TTileSpriteHandle atEdge = Place(wide, 1, 0, 0, 5);
     EXPECT_EQ(CellsListing(*map, 0, inside.get()),
               (std::set<std::pair<int32_t, int32_t>>{{4, 5}, {5, 5}, {4, 6}, {5, 6}, {4, 7}, {5, 7}}));
-    EXPECT_EQ(CellsListing(*map, 0, atEdge.get()), (std::set<std::pair<int32_t, int32_t>>{{0, 5}, {0, 6}, {0, 7}}));
+    EXPECT_EQ(CellsListing(*map, 0, atEdge.get()),
+              (std::set<std::pair<int32_t, int32_t>>{{0, 5}, {0, 6}, {0, 7}}));
     // Rows stop at the last one.
     const TTileSpriteHandle atBottom = Place(wide, 1, 0, 3, kMapHeight - 1);
     EXPECT_EQ(CellsListing(*map, 0, atBottom.get()),

@@ -41,7 +41,7 @@ TEST_F(BattleMapTest, ScanningATileKeepsThePiecesCoveringEachSubCellAndPrefersHi
             const tSubCellObjects& subCell = grid[static_cast<size_t>(x)][static_cast<size_t>(y)];
             // The post holds its corner, the wall its side; the crate displaces the floor elsewhere.
             const bool corner = x == 0 && y == 0;
-            const std::vector<int32_t> expected = corner ? std::vector<int32_t>{1}
+            const std::vector<int32_t> expected = corner   ? std::vector<int32_t>{1}
                                                   : y == 2 ? std::vector<int32_t>{2}
                                                            : std::vector<int32_t>{3};
             EXPECT_EQ(subCell.objects, expected) << x << "," << y;

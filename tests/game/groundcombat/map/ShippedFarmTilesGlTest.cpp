@@ -8,8 +8,8 @@
 #include "engine/render/TTexture.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CSpectreContainer.h"
-#include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/map/CTileMapContainer.h"
+#include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/map/TilesetAtlas.h"
 #include "tests/engine/ui/WindowTestFixture.h"
 #include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
@@ -92,10 +92,10 @@ protected:
                     for (const auto& [layer, definitions] : tiles.levels[level][y][x].layers)
                         for (const CSpectre* definition : definitions)
                             map.PlaceSprite(true, true,
-                                            CreateTileSprite(nullptr, nullptr, spectres->Get(definition->GetFileName()),
-                                                             CTileSprite::kKindMapTile, layer,
-                                                             static_cast<int32_t>(level),
-                                                             {static_cast<int32_t>(x), static_cast<int32_t>(y)}, true));
+                                            CreateTileSprite(
+                                                nullptr, nullptr, spectres->Get(definition->GetFileName()),
+                                                CTileSprite::kKindMapTile, layer, static_cast<int32_t>(level),
+                                                {static_cast<int32_t>(x), static_cast<int32_t>(y)}, true));
     }
 
     // Draws the map with the map point `at` put on the screen point `on`, and reads the frame back.
@@ -103,7 +103,8 @@ protected:
     {
         const KW50::TVec2 offset(on.x - at.x, on.y - at.y);
         const KW50::TRect view(static_cast<int32_t>(-offset.x), static_cast<int32_t>(-offset.y),
-                               static_cast<int32_t>(-offset.x) + kWidth, static_cast<int32_t>(-offset.y) + kHeight);
+                               static_cast<int32_t>(-offset.x) + kWidth,
+                               static_cast<int32_t>(-offset.y) + kHeight);
         KW50::TRenderer* renderer = KW50::TRenderer::GetInstance();
         std::vector<uint32_t> frame;
         EXPECT_TRUE(renderer->BeginDraw());
@@ -246,7 +247,8 @@ TEST_F(ShippedFarmTilesGlTest, TheBarnyardDrawsItsWallsOverTheFloorAndHidesTheLo
     ASSERT_TRUE(KW50::LoadPngImage("tiles/farm/atlas00.png", source, sourceWidth, sourceHeight, hasAlpha));
     auto pagePixel = [&](const tAtlasPicture& picture, int32_t x, int32_t y)
     {
-        const uint8_t* p = source + (static_cast<size_t>(picture.top + y) * sourceWidth + picture.left + x) * 4;
+        const uint8_t* p =
+            source + (static_cast<size_t>(picture.top + y) * sourceWidth + picture.left + x) * 4;
         return std::vector<int>{p[2], p[1], p[0], p[3]};
     };
     auto near = [](uint32_t drawn, const std::vector<int>& expected)
@@ -259,8 +261,10 @@ TEST_F(ShippedFarmTilesGlTest, TheBarnyardDrawsItsWallsOverTheFloorAndHidesTheLo
     };
     const KW50::TVec2 on(80.0f, 90.0f);
     // The frame index of a pixel at (x, y) from the screen point the tile was put on.
-    auto at = [&on](int32_t x, int32_t y)
-    { return static_cast<size_t>((static_cast<int32_t>(on.y) + y) * kWidth + static_cast<int32_t>(on.x) + x); };
+    auto at = [&on](int32_t x, int32_t y) {
+        return static_cast<size_t>((static_cast<int32_t>(on.y) + y) * kWidth + static_cast<int32_t>(on.x) +
+                                   x);
+    };
 
     // The brick wall on the south side of barn tile (4, 7) stands over that tile's dirt floor: a pixel of
     // the wall shows brick, and dirt once the wall is taken away. Both pictures have their pivots at

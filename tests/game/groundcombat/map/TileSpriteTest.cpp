@@ -50,7 +50,8 @@ protected:
 
 TEST_F(TileSpriteTest, HitPointsAreThoseOfTheDefaultAndDamagedStates)
 {
-    const TTileSpriteHandle both = Place(Definition(1, 1, 0, 0.5f, {{"default", 100}, {"damaged", 50}}), 1, 0, 1, 1);
+    const TTileSpriteHandle both =
+        Place(Definition(1, 1, 0, 0.5f, {{"default", 100}, {"damaged", 50}}), 1, 0, 1, 1);
     EXPECT_EQ(both->hitPoints, 150);
     EXPECT_EQ(both->maxHitPoints, 150);
     const TTileSpriteHandle whole = Place(Definition(1, 1, 0, 0.5f, {{"default", 100}}), 1, 0, 2, 1);
@@ -118,7 +119,7 @@ TEST_F(TileSpriteTest, BrightnessStaysBetweenTheFogMinimumWhileSeenAndFullLight)
         float light;
     };
     const Case cases[] = {
-        {false, true, 0.1f, 0.2f, 0.2f}, {false, true, 1.5f, 1.0f, 1.0f},  {false, false, 0.1f, 0.1f, 0.1f},
+        {false, true, 0.1f, 0.2f, 0.2f}, {false, true, 1.5f, 1.0f, 1.0f}, {false, false, 0.1f, 0.1f, 0.1f},
         {true, true, 0.1f, 0.2f, 0.2f},  {true, false, 0.1f, 0.1f, 0.0f},
     };
     CSpectre* single = Definition(1, 1);
@@ -162,8 +163,10 @@ TEST_F(TileSpriteTest, ADamagedGroundFloorWithoutItsPictureShowsTheWholeFloor)
     ASSERT_NE(whole, nullptr);
 
     map->AddLevel();
-    const TTileSpriteHandle ground = CreateTileSprite(map.get(), nullptr, floorDefinition, 0, 0, 0, {1, 1}, true);
-    const TTileSpriteHandle upper = CreateTileSprite(map.get(), nullptr, floorDefinition, 0, 0, 1, {1, 1}, true);
+    const TTileSpriteHandle ground =
+        CreateTileSprite(map.get(), nullptr, floorDefinition, 0, 0, 0, {1, 1}, true);
+    const TTileSpriteHandle upper =
+        CreateTileSprite(map.get(), nullptr, floorDefinition, 0, 0, 1, {1, 1}, true);
     EXPECT_EQ(ground->GetImage(), whole);
     EXPECT_EQ(ground->sourceRect.right, 40);
     for (const TTileSpriteHandle& sprite : {ground, upper})
@@ -182,10 +185,14 @@ TEST_F(TileSpriteTest, ASpriteIsCulledUnlessItReachesIntoTheView)
     const TRect bounds = sprite->screenRect;
     ASSERT_EQ(bounds.right - bounds.left, 40);
     const KW50::TDrawSpec params(TVec2(0.0f, 0.0f), 1.0f, 1.0f, 0);
-    EXPECT_FALSE(sprite->Draw(TRect(bounds.right, bounds.top, bounds.right + 100, bounds.bottom), params, -1));
-    EXPECT_TRUE(sprite->Draw(TRect(bounds.right - 1, bounds.top, bounds.right + 100, bounds.bottom), params, -1));
-    EXPECT_FALSE(sprite->Draw(TRect(bounds.left, bounds.bottom, bounds.right, bounds.bottom + 50), params, -1));
-    EXPECT_TRUE(sprite->Draw(TRect(bounds.left - 5, bounds.top - 5, bounds.right + 5, bounds.bottom + 5), params, -1));
+    EXPECT_FALSE(
+        sprite->Draw(TRect(bounds.right, bounds.top, bounds.right + 100, bounds.bottom), params, -1));
+    EXPECT_TRUE(
+        sprite->Draw(TRect(bounds.right - 1, bounds.top, bounds.right + 100, bounds.bottom), params, -1));
+    EXPECT_FALSE(
+        sprite->Draw(TRect(bounds.left, bounds.bottom, bounds.right, bounds.bottom + 50), params, -1));
+    EXPECT_TRUE(sprite->Draw(TRect(bounds.left - 5, bounds.top - 5, bounds.right + 5, bounds.bottom + 5),
+                             params, -1));
     EXPECT_EQ(drawn.size(), 2u);
 }
 
@@ -228,13 +235,15 @@ TEST_F(TileSpriteTest, AnOldRecordTakesItsOneStateForBothAndTheCellsVisibilityAs
 
 TEST_F(TileSpriteTest, ARecordLoadsBackToTheSameBytes)
 {
-    const TTileSpriteHandle lamp = CreateTileSprite(map.get(), nullptr, spectres->Get("lamp"), 0, 1, 0, {6, 3}, true);
+    const TTileSpriteHandle lamp =
+        CreateTileSprite(map.get(), nullptr, spectres->Get("lamp"), 0, 1, 0, {6, 3}, true);
     EXPECT_EQ(window->calls.front(), "SetTileSpriteLight(0, 6, 3, 4, object)");
     lamp->SetStateInView(true);
     lamp->SetBrightness(0.45f);
     lamp->overlayName = str("blood");
     lamp->pendingOverlayOp = CTileSprite::kOverlayMake;
-    const TTileSpriteHandle floor = CreateTileSprite(map.get(), nullptr, spectres->Get("floor"), 0, 0, 0, {2, 7}, true);
+    const TTileSpriteHandle floor =
+        CreateTileSprite(map.get(), nullptr, spectres->Get("floor"), 0, 0, 0, {2, 7}, true);
     floor->SetState(str("damaged"));
     floor->SetVisible(false);
     floor->insideOnly = 1;
@@ -251,13 +260,15 @@ TEST_F(TileSpriteTest, ARecordLoadsBackToTheSameBytes)
         EXPECT_EQ(Record(*loaded), saved);
         EXPECT_EQ(loaded->definition, sprite->definition);
         EXPECT_EQ(loaded->GetStateName(1), sprite->GetStateName(1));
-        EXPECT_EQ(sprite == lamp, !window->calls.empty() && window->calls.back().rfind("SetTileSpriteLight", 0) == 0);
+        EXPECT_EQ(sprite == lamp,
+                  !window->calls.empty() && window->calls.back().rfind("SetTileSpriteLight", 0) == 0);
     }
 }
 
 TEST_F(TileSpriteTest, ARecordOfAMissingDefinitionLoadsWithoutOneAndAShortRecordLoadsNothing)
 {
-    const TTileSpriteHandle floor = CreateTileSprite(nullptr, nullptr, spectres->Get("floor"), 0, 0, 0, {2, 7}, true);
+    const TTileSpriteHandle floor =
+        CreateTileSprite(nullptr, nullptr, spectres->Get("floor"), 0, 0, 0, {2, 7}, true);
     std::vector<uint8_t> saved = Record(*floor);
     // The definition name "floor" becomes "gone.", which has no file, then "../et" which is refused.
     for (const char* name : {"gone.", "../et"})
