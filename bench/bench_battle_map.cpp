@@ -37,6 +37,8 @@ class FarmBattle
 public:
     FarmBattle()
     {
+        // The engine moved into the program's folder; the assets are those of the folder started in.
+        RestoreStartupFolder();
         ClearFileTable();
         InitFileTable();
         LoadTilesetAtlas("");

@@ -233,6 +233,44 @@ TEST_F(TileSpriteTest, AnOldRecordTakesItsOneStateForBothAndTheCellsVisibilityAs
     }
 }
 
+TEST_F(TileSpriteTest, ChangingTheDefinitionMovesTheLampLightAlong)
+{
+    const TTileSpriteHandle sprite =
+        CreateTileSprite(map.get(), nullptr, spectres->Get("floor"), 0, 1, 0, {4, 2}, true);
+    window->calls.clear();
+    EXPECT_TRUE(sprite->SetSpectre(str("floor")));
+    EXPECT_FALSE(sprite->SetSpectre(str("nothing")));
+    EXPECT_TRUE(window->calls.empty());
+    EXPECT_TRUE(sprite->SetSpectre(str("lamp")));
+    EXPECT_EQ(window->calls,
+              (std::vector<std::string>{"UpdateTile(0, 4, 2)", "SetTileSpriteLight(0, 4, 2, 4, object)"}));
+    window->calls.clear();
+    EXPECT_TRUE(sprite->SetSpectre(str("floor")));
+    EXPECT_EQ(window->calls,
+              (std::vector<std::string>{"RemoveTileSpriteLight(object)", "UpdateTile(0, 4, 2)"}));
+}
+
+TEST_F(TileSpriteTest, AnAnimationThatCannotBeLoadedClearsThePictureOnlyWhenPlayed)
+{
+    CSpectre* spinning = Definition(1, 1);
+    tSpectreState state;
+    state.anims.emplace(str("main"), str("tiles/t/spin"));
+    spinning->AddState(str("default"), state);
+    const TTileSpriteHandle sprite = Place(spinning, 1, 0, 2, 2);
+    const auto picture = std::make_shared<RecordingTileTexture>("p", &drawn);
+    sprite->SetImage(picture);
+
+    EXPECT_FALSE(sprite->PlayAnimation(str("other")));
+    EXPECT_FALSE(sprite->PlayNamedAnimation(str("main")));
+    EXPECT_EQ(sprite->GetImage(), picture);
+    EXPECT_FALSE(sprite->LoadAnimation(str("main")));
+    EXPECT_FALSE(sprite->IsAnimationLoading(str("main")));
+    EXPECT_FALSE(sprite->IsAnimationLoadFinished(str("main")));
+    EXPECT_FALSE(sprite->PlayAnimation(str("main")));
+    EXPECT_EQ(sprite->animationName, str("main"));
+    EXPECT_EQ(sprite->GetImage(), nullptr);
+}
+
 TEST_F(TileSpriteTest, ARecordLoadsBackToTheSameBytes)
 {
     const TTileSpriteHandle lamp =
