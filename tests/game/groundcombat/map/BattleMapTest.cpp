@@ -237,13 +237,17 @@ TEST_F(BattleMapTest, ADeferredRemovalWaitsForTheUpdateAndAnImmediateOneDoesNot)
     CSpectre* single = Definition(1, 1);
     const TTileSpriteHandle later = Place(single, 1, 0, 3, 3);
     const TTileSpriteHandle now = Place(single, 1, 0, 4, 3);
+    // An effect whose animation has ended leaves at the next update as well.
+    const TTileSpriteHandle finished = Place(single, 1, 0, 6, 3);
+    finished->removeWhenAnimationEnds = 1;
     EXPECT_TRUE(map->RemoveSpriteFromCells(false, later));
     EXPECT_TRUE(map->RemoveSpriteFromCells(true, now));
     EXPECT_EQ(map->GetCell(0, 3, 3).sprites.size(), 1u);
     EXPECT_TRUE(map->GetCell(0, 3, 4).sprites.empty());
-    EXPECT_EQ(map->levels[0]->layers.at(1).members, (std::vector<TTileSpriteHandle>{later}));
+    EXPECT_EQ(map->levels[0]->layers.at(1).members, (std::vector<TTileSpriteHandle>{later, finished}));
     map->Update();
     EXPECT_TRUE(map->GetCell(0, 3, 3).sprites.empty());
+    EXPECT_TRUE(map->GetCell(0, 3, 6).sprites.empty());
     EXPECT_TRUE(map->levels[0]->layers.at(1).drawList.empty());
     EXPECT_TRUE(map->pendingRemovals.empty());
 

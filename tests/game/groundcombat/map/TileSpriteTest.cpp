@@ -266,7 +266,10 @@ TEST_F(TileSpriteTest, AnAnimationThatCannotBeLoadedClearsThePictureOnlyWhenPlay
     EXPECT_FALSE(sprite->LoadAnimation(str("main")));
     EXPECT_FALSE(sprite->IsAnimationLoading(str("main")));
     EXPECT_FALSE(sprite->IsAnimationLoadFinished(str("main")));
+    // Loading in the background, the failed load lets go of the battle mutex.
+    window->loadingInBackground.store(true);
     EXPECT_FALSE(sprite->PlayAnimation(str("main")));
+    EXPECT_EQ(window->battleMutex.GetLockCount(), 0);
     EXPECT_EQ(sprite->animationName, str("main"));
     EXPECT_EQ(sprite->GetImage(), nullptr);
 }
