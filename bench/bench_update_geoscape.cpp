@@ -1,20 +1,11 @@
-#include "engine/foundation/EngineMain.h"
-#include "engine/foundation/Log.h"
-#include "engine/foundation/MainLoop.h"
-#include "engine/foundation/TPlatform.h"
-#include "engine/foundation/TPlatformData.h"
-#include "engine/foundation/TSettings.h"
+#include "bench/NullDeviceEngine.h"
 #include "engine/render/TRenderer.h"
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TWindow.h"
 #include "engine/ui/TWindowManager.h"
 #include "game/shell/EngineCallbacks.h"
-#include "platform/DeviceFramework.h"
-#include "tests/support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
 
 using namespace KW50;
 
@@ -28,30 +19,13 @@ constexpr int32_t kButtonWidth = 300;
 constexpr int32_t kButtonHeight = 40;
 constexpr int32_t kButtonGap = 50;
 
-// The engine on a fake device with the renderer on the null device, and the main menu as a modal window
-// of a title, a background and a column of entries.
+// The engine on the null device, and the main menu as a modal window of a title, a background and a
+// column of entries.
 class MainMenuEngine
 {
 public:
     MainMenuEngine()
     {
-        setenv("XDG_DATA_HOME", m_home.Path().c_str(), 1);
-        TFakeDevice fake;
-        fake.caps.glMajorVersion = 3;
-        fake.caps.glMinorVersion = 3;
-        fake.caps.shadingLanguageVersion = 330;
-        fake.caps.maxTextureSize = 4096;
-        fake.caps.maxTextureUnits = 16;
-        fake.caps.framebufferObjects = true;
-        fake.caps.backBufferFormat = TBackBufferFormat::Xrgb8888;
-        FrameworkSetFakeDevice(&fake);
-        EnginePreInit();
-        TPlatformData* data = CreatePlatformData("bench", 0, true);
-        m_facade = new TPlatform(data);
-        LogInit(m_log.Path().c_str());
-        TSettings::Set("gfxnull", "1");
-        RegisterFrameworkCallbacks(data);
-        m_facade->SetDisplayMode(kScreenWidth, kScreenHeight, false, false, 0);
         TRenderer* renderer = TRenderer::GetInstance();
         renderer->PushViewport(renderer->GetViewport());
 
@@ -72,19 +46,11 @@ public:
             menu->AddChild(entry, true);
         }
     }
-    ~MainMenuEngine()
-    {
-        delete m_facade;
-        FrameworkSetFakeDevice(nullptr);
-        LogInit(nullptr);
-    }
     MainMenuEngine(const MainMenuEngine&) = delete;
     MainMenuEngine& operator=(const MainMenuEngine&) = delete;
 
 private:
-    TempFolder m_home;
-    TempFolder m_log;
-    TPlatform* m_facade = nullptr;
+    NullDeviceEngine m_engine{kScreenWidth, kScreenHeight};
 };
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;

@@ -144,6 +144,12 @@ public:
     std::atomic<bool> loadingInBackground{true};
     // Recursive: the loader thread may take it again inside a hold.
     KW50::TMutex battleMutex;
+    // How far loading has come, 0 to 1: the loader thread writes it, the main thread's loading screen
+    // reads it.
+    std::atomic<float> loadingProgress{0.0f};
+    // The battle tileset 0..10 of the mission being fought: 6 an alien base (always a night map), 7 the
+    // player's base (always a day map), 8 and 9 towns, 10 the final mission.
+    int32_t tilesetIndex = 0;
 
 private:
     KW50::TMersenneTwister m_random;

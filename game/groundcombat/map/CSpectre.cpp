@@ -29,6 +29,15 @@ const tSpectreState* CSpectre::GetDefaultState() const
     return found == m_states.end() ? nullptr : &found->second;
 }
 
+bool CSpectre::SetStateSortPoint(const KW50::str& stateName, float sortPoint)
+{
+    const tSpectreState* state = GetState(stateName);
+    if (!state)
+        return false;
+    const_cast<tSpectreState*>(state)->sortPoint = sortPoint;
+    return true;
+}
+
 void CSpectre::AddState(const KW50::str& stateName, const tSpectreState& state)
 {
     m_states[stateName] = state;

@@ -87,7 +87,7 @@ struct tStairs
 
 // A tile-object definition: the footprint in tiles, the stairs link and the named states of everything
 // that stands on the battle map and is not a unit. Made only by the definition cache, which owns it;
-// never changed after loading.
+// after loading only a state's sort point changes.
 class CSpectre
 {
 public:
@@ -100,6 +100,9 @@ public:
     void AddState(const KW50::str& stateName, const tSpectreState& state);
     // Adds the "damaged" and "destroyed" states a file leaves out and settles the default state name.
     void CompleteStates();
+    // The one change after loading: a placed overlay or inside-only floor moves the draw-order point of its
+    // state, for every sprite of the definition. False when the state does not exist.
+    bool SetStateSortPoint(const KW50::str& stateName, float sortPoint);
 
     const KW50::str& GetId() const { return m_id; }
     const KW50::str& GetFileName() const { return m_fileName; }

@@ -6,10 +6,13 @@
 #include "engine/render/TDrawSpec.h"
 #include "engine/render/TRenderer.h"
 #include "engine/render/TTexture.h"
+#include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CSpectreContainer.h"
 #include "game/groundcombat/map/CTileMapContainer.h"
+#include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/map/TilesetAtlas.h"
 #include "tests/engine/ui/WindowTestFixture.h"
+#include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
 #include "tests/support/RepositoryPath.h"
 #include "tests/support/TempFolder.h"
 
@@ -79,6 +82,42 @@ protected:
 
     std::unique_ptr<CSpectreContainer> spectres;
     std::unique_ptr<CTileMapContainer> tileMaps;
+
+    // Places the objects of the tile map on the battle map, cell by cell, as map assembly does.
+    void PlaceTileMap(CBattleMap& map, const CTileMap& tiles)
+    {
+        for (size_t level = 0; level < tiles.levels.size(); ++level)
+            for (size_t y = 0; y < tiles.levels[level].size(); ++y)
+                for (size_t x = 0; x < tiles.levels[level][y].size(); ++x)
+                    for (const auto& [layer, definitions] : tiles.levels[level][y][x].layers)
+                        for (const CSpectre* definition : definitions)
+                            map.PlaceSprite(true, true,
+                                            CreateTileSprite(
+                                                nullptr, nullptr, spectres->Get(definition->GetFileName()),
+                                                CTileSprite::kKindMapTile, layer, static_cast<int32_t>(level),
+                                                {static_cast<int32_t>(x), static_cast<int32_t>(y)}, true));
+    }
+
+    // Draws the map with the map point `at` put on the screen point `on`, and reads the frame back.
+    static std::vector<uint32_t> DrawMap(CBattleMap& map, const KW50::TVec2& at, const KW50::TVec2& on)
+    {
+        const KW50::TVec2 offset(on.x - at.x, on.y - at.y);
+        const KW50::TRect view(static_cast<int32_t>(-offset.x), static_cast<int32_t>(-offset.y),
+                               static_cast<int32_t>(-offset.x) + kWidth,
+                               static_cast<int32_t>(-offset.y) + kHeight);
+        KW50::TRenderer* renderer = KW50::TRenderer::GetInstance();
+        std::vector<uint32_t> frame;
+        EXPECT_TRUE(renderer->BeginDraw());
+        renderer->PushClipRect(KW50::TRect(0, 0, kWidth, kHeight));
+        renderer->Begin2d();
+        renderer->FillRect(KW50::TRect(0, 0, kWidth, kHeight), KW50::TColor(0.0f, 0.0f, 0.0f, 1.0f));
+        map.Draw(KW50::TDrawSpec(offset, 1.0f, 1.0f, 0), view);
+        renderer->End2d();
+        renderer->PopClipRect();
+        EXPECT_TRUE(KW50::TRenderer::GetDevice()->ReadPixels(KW50::TRect(0, 0, kWidth, kHeight), frame));
+        renderer->EndDraw(true);
+        return frame;
+    }
 
 private:
     std::optional<ScopedCurrentFolder> m_repository;
@@ -178,6 +217,87 @@ TEST_F(ShippedFarmTilesGlTest, ATileDrawnFromTheAtlasPageShowsItsPixels)
             EXPECT_LE(std::abs(got[c] - expected[c]), 2) << x << "," << y << " channel " << c;
     }
     EXPECT_EQ(frame.at(static_cast<size_t>((kTop + 1) * kWidth + kLeft + 1)) & 0xffffffu, 0u);
+    KW50::FreePixels(source, "tiles/farm/atlas00.png");
+}
+
+// Where a picture lies on the farm atlas page.
+struct tAtlasPicture
+{
+    int32_t left;
+    int32_t top;
+};
+
+TEST_F(ShippedFarmTilesGlTest, TheBarnyardDrawsItsWallsOverTheFloorAndHidesTheLoftBelowItsLevel)
+{
+    LoadTilesetAtlas("");
+    for (const std::shared_ptr<KW50::TTexture>& page : GetTilesetAtlasCache().front().pages)
+        page->LoadNow();
+    const CTileMap* tiles = tileMaps->Get(kMapName);
+    ASSERT_NE(tiles, nullptr);
+    RecordingGroundCombatWindow window;
+    CBattleMap map(tiles->width, tiles->height, &window);
+    EXPECT_EQ(map.maxBaseLayer, 0);
+    PlaceTileMap(map, *tiles);
+    ASSERT_EQ(map.GetLevelCount(), 2);
+
+    uint8_t* source = nullptr;
+    int sourceWidth = 0;
+    int sourceHeight = 0;
+    bool hasAlpha = false;
+    ASSERT_TRUE(KW50::LoadPngImage("tiles/farm/atlas00.png", source, sourceWidth, sourceHeight, hasAlpha));
+    auto pagePixel = [&](const tAtlasPicture& picture, int32_t x, int32_t y)
+    {
+        const uint8_t* p =
+            source + (static_cast<size_t>(picture.top + y) * sourceWidth + picture.left + x) * 4;
+        return std::vector<int>{p[2], p[1], p[0], p[3]};
+    };
+    auto near = [](uint32_t drawn, const std::vector<int>& expected)
+    {
+        const int got[3] = {int(drawn >> 16 & 0xff), int(drawn >> 8 & 0xff), int(drawn & 0xff)};
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(got[c] - expected[static_cast<size_t>(c)]) > 2)
+                return false;
+        return true;
+    };
+    const KW50::TVec2 on(80.0f, 90.0f);
+    // The frame index of a pixel at (x, y) from the screen point the tile was put on.
+    auto at = [&on](int32_t x, int32_t y) {
+        return static_cast<size_t>((static_cast<int32_t>(on.y) + y) * kWidth + static_cast<int32_t>(on.x) +
+                                   x);
+    };
+
+    // The brick wall on the south side of barn tile (4, 7) stands over that tile's dirt floor: a pixel of
+    // the wall shows brick, and dirt once the wall is taken away. Both pictures have their pivots at
+    // (36, 76) and (36, 36) of a 72-pixel-wide picture.
+    const tAtlasPicture wall{73, 77};
+    const tAtlasPicture dirt{365, 0};
+    const KW50::TVec2 wallTile = map.TileToScreen(0, 4, 7);
+    constexpr int32_t kPixelX = 18;
+    constexpr int32_t kPixelY = -26;
+    const std::vector<int> brick = pagePixel(wall, 36 + kPixelX, 76 + kPixelY);
+    const std::vector<int> ground = pagePixel(dirt, 36 + kPixelX, 36 + kPixelY);
+    ASSERT_EQ(brick[3], 255);
+    ASSERT_EQ(ground[3], 255);
+    ASSERT_FALSE(near((uint32_t(ground[0]) << 16) | (uint32_t(ground[1]) << 8) | uint32_t(ground[2]), brick));
+    map.viewedLevel = 0;
+    std::vector<uint32_t> frame = DrawMap(map, wallTile, on);
+    EXPECT_TRUE(near(frame.at(at(kPixelX, kPixelY)), brick));
+    const TTileSpriteHandle brickWall = map.GetCell(0, 7, 4).sprites.back();
+    ASSERT_EQ(brickWall->definition->GetFileName(), str("farm/wall-o0"));
+    map.RemoveSpriteFromCells(true, brickWall);
+    frame = DrawMap(map, wallTile, on);
+    EXPECT_TRUE(near(frame.at(at(kPixelX, kPixelY)), ground));
+
+    // The middle of the loft's plank floor over tile (5, 5) shows only while level 1 is viewed.
+    const tAtlasPicture planks{292, 0};
+    const std::vector<int> plank = pagePixel(planks, 36, 18);
+    const KW50::TVec2 loftTile = map.TileToScreen(1, 5, 5);
+    map.viewedLevel = -1;
+    frame = DrawMap(map, loftTile, on);
+    EXPECT_TRUE(near(frame.at(at(0, -18)), plank));
+    map.viewedLevel = 0;
+    frame = DrawMap(map, loftTile, on);
+    EXPECT_FALSE(near(frame.at(at(0, -18)), plank));
     KW50::FreePixels(source, "tiles/farm/atlas00.png");
 }
 

@@ -1,0 +1,251 @@
+#pragma once
+
+#include "engine/foundation/TPoint.h"
+#include "engine/foundation/TRect.h"
+#include "engine/foundation/TVec2.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace KW50
+{
+struct TDrawSpec;
+}
+
+namespace Skarvelans
+{
+
+class CCombatWindow;
+class CInteriorArea;
+class CTileSprite;
+class IGameObject;
+class IItem;
+
+using TTileSpriteHandle = std::shared_ptr<CTileSprite>;
+
+// The sprites of one draw layer on one level: every member in the order added, and the same sprites in
+// drawing order, rebuilt before the next draw when dirty.
+struct tDrawLayer
+{
+    std::vector<TTileSpriteHandle> drawList;
+    std::vector<TTileSpriteHandle> members;
+    uint8_t dirty = 0;
+};
+
+// One tile of one level: what the sides see of it, what stands and lies in it, and the marks the tile
+// map gave it.
+struct tMapCell
+{
+    // Visibility by side: 0 to 2 the player's (explored, in sight, visible), 3 to 5 the aliens' (the
+    // same), 6 and 7 side value 5 (in sight, visible), 8 and 9 side value 6. 0 and 3 are only ever set.
+    static constexpr int32_t kFlagCount = 10;
+
+    std::array<uint8_t, kFlagCount> flags{};
+    // 0 while an interior cut-away hides the cell's sprites.
+    uint8_t shown = 1;
+    uint8_t lit = 0;
+    uint8_t inSideSight = 0;
+    // Every sprite whose footprint covers the cell, by ascending draw layer, equal layers in arrival order.
+    std::vector<TTileSpriteHandle> sprites;
+    // The cell lies next to a door.
+    uint8_t doorZone = 0;
+    CInteriorArea* interior = nullptr;
+    uint8_t ufoWallOutside = 0;
+    uint8_t ufoWallInside = 0;
+    uint8_t ufoWallInternal = 0;
+    uint8_t ufoRoof = 0;
+    int32_t spawnPoint = -1;
+    int32_t vehicleSpawnPoint = -1;
+    uint8_t targetPoint = 0;
+    uint8_t cmdRoomPoint = 0;
+    // Items lying in the cell, owned by the map.
+    std::vector<IItem*> items;
+    // Battlefield objects standing in the cell (fire and smoke among them); not owned.
+    std::vector<IGameObject*> objects;
+};
+
+using tMapRow = std::vector<tMapCell>;
+using tMapRows = std::vector<tMapRow>;
+
+// One level: rows of cells and its draw layers by ascending number. A layer, once made, stays.
+struct tMapLevel
+{
+    tMapRows rows;
+    std::map<int32_t, tDrawLayer> layers;
+};
+
+// A destroyed sprite waiting to move to the first upper layer or to show its destruction effect.
+struct tSpriteRefresh
+{
+    CTileSprite* sprite = nullptr;
+    uint8_t relayer = 0;
+    uint8_t spawnEffect = 0;
+};
+
+// The tactical map of one ground combat while it is played: levels of rows and columns of cells with the
+// tile sprites placed in them, the items and battlefield objects lying there, the interior areas, the
+// visibility flags of every cell and the tile metrics of the isometric drawing. The combat window makes it
+// empty; map assembly or a saved battle adds the levels (on the loader thread), after which only the main
+// thread touches it. Tiles are (x, y) = (column, row) on levels counted from 0 upward; cells are
+// addressed [level][y][x]. Other battle code reads the members directly.
+class CBattleMap
+{
+public:
+    // Indexes of the day and night entries of fogMin and fogMax.
+    static constexpr int32_t kDay = 0;
+    static constexpr int32_t kNight = 1;
+    // The renderer settings read at construction.
+    static constexpr const char* kSettingsFile = "assets/tilerenderer.xml";
+    // Layers from maxBaseLayer + this on are drawn after every base layer of every level.
+    static constexpr int32_t kUpperGroupOffset = 100;
+    // Sort keys of the draw order are in this fraction of a tile.
+    static constexpr int32_t kSortUnitsPerTile = 300;
+
+    CBattleMap(int32_t mapWidth, int32_t mapHeight, CCombatWindow* ownerWindow);
+    CBattleMap(const CBattleMap&) = delete;
+    CBattleMap& operator=(const CBattleMap&) = delete;
+    // Deletes the items of every cell, then the levels, then the interior areas.
+    ~CBattleMap();
+
+    // Reads kSettingsFile over the current values; a missing file or root element changes nothing.
+    void LoadRendererSettings();
+    // Appends a level of fresh cells and no draw layers.
+    void AddLevel();
+    int32_t GetLevelCount() const { return static_cast<int32_t>(levels.size()); }
+    // Whether the tile lies on the map and the level exists.
+    bool IsInside(int32_t level, int32_t x, int32_t y) const;
+
+    // The screen point of a tile, and of a sub-tile (three by three per tile; the centre sub-tile of a
+    // tile projects to the tile's point).
+    KW50::TVec2 TileToScreen(int32_t level, int32_t x, int32_t y) const;
+    KW50::TVec2 SubTileToScreen(int32_t level, int32_t sx, int32_t sy) const;
+
+    // Cell access does not clip: callers test IsInside first (debug builds assert).
+    tMapCell& GetCell(int32_t level, int32_t y, int32_t x);
+    const tMapCell& GetCell(int32_t level, int32_t y, int32_t x) const;
+    tMapRows& GetLevelRows(int32_t level);
+    tMapRow& GetRow(tMapRows& rows, int32_t y);
+    tMapCell& GetRowCell(tMapRow& row, int32_t x);
+    CInteriorArea* GetCellInterior(int32_t level, int32_t y, int32_t x);
+
+    // The visibility flags (see tMapCell::flags): 0 and 3 can only be set.
+    void SetCellFlag0(int32_t level, int32_t y, int32_t x);
+    void SetCellFlag1(int32_t level, int32_t y, int32_t x, bool value);
+    void SetCellFlag2(int32_t level, int32_t y, int32_t x, bool value);
+    void SetCellFlag3(int32_t level, int32_t y, int32_t x);
+    void SetCellFlag4(int32_t level, int32_t y, int32_t x, bool value);
+    void SetCellFlag5(int32_t level, int32_t y, int32_t x, bool value);
+    void SetCellFlag6(int32_t level, int32_t y, int32_t x, bool value);
+    void SetCellFlag7(int32_t level, int32_t y, int32_t x, bool value);
+    void SetCellFlag8(int32_t level, int32_t y, int32_t x, bool value);
+    void SetCellFlag9(int32_t level, int32_t y, int32_t x, bool value);
+
+    // The light level of a known but unlit tile, for the current day or night.
+    float GetFogMin() const { return fogMin[night ? kNight : kDay]; }
+
+    // --- placement ---
+    // Registers a new sprite in its footprint's cells and its draw layer, adding levels up to its own.
+    // With sorted it keeps each cell's list in layer order (else appends); markDirty is the layer's dirty.
+    void PlaceSprite(bool sorted, bool markDirty, const TTileSpriteHandle& sprite);
+    // Registers a sprite again after its position or layer changed; nothing for a tile outside the map.
+    void AddSpriteToCells(const TTileSpriteHandle& sprite);
+    // Unregisters at once, or queues the sprite for the next Update. False when the immediate removal
+    // finds the sprite's tile outside the map.
+    bool RemoveSpriteFromCells(bool immediate, const TTileSpriteHandle& sprite);
+    void ClearCellSprites(int32_t level, int32_t y, int32_t x);
+    void MarkLayerDirty(int32_t level, int32_t layer);
+    // Shows or hides a cell's sprites for an interior cut-away.
+    void SetCellShown(bool show, int32_t level, int32_t y, int32_t x);
+    // Marks the cells around a door (an object with an "open" state); never cleared.
+    void MarkDoorZone(const CTileSprite& sprite);
+    // The per-frame step: sprites whose animation ended leave, queued removals are done.
+    void Update();
+    // Moves destroyed sprites to the first upper layer and spawns their destruction effects.
+    void UpdatePendingSprites();
+
+    // --- interior areas ---
+    CInteriorArea* GetOrCreateInterior(int32_t id);
+    CInteriorArea* FindInterior(int32_t id);
+    // Destroys the area of the id; an unknown id is ignored.
+    void RemoveInterior(int32_t id);
+    // Moves the cell into the area of the id; an area left without cells is removed.
+    void SetInterior(int32_t level, int32_t y, int32_t x, int32_t id);
+    void SetCellInterior(int32_t level, int32_t y, int32_t x, CInteriorArea* area);
+    void ClearCellInterior(int32_t level, int32_t y, int32_t x);
+
+    // --- items and objects; tiles outside the map change nothing and answer false or null ---
+    // False when the item lies in the cell already.
+    bool AddItemToCell(const KW50::TPoint& tile, int32_t level, IItem* item);
+    // The item taken out, or null when it was not there.
+    IItem* RemoveItemFromCell(const KW50::TPoint& tile, int32_t level, IItem* item);
+    // Detonates the explosives lying in the cell, each detonation taking its item off the ground.
+    void DetonateExplosivesInCell(const KW50::TPoint& tile, int32_t level);
+    void AddObjectToCell(IGameObject* object, const KW50::TPoint& tile, int32_t level);
+    void RemoveObjectFromCell(IGameObject* object, int32_t level, const KW50::TPoint& tile);
+    bool GetCellObjects(const KW50::TPoint& tile, int32_t level, std::vector<IGameObject*>*& out);
+    bool HasFireInCell(const KW50::TPoint& tile, int32_t level);
+
+    // --- drawing ---
+    // Draws the levels up to viewedLevel: every base layer of them first, then every upper layer, each
+    // layer in back-to-front order, rebuilding the orders of dirty layers.
+    void Draw(const KW50::TDrawSpec& params, const KW50::TRect& view);
+    void RebuildLayerOrder(tDrawLayer& layer, int32_t level, int32_t layerNumber);
+    void RebuildAllLayers();
+    // The order of the sprites of one layer within a cell: the higher sort point of the seen state first
+    // (0.5 without one), then the larger anchor column.
+    static bool DrawsBeforeInCell(const CTileSprite& a, const CTileSprite& b);
+
+    CCombatWindow* owner;
+    int32_t width;
+    int32_t height;
+    float tileWidth = 72.0f;
+    float tileHeight = 36.0f;
+    float halfTileWidth = 36.0f;
+    float halfTileHeight = 18.0f;
+    float thirdTileWidth = 24.0f;
+    float sixthTileWidth = 12.0f;
+    float sixthTileHeight = 6.0f;
+    float levelOffsetY = 100.0f;
+    int32_t maxBaseLayer = 0;
+    // The alpha of see-through walls while an interior is viewed: half transparent unless the settings
+    // file says otherwise, so that what stands behind shows and the wall still reads as a wall.
+    float wallAlpha = 0.5f;
+    std::array<float, 2> fogMin{0.2f, 0.2f};
+    std::array<float, 2> fogMax{1.0f, 1.0f};
+    uint8_t night = 0;
+    std::vector<std::unique_ptr<tMapLevel>> levels;
+    std::map<int32_t, std::unique_ptr<CInteriorArea>> interiors;
+    // The highest level drawn; -1 (or a level the map lacks) draws all.
+    int32_t viewedLevel = -1;
+    std::vector<TTileSpriteHandle> pendingRemovals;
+    std::vector<CTileSprite*> destroyedWalls;
+    std::vector<tSpriteRefresh> pendingRefresh;
+
+private:
+    struct tLayerSweep;
+    struct tRegion;
+
+    void DecideNight();
+    // The footprint of a sprite anchored on the map, clipped: columns first..last, rows first..last.
+    KW50::TRect FootprintOf(const CTileSprite& sprite) const;
+    void InsertIntoCells(const TTileSpriteHandle& sprite, bool sorted);
+    void RegisterInLayer(const TTileSpriteHandle& sprite, bool markDirty, bool dirtyWhenNew);
+    void HideWhenCellHidden(CTileSprite& sprite);
+    void SweepRegion(tLayerSweep& sweep, tRegion region);
+    void HandleCellSprites(tLayerSweep& sweep, const tRegion& region, int32_t x, int32_t y, size_t first,
+                           const std::vector<CTileSprite*>& cellSprites);
+    void EmitLargeSprite(tLayerSweep& sweep, const tRegion& region, int32_t x, int32_t y,
+                         const std::vector<CTileSprite*>& cellSprites, size_t position);
+    void CollectLayerSprites(const tLayerSweep& sweep, int32_t x, int32_t y,
+                             std::vector<CTileSprite*>& out) const;
+
+    // Advanced by every layer rebuild; a sprite whose stamp equals it was emitted by the current rebuild.
+    int32_t m_sortStamp = 0;
+    // The warning about a layer member that no cell lists is written once per map.
+    bool m_loggedUnlistedMember = false;
+};
+
+} // namespace Skarvelans

@@ -1,0 +1,197 @@
+#pragma once
+
+#include "engine/foundation/TPoint.h"
+#include "engine/foundation/TRect.h"
+#include "engine/foundation/TVec2.h"
+#include "engine/foundation/str.h"
+#include "engine/render/TAnimatedSprite.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+namespace KW50
+{
+class TAnimatedTexture;
+class TTexture;
+} // namespace KW50
+
+namespace Skarvelans
+{
+
+class CBattleMap;
+class COverlaySprite;
+class CSpectre;
+class SaveFile;
+struct tSpectreState;
+
+// What a caller does with a tile sprite's current image (units write text into theirs).
+class ITileImageVisitor
+{
+public:
+    virtual ~ITileImageVisitor() = default;
+    virtual void Apply(int32_t i1, int32_t i2, float f1, float f2,
+                       const std::shared_ptr<KW50::TTexture>& image) = 0;
+};
+
+// One object standing on the battle map: a floor, a wall, a door, a prop, or a sprite that other battle
+// code places there (items, units, effects, cursor marks). It knows its tile, level and draw layer, its
+// tile-object definition with the state it is in, its hit points and light level, and what the player has
+// seen of it: while the player's units see it (its state is in view) the seen state follows the actual
+// one; out of view the player keeps seeing the state it had when it left. Images always follow the seen
+// state. Always held through shared handles (the map's cells and layers, units, effects).
+class CTileSprite : public KW50::TAnimatedSprite
+{
+public:
+    // Who placed the sprite.
+    static constexpr int32_t kKindMapTile = 0;
+    static constexpr int32_t kKindCursor = 6;
+    // Where a save's record gained the seen state, the live flags and the pending overlay operation.
+    static constexpr int32_t kSeenStateSaveVersion = 48;
+    // What pendingOverlayOp asks for when the sprite next comes into view.
+    static constexpr int32_t kOverlayNone = 0;
+    static constexpr int32_t kOverlayMake = 1;
+    static constexpr int32_t kOverlayRemove = 2;
+
+    static TClassId ClassId() { return reinterpret_cast<TClassId>(&CTileSprite::ClassId); }
+
+    CTileSprite(int32_t layer, int32_t spriteKind);
+    // Takes a lamp's light out of the combat window.
+    ~CTileSprite() override;
+
+    const char* GetClassName() const override { return "CTileSprite"; }
+    bool IsKindOf(TClassId id) const override { return id == ClassId() || TAnimatedSprite::IsKindOf(id); }
+    bool IsA(TClassId id) const override { return IsKindOf(id); }
+
+    // The remaining fields of a saved record whose definition name was read by the caller (definition is
+    // null for a bare sprite or a definition that no longer exists). Null, with a log line, when the
+    // record is cut short.
+    static std::shared_ptr<CTileSprite> Load(CBattleMap* onMap, CSpectre* spectre, SaveFile& file);
+    // A whole saved record: the definition name, checked and looked up in the definition cache, then
+    // Load. A name that finds no definition gives a sprite without one.
+    static std::shared_ptr<CTileSprite> LoadRecord(CBattleMap* onMap, SaveFile& file);
+    void Save(SaveFile& file) const;
+
+    // --- state and images ---
+    // Switches to the definition of the name (cache lookup), moving a lamp's light along.
+    bool SetSpectre(const KW50::str& name);
+    // Switches the actual state; the images change only while the state is in view.
+    bool SetState(const KW50::str& name);
+    // 0: the actual state; 1: the state the player sees.
+    KW50::str GetStateName(int32_t index) const;
+    void SetStateInView(bool inView);
+    bool IsStateInView() const { return stateLive[1] != 0; }
+    // Takes the image, pivot and animation names of the seen state; false when the state is missing.
+    bool ApplySeenState();
+    // Asks the combat window to update every tile under the sprite.
+    void RefreshFootprintTiles();
+    std::shared_ptr<KW50::TTexture> GetCurrentImage() const { return GetImage(); }
+    bool ApplyToCurrentImage(ITileImageVisitor& visitor, int32_t i1, int32_t i2, float f1, float f2);
+    // Registers the light of a lamp state with the combat window, or takes it out; other states do nothing.
+    void RegisterLight(const tSpectreState* state);
+    void UnregisterLight(const tSpectreState* state);
+    // The hit points of the states "default" and "damaged" together (a missing state counts 0).
+    int32_t ComputeMaxHitPoints() const;
+
+    // --- decals and overlays, which the damage model provides ---
+    void AddDamagedDecal();
+    void AddDestroyedDecal();
+    void SetOverlay(const KW50::str& definitionName);
+    void RemoveOverlay();
+    void SpawnDestructionEffect();
+
+    // --- position and layer ---
+    void SetTilePosition(int32_t onLevel, int32_t x, int32_t y);
+    // Unregisters from the map, moves, registers again.
+    void MoveToTile(int32_t onLevel, const KW50::TPoint& to);
+    // Places the sprite at a screen point, moving it to the tile under the point.
+    void SetScreenPosition(const KW50::TVec2& point);
+    void SetLayer(int32_t layer);
+    // Sets the actual state's sort point (shared by every sprite of the definition), 0 to 1.
+    void SetSortPoint(float sortPoint);
+
+    // --- visibility, light and drawing ---
+    // Whether the player sees the sprite's tile: floors stay shown and only darken, others hide.
+    void SetVisible(bool visible);
+    void SetBrightness(float brightness);
+    // Culls against the view and draws with the light level; false when nothing was drawn.
+    bool Draw(const KW50::TRect& view, const KW50::TDrawSpec& parentParams, int32_t target);
+    using KW50::TAnimatedSprite::Draw;
+    bool IsFloor() const;
+
+    // --- animations of the seen state ---
+    bool PlayAnimation(const KW50::str& name);
+    bool PlayNamedAnimation(const KW50::str& name);
+    bool LoadAnimation(const KW50::str& name);
+    std::shared_ptr<KW50::TAnimatedTexture> GetAnimation(const KW50::str& name);
+    bool IsAnimationLoadFinished(const KW50::str& name) const;
+    bool IsAnimationLoading(const KW50::str& name) const;
+    void StopAnimation();
+    using KW50::TAnimatedSprite::GetAnimation;
+    using KW50::TAnimatedSprite::PlayAnimation;
+
+    // The rectangle of the current image in its atlas page.
+    KW50::TRect sourceRect;
+    uint8_t removeWhenAnimationEnds = 0;
+    CBattleMap* map = nullptr;
+    int32_t kind;
+    // The player currently sees the sprite's tile.
+    uint8_t seen = 1;
+    // 0 while an interior area hides the sprite.
+    uint8_t notCutAway = 1;
+    int32_t level = 0;
+    KW50::TPoint tile;
+    // Pixels added to the projected position.
+    KW50::TPoint drawOffset;
+    KW50::TVec2 screenPos;
+    KW50::TRect screenRect;
+    uint8_t cull = 0;
+    float lightLevel = 1.0f;
+    float targetLightLevel = 1.0f;
+    // Kept for the creator; null after a load.
+    void* userData = nullptr;
+    CSpectre* definition = nullptr;
+    KW50::str animationName;
+    // The draw order's visit stamp.
+    int32_t sortStamp = 0;
+    // The seen state's animations by name; loaded on first use.
+    std::map<KW50::str, std::shared_ptr<KW50::TAnimatedTexture>> animations;
+    int32_t hitPoints = 0;
+    int32_t maxHitPoints = 1;
+    uint8_t destroyed = 0;
+    // [0] the actual state, [1] the state the player last saw; empty is the default state.
+    std::array<KW50::str, 2> stateNames;
+    // [1]: the player sees the actual state. [0] is kept in saves only.
+    std::array<uint8_t, 2> stateLive{0, 0};
+    std::shared_ptr<COverlaySprite> decal;
+    std::shared_ptr<COverlaySprite> overlay;
+    KW50::str overlayName;
+    int32_t pendingOverlayOp = kOverlayNone;
+    // One of an interior's inside-only floor sprites.
+    uint8_t insideOnly = 0;
+
+private:
+    std::shared_ptr<CTileSprite> Handle();
+    const tSpectreState* SeenState() const;
+    // The screen rectangle from the draw position and an origin.
+    void UpdateScreenRect(const KW50::TVec2& origin);
+    // Sets the draw position from screenPos and drawOffset.
+    void UpdateDrawPosition();
+    // Loads an animation entry: the seen state's path for the name plus the suffix.
+    std::shared_ptr<KW50::TAnimatedTexture> FetchAnimation(const KW50::str& name, const char* suffix,
+                                                           bool loadNow) const;
+    // The seen state's path of an animation, for messages.
+    KW50::str AnimationPath(const KW50::str& name) const;
+};
+
+// A sprite of a tile-object definition, in its default state, registered on the map when one is given.
+std::shared_ptr<CTileSprite> CreateTileSprite(CBattleMap* map, void* userData, CSpectre* definition,
+                                              int32_t kind, int32_t layer, int32_t level,
+                                              const KW50::TPoint& tile, bool cull);
+// A sprite without definition showing the texture.
+std::shared_ptr<CTileSprite> CreateBareTileSprite(CBattleMap* map, int32_t kind, int32_t layer, int32_t level,
+                                                  const KW50::TPoint& tile, bool cull,
+                                                  const std::shared_ptr<KW50::TTexture>& texture);
+
+} // namespace Skarvelans
