@@ -2,11 +2,19 @@
 
 #include "engine/ui/TWindowManager.h"
 #include "game/basescreens/ManagementBar.h"
+#include "game/equipment/AirplaneEquipView.h"
+#include "game/equipment/SoldierEquipView.h"
+#include "game/equipment/WeaponSlot.h"
+#include "game/widgets/ArmourSlot.h"
 #include "game/widgets/ClearingTextEdit.h"
 #include "game/widgets/ComboBox.h"
 #include "game/widgets/Container.h"
 #include "game/widgets/DottedLabel.h"
+#include "game/widgets/DragSource.h"
+#include "game/widgets/GCSequipViewHost.h"
 #include "game/widgets/GSDialog.h"
+#include "game/widgets/InventoryContainer.h"
+#include "game/widgets/InventorySlot.h"
 #include "game/widgets/ListControl.h"
 #include "game/widgets/MessageDialog.h"
 #include "game/widgets/MultiColumnListItem.h"
@@ -59,12 +67,12 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"ResearchMenuItem", nullptr},
     {"TechGroup", nullptr},
     {"TiledButton", &TiledButton::Create},
-    {"SoldierEquipView", nullptr},
-    {"DragSource", nullptr},
-    {"ArmourSlot", nullptr},
-    {"WeaponSlot", nullptr},
-    {"InventorySlot", nullptr},
-    {"InventoryContainer", nullptr},
+    {"SoldierEquipView", &SoldierEquipView::Create},
+    {"DragSource", &DragSource::Create},
+    {"ArmourSlot", &ArmourSlot::Create},
+    {"WeaponSlot", &WeaponSlot::Create},
+    {"InventorySlot", &InventorySlot::Create},
+    {"InventoryContainer", &InventoryContainer::Create},
     {"ClearingTextEdit", &ClearingTextEdit::Create},
     {"ComboBox", &ComboBox::Create},
     {"ScalingText", &ScalingText::Create},
@@ -80,7 +88,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"UnlockedManufacturesDialog", nullptr},
     {"StoreView", nullptr},
     {"VehicleEquipView", nullptr},
-    {"AirplaneEquipView", nullptr},
+    {"AirplaneEquipView", &AirplaneEquipView::Create},
     {"AirplaneWeaponSlot", nullptr},
     {"TroopSlot", nullptr},
     {"NonUniformScaledButton", &NonUniformScaledButton::Create},
@@ -89,7 +97,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"CSDisplay", nullptr},
     {"ATDisplay", nullptr},
     {"ABDisplay", nullptr},
-    {"GCSequipViewHost", nullptr},
+    {"GCSequipViewHost", &GCSequipViewHost::Create},
     {"AIDebug", nullptr},
     {"WindowHeader", &WindowHeader::Create},
     {"FundingScreen", nullptr},
