@@ -21,6 +21,7 @@
 #include "game/widgets/NonUniformScaledButton.h"
 #include "game/widgets/NonUniformScaledImage.h"
 #include "game/widgets/ProgressBar.h"
+#include "game/widgets/RCButton.h"
 #include "game/widgets/ScalingText.h"
 #include "game/widgets/TMovableWindow.h"
 #include "game/widgets/TiledButton.h"
@@ -77,7 +78,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"ComboBox", &ComboBox::Create},
     {"ScalingText", &ScalingText::Create},
     {"TitledFrame", &TitledFrame::Create},
-    {"RCButton", nullptr},
+    {"RCButton", &RCButton::Create},
     {"InterceptDialog", nullptr},
     {"InterceptorDisplay", nullptr},
     {"WaypointDisplay", nullptr},
