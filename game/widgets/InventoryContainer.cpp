@@ -436,7 +436,7 @@ bool InventoryContainer::OnMouseEvent(const TPoint& point, int32_t kind)
     const str ammoName = GetAmmoNameOrDefault(*weapon);
     const Equipable* definition = shell.game.FindAmmo(ammoName);
     if (!definition)
-        definition = shell.game.FindEquipable(ammoName);
+        definition = shell.game.FindEquipment(ammoName);
     if (!definition)
         return false;
     const TPoint size = definition->GetSize();
