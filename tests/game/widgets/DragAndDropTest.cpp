@@ -1,4 +1,5 @@
 #include "engine/foundation/EngineTime.h"
+#include "game/campaign/CurrentGame.h"
 #include "game/basescreens/ManagementBar.h"
 #include "game/equipment/SoldierEquipView.h"
 #include "game/equipment/WeaponSlot.h"
@@ -106,6 +107,8 @@ protected:
     {
         ShellTest::SetUp();
         m_previousClock = SetMillisecondSource(&FakeNow);
+        m_previousGame = GetCurrentGame();
+        SetCurrentGame(&GetGameShell().game);
         m_page = PushModal("page", TRect(0, 0, kWidth, kHeight));
         Game& game = GetGameShell().game;
         rifle = MakeWeapon("weapon.rifle", 2, 1, "ammo.rifle");
@@ -142,6 +145,7 @@ protected:
         SoldierToEquip = nullptr;
         EquipInGroundCombat = false;
         SetMillisecondSource(m_previousClock);
+        SetCurrentGame(m_previousGame);
         ShellTest::TearDown();
     }
 
@@ -204,6 +208,7 @@ protected:
 
     TModalWindow* m_page = nullptr;
     TMillisecondSource m_previousClock = nullptr;
+    Game* m_previousGame = nullptr;
     std::shared_ptr<Weapon> rifle;
     std::shared_ptr<Ammo> clip;
     std::shared_ptr<Weapon> knife;
