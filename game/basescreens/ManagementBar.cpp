@@ -1,5 +1,6 @@
 #include "game/basescreens/ManagementBar.h"
 
+#include "engine/foundation/Log.h"
 #include "engine/ui/TWindowManager.h"
 
 using namespace KW50;
@@ -57,6 +58,11 @@ ManagementBar* CastToManagementBar(TWindow* window)
     if (!window || !window->IsKindOf(ManagementBar::GetCreateFn()))
         return nullptr;
     return static_cast<ManagementBar*>(window);
+}
+
+void ManagementBar::OnSoldierEquipSelected()
+{
+    LogWrite("ManagementBar::OnSoldierEquipSelected: the soldier equipment screen is not built yet");
 }
 
 ManagementBar* FindOpenManagementBar()

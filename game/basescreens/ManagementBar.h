@@ -32,6 +32,9 @@ public:
     // false without a content area.
     bool FindInScreenHost(const KW50::str& screenName) const;
 
+    // Opens the soldier equipment screen for the soldier to equip; until that screen exists it logs so.
+    virtual void OnSoldierEquipSelected();
+
     // The base the screen shows; null until one is selected.
     Base* base = nullptr;
 };

@@ -149,7 +149,8 @@ public:
     // The item being dragged with the mouse; null when nothing is.
     Draggable* dragged = nullptr;
     // A copy taken from a stores source belongs to no model object: this reference keeps it alive until
-    // the drag ends, and a slot that takes it shares it. Empty for any other drag.
+    // the drag ends, and a slot that takes it shares it. For a drag of a model's item, the model's own
+    // reference when the source holds one; else empty.
     std::shared_ptr<Draggable> draggedCopy;
     // The drag came from the stores: a release over nothing puts nothing back.
     bool dragFromStores = false;

@@ -2,17 +2,26 @@
 
 #include "engine/ui/TWindowManager.h"
 #include "game/basescreens/ManagementBar.h"
+#include "game/equipment/AirplaneEquipView.h"
+#include "game/equipment/SoldierEquipView.h"
+#include "game/equipment/WeaponSlot.h"
+#include "game/widgets/ArmourSlot.h"
 #include "game/widgets/ClearingTextEdit.h"
 #include "game/widgets/ComboBox.h"
 #include "game/widgets/Container.h"
 #include "game/widgets/DottedLabel.h"
+#include "game/widgets/DragSource.h"
+#include "game/widgets/GCSequipViewHost.h"
 #include "game/widgets/GSDialog.h"
+#include "game/widgets/InventoryContainer.h"
+#include "game/widgets/InventorySlot.h"
 #include "game/widgets/ListControl.h"
 #include "game/widgets/MessageDialog.h"
 #include "game/widgets/MultiColumnListItem.h"
 #include "game/widgets/NonUniformScaledButton.h"
 #include "game/widgets/NonUniformScaledImage.h"
 #include "game/widgets/ProgressBar.h"
+#include "game/widgets/RCButton.h"
 #include "game/widgets/ScalingText.h"
 #include "game/widgets/TMovableWindow.h"
 #include "game/widgets/TiledButton.h"
@@ -59,17 +68,17 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"ResearchMenuItem", nullptr},
     {"TechGroup", nullptr},
     {"TiledButton", &TiledButton::Create},
-    {"SoldierEquipView", nullptr},
-    {"DragSource", nullptr},
-    {"ArmourSlot", nullptr},
-    {"WeaponSlot", nullptr},
-    {"InventorySlot", nullptr},
-    {"InventoryContainer", nullptr},
+    {"SoldierEquipView", &SoldierEquipView::Create},
+    {"DragSource", &DragSource::Create},
+    {"ArmourSlot", &ArmourSlot::Create},
+    {"WeaponSlot", &WeaponSlot::Create},
+    {"InventorySlot", &InventorySlot::Create},
+    {"InventoryContainer", &InventoryContainer::Create},
     {"ClearingTextEdit", &ClearingTextEdit::Create},
     {"ComboBox", &ComboBox::Create},
     {"ScalingText", &ScalingText::Create},
     {"TitledFrame", &TitledFrame::Create},
-    {"RCButton", nullptr},
+    {"RCButton", &RCButton::Create},
     {"InterceptDialog", nullptr},
     {"InterceptorDisplay", nullptr},
     {"WaypointDisplay", nullptr},
@@ -80,7 +89,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"UnlockedManufacturesDialog", nullptr},
     {"StoreView", nullptr},
     {"VehicleEquipView", nullptr},
-    {"AirplaneEquipView", nullptr},
+    {"AirplaneEquipView", &AirplaneEquipView::Create},
     {"AirplaneWeaponSlot", nullptr},
     {"TroopSlot", nullptr},
     {"NonUniformScaledButton", &NonUniformScaledButton::Create},
@@ -89,7 +98,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"CSDisplay", nullptr},
     {"ATDisplay", nullptr},
     {"ABDisplay", nullptr},
-    {"GCSequipViewHost", nullptr},
+    {"GCSequipViewHost", &GCSequipViewHost::Create},
     {"AIDebug", nullptr},
     {"WindowHeader", &WindowHeader::Create},
     {"FundingScreen", nullptr},
