@@ -125,8 +125,12 @@ Airplane::Airplane(AircraftType& type, Base* base, float left, float total)
     for (int32_t value = 0; value < kBayLayoutCount; ++value)
         bayLayout[value] = type.grid[value];
 
-    picture = GetModTexture(acImage + str(kMipmapSuffix));
-    selectedPicture = GetModTexture(acImage + str(kSelectedSuffix));
+    // Craft that never fight in the air (alien bases) have no combat pictures to look for.
+    if (acImage.IsNotEmpty())
+    {
+        picture = GetModTexture(acImage + str(kMipmapSuffix));
+        selectedPicture = GetModTexture(acImage + str(kSelectedSuffix));
+    }
     const std::string_view imageText = image.CStr();
     const size_t lastSlash = imageText.rfind('/');
     const size_t folderEnd = lastSlash == std::string_view::npos ? 0 : lastSlash + 1;
