@@ -116,6 +116,36 @@ TEST_F(AirplaneTest, HullShowsGroundedBelowHalfAndItsColourByHalfAndFull)
     EXPECT_TRUE(craft->GetStatusLabel().IsEmpty());
 }
 
+TEST_F(AirplaneTest, StatusTimeCountsHoursUpAndRearmingInPercent)
+{
+    auto craft = Make(AddType("airplane.human.test"));
+    struct Case
+    {
+        int32_t status;
+        float hull, fuel, rearmLeft, recovery;
+        const char* text;
+    };
+    // Full tank 1000 at 12% a minute; hull 100 at 2% a minute.
+    const Case cases[] = {
+        {Airplane::kRefuelling, 100.0f, 0.0f, 0.0f, 0.0f, "1"},
+        {Airplane::kRearming, 100.0f, 1000.0f, 20.0f, 0.0f, "34"},
+        {Airplane::kRepairing, 10.0f, 1000.0f, 0.0f, 0.0f, "1"},
+        {Airplane::kRepairing, 50.0f, 1000.0f, 0.0f, 0.0f, "1"},
+        {Airplane::kRecovering, 100.0f, 1000.0f, 0.0f, 61.0f, "2"},
+        {Airplane::kInAir, 100.0f, 1000.0f, 0.0f, 0.0f, ""},
+    };
+    craft->rearmTotal = 30.0f;
+    for (const Case& c : cases)
+    {
+        craft->status = c.status;
+        craft->hull = c.hull;
+        craft->fuel = c.fuel;
+        craft->rearmLeft = c.rearmLeft;
+        craft->recoveryMinutes = c.recovery;
+        EXPECT_STREQ(craft->GetStatusTime().CStr(), c.text) << c.status << " " << c.hull;
+    }
+}
+
 TEST_F(AirplaneTest, NothingToDivideByGivesZeroAndNoSlotsGiveADash)
 {
     auto craft = Make(AddType("airplane.human.test"));
