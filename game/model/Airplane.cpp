@@ -54,8 +54,8 @@ constexpr float kEarthCircumferenceKm = 40075.0f;
 constexpr int32_t kCombatSecondsWarning = 9;
 
 const char* const kStatusLabels[] = {
-    "airplanestatus.ready",        "airplanestatus.refueling",    "airplanestatus.rearming",
-    "airplanestatus.repairing",    "airplanestatus.inair",        "airplanestatus.transferring",
+    "airplanestatus.ready",      "airplanestatus.refueling", "airplanestatus.rearming",
+    "airplanestatus.repairing",  "airplanestatus.inair",     "airplanestatus.transferring",
     "airplanestatus.recovering",
 };
 constexpr char kGroundedLabel[] = "airplanestatus.grounded";
@@ -68,7 +68,8 @@ str Coloured(const str& text, const char* colour)
 // The percent text of value over total, rounded down, 0 when negative or without a total.
 str PercentText(float value, float total)
 {
-    const int32_t percent = total > 0.0f ? std::max(0, static_cast<int32_t>(std::floor(value * kWholePercent / total))) : 0;
+    const int32_t percent =
+        total > 0.0f ? std::max(0, static_cast<int32_t>(std::floor(value * kWholePercent / total))) : 0;
     return IntToStr(percent) + str("%");
 }
 
@@ -256,7 +257,8 @@ str Airplane::GetStatusTime() const
     case kRearming:
         if (!(rearmTotal > 0.0f))
             return IntToStr(0);
-        return IntToStr(static_cast<int32_t>(std::ceil((rearmTotal - rearmLeft) * kWholePercent / rearmTotal)));
+        return IntToStr(
+            static_cast<int32_t>(std::ceil((rearmTotal - rearmLeft) * kWholePercent / rearmTotal)));
     case kRepairing:
     {
         const float whole = static_cast<float>(maxHull);
@@ -444,8 +446,8 @@ void Airplane::Rearm(float minutes)
                 }
                 else if (const Item* rounds = game->FindItem(weapon->projName))
                 {
-                    const int32_t taken =
-                        std::max(0, std::min(weapon->ammoCapacity - slotAmmo[index], base->GetItemCount(rounds)));
+                    const int32_t taken = std::max(
+                        0, std::min(weapon->ammoCapacity - slotAmmo[index], base->GetItemCount(rounds)));
                     slotAmmo[index] += taken;
                     if (taken > 0)
                         base->ReceiveItem(rounds, -taken, remaining, usedForResearch, sold, discarded);

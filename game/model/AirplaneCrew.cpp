@@ -229,8 +229,8 @@ void Airplane::AwardVictory(int32_t region)
             continue;
         if (count > kMaxVictoryItems)
         {
-            LogWrite(str::Format("OnWinAgainst of %s gives %d of %s: only %d are handed over.", typeName.CStr(),
-                                 count, name.CStr(), kMaxVictoryItems));
+            LogWrite(str::Format("OnWinAgainst of %s gives %d of %s: only %d are handed over.",
+                                 typeName.CStr(), count, name.CStr(), kMaxVictoryItems));
             count = kMaxVictoryItems;
         }
         const bool dataCore = name.Find(str(kDataCore), TStrFlags(kStrIgnoreCase)) >= 0;

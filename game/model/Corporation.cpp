@@ -4,8 +4,8 @@
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/Game.h"
 #include "game/model/Base.h"
-#include "game/model/Item.h"
 #include "game/model/BuildingTech.h"
+#include "game/model/Item.h"
 #include "game/model/Loadout.h"
 #include "game/model/Vehicle.h"
 
@@ -70,8 +70,8 @@ void Corporation::InitFromTables(int32_t startingMoney,
 
 Base* Corporation::FindBase(const KW50::str& name) const
 {
-    const auto found =
-        std::find_if(bases.begin(), bases.end(), [&](const Base* base) { return base && base->name == name; });
+    const auto found = std::find_if(bases.begin(), bases.end(),
+                                    [&](const Base* base) { return base && base->name == name; });
     return found == bases.end() ? nullptr : *found;
 }
 

@@ -1,5 +1,5 @@
-#include "engine/ui/TWindowManager.h"
 #include "game/airtraffic/FlightControl.h"
+#include "engine/ui/TWindowManager.h"
 #include "game/model/AircraftType.h"
 #include "game/model/Airplane.h"
 #include "tests/game/model/SoldierFixture.h"

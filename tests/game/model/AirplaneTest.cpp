@@ -1,7 +1,7 @@
+#include "game/model/Airplane.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/model/AircraftType.h"
 #include "game/model/AircraftWeapon.h"
-#include "game/model/Airplane.h"
 #include "game/model/AlienBase.h"
 #include "game/model/City.h"
 #include "game/model/EarthViewLink.h"
@@ -408,8 +408,8 @@ TEST_F(AirplaneCrewTest, CrewLinesGiveTheirRangeAndAReversedRangeItsMinimum)
 
 TEST_F(AirplaneCrewTest, TheFirstDrawFixesTheRace)
 {
-    Airplane& craft = MakeCraft({{"korrath", {{1, 1, "korrath.brute_Guard"}}},
-                                 {"velari", {{1, 1, "velari.seer_Guard"}}}});
+    Airplane& craft =
+        MakeCraft({{"korrath", {{1, 1, "korrath.brute_Guard"}}}, {"velari", {{1, 1, "velari.seer_Guard"}}}});
     craft.GenerateCrew("Scout");
     const str race = craft.crew.at(0).race;
     for (int32_t draw = 0; draw < 20; ++draw)
@@ -435,8 +435,10 @@ TEST_F(AirplaneCrewTest, SummaryCountsEachRaceInOrderOfAppearance)
 TEST_F(AirplaneCrewTest, AggressiveOrdersReplaceTheWaitingOrdersOnly)
 {
     Airplane& craft = MakeCraft({});
-    const std::vector<CrewMember> crew = {
-        {"r", "korrath.brute_Guard"}, {"r", "korrath_x.brute_Aggressive"}, {"r", "brute"}, {"r", "a_b_Passive"}};
+    const std::vector<CrewMember> crew = {{"r", "korrath.brute_Guard"},
+                                          {"r", "korrath_x.brute_Aggressive"},
+                                          {"r", "brute"},
+                                          {"r", "a_b_Passive"}};
     craft.crew = crew;
     craft.SetCrewOrders(false, false);
     for (size_t i = 0; i < crew.size(); ++i)
