@@ -1,9 +1,13 @@
 #pragma once
 
+#include "engine/foundation/TVec2.h"
 #include "engine/foundation/str.h"
+#include "game/model/IdRegistry.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace KW50
 {
@@ -13,11 +17,74 @@ class TTexture;
 namespace Skarvelans
 {
 
-// The flights of the geoscape: every aircraft and alien craft in the air with its orders. For now it
-// carries what the campaign object calls; the flights come with the air traffic.
+class Airplane;
+
+// The flights of the geoscape: every aircraft and alien craft in the air, grouped into flights of a
+// leader and its squadron, each with its order, route, target, home point and listener. Operations that
+// take an aircraft act on the flight that holds it as leader or member; without one, order setters do
+// nothing and queries answer false, -1 or null. Main thread only.
 class FlightControl
 {
 public:
+    enum Order : int32_t
+    {
+        kOrderFly = 0,
+        kOrderReturnHome = 1,
+        kOrderPatrol = 2,
+        kOrderHold = 3,
+        kOrderLeave = 4,
+        kOrderOrbit = 5,
+        kOrderLanded = 6,
+        kOrderAerialTerror = 7,
+        kOrderGone = 8,
+    };
+
+    // The owner told of a flight's events: the organisation for its aircraft, the alien missions for
+    // theirs. Every listener has an id, counted from 1, by which a loaded flight finds it again.
+    class FlightListener
+    {
+    public:
+        FlightListener();
+        FlightListener(const FlightListener&) = delete;
+        FlightListener& operator=(const FlightListener&) = delete;
+        virtual ~FlightListener();
+        // True lets the flight be sent home.
+        virtual bool OnLowFuel(Airplane* leader) = 0;
+        virtual void OnTargetReached(Airplane* leader, Airplane* target) = 0;
+        virtual void OnWaypointReached(Airplane* leader, bool last) = 0;
+        virtual void OnReachedHome(Airplane* leader) = 0;
+
+        int32_t listenerId = 0;
+    };
+
+    struct Waypoint
+    {
+        KW50::TVec2 point;
+        // Metres, to be reached at the point.
+        float altitude = 0.0f;
+    };
+
+    struct Flight
+    {
+        KW50::str name;
+        Airplane* leader = nullptr;
+        // The map point the flight was made at and returns to.
+        KW50::TVec2 home;
+        Airplane* target = nullptr;
+        std::vector<Waypoint> route;
+        int32_t order = kOrderHold;
+        KW50::TVec2 orbitCentre;
+        float orbitAngle = 0.0f;
+        KW50::TVec2 heading;
+        float landedTimer = 0.0f;
+        std::vector<Airplane*> squadron;
+        FlightListener* listener = nullptr;
+        uint8_t reservedA = 0;
+        uint8_t reservedB = 0;
+        bool shadowing = false;
+        bool engageOverRegion = false;
+    };
+
     // Moves the flights by the game minutes of this tick (the clock's date is still the old one).
     void Update(float minutes);
     // Releases what the flights hold shared, when the campaign's tables are cleared at shutdown; the route
@@ -26,11 +93,55 @@ public:
     // Takes the texture the route lines are drawn with, from the highest priority mod that has it.
     void LoadRouteTexture(const KW50::str& name);
 
+    // A new flight led by the aircraft, holding at the home point; the aircraft goes into the air there.
+    void AddMissionFlight(const KW50::TVec2& home, Airplane* leader, FlightListener* listener);
+    // The index of the flight that holds the aircraft, or -1.
+    int32_t FindFlight(const Airplane* airplane) const;
+    bool HasFlight(const Airplane* airplane) const { return FindFlight(airplane) >= 0; }
+    // Only for an aircraft that HasFlight.
+    Flight& GetFlight(const Airplane* airplane);
+    // A member leaves its squadron; a leader leaves its flight to the last member still flying (the first
+    // one when none is), which asks for a marker; a lone leader's flight ends.
+    void RemoveAirplane(Airplane* airplane);
+    // Ends the flight that holds the aircraft; the aircraft are not touched.
+    void RemoveFlightOf(const Airplane* airplane);
+    // Adds a waypoint; a negative altitude, or 0 for a craft that cannot land, flies at cruising height.
+    void FlyTo(Airplane* airplane, const KW50::TVec2& point, float altitude);
+    void ReturnHome(Airplane* airplane);
+    void HoldPosition(Airplane* airplane);
+    void ResumeRoute(Airplane* airplane);
+    // Some aircraft of the flight has a weapon slot, respectively seats for soldiers.
+    bool HasHardpoints(const Airplane* airplane) const;
+    bool CanCarryTroops(const Airplane* airplane) const;
+    // The first aircraft of the flight, leader first, with seats for soldiers, or null.
+    Airplane* GetTroopCarrier(const Airplane* airplane) const;
+    // Both fly and a's flight pursues b's leader.
+    bool IsIntercepting(const Airplane* a, const Airplane* b) const;
+    // "Squadron - 01", "Squadron - 02", ...: the first not taken by a flight.
+    KW50::str MakeSquadronName() const;
+
+    std::vector<Flight> flights;
     std::shared_ptr<KW50::TTexture> routeTexture;
+    int32_t crashSiteCounter = 1;
+    int32_t aerialTerrorCounter = 1;
 
     // Hears every call above by name ("Update", "Clear", "LoadRouteTexture") with its minutes (0 for Clear),
     // so that the order of the campaign's calls can be watched.
     std::function<void(const char* call, float minutes)> probe;
+
+private:
+    // The leader followed by the squadron.
+    static std::vector<Airplane*> Members(const Flight& flight);
+    void SetGroupSpeedToTop(Flight& flight);
 };
+
+// Every flight listener by id. Made on first use: listeners are built before the program starts.
+IdRegistry<FlightControl::FlightListener>& FlightListenerRegistry();
+// The id the last listener took; made on first use like the registry.
+int32_t& FlightListenerCounter();
+
+// The distance from the origin to the nearest of the point's three copies on the wrapping map (as it is,
+// one map width left, one right); that copy goes to nearest. Ties keep the earlier copy.
+float MapWrapDistance(KW50::TVec2& nearest, const KW50::TVec2& point, const KW50::TVec2& origin);
 
 } // namespace Skarvelans

@@ -221,7 +221,7 @@ AircraftType ReadAircraftType(const SpreadsheetTable& sheet, int32_t row)
     type.cannons = sheet.GetInt(row, "Cannons", kDefaultInt);
     type.normalWeapons = sheet.GetInt(row, "NormalWeapons", kDefaultInt);
     type.heavyWeapons = sheet.GetInt(row, "HeavyWeapons", kDefaultInt);
-    type.superheavyWeapons = sheet.GetInt(row, "SuperheavyWeapons", 0);
+    type.superheavyWeapons = sheet.GetInt(row, "SuperheavyWeapons", kDefaultInt);
     type.soldiers = sheet.GetInt(row, "Soldiers", kDefaultInt);
     type.vehicles = sheet.GetInt(row, "Vehicles", kDefaultInt);
     type.radarRange = sheet.GetInt(row, "RadarRange", kDefaultInt);

@@ -65,7 +65,7 @@ public:
     int32_t cannons = 1;
     int32_t normalWeapons = 1;
     int32_t heavyWeapons = 1;
-    int32_t superheavyWeapons = 0;
+    int32_t superheavyWeapons = 1;
     int32_t soldiers = 1;
     int32_t vehicles = 1;
     // The craft of this type made so far; kept and saved by the campaign.

@@ -1,5 +1,6 @@
 #include "game/model/AircraftWeapon.h"
 
+#include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/SpreadsheetTable.h"
 
 #include <cstring>
@@ -68,6 +69,21 @@ AircraftWeapon::AircraftWeapon(const SpreadsheetTable& sheet, int32_t row)
     // A weapon that shoots at missiles fires on its own.
     if (targetMissiles)
         firingMode = kAuto;
+}
+
+KW50::str AircraftWeapon::GetClassText() const
+{
+    switch (weaponClass)
+    {
+    case kCannon:
+        return FormatLocalizedText("ACW.Cannon");
+    case kNormal:
+        return FormatLocalizedText("ACW.Normal");
+    case kHeavy:
+        return FormatLocalizedText("ACW.Heavy");
+    default:
+        return FormatLocalizedText("ACW.Superheavy");
+    }
 }
 
 } // namespace Skarvelans

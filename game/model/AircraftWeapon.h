@@ -33,6 +33,8 @@ public:
     AircraftWeapon(const SpreadsheetTable& sheet, int32_t row);
 
     const KW50::str& GetName() const { return name; }
+    // The string-table text of the weapon's class; an unknown class reads as Superheavy.
+    KW50::str GetClassText() const;
 
     KW50::str name;
     int32_t damage = 0;

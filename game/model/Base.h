@@ -76,6 +76,13 @@ public:
     // Makes a finished vehicle of the type for this base, or, in transfer, notes the type as on its way.
     // A null type is ignored.
     void AddVehicle(VehicleType* type, bool inTransfer);
+    // Takes the vehicle out of its aircraft's bay and the base, and deletes it when asked.
+    void RemoveVehicle(Vehicle* vehicle, bool deleteVehicle);
+    // Takes the soldier out of his aircraft's bay, the healing list and the base, his carried equipment
+    // back into the stores; deletes him when asked. Null when deleted, else the soldier.
+    Soldier* RemoveSoldier(Soldier* soldier, bool deleteSoldier);
+    // The aircraft whose GetName is the name, or null.
+    Airplane* FindAirplane(const KW50::str& airplaneName) const;
 
     // Unique among the organisation's bases: the key by which callers find the base.
     KW50::str name;

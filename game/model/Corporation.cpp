@@ -1,7 +1,11 @@
 #include "game/model/Corporation.h"
 
+#include "game/campaign/CurrentGame.h"
+#include "game/campaign/FormatLocalizedText.h"
+#include "game/campaign/Game.h"
 #include "game/model/Base.h"
 #include "game/model/BuildingTech.h"
+#include "game/model/Item.h"
 #include "game/model/Loadout.h"
 #include "game/model/Vehicle.h"
 
@@ -63,6 +67,44 @@ void Corporation::InitFromTables(int32_t startingMoney,
     upgradedBuildings.clear();
     lockedResearches.clear();
 }
+
+Base* Corporation::FindBase(const KW50::str& name) const
+{
+    const auto found = std::find_if(bases.begin(), bases.end(),
+                                    [&](const Base* base) { return base && base->name == name; });
+    return found == bases.end() ? nullptr : *found;
+}
+
+void Corporation::AddAirCombatSpoil(const KW50::str& name)
+{
+    const Game* game = GetCurrentGame();
+    const Item* item = game ? game->FindItem(name) : nullptr;
+    if (!item)
+        return;
+    if (!bases.empty() && bases.front())
+    {
+        int32_t remaining = 0, usedForResearch = 0, sold = 0, discarded = 0;
+        bases.front()->ReceiveItem(item, 1, remaining, usedForResearch, sold, discarded);
+    }
+    const KW50::str text = FormatLocalizedText(item->name);
+    const auto spoil = std::find_if(airCombatSpoils.begin(), airCombatSpoils.end(),
+                                    [&](const auto& entry) { return entry.first == text; });
+    if (spoil != airCombatSpoils.end())
+        ++spoil->second;
+    else
+        airCombatSpoils.emplace_back(text, 1);
+}
+
+bool Corporation::OnLowFuel(Airplane*)
+{
+    return true;
+}
+
+void Corporation::OnTargetReached(Airplane*, Airplane*) {}
+
+void Corporation::OnWaypointReached(Airplane*, bool) {}
+
+void Corporation::OnReachedHome(Airplane*) {}
 
 Loadout* Corporation::FindLoadout(const KW50::str& name)
 {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "engine/foundation/str.h"
+#include "game/airtraffic/FlightControl.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace Skarvelans
@@ -19,7 +21,8 @@ class Research;
 
 // The player's organisation: its funds, bases and standing with its backers. For now it carries what the
 // campaign object reads and calls; the strategic model adds the bases, staff, projects and accounts.
-class Corporation
+// It listens to the flights of its aircraft.
+class Corporation : public FlightControl::FlightListener
 {
 public:
     // An encyclopedia entry the organisation knows.
@@ -36,7 +39,7 @@ public:
     };
 
     Corporation();
-    ~Corporation();
+    ~Corporation() override;
     Corporation(const Corporation&) = delete;
     Corporation& operator=(const Corporation&) = delete;
 
@@ -54,6 +57,18 @@ public:
     // The bases' vehicles let go of their pictures here, while the renderer still exists.
     void Clear();
 
+    // The base of that name (exact), or null.
+    Base* FindBase(const KW50::str& name) const;
+    // One unit of the item (when the campaign has it) goes to the first base's stores and is counted in
+    // airCombatSpoils under its string-table text.
+    void AddAirCombatSpoil(const KW50::str& name);
+
+    // The flights' events; the organisation lets a flight low on fuel go home.
+    bool OnLowFuel(Airplane* leader) override;
+    void OnTargetReached(Airplane* leader, Airplane* target) override;
+    void OnWaypointReached(Airplane* leader, bool last) override;
+    void OnReachedHome(Airplane* leader) override;
+
     // The loadout of that name (exact), or null.
     Loadout* FindLoadout(const KW50::str& name);
     // Whether a campaign effect has disabled or unlocked the item name (exact).
@@ -70,6 +85,8 @@ public:
     // The id the next soldier, vehicle or aircraft takes.
     int32_t nextId = 1;
     std::vector<Base*> bases;
+    // Items won in air combat and not yet reported: (string-table text, count).
+    std::vector<std::pair<KW50::str, int32_t>> airCombatSpoils;
     bool bankrupt = false;
     // Projects the organisation may start (the definitions belong to the campaign's tables).
     std::vector<Research*> availableResearches;

@@ -83,7 +83,6 @@ struct FilesToCome
 };
 const FilesToCome kFilesOfScreensToCome[] = {
     {"ui_screens/ui_soldierequip/", "soldier equipment screen"},
-    {"airplanes/", "aircraft equipment screen"},
     {"uitextures/aircraftweapons/", "aircraft equipment screen"},
     {"aircombat/", "air-combat screen"},
     {"sounds/aircombat_", "air-combat screen"},

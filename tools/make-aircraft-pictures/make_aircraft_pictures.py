@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""Draws every picture that the aircraft table names into an assets folder.
+
+Usage: tools/make-aircraft-pictures/make_aircraft_pictures.py [assets folder]   (default: the repository's assets/)
+
+The names come from aircrafts.xml, so a new row gets its pictures when this runs again:
+  "Image"                      128 x 64 geoscape and list picture, and its "hangar/" variant (inserted after
+                               the last "/") of 256 x 128
+  "ACImage"                    96 x 96 air-combat picture seen from above, and "ACImage" + "sel", the same
+                               with a selection ring
+  "alienbase." rows            besides "Image", the three building stages "Image" + "_construct1" to
+                               "_construct3", each a little more of the base standing
+Every picture is drawn here from plain shapes; nothing is taken from elsewhere.
+"""
+import hashlib
+import math
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "make-ui-pictures"))
+sys.path.insert(0, os.path.join(HERE, "..", "make-stock-pictures"))
+from make_ui_pictures import clamp, write_png  # noqa: E402
+from make_stock_pictures import worksheet  # noqa: E402
+
+STAGES = 3
+
+
+def colour_of(name):
+    """A steady, saturated colour for a name."""
+    digest = hashlib.sha1(name.encode()).digest()
+    return tuple(60 + digest[i] % 170 for i in range(3))
+
+
+def side_view(width, height, colour, alien):
+    """A craft from the side: a hull (a saucer for alien craft), a canopy and a dark outline."""
+    cx, cy = width / 2.0, height / 2.0
+
+    def pixel(x, y):
+        dx, dy = (x + 0.5 - cx) / (width * 0.45), (y + 0.5 - cy) / (height * 0.3)
+        if alien:
+            inside = dx * dx + dy * dy * 4.0 <= 1.0 or ((dx * dx + (dy + 0.45) ** 2 * 6.0) <= 0.16)
+        else:
+            inside = abs(dy) <= 0.45 * (1.0 - max(0.0, dx) ** 2) and abs(dx) <= 1.0 or (-0.9 < dx < -0.6 and -1.3 < dy < 0)
+        if not inside:
+            return (0, 0, 0, 0)
+        shade = 1.0 - 0.35 * max(0.0, dy)
+        return tuple(clamp(c * shade) for c in colour) + (255,)
+
+    return pixel
+
+
+def top_view(size, colour, alien, ring):
+    """A craft from above, pointing up; with ring, a green selection circle around it."""
+    c = size / 2.0
+
+    def pixel(x, y):
+        dx, dy = (x + 0.5 - c) / c, (y + 0.5 - c) / c
+        r = math.hypot(dx, dy)
+        if ring and 0.88 <= r <= 0.96:
+            return (40, 230, 60, 255)
+        if alien:
+            inside = r <= 0.6
+        else:
+            inside = abs(dx) <= 0.12 and abs(dy) <= 0.7 or (abs(dy - 0.1) <= 0.12 and abs(dx) <= 0.65)
+        if not inside:
+            return (0, 0, 0, 0)
+        shade = 1.0 - 0.3 * r
+        return tuple(clamp(v * shade) for v in colour) + (255,)
+
+    return pixel
+
+
+def base_view(width, height, colour, stage):
+    """An alien base on the ground; stage 1 to 3 shows the building, 0 the finished base."""
+    built = 1.0 if stage == 0 else stage / (STAGES + 1.0)
+    ground = height * 0.8
+
+    def pixel(x, y):
+        if y >= ground:
+            return (70, 60, 45, 255)
+        dx = (x + 0.5 - width / 2.0) / (width * 0.4)
+        dome = ground - (height * 0.7 * built) * math.sqrt(max(0.0, 1.0 - dx * dx))
+        if abs(dx) <= 1.0 and y >= dome:
+            return colour + (255,)
+        if stage and abs(dx) <= 1.0 and (x % 12 == 0) and y >= ground - height * 0.7:
+            return (150, 150, 150, 255)
+        return (0, 0, 0, 0)
+
+    return pixel
+
+
+def save(folder, name, width, height, pixel):
+    path = os.path.join(folder, name + ".png")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    write_png(path, width, height, pixel)
+
+
+def hangar_name(image):
+    slash = image.rfind("/")
+    return image[: slash + 1] + "hangar/" + image[slash + 1:]
+
+
+def main():
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "..", "assets")
+    for row in worksheet(os.path.join(folder, "aircrafts.xml")):
+        name, image, combat = row.get("Name", ""), row.get("Image", ""), row.get("ACImage", "")
+        colour = colour_of(name)
+        alien = "alien" in name.lower()
+        if name.startswith("alienbase."):
+            for stage in range(STAGES + 1):
+                suffix = "_construct%d" % stage if stage else ""
+                save(folder, image + suffix, 128, 64, base_view(128, 64, colour, stage))
+            save(folder, hangar_name(image), 256, 128, base_view(256, 128, colour, 0))
+            continue
+        if image:
+            save(folder, image, 128, 64, side_view(128, 64, colour, alien))
+            save(folder, hangar_name(image), 256, 128, side_view(256, 128, colour, alien))
+        if combat:
+            save(folder, combat, 96, 96, top_view(96, colour, alien, False))
+            save(folder, combat + "sel", 96, 96, top_view(96, colour, alien, True))
+
+
+if __name__ == "__main__":
+    main()
