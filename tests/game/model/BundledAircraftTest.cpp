@@ -65,7 +65,9 @@ TEST_F(BundledDataTest, EveryCraftTypeMakesACraftWithItsCrewsPicturesAndTroops)
             EXPECT_FALSE(craft->crew.empty()) << key.CStr();
         }
         if (type.IsAlien())
+        {
             EXPECT_FALSE(type.cargo.empty());
+        }
         if (!dropship || (type.vehicles > 0 && type.soldiers > dropship->soldiers))
             dropship = &type;
     }
