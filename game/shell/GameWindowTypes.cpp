@@ -6,6 +6,7 @@
 #include "game/equipment/SoldierEquipView.h"
 #include "game/equipment/WeaponSlot.h"
 #include "game/widgets/ArmourSlot.h"
+#include "game/widgets/Background.h"
 #include "game/widgets/ClearingTextEdit.h"
 #include "game/widgets/ComboBox.h"
 #include "game/widgets/Container.h"
@@ -121,7 +122,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"ChangeRoleImage", nullptr},
     {"CSDiscoveredDialog", nullptr},
     {"ACAutoresolveDialog", nullptr},
-    {"Background", nullptr},
+    {"Background", &Background::Create},
     {"GameOverScreen", nullptr},
     {"LoadingScreen", nullptr},
 };

@@ -24,6 +24,11 @@ Usage: tools/make-ui-pictures/make_ui_pictures.py [assets folder]   (default: th
                                                       dark blue
   uitextures/combopanel.png                           16 x 16 drop-down panel: a 1-pixel grey rim round a
                                                       dark blue-grey panel
+  uitextures/droptarget/highlight.png                 8 x 8 plain white drop-target cell, tinted white or red
+  backgrounds/briefing.png                            320 x 200 room: a grey wall over a brown floor
+  uitextures/briefingfigure.png                       48 x 96 standing figure: a dark-blue body under a round head
+  uitextures/speechbubble.png                         24 x 24 speech bubble: a 2-pixel dark rim round a white
+                                                      middle, its corners rounded
 Every picture is drawn here from plain shapes; nothing is taken from elsewhere.
 """
 import math
@@ -220,6 +225,34 @@ def combo_panel(x, y):
     return (150, 150, 160, 255) if edge_distance < 1 else (30, 34, 48, 255)
 
 
+def briefing_room(x, y):
+    if y < 140:
+        return (120, 124, 132, 255)
+    return (96, 64, 40, 255)
+
+
+def briefing_figure(x, y):
+    head = math.hypot(x + 0.5 - 24, y + 0.5 - 14) <= 10
+    body = 10 <= x < 38 and 26 <= y
+    if head:
+        return (220, 180, 150, 255)
+    if body:
+        return (30, 40, 110, 255)
+    return (0, 0, 0, 0)
+
+
+def speech_bubble(x, y):
+    size, radius = 24, 6
+    cx = min(max(x + 0.5, radius), size - radius)
+    cy = min(max(y + 0.5, radius), size - radius)
+    d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+    if d > radius:
+        return (0, 0, 0, 0)
+    if d > radius - 2:
+        return (40, 40, 40, 255)
+    return (255, 255, 255, 255)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets")
@@ -255,6 +288,10 @@ def main():
     write_png(p("uitextures", "scrollknob.png"), 8, 8, lambda x, y: (170, 180, 200, 255))
     write_png(p("uitextures", "combobutton.png"), 16, 16, combo_button)
     write_png(p("uitextures", "combopanel.png"), 16, 16, combo_panel)
+    write_png(p("uitextures", "droptarget", "highlight.png"), 8, 8, lambda x, y: (255, 255, 255, 255))
+    write_png(p("backgrounds", "briefing.png"), 320, 200, briefing_room)
+    write_png(p("uitextures", "briefingfigure.png"), 48, 96, briefing_figure)
+    write_png(p("uitextures", "speechbubble.png"), 24, 24, speech_bubble)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,22 @@
+#include "game/widgets/OutlinedLabelText.h"
+
+#include "game/campaign/FormatLocalizedText.h"
+#include "game/model/Corporation.h"
+
+using namespace KW50;
+
+namespace Skarvelans
+{
+
+namespace
+{
+constexpr char kObjectiveOutlineOpen[] = "<outline color=\"000000\" size=\"1\">";
+constexpr char kObjectiveOutlineClose[] = "</outline>";
+} // namespace
+
+str OutlinedLabelText(const Corporation& corporation)
+{
+    return str(kObjectiveOutlineOpen) + FormatLocalizedText(corporation.objective) + str(kObjectiveOutlineClose);
+}
+
+} // namespace Skarvelans
