@@ -55,7 +55,7 @@ Base::Base(const KW50::TPoint& mapPosition, const KW50::str& baseName, const KW5
     : name(baseName), regionName(region), position(mapPosition)
 {
     LoadThumbnailPieces();
-    thumbnailRefresher = new ThumbnailRefresher(name);
+    thumbnailRefresher = ThumbnailRefresher::Start(name);
     const Game* game = GetCurrentGame();
     const BuildingTech* type = nullptr;
     if (game)

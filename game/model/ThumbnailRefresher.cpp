@@ -8,10 +8,14 @@
 namespace Skarvelans
 {
 
-ThumbnailRefresher::ThumbnailRefresher(const KW50::str& name) : baseName(name)
+ThumbnailRefresher* ThumbnailRefresher::Start(const KW50::str& name)
 {
-    if (KW50::TPlatform* platform = KW50::TPlatform::Get())
-        platform->AddTask(this);
+    KW50::TPlatform* platform = KW50::TPlatform::Get();
+    if (!platform)
+        return nullptr;
+    auto* refresher = new ThumbnailRefresher(name);
+    platform->AddTask(refresher);
+    return refresher;
 }
 
 bool ThumbnailRefresher::IsReady(int32_t)

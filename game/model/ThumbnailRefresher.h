@@ -12,8 +12,10 @@ namespace Skarvelans
 class ThumbnailRefresher : public KW50::TTask
 {
 public:
-    // Adds itself to the engine's reset task list (nothing without an engine).
-    explicit ThumbnailRefresher(const KW50::str& name);
+    // A refresher of the base of that name on the engine's reset task list, which owns it; null without
+    // an engine to run it.
+    static ThumbnailRefresher* Start(const KW50::str& name);
+    explicit ThumbnailRefresher(const KW50::str& name) : baseName(name) {}
 
     bool IsReady(int32_t phase) override;
     bool DoTask() override;

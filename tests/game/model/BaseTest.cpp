@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 using namespace KW50;
@@ -91,7 +92,7 @@ TEST_F(BaseTest, ANewBaseHasOnlyItsCommandCentreWhichGivesNothingUntilBuilt)
     EXPECT_FALSE(built.IsComplete());
     EXPECT_EQ(base.livingSpace, 0);
     EXPECT_EQ(game.corporation.funds, 1000) << "the command centre is free";
-    EXPECT_EQ(base.thumbnailRefresher->baseName, str("North"));
+    EXPECT_EQ(base.thumbnailRefresher, nullptr) << "no engine to run it";
 
     // The campaign's first command-centre type comes before the organisation's type of that name.
     auto campaignCentre = std::make_shared<BuildingTech>();
@@ -240,6 +241,7 @@ TEST_F(BaseTest, RemovalIsRefusedForTheCommandCentreTheOnlyLinkAndSpaceInUse)
     // Under construction the quarters add nothing, yet removing them must leave room for who lives here.
     Building* building = base.PlaceBuilding(quarters, 2, 3, 0, true);
     EXPECT_TRUE(base.StaysConnectedWithout(end)) << "a building under construction joins but links nothing";
+    base.livingSpace = 10;
     EXPECT_TRUE(base.CanRemoveBuilding(building));
     base.scientists = 1;
     EXPECT_LT(base.GetFreeLivingSpace(), building->livingSpace);
@@ -310,12 +312,16 @@ TEST_F(BaseTest, FreePlacesCountWhatIsOnItsWayAndWhatTheWorkshopMakes)
     base.transfers.push_back(delivery);
     base.incomingAirplanes = 1;
     base.incomingVehicles = 2;
-    Manufacture craft("Craft", "Aircraft", 1, 1, "", "", "", "");
-    Manufacture tank("Tank", "Vehicles", 1, 1, "", "", "", "");
-    Manufacture rifle("Rifle", "Weapons", 1, 1, "", "", "", "");
-    base.projects.push_back({&craft, 4, 1});
-    base.projects.push_back({&tank, 2, 0});
-    base.projects.push_back({&rifle, 9, 0});
+    Manufacture craft("Craft", "Manu.Aircraft", 1, 1, "", "", "", "");
+    Manufacture tank("Tank", "Manu.Vehicles", 1, 1, "", "", "", "");
+    Manufacture rifle("Rifle", "Manu.SoldierWeapons", 1, 1, "", "", "", "");
+    for (auto [definition, quantity, done] : {std::tuple{&craft, 4, 1}, {&tank, 2, 0}, {&rifle, 9, 0}})
+    {
+        ManufactureProject& project = base.projects.emplace_back();
+        project.definition = definition;
+        project.quantity = quantity;
+        project.done = done;
+    }
     // 30 - max(0, 5 - 1 - 2) - 1 - 3 - 2 - (2 + 2 + 1)
     EXPECT_EQ(base.GetFreeLivingSpace(), 17);
     // 10 - 0 craft - 1 incoming - 3 to make - 2 ordered
@@ -438,3 +444,5 @@ TEST_F(BaseTest, AQueuedBaseMarkerDestroyedFirstLeavesTheDeferredDeletions)
     delete marker;
     EXPECT_TRUE(shell.deferredDeletes.empty());
 }
+
+} // namespace Skarvelans

@@ -9,6 +9,7 @@
 #include "game/model/BuildingTech.h"
 #include "game/model/Soldier.h"
 #include "game/model/SoldierNameGenerator.h"
+#include "game/model/ThumbnailRefresher.h"
 #include "platform/CRuntimeRand.h"
 #include "tests/game/model/ModelTestSupport.h"
 #include "tests/support/NullFacadeFixture.h"
@@ -144,6 +145,25 @@ TEST_F(BundledBaseTest, TheThumbnailShowsTheGridWithPiecesOfTheDrawableSizes)
     EXPECT_NE(pixels[1 * 31 + 26], kCell);
     EXPECT_NE(pixels[1 * 31 + 26], buildingPiece) << "finished and under construction differ";
     EXPECT_EQ(pixels[11 * 31 + 11], buildingPiece);
+}
+
+TEST_F(BundledBaseTest, TheResetTaskRedrawsItsBaseAndDoesNothingOnceTheBaseIsGone)
+{
+    auto* base = new Base(TPoint(0, 0), "Base.North", "Europe");
+    game.corporation.bases.push_back(base);
+    ASSERT_NE(base->thumbnailRefresher, nullptr);
+    ThumbnailRefresher* refresher = base->thumbnailRefresher;
+    uint32_t* pixels = nullptr;
+    int32_t pitch = 0;
+    ASSERT_TRUE(base->thumbnail->Lock(&pixels, &pitch, KW50::TTexture::kLockWriteOnly));
+    pixels[1 * pitch + 1] = 0xff0000ffu;
+    base->thumbnail->Unlock();
+    KW50::TPlatform::Get()->GetResetTaskList()->Update(KW50::TTask::kUpdatePhase);
+    EXPECT_EQ(ReadThumbnail(*base)[1 * 31 + 1], kCell);
+
+    game.corporation.bases.clear();
+    delete base;
+    EXPECT_TRUE(refresher->DoTask()) << "it stays on the list and finds nothing";
 }
 
 } // namespace
