@@ -185,7 +185,8 @@ void Base::QueueMarkerRemoval() const
     KW50::TPlatform* platform = KW50::TPlatform::Get();
     KW50::TWindowManager* manager = platform ? platform->GetWindowManager() : nullptr;
     KW50::TWindow* root = manager ? manager->GetScreenWindow() : nullptr;
-    KW50::TWindow* earthView = root ? root->FindChild(kEarthViewName, KW50::TWindow::kUnlimitedDepth) : nullptr;
+    KW50::TWindow* earthView =
+        root ? root->FindChild(kEarthViewName, KW50::TWindow::kUnlimitedDepth) : nullptr;
     KW50::TWindow* window =
         earthView ? earthView->FindChild(BaseMarker::NameFor(name), KW50::TWindow::kUnlimitedDepth) : nullptr;
     // Only a marker that takes itself off the list when destroyed may wait on it: the Earth view can close

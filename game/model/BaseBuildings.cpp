@@ -36,7 +36,8 @@ bool IsInside(const Building& building, int32_t cellX, int32_t cellY)
 
 } // namespace
 
-Building* Base::PlaceBuilding(const BuildingTech& type, int32_t cellX, int32_t cellY, int32_t rotation, bool free)
+Building* Base::PlaceBuilding(const BuildingTech& type, int32_t cellX, int32_t cellY, int32_t rotation,
+                              bool free)
 {
     Game* game = GetCurrentGame();
     if (!free && game)
@@ -64,13 +65,14 @@ void Base::RemoveBuilding(Building* building)
 
 Building* Base::FindBuildingAt(int32_t cellX, int32_t cellY) const
 {
-    const auto found = std::find_if(buildings.begin(), buildings.end(),
-                                    [&](const Building* building) { return IsInside(*building, cellX, cellY); });
+    const auto found =
+        std::find_if(buildings.begin(), buildings.end(),
+                     [&](const Building* building) { return IsInside(*building, cellX, cellY); });
     return found == buildings.end() ? nullptr : *found;
 }
 
-bool Base::IsFootprintBlocked(int32_t width, int32_t height, int32_t rotation, const Building& other, int32_t cellX,
-                              int32_t cellY)
+bool Base::IsFootprintBlocked(int32_t width, int32_t height, int32_t rotation, const Building& other,
+                              int32_t cellX, int32_t cellY)
 {
     int32_t across = 0;
     int32_t down = 0;
@@ -123,8 +125,7 @@ bool Base::StaysConnectedWithout(const Building* building) const
             if (candidate == building || std::find(linked.begin(), linked.end(), candidate) != linked.end())
                 continue;
             const bool touches = std::any_of(linked.begin(), linked.end(),
-                                             [&](const Building* member)
-                                             {
+                                             [&](const Building* member) {
                                                  return IsAdjacent(candidate->width, candidate->height, 0,
                                                                    *member, candidate->x, candidate->y);
                                              });
@@ -135,8 +136,8 @@ bool Base::StaysConnectedWithout(const Building* building) const
             }
         }
     }
-    const size_t others = buildings.size() - static_cast<size_t>(
-                                                 std::count(buildings.begin(), buildings.end(), building));
+    const size_t others =
+        buildings.size() - static_cast<size_t>(std::count(buildings.begin(), buildings.end(), building));
     return linked.size() == others;
 }
 

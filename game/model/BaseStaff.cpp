@@ -33,9 +33,9 @@ struct StartingPlacement
 
 // The first base's layout; the placements may overlap.
 constexpr StartingPlacement kStartingLayout[] = {
-    {"Hangar", 1, 0, 0},   {"Hangar", 2, 0, 0},     {"Hangar", 3, 0, 0},
-    {"Hangar", 4, 0, 0},   {"LivingQuarters", 2, 4, 90}, {"Radar", 1, 4, 0},
-    {"Storeroom", 4, 4, 0}, {"Laboratory", 1, 2, 0}, {"Workshop", 4, 2, 0},
+    {"Hangar", 1, 0, 0},    {"Hangar", 2, 0, 0},          {"Hangar", 3, 0, 0},
+    {"Hangar", 4, 0, 0},    {"LivingQuarters", 2, 4, 90}, {"Radar", 1, 4, 0},
+    {"Storeroom", 4, 4, 0}, {"Laboratory", 1, 2, 0},      {"Workshop", 4, 2, 0},
 };
 constexpr const char* kStartingAirplaneType = "airplane.human.carrack";
 // The craft of the first base are finished: no construction left of a whole.
@@ -68,8 +68,8 @@ struct StartingRole
 };
 
 constexpr StartingRole kStartingRoles[] = {
-    {"SoldierRoles.Assault", RoleStat::Resilience},   {"SoldierRoles.Sniper", RoleStat::Accuracy},
-    {"SoldierRoles.Assault", RoleStat::Resilience},   {"SoldierRoles.Rifleman", RoleStat::ActionPoints},
+    {"SoldierRoles.Assault", RoleStat::Resilience},    {"SoldierRoles.Sniper", RoleStat::Accuracy},
+    {"SoldierRoles.Assault", RoleStat::Resilience},    {"SoldierRoles.Rifleman", RoleStat::ActionPoints},
     {"SoldierRoles.HeavyWeapons", RoleStat::Strength}, {"SoldierRoles.Rifleman", RoleStat::ActionPoints},
 };
 
@@ -116,7 +116,8 @@ void Base::SetupStartingBase()
         return;
     for (const StartingPlacement& placement : kStartingLayout)
     {
-        const BuildingTech* type = FindBuildingTech(placement.typeName, game->corporation.availableBuildingTypes);
+        const BuildingTech* type =
+            FindBuildingTech(placement.typeName, game->corporation.availableBuildingTypes);
         if (!type)
         {
             LogWrite(str::Format("Base %s: no building type %s for the starting base", name.CStr(),
@@ -135,7 +136,8 @@ void Base::SetupStartingBase()
     }
     RefreshThumbnail();
     const GameConfig& config = game->GetConfig();
-    for (const str& typeName : {str(kStartingAirplaneType), config.startingAirplane1, config.startingAirplane2})
+    for (const str& typeName :
+         {str(kStartingAirplaneType), config.startingAirplane1, config.startingAirplane2})
     {
         if (typeName.IsEmpty())
             continue;
@@ -164,7 +166,8 @@ void Base::CreateStartingSquad()
         ++ForcedPreNamedIndex();
     }
     // By id: reproducible, and independent of what the soldiers are like.
-    std::sort(soldiers.begin(), soldiers.end(), [](const Soldier* a, const Soldier* b) { return a->id < b->id; });
+    std::sort(soldiers.begin(), soldiers.end(),
+              [](const Soldier* a, const Soldier* b) { return a->id < b->id; });
     for (Soldier* soldier : soldiers)
         soldier->rankPoints = config.soldierRanks[kSquadRankEntry].rankPoints;
     if (!soldiers.empty())
@@ -179,7 +182,8 @@ void Base::CreateStartingSquad()
         if (rest.empty())
             break;
         // max_element keeps the first of equal values.
-        const auto best = std::max_element(rest.begin(), rest.end(), [&](const Soldier* a, const Soldier* b)
+        const auto best = std::max_element(rest.begin(), rest.end(),
+                                           [&](const Soldier* a, const Soldier* b)
                                            { return StatOf(*a, role.stat) < StatOf(*b, role.stat); });
         Soldier* soldier = *best;
         rest.erase(best);
@@ -225,7 +229,8 @@ int32_t Base::GetFreeLivingSpace() const
     for (const Transfer& transfer : transfers)
     {
         soldiersInTransfers += static_cast<int32_t>(transfer.soldiers.size());
-        peopleInTransfers += static_cast<int32_t>(transfer.soldiers.size()) + transfer.scientists + transfer.technicians;
+        peopleInTransfers +=
+            static_cast<int32_t>(transfer.soldiers.size()) + transfer.scientists + transfer.technicians;
     }
     const int32_t soldiersHere =
         std::max(0, static_cast<int32_t>(soldiers.size()) - incomingSoldiers - soldiersInTransfers);

@@ -69,7 +69,8 @@ void Base::RefreshThumbnail()
         const int32_t piece = PieceIndex(building->width, building->height, building->GetDaysLeft() < 1);
         if (piece < 0 || !thumbnailPictures[piece])
             continue;
-        thumbnailPictures[piece]->CopyTo(building->x * kCellPixels, building->y * kCellPixels, nullptr, thumbnail);
+        thumbnailPictures[piece]->CopyTo(building->x * kCellPixels, building->y * kCellPixels, nullptr,
+                                         thumbnail);
     }
 }
 

@@ -25,7 +25,7 @@ constexpr float kUntouchedMinutes = 1.0f;
 str SpaceLine(const char* label, int32_t own, int32_t used, int32_t total)
 {
     return KW50::str("\n") + FormatLocalizedText(label, str::Format("%d", own), str::Format("%d", used),
-                                      str::Format("%d", total));
+                                                 str::Format("%d", total));
 }
 
 } // namespace
@@ -56,13 +56,14 @@ str Building::GetTooltip(const Base& base) const
     if (minutesLeft > 0.0f)
         return FormatLocalizedText("BuildingTooltipUC", localizedName, str::Format("%d", GetDaysLeft()),
                                    FormatMoney(upkeep), FormatMoney(refund));
-    str text = FormatLocalizedText("BuildingTooltip", localizedName, FormatMoney(upkeep), FormatMoney(refund));
+    str text =
+        FormatLocalizedText("BuildingTooltip", localizedName, FormatMoney(upkeep), FormatMoney(refund));
     if (livingSpace > 0)
         text += SpaceLine("BuildingTooltipLivingSpace", livingSpace,
                           base.livingSpace - base.GetFreeLivingSpace(), base.livingSpace);
     if (researchSpace > 0)
-        text += SpaceLine("BuildingTooltipResearchSpace", researchSpace, base.scientistsBusy,
-                          base.researchSpace);
+        text +=
+            SpaceLine("BuildingTooltipResearchSpace", researchSpace, base.scientistsBusy, base.researchSpace);
     if (workshopSpace > 0)
         text += SpaceLine("BuildingTooltipWorkshopSpace", workshopSpace, base.techniciansBusy,
                           base.workshopSpace);

@@ -107,8 +107,9 @@ Building* BuildingTech::CreateBuilding(int32_t cellX, int32_t cellY, int32_t rot
 
 BuildingTech* FindBuildingTech(const str& name, const std::vector<std::shared_ptr<BuildingTech>>& types)
 {
-    const auto found = std::find_if(types.begin(), types.end(),
-                                    [&](const std::shared_ptr<BuildingTech>& type) { return type && type->name == name; });
+    const auto found =
+        std::find_if(types.begin(), types.end(),
+                     [&](const std::shared_ptr<BuildingTech>& type) { return type && type->name == name; });
     return found == types.end() ? nullptr : found->get();
 }
 

@@ -66,6 +66,7 @@ public:
 };
 
 // The type of that name (exact) in the list, or null.
-BuildingTech* FindBuildingTech(const KW50::str& name, const std::vector<std::shared_ptr<BuildingTech>>& types);
+BuildingTech* FindBuildingTech(const KW50::str& name,
+                               const std::vector<std::shared_ptr<BuildingTech>>& types);
 
 } // namespace Skarvelans

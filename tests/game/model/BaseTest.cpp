@@ -52,7 +52,8 @@ protected:
         SoldierTest::TearDown();
     }
 
-    BuildingTech& AddType(const char* name, int32_t width, int32_t height, float days = 0.0f, int32_t cost = 0)
+    BuildingTech& AddType(const char* name, int32_t width, int32_t height, float days = 0.0f,
+                          int32_t cost = 0)
     {
         auto type = std::make_shared<BuildingTech>();
         type->name = name;
@@ -181,13 +182,11 @@ TEST_F(BaseTest, FootprintsAreBlockedOutsideTheGridOrOverAnotherBuilding)
         bool blocked;
     };
     const Case cases[] = {
-        {2, 1, 90, 4, 5, true},   // covers (4, 6)
-        {2, 1, 0, 4, 5, false},
-        {2, 1, 0, 5, 0, true},    // covers (6, 0)
-        {1, 1, 0, -1, 0, true},
-        {1, 2, 0, 3, 1, true},    // covers (3, 2)
-        {1, 2, 270, 0, 2, false}, // covers (0, 2) and (1, 2)
-        {1, 2, 270, 1, 2, true},  // covers (2, 2)
+        {2, 1, 90, 4, 5, true},                          // covers (4, 6)
+        {2, 1, 0, 4, 5, false},   {2, 1, 0, 5, 0, true}, // covers (6, 0)
+        {1, 1, 0, -1, 0, true},   {1, 2, 0, 3, 1, true}, // covers (3, 2)
+        {1, 2, 270, 0, 2, false},                        // covers (0, 2) and (1, 2)
+        {1, 2, 270, 1, 2, true},                         // covers (2, 2)
         {2, 2, 0, 0, 0, false},
     };
     for (const Case& c : cases)
@@ -210,10 +209,10 @@ TEST_F(BaseTest, OnlySidesOfCompleteBuildingsAreAdjacent)
         bool adjacent;
     };
     const Case cases[] = {
-        {1, 1, 0, 1, 2, true},  {1, 1, 0, 4, 3, true},  {1, 1, 0, 3, 1, true}, {1, 1, 0, 2, 4, true},
-        {1, 1, 0, 1, 1, false}, {1, 1, 0, 4, 4, false}, {1, 1, 0, 0, 2, false},
-        {1, 2, 0, 1, 0, false}, // reaches (1, 1): a corner only
-        {2, 1, 90, 1, 1, true}, // turned, it reaches (1, 2) beside the other
+        {1, 1, 0, 1, 2, true},  {1, 1, 0, 4, 3, true},  {1, 1, 0, 3, 1, true},
+        {1, 1, 0, 2, 4, true},  {1, 1, 0, 1, 1, false}, {1, 1, 0, 4, 4, false},
+        {1, 1, 0, 0, 2, false}, {1, 2, 0, 1, 0, false}, // reaches (1, 1): a corner only
+        {2, 1, 90, 1, 1, true},                         // turned, it reaches (1, 2) beside the other
     };
     for (const Case& c : cases)
     {
