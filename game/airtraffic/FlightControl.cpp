@@ -218,6 +218,13 @@ void FlightControl::RemoveFlightOf(const Airplane* airplane)
         flights.erase(flights.begin() + index);
 }
 
+void FlightControl::SetHomePoint(const Airplane* airplane, const TVec2& point)
+{
+    const int32_t index = FindFlight(airplane);
+    if (index >= 0)
+        flights[static_cast<size_t>(index)].home = point;
+}
+
 void FlightControl::FlyTo(Airplane* airplane, const TVec2& point, float altitude)
 {
     const int32_t index = FindFlight(airplane);

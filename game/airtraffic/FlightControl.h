@@ -105,6 +105,8 @@ public:
     void RemoveAirplane(Airplane* airplane);
     // Ends the flight that holds the aircraft; the aircraft are not touched.
     void RemoveFlightOf(const Airplane* airplane);
+    // The point the flight of the aircraft returns to; nothing when it has no flight.
+    void SetHomePoint(const Airplane* airplane, const KW50::TVec2& point);
     // Adds a waypoint; a negative altitude, or 0 for a craft that cannot land, flies at cruising height.
     void FlyTo(Airplane* airplane, const KW50::TVec2& point, float altitude);
     void ReturnHome(Airplane* airplane);

@@ -21,6 +21,7 @@ class Airplane;
 class AircraftWeapon;
 class Armour;
 class Building;
+class BuildingTech;
 class Equipable;
 class Item;
 class Soldier;
@@ -37,11 +38,90 @@ public:
     // A thumbnail is drawn from this many shared pictures.
     static constexpr int32_t kThumbnailPictureCount = 8;
 
+    // The grid is this many cells wide and high.
+    static constexpr int32_t kGridSize = 6;
+
+    // An empty base for loading: no building and no thumbnail task; the name is for callers that need
+    // one at once.
     explicit Base(const KW50::str& baseName = KW50::str());
-    // Deletes the soldiers, aircraft and vehicles still listed.
+    // A new base: its command centre placed free of charge at (2, 2), still to be built.
+    Base(const KW50::TPoint& mapPosition, const KW50::str& baseName, const KW50::str& region);
+    // Drops the base's marker on the Earth view and deletes the buildings and whatever soldiers, aircraft
+    // and vehicles are still listed (a lost or emptied base has none left by then).
     ~Base();
     Base(const Base&) = delete;
     Base& operator=(const Base&) = delete;
+
+    // --- Founding ---
+    // Lays out and staffs the organisation's first base: every building complete, the starting craft.
+    void SetupStartingBase();
+    // The starting soldiers with their roles, boarded into the first craft.
+    void CreateStartingSquad();
+    // A new generated soldier of a drawn sex, added to the base.
+    Soldier* CreateRandomSoldier();
+
+    // --- Buildings and the grid ---
+    // Charges the type's cost unless free (funds may go negative) and places a new building; the grid
+    // rules are the caller's. A building that is complete at once adds its capacities here.
+    Building* PlaceBuilding(const BuildingTech& type, int32_t cellX, int32_t cellY, int32_t rotation,
+                            bool free);
+    // Removes and deletes the building; a complete one takes its capacities with it.
+    void RemoveBuilding(Building* building);
+    Building* FindBuildingAt(int32_t cellX, int32_t cellY) const;
+    // A footprint of the size turned by the rotation at the cell leaves the grid or covers a cell of the
+    // other building.
+    static bool IsFootprintBlocked(int32_t width, int32_t height, int32_t rotation, const Building& other,
+                                   int32_t cellX, int32_t cellY);
+    // A footprint touches a side (not only a corner) of the other building, which must be complete.
+    static bool IsAdjacent(int32_t width, int32_t height, int32_t rotation, const Building& other,
+                           int32_t cellX, int32_t cellY);
+    // Every building but this one stays linked to the first building through complete buildings.
+    bool StaysConnectedWithout(const Building* building) const;
+    // The command centre, a needed link and spaces still in use cannot go (under construction or not).
+    bool CanRemoveBuilding(const Building* building) const;
+    void AddCapacities(const Building& building);
+    void RemoveCapacities(const Building& building);
+
+    // --- Places, costs and radar ---
+    // May be negative.
+    int32_t GetFreeLivingSpace() const;
+    int32_t GetFreeHangarSpace() const;
+    int32_t GetFreeGarageSpace() const;
+    int32_t GetBuildingUpkeep() const;
+    int32_t GetAirplaneUpkeep() const;
+    // Of the craft without (interceptors) or with (dropships) soldier seats.
+    int32_t GetAirplaneUpkeep(bool dropships) const;
+    int32_t GetVehicleUpkeep() const;
+    // Of the vehicles of that type name.
+    int32_t GetVehicleUpkeep(const KW50::str& typeName) const;
+    // What the base screen shows: buildings, craft, vehicles and staff.
+    int32_t GetMonthlyCost() const;
+    // What the organisation charges: buildings, craft and staff.
+    int32_t GetRunningCost() const;
+    // Charges the running costs one by one; false when any was not covered. Funds may go negative.
+    bool PayRunningCosts();
+    float GetRadarRange() const;
+    // The range once the radars under construction are complete.
+    float GetNextRadarRange() const;
+    float GetRadarRangeGainPercent() const;
+
+    // --- Loss and clearing ---
+    // The base is lost: airborne craft go to the nearest base with room for them and their troops (or are
+    // lost with them), the map marker is queued for removal, and everything left is deleted.
+    void Dismantle();
+    // Deletes the aircraft, vehicles, soldiers and buildings, in this order, and empties their lists.
+    void Empty();
+
+    // The radar level counting the radars under construction.
+    int32_t GetProjectedRadarLevel() const;
+    // Queues the base's marker window on the Earth view for deletion at the next geoscape update.
+    void QueueMarkerRemoval() const;
+
+    // --- Layout thumbnail ---
+    // Makes the 31 x 31 picture and loads the building pieces drawn on it.
+    void LoadThumbnailPieces();
+    // Draws the grid and a piece for each building of a size that has one.
+    void RefreshThumbnail();
 
     // --- Stores ---
     // 0 for null and disabled items, 2147483647 for unlimited ones, else the stock (an aircraft item

@@ -1,7 +1,12 @@
 #include "game/model/BuildingTech.h"
 
+#include "game/campaign/CurrentGame.h"
+#include "game/campaign/GameConfig.h"
 #include "game/campaign/SpreadsheetTable.h"
+#include "game/geoscape/GetModTexture.h"
+#include "game/model/Building.h"
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace KW50;
@@ -12,6 +17,11 @@ namespace Skarvelans
 namespace
 {
 constexpr float kMinutesPerDay = 24.0f * 60.0f;
+// The construction time of every building while the configuration's "oneDayHack" is set.
+constexpr float kHackConstructionMinutes = 1.0f;
+constexpr int32_t kNoRadarLevel = -1;
+constexpr int32_t kQuarterTurn = 90;
+constexpr int32_t kThreeQuarterTurn = 270;
 } // namespace
 
 BuildingTech::BuildingTech(const SpreadsheetTable& table, int32_t row)
@@ -47,6 +57,60 @@ BuildingTech::BuildingTech(const SpreadsheetTable& table, int32_t row)
     startingTech = table.GetBool(row, "StartingTech", startingTech);
     researchEfficiency = table.GetFloat(row, "SetResearchEfficiency", researchEfficiency);
     manufactureEfficiency = table.GetFloat(row, "SetManufactureEfficiency", manufactureEfficiency);
+    spareValue1 = radarStrength > 0 ? radarStrength : kNoRadarLevel;
+}
+
+Building* BuildingTech::CreateBuilding(int32_t cellX, int32_t cellY, int32_t rotation) const
+{
+    auto* building = new Building();
+    building->techName = name;
+    building->x = cellX;
+    building->y = cellY;
+    building->width = width;
+    building->height = height;
+    building->rotation = rotation;
+    building->upkeep = upkeep;
+    building->refund = cost / 2;
+    building->minutesLeft = GetCurrentConfig().oneDayHack ? kHackConstructionMinutes : constructionMinutes;
+    building->damage = damage;
+    building->accuracy = accuracy;
+    building->turretLevel = turretLevel;
+    building->spareValue1 = spareValue1;
+    building->spareValue2 = spareValue2;
+    building->spareValue3 = spareValue3;
+    building->manufactureEfficiency = manufactureEfficiency;
+    building->researchEfficiency = researchEfficiency;
+    building->cost = cost;
+    building->commandCenter = commandCenter;
+    building->researchSpace = researchSpace;
+    building->workshopSpace = workshopSpace;
+    building->livingSpace = livingSpace;
+    building->medicSpace = medicSpace;
+    building->medicalBoost = medicalBoost;
+    building->alienSpace = alienSpace;
+    building->garageSpace = garageSpace;
+    building->defence = defence;
+    building->hangarSpace = hangarSpace;
+    building->storageSpace = storageSpace;
+    building->radarStrength = radarStrength;
+    building->quantumDecryptor = quantumDecryptor;
+    str picture = texture;
+    if (rotation == kQuarterTurn || rotation == kThreeQuarterTurn)
+    {
+        std::swap(building->width, building->height);
+        picture += "_side";
+    }
+    building->image = GetModTexture(picture);
+    building->constructionImage = GetModTexture(picture + "_cons");
+    return building;
+}
+
+BuildingTech* FindBuildingTech(const str& name, const std::vector<std::shared_ptr<BuildingTech>>& types)
+{
+    const auto found =
+        std::find_if(types.begin(), types.end(),
+                     [&](const std::shared_ptr<BuildingTech>& type) { return type && type->name == name; });
+    return found == types.end() ? nullptr : found->get();
 }
 
 } // namespace Skarvelans

@@ -3,10 +3,13 @@
 #include "engine/foundation/str.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace Skarvelans
 {
 
+class Building;
 class SpreadsheetTable;
 
 // A building type: one row of the building table. The campaign reads the types once at start-up; the
@@ -21,6 +24,9 @@ public:
 
     const KW50::str& GetName() const { return name; }
     const KW50::str& GetTexture() const { return texture; }
+    // A new building of this type at the cell; a quarter turn swaps its size and takes the "_side"
+    // pictures. The caller owns it.
+    virtual Building* CreateBuilding(int32_t cellX, int32_t cellY, int32_t rotation) const;
 
     KW50::str name = "undefined";
     int32_t cost = 0;
@@ -34,8 +40,10 @@ public:
     int32_t damage = 0;
     int32_t accuracy = 0;
     int32_t turretLevel = 0;
-    // Three values no column sets; the buildings copy them.
-    int32_t spareValue1 = 0;
+    // Three values no column sets; the buildings copy them. The first is the radar level that a building
+    // under construction promises ("RadarStrength" when above 0, else -1), so that only radars raise the
+    // projected radar range.
+    int32_t spareValue1 = -1;
     int32_t spareValue2 = 0;
     int32_t spareValue3 = 0;
     bool commandCenter = false;
@@ -56,5 +64,9 @@ public:
     float manufactureEfficiency = -1.0f;
     float researchEfficiency = -1.0f;
 };
+
+// The type of that name (exact) in the list, or null.
+BuildingTech* FindBuildingTech(const KW50::str& name,
+                               const std::vector<std::shared_ptr<BuildingTech>>& types);
 
 } // namespace Skarvelans

@@ -144,6 +144,7 @@ void Corporation::Clear()
     {
         for (Vehicle* vehicle : base->vehicles)
             vehicle->ReleasePictures();
+        base->Empty();
     }
 }
 

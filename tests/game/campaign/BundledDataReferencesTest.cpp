@@ -87,7 +87,6 @@ const FilesToCome kFilesOfScreensToCome[] = {
     {"aircombat/", "air-combat screen"},
     {"sounds/aircombat_", "air-combat screen"},
     {"uitextures/vehicleweapons/", "vehicle equipment screen"},
-    {"buildings/", "base layout view"},
     {"vaskpedia/", "encyclopedia"},
     {"sounds/reload_", "combat window"},
 };

@@ -292,10 +292,10 @@ TEST(GameProgramTest, AVehicleShownOnScreenLetsGoOfItsPicturesAtShutdown)
 
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(riflePictured);
-    ASSERT_EQ(base->vehicles.size(), 1u);
     // The boarding picture of the Warden's cannon: two cells of 32 pixels.
     EXPECT_EQ(shownWidth, 64);
-    EXPECT_EQ(base->vehicles.front()->slotImage, nullptr);
+    // Clearing the organisation empties its bases: the vehicle went with its pictures.
+    EXPECT_TRUE(base->vehicles.empty());
     ASSERT_NE(rifle, nullptr);
     EXPECT_EQ(rifle->image, nullptr);
     EXPECT_EQ(rifle->dragImage, nullptr);

@@ -1,0 +1,170 @@
+#include "engine/render/TTexture.h"
+#include "game/campaign/FormatLocalizedText.h"
+#include "game/campaign/Game.h"
+#include "game/campaign/GameConfig.h"
+#include "game/campaign/ModList.h"
+#include "game/model/Airplane.h"
+#include "game/model/Base.h"
+#include "game/model/Building.h"
+#include "game/model/BuildingTech.h"
+#include "game/model/Soldier.h"
+#include "game/model/SoldierNameGenerator.h"
+#include "game/model/ThumbnailRefresher.h"
+#include "platform/CRuntimeRand.h"
+#include "tests/game/model/ModelTestSupport.h"
+#include "tests/support/NullFacadeFixture.h"
+#include "tests/support/RepositoryPath.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace Skarvelans
+{
+namespace
+{
+
+using KW50::str;
+using KW50::TPoint;
+
+constexpr uint32_t kLine = 0xff000000u;
+constexpr uint32_t kCell = 0xff808080u;
+
+// The bundled data and configuration with the engine's facade over them, and a new campaign's
+// organisation.
+class BundledBaseTest : public KW50::NullFacadeTest
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::copy(RepositoryPath("assets"), m_world / "assets",
+                              std::filesystem::copy_options::recursive);
+        StartFacade();
+        GetActiveMods().clear();
+        TiXmlDocument document(RepositoryPath("assets/gameconfig.xml").string().c_str());
+        ASSERT_TRUE(document.LoadFile()) << document.ErrorDesc();
+        config.Load(document, true);
+        game.LoadTables();
+        game.corporation.InitFromTables(config.startingMoney, game.buildingTechs, game.loadouts);
+    }
+    void TearDown() override
+    {
+        game.corporation.bases.clear();
+        game.ClearTables();
+        NullFacadeTest::TearDown();
+    }
+
+    // The thumbnail's pixels, row by row.
+    static std::vector<uint32_t> ReadThumbnail(Base& base)
+    {
+        std::vector<uint32_t> read;
+        uint32_t* pixels = nullptr;
+        int32_t pitch = 0;
+        EXPECT_TRUE(base.thumbnail->Lock(&pixels, &pitch, KW50::TTexture::kLockReadOnly));
+        if (!pixels)
+            return read;
+        for (int32_t y = 0; y < 31; ++y)
+            for (int32_t x = 0; x < 31; ++x)
+                read.push_back(pixels[y * pitch + x]);
+        base.thumbnail->Unlock();
+        return read;
+    }
+
+    GameConfig config;
+    Game game{config, CampaignShellLinks()};
+    ScopedCurrentGame current{game};
+};
+
+TEST_F(BundledBaseTest, TheFirstBaseHasItsLayoutSquadAndCraftAndLeavesMoney)
+{
+    EXPECT_GT(config.startingMoney, config.newBaseCost);
+    KW50::PlatformSrand(37);
+    SoldierNameGenerator::Get(true).random.Seed(37);
+    SoldierNameGenerator::Get(false).random.Seed(38);
+    config.startingSoldiers = 4;
+    Base base(TPoint(100, 100), "Base.North", "Europe");
+    game.corporation.bases.push_back(&base);
+    base.SetupStartingBase();
+    base.CreateStartingSquad();
+
+    std::vector<str> layout;
+    for (const Building* building : base.buildings)
+    {
+        layout.push_back(str::Format("%s %d,%d", building->techName.CStr(), building->x, building->y));
+        EXPECT_TRUE(building->IsComplete());
+        EXPECT_NE(building->GetImage(false), nullptr) << building->techName.CStr();
+    }
+    EXPECT_EQ(layout, (std::vector<str>{"CommandCenter 2,2", "Hangar 1,0", "Hangar 2,0", "Hangar 3,0",
+                                        "Hangar 4,0", "LivingQuarters 2,4", "Radar 1,4", "Storeroom 4,4",
+                                        "Laboratory 1,2", "Workshop 4,2"}));
+    EXPECT_GT(base.livingSpace, 0);
+    EXPECT_GT(base.GetRadarRange(), 0.0f);
+    ASSERT_GE(base.airplanes.size(), 1u);
+    EXPECT_LE(base.airplanes.size(), 3u);
+    EXPECT_EQ(base.airplanes.front()->GetTypeName(), str("airplane.human.carrack"));
+
+    ASSERT_EQ(base.soldiers.size(), 4u);
+    const char* roles[] = {"SoldierRoles.Assault", "SoldierRoles.Sniper", "SoldierRoles.Assault",
+                           "SoldierRoles.Rifleman"};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(base.soldiers[i]->loadoutName, FormatLocalizedText(roles[i])) << i;
+        EXPECT_EQ(base.soldiers[i]->aircraftName, base.airplanes.front()->GetName()) << i;
+        EXPECT_EQ(base.soldiers[i]->recoveringHitPoints, base.soldiers[i]->GetResilience());
+    }
+    EXPECT_EQ(ForcedPreNamedIndex(), -1);
+    base.Empty();
+}
+
+TEST_F(BundledBaseTest, TheThumbnailShowsTheGridWithPiecesOfTheDrawableSizes)
+{
+    Base base(TPoint(0, 0), "Base.North", "Europe");
+    std::vector<uint32_t> pixels = ReadThumbnail(base);
+    ASSERT_EQ(pixels.size(), 31u * 31u);
+    const uint32_t buildingPiece = pixels[11 * 31 + 11];
+    EXPECT_NE(buildingPiece, kCell) << "the command centre under construction";
+    EXPECT_EQ(pixels[0], kLine);
+    EXPECT_EQ(pixels[1 * 31 + 1], kCell);
+    EXPECT_EQ(pixels[5 * 31 + 3], kLine);
+    EXPECT_EQ(pixels[21 * 31 + 21], kCell) << "the piece ends with its cells";
+
+    // A 3 x 1 building has no piece; a finished 1 x 1 one has.
+    BuildingTech wide;
+    wide.width = 3;
+    wide.height = 1;
+    base.PlaceBuilding(wide, 0, 5, 0, true);
+    BuildingTech small;
+    small.width = 1;
+    small.height = 1;
+    base.PlaceBuilding(small, 5, 0, 0, true);
+    pixels = ReadThumbnail(base);
+    EXPECT_EQ(pixels[26 * 31 + 1], kCell);
+    EXPECT_EQ(pixels[26 * 31 + 11], kCell);
+    EXPECT_NE(pixels[1 * 31 + 26], kCell);
+    EXPECT_NE(pixels[1 * 31 + 26], buildingPiece) << "finished and under construction differ";
+    EXPECT_EQ(pixels[11 * 31 + 11], buildingPiece);
+}
+
+TEST_F(BundledBaseTest, TheResetTaskRedrawsItsBaseAndDoesNothingOnceTheBaseIsGone)
+{
+    auto* base = new Base(TPoint(0, 0), "Base.North", "Europe");
+    game.corporation.bases.push_back(base);
+    ASSERT_NE(base->thumbnailRefresher, nullptr);
+    ThumbnailRefresher* refresher = base->thumbnailRefresher;
+    uint32_t* pixels = nullptr;
+    int32_t pitch = 0;
+    ASSERT_TRUE(base->thumbnail->Lock(&pixels, &pitch, KW50::TTexture::kLockWriteOnly));
+    pixels[1 * pitch + 1] = 0xff0000ffu;
+    base->thumbnail->Unlock();
+    KW50::TPlatform::Get()->GetResetTaskList()->Update(KW50::TTask::kUpdatePhase);
+    EXPECT_EQ(ReadThumbnail(*base)[1 * 31 + 1], kCell);
+
+    game.corporation.bases.clear();
+    delete base;
+    EXPECT_TRUE(refresher->DoTask()) << "it stays on the list and finds nothing";
+}
+
+} // namespace
+} // namespace Skarvelans
