@@ -9,6 +9,18 @@ namespace
 {
 constexpr float kDegreesPerRadian = 57.295776f;
 constexpr float kFullCircle = 360.0f;
+// The facings by angle: +x is facing 3 across the 0-degree line, then every 45 degrees one facing less
+// (wrapping), with the sector borders rounded to whole degrees.
+constexpr float kFacing3Above = 338.0f;
+constexpr float kFacing3Below = 23.0f;
+constexpr int32_t kFacingPlusX = 3;
+constexpr int32_t kLastFacing = 4;
+struct tSector
+{
+    float above;
+    int32_t facing;
+};
+constexpr tSector kSectors[] = {{293.0f, 2}, {248.0f, 1}, {203.0f, 0}, {158.0f, 7}, {113.0f, 6}, {68.0f, 5}};
 } // namespace
 
 int32_t DirectionFromVector(float vx, float vy)
@@ -22,21 +34,14 @@ int32_t DirectionFromVector(float vx, float vy)
     float angle = std::atan2(-vy, vx) * kDegreesPerRadian;
     if (angle < 0.0f)
         angle += kFullCircle;
-    if (angle > 338.0f || angle < 23.0f)
-        return 3;
-    if (angle > 293.0f)
-        return 2;
-    if (angle > 248.0f)
-        return 1;
-    if (angle > 203.0f)
-        return 0;
-    if (angle > 158.0f)
-        return 7;
-    if (angle > 113.0f)
-        return 6;
-    if (angle > 68.0f)
-        return 5;
-    return 4;
+    if (angle > kFacing3Above || angle < kFacing3Below)
+        return kFacingPlusX;
+    for (const tSector& sector : kSectors)
+    {
+        if (angle > sector.above)
+            return sector.facing;
+    }
+    return kLastFacing;
 }
 
 int32_t DirectionBetweenTiles(const KW50::TPoint& from, const KW50::TPoint& to)
