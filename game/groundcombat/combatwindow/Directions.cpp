@@ -1,5 +1,6 @@
 #include "game/groundcombat/combatwindow/Directions.h"
 
+#include <array>
 #include <cmath>
 
 namespace Skarvelans
@@ -46,7 +47,21 @@ int32_t DirectionFromVector(float vx, float vy)
 
 int32_t DirectionBetweenTiles(const KW50::TPoint& from, const KW50::TPoint& to)
 {
-    return DirectionFromVector(static_cast<float>(to.x - from.x), static_cast<float>(to.y - from.y));
+    const int32_t dx = to.x - from.x;
+    const int32_t dy = to.y - from.y;
+    // Steps to a neighbouring tile, which the path search asks for most, come from a table of the same
+    // answers.
+    static const std::array<int32_t, 9> kNeighbourFacings = [] {
+        std::array<int32_t, 9> facings{};
+        for (int32_t y = -1; y <= 1; ++y)
+            for (int32_t x = -1; x <= 1; ++x)
+                facings[static_cast<size_t>((y + 1) * 3 + x + 1)] =
+                    DirectionFromVector(static_cast<float>(x), static_cast<float>(y));
+        return facings;
+    }();
+    if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1)
+        return kNeighbourFacings[static_cast<size_t>((dy + 1) * 3 + dx + 1)];
+    return DirectionFromVector(static_cast<float>(dx), static_cast<float>(dy));
 }
 
 } // namespace Skarvelans

@@ -378,7 +378,14 @@ bool CMovementGrid::AddNeighbour(tSearch& search, int32_t level, int32_t x, int3
             onOwnTile ? unit->GetFacing() : DirectionBetweenTiles({current.parentX, current.parentY}, here);
         const int32_t after = DirectionBetweenTiles(here, there);
         pathCost += unit->GetTurnCost(before, after);
-        turning = unit->GetTurnCost(onOwnTile ? unit->GetFacing() : after, DirectionBetweenTiles(there, target));
+        if (cell.targetFacing < 0)
+            cell.targetFacing = static_cast<int8_t>(DirectionBetweenTiles(there, target));
+        if (!cell.touched)
+        {
+            cell.touched = 1;
+            m_touched.push_back(index);
+        }
+        turning = unit->GetTurnCost(onOwnTile ? unit->GetFacing() : after, cell.targetFacing);
     }
     if (IsBurning(level, x, y))
         pathCost += kFireStepFactor * search.moveAP;

@@ -98,6 +98,8 @@ struct CMovementGrid::tSearchCell
     uint8_t closed = 0;
     uint8_t inOpenSet = 0;
     uint8_t touched = 0;
+    // The facing from the cell toward the search's target; -1 until first asked.
+    int8_t targetFacing = -1;
 };
 
 // The settings of one search.
