@@ -1,6 +1,10 @@
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 
 #include "engine/foundation/TPlatform.h"
+#include "game/groundcombat/map/CBattleMap.h"
+#include "game/groundcombat/map/CMovementGrid.h"
+
+#include <array>
 
 namespace Skarvelans
 {
@@ -13,6 +17,25 @@ CCombatWindow::CCombatWindow()
 }
 
 CCombatWindow::~CCombatWindow() = default;
+
+bool CCombatWindow::NeighbourTile(const KW50::TPoint& tile, int32_t direction, KW50::TPoint& out) const
+{
+    static constexpr int32_t kDirections = 8;
+    static constexpr std::array<KW50::TPoint, kDirections> kOffsets{
+        {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}}};
+    if (direction < 0)
+        direction += kDirections;
+    else if (direction >= kDirections)
+        direction -= kDirections;
+    if (!battleMap || direction < 0 || direction >= kDirections)
+        return false;
+    const KW50::TPoint& offset = kOffsets[static_cast<size_t>(direction)];
+    const KW50::TPoint neighbour(tile.x + offset.x, tile.y + offset.y);
+    if (neighbour.x < 0 || neighbour.y < 0 || neighbour.x >= battleMap->width || neighbour.y >= battleMap->height)
+        return false;
+    out = neighbour;
+    return true;
+}
 
 KW50::TWindow::TTypeTag CCombatWindow::GetCreateFn()
 {

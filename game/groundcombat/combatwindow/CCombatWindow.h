@@ -25,6 +25,8 @@ class TAnimatedSprite;
 namespace Skarvelans
 {
 
+class CBattleMap;
+class CMovementGrid;
 class CTileSprite;
 class Equipable;
 class ICharacter;
@@ -93,6 +95,10 @@ public:
     virtual bool RemoveTileSpriteLight(CTileSprite* sprite) = 0;
     virtual bool IsFireNear(int32_t x, int32_t y, int32_t level) = 0;
 
+    // The neighbour of a tile in a compass direction (0 up the rows, clockwise; -1 and 8 wrap once); false,
+    // leaving out alone, when it lies off the map or there is no map.
+    bool NeighbourTile(const KW50::TPoint& tile, int32_t direction, KW50::TPoint& out) const;
+
     // --- Doors ---
     virtual std::shared_ptr<CTileSprite> FindOpenableDoor(int32_t level, const KW50::TPoint& tile,
                                                           ICombatObject* unit, bool ignoreExploration) = 0;
@@ -147,9 +153,14 @@ public:
     // How far loading has come, 0 to 1: the loader thread writes it, the main thread's loading screen
     // reads it.
     std::atomic<float> loadingProgress{0.0f};
+    static constexpr int32_t kTilesetAlienBase = 6;
+    static constexpr int32_t kTilesetFinalMission = 10;
     // The battle tileset 0..10 of the mission being fought: 6 an alien base (always a night map), 7 the
     // player's base (always a day map), 8 and 9 towns, 10 the final mission.
     int32_t tilesetIndex = 0;
+    // The battle's map and movement grid, made when a battle opens.
+    std::unique_ptr<CBattleMap> battleMap;
+    std::unique_ptr<CMovementGrid> movementGrid;
 
 private:
     KW50::TMersenneTwister m_random;

@@ -14,6 +14,9 @@ class CTileSprite;
 class CFireSmoke : public IGameObject
 {
 public:
+    // The kind of a burning fire, which movement goes round; other kinds are smoke.
+    static constexpr int32_t kKindFire = 1;
+
     bool IsKindOf(int32_t kind, IGameObject** out) override
     {
         return IsKindOfType(kTypeFireSmoke, kind, out);
@@ -27,6 +30,7 @@ public:
     virtual void MoveTo(const KW50::TPoint& tile, int32_t level) = 0;
 
     std::shared_ptr<CTileSprite> sprite;
+    int32_t kind = 0;
 };
 
 } // namespace Skarvelans

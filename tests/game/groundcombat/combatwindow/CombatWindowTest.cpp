@@ -1,5 +1,7 @@
 #include "engine/foundation/TMersenneTwister.h"
 #include "game/groundcombat/combatwindow/BattleMutexGuard.h"
+#include "game/groundcombat/combatwindow/Directions.h"
+#include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/combatwindow/RandomIntInRange.h"
 #include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
 
@@ -122,6 +124,37 @@ TEST(CombatWindowTest, RandomIntInRangeCoversTheRangeBothEndsIncluded)
     const double u = same.NextDouble();
     generator.Seed(11);
     EXPECT_EQ(RandomIntInRange(generator, 10, 19), 10 + static_cast<int32_t>(u * 10.0));
+}
+
+TEST(CombatWindowTest, DirectionsBetweenTilesAreCompassFacings)
+{
+    const KW50::TPoint from(5, 5);
+    struct Case
+    {
+        KW50::TPoint to;
+        int32_t facing;
+    };
+    const Case cases[] = {{{5, 5}, 3}, {{6, 5}, 3}, {{5, 4}, 5}, {{4, 5}, 7}, {{5, 6}, 1},
+                          {{6, 6}, 2}, {{4, 6}, 0}, {{4, 4}, 6}, {{6, 4}, 4}, {{9, 6}, 3}};
+    for (const Case& c : cases)
+        EXPECT_EQ(DirectionBetweenTiles(from, c.to), c.facing) << c.to.x << "," << c.to.y;
+}
+
+TEST(CombatWindowTest, NeighbourTilesWrapTheDirectionOnceAndStayOnTheMap)
+{
+    RecordingGroundCombatWindow window;
+    KW50::TPoint out(-1, -1);
+    EXPECT_FALSE(window.NeighbourTile({1, 1}, 2, out)) << "no map";
+    window.battleMap = std::make_unique<CBattleMap>(4, 3, &window);
+    ASSERT_TRUE(window.NeighbourTile({1, 1}, -1, out));
+    EXPECT_EQ(out, KW50::TPoint(0, 0));
+    ASSERT_TRUE(window.NeighbourTile({1, 1}, 8, out));
+    EXPECT_EQ(out, KW50::TPoint(1, 0));
+    ASSERT_TRUE(window.NeighbourTile({1, 1}, 3, out));
+    EXPECT_EQ(out, KW50::TPoint(2, 2));
+    EXPECT_FALSE(window.NeighbourTile({3, 2}, 3, out));
+    EXPECT_EQ(out, KW50::TPoint(2, 2));
+    EXPECT_FALSE(window.NeighbourTile({1, 1}, 17, out));
 }
 
 } // namespace

@@ -1,0 +1,715 @@
+#include "game/groundcombat/map/CMovementGrid.h"
+
+#include "engine/foundation/Log.h"
+#include "engine/foundation/str.h"
+#include "game/campaign/SaveFile.h"
+#include "game/groundcombat/ai/CAIControl.h"
+#include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/groundcombat/controller/CConfig.h"
+#include "game/groundcombat/map/CBattleMap.h"
+#include "game/groundcombat/map/MovementGridSearch.h"
+#include "game/groundcombat/units/ICharacter.h"
+#include "game/groundcombat/weapons/CFireSmoke.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace Skarvelans
+{
+
+namespace
+{
+
+// The sides of a cell that face out of a rectangle, by the rectangle's edge the cell lies on.
+constexpr uint32_t Bit(int32_t side)
+{
+    return 1u << side;
+}
+constexpr uint32_t kFacesPlusX = Bit(1) | Bit(5) | Bit(8);
+constexpr uint32_t kFacesMinusX = Bit(3) | Bit(6) | Bit(7);
+constexpr uint32_t kFacesMinusY = Bit(2) | Bit(5) | Bit(6);
+constexpr uint32_t kFacesPlusY = Bit(4) | Bit(7) | Bit(8);
+
+uint32_t OutwardSides(int32_t x, int32_t y, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    uint32_t mask = 0;
+    if (x == x2)
+        mask |= kFacesPlusX;
+    if (x == x1)
+        mask |= kFacesMinusX;
+    if (y == y1)
+        mask |= kFacesMinusY;
+    if (y == y2)
+        mask |= kFacesPlusY;
+    return mask;
+}
+
+void Normalise(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2)
+{
+    if (x1 > x2)
+        std::swap(x1, x2);
+    if (y1 > y2)
+        std::swap(y1, y2);
+}
+
+// The mover kinds, with their obstacle thresholds and crushable values.
+constexpr int32_t kRestrictedThreshold = 0;
+constexpr int32_t kHeavyThreshold = 3;
+constexpr int32_t kVehicleThreshold = 2;
+constexpr int32_t kHoveringThreshold = 2;
+constexpr int32_t kWalkingThreshold = 1;
+// A vault is possible over a cell obstacle up to this class and inner sides up to the next.
+constexpr int32_t kVaultOwnObstacleMax = 1;
+constexpr int32_t kVaultSideMax = 2;
+// Vaultable side index -> side index of the cell, and the rectangle edge it faces out of.
+constexpr std::array<int32_t, tMoveCell::kVaultSides> kVaultSideIndex{1, 2, 3, 4};
+
+} // namespace
+
+// --- levels ---
+
+tMoveLevel::tMoveLevel(int32_t levelWidth, int32_t levelHeight, int32_t straightCost, int32_t diagonalCost)
+    : width(levelWidth), height(levelHeight), moveAP(straightCost), moveAPDiagonal(diagonalCost),
+      cells(static_cast<size_t>(levelWidth * levelHeight))
+{
+    for (tMoveCell& cell : cells)
+        InitCell(cell);
+}
+
+void tMoveLevel::InitCell(tMoveCell& cell) const
+{
+    cell = tMoveCell();
+    for (int32_t d = 0; d < tMoveCell::kDirections; ++d)
+    {
+        cell.dirPassable[static_cast<size_t>(d)] = defaultPassability;
+        cell.dirCost[static_cast<size_t>(d)] = d < tMoveCell::kStraightDirections ? moveAP : moveAPDiagonal;
+    }
+}
+
+void tMoveLevel::SetDirCosts(int32_t direction, int32_t value, int32_t x, int32_t y)
+{
+    if (!IsInside(x, y) || direction < 0 || direction > kAllDirections)
+        return;
+    tMoveCell& cell = Cell(x, y);
+    for (int32_t d = 0; d < tMoveCell::kDirections; ++d)
+    {
+        if (direction != kAllDirections && d != direction)
+            continue;
+        cell.dirPassable[static_cast<size_t>(d)] = value;
+        cell.dirCost[static_cast<size_t>(d)] =
+            value * (d < tMoveCell::kStraightDirections ? moveAP : moveAPDiagonal);
+    }
+    cell.defaultCosts = 0;
+}
+
+void tMoveLevel::SetSideValue(int32_t x, int32_t y, int32_t value, int32_t index)
+{
+    if (!IsInside(x, y) || index < 0 || index > kAllSides)
+        return;
+    tMoveCell& cell = Cell(x, y);
+    if (index == kAllSides)
+        cell.sideValue.fill(value);
+    else
+        cell.sideValue[static_cast<size_t>(index)] = value;
+}
+
+void tMoveLevel::SetCellLink(int32_t y, int32_t x, int32_t linkLevel, int32_t linkX, int32_t linkY)
+{
+    if (!IsInside(x, y) || !IsInside(linkX, linkY) || linkLevel < 0 || linkLevel >= tMoveCell::kNoLink)
+        return;
+    tMoveCell& cell = Cell(x, y);
+    cell.linkLevel = static_cast<uint8_t>(linkLevel);
+    cell.linkX = static_cast<uint8_t>(linkX);
+    cell.linkY = static_cast<uint8_t>(linkY);
+}
+
+// --- the grid ---
+
+CMovementGrid::CMovementGrid(CCombatWindow* window, CBattleMap* map)
+    : m_window(window), m_map(map), m_lists(std::make_unique<tCrossedLists>())
+{
+}
+
+CMovementGrid::~CMovementGrid() = default;
+
+tMoveLevel* CMovementGrid::AddLevel(int32_t width, int32_t height)
+{
+    if (width < 1 || height < 1 || width > kMaxLevelSide || height > kMaxLevelSide ||
+        GetLevelCount() >= kMaxLevels)
+    {
+        KW50::LogWrite(KW50::str::Format("Movement grid: a level of %d x %d tiles cannot be added (at most %d "
+                                         "levels of %d tiles a side).",
+                                         width, height, kMaxLevels, kMaxLevelSide));
+        return nullptr;
+    }
+    const CConfig* config = CConfig::GetInstance();
+    const int32_t moveAP = config ? static_cast<int32_t>(config->moveAP) : 0;
+    const int32_t moveAPDiagonal = config ? static_cast<int32_t>(config->moveAPDiagonal) : 0;
+    m_levelOffsets.push_back(m_search.size());
+    m_levels.push_back(std::make_unique<tMoveLevel>(width, height, moveAP, moveAPDiagonal));
+    m_links.emplace_back();
+    m_search.resize(m_search.size() + static_cast<size_t>(width * height));
+    return m_levels.back().get();
+}
+
+tMoveLevel* CMovementGrid::GetLevel(int32_t level)
+{
+    return level >= 0 && level < GetLevelCount() ? m_levels[static_cast<size_t>(level)].get() : nullptr;
+}
+
+const tMoveLevel* CMovementGrid::GetLevel(int32_t level) const
+{
+    return level >= 0 && level < GetLevelCount() ? m_levels[static_cast<size_t>(level)].get() : nullptr;
+}
+
+int32_t CMovementGrid::MissionKind() const
+{
+    return m_window ? m_window->tilesetIndex : 0;
+}
+
+bool CMovementGrid::IsEdgeBlocked(const tMoveLevel& grid, int32_t x, int32_t y, int32_t index) const
+{
+    if (!grid.IsInside(x, y) || index < 0 || index >= tMoveCell::kSides)
+        return false;
+    return grid.Cell(x, y).sideValue[static_cast<size_t>(index)] > 0;
+}
+
+bool CMovementGrid::GetCellPathInfo(int32_t y, int32_t x, const tMoveLevel& grid, int32_t& linkLevel,
+                                    int32_t& linkX, int32_t& linkY) const
+{
+    if (!grid.IsInside(x, y))
+        return false;
+    const tMoveCell& cell = grid.Cell(x, y);
+    if (cell.linkLevel == tMoveCell::kNoLink || cell.linkX == tMoveCell::kNoLink ||
+        cell.linkY == tMoveCell::kNoLink)
+        return false;
+    linkLevel = cell.linkLevel;
+    linkX = cell.linkX;
+    linkY = cell.linkY;
+    return true;
+}
+
+bool CMovementGrid::IsCellOpen(int32_t level, int32_t x, int32_t y) const
+{
+    const tMoveLevel* grid = GetLevel(level);
+    return grid && grid->IsInside(x, y) && grid->Cell(x, y).hasFloor;
+}
+
+// --- links ---
+
+bool CMovementGrid::AddLink(int32_t level1, int32_t x1, int32_t y1, int32_t level2, int32_t x2, int32_t y2,
+                            int32_t cost)
+{
+    tMoveLevel* grid = GetLevel(level1);
+    if (!grid || !GetLevel(level2))
+        return false;
+    auto byte = [](int32_t value) { return static_cast<uint8_t>(value); };
+    m_links[static_cast<size_t>(level1)].push_back({byte(x1), byte(y1), byte(level2), byte(x2), byte(y2), byte(cost)});
+    m_links[static_cast<size_t>(level2)].push_back({byte(x2), byte(y2), byte(level1), byte(x1), byte(y1), byte(cost)});
+    // Stairs are walled in along their length so that units enter them only at the ends.
+    if (x1 == x2)
+    {
+        for (int32_t y = y1; y <= y2; ++y)
+        {
+            grid->SetSideValue(x1, y, tMoveCell::kWall, 1);
+            grid->SetSideValue(x1, y, tMoveCell::kWall, 3);
+        }
+    }
+    else
+    {
+        for (int32_t x = x1; x <= x2; ++x)
+        {
+            grid->SetSideValue(x, y1, tMoveCell::kWall, 2);
+            grid->SetSideValue(x, y1, tMoveCell::kWall, 4);
+        }
+    }
+    return true;
+}
+
+const tMoveLink* CMovementGrid::FindLinkAt(int32_t level, int32_t x, int32_t y) const
+{
+    if (!GetLevel(level))
+        return nullptr;
+    for (const tMoveLink& link : m_links[static_cast<size_t>(level)])
+    {
+        if (link.x == x && link.y == y)
+            return &link;
+    }
+    return nullptr;
+}
+
+void CMovementGrid::RemoveLink(int32_t level, int32_t x, int32_t y)
+{
+    if (!GetLevel(level))
+        return;
+    std::vector<tMoveLink>& links = m_links[static_cast<size_t>(level)];
+    auto found = std::find_if(links.begin(), links.end(),
+                              [&](const tMoveLink& link) { return link.x == x && link.y == y; });
+    if (found != links.end())
+        links.erase(found);
+}
+
+// --- units and areas ---
+
+bool CMovementGrid::IsUnexploredFor(int32_t x, int32_t level, int32_t y, const ICombatObject* unit) const
+{
+    if (!unit || !unit->IsPlayerSide() || !m_map || !m_map->IsInside(level, x, y))
+        return false;
+    return m_map->GetCell(level, y, x).flags[0] == 0;
+}
+
+bool CMovementGrid::IsAreaFree(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                               const ICombatObject* unit) const
+{
+    const tMoveLevel* grid = GetLevel(level);
+    if (!grid)
+        return false;
+    for (int32_t y = y1; y <= y2; ++y)
+    {
+        for (int32_t x = x1; x <= x2; ++x)
+        {
+            if (!grid->IsInside(x, y))
+                return false;
+            const ICombatObject* occupant = grid->Cell(x, y).occupant;
+            if (!occupant || occupant == unit)
+                continue;
+            if (allowOccupiedTarget && level == m_targetLevel && x == m_targetX && y == m_targetY)
+                continue;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CMovementGrid::CanUnitFit(const ICombatObject* unit, int32_t level, int32_t x, int32_t y)
+{
+    allowOccupiedTarget = false;
+    if (!unit)
+        return false;
+    const int32_t size = unit->GetSize();
+    const int32_t low = (size - 1) / 2;
+    return IsAreaFree(level, x - low, y - low, x + size - low - 1, y + size - low - 1, unit);
+}
+
+bool CMovementGrid::GetFootprintCells(const ICombatObject* unit, int32_t level, int32_t x, int32_t y) const
+{
+    const int32_t size = unit ? unit->GetSize() : 1;
+    const int32_t low = (size - 1) / 2;
+    return TestStepFor(tMover(), level, x - low, y - low, x + size - low - 1, y + size - low - 1, tCrossed(),
+                       nullptr);
+}
+
+bool CMovementGrid::CanMoveBetween(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const
+{
+    return TestStepFor(tMover(), level, x1, y1, x2, y2, tCrossed(), nullptr);
+}
+
+bool CMovementGrid::CanEnterCell(int32_t level, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY,
+                                 const ICombatObject* character) const
+{
+    const tMoveLevel* grid = GetLevel(level);
+    if (!grid || !grid->IsInside(fromX, fromY) || !grid->IsInside(toX, toY))
+        return false;
+    const tMoveCell& target = grid->Cell(toX, toY);
+    if (!target.hasFloor || target.occupant)
+        return false;
+    const tUnitMoveFlags flags = GetUnitMoveFlags(character);
+    const bool vehicle = character && character->isVehicle;
+    const bool restricted = character && !character->IsPlayerSide() &&
+                            (MissionKind() == CCombatWindow::kTilesetAlienBase ||
+                             MissionKind() == CCombatWindow::kTilesetFinalMission);
+    return !TestStepFor(MoverFor(flags.hovering, vehicle, flags.heavy, restricted), level, fromX, fromY, toX, toY,
+                        tCrossed(), nullptr);
+}
+
+tUnitMoveFlags CMovementGrid::GetUnitMoveFlags(const ICombatObject* unit)
+{
+    tUnitMoveFlags flags;
+    if (!unit)
+        return flags;
+    const auto* character = dynamic_cast<const ICharacter*>(unit);
+    if (character && !unit->isVehicle)
+        flags.jumpPack = (character->armour && character->armour->jumpPack) || character->HasAbility("Jetpack");
+    flags.heavy = unit->isHeavy || (character && character->HasAbility("Heavy"));
+    flags.teleportation = character && character->HasAbility("Teleportation");
+    if (unit->IsPlayerSide())
+    {
+        const CArmourBase* armour = unit->GetArmour();
+        flags.hovering = armour && armour->hovering;
+    }
+    else if (const CAIControl* ai = CAIControl::GetInstance())
+    {
+        flags.hovering = ai->GetMovementProperties(*unit).hovering != 0;
+    }
+    return flags;
+}
+
+// --- obstacle rules ---
+
+CMovementGrid::tMover CMovementGrid::MoverFor(bool hovering, bool vehicle, bool heavy, bool restricted) const
+{
+    tMover mover;
+    if (restricted)
+    {
+        mover.threshold = kRestrictedThreshold;
+    }
+    else if (heavy)
+    {
+        mover.threshold = kHeavyThreshold;
+        mover.crushable = hovering ? std::array<int32_t, 3>{4, 4, 3} : std::array<int32_t, 3>{1, 2, 3};
+        mover.ownObstacleCrushable = vehicle;
+    }
+    else if (vehicle)
+    {
+        mover.threshold = kVehicleThreshold;
+        mover.crushable = hovering ? std::array<int32_t, 3>{4, 4, 4} : std::array<int32_t, 3>{1, 2, 4};
+        mover.ownObstacleCrushable = true;
+    }
+    else
+    {
+        mover.threshold = hovering ? kHoveringThreshold : kWalkingThreshold;
+    }
+    return mover;
+}
+
+bool CMovementGrid::TestStep(bool hovering, bool vehicle, int32_t level, int32_t x1, int32_t y1, int32_t x2,
+                             int32_t y2, bool heavy, bool restricted, const std::vector<tCrushedSide>& crossed,
+                             std::vector<tCrushedSide>& newCrossings) const
+{
+    tCrossed known;
+    known.plain = &crossed;
+    return TestStepFor(MoverFor(hovering, vehicle, heavy, restricted), level, x1, y1, x2, y2, known,
+                       &newCrossings);
+}
+
+bool CMovementGrid::TestStepFor(const tMover& mover, int32_t level, int32_t x1, int32_t y1, int32_t x2,
+                                int32_t y2, const tCrossed& crossed,
+                                std::vector<tCrushedSide>* newCrossings) const
+{
+    const tMoveLevel* grid = GetLevel(level);
+    if (!grid)
+        return true;
+    Normalise(x1, y1, x2, y2);
+    for (int32_t y = y1; y <= y2; ++y)
+    {
+        for (int32_t x = x1; x <= x2; ++x)
+        {
+            if (!grid->IsInside(x, y))
+                return true;
+            const tMoveCell& cell = grid->Cell(x, y);
+            const uint32_t outward = OutwardSides(x, y, x1, y1, x2, y2);
+            for (int32_t side = 0; side < tMoveCell::kSides; ++side)
+            {
+                const int32_t value = cell.sideValue[static_cast<size_t>(side)];
+                if (value == 0 || (outward & Bit(side)))
+                    continue;
+                if (value > mover.threshold)
+                    return true;
+                if (!mover.IsCrushable(value))
+                    continue;
+                if (side == 0 && !mover.ownObstacleCrushable)
+                    return true;
+                const tCrushedSide crushed{static_cast<uint8_t>(level), static_cast<uint8_t>(x),
+                                           static_cast<uint8_t>(y), static_cast<uint8_t>(side)};
+                if (newCrossings && !crossed.Contains(crushed))
+                    newCrossings->push_back(crushed);
+            }
+        }
+    }
+    return false;
+}
+
+bool CMovementGrid::IsTargetBlocked(bool hovering, bool vehicle, int32_t level, int32_t x, int32_t y, bool heavy,
+                                    bool restricted, const ICombatObject* unit) const
+{
+    const tMoveLevel* grid = GetLevel(level);
+    if (!grid || !grid->IsInside(x, y))
+        return true;
+    const tMover mover = MoverFor(hovering, vehicle, heavy, restricted);
+    auto ownBlocks = [&](const tMoveCell& cell) {
+        const int32_t own = cell.sideValue[0];
+        return own > mover.threshold || (!mover.ownObstacleCrushable && own != 0 && mover.IsCrushable(own));
+    };
+    // The four straight ways in, by the target's side index 1..4: +x, -y, -x, +y; the neighbour on that
+    // way and the neighbour's side that faces the target.
+    struct tWay
+    {
+        int32_t dx;
+        int32_t dy;
+        int32_t facingSide;
+    };
+    static constexpr std::array<tWay, 4> kWays{{{1, 0, 3}, {0, -1, 4}, {-1, 0, 1}, {0, 1, 2}}};
+    std::array<bool, 4> closed{};
+    const tMoveCell& target = grid->Cell(x, y);
+    if (!IsUnexploredFor(x, level, y, unit))
+    {
+        if (ownBlocks(target))
+            return true;
+        for (size_t way = 0; way < kWays.size(); ++way)
+            closed[way] = target.sideValue[way + 1] > mover.threshold;
+        if (std::all_of(closed.begin(), closed.end(), [](bool c) { return c; }))
+            return true;
+    }
+    for (size_t way = 0; way < kWays.size(); ++way)
+    {
+        const int32_t nx = x + kWays[way].dx;
+        const int32_t ny = y + kWays[way].dy;
+        if (!grid->IsInside(nx, ny) || IsUnexploredFor(nx, level, ny, unit))
+            continue;
+        const tMoveCell& neighbour = grid->Cell(nx, ny);
+        if (neighbour.sideValue[static_cast<size_t>(kWays[way].facingSide)] > mover.threshold ||
+            ownBlocks(neighbour))
+            closed[way] = true;
+    }
+    return std::all_of(closed.begin(), closed.end(), [](bool c) { return c; });
+}
+
+bool CMovementGrid::FindSpanningWall(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                                     int32_t& doorValue, uint8_t& playerOnly) const
+{
+    doorValue = 0;
+    playerOnly = 0;
+    const tMoveLevel* grid = GetLevel(level);
+    if (!grid)
+        return false;
+    Normalise(x1, y1, x2, y2);
+    const int32_t width = x2 - x1 + 1;
+    const int32_t height = y2 - y1 + 1;
+    // A move along x crosses doors on the cells and on their x sides, one along y those on the y sides.
+    const uint32_t looked = width > height ? (Bit(0) | Bit(1) | Bit(3)) : (Bit(0) | Bit(2) | Bit(4));
+    const int32_t spanning = std::min(width - 1, height - 1) + 1;
+    int32_t runSide = -1;
+    int32_t runValue = 0;
+    uint8_t runPlayerOnly = 0;
+    int32_t runLength = 0;
+    for (int32_t y = y1; y <= y2; ++y)
+    {
+        for (int32_t x = x1; x <= x2; ++x)
+        {
+            if (!grid->IsInside(x, y))
+                return false;
+            const tMoveCell& cell = grid->Cell(x, y);
+            const uint32_t sides = looked & ~OutwardSides(x, y, x1, y1, x2, y2);
+            for (int32_t side = 0; side < tMoveCell::kDoorSlots; ++side)
+            {
+                const int32_t value = cell.doorValue[static_cast<size_t>(side)];
+                if (!(sides & Bit(side)) || value == 0)
+                    continue;
+                const uint8_t only = cell.playerOnlyDoor[static_cast<size_t>(side)];
+                if (side == runSide && value == runValue && only == runPlayerOnly)
+                {
+                    ++runLength;
+                }
+                else
+                {
+                    runSide = side;
+                    runValue = value;
+                    runPlayerOnly = only;
+                    runLength = 1;
+                }
+                if (runLength == spanning)
+                {
+                    doorValue = runValue;
+                    playerOnly = runPlayerOnly;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+bool CMovementGrid::IsAreaClear(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const
+{
+    const tMoveLevel* grid = GetLevel(level);
+    if (!grid)
+        return true;
+    Normalise(x1, y1, x2, y2);
+    bool vaultable = false;
+    for (int32_t y = y1; y <= y2; ++y)
+    {
+        for (int32_t x = x1; x <= x2; ++x)
+        {
+            if (!grid->IsInside(x, y))
+                return true;
+            const tMoveCell& cell = grid->Cell(x, y);
+            if (cell.sideValue[0] > kVaultOwnObstacleMax)
+                return false;
+            const uint32_t outward = OutwardSides(x, y, x1, y1, x2, y2);
+            for (int32_t side = 1; side < tMoveCell::kSides; ++side)
+            {
+                if (!(outward & Bit(side)) && cell.sideValue[static_cast<size_t>(side)] > kVaultSideMax)
+                    return false;
+            }
+            for (size_t vault = 0; vault < kVaultSideIndex.size(); ++vault)
+            {
+                if (cell.vaultable[vault] && !(outward & Bit(kVaultSideIndex[vault])))
+                    vaultable = true;
+            }
+        }
+    }
+    return vaultable;
+}
+
+bool CMovementGrid::CountCrushableGrass(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                                        const std::vector<tCrushedSide>& crossed,
+                                        std::vector<tCrushedSide>& newSpots) const
+{
+    tCrossed known;
+    known.plain = &crossed;
+    return CountGrassFor(level, x1, y1, x2, y2, known, &newSpots) > 0;
+}
+
+int32_t CMovementGrid::CountGrassFor(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                                     const tCrossed& crossed, std::vector<tCrushedSide>* newSpots) const
+{
+    const tMoveLevel* grid = GetLevel(level);
+    if (!grid)
+        return 0;
+    Normalise(x1, y1, x2, y2);
+    int32_t count = 0;
+    for (int32_t y = y1; y <= y2; ++y)
+    {
+        for (int32_t x = x1; x <= x2; ++x)
+        {
+            if (!grid->IsInside(x, y))
+                return 0;
+            const tMoveCell& cell = grid->Cell(x, y);
+            const uint32_t outward = OutwardSides(x, y, x1, y1, x2, y2);
+            for (int32_t side = 0; side < tMoveCell::kSides; ++side)
+            {
+                if (!cell.crushableGrass[static_cast<size_t>(side)] || (outward & Bit(side)))
+                    continue;
+                const tCrushedSide spot{static_cast<uint8_t>(level), static_cast<uint8_t>(x),
+                                        static_cast<uint8_t>(y), static_cast<uint8_t>(side)};
+                if (crossed.Contains(spot))
+                    continue;
+                ++count;
+                if (newSpots)
+                    newSpots->push_back(spot);
+            }
+        }
+    }
+    return count;
+}
+
+bool CMovementGrid::IsBurning(int32_t level, int32_t x, int32_t y) const
+{
+    if (!m_map || !m_map->IsInside(level, x, y))
+        return false;
+    for (IGameObject* object : m_map->GetCell(level, y, x).objects)
+    {
+        IGameObject* typed = nullptr;
+        if (object->IsKindOf(IGameObject::kTypeFireSmoke, &typed) &&
+            static_cast<CFireSmoke*>(typed)->kind == CFireSmoke::kKindFire)
+            return true;
+    }
+    return false;
+}
+
+// --- save record ---
+
+void CMovementGrid::Save(SaveFile& file) const
+{
+    file.WriteUInt32(static_cast<uint32_t>(m_links.size()));
+    for (const std::vector<tMoveLink>& links : m_links)
+    {
+        file.WriteUInt32(static_cast<uint32_t>(links.size()));
+        for (const tMoveLink& link : links)
+        {
+            const uint8_t bytes[] = {link.x, link.y, link.targetLevel, link.targetX, link.targetY, link.cost};
+            file.WriteBytes(bytes, sizeof(bytes));
+        }
+    }
+    std::vector<uint8_t> linked;
+    std::vector<uint8_t> escapes;
+    for (size_t level = 0; level < m_levels.size(); ++level)
+    {
+        const tMoveLevel& grid = *m_levels[level];
+        for (int32_t y = 0; y < grid.height; ++y)
+        {
+            for (int32_t x = 0; x < grid.width; ++x)
+            {
+                const tMoveCell& cell = grid.Cell(x, y);
+                const auto l = static_cast<uint8_t>(level);
+                const auto cx = static_cast<uint8_t>(x);
+                const auto cy = static_cast<uint8_t>(y);
+                if (cell.linkLevel != tMoveCell::kNoLink && cell.linkX != tMoveCell::kNoLink &&
+                    cell.linkY != tMoveCell::kNoLink)
+                    linked.insert(linked.end(), {l, cx, cy, cell.linkLevel, cell.linkX, cell.linkY});
+                if (cell.escapeCell)
+                    escapes.insert(escapes.end(), {l, cx, cy});
+            }
+        }
+    }
+    constexpr size_t kLinkedCellBytes = 6;
+    constexpr size_t kEscapeCellBytes = 3;
+    file.WriteUInt32(static_cast<uint32_t>(linked.size() / kLinkedCellBytes));
+    file.WriteBytes(linked.data(), linked.size());
+    if (MissionKind() != CCombatWindow::kTilesetFinalMission)
+        return;
+    file.WriteUInt32(static_cast<uint32_t>(escapes.size() / kEscapeCellBytes));
+    file.WriteBytes(escapes.data(), escapes.size());
+}
+
+bool CMovementGrid::Load(SaveFile& file)
+{
+    constexpr int32_t kAnyCount = std::numeric_limits<int32_t>::max();
+    constexpr size_t kCountBytes = 4;
+    constexpr size_t kLinkBytes = 6;
+    constexpr size_t kEscapeBytes = 3;
+    auto fail = [] {
+        KW50::LogWrite("Saved movement grid: the record is cut short or damaged; the battle cannot be loaded.");
+        return false;
+    };
+    int32_t lists = 0;
+    if (!file.ReadCount(lists, kAnyCount, kCountBytes))
+        return fail();
+    for (int32_t list = 0; list < lists; ++list)
+    {
+        int32_t count = 0;
+        if (!file.ReadCount(count, kAnyCount, kLinkBytes))
+            return fail();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            tMoveLink link;
+            uint8_t bytes[kLinkBytes];
+            if (!file.ReadBytes(bytes, sizeof(bytes)))
+                return fail();
+            link = {bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5]};
+            // Links of levels this battle lacks, or leading to one, are read and dropped.
+            if (list < GetLevelCount() && link.targetLevel < GetLevelCount())
+                m_links[static_cast<size_t>(list)].push_back(link);
+        }
+    }
+    int32_t linked = 0;
+    if (!file.ReadCount(linked, kAnyCount, kLinkBytes))
+        return fail();
+    for (int32_t i = 0; i < linked; ++i)
+    {
+        uint8_t bytes[kLinkBytes];
+        if (!file.ReadBytes(bytes, sizeof(bytes)))
+            return fail();
+        tMoveLevel* grid = GetLevel(bytes[0]);
+        if (grid && bytes[3] < GetLevelCount())
+            grid->SetCellLink(bytes[2], bytes[1], bytes[3], bytes[4], bytes[5]);
+    }
+    if (MissionKind() != CCombatWindow::kTilesetFinalMission)
+        return true;
+    int32_t escapes = 0;
+    if (!file.ReadCount(escapes, kAnyCount, kEscapeBytes))
+        return fail();
+    for (int32_t i = 0; i < escapes; ++i)
+    {
+        uint8_t bytes[kEscapeBytes];
+        if (!file.ReadBytes(bytes, sizeof(bytes)))
+            return fail();
+        tMoveLevel* grid = GetLevel(bytes[0]);
+        if (grid && grid->IsInside(bytes[1], bytes[2]))
+            grid->Cell(bytes[1], bytes[2]).escapeCell = 1;
+    }
+    return true;
+}
+
+} // namespace Skarvelans

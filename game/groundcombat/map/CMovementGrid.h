@@ -1,0 +1,307 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace Skarvelans
+{
+
+class CBattleMap;
+class CCombatWindow;
+class ICombatObject;
+class SaveFile;
+
+// One tile of a level of the movement grid: how a unit may enter it, the obstacles on its sides, its doors,
+// vaultable sides and crushable grass, its teleporter link and the unit standing there.
+struct tMoveCell
+{
+    // Directions of a step, (dx, dy): 0 (-1, 0), 1 (0, +1), 2 (+1, 0), 3 (0, -1), 4 (-1, +1), 5 (+1, +1),
+    // 6 (+1, -1), 7 (-1, -1); 0 to 3 are straight.
+    static constexpr int32_t kDirections = 8;
+    static constexpr int32_t kStraightDirections = 4;
+    // Side indices: 0 the cell itself, 1 +x, 2 -y, 3 -x, 4 +y, 5 (+x, -y), 6 (-x, -y), 7 (-x, +y), 8 (+x, +y).
+    static constexpr int32_t kSides = 9;
+    // Doors use the cell and its four straight sides.
+    static constexpr int32_t kDoorSlots = 5;
+    // Vaultable sides: 0 +x, 1 -y, 2 -x, 3 +y.
+    static constexpr int32_t kVaultSides = 4;
+    static constexpr uint8_t kNoLink = 255;
+    // The side value that links between levels write.
+    static constexpr int32_t kWall = 4;
+    static constexpr int32_t kDoorClosed = 1;
+    static constexpr int32_t kDoorOpen = 2;
+
+    // Passability factor per direction; 0 closes the direction.
+    std::array<int32_t, kDirections> dirPassable{};
+    // Action points to enter in that direction: the factor times the level's straight or diagonal cost.
+    std::array<int32_t, kDirections> dirCost{};
+    uint8_t defaultCosts = 1;
+    ICombatObject* occupant = nullptr;
+    // Obstacle class of the cell and of each side: 0 none, 1 to 4 rising strength.
+    std::array<int32_t, kSides> sideValue{};
+    std::array<uint8_t, kVaultSides> vaultable{};
+    // 0 none, 1 closed, 2 open; other values are doors that all but vehicles pass freely.
+    std::array<int32_t, kDoorSlots> doorValue{};
+    std::array<uint8_t, kDoorSlots> playerOnlyDoor{};
+    uint8_t hasFloor = 0;
+    // Teleporter link: a unit stepping here is carried on to the linked cell.
+    uint8_t linkLevel = kNoLink;
+    uint8_t linkX = kNoLink;
+    uint8_t linkY = kNoLink;
+    // A soldier of the player who ends a move here leaves the battlefield.
+    uint8_t escapeCell = 0;
+    std::array<uint8_t, kSides> crushableGrass{};
+};
+
+// A way from one tile to a tile of another (or the same) level for a cost: stairs and the like. Six bytes,
+// also in saves.
+struct tMoveLink
+{
+    uint8_t x = 0;
+    uint8_t y = 0;
+    uint8_t targetLevel = 0;
+    uint8_t targetX = 0;
+    uint8_t targetY = 0;
+    uint8_t cost = 0;
+};
+
+// An obstacle side or grass spot that a path has crossed already and does not pay for again.
+struct tCrushedSide
+{
+    uint8_t level = 0;
+    uint8_t x = 0;
+    uint8_t y = 0;
+    uint8_t side = 0;
+
+    bool operator==(const tCrushedSide& other) const
+    {
+        return level == other.level && x == other.x && y == other.y && side == other.side;
+    }
+};
+
+// One level of the movement grid: rows of cells and the step costs it was made with.
+struct tMoveLevel
+{
+    // SetDirCosts and SetSideValue take this to set every direction or side.
+    static constexpr int32_t kAllDirections = 8;
+    static constexpr int32_t kAllSides = 9;
+
+    tMoveLevel(int32_t levelWidth, int32_t levelHeight, int32_t straightCost, int32_t diagonalCost);
+
+    bool IsInside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    // Cell access does not clip: callers test IsInside first.
+    tMoveCell& Cell(int32_t x, int32_t y) { return cells[static_cast<size_t>(y * width + x)]; }
+    const tMoveCell& Cell(int32_t x, int32_t y) const { return cells[static_cast<size_t>(y * width + x)]; }
+    void InitCell(tMoveCell& cell) const;
+    // Sets the passability of one direction (or all) and its cost; nothing outside the level.
+    void SetDirCosts(int32_t direction, int32_t value, int32_t x, int32_t y);
+    // Sets the obstacle class of one side (or all nine); nothing outside the level.
+    void SetSideValue(int32_t x, int32_t y, int32_t value, int32_t index);
+    // Links the cell to (linkX, linkY) of linkLevel; nothing unless both lie inside this level.
+    void SetCellLink(int32_t y, int32_t x, int32_t linkLevel, int32_t linkX, int32_t linkY);
+
+    int32_t width;
+    int32_t height;
+    int32_t defaultPassability = 1;
+    int32_t moveAP;
+    int32_t moveAPDiagonal;
+    // Rows of width cells.
+    std::vector<tMoveCell> cells;
+};
+
+// A step of a path: the tile and the action points of stepping into it.
+struct tPathStep
+{
+    uint8_t x = 0;
+    uint8_t y = 0;
+    int16_t cost = 0;
+};
+
+// The steps of a path on one level, from the target's side back toward the start.
+struct tPathSegment
+{
+    int32_t level = 0;
+    std::vector<tPathStep> steps;
+};
+
+// A found path: segments from the target's level back to the start's; the start is the last step of the
+// last segment, with cost 0. Units take their next step from the end.
+using tPath = std::vector<tPathSegment>;
+
+// An entry of the search's open set, taken in (key, x, y, level) order.
+struct tPathNode
+{
+    int32_t key = 0;
+    uint8_t x = 0;
+    uint8_t y = 0;
+    uint8_t level = 0;
+
+    bool operator<(const tPathNode& other) const
+    {
+        if (key != other.key)
+            return key < other.key;
+        if (x != other.x)
+            return x < other.x;
+        if (y != other.y)
+            return y < other.y;
+        return level < other.level;
+    }
+};
+
+// How a unit moves, from its armour, abilities and AI properties.
+struct tUnitMoveFlags
+{
+    bool jumpPack = false;
+    bool heavy = false;
+    bool teleportation = false;
+    bool hovering = false;
+};
+
+// The walking map of a battle: for every tile of every level whether a unit can stand there, what stepping
+// in costs from each direction, the obstacles, doors, vaultable sides and crushable grass, the units
+// standing there, teleporter links and links between levels; and the path search over it, whose result
+// stays in the grid until the next search. The combat window makes it and adds a level per map level; map
+// assembly adds the links; units mark their footprints. Coordinates are bytes, so a level is at most 255
+// tiles a side. Main thread (the loader thread while a battle is built).
+class CMovementGrid
+{
+public:
+    static constexpr int32_t kMaxLevelSide = 255;
+    static constexpr int32_t kMaxLevels = 255;
+
+    // The window gives the mission kind, the map the explored flags and fires; either may be null.
+    CMovementGrid(CCombatWindow* window, CBattleMap* map);
+    CMovementGrid(const CMovementGrid&) = delete;
+    CMovementGrid& operator=(const CMovementGrid&) = delete;
+    ~CMovementGrid();
+
+    // A level of fresh cells; null, with a log line, when a side is below 1 or above kMaxLevelSide or there
+    // are kMaxLevels levels already.
+    tMoveLevel* AddLevel(int32_t width, int32_t height);
+    tMoveLevel* GetLevel(int32_t level);
+    const tMoveLevel* GetLevel(int32_t level) const;
+    int32_t GetLevelCount() const { return static_cast<int32_t>(m_levels.size()); }
+
+    bool IsEdgeBlocked(const tMoveLevel& grid, int32_t x, int32_t y, int32_t index) const;
+    // The teleporter link of a cell; false when it has none.
+    bool GetCellPathInfo(int32_t y, int32_t x, const tMoveLevel& grid, int32_t& linkLevel, int32_t& linkX,
+                         int32_t& linkY) const;
+    // Whether a unit can stand in the cell; false outside the grid.
+    bool IsCellOpen(int32_t level, int32_t x, int32_t y) const;
+
+    // Links (x1, y1) of level1 and (x2, y2) of level2 both ways and walls in the stretch between the two
+    // points on level1 (given from the smaller to the larger coordinate). False when a level is missing.
+    bool AddLink(int32_t level1, int32_t x1, int32_t y1, int32_t level2, int32_t x2, int32_t y2, int32_t cost);
+    const tMoveLink* FindLinkAt(int32_t level, int32_t x, int32_t y) const;
+    void RemoveLink(int32_t level, int32_t x, int32_t y);
+    const std::vector<tMoveLink>& GetLinks(int32_t level) const { return m_links[static_cast<size_t>(level)]; }
+
+    // Whether the cell is unknown ground to a unit of the player's side.
+    bool IsUnexploredFor(int32_t x, int32_t level, int32_t y, const ICombatObject* unit) const;
+    // Whether the rectangle lies inside the level and no other unit stands in it (while a search allows an
+    // occupied target, the target's occupant does not count).
+    bool IsAreaFree(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                    const ICombatObject* unit) const;
+    bool CanUnitFit(const ICombatObject* unit, int32_t level, int32_t x, int32_t y);
+    // Whether an obstacle inside the unit's footprint at (x, y) blocks it, by the plain walking rules.
+    bool GetFootprintCells(const ICombatObject* unit, int32_t level, int32_t x, int32_t y) const;
+    // Whether the plain walking rules forbid the step between the two cells.
+    bool CanMoveBetween(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
+    bool CanEnterCell(int32_t level, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY,
+                      const ICombatObject* character) const;
+
+    // Whether an obstacle inside the rectangle blocks the mover; the sides it would crush that are not in
+    // crossed are added to newCrossings.
+    bool TestStep(bool hovering, bool vehicle, int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                  bool heavy, bool restricted, const std::vector<tCrushedSide>& crossed,
+                  std::vector<tCrushedSide>& newCrossings) const;
+    // Whether no path can reach the target: walls close all four straight ways into it.
+    bool IsTargetBlocked(bool hovering, bool vehicle, int32_t level, int32_t x, int32_t y, bool heavy,
+                         bool restricted, const ICombatObject* unit) const;
+    // A door that spans a move over the rectangle: its value and player-only byte.
+    bool FindSpanningWall(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t& doorValue,
+                          uint8_t& playerOnly) const;
+    // Whether a vault is possible over the rectangle.
+    bool IsAreaClear(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
+    // The grass spots of the rectangle not in crossed, appended to newSpots; true when there are any.
+    bool CountCrushableGrass(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                             const std::vector<tCrushedSide>& crossed, std::vector<tCrushedSide>& newSpots) const;
+    static tUnitMoveFlags GetUnitMoveFlags(const ICombatObject* unit);
+
+    // --- path search ---
+    // The cheapest way for the unit (or a unit of size 1 without flags when null); true when found.
+    bool FindPathForUnit(const ICombatObject* unit, int32_t startLevel, int32_t startX, int32_t startY,
+                         int32_t targetLevel, int32_t targetX, int32_t targetY, bool allowOccupiedTarget,
+                         bool limitByAP);
+    // The AI's search: no teleporting, no occupied target, limited by the unit's free action points.
+    bool FindPathAI(const ICombatObject* unit, int32_t startLevel, int32_t startX, int32_t startY,
+                    int32_t targetLevel, int32_t targetX, int32_t targetY);
+    bool FindPath(int32_t startLevel, int32_t startX, int32_t startY, int32_t targetLevel, int32_t targetX,
+                  int32_t targetY, bool heavy, bool jumpPack, bool hovering, bool teleportation, int32_t size,
+                  const ICombatObject* unit, bool allowOccupiedTarget, bool limitByAP);
+    // The path of the last successful search; with mayTeleport a walk dearer than teleporting becomes a
+    // teleport.
+    void GetPath(tPath& path, bool mayTeleport);
+    // The action points of a path for the unit, turns included, walked from the unit's tile.
+    int32_t GetPathCost(const ICombatObject* unit, const tPath& path) const;
+    // Whether the last path found is a teleport.
+    bool IsTeleportPath() const { return m_teleportPath; }
+    bool allowOccupiedTarget = false;
+
+    // Writes the links, the linked cells and, in the final mission, the escape cells.
+    void Save(SaveFile& file) const;
+    // Reads what Save wrote; false, with a log line, when the record is short or damaged.
+    bool Load(SaveFile& file);
+
+private:
+    struct tSearchCell;
+    struct tSearch;
+    struct tMover;
+    struct tCrossed;
+    class tCrossedLists;
+
+    int32_t MissionKind() const;
+    tMover MoverFor(bool hovering, bool vehicle, bool heavy, bool restricted) const;
+    bool TestStepFor(const tMover& mover, int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                     const tCrossed& crossed, std::vector<tCrushedSide>* newCrossings) const;
+    int32_t CountGrassFor(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const tCrossed& crossed,
+                          std::vector<tCrushedSide>* newSpots) const;
+    bool IsBurning(int32_t level, int32_t x, int32_t y) const;
+    size_t CellIndex(int32_t level, int32_t x, int32_t y) const;
+    void ResetSearch();
+    bool MakeTeleportPath(int32_t startLevel, int32_t startX, int32_t startY, int32_t targetLevel,
+                          int32_t targetX, int32_t targetY, bool teleportation);
+    void ExpandNode(tSearch& search, const tPathNode& node);
+    void ExpandNeighbour(tSearch& search, const tPathNode& node, int32_t dx, int32_t dy, int32_t direction,
+                         int32_t baseCost);
+    // Adds or improves the cell's entry in the open set; false when it is outside, closed or beyond the
+    // action-point limit. The index of the cell's search record when it was added or improved, else -1.
+    bool AddNeighbour(tSearch& search, int32_t level, int32_t x, int32_t y, int32_t stepCost,
+                      const tPathNode& current, int64_t& added);
+
+    CCombatWindow* m_window;
+    CBattleMap* m_map;
+    std::vector<std::unique_ptr<tMoveLevel>> m_levels;
+    std::vector<std::vector<tMoveLink>> m_links;
+    // The first search record of each level.
+    std::vector<size_t> m_levelOffsets;
+
+    // The last search.
+    std::vector<tSearchCell> m_search;
+    std::vector<size_t> m_touched;
+    std::set<tPathNode> m_openSet;
+    std::unique_ptr<tCrossedLists> m_lists;
+    int32_t m_startLevel = 0;
+    int32_t m_startX = 0;
+    int32_t m_startY = 0;
+    int32_t m_targetLevel = 0;
+    int32_t m_targetX = 0;
+    int32_t m_targetY = 0;
+    bool m_teleportPath = false;
+    tPath m_preparedPath;
+};
+
+} // namespace Skarvelans

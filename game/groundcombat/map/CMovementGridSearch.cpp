@@ -1,0 +1,538 @@
+#include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/groundcombat/combatwindow/Directions.h"
+#include "game/groundcombat/controller/CConfig.h"
+#include "game/groundcombat/map/CMovementGrid.h"
+#include "game/groundcombat/map/MovementGridSearch.h"
+#include "game/groundcombat/units/ICharacter.h"
+#include "game/groundcombat/weapons/IItem.h"
+#include "game/model/Equipable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace Skarvelans
+{
+
+namespace
+{
+
+// A burning cell costs this many straight steps more, so that the search goes round fire when it can.
+constexpr int64_t kFireStepFactor = 1000;
+// Units carrying the combat window's own items (a carried body and the like) in a hand cannot vault.
+constexpr int32_t kHandSlots = 2;
+
+// The eight moves of a node in the order they are tried: (dx, dy, direction of the grid, diagonal).
+struct tMove
+{
+    int32_t dx;
+    int32_t dy;
+    int32_t direction;
+    bool diagonal;
+};
+constexpr std::array<tMove, 8> kMoves{{{1, 0, 2, false},
+                                       {-1, 0, 0, false},
+                                       {0, 1, 1, false},
+                                       {0, -1, 3, false},
+                                       {1, -1, 6, true},
+                                       {-1, -1, 7, true},
+                                       {-1, 1, 4, true},
+                                       {1, 1, 5, true}}};
+
+int16_t ClampStepCost(int32_t cost)
+{
+    return static_cast<int16_t>(std::clamp<int32_t>(cost, std::numeric_limits<int16_t>::min(),
+                                                    std::numeric_limits<int16_t>::max()));
+}
+
+bool HoldsCombatItem(const ICombatObject* unit)
+{
+    const auto* character = dynamic_cast<const ICharacter*>(unit);
+    if (!character)
+        return false;
+    for (int32_t slot = 0; slot < kHandSlots; ++slot)
+    {
+        const IItem* item = character->GetItemInSlot(slot);
+        if (item && item->kind == Equipable::kCombatItem)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+size_t CMovementGrid::CellIndex(int32_t level, int32_t x, int32_t y) const
+{
+    return m_levelOffsets[static_cast<size_t>(level)] +
+           static_cast<size_t>(y * m_levels[static_cast<size_t>(level)]->width + x);
+}
+
+void CMovementGrid::ResetSearch()
+{
+    for (size_t index : m_touched)
+        m_search[index] = tSearchCell();
+    m_touched.clear();
+    m_openSet.clear();
+    m_lists->Clear();
+    m_preparedPath.clear();
+}
+
+bool CMovementGrid::FindPathForUnit(const ICombatObject* unit, int32_t startLevel, int32_t startX, int32_t startY,
+                                    int32_t targetLevel, int32_t targetX, int32_t targetY,
+                                    bool allowOccupied, bool limitByAP)
+{
+    m_teleportPath = false;
+    const tUnitMoveFlags flags = GetUnitMoveFlags(unit);
+    return FindPath(startLevel, startX, startY, targetLevel, targetX, targetY, flags.heavy, flags.jumpPack,
+                    flags.hovering, flags.teleportation, unit ? unit->GetSize() : 1, unit, allowOccupied,
+                    limitByAP);
+}
+
+bool CMovementGrid::FindPathAI(const ICombatObject* unit, int32_t startLevel, int32_t startX, int32_t startY,
+                               int32_t targetLevel, int32_t targetX, int32_t targetY)
+{
+    m_teleportPath = false;
+    const tUnitMoveFlags flags = GetUnitMoveFlags(unit);
+    return FindPath(startLevel, startX, startY, targetLevel, targetX, targetY, flags.heavy, flags.jumpPack,
+                    flags.hovering, false, unit ? unit->GetSize() : 1, unit, false, true);
+}
+
+bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY, int32_t targetLevel,
+                             int32_t targetX, int32_t targetY, bool heavy, bool jumpPack, bool hovering,
+                             bool teleportation, int32_t size, const ICombatObject* unit, bool allowOccupied,
+                             bool limitByAP)
+{
+    ResetSearch();
+    const tMoveLevel* startGrid = GetLevel(startLevel);
+    const tMoveLevel* targetGrid = GetLevel(targetLevel);
+    if (!startGrid || !targetGrid || !startGrid->IsInside(startX, startY) ||
+        !targetGrid->IsInside(targetX, targetY))
+        return false;
+    if (!targetGrid->Cell(targetX, targetY).hasFloor && !jumpPack)
+        return false;
+
+    tSearch search;
+    search.unit = unit;
+    search.vehicle = unit && unit->isVehicle;
+    const bool restricted = unit && unit->side == ICombatObject::kSideAI &&
+                            (MissionKind() == CCombatWindow::kTilesetAlienBase ||
+                             MissionKind() == CCombatWindow::kTilesetFinalMission);
+    if (IsTargetBlocked(hovering, search.vehicle, targetLevel, targetX, targetY, heavy, restricted, unit))
+        return false;
+
+    m_startLevel = startLevel;
+    m_startX = startX;
+    m_startY = startY;
+    m_targetLevel = targetLevel;
+    m_targetX = targetX;
+    m_targetY = targetY;
+    allowOccupiedTarget = allowOccupied;
+    const size_t startIndex = CellIndex(startLevel, startX, startY);
+    tSearchCell& start = m_search[startIndex];
+    start.pathCost = 0;
+    start.key = 0;
+    start.inOpenSet = 1;
+    start.touched = 1;
+    start.parentX = static_cast<uint8_t>(startX);
+    start.parentY = static_cast<uint8_t>(startY);
+    start.parentLevel = static_cast<uint8_t>(startLevel);
+    m_touched.push_back(startIndex);
+    m_openSet.insert({0, static_cast<uint8_t>(startX), static_cast<uint8_t>(startY),
+                      static_cast<uint8_t>(startLevel)});
+
+    if (startLevel != targetLevel && teleportation)
+        return MakeTeleportPath(startLevel, startX, startY, targetLevel, targetX, targetY, teleportation);
+
+    search.mover = MoverFor(hovering, search.vehicle, heavy, restricted);
+    search.heavy = heavy;
+    search.jumpPack = jumpPack;
+    search.hovering = hovering;
+    search.playerSide = unit && unit->IsPlayerSide();
+    search.mayVault = !hovering && !heavy && !search.vehicle && !HoldsCombatItem(unit);
+    search.limitByAP = limitByAP && unit;
+    search.freeAP = unit ? unit->GetFreeAP() : 0;
+    search.footprintLow = -((size - 1) / 2);
+    search.footprintHigh = size - (size - 1) / 2 - 1;
+    if (const CConfig* config = CConfig::GetInstance())
+    {
+        search.moveAP = static_cast<int32_t>(config->moveAP);
+        search.moveAPDiagonal = static_cast<int32_t>(config->moveAPDiagonal);
+        search.doorOpenAP = static_cast<int32_t>(config->doorOpenAP);
+        search.jumpPackVertAP = static_cast<int32_t>(config->jumpPackVertAP);
+        search.jumpPackHorzAP = static_cast<int32_t>(config->jumpPackHorzAP);
+        search.jumpPackHorzAPDiag = static_cast<int32_t>(config->jumpPackHorzAPDiag);
+        search.extraVaultAP = static_cast<int32_t>(config->extraVaultAP);
+        search.crushableGrassAP = static_cast<int32_t>(config->crushableGrassAP);
+    }
+
+    while (!m_openSet.empty())
+    {
+        const tPathNode node = *m_openSet.begin();
+        m_openSet.erase(m_openSet.begin());
+        if (node.level == targetLevel && node.x == targetX && node.y == targetY)
+            return true;
+        ExpandNode(search, node);
+    }
+    return false;
+}
+
+void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
+{
+    const size_t index = CellIndex(node.level, node.x, node.y);
+    tSearchCell& current = m_search[index];
+    current.closed = 1;
+    current.inOpenSet = 0;
+    const tMoveLevel& grid = *m_levels[node.level];
+    const tMoveCell& cell = grid.Cell(node.x, node.y);
+    const bool unexplored = IsUnexploredFor(node.x, node.level, node.y, search.unit);
+
+    // A unit that walks onto a teleporter is carried on, unless it has just arrived through it.
+    int32_t linkLevel = 0;
+    int32_t linkX = 0;
+    int32_t linkY = 0;
+    if (!search.vehicle && GetCellPathInfo(node.y, node.x, grid, linkLevel, linkX, linkY) &&
+        IsCellOpen(linkLevel, linkX, linkY) && !unexplored &&
+        IsAreaFree(linkLevel, linkX, linkY, linkX, linkY, search.unit))
+    {
+        int64_t added = -1;
+        const bool linked = AddNeighbour(search, linkLevel, linkX, linkY, 0, node, added);
+        if (added >= 0)
+            m_search[static_cast<size_t>(added)].crushed = current.crushed;
+        const bool isStart = node.level == m_startLevel && node.x == m_startX && node.y == m_startY;
+        if (linked && !isStart)
+        {
+            const tMoveCell& parent = m_levels[current.parentLevel]->Cell(current.parentX, current.parentY);
+            const bool arrivedByLink =
+                parent.linkLevel == node.level && parent.linkX == node.x && parent.linkY == node.y;
+            if (!arrivedByLink)
+                return;
+        }
+    }
+
+    for (const tMove& move : kMoves)
+        ExpandNeighbour(search, node, move.dx, move.dy, move.direction,
+                        move.diagonal ? search.moveAPDiagonal : search.moveAP);
+
+    if (const tMoveLink* link = FindLinkAt(node.level, node.x, node.y))
+    {
+        if (IsAreaFree(link->targetLevel, link->targetX, link->targetY, link->targetX + 1, link->targetY + 1,
+                       search.unit))
+        {
+            int64_t added = -1;
+            AddNeighbour(search, link->targetLevel, link->targetX, link->targetY, link->cost, node, added);
+        }
+    }
+
+    if (search.jumpPack)
+    {
+        int64_t added = -1;
+        if (node.level > 0 && !cell.hasFloor)
+            AddNeighbour(search, node.level - 1, node.x, node.y, search.jumpPackVertAP, node, added);
+        if (node.level + 1 < GetLevelCount() && !IsCellOpen(node.level + 1, node.x, node.y))
+            AddNeighbour(search, node.level + 1, node.x, node.y, search.jumpPackVertAP, node, added);
+    }
+}
+
+void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int32_t dx, int32_t dy,
+                                    int32_t direction, int32_t baseCost)
+{
+    const int32_t level = node.level;
+    const tMoveLevel& grid = *m_levels[static_cast<size_t>(level)];
+    const int32_t x = node.x + dx;
+    const int32_t y = node.y + dy;
+    if (!grid.IsInside(x, y))
+        return;
+    const tMoveCell& cell = grid.Cell(x, y);
+    const tMoveCell& from = grid.Cell(node.x, node.y);
+    if (!search.jumpPack && !cell.hasFloor)
+        return;
+
+    // The footprint after the move, and the rectangle the move sweeps.
+    const int32_t newX1 = x + search.footprintLow;
+    const int32_t newY1 = y + search.footprintLow;
+    const int32_t newX2 = x + search.footprintHigh;
+    const int32_t newY2 = y + search.footprintHigh;
+    const int32_t sweptX1 = std::min(newX1, newX1 - dx);
+    const int32_t sweptY1 = std::min(newY1, newY1 - dy);
+    const int32_t sweptX2 = std::max(newX2, newX2 - dx);
+    const int32_t sweptY2 = std::max(newY2, newY2 - dy);
+    const bool diagonal = dx != 0 && dy != 0;
+    const tSearchCell& current = m_search[CellIndex(level, node.x, node.y)];
+    int64_t added = -1;
+
+    // Nothing is known of unexplored ground, so nothing there is tested.
+    if (IsUnexploredFor(x, level, y, search.unit))
+    {
+        if (IsUnexploredFor(node.x, level, node.y, search.unit))
+        {
+            AddNeighbour(search, level, x, y, baseCost, node, added);
+            return;
+        }
+    }
+    else if (!IsAreaFree(level, newX1, newY1, newX2, newY2, search.unit))
+    {
+        return;
+    }
+
+    int32_t cost = cell.dirCost[static_cast<size_t>(direction)];
+    if (cost <= 0 && search.hovering)
+        cost = search.moveAP;
+    if (cost <= 0)
+        return;
+
+    tCrossed crossedGrass;
+    crossedGrass.lists = m_lists.get();
+    crossedGrass.list = current.grass;
+    tCrossed crossedSides;
+    crossedSides.lists = m_lists.get();
+    crossedSides.list = current.crushed;
+    search.newCrushed.clear();
+    search.newGrass.clear();
+    auto addGrass = [&] {
+        if (!search.hovering)
+            cost = SaturatingAdd(cost, int64_t{search.crushableGrassAP} *
+                                           CountGrassFor(level, sweptX1, sweptY1, sweptX2, sweptY2, crossedGrass,
+                                                         &search.newGrass));
+    };
+
+    if (!diagonal)
+    {
+        int32_t door = 0;
+        uint8_t playerOnly = 0;
+        if (FindSpanningWall(level, sweptX1, sweptY1, sweptX2, sweptY2, door, playerOnly) &&
+            (door == tMoveCell::kDoorOpen || (!search.vehicle && (!playerOnly || search.playerSide))))
+        {
+            if (door == tMoveCell::kDoorClosed)
+                cost = SaturatingAdd(cost, search.doorOpenAP);
+            addGrass();
+            const int32_t crushed = current.crushed;
+            const int32_t grass = current.grass;
+            if (AddNeighbour(search, level, x, y, cost, node, added) && added >= 0)
+            {
+                tSearchCell& reached = m_search[static_cast<size_t>(added)];
+                reached.crushed = crushed;
+                reached.grass = m_lists->Append(grass, search.newGrass);
+            }
+            return;
+        }
+    }
+
+    if (!diagonal && search.mayVault && IsAreaClear(level, sweptX1, sweptY1, sweptX2, sweptY2))
+    {
+        cost = SaturatingAdd(cost, search.extraVaultAP);
+    }
+    else
+    {
+        if (TestStepFor(search.mover, level, sweptX1, sweptY1, sweptX2, sweptY2, crossedSides,
+                        &search.newCrushed))
+            return;
+        if (search.jumpPack && (!from.hasFloor || !cell.hasFloor))
+        {
+            cost = diagonal ? search.jumpPackHorzAPDiag : search.jumpPackHorzAP;
+            search.newCrushed.clear();
+        }
+        else
+        {
+            // Each side crushed on the way makes the step dearer; walkers pay twice what vehicles do.
+            const int64_t perCrossing = search.vehicle ? 1 : 2;
+            const int64_t crossings = static_cast<int64_t>(search.newCrushed.size());
+            cost = SaturatingAdd(0, int64_t{cost} * (1 + perCrossing * crossings));
+        }
+    }
+    addGrass();
+    const int32_t crushed = current.crushed;
+    const int32_t grass = current.grass;
+    if (AddNeighbour(search, level, x, y, cost, node, added) && added >= 0)
+    {
+        tSearchCell& reached = m_search[static_cast<size_t>(added)];
+        reached.crushed = m_lists->Append(crushed, search.newCrushed);
+        reached.grass = m_lists->Append(grass, search.newGrass);
+    }
+}
+
+bool CMovementGrid::AddNeighbour(tSearch& search, int32_t level, int32_t x, int32_t y, int32_t stepCost,
+                                 const tPathNode& node, int64_t& added)
+{
+    added = -1;
+    const tMoveLevel* grid = GetLevel(level);
+    if (!grid || !grid->IsInside(x, y))
+        return false;
+    const size_t index = CellIndex(level, x, y);
+    tSearchCell& cell = m_search[index];
+    if (cell.closed)
+        return false;
+    const tSearchCell& current = m_search[CellIndex(node.level, node.x, node.y)];
+    if (search.limitByAP && current.spentAP > search.freeAP)
+        return false;
+
+    const ICombatObject* unit = search.unit;
+    const KW50::TPoint here(node.x, node.y);
+    const KW50::TPoint there(x, y);
+    const KW50::TPoint target(m_targetX, m_targetY);
+    int64_t pathCost = int64_t{current.pathCost} + stepCost;
+    int64_t turning = 0;
+    if (unit)
+    {
+        const bool onOwnTile = node.level == unit->level && here == unit->tile;
+        const int32_t before =
+            onOwnTile ? unit->GetFacing() : DirectionBetweenTiles({current.parentX, current.parentY}, here);
+        const int32_t after = DirectionBetweenTiles(here, there);
+        pathCost += unit->GetTurnCost(before, after);
+        if (cell.targetFacing < 0)
+            cell.targetFacing = static_cast<int8_t>(DirectionBetweenTiles(there, target));
+        if (!cell.touched)
+        {
+            cell.touched = 1;
+            m_touched.push_back(index);
+        }
+        turning = unit->GetTurnCost(onOwnTile ? unit->GetFacing() : after, cell.targetFacing);
+    }
+    if (IsBurning(level, x, y))
+        pathCost += kFireStepFactor * search.moveAP;
+    const int32_t g = SaturatingAdd(pathCost, 0);
+
+    // The estimate of the rest: diagonal steps as far as they go, straight ones after, the turn toward the
+    // target and the climbs between levels.
+    const bool floor = grid->Cell(x, y).hasFloor != 0;
+    const int64_t straight = floor ? search.moveAP : search.jumpPackHorzAP;
+    const int64_t diagonal = floor ? search.moveAPDiagonal : search.jumpPackHorzAPDiag;
+    const int32_t distanceX = std::abs(m_targetX - x);
+    const int32_t distanceY = std::abs(m_targetY - y);
+    const double low = std::min(distanceX, distanceY);
+    const double high = std::max(distanceX, distanceY);
+    const double estimate = std::sqrt(2.0 * low * low) * static_cast<double>(diagonal) +
+                            (high - low) * static_cast<double>(straight) + static_cast<double>(turning) +
+                            static_cast<double>(std::abs(m_targetLevel - level)) * search.jumpPackVertAP;
+    const int32_t key = SaturatingAdd(static_cast<int64_t>(estimate), g);
+
+    if (cell.inOpenSet && g >= cell.pathCost)
+        return true;
+    if (cell.inOpenSet)
+        m_openSet.erase({cell.key, static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(level)});
+    if (!cell.touched)
+    {
+        cell.touched = 1;
+        m_touched.push_back(index);
+    }
+    cell.key = key;
+    cell.pathCost = g;
+    cell.inOpenSet = 1;
+    cell.parentX = node.x;
+    cell.parentY = node.y;
+    cell.parentLevel = node.level;
+    cell.stepCost = stepCost;
+    cell.spentAP = SaturatingAdd(current.spentAP, stepCost);
+    cell.crushed = tCrossedLists::kEmpty;
+    cell.grass = tCrossedLists::kEmpty;
+    m_openSet.insert({key, static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(level)});
+    added = static_cast<int64_t>(index);
+    return true;
+}
+
+bool CMovementGrid::MakeTeleportPath(int32_t startLevel, int32_t startX, int32_t startY, int32_t targetLevel,
+                                     int32_t targetX, int32_t targetY, bool teleportation)
+{
+    const tMoveLevel* startGrid = GetLevel(startLevel);
+    const tMoveLevel* targetGrid = GetLevel(targetLevel);
+    if (!teleportation || !startGrid || !targetGrid || !startGrid->IsInside(startX, startY) ||
+        !targetGrid->IsInside(targetX, targetY) || !targetGrid->Cell(targetX, targetY).hasFloor)
+        return false;
+    m_startLevel = startLevel;
+    m_startX = startX;
+    m_startY = startY;
+    m_targetLevel = targetLevel;
+    m_targetX = targetX;
+    m_targetY = targetY;
+    allowOccupiedTarget = false;
+    const CConfig* config = CConfig::GetInstance();
+    const int32_t teleportAP = config ? static_cast<int32_t>(config->teleportAP) : 0;
+    m_preparedPath.clear();
+    m_preparedPath.push_back(
+        {targetLevel, {{static_cast<uint8_t>(targetX), static_cast<uint8_t>(targetY), ClampStepCost(teleportAP)}}});
+    if (startLevel != targetLevel)
+        m_preparedPath.push_back({startLevel, {}});
+    m_preparedPath.back().steps.push_back({static_cast<uint8_t>(startX), static_cast<uint8_t>(startY), 0});
+    m_teleportPath = true;
+    return true;
+}
+
+void CMovementGrid::GetPath(tPath& path, bool mayTeleport)
+{
+    path.clear();
+    if (m_targetLevel == m_startLevel && m_targetX == m_startX && m_targetY == m_startY)
+        return;
+    if (m_teleportPath)
+    {
+        path = m_preparedPath;
+        return;
+    }
+    if (!GetLevel(m_targetLevel) || !GetLevel(m_startLevel))
+        return;
+    const tSearchCell& target = m_search[CellIndex(m_targetLevel, m_targetX, m_targetY)];
+    if (target.pathCost < 0)
+        return;
+
+    int64_t total = 0;
+    if (!allowOccupiedTarget || target.parentLevel == m_targetLevel)
+        path.push_back({m_targetLevel, {}});
+    if (!allowOccupiedTarget)
+    {
+        path.back().steps.push_back(
+            {static_cast<uint8_t>(m_targetX), static_cast<uint8_t>(m_targetY), ClampStepCost(target.stepCost)});
+        total += target.stepCost;
+    }
+    int32_t level = target.parentLevel;
+    int32_t x = target.parentX;
+    int32_t y = target.parentY;
+    // A parent chain longer than the grid has cells cannot come from a finished search.
+    for (size_t walked = 0; walked <= m_search.size(); ++walked)
+    {
+        const tSearchCell& cell = m_search[CellIndex(level, x, y)];
+        if (path.empty() || path.back().level != level)
+            path.push_back({level, {}});
+        path.back().steps.push_back({static_cast<uint8_t>(x), static_cast<uint8_t>(y), ClampStepCost(cell.stepCost)});
+        total += cell.stepCost;
+        if (level == m_startLevel && x == m_startX && y == m_startY)
+            break;
+        level = cell.parentLevel;
+        x = cell.parentX;
+        y = cell.parentY;
+    }
+
+    const CConfig* config = CConfig::GetInstance();
+    const int64_t teleportAP = config ? config->teleportAP : 0;
+    if (mayTeleport && total > teleportAP && path.size() == 1 && path.front().steps.size() >= 2)
+    {
+        std::vector<tPathStep>& steps = path.front().steps;
+        steps.erase(steps.begin() + 1, steps.end() - 1);
+        steps.front().cost = ClampStepCost(static_cast<int32_t>(teleportAP));
+        steps.back().cost = 0;
+        m_teleportPath = true;
+    }
+}
+
+int32_t CMovementGrid::GetPathCost(const ICombatObject* unit, const tPath& path) const
+{
+    // Walked as the unit walks it: from the start at the back to the target at the front.
+    int64_t cost = 0;
+    KW50::TPoint previous = unit ? unit->tile : KW50::TPoint();
+    int32_t facing = unit ? unit->GetFacing() : 0;
+    for (auto segment = path.rbegin(); segment != path.rend(); ++segment)
+    {
+        for (auto step = segment->steps.rbegin(); step != segment->steps.rend(); ++step)
+        {
+            cost += step->cost;
+            const KW50::TPoint tile(step->x, step->y);
+            if (!unit || tile == previous)
+                continue;
+            const int32_t direction = DirectionFromVector(static_cast<float>(tile.x - previous.x),
+                                                          static_cast<float>(tile.y - previous.y));
+            cost += unit->GetTurnCost(facing, direction);
+            facing = direction;
+            previous = tile;
+        }
+    }
+    return SaturatingAdd(cost, 0);
+}
+
+} // namespace Skarvelans

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "game/groundcombat/map/CMovementGrid.h"
+
+#include <limits>
+
+namespace Skarvelans
+{
+
+// The obstacle rules of one kind of mover: sides above the threshold block, sides of a crushable value
+// are crossed by crushing them.
+struct CMovementGrid::tMover
+{
+    int32_t threshold = 1;
+    std::array<int32_t, 3> crushable{tMoveCell::kWall, tMoveCell::kWall, tMoveCell::kWall};
+    bool ownObstacleCrushable = false;
+
+    bool IsCrushable(int32_t value) const
+    {
+        return value == crushable[0] || value == crushable[1] || value == crushable[2];
+    }
+};
+
+// The lists of crossed sides and grass spots of the search's nodes, shared: a list is the index of its last
+// entry, and each entry points to the one before, so a node's list is its parent's list with the new
+// entries in front and is never copied.
+class CMovementGrid::tCrossedLists
+{
+public:
+    static constexpr int32_t kEmpty = -1;
+
+    void Clear() { m_entries.clear(); }
+    bool Contains(int32_t list, const tCrushedSide& side) const
+    {
+        for (int32_t at = list; at != kEmpty; at = m_entries[static_cast<size_t>(at)].previous)
+        {
+            if (m_entries[static_cast<size_t>(at)].side == side)
+                return true;
+        }
+        return false;
+    }
+    int32_t Append(int32_t list, const std::vector<tCrushedSide>& sides)
+    {
+        for (const tCrushedSide& side : sides)
+        {
+            m_entries.push_back({side, list});
+            list = static_cast<int32_t>(m_entries.size() - 1);
+        }
+        return list;
+    }
+
+private:
+    struct tEntry
+    {
+        tCrushedSide side;
+        int32_t previous;
+    };
+    std::vector<tEntry> m_entries;
+};
+
+// What a test of sides has crossed already: a plain list, or a shared list of the search.
+struct CMovementGrid::tCrossed
+{
+    const std::vector<tCrushedSide>* plain = nullptr;
+    const tCrossedLists* lists = nullptr;
+    int32_t list = tCrossedLists::kEmpty;
+
+    bool Contains(const tCrushedSide& side) const
+    {
+        if (plain)
+        {
+            for (const tCrushedSide& crossed : *plain)
+            {
+                if (crossed == side)
+                    return true;
+            }
+        }
+        return lists && lists->Contains(list, side);
+    }
+};
+
+// The search fields of one cell. Costs are 32-bit and saturate, so that a few burning cells on the way
+// cannot wrap a cost around to a cheap one.
+struct CMovementGrid::tSearchCell
+{
+    static constexpr int32_t kUnreached = -1;
+
+    int32_t pathCost = kUnreached;
+    int32_t key = kUnreached;
+    int32_t stepCost = 0;
+    // The sum of the step costs back to the start: the action points the way here spends.
+    int32_t spentAP = 0;
+    int32_t crushed = tCrossedLists::kEmpty;
+    int32_t grass = tCrossedLists::kEmpty;
+    uint8_t parentX = 0;
+    uint8_t parentY = 0;
+    uint8_t parentLevel = 0;
+    uint8_t closed = 0;
+    uint8_t inOpenSet = 0;
+    uint8_t touched = 0;
+    // The facing from the cell toward the search's target; -1 until first asked.
+    int8_t targetFacing = -1;
+};
+
+// The settings of one search.
+struct CMovementGrid::tSearch
+{
+    const ICombatObject* unit = nullptr;
+    tMover mover;
+    bool heavy = false;
+    bool jumpPack = false;
+    bool hovering = false;
+    bool vehicle = false;
+    bool playerSide = false;
+    bool mayVault = false;
+    bool limitByAP = false;
+    int32_t freeAP = 0;
+    int32_t footprintLow = 0;
+    int32_t footprintHigh = 0;
+    // Action-point costs.
+    int32_t moveAP = 0;
+    int32_t moveAPDiagonal = 0;
+    int32_t doorOpenAP = 0;
+    int32_t jumpPackVertAP = 0;
+    int32_t jumpPackHorzAP = 0;
+    int32_t jumpPackHorzAPDiag = 0;
+    int32_t extraVaultAP = 0;
+    int32_t crushableGrassAP = 0;
+    // Scratch lists of the move being looked at.
+    std::vector<tCrushedSide> newCrushed;
+    std::vector<tCrushedSide> newGrass;
+};
+
+// Adds costs without wrapping: a sum past the largest 32-bit value stays there.
+inline int32_t SaturatingAdd(int64_t a, int64_t b)
+{
+    const int64_t sum = a + b;
+    return sum > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                     : static_cast<int32_t>(sum);
+}
+
+} // namespace Skarvelans
