@@ -611,7 +611,7 @@ TEST_F(BundledTablesTest, EveryTableLoadsWithoutAnErrorAndHoldsEveryKeyTheCodeNa
     for (const char* race : {"velari", "korrath", "mechanoid"})
         EXPECT_EQ(races.count(race), 1u) << race;
 
-    for (const char* name : {"Click", "Invalid", "Message", "Geomusic"})
+    for (const char* name : {"Click", "Invalid", "Message", "Geomusic", "MainMenumusic"})
     {
         const auto found =
             std::find_if(game.sounds.begin(), game.sounds.end(),
