@@ -49,4 +49,29 @@ TVec2 operator*(const TVec2& p, const TMat3& m)
                  p.x * m.row[0].y + p.y * m.row[1].y + m.row[2].y);
 }
 
+bool TMat3::Invert(const TMat3& m, TMat3& inverse)
+{
+    const TVec3& a = m.row[0];
+    const TVec3& b = m.row[1];
+    const TVec3& c = m.row[2];
+    // Cofactor cij of element mij; the adjugate holds cij at (j, i).
+    const float c00 = b.y * c.z - b.z * c.y;
+    const float c01 = b.z * c.x - b.x * c.z;
+    const float c02 = b.x * c.y - b.y * c.x;
+    const float c10 = a.z * c.y - a.y * c.z;
+    const float c11 = a.x * c.z - a.z * c.x;
+    const float c12 = a.y * c.x - a.x * c.y;
+    const float c20 = a.y * b.z - a.z * b.y;
+    const float c21 = a.z * b.x - a.x * b.z;
+    const float c22 = a.x * b.y - a.y * b.x;
+    inverse = TMat3(c00, c10, c20, c01, c11, c21, c02, c12, c22);
+    const float determinant = a.x * c00 + a.y * c01 + a.z * c02;
+    if (determinant == 0.0f)
+        return false;
+    const float reciprocal = 1.0f / determinant;
+    for (TVec3& r : inverse.row)
+        r = TVec3(r.x * reciprocal, r.y * reciprocal, r.z * reciprocal);
+    return true;
+}
+
 } // namespace KW50

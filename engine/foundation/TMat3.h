@@ -32,6 +32,10 @@ struct TMat3
     void Scale(float sx, float sy);
     void Scale(float s);
 
+    // The inverse by cofactors: the adjugate divided by the determinant. A determinant of exactly 0 answers
+    // false and leaves the adjugate undivided in inverse.
+    static bool Invert(const TMat3& m, TMat3& inverse);
+
 private:
     // The linear part becomes the old linear part times the 2x2 operand [[b00, b01], [b10, b11]].
     void MultiplyLinear(float b00, float b01, float b10, float b11);

@@ -9,6 +9,7 @@
 #include "game/campaign/CurrentGame.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/Game.h"
+#include "game/geoscape/CopyStrMember.h"
 #include "game/geoscape/GetModTexture.h"
 #include "game/model/AircraftType.h"
 #include "game/model/AircraftWeapon.h"
@@ -277,6 +278,16 @@ float Airplane::GetFuelFraction() const
     if (!(maxFuel > 0.0f))
         return 0.0f;
     return std::max(0.0f, fuel / maxFuel);
+}
+
+std::shared_ptr<TTexture> Airplane::GetImage() const
+{
+    return GetModTexture(image);
+}
+
+str Airplane::GetCombatImageBase() const
+{
+    return CopyStrMember<&Airplane::acImage>(*this);
 }
 
 str Airplane::GetHealthText(bool coloured) const

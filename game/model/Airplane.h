@@ -81,6 +81,10 @@ public:
     KW50::str GetStatusTime() const;
     // Fuel over the full tank, 0 when negative or without a tank.
     float GetFuelFraction() const;
+    // The craft's picture as the player's mods have it (a new reference to it).
+    std::shared_ptr<KW50::TTexture> GetImage() const;
+    // The name the air-combat pictures of the craft start with; each frame adds its "%02d" number.
+    KW50::str GetCombatImageBase() const;
     // The hull, fuel and ammunition as percent texts, coloured red, amber or green when asked.
     KW50::str GetHealthText(bool coloured) const;
     KW50::str GetFuelText(bool coloured) const;

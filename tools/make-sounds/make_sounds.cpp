@@ -130,15 +130,11 @@ std::vector<int16_t> Invalid()
                   });
 }
 
-// A calm tune for the strategic map: a slow arpeggio of soft bell tones over a low drone, in stereo.
-std::vector<int16_t> Geomusic()
+// A calm tune for the strategic map: a slow arpeggio of soft bell tones over a low drone, in stereo. The
+// phrase gives the semitones above the root, one per step, and repeats.
+std::vector<int16_t> BellTune(const std::vector<int>& phrase, double root, double step, double length)
 {
-    constexpr double kLength = 12.0;
-    constexpr double kStep = 0.75;
-    // Semitones above the root, one per step; the phrase repeats.
-    constexpr int kPhrase[] = {0, 7, 12, 15, 14, 7, 10, 3};
-    constexpr int kPhraseLength = static_cast<int>(sizeof(kPhrase) / sizeof(kPhrase[0]));
-    constexpr double kRoot = 220.0;
+    const int phraseLength = static_cast<int>(phrase.size());
     auto bell = [](double t, double f)
     {
         if (t < 0.0)
@@ -147,22 +143,22 @@ std::vector<int16_t> Geomusic()
         return attack * std::exp(-t / 0.9) *
                (std::sin(kTwoPi * f * t) + 0.25 * std::sin(kTwoPi * 2.0 * f * t));
     };
-    return Render(kLength, 2,
+    return Render(length, 2,
                   [&](double t, int channel)
                   {
                       double value = 0.0;
-                      const int step = static_cast<int>(t / kStep);
+                      const int now = static_cast<int>(t / step);
                       // The last two notes still ring.
-                      for (int back = 0; back < 3 && step - back >= 0; ++back)
+                      for (int back = 0; back < 3 && now - back >= 0; ++back)
                       {
-                          const int note = step - back;
-                          const double f = kRoot * std::pow(2.0, kPhrase[note % kPhraseLength] / 12.0);
+                          const int note = now - back;
+                          const double f = root * std::pow(2.0, phrase[note % phraseLength] / 12.0);
                           const double pan = (note % 2) == channel ? 1.0 : 0.6;
-                          value += 0.22 * pan * bell(t - note * kStep, f);
+                          value += 0.22 * pan * bell(t - note * step, f);
                       }
-                      const double drone = 0.12 * std::sin(kTwoPi * kRoot / 2.0 * t) *
+                      const double drone = 0.12 * std::sin(kTwoPi * root / 2.0 * t) *
                                            (0.8 + 0.2 * std::sin(kTwoPi * 0.25 * t));
-                      return (value + drone) * Envelope(t, kLength, 1.5, 2.0);
+                      return (value + drone) * Envelope(t, length, 1.5, 2.0);
                   });
 }
 
@@ -415,7 +411,10 @@ int main(int argc, char** argv)
     ok = WriteSound(folder, "ping", Ping(), 1) && ok;
     ok = WriteSound(folder, "alert", Alert(), 2) && ok;
     ok = WriteSound(folder, "invalid", Invalid(), 1) && ok;
-    ok = WriteSound(folder, "geomusic", Geomusic(), 2) && ok;
+    ok = WriteSound(folder, "geomusic", BellTune({0, 7, 12, 15, 14, 7, 10, 3}, 220.0, 0.75, 12.0), 2) && ok;
+    ok = WriteSound(folder, "geomusic_2", BellTune({0, 5, 9, 12, 9, 5, 7, 2}, 196.0, 0.8, 12.8), 2) && ok;
+    ok = WriteSound(folder, "geomusic_3", BellTune({0, 3, 7, 10, 8, 7, 3, -2}, 233.0, 0.7, 11.2), 2) && ok;
+    ok = WriteSound(folder, "mainmenu_music", BellTune({0, 7, 4, 12, 11, 7, 9, 5}, 174.6, 0.9, 14.4), 2) && ok;
     ok = WriteSound(folder, "gc_music_1", GcMusic1(), 2) && ok;
     ok = WriteSound(folder, "gc_music_2", GcMusic2(), 2) && ok;
     ok = WriteSound(folder, "gc_music_night", GcMusicNight(), 2) && ok;

@@ -227,6 +227,35 @@ TEST(Mat3, ScaleClearsTheUnusedColumnOfTheLinearRows)
     EXPECT_EQ(TVec3(0, 3, 0), m.row[1]);
 }
 
+TEST(Mat3, InvertUndoesScaleAndTranslateAndRefusesASingularMatrix)
+{
+    const TMat3 m(TVec3(2, 0, 0), TVec3(0, 4, 0), TVec3(10, -8, 1));
+    TMat3 inverse;
+    ASSERT_TRUE(TMat3::Invert(m, inverse));
+    EXPECT_EQ(TVec3(0.5f, 0, 0), inverse.row[0]);
+    EXPECT_EQ(TVec3(0, 0.25f, 0), inverse.row[1]);
+    EXPECT_EQ(TVec3(-5, 2, 1), inverse.row[2]);
+    ExpectVec2Near(TVec2(3, -7), (TVec2(3, -7) * m) * inverse);
+
+    // A general matrix: the product with its inverse is the identity.
+    const TMat3 general(1, 2, 3, 0, 1, 4, 5, 6, 0);
+    ASSERT_TRUE(TMat3::Invert(general, inverse));
+    const TMat3 product = general * inverse;
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(product.row[i].x, i == 0 ? 1.0f : 0.0f, kMathsTolerance);
+        EXPECT_NEAR(product.row[i].y, i == 1 ? 1.0f : 0.0f, kMathsTolerance);
+        EXPECT_NEAR(product.row[i].z, i == 2 ? 1.0f : 0.0f, kMathsTolerance);
+    }
+
+    // Rows 0 and 1 equal: determinant 0, the adjugate left as it is.
+    const TMat3 singular(1, 2, 0, 1, 2, 0, 3, 4, 1);
+    EXPECT_FALSE(TMat3::Invert(singular, inverse));
+    EXPECT_EQ(TVec3(2, -2, 0), inverse.row[0]);
+    EXPECT_EQ(TVec3(-1, 1, 0), inverse.row[1]);
+    EXPECT_EQ(TVec3(-2, 2, 0), inverse.row[2]);
+}
+
 TEST(Mat4, ProductAndPointTransform)
 {
     const TMat4 identity;

@@ -130,7 +130,7 @@ TEST_F(ElementTablesTest, EachWaveIsLoadedAtOnceInTheSoundsGroup)
 
 // --- Cues ---
 
-TEST_F(ElementTablesTest, ACuePlaysOneWaveOfItsSoundAndEndsWithIt)
+TEST_F(ElementTablesTest, ACuePlaysOneWaveOfItsSoundAndStopsWithIt)
 {
     CopySound("click.ogg");
     WriteAsset("sounds.xml",
@@ -149,15 +149,16 @@ TEST_F(ElementTablesTest, ACuePlaysOneWaveOfItsSoundAndEndsWithIt)
         EXPECT_EQ(cue->GetInstance(), nullptr) << name;
     }
 
-    Cue* cue = PlayCue("Click", 0.0f);
+    std::unique_ptr<Cue> cue(PlayCue("Click", 0.0f));
     ASSERT_NE(cue, nullptr);
     EXPECT_EQ(cue->GetRecordIndex(), 0);
     const std::shared_ptr<KW50::TSoundInstance> instance = cue->GetInstance();
     ASSERT_NE(instance, nullptr);
     EXPECT_EQ(instance->GetSound(), game.sounds[0].waves[0]);
-    EXPECT_EQ(instance->GetCallBack(), cue);
-    // The end of the wave ends the cue (the sanitizer sees a leak or a second delete otherwise).
+    EXPECT_EQ(instance->GetCallBack(), cue.get());
+    // The end of the wave stops the cue; its owner deletes it (the sanitizer sees a second delete otherwise).
     cue->OnSoundEvent(instance, true);
+    EXPECT_EQ(cue->GetInstance(), nullptr);
     SetCueSoundTable(nullptr);
 }
 
@@ -611,7 +612,7 @@ TEST_F(BundledTablesTest, EveryTableLoadsWithoutAnErrorAndHoldsEveryKeyTheCodeNa
     for (const char* race : {"velari", "korrath", "mechanoid"})
         EXPECT_EQ(races.count(race), 1u) << race;
 
-    for (const char* name : {"Click", "Invalid", "Message", "Geomusic"})
+    for (const char* name : {"Click", "Invalid", "Message", "Geomusic", "MainMenumusic"})
     {
         const auto found =
             std::find_if(game.sounds.begin(), game.sounds.end(),

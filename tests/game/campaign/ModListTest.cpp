@@ -153,6 +153,9 @@ TEST_F(ModListTest, TexturesComeFromTheHighestPriorityModThatHasThem)
     GetActiveMods() = ModList{"mods/alpha/", "mods/beta/"};
     EXPECT_EQ(FileOf(GetModTexture("uitextures/badge.png")), "mods/beta/uitextures/badge.png");
     EXPECT_EQ(FileOf(GetModTexture("uitextures/plain.png")), "uitextures/plain.png");
+    // A texture option goes along to the mod's copy and to the plain name.
+    EXPECT_EQ(FileOf(GetModTexture("uitextures/badge.png?alpha")), "mods/beta/uitextures/badge.png?alpha");
+    EXPECT_EQ(FileOf(GetModTexture("uitextures/plain.png?alpha")), "uitextures/plain.png?alpha");
 }
 
 TEST_F(ModListTest, AnimatedTexturesPassOverAModsPlainPictureOfTheSameName)

@@ -160,6 +160,10 @@ TEST_F(AirplaneTest, NothingToDivideByGivesZeroAndNoSlotsGiveADash)
     EXPECT_STREQ(craft->GetFuelText(false).CStr(), "0%");
     EXPECT_EQ(craft->GetFuelFraction(), 0.0f);
     EXPECT_STREQ(craft->GetAmmoText(false).CStr(), "-");
+    // An empty tank of a real size.
+    craft->maxFuel = 800.0f;
+    craft->fuel = 0.0f;
+    EXPECT_EQ(craft->GetFuelFraction(), 0.0f);
 }
 
 TEST_F(AirplaneTest, TakeDamageOverkillsOnlyAnAlienCraft)
