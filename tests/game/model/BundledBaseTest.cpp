@@ -2,7 +2,6 @@
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
-#include "game/campaign/ModList.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/model/Building.h"
@@ -11,12 +10,12 @@
 #include "game/model/SoldierNameGenerator.h"
 #include "game/model/ThumbnailRefresher.h"
 #include "platform/CRuntimeRand.h"
+#include "tests/game/model/BundledCampaign.h"
 #include "tests/game/model/ModelTestSupport.h"
 #include "tests/support/NullFacadeFixture.h"
 #include "tests/support/RepositoryPath.h"
 
 #include <gtest/gtest.h>
-#include <tinyxml.h>
 
 #include <filesystem>
 #include <vector>
@@ -42,12 +41,7 @@ protected:
         std::filesystem::copy(RepositoryPath("assets"), m_world / "assets",
                               std::filesystem::copy_options::recursive);
         StartFacade();
-        GetActiveMods().clear();
-        TiXmlDocument document(RepositoryPath("assets/gameconfig.xml").string().c_str());
-        ASSERT_TRUE(document.LoadFile()) << document.ErrorDesc();
-        config.Load(document, true);
-        game.LoadTables();
-        game.corporation.InitFromTables(config.startingMoney, game.buildingTechs, game.loadouts);
+        LoadBundledCampaign(config, game);
     }
     void TearDown() override
     {
