@@ -15,6 +15,7 @@
 #include "game/widgets/ScalingText.h"
 #include "game/widgets/TiledImage.h"
 #include "game/widgets/TranslateLabel.h"
+#include "tests/engine/ui/SdlEventPush.h"
 #include "tests/engine/ui/WidgetTestFixture.h"
 #include "tests/support/RepositoryPath.h"
 
@@ -165,11 +166,6 @@ protected:
                 count += (At(pixels, x, y) & 0xFF) > 200 && ((At(pixels, x, y) >> 16) & 0xFF) > 200 ? 1 : 0;
         return count;
     }
-    void Push(SDL_Event& event)
-    {
-        event.common.timestamp = SDL_GetTicks();
-        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-    }
     void RunUntil(std::function<bool()> done)
     {
         TGameCallbacks& callbacks = m_data->GetCallbacks();
@@ -264,24 +260,7 @@ TEST_F(ListShowcaseGlTest, AComboBoxOpenedByRealEventsLiesAboveTheOtherWindowsAn
     const TPoint label = MiddleOf(*m_combo->GetLabel());
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     ASSERT_NE(window, nullptr);
-    SDL_Event motion{};
-    motion.type = SDL_MOUSEMOTION;
-    motion.motion.windowID = SDL_GetWindowID(window);
-    motion.motion.x = label.x;
-    motion.motion.y = label.y;
-    Push(motion);
-    for (SDL_EventType type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
-    {
-        SDL_Event button{};
-        button.type = type;
-        button.button.windowID = SDL_GetWindowID(window);
-        button.button.button = SDL_BUTTON_LEFT;
-        button.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        button.button.clicks = 1;
-        button.button.x = label.x;
-        button.button.y = label.y;
-        Push(button);
-    }
+    PushSdlClick(window, label);
     RunUntil([this] { return m_combo->IsOpen(); });
     ASSERT_TRUE(m_combo->IsOpen());
 
@@ -300,7 +279,7 @@ TEST_F(ListShowcaseGlTest, AComboBoxOpenedByRealEventsLiesAboveTheOtherWindowsAn
     key.key.state = SDL_PRESSED;
     key.key.keysym.sym = SDLK_ESCAPE;
     key.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-    Push(key);
+    PushSdlEvent(key);
     RunUntil([this] { return !m_combo->IsOpen(); });
     EXPECT_FALSE(m_combo->IsOpen());
     EXPECT_EQ(m_combo->GetPanel()->GetParent(), m_combo);
