@@ -42,6 +42,38 @@ struct tVisionCell
     int32_t visibleStamp = 0;
 };
 
+// One sub-tile that a traced line passed or was stopped at, with what was left of the line there and the
+// factor that the object or unit there applied.
+struct tSightTraceStep
+{
+    int32_t level = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    float sight = 1.0f;
+    float factor = 1.0f;
+};
+
+struct tSubCellPosition
+{
+    int32_t level = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// What a line trace reports besides its answer; every member is optional (null for none).
+struct tSightTraceOutput
+{
+    // The first unit met on the line; level -1 when none.
+    int32_t* outLevel = nullptr;
+    int32_t* outX = nullptr;
+    int32_t* outY = nullptr;
+    // A budget that penetrable objects use up; passed on by reference.
+    int32_t* penetration = nullptr;
+    std::vector<tSightTraceStep>* trace = nullptr;
+    std::vector<tSightTraceStep>* blocks = nullptr;
+    std::vector<tSubCellPosition>* penetrated = nullptr;
+};
+
 // The battle map in sub-tiles (three by three per tile, same levels) for the questions of sight: which
 // sub-tiles a viewer sees from where it stands, and the seen flags of both sides kept with the save.
 class CVisionGrid
@@ -104,6 +136,21 @@ public:
     static double RoundAngle(double angle);
     static double IntPower(double base, int32_t exponent);
 
+    // How much of the line of sight from the first sub-tile to the second passes: 1.0 clear down to 0.0
+    // stopped; looking down several levels lifts it by up to 30 %. Use fog limits obstacles to what the
+    // viewer (the unit at the start) knows; the target is the unit the line aims at (null: the one standing
+    // at the end); use clouds applies smoke and other sight-reducing volumes. The lists are cleared first.
+    float TraceSight(int32_t level1, int32_t x1, int32_t y1, int32_t level2, int32_t x2, int32_t y2,
+                     const tSightTraceOutput& output, bool useFog, const ICombatObject* target,
+                     bool useClouds) const;
+    // The same within one level. In throw mode a penetrable object always stops the line and a stop is
+    // reported at the sub-tile before the obstacle, where a thrown object comes to rest; the final-object
+    // check weighs the last object met once more at the end.
+    float TraceSightInLevel(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                            const tSightTraceOutput& output, bool useFog, const ICombatObject* target,
+                            bool useClouds, bool notFirstSegment = false, bool throwMode = false,
+                            bool finalObjectCheck = false) const;
+
     // The seen flags, one 16-bit word per sub-tile, level by level, row by row.
     void Save(SaveFile& file) const;
     // Reads the words back for save versions above 50 (older saves hold none). False, with a log line and
@@ -113,6 +160,11 @@ public:
 private:
     using tLightRange = std::pair<double, double>;
 
+    // Appends to the lists instead of clearing them, so that the segments of a line across levels add up.
+    float WalkLine(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const tSightTraceOutput& output,
+                   bool useFog, const ICombatObject* target, bool useClouds, bool notFirstSegment, bool throwMode,
+                   bool finalObjectCheck) const;
+    static void ClearOutput(const tSightTraceOutput& output);
     size_t Index(int32_t x, int32_t y) const { return static_cast<size_t>(y) * m_width + x; }
     void PrepareTables(double range);
     tLightRange& Light(int32_t r, int32_t c)
