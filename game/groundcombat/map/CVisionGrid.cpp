@@ -43,7 +43,8 @@ int32_t Sign(int32_t value)
 
 } // namespace
 
-CVisionGrid::CVisionGrid(int32_t width, int32_t height) : m_width(std::max(width, 0)), m_height(std::max(height, 0))
+CVisionGrid::CVisionGrid(int32_t width, int32_t height)
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0))
 {
 }
 
@@ -104,7 +105,8 @@ double CVisionGrid::CornerAngle(int32_t r, int32_t c) const
 {
     if (std::abs(r) > m_tableRadius || std::abs(c) > m_tableRadius)
         return RawCornerAngle(r, c);
-    auto table = [this](int32_t i, int32_t j) { return m_angleTable[static_cast<size_t>(i) * m_tableStride + j]; };
+    auto table = [this](int32_t i, int32_t j)
+    { return m_angleTable[static_cast<size_t>(i) * m_tableStride + j]; };
     // The table holds the quadrant r, c >= 0; the others are its mirror images.
     if (r >= 0 && c >= 0)
         return table(r, c);
@@ -119,7 +121,8 @@ bool CVisionGrid::InCone(int32_t cone, int32_t dx, int32_t dy) const
 {
     if (m_cone >= kFullCircleDegrees)
         return true;
-    double direction = std::atan2(static_cast<double>(-dy), static_cast<double>(dx)) * 180.0 / std::numbers::pi;
+    double direction =
+        std::atan2(static_cast<double>(-dy), static_cast<double>(dx)) * 180.0 / std::numbers::pi;
     if (direction < 0.0)
         direction += kFullCircleDegrees;
     auto difference = static_cast<int32_t>(std::fabs(m_facing - direction));
@@ -226,11 +229,11 @@ bool CVisionGrid::ComputeFieldOfView(int32_t x, int32_t y, int32_t facing, int32
     const uint32_t floorLevel = below ? scannedLevel + 1 : scannedLevel;
 
     auto open = [](const tVisionCell& cell) { return cell.openness >= 1.0f && cell.denseCloud == 0; };
-    auto visibleAndOpen = [&](uint32_t level, int32_t cx, int32_t cy) {
-        return IsVisible(level, cx, cy) && open(Cell(level, cx, cy));
-    };
+    auto visibleAndOpen = [&](uint32_t level, int32_t cx, int32_t cy)
+    { return IsVisible(level, cx, cy) && open(Cell(level, cx, cy)); };
     // From above, light falls through a column that the viewer's own level sees and no floor closes.
-    auto seenFromAbove = [&](int32_t cx, int32_t cy) {
+    auto seenFromAbove = [&](int32_t cx, int32_t cy)
+    {
         if (!below || !visibleAndOpen(viewerLevel, cx, cy))
             return false;
         for (uint32_t level = viewerLevel; level > scannedLevel; --level)

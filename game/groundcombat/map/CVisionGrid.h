@@ -94,7 +94,10 @@ public:
 
     // The level must exist and (x, y) lie inside the grid.
     tVisionCell& Cell(uint32_t level, int32_t x, int32_t y) { return m_levels[level][Index(x, y)]; }
-    const tVisionCell& Cell(uint32_t level, int32_t x, int32_t y) const { return m_levels[level][Index(x, y)]; }
+    const tVisionCell& Cell(uint32_t level, int32_t x, int32_t y) const
+    {
+        return m_levels[level][Index(x, y)];
+    }
 
     int32_t GetObjectId(uint32_t level, int32_t x, int32_t y) const { return Cell(level, x, y).objectId; }
     int32_t GetCloudId(uint32_t level, int32_t x, int32_t y) const { return Cell(level, x, y).cloudId; }
@@ -115,7 +118,10 @@ public:
     int32_t GetStamp() const { return m_stamp; }
     int32_t AdvanceStamp() { return ++m_stamp; }
     // Whether the current stamp's passes reached the cell.
-    bool IsVisible(uint32_t level, int32_t x, int32_t y) const { return Cell(level, x, y).visibleStamp == m_stamp; }
+    bool IsVisible(uint32_t level, int32_t x, int32_t y) const
+    {
+        return Cell(level, x, y).visibleStamp == m_stamp;
+    }
 
     // Marks with the current stamp every sub-tile of the scanned level that a viewer at (x, y) of the viewer
     // level sees, facing in degrees (counter-clockwise from +x, y growing downward) with a cone in degrees,
@@ -151,6 +157,11 @@ public:
                             bool useClouds, bool notFirstSegment = false, bool throwMode = false,
                             bool finalObjectCheck = false) const;
 
+    // The line of an object thrown in an arc that rises up to 1.8 levels above the straight line: what gets
+    // through, or -1.0 when a floor or ceiling stops it.
+    float TraceArc(int32_t level1, int32_t x1, int32_t y1, int32_t level2, int32_t x2, int32_t y2,
+                   const tSightTraceOutput& output, bool useFog, bool useClouds) const;
+
     // The seen flags, one 16-bit word per sub-tile, level by level, row by row.
     void Save(SaveFile& file) const;
     // Reads the words back for save versions above 50 (older saves hold none). False, with a log line and
@@ -161,9 +172,9 @@ private:
     using tLightRange = std::pair<double, double>;
 
     // Appends to the lists instead of clearing them, so that the segments of a line across levels add up.
-    float WalkLine(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const tSightTraceOutput& output,
-                   bool useFog, const ICombatObject* target, bool useClouds, bool notFirstSegment, bool throwMode,
-                   bool finalObjectCheck) const;
+    float WalkLine(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                   const tSightTraceOutput& output, bool useFog, const ICombatObject* target, bool useClouds,
+                   bool notFirstSegment, bool throwMode, bool finalObjectCheck) const;
     static void ClearOutput(const tSightTraceOutput& output);
     size_t Index(int32_t x, int32_t y) const { return static_cast<size_t>(y) * m_width + x; }
     void PrepareTables(double range);

@@ -4,7 +4,9 @@
 #include "game/groundcombat/units/ICombatObject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 namespace Skarvelans
 {
@@ -20,6 +22,11 @@ constexpr int32_t kCrouchedFarSubTiles = 7;
 constexpr int32_t kCrouchedNearSubTiles = 4;
 constexpr float kLookDownBonusPerLevel = 0.1f;
 constexpr float kLookDownBonusCap = 0.3f;
+// How far above the straight line a thrown object rises at the middle of its flight, in levels, and the
+// nudge that keeps an arc exactly on a level from being rounded below it.
+constexpr double kArcHeight = 1.8;
+constexpr double kArcLevelNudge = 0.05;
+constexpr float kArcStopped = -1.0f;
 
 float LookDownBonus(int32_t level1, int32_t level2)
 {
@@ -30,12 +37,14 @@ float LookDownBonus(int32_t level1, int32_t level2)
 float InterveningUnitFactor(const ICombatObject& unit, int32_t dx, int32_t dy)
 {
     const CConfig* config = CConfig::GetInstance();
-    const float standing = config ? config->interveningStoppingChance : CConfig::kDefaultInterveningStoppingChance;
+    const float standing =
+        config ? config->interveningStoppingChance : CConfig::kDefaultInterveningStoppingChance;
     if (unit.isVehicle || !unit.IsKneeling())
         return standing;
     const int32_t far = std::max(std::abs(dx), std::abs(dy));
     if (far > kCrouchedFarSubTiles)
-        return config ? config->interveningStoppingChanceCrouched : CConfig::kDefaultInterveningStoppingChance;
+        return config ? config->interveningStoppingChanceCrouched
+                      : CConfig::kDefaultInterveningStoppingChance;
     if (far > kCrouchedNearSubTiles)
         return config ? config->interveningStoppingChanceOneTileDistCrouched
                       : CConfig::kDefaultInterveningStoppingChance;
@@ -57,9 +66,9 @@ void CVisionGrid::ClearOutput(const tSightTraceOutput& output)
 }
 
 float CVisionGrid::TraceSightInLevel(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                                     const tSightTraceOutput& output, bool useFog, const ICombatObject* target,
-                                     bool useClouds, bool notFirstSegment, bool throwMode,
-                                     bool finalObjectCheck) const
+                                     const tSightTraceOutput& output, bool useFog,
+                                     const ICombatObject* target, bool useClouds, bool notFirstSegment,
+                                     bool throwMode, bool finalObjectCheck) const
 {
     ClearOutput(output);
     return WalkLine(level, x1, y1, x2, y2, output, useFog, target, useClouds, notFirstSegment, throwMode,
@@ -99,7 +108,8 @@ float CVisionGrid::TraceSight(int32_t level1, int32_t x1, int32_t y1, int32_t le
         if (last)
             break;
         const auto upper = static_cast<uint32_t>(std::max(level, level + levelStep));
-        const bool floorKnown = !window || window->IsSubCellKnown(viewer, static_cast<int32_t>(upper), toY, toX);
+        const bool floorKnown =
+            !window || window->IsSubCellKnown(viewer, static_cast<int32_t>(upper), toY, toX);
         if (HasFloor(upper, toX, toY) && floorKnown)
         {
             const tSightTraceStep stop{static_cast<int32_t>(upper), toX, toY, 0.0f, 0.0f};
@@ -117,6 +127,101 @@ float CVisionGrid::TraceSight(int32_t level1, int32_t x1, int32_t y1, int32_t le
     return std::max(sight, 0.0f) * LookDownBonus(level1, level2);
 }
 
+float CVisionGrid::TraceArc(int32_t level1, int32_t x1, int32_t y1, int32_t level2, int32_t x2, int32_t y2,
+                            const tSightTraceOutput& output, bool useFog, bool useClouds) const
+{
+    ClearOutput(output);
+    const ICombatObject* viewer = Cell(static_cast<uint32_t>(level1), x1, y1).occupant;
+    CCombatWindow* window = useFog ? CCombatWindow::GetInstance() : nullptr;
+    // Whether the floor of the level closes the way between it and the level below at (x, y).
+    auto floorAt = [&](int32_t level, int32_t x, int32_t y)
+    {
+        if (level <= 0 || level >= static_cast<int32_t>(GetLevelCount()))
+            return false;
+        if (!HasFloor(static_cast<uint32_t>(level), x, y))
+            return false;
+        return !window || window->IsSubCellKnown(viewer, level, y, x);
+    };
+    auto stopAtFloor = [&](int32_t level, int32_t x, int32_t y)
+    {
+        if (output.blocks)
+            output.blocks->push_back({level, x, y, 0.0f, 0.0f});
+        return kArcStopped;
+    };
+
+    if (x1 == x2 && y1 == y2)
+    {
+        for (int32_t level = std::min(level1, level2) + 1; level <= std::max(level1, level2); ++level)
+        {
+            if (floorAt(level, x1, y1))
+                return stopAtFloor(level, x1, y1);
+        }
+        return 1.0f;
+    }
+
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    const auto steps = static_cast<int32_t>(length);
+    // Levels from a low ceiling up count as off the map for a throw that starts and ends on one level.
+    int32_t levelLimit = static_cast<int32_t>(GetLevelCount());
+    int32_t level = level1;
+    int32_t fromX = x1;
+    int32_t fromY = y1;
+    float sight = 1.0f;
+    auto walk = [&](int32_t toX, int32_t toY, bool finalObjectCheck)
+    {
+        sight = std::min(sight, WalkLine(level, fromX, fromY, toX, toY, output, useFog, nullptr, useClouds,
+                                         false, true, finalObjectCheck));
+        fromX = toX;
+        fromY = toY;
+        return sight > 0.0f;
+    };
+    auto stopped = [&]()
+    { return level == level2 ? std::max(sight, 0.0f) * LookDownBonus(level1, level2) : kArcStopped; };
+
+    for (int32_t i = 1; i <= steps; ++i)
+    {
+        const double t = static_cast<double>(i) / steps;
+        const auto arcLevel = static_cast<int32_t>(
+            level1 + t * (level2 - level1) + kArcHeight * std::sin(std::numbers::pi * t) + kArcLevelNudge);
+        if (arcLevel < 0 || arcLevel >= levelLimit || arcLevel == level)
+            continue;
+        const auto x = static_cast<int32_t>(std::lround(x1 + t * dx));
+        const auto y = static_cast<int32_t>(std::lround(y1 + t * dy));
+        if (!walk(x, y, true))
+            return stopped();
+        while (level < arcLevel)
+        {
+            if (floorAt(level + 1, x, y))
+            {
+                if (level1 != level2)
+                    return stopAtFloor(level + 1, x, y);
+                levelLimit = level + 1;
+                break;
+            }
+            ++level;
+        }
+        while (level > arcLevel)
+        {
+            if (floorAt(level, x, y))
+                return stopAtFloor(level, x, y);
+            --level;
+        }
+    }
+    while (level > level2)
+    {
+        if (!walk(x2, y2, true))
+            return stopped();
+        if (floorAt(level, fromX, fromY))
+            return stopAtFloor(level, fromX, fromY);
+        --level;
+    }
+    level = level2;
+    walk(x2, y2, false);
+    return std::max(sight, 0.0f) * LookDownBonus(level1, level2);
+}
+
 float CVisionGrid::WalkLine(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                             const tSightTraceOutput& output, bool useFog, const ICombatObject* target,
                             bool useClouds, bool notFirstSegment, bool throwMode, bool finalObjectCheck) const
@@ -131,7 +236,8 @@ float CVisionGrid::WalkLine(int32_t level, int32_t x1, int32_t y1, int32_t x2, i
     CCombatWindow* window = useFog ? CCombatWindow::GetInstance() : nullptr;
     auto known = [&](int32_t x, int32_t y) { return !window || window->IsSubCellKnown(viewer, level, y, x); };
     std::vector<tSightTraceStep>* trace = output.trace;
-    auto addBlock = [&](int32_t x, int32_t y, float sight, float factor) {
+    auto addBlock = [&](int32_t x, int32_t y, float sight, float factor)
+    {
         if (output.blocks)
             output.blocks->push_back({level, x, y, sight, factor});
     };
@@ -154,7 +260,8 @@ float CVisionGrid::WalkLine(int32_t level, int32_t x1, int32_t y1, int32_t x2, i
 
     // The entries since the last change of object take what is left of the line; the first of them the
     // factor that was applied there.
-    auto settleTrace = [&](float appliedFactor) {
+    auto settleTrace = [&](float appliedFactor)
+    {
         if (!trace)
             return;
         for (size_t i = segmentStart; i < trace->size(); ++i)
@@ -164,7 +271,8 @@ float CVisionGrid::WalkLine(int32_t level, int32_t x1, int32_t y1, int32_t x2, i
         }
         segmentStart = trace->size();
     };
-    auto stopByFactor = [&]() {
+    auto stopByFactor = [&]()
+    {
         if (trace && trace->size() > segmentStart)
         {
             trace->resize(segmentStart + 1);
@@ -173,7 +281,8 @@ float CVisionGrid::WalkLine(int32_t level, int32_t x1, int32_t y1, int32_t x2, i
         return 0.0f;
     };
     // Leaving an object: pay for penetrating it, or apply its pending factor. False when the line stops.
-    auto leaveObject = [&](bool& stoppedByPenetration) {
+    auto leaveObject = [&](bool& stoppedByPenetration)
+    {
         const tVisionCell& previous = Cell(lvl, objectX, objectY);
         stoppedByPenetration = false;
         if (previous.penetrable && (output.penetration || throwMode))
@@ -288,7 +397,8 @@ float CVisionGrid::WalkLine(int32_t level, int32_t x1, int32_t y1, int32_t x2, i
         {
             const tVisionCell& besideA = Cell(lvl, x, previousY);
             const tVisionCell& besideB = Cell(lvl, previousX, y);
-            if (besideA.sightFactor == 0.0f && besideB.sightFactor == 0.0f && besideA.objectId != besideB.objectId)
+            if (besideA.sightFactor == 0.0f && besideB.sightFactor == 0.0f &&
+                besideA.objectId != besideB.objectId)
             {
                 if (trace)
                     trace->push_back({level, x, y, 0.0f, 0.0f});

@@ -38,15 +38,15 @@ TEST_F(VisionGridTest, AViewerSeesOnlyWithinItsConeAndOneDegreeBeyondItsHalfWidt
     };
     // Facing is counter-clockwise from +x with y growing downward, so (5, 0) lies at 0 degrees.
     const Case cases[] = {
-        {360, 0, -5, 0, true},  {360, 90, 0, 5, true},   {100, 51, 5, 0, true},  {100, 52, 5, 0, false},
-        {90, 0, 5, 0, true},    {90, 46, 5, 0, true},    {90, 47, 5, 0, false},  {90, 90, 0, -5, true},
-        {90, 90, 0, 5, false},  {90, 315, 4, 4, true},   {90, 315, -4, -4, false},
+        {360, 0, -5, 0, true}, {360, 90, 0, 5, true}, {100, 51, 5, 0, true},    {100, 52, 5, 0, false},
+        {90, 0, 5, 0, true},   {90, 46, 5, 0, true},  {90, 47, 5, 0, false},    {90, 90, 0, -5, true},
+        {90, 90, 0, 5, false}, {90, 315, 4, 4, true}, {90, 315, -4, -4, false},
     };
     for (const Case& c : cases)
     {
         ASSERT_TRUE(View(c.facing, c.cone, 8.0));
-        EXPECT_EQ(Seen(c.dx, c.dy), c.seen) << "cone " << c.cone << " facing " << c.facing << " offset (" << c.dx
-                                            << ", " << c.dy << ")";
+        EXPECT_EQ(Seen(c.dx, c.dy), c.seen)
+            << "cone " << c.cone << " facing " << c.facing << " offset (" << c.dx << ", " << c.dy << ")";
         EXPECT_TRUE(Seen(0, 0));
     }
 }

@@ -35,7 +35,8 @@ protected:
     float Along(int32_t x1, int32_t x2, const tSightTraceOutput& output = {}, bool useClouds = false,
                 bool throwMode = false)
     {
-        return grid.TraceSightInLevel(0, x1, kRow, x2, kRow, output, false, nullptr, useClouds, false, throwMode);
+        return grid.TraceSightInLevel(0, x1, kRow, x2, kRow, output, false, nullptr, useClouds, false,
+                                      throwMode);
     }
 
     CVisionGrid grid{30, 30};
@@ -188,6 +189,48 @@ TEST_F(VisionTraceTest, ALineAcrossLevelsKeepsItsCrossingPointOnWideMaps)
     EXPECT_FLOAT_EQ(wide.TraceSight(1, 300, 10, 0, 390, 10, {}, false, nullptr, false), 1.1f);
     wide.Cell(1, 345, 10).hasFloor = 1;
     EXPECT_FLOAT_EQ(wide.TraceSight(1, 300, 10, 0, 390, 10, {}, false, nullptr, false), 0.0f);
+}
+
+TEST_F(VisionTraceTest, AThrowArcsOverALowWallButStaysUnderALowCeiling)
+{
+    struct Case
+    {
+        const char* name;
+        bool wall;
+        int32_t ceilingLevel;
+        int32_t from, to;
+        float expected;
+    };
+    const Case cases[] = {
+        {"over a low wall", true, -1, 0, 0, 1.0f},
+        {"under a ceiling on one level", false, 1, 0, 0, 1.0f},
+        {"into a wall under a ceiling", true, 1, 0, 0, 0.0f},
+        {"down a level in the open", false, -1, 1, 0, 1.1f},
+        {"down a level under a ceiling", false, 2, 1, 0, -1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        grid = CVisionGrid(30, 30);
+        for (int32_t level = 0; level < 4; ++level)
+            grid.AddLevel();
+        if (c.wall)
+            Object(9, kSolid, 11, 11);
+        for (int32_t x = 0; x < 30 && c.ceilingLevel > 0; ++x)
+            grid.Cell(static_cast<uint32_t>(c.ceilingLevel), x, kRow).hasFloor = 1;
+        EXPECT_FLOAT_EQ(grid.TraceArc(c.from, 2, kRow, c.to, 20, kRow, {}, false, false), c.expected) << c.name;
+    }
+}
+
+TEST_F(VisionTraceTest, AStraightDropIsStoppedByAFloorOnTheWay)
+{
+    EXPECT_FLOAT_EQ(grid.TraceArc(2, 5, 5, 0, 5, 5, {}, false, false), 1.0f);
+    grid.Cell(1, 5, 5).hasFloor = 1;
+    std::vector<tSightTraceStep> blocks;
+    tSightTraceOutput output;
+    output.blocks = &blocks;
+    EXPECT_FLOAT_EQ(grid.TraceArc(2, 5, 5, 0, 5, 5, output, false, false), -1.0f);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].level, 1);
 }
 
 } // namespace
