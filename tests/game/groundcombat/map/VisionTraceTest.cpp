@@ -1,5 +1,6 @@
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/map/CVisionGrid.h"
+#include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
 #include "tests/game/groundcombat/TestUnits.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,22 @@ TEST_F(VisionTraceTest, ALineAcrossLevelsKeepsItsCrossingPointOnWideMaps)
     EXPECT_FLOAT_EQ(wide.TraceSight(1, 300, 10, 0, 390, 10, {}, false, nullptr, false), 0.0f);
 }
 
+TEST(VisionTraceFogTest, WithFogOnlyObjectsThatTheViewersSideKnowsHideTheLine)
+{
+    RecordingGroundCombatWindow window;
+    window.visionGrid = std::make_unique<CVisionGrid>(30, 30);
+    CVisionGrid& grid = *window.visionGrid;
+    grid.AddLevel();
+    TestCharacter viewer(ICombatObject::kSidePlayer, 0, 0);
+    grid.Cell(0, 2, kRow).occupant = &viewer;
+    grid.Cell(0, 10, kRow).objectId = 3;
+    grid.Cell(0, 10, kRow).sightFactor = 0.5f;
+    EXPECT_FLOAT_EQ(grid.TraceSightInLevel(0, 2, kRow, 20, kRow, {}, true, nullptr, false), 1.0f);
+    EXPECT_FLOAT_EQ(grid.TraceSightInLevel(0, 2, kRow, 20, kRow, {}, false, nullptr, false), 0.5f);
+    grid.Cell(0, 10, kRow).seenFlags[0] = 1;
+    EXPECT_FLOAT_EQ(grid.TraceSightInLevel(0, 2, kRow, 20, kRow, {}, true, nullptr, false), 0.5f);
+}
+
 TEST_F(VisionTraceTest, AThrowArcsOverALowWallButStaysUnderALowCeiling)
 {
     struct Case
@@ -217,7 +234,8 @@ TEST_F(VisionTraceTest, AThrowArcsOverALowWallButStaysUnderALowCeiling)
             Object(9, kSolid, 11, 11);
         for (int32_t x = 0; x < 30 && c.ceilingLevel > 0; ++x)
             grid.Cell(static_cast<uint32_t>(c.ceilingLevel), x, kRow).hasFloor = 1;
-        EXPECT_FLOAT_EQ(grid.TraceArc(c.from, 2, kRow, c.to, 20, kRow, {}, false, false), c.expected) << c.name;
+        EXPECT_FLOAT_EQ(grid.TraceArc(c.from, 2, kRow, c.to, 20, kRow, {}, false, false), c.expected)
+            << c.name;
     }
 }
 
