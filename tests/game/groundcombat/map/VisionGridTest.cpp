@@ -92,6 +92,30 @@ TEST_F(VisionGridTest, AWallIsSeenButWhatLiesBehindItIsNot)
     EXPECT_TRUE(Seen(0, 6));
 }
 
+TEST_F(VisionGridTest, InsideABuildingTheLevelBelowIsSeenOnlyWhereNoFloorClosesIt)
+{
+    constexpr int32_t kBuilding = 1;
+    grid.AddLevel();
+    for (uint32_t level = 0; level < 2; ++level)
+    {
+        for (int32_t y = 0; y < kSize; ++y)
+        {
+            for (int32_t x = 0; x < kSize; ++x)
+                grid.Cell(level, x, y).interiorId = kBuilding;
+        }
+    }
+    grid.Cell(1, kViewer + 3, kViewer).hasFloor = 1;
+    grid.AdvanceStamp();
+    // Own level first, then the one below, with one stamp.
+    ASSERT_TRUE(grid.ComputeFieldOfView(kViewer, kViewer, 0, 360, 1, kBuilding, 6.0, 0.0, kAllRound, 1));
+    ASSERT_TRUE(grid.ComputeFieldOfView(kViewer, kViewer, 0, 360, 1, kBuilding, 6.0, 0.0, kAllRound, 0));
+    EXPECT_TRUE(grid.IsVisible(1, kViewer + 3, kViewer));
+    EXPECT_FALSE(grid.IsVisible(0, kViewer + 3, kViewer));
+    EXPECT_TRUE(grid.IsVisible(0, kViewer, kViewer + 3));
+    EXPECT_FALSE(grid.IsVisible(0, kViewer, kViewer));
+    EXPECT_FALSE(grid.IsVisible(0, kViewer, kViewer + 7));
+}
+
 TEST_F(VisionGridTest, AMissingLevelOrAViewerOffTheGridMarksNothing)
 {
     grid.AdvanceStamp();
