@@ -23,7 +23,13 @@ public:
     CAIControl() = default;
     virtual ~CAIControl() = default;
 
+    // AI roles of units that are neither side's enemy.
+    static constexpr int32_t kRoleCivilian = 5;
+    static constexpr int32_t kRoleFriendly = 6;
+
     virtual tAIMovementProperties GetMovementProperties(const ICombatObject& unit) const = 0;
+    // The role of an AI unit (a vehicle's is its vehicle role).
+    virtual int32_t GetAIRole(const ICombatObject& unit) const = 0;
 };
 
 } // namespace Skarvelans

@@ -1,8 +1,11 @@
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 
 #include "engine/foundation/TPlatform.h"
+#include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CMovementGrid.h"
+#include "game/groundcombat/map/CVisionGrid.h"
+#include "game/groundcombat/units/ICombatObject.h"
 
 #include <array>
 
@@ -18,6 +21,25 @@ CCombatWindow::CCombatWindow()
 
 CCombatWindow::~CCombatWindow() = default;
 
+bool CCombatWindow::IsSubCellKnown(const ICombatObject* unit, int32_t level, int32_t row, int32_t column)
+{
+    if (!visionGrid || level < 0 || static_cast<uint32_t>(level) >= visionGrid->GetLevelCount() ||
+        !visionGrid->Contains(column, row))
+        return false;
+    if (!unit)
+        return true;
+    const auto onLevel = static_cast<uint32_t>(level);
+    if (unit->IsPlayerSide())
+        return visionGrid->GetExploredFlag(onLevel, row, column);
+    if (const CAIControl* ai = CAIControl::GetInstance())
+    {
+        const int32_t role = ai->GetAIRole(*unit);
+        if (role == CAIControl::kRoleCivilian || role == CAIControl::kRoleFriendly)
+            return true;
+    }
+    return visionGrid->GetOtherSideFlag(onLevel, row, column);
+}
+
 bool CCombatWindow::NeighbourTile(const KW50::TPoint& tile, int32_t direction, KW50::TPoint& out) const
 {
     static constexpr int32_t kDirections = 8;
@@ -31,7 +53,8 @@ bool CCombatWindow::NeighbourTile(const KW50::TPoint& tile, int32_t direction, K
         return false;
     const KW50::TPoint& offset = kOffsets[static_cast<size_t>(direction)];
     const KW50::TPoint neighbour(tile.x + offset.x, tile.y + offset.y);
-    if (neighbour.x < 0 || neighbour.y < 0 || neighbour.x >= battleMap->width || neighbour.y >= battleMap->height)
+    if (neighbour.x < 0 || neighbour.y < 0 || neighbour.x >= battleMap->width ||
+        neighbour.y >= battleMap->height)
         return false;
     out = neighbour;
     return true;

@@ -28,6 +28,7 @@ namespace Skarvelans
 class CBattleMap;
 class CMovementGrid;
 class CTileSprite;
+class CVisionGrid;
 class Equipable;
 class ICharacter;
 class ICombatObject;
@@ -76,7 +77,10 @@ public:
     // Queues the area that a light of the radius around the tile touches (night battles only).
     virtual void AddLightDirtyArea(const KW50::TPoint& tile, int32_t level, int32_t radius) = 0;
     virtual void SetVisionOccupant(int32_t row, int32_t column, int32_t level, ICombatObject* unit) = 0;
-    virtual bool IsSubCellKnown(const ICombatObject* unit, int32_t level, int32_t row, int32_t column) = 0;
+    // Whether the unit's side knows the sub-tile: false off the vision grid, true without a unit; civilian
+    // and friendly AI units know every sub-tile.
+    virtual bool IsSubCellKnown(const ICombatObject* unit, int32_t level, int32_t row, int32_t column);
+    CVisionGrid* GetVisionGrid() const { return visionGrid.get(); }
     virtual void ComputeAllRoundView(int32_t range, const KW50::TPoint& tile, int32_t level,
                                      ICombatObject* observer) = 0;
     // The share of sight that gets from one tile's centre to the other's.
@@ -161,6 +165,8 @@ public:
     // The battle's map and movement grid, made when a battle opens.
     std::unique_ptr<CBattleMap> battleMap;
     std::unique_ptr<CMovementGrid> movementGrid;
+    // The battle's sight data in sub-tiles, made with the map.
+    std::unique_ptr<CVisionGrid> visionGrid;
 
 private:
     KW50::TMersenneTwister m_random;

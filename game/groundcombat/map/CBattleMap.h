@@ -123,6 +123,14 @@ public:
     KW50::TVec2 TileToScreen(int32_t level, int32_t x, int32_t y) const;
     KW50::TVec2 SubTileToScreen(int32_t level, int32_t sx, int32_t sy) const;
 
+    // How well the tile's cover objects shelter a unit standing there against a threat from the direction
+    // (0 up the rows, clockwise): 0 none to 3 full.
+    int32_t GetCoverValue(int32_t level, const KW50::TPoint& tile, int32_t direction) const;
+    // The cover against each of the eight directions; answers how many are above 0.
+    int32_t GetCoverValues(const KW50::TPoint& tile, std::array<int32_t, 8>& values, int32_t level) const;
+    // Whether a cover object in the tile or next to it shelters the tile against any direction.
+    bool HasCoverNearby(int32_t level, const KW50::TPoint& tile) const;
+
     // Cell access does not clip: callers test IsInside first (debug builds assert).
     tMapCell& GetCell(int32_t level, int32_t y, int32_t x);
     const tMapCell& GetCell(int32_t level, int32_t y, int32_t x) const;

@@ -36,10 +36,6 @@ public:
     {
         Record("SetVisionOccupant", row, column, level, Ptr(unit));
     }
-    bool IsSubCellKnown(const ICombatObject* unit, int32_t level, int32_t row, int32_t column) override
-    {
-        return Answer(Record("IsSubCellKnown", Ptr(unit), level, row, column));
-    }
     void ComputeAllRoundView(int32_t range, const KW50::TPoint& tile, int32_t level,
                              ICombatObject* observer) override
     {

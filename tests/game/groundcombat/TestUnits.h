@@ -77,8 +77,10 @@ public:
         properties.hovering = hovering;
         return properties;
     }
+    int32_t GetAIRole(const ICombatObject&) const override { return role; }
 
     uint8_t hovering = 0;
+    int32_t role = 0;
     mutable int32_t asked = 0;
 };
 

@@ -1,9 +1,11 @@
 #include "engine/foundation/TMersenneTwister.h"
 #include "game/groundcombat/combatwindow/BattleMutexGuard.h"
 #include "game/groundcombat/combatwindow/Directions.h"
-#include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/combatwindow/RandomIntInRange.h"
+#include "game/groundcombat/map/CBattleMap.h"
+#include "game/groundcombat/map/CVisionGrid.h"
 #include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
+#include "tests/game/groundcombat/TestUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +157,43 @@ TEST(CombatWindowTest, NeighbourTilesWrapTheDirectionOnceAndStayOnTheMap)
     EXPECT_FALSE(window.NeighbourTile({3, 2}, 3, out));
     EXPECT_EQ(out, KW50::TPoint(2, 2));
     EXPECT_FALSE(window.NeighbourTile({1, 1}, 17, out));
+}
+
+TEST(CombatWindowTest, ASubTileIsKnownByTheFlagOfTheUnitsSide)
+{
+    RecordingGroundCombatWindow window;
+    RecordingAIControl ai;
+    window.visionGrid = std::make_unique<CVisionGrid>(6, 6);
+    window.visionGrid->AddLevel();
+    // Row 2, column 4: explored by the player's side only; row 3, column 1: by the AI's side only.
+    window.visionGrid->Cell(0, 4, 2).seenFlags[0] = 1;
+    window.visionGrid->Cell(0, 1, 3).seenFlags[3] = 1;
+    TestCharacter soldier(ICombatObject::kSidePlayer, 0, 0);
+    TestCharacter alien(ICombatObject::kSideAI, 0, 0);
+    struct Case
+    {
+        const char* name;
+        const ICombatObject* unit;
+        int32_t role, level, row, column;
+        bool known;
+    };
+    const Case cases[] = {
+        {"no unit", nullptr, 0, 0, 5, 5, true},
+        {"off the grid", nullptr, 0, 0, 6, 0, false},
+        {"negative column", nullptr, 0, 0, 0, -1, false},
+        {"missing level", nullptr, 0, 1, 0, 0, false},
+        {"player, explored", &soldier, 0, 0, 2, 4, true},
+        {"player, explored by the aliens", &soldier, 0, 0, 3, 1, false},
+        {"alien, explored", &alien, 0, 0, 3, 1, true},
+        {"alien, explored by the player", &alien, 0, 0, 2, 4, false},
+        {"civilian", &alien, CAIControl::kRoleCivilian, 0, 5, 5, true},
+        {"friendly", &alien, CAIControl::kRoleFriendly, 0, 5, 5, true},
+    };
+    for (const Case& c : cases)
+    {
+        ai.role = c.role;
+        EXPECT_EQ(window.IsSubCellKnown(c.unit, c.level, c.row, c.column), c.known) << c.name;
+    }
 }
 
 } // namespace

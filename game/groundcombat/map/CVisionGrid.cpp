@@ -1,0 +1,354 @@
+#include "game/groundcombat/map/CVisionGrid.h"
+
+#include "engine/foundation/Log.h"
+#include "game/campaign/SaveFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace Skarvelans
+{
+namespace
+{
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr int32_t kAngleDecimals = 14;
+// The work tables reach this far beyond the range, so that the children of every cell in range fit.
+constexpr int32_t kTableMargin = 3;
+constexpr int32_t kQuarterTurn = 90;
+// Saves up to this version hold no seen flags.
+constexpr int32_t kLastVersionWithoutSeenFlags = 50;
+constexpr size_t kSeenWordBytes = 2;
+
+int32_t WorkingCone(int32_t cone)
+{
+    for (int32_t working = kQuarterTurn; working < CVisionGrid::kFullCircleDegrees; working += kQuarterTurn)
+    {
+        if (cone <= working)
+            return working;
+    }
+    return CVisionGrid::kFullCircleDegrees;
+}
+
+double RawCornerAngle(int32_t r, int32_t c)
+{
+    return CVisionGrid::RoundAngle(CVisionGrid::NormalizeAngle(std::atan2(c - 0.5, r - 0.5)));
+}
+
+int32_t Sign(int32_t value)
+{
+    return (value > 0) - (value < 0);
+}
+
+} // namespace
+
+CVisionGrid::CVisionGrid(int32_t width, int32_t height)
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0))
+{
+}
+
+void CVisionGrid::AddLevel()
+{
+    m_levels.emplace_back(static_cast<size_t>(m_width) * m_height);
+}
+
+// --- angles ---
+
+double CVisionGrid::IntPower(double base, int32_t exponent)
+{
+    const bool invert = exponent < 0;
+    int64_t remaining = exponent;
+    if (invert)
+        remaining = -remaining;
+    double result = 1.0;
+    while (remaining > 0)
+    {
+        if (remaining & 1)
+            result *= base;
+        base *= base;
+        remaining >>= 1;
+    }
+    return invert ? 1.0 / result : result;
+}
+
+double CVisionGrid::RoundAngle(double angle)
+{
+    const double scale = IntPower(10.0, kAngleDecimals);
+    return std::floor(angle * scale) / scale;
+}
+
+double CVisionGrid::NormalizeAngle(double angle)
+{
+    if (angle < 0.0)
+        angle += kTwoPi;
+    else if (angle > kTwoPi)
+        angle -= kTwoPi;
+    return angle;
+}
+
+void CVisionGrid::PrepareTables(double range)
+{
+    m_tableRadius = static_cast<int32_t>(std::floor(range)) + kTableMargin;
+    m_tableSize = 2 * m_tableRadius;
+    m_tableStride = m_tableSize + 1;
+    m_angleTable.assign(static_cast<size_t>(m_tableStride) * m_tableStride, 0.0);
+    for (int32_t i = 0; i < m_tableStride; ++i)
+    {
+        for (int32_t j = 0; j < m_tableStride; ++j)
+            m_angleTable[static_cast<size_t>(i) * m_tableStride + j] = RawCornerAngle(i, j);
+    }
+    m_lightTable.assign(static_cast<size_t>(m_tableSize) * m_tableSize, tLightRange{0.0, 0.0});
+}
+
+double CVisionGrid::CornerAngle(int32_t r, int32_t c) const
+{
+    if (std::abs(r) > m_tableRadius || std::abs(c) > m_tableRadius)
+        return RawCornerAngle(r, c);
+    auto table = [this](int32_t i, int32_t j)
+    { return m_angleTable[static_cast<size_t>(i) * m_tableStride + j]; };
+    // The table holds the quadrant r, c >= 0; the others are its mirror images.
+    if (r >= 0 && c >= 0)
+        return table(r, c);
+    if (r >= 0)
+        return RoundAngle(kTwoPi - table(r, 1 - c));
+    if (c <= 0)
+        return RoundAngle(table(1 - r, 1 - c) + std::numbers::pi);
+    return RoundAngle(std::numbers::pi - table(1 - r, c));
+}
+
+bool CVisionGrid::InCone(int32_t cone, int32_t dx, int32_t dy) const
+{
+    if (m_cone >= kFullCircleDegrees)
+        return true;
+    double direction =
+        std::atan2(static_cast<double>(-dy), static_cast<double>(dx)) * 180.0 / std::numbers::pi;
+    if (direction < 0.0)
+        direction += kFullCircleDegrees;
+    auto difference = static_cast<int32_t>(std::fabs(m_facing - direction));
+    if (difference > kFullCircleDegrees / 2)
+        difference = kFullCircleDegrees - difference;
+    return difference <= cone / 2 + 1;
+}
+
+// --- field of view ---
+
+CVisionGrid::tLightRange CVisionGrid::EdgeRange(int32_t r, int32_t c, int32_t dr, int32_t dc) const
+{
+    double first = 0.0;
+    double second = 0.0;
+    if (dr != 0)
+    {
+        const int32_t edge = r + (dr > 0 ? 1 : 0);
+        first = CornerAngle(edge, c);
+        second = CornerAngle(edge, c + 1);
+        // The edge across the +r axis straddles angle 0: its range wraps from near 2 pi to just above 0.
+        if (dr > 0 && c == 0)
+            return {first, second};
+    }
+    else
+    {
+        const int32_t edge = c + (dc > 0 ? 1 : 0);
+        first = CornerAngle(r, edge);
+        second = CornerAngle(r + 1, edge);
+    }
+    return {std::min(first, second), std::max(first, second)};
+}
+
+void CVisionGrid::AddLight(int32_t r, int32_t c, double low, double high)
+{
+    tLightRange& stored = Light(r, c);
+    if (stored.first != 0.0 || stored.second != 0.0)
+    {
+        stored = {std::min(low, stored.first), std::max(high, stored.second)};
+        return;
+    }
+    stored = {low, high};
+    m_queue.emplace_back(r, c);
+}
+
+void CVisionGrid::AddLightClipped(int32_t r, int32_t c, const tLightRange& edge, const tLightRange& parent)
+{
+    const auto [low, high] = parent;
+    if (low > high)
+    {
+        AddLight(r, c, edge.first, edge.second);
+        return;
+    }
+    if (edge.first > edge.second)
+    {
+        // A wrapped edge is [first, 2 pi] joined to [0, second].
+        const bool upper = edge.first < high;
+        const bool lower = edge.second > low;
+        if (upper && lower)
+            AddLight(r, c, std::max(low, edge.first), std::min(high, edge.second));
+        else if (upper)
+            AddLight(r, c, std::max(low, edge.first), high);
+        else if (lower)
+            AddLight(r, c, low, std::min(high, edge.second));
+        return;
+    }
+    // Ranges that only touch at a corner pass no light, so that light does not slip between two solids
+    // that meet at a corner.
+    const double clippedLow = std::max(low, edge.first);
+    const double clippedHigh = std::min(high, edge.second);
+    if (clippedLow < clippedHigh)
+        AddLight(r, c, clippedLow, clippedHigh);
+}
+
+bool CVisionGrid::ComputeFieldOfView(int32_t x, int32_t y, int32_t facing, int32_t cone, uint32_t viewerLevel,
+                                     int32_t viewerInteriorId, double range, double angleFrom, double angleTo,
+                                     uint32_t scannedLevel)
+{
+    if (viewerLevel >= m_levels.size() || scannedLevel >= m_levels.size() || !Contains(x, y))
+        return false;
+    // Children of the cells in range lie one step further out; they need the full margin inside the tables.
+    const double tableRange = std::max(range, 0.0);
+    if (m_tableRadius < static_cast<int32_t>(std::floor(tableRange)) + kTableMargin)
+        PrepareTables(tableRange);
+    m_scannedLevel = scannedLevel;
+    m_facing = facing;
+    m_cone = cone;
+    const int32_t workingCone = WorkingCone(cone);
+    m_queue.clear();
+
+    if (scannedLevel == viewerLevel || Cell(scannedLevel, x, y).interiorId == -1)
+        Cell(scannedLevel, x, y).visibleStamp = m_stamp;
+
+    const int32_t viewerObject = Cell(scannedLevel, x, y).objectId;
+    bool outdoors = false;
+    int32_t columnInterior = -1;
+    if (viewerInteriorId == -1)
+    {
+        for (int32_t level = static_cast<int32_t>(viewerLevel); level >= 0 && columnInterior == -1; --level)
+            columnInterior = Cell(static_cast<uint32_t>(level), x, y).interiorId;
+        outdoors = viewerLevel == 0 || columnInterior == -1;
+    }
+    const bool below = scannedLevel < viewerLevel;
+    const uint32_t adjacentLevel = below ? scannedLevel + 1 : (scannedLevel > 0 ? scannedLevel - 1 : 0);
+    const uint32_t floorLevel = below ? scannedLevel + 1 : scannedLevel;
+
+    auto open = [](const tVisionCell& cell) { return cell.openness >= 1.0f && cell.denseCloud == 0; };
+    auto visibleAndOpen = [&](uint32_t level, int32_t cx, int32_t cy)
+    { return IsVisible(level, cx, cy) && open(Cell(level, cx, cy)); };
+    // From above, light falls through a column that the viewer's own level sees and no floor closes.
+    auto seenFromAbove = [&](int32_t cx, int32_t cy)
+    {
+        if (!below || !visibleAndOpen(viewerLevel, cx, cy))
+            return false;
+        for (uint32_t level = viewerLevel; level > scannedLevel; --level)
+        {
+            if (HasFloor(level, cx, cy))
+                return false;
+        }
+        return true;
+    };
+
+    const tLightRange interval{angleFrom, angleTo};
+    AddLightClipped(1, 0, EdgeRange(0, 0, 1, 0), interval);
+    AddLightClipped(0, 1, EdgeRange(0, 0, 0, 1), interval);
+    AddLightClipped(-1, 0, EdgeRange(0, 0, -1, 0), interval);
+    AddLightClipped(0, -1, EdgeRange(0, 0, 0, -1), interval);
+
+    for (size_t head = 0; head < m_queue.size(); ++head)
+    {
+        const auto [r, c] = m_queue[head];
+        const tLightRange lit = Light(r, c);
+        Light(r, c) = {0.0, 0.0};
+        const int32_t cx = x + c;
+        const int32_t cy = y + r;
+        if (!Contains(cx, cy) || std::sqrt(static_cast<double>(r * r + c * c)) > range ||
+            !InCone(workingCone, c, r))
+            continue;
+
+        tVisionCell& cell = Cell(scannedLevel, cx, cy);
+        const bool inCone = InCone(cone, c, r);
+        bool mark = inCone;
+        bool passes = false;
+        if (scannedLevel == viewerLevel)
+            passes = cell.objectId == viewerObject || open(cell);
+        else if (outdoors)
+            passes = cell.objectId == viewerObject || open(cell) || seenFromAbove(cx, cy);
+        else if ((viewerInteriorId != -1 && cell.interiorId == viewerInteriorId) ||
+                 (columnInterior != -1 && cell.interiorId == columnInterior))
+        {
+            mark = IsVisible(viewerLevel, cx, cy) && IsVisible(adjacentLevel, cx, cy) &&
+                   !HasFloor(floorLevel, cx, cy);
+            passes = visibleAndOpen(viewerLevel, cx, cy) || visibleAndOpen(scannedLevel, cx, cy) ||
+                     visibleAndOpen(adjacentLevel, cx, cy);
+        }
+        else
+            passes = open(cell) || seenFromAbove(cx, cy);
+        // A solid cell is seen even though it stops the light.
+        if (mark)
+            cell.visibleStamp = m_stamp;
+        if (!passes)
+            continue;
+
+        const int32_t sr = Sign(r);
+        const int32_t sc = Sign(c);
+        if (r == 0 || c == 0)
+        {
+            // An axis cell lights the next cell out along the axis and the two beside it.
+            const int32_t ar = sr != 0 ? sr : 0;
+            const int32_t ac = sc != 0 ? sc : 0;
+            AddLightClipped(r + ar, c + ac, EdgeRange(r, c, ar, ac), lit);
+            AddLightClipped(r + ac, c + ar, EdgeRange(r, c, ac, ar), lit);
+            AddLightClipped(r - ac, c - ar, EdgeRange(r, c, -ac, -ar), lit);
+        }
+        else
+        {
+            AddLightClipped(r + sr, c, EdgeRange(r, c, sr, 0), lit);
+            AddLightClipped(r, c + sc, EdgeRange(r, c, 0, sc), lit);
+        }
+    }
+    m_queue.clear();
+    return true;
+}
+
+// --- save record ---
+
+void CVisionGrid::Save(SaveFile& file) const
+{
+    for (const std::vector<tVisionCell>& level : m_levels)
+    {
+        std::vector<uint8_t> words;
+        words.reserve(level.size() * kSeenWordBytes);
+        for (const tVisionCell& cell : level)
+        {
+            uint16_t word = 0;
+            for (int32_t flag = 0; flag < tVisionCell::kSeenFlags; ++flag)
+                word |= static_cast<uint16_t>((cell.seenFlags[flag] ? 1u : 0u) << flag);
+            words.push_back(static_cast<uint8_t>(word & 0xFF));
+            words.push_back(static_cast<uint8_t>(word >> 8));
+        }
+        file.WriteBytes(words.data(), words.size());
+    }
+}
+
+bool CVisionGrid::Load(SaveFile& file)
+{
+    if (file.version <= kLastVersionWithoutSeenFlags)
+        return true;
+    const uint64_t needed = static_cast<uint64_t>(m_levels.size()) * m_width * m_height * kSeenWordBytes;
+    std::vector<uint8_t> words(needed);
+    if (file.BytesLeft() < needed || !file.ReadBytes(words.data(), words.size()))
+    {
+        KW50::LogWrite("Saved vision grid: the seen flags are cut short; the battle cannot be loaded.");
+        return false;
+    }
+    size_t at = 0;
+    for (std::vector<tVisionCell>& level : m_levels)
+    {
+        for (tVisionCell& cell : level)
+        {
+            const auto word = static_cast<uint16_t>(words[at] | (words[at + 1] << 8));
+            at += kSeenWordBytes;
+            for (int32_t flag = 0; flag < tVisionCell::kSeenFlags; ++flag)
+                cell.seenFlags[flag] = static_cast<uint8_t>((word >> flag) & 1u);
+        }
+    }
+    return true;
+}
+
+} // namespace Skarvelans

@@ -1,0 +1,206 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace Skarvelans
+{
+
+class ICombatObject;
+class SaveFile;
+
+// One sub-tile of one level of the vision grid: what fills it as far as sight is concerned, the ten seen
+// flags of the battle map and the stamp of the last field-of-view pass that reached it.
+struct tVisionCell
+{
+    static constexpr int32_t kSeenFlags = 10;
+    static constexpr int32_t kExploredFlag = 0;
+    static constexpr int32_t kOtherSideExploredFlag = 3;
+
+    // The field of view passes only at 1.0 or more.
+    float openness = 1.0f;
+    // Below 1.0 a traced line takes this factor from the object here; 0 stops it.
+    float sightFactor = 1.0f;
+    uint8_t tileByte1 = 0;
+    // A line meets a new object wherever this id changes.
+    int32_t objectId = 0;
+    ICombatObject* occupant = nullptr;
+    int32_t cloudId = 0;
+    float cloudFactor = 1.0f;
+    uint8_t denseCloud = 0;
+    int32_t interiorId = -1;
+    // Blocks sight between this level and the one below.
+    uint8_t hasFloor = 0;
+    uint8_t penetrable = 0;
+    uint8_t tileByte2 = 0;
+    int32_t penetrationCost = 0;
+    uint8_t tileByte3 = 0;
+    std::array<uint8_t, kSeenFlags> seenFlags{};
+    uint8_t inSideSight = 0;
+    int32_t visibleStamp = 0;
+};
+
+// One sub-tile that a traced line passed or was stopped at, with what was left of the line there and the
+// factor that the object or unit there applied.
+struct tSightTraceStep
+{
+    int32_t level = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    float sight = 1.0f;
+    float factor = 1.0f;
+};
+
+struct tSubCellPosition
+{
+    int32_t level = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// What a line trace reports besides its answer; every member is optional (null for none).
+struct tSightTraceOutput
+{
+    // The first unit met on the line; level -1 when none.
+    int32_t* outLevel = nullptr;
+    int32_t* outX = nullptr;
+    int32_t* outY = nullptr;
+    // A budget that penetrable objects use up; passed on by reference.
+    int32_t* penetration = nullptr;
+    std::vector<tSightTraceStep>* trace = nullptr;
+    std::vector<tSightTraceStep>* blocks = nullptr;
+    std::vector<tSubCellPosition>* penetrated = nullptr;
+};
+
+// The battle map in sub-tiles (three by three per tile, same levels) for the questions of sight: which
+// sub-tiles a viewer sees from where it stands, and the seen flags of both sides kept with the save.
+class CVisionGrid
+{
+public:
+    static constexpr int32_t kSubTilesPerTile = 3;
+    static constexpr int32_t kFullCircleDegrees = 360;
+
+    CVisionGrid(int32_t width, int32_t height);
+
+    // Appends one level of cells with their initial values.
+    void AddLevel();
+
+    int32_t GetWidth() const { return m_width; }
+    int32_t GetHeight() const { return m_height; }
+    uint32_t GetLevelCount() const { return static_cast<uint32_t>(m_levels.size()); }
+    bool Contains(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
+
+    // The level must exist and (x, y) lie inside the grid.
+    tVisionCell& Cell(uint32_t level, int32_t x, int32_t y) { return m_levels[level][Index(x, y)]; }
+    const tVisionCell& Cell(uint32_t level, int32_t x, int32_t y) const
+    {
+        return m_levels[level][Index(x, y)];
+    }
+
+    int32_t GetObjectId(uint32_t level, int32_t x, int32_t y) const { return Cell(level, x, y).objectId; }
+    int32_t GetCloudId(uint32_t level, int32_t x, int32_t y) const { return Cell(level, x, y).cloudId; }
+    float GetCloudFactor(uint32_t level, int32_t x, int32_t y) const { return Cell(level, x, y).cloudFactor; }
+    int32_t GetInteriorId(uint32_t level, int32_t x, int32_t y) const { return Cell(level, x, y).interiorId; }
+    bool HasFloor(uint32_t level, int32_t x, int32_t y) const { return Cell(level, x, y).hasFloor != 0; }
+    bool GetExploredFlag(uint32_t level, int32_t y, int32_t x) const
+    {
+        return Cell(level, x, y).seenFlags[tVisionCell::kExploredFlag] != 0;
+    }
+    bool GetOtherSideFlag(uint32_t level, int32_t y, int32_t x) const
+    {
+        return Cell(level, x, y).seenFlags[tVisionCell::kOtherSideExploredFlag] != 0;
+    }
+
+    // The stamp that a pass writes into the cells it reaches; the units' vision code advances it once per
+    // viewer before its passes over the levels.
+    int32_t GetStamp() const { return m_stamp; }
+    int32_t AdvanceStamp() { return ++m_stamp; }
+    // Whether the current stamp's passes reached the cell.
+    bool IsVisible(uint32_t level, int32_t x, int32_t y) const
+    {
+        return Cell(level, x, y).visibleStamp == m_stamp;
+    }
+
+    // Marks with the current stamp every sub-tile of the scanned level that a viewer at (x, y) of the viewer
+    // level sees, facing in degrees (counter-clockwise from +x, y growing downward) with a cone in degrees,
+    // within range sub-tiles and the angle interval [angleFrom, angleTo] in radians (0 to 2 pi for all
+    // round). False, and nothing marked, for a missing level or a point outside the grid.
+    bool ComputeFieldOfView(int32_t x, int32_t y, int32_t facing, int32_t cone, uint32_t viewerLevel,
+                            int32_t viewerInteriorId, double range, double angleFrom, double angleTo,
+                            uint32_t scannedLevel);
+
+    // Whether the offset (dx, dy) lies within cone / 2 + 1 degrees of the current facing; always true when
+    // the current pass's cone is all round.
+    bool InCone(int32_t cone, int32_t dx, int32_t dy) const;
+
+    // The angle of the near corner (r - 0.5, c - 0.5) of offset (r, c) = (dy, dx), from +r toward +c, in
+    // 0 to 2 pi and rounded so that equal corners compare equal.
+    double CornerAngle(int32_t r, int32_t c) const;
+    static double NormalizeAngle(double angle);
+    static double RoundAngle(double angle);
+    static double IntPower(double base, int32_t exponent);
+
+    // How much of the line of sight from the first sub-tile to the second passes: 1.0 clear down to 0.0
+    // stopped; looking down several levels lifts it by up to 30 %. Use fog limits obstacles to what the
+    // viewer (the unit at the start) knows; the target is the unit the line aims at (null: the one standing
+    // at the end); use clouds applies smoke and other sight-reducing volumes. The lists are cleared first.
+    float TraceSight(int32_t level1, int32_t x1, int32_t y1, int32_t level2, int32_t x2, int32_t y2,
+                     const tSightTraceOutput& output, bool useFog, const ICombatObject* target,
+                     bool useClouds) const;
+    // The same within one level. In throw mode a penetrable object always stops the line and a stop is
+    // reported at the sub-tile before the obstacle, where a thrown object comes to rest; the final-object
+    // check weighs the last object met once more at the end.
+    float TraceSightInLevel(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                            const tSightTraceOutput& output, bool useFog, const ICombatObject* target,
+                            bool useClouds, bool notFirstSegment = false, bool throwMode = false,
+                            bool finalObjectCheck = false) const;
+
+    // The line of an object thrown in an arc that rises up to 1.8 levels above the straight line: what gets
+    // through, or -1.0 when a floor or ceiling stops it.
+    float TraceArc(int32_t level1, int32_t x1, int32_t y1, int32_t level2, int32_t x2, int32_t y2,
+                   const tSightTraceOutput& output, bool useFog, bool useClouds) const;
+
+    // The seen flags, one 16-bit word per sub-tile, level by level, row by row.
+    void Save(SaveFile& file) const;
+    // Reads the words back for save versions above 50 (older saves hold none). False, with a log line and
+    // no flag changed, when the record is shorter than the grid needs.
+    bool Load(SaveFile& file);
+
+private:
+    using tLightRange = std::pair<double, double>;
+
+    // Appends to the lists instead of clearing them, so that the segments of a line across levels add up.
+    float WalkLine(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                   const tSightTraceOutput& output, bool useFog, const ICombatObject* target, bool useClouds,
+                   bool notFirstSegment, bool throwMode, bool finalObjectCheck) const;
+    static void ClearOutput(const tSightTraceOutput& output);
+    size_t Index(int32_t x, int32_t y) const { return static_cast<size_t>(y) * m_width + x; }
+    void PrepareTables(double range);
+    tLightRange& Light(int32_t r, int32_t c)
+    {
+        return m_lightTable[static_cast<size_t>(r + m_tableRadius) * m_tableSize + (c + m_tableRadius)];
+    }
+    // The angular range of the edge between offset (r, c) and its neighbour one step (dr, dc) further out.
+    tLightRange EdgeRange(int32_t r, int32_t c, int32_t dr, int32_t dc) const;
+    void AddLight(int32_t r, int32_t c, double low, double high);
+    void AddLightClipped(int32_t r, int32_t c, const tLightRange& edge, const tLightRange& parent);
+
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    std::vector<std::vector<tVisionCell>> m_levels;
+    int32_t m_facing = 0;
+    int32_t m_cone = kFullCircleDegrees;
+    uint32_t m_scannedLevel = 0;
+    int32_t m_stamp = 0;
+    int32_t m_tableRadius = 0;
+    int32_t m_tableSize = 0;
+    int32_t m_tableStride = 0;
+    std::vector<double> m_angleTable;
+    std::vector<tLightRange> m_lightTable;
+    // The lit offsets waiting to be taken, in ring order.
+    std::vector<std::pair<int32_t, int32_t>> m_queue;
+};
+
+} // namespace Skarvelans

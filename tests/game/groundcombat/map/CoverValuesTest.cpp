@@ -1,0 +1,98 @@
+#include "tests/game/groundcombat/map/BattleMapFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace Skarvelans
+{
+namespace
+{
+
+class CoverValuesTest : public BattleMapTest
+{
+protected:
+    void SetUp() override
+    {
+        BattleMapTest::SetUp();
+        // The neighbour test asks the window about its own map.
+        window->battleMap = std::move(map);
+    }
+    void TearDown() override
+    {
+        map = std::move(window->battleMap);
+        BattleMapTest::TearDown();
+    }
+
+    void PlaceObject(int32_t x, int32_t y, int32_t orientation, bool cover = true)
+    {
+        auto spectre = std::make_unique<CSpectre>(KW50::str("cover"), KW50::str("cover"), 1, 1);
+        tSpectreState state;
+        state.orientation = orientation;
+        state.isCover = cover;
+        spectre->AddState(KW50::str("default"), state);
+        TTileSpriteHandle sprite = CreateTileSprite(nullptr, nullptr, Own(std::move(spectre)),
+                                                    CTileSprite::kKindMapTile, 0, 0, {x, y}, false);
+        window->battleMap->PlaceSprite(true, true, sprite);
+    }
+};
+
+TEST_F(CoverValuesTest, CoverAddsUpPerDirectionFromTheTileAndItsNeighboursUpToFull)
+{
+    struct Object
+    {
+        int32_t x, y, orientation;
+        bool cover;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Object> objects;
+        KW50::TPoint tile;
+        std::array<int32_t, 8> values;
+        int32_t covered;
+    };
+    const Case cases[] = {
+        {"free-standing to the right", {{6, 5, 0, true}}, {5, 5}, {0, 1, 3, 1, 0, 0, 0, 0}, 3},
+        {"free-standing above", {{5, 4, 0, true}}, {5, 5}, {3, 1, 0, 0, 0, 0, 0, 1}, 3},
+        {"side object in the own cell", {{5, 5, 1, true}}, {5, 5}, {0, 0, 0, 2, 3, 2, 0, 0}, 3},
+        {"two objects capped at full",
+         {{5, 4, 0, true}, {5, 5, 3, true}},
+         {5, 5},
+         {3, 3, 0, 0, 0, 0, 0, 3},
+         3},
+        {"not cover", {{6, 5, 0, false}}, {5, 5}, {0, 0, 0, 0, 0, 0, 0, 0}, 0},
+        {"corner object", {{5, 5, 6, true}}, {5, 5}, {0, 0, 0, 0, 0, 0, 0, 0}, 0},
+        {"corner of the map", {{0, 1, 0, true}}, {0, 0}, {0, 0, 0, 1, 3, 1, 0, 0}, 3},
+    };
+    for (const Case& c : cases)
+    {
+        for (int32_t y = 0; y < kMapHeight; ++y)
+        {
+            for (int32_t x = 0; x < kMapWidth; ++x)
+                window->battleMap->ClearCellSprites(0, y, x);
+        }
+        for (const Object& o : c.objects)
+            PlaceObject(o.x, o.y, o.orientation, o.cover);
+        std::array<int32_t, 8> values{};
+        EXPECT_EQ(window->battleMap->GetCoverValues(c.tile, values, 0), c.covered) << c.name;
+        EXPECT_EQ(values, c.values) << c.name;
+    }
+}
+
+TEST_F(CoverValuesTest, CoverNearbyCountsOnlyObjectsThatShelterTheTile)
+{
+    CBattleMap& battle = *window->battleMap;
+    EXPECT_FALSE(battle.HasCoverNearby(0, {5, 5}));
+    // A side object whose table row for the neighbour at direction 3 is empty shelters nothing.
+    PlaceObject(6, 6, 1);
+    EXPECT_FALSE(battle.HasCoverNearby(0, {5, 5}));
+    PlaceObject(5, 4, 1);
+    EXPECT_TRUE(battle.HasCoverNearby(0, {5, 5}));
+    EXPECT_TRUE(battle.HasCoverNearby(0, {6, 6}));
+    PlaceObject(0, 1, 0);
+    EXPECT_TRUE(battle.HasCoverNearby(0, {0, 0}));
+}
+
+} // namespace
+} // namespace Skarvelans

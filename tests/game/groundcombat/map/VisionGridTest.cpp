@@ -1,0 +1,182 @@
+#include "game/campaign/SaveFile.h"
+#include "game/groundcombat/map/CVisionGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+namespace Skarvelans
+{
+namespace
+{
+
+constexpr int32_t kSize = 21;
+constexpr int32_t kViewer = 10;
+constexpr double kAllRound = 2.0 * std::numbers::pi;
+
+class VisionGridTest : public ::testing::Test
+{
+protected:
+    VisionGridTest() { grid.AddLevel(); }
+
+    bool View(int32_t facing, int32_t cone, double range)
+    {
+        grid.AdvanceStamp();
+        return grid.ComputeFieldOfView(kViewer, kViewer, facing, cone, 0, -1, range, 0.0, kAllRound, 0);
+    }
+    bool Seen(int32_t dx, int32_t dy) const { return grid.IsVisible(0, kViewer + dx, kViewer + dy); }
+
+    CVisionGrid grid{kSize, kSize};
+};
+
+TEST_F(VisionGridTest, AViewerSeesOnlyWithinItsConeAndOneDegreeBeyondItsHalfWidth)
+{
+    struct Case
+    {
+        int32_t cone, facing, dx, dy;
+        bool seen;
+    };
+    // Facing is counter-clockwise from +x with y growing downward, so (5, 0) lies at 0 degrees.
+    const Case cases[] = {
+        {360, 0, -5, 0, true}, {360, 90, 0, 5, true}, {100, 51, 5, 0, true},    {100, 52, 5, 0, false},
+        {90, 0, 5, 0, true},   {90, 46, 5, 0, true},  {90, 47, 5, 0, false},    {90, 90, 0, -5, true},
+        {90, 90, 0, 5, false}, {90, 315, 4, 4, true}, {90, 315, -4, -4, false},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(View(c.facing, c.cone, 8.0));
+        EXPECT_EQ(Seen(c.dx, c.dy), c.seen)
+            << "cone " << c.cone << " facing " << c.facing << " offset (" << c.dx << ", " << c.dy << ")";
+        EXPECT_TRUE(Seen(0, 0));
+    }
+}
+
+TEST_F(VisionGridTest, RangeZeroMarksOnlyTheViewersOwnSubTile)
+{
+    ASSERT_TRUE(View(0, 360, 0.0));
+    for (int32_t y = 0; y < kSize; ++y)
+    {
+        for (int32_t x = 0; x < kSize; ++x)
+            EXPECT_EQ(grid.IsVisible(0, x, y), x == kViewer && y == kViewer) << x << ", " << y;
+    }
+}
+
+TEST_F(VisionGridTest, AllRoundViewReachesEveryOpenSubTileInRangeAndNoneBeyond)
+{
+    ASSERT_TRUE(View(0, 360, 6.0));
+    for (int32_t dy = -kViewer; dy <= kViewer; ++dy)
+    {
+        for (int32_t dx = -kViewer; dx <= kViewer; ++dx)
+            EXPECT_EQ(Seen(dx, dy), dx * dx + dy * dy <= 36) << dx << ", " << dy;
+    }
+}
+
+TEST_F(VisionGridTest, AWallIsSeenButWhatLiesBehindItIsNot)
+{
+    // A wall one sub-tile thick three sub-tiles east of the viewer, from four above to four below; the
+    // viewer's own object never blocks, so the wall is another object.
+    constexpr int32_t kWallObject = 7;
+    for (int32_t dy = -4; dy <= 4; ++dy)
+    {
+        grid.Cell(0, kViewer + 3, kViewer + dy).openness = 0.5f;
+        grid.Cell(0, kViewer + 3, kViewer + dy).objectId = kWallObject;
+    }
+    ASSERT_TRUE(View(0, 360, 8.0));
+    for (int32_t dy = -1; dy <= 1; ++dy)
+    {
+        EXPECT_TRUE(Seen(3, dy)) << dy;
+        EXPECT_FALSE(Seen(4, dy)) << dy;
+        EXPECT_FALSE(Seen(6, dy)) << dy;
+    }
+    EXPECT_TRUE(Seen(-6, 0));
+    EXPECT_TRUE(Seen(0, 6));
+}
+
+TEST_F(VisionGridTest, InsideABuildingTheLevelBelowIsSeenOnlyWhereNoFloorClosesIt)
+{
+    constexpr int32_t kBuilding = 1;
+    grid.AddLevel();
+    for (uint32_t level = 0; level < 2; ++level)
+    {
+        for (int32_t y = 0; y < kSize; ++y)
+        {
+            for (int32_t x = 0; x < kSize; ++x)
+                grid.Cell(level, x, y).interiorId = kBuilding;
+        }
+    }
+    grid.Cell(1, kViewer + 3, kViewer).hasFloor = 1;
+    grid.AdvanceStamp();
+    // Own level first, then the one below, with one stamp.
+    ASSERT_TRUE(grid.ComputeFieldOfView(kViewer, kViewer, 0, 360, 1, kBuilding, 6.0, 0.0, kAllRound, 1));
+    ASSERT_TRUE(grid.ComputeFieldOfView(kViewer, kViewer, 0, 360, 1, kBuilding, 6.0, 0.0, kAllRound, 0));
+    EXPECT_TRUE(grid.IsVisible(1, kViewer + 3, kViewer));
+    EXPECT_FALSE(grid.IsVisible(0, kViewer + 3, kViewer));
+    EXPECT_TRUE(grid.IsVisible(0, kViewer, kViewer + 3));
+    EXPECT_FALSE(grid.IsVisible(0, kViewer, kViewer));
+    EXPECT_FALSE(grid.IsVisible(0, kViewer, kViewer + 7));
+}
+
+TEST_F(VisionGridTest, AMissingLevelOrAViewerOffTheGridMarksNothing)
+{
+    grid.AdvanceStamp();
+    EXPECT_FALSE(grid.ComputeFieldOfView(kViewer, kViewer, 0, 360, 0, -1, 5.0, 0.0, kAllRound, 1));
+    EXPECT_FALSE(grid.ComputeFieldOfView(kViewer, kViewer, 0, 360, 1, -1, 5.0, 0.0, kAllRound, 0));
+    EXPECT_FALSE(grid.ComputeFieldOfView(kSize, kViewer, 0, 360, 0, -1, 5.0, 0.0, kAllRound, 0));
+    EXPECT_FALSE(grid.ComputeFieldOfView(-1, kViewer, 0, 360, 0, -1, 5.0, 0.0, kAllRound, 0));
+    EXPECT_FALSE(Seen(0, 0));
+}
+
+TEST_F(VisionGridTest, SeenFlagsRoundTripAndOldSavesRestoreNone)
+{
+    grid.AddLevel();
+    grid.Cell(0, 2, 3).seenFlags[0] = 1;
+    grid.Cell(1, 20, 20).seenFlags[9] = 1;
+    grid.Cell(1, 0, 0).seenFlags[3] = 1;
+    SaveFile out;
+    out.OpenMemoryForWriting();
+    grid.Save(out);
+    const std::vector<uint8_t> bytes = out.GetMemoryBytes();
+    ASSERT_EQ(bytes.size(), 2u * kSize * kSize * 2);
+
+    CVisionGrid copy(kSize, kSize);
+    copy.AddLevel();
+    copy.AddLevel();
+    SaveFile in;
+    in.OpenMemoryForReading(bytes, 75);
+    ASSERT_TRUE(copy.Load(in));
+    EXPECT_TRUE(copy.GetExploredFlag(0, 3, 2));
+    EXPECT_TRUE(copy.GetOtherSideFlag(1, 0, 0));
+    EXPECT_EQ(copy.Cell(1, 20, 20).seenFlags[9], 1);
+    EXPECT_FALSE(copy.GetExploredFlag(0, 2, 3));
+
+    CVisionGrid old(kSize, kSize);
+    old.AddLevel();
+    old.AddLevel();
+    SaveFile oldIn;
+    oldIn.OpenMemoryForReading(bytes, 50);
+    ASSERT_TRUE(old.Load(oldIn));
+    EXPECT_FALSE(old.GetExploredFlag(0, 3, 2));
+    EXPECT_EQ(oldIn.BytesLeft(), bytes.size());
+}
+
+TEST_F(VisionGridTest, AShortSeenFlagRecordFailsTheLoadAndChangesNoFlag)
+{
+    grid.Cell(0, 2, 3).seenFlags[0] = 1;
+    SaveFile out;
+    out.OpenMemoryForWriting();
+    grid.Save(out);
+    std::vector<uint8_t> bytes = out.GetMemoryBytes();
+    bytes.pop_back();
+
+    CVisionGrid copy(kSize, kSize);
+    copy.AddLevel();
+    copy.Cell(0, 5, 5).seenFlags[0] = 1;
+    SaveFile in;
+    in.OpenMemoryForReading(bytes, 75);
+    EXPECT_FALSE(copy.Load(in));
+    EXPECT_TRUE(copy.GetExploredFlag(0, 5, 5));
+    EXPECT_FALSE(copy.GetExploredFlag(0, 3, 2));
+}
+
+} // namespace
+} // namespace Skarvelans
