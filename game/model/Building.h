@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/foundation/str.h"
+#include "game/model/BuildingValues.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,7 +18,7 @@ class Base;
 
 // One building placed in a base. It keeps its own copies of its type's values, so that a later change of
 // the table changes no building already placed and a loaded building keeps what was saved with it.
-class Building
+class Building : public BuildingValues
 {
 public:
     Building() = default;
@@ -50,28 +51,6 @@ public:
     int32_t refund = 0;
     // 0 when complete.
     float minutesLeft = 0.0f;
-    int32_t damage = 0;
-    int32_t accuracy = 0;
-    int32_t turretLevel = 0;
-    // The first is the building's radar level while it is built; -1 for buildings without a radar.
-    int32_t spareValue1 = 0;
-    int32_t spareValue2 = 0;
-    int32_t spareValue3 = 0;
-    bool commandCenter = false;
-    int32_t researchSpace = 0;
-    int32_t workshopSpace = 0;
-    int32_t livingSpace = 0;
-    int32_t medicSpace = 0;
-    int32_t medicalBoost = 0;
-    int32_t alienSpace = 0;
-    int32_t garageSpace = 0;
-    int32_t defence = 0;
-    int32_t hangarSpace = 0;
-    int32_t storageSpace = 0;
-    int32_t radarStrength = 0;
-    bool quantumDecryptor = false;
-    float manufactureEfficiency = -1.0f;
-    float researchEfficiency = -1.0f;
     int32_t cost = 0;
     std::shared_ptr<KW50::TTexture> image;
     std::shared_ptr<KW50::TTexture> constructionImage;

@@ -72,28 +72,8 @@ Building* BuildingTech::CreateBuilding(int32_t cellX, int32_t cellY, int32_t rot
     building->upkeep = upkeep;
     building->refund = cost / 2;
     building->minutesLeft = GetCurrentConfig().oneDayHack ? kHackConstructionMinutes : constructionMinutes;
-    building->damage = damage;
-    building->accuracy = accuracy;
-    building->turretLevel = turretLevel;
-    building->spareValue1 = spareValue1;
-    building->spareValue2 = spareValue2;
-    building->spareValue3 = spareValue3;
-    building->manufactureEfficiency = manufactureEfficiency;
-    building->researchEfficiency = researchEfficiency;
+    static_cast<BuildingValues&>(*building) = *this;
     building->cost = cost;
-    building->commandCenter = commandCenter;
-    building->researchSpace = researchSpace;
-    building->workshopSpace = workshopSpace;
-    building->livingSpace = livingSpace;
-    building->medicSpace = medicSpace;
-    building->medicalBoost = medicalBoost;
-    building->alienSpace = alienSpace;
-    building->garageSpace = garageSpace;
-    building->defence = defence;
-    building->hangarSpace = hangarSpace;
-    building->storageSpace = storageSpace;
-    building->radarStrength = radarStrength;
-    building->quantumDecryptor = quantumDecryptor;
     str picture = texture;
     if (rotation == kQuarterTurn || rotation == kThreeQuarterTurn)
     {
