@@ -53,6 +53,8 @@ public:
     }
     int32_t GetFreeAP() const override { return freeAP; }
     IItem* GetItemInSlot(int32_t) const override { return nullptr; }
+    void SetPosition(int32_t, const KW50::TPoint&) override {}
+    void TakeDamage(int32_t, ICombatObject*) override {}
     int32_t freeAP = 100000;
 };
 

@@ -119,6 +119,8 @@ public:
     virtual ICombatObject* GetUnitByIndex(int32_t index) = 0;
     virtual ICombatObject* GetDownedUnitAt(int32_t level, const KW50::TPoint& tile) = 0;
     virtual ICombatObject* FindUnitAnchoredAt(int32_t level, const KW50::TPoint& tile) = 0;
+    // Counts the units of every side again (after the map of a saved battle is read).
+    virtual void CountUnits() = 0;
 
     // --- Camera and view ---
     virtual void UpdateCamera(const KW50::TVec2& mapPoint) = 0;

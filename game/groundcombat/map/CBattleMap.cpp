@@ -66,6 +66,7 @@ CBattleMap::~CBattleMap()
             }
     levels.clear();
     interiors.clear();
+    retiredInteriors.clear();
 }
 
 void CBattleMap::DecideNight()
@@ -186,6 +187,26 @@ tMapCell& CBattleMap::GetRowCell(tMapRow& row, int32_t x)
 CInteriorArea* CBattleMap::GetCellInterior(int32_t level, int32_t y, int32_t x)
 {
     return GetCell(level, y, x).interior;
+}
+
+std::vector<TTileSpriteHandle>& CBattleMap::GetCellSprites(int32_t level, int32_t y, int32_t x)
+{
+    return GetCell(level, y, x).sprites;
+}
+
+bool CBattleMap::IsCellUfoWallOutside(int32_t level, int32_t y, int32_t x) const
+{
+    return GetCell(level, y, x).ufoWallOutside != 0;
+}
+
+bool CBattleMap::IsCellUfoWallInside(int32_t level, int32_t y, int32_t x) const
+{
+    return GetCell(level, y, x).ufoWallInside != 0;
+}
+
+bool CBattleMap::IsCellUfoWallInternal(int32_t level, int32_t y, int32_t x) const
+{
+    return GetCell(level, y, x).ufoWallInternal != 0;
 }
 
 void CBattleMap::SetCellFlag0(int32_t level, int32_t y, int32_t x)

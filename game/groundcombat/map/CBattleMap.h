@@ -20,6 +20,7 @@ namespace Skarvelans
 
 class CCombatWindow;
 class CInteriorArea;
+class SaveFile;
 class CTileSprite;
 class IGameObject;
 class IItem;
@@ -138,6 +139,11 @@ public:
     tMapRow& GetRow(tMapRows& rows, int32_t y);
     tMapCell& GetRowCell(tMapRow& row, int32_t x);
     CInteriorArea* GetCellInterior(int32_t level, int32_t y, int32_t x);
+    // What an interior's cut-away reads of a cell.
+    std::vector<TTileSpriteHandle>& GetCellSprites(int32_t level, int32_t y, int32_t x);
+    bool IsCellUfoWallOutside(int32_t level, int32_t y, int32_t x) const;
+    bool IsCellUfoWallInside(int32_t level, int32_t y, int32_t x) const;
+    bool IsCellUfoWallInternal(int32_t level, int32_t y, int32_t x) const;
 
     // The visibility flags (see tMapCell::flags): 0 and 3 can only be set.
     void SetCellFlag0(int32_t level, int32_t y, int32_t x);
@@ -177,7 +183,8 @@ public:
     // --- interior areas ---
     CInteriorArea* GetOrCreateInterior(int32_t id);
     CInteriorArea* FindInterior(int32_t id);
-    // Destroys the area of the id; an unknown id is ignored.
+    // Takes the area of the id off the map and out of every cell still pointing at it; it is freed at the
+    // next Update (or with the map), so a caller inside the area may finish. An unknown id is ignored.
     void RemoveInterior(int32_t id);
     // Moves the cell into the area of the id; an area left without cells is removed.
     void SetInterior(int32_t level, int32_t y, int32_t x, int32_t id);
@@ -195,6 +202,19 @@ public:
     void RemoveObjectFromCell(IGameObject* object, int32_t level, const KW50::TPoint& tile);
     bool GetCellObjects(const KW50::TPoint& tile, int32_t level, std::vector<IGameObject*>*& out);
     bool HasFireInCell(const KW50::TPoint& tile, int32_t level);
+
+    // --- the map's piece of a saved battle ---
+    // Writes the level count, size, every cell with the map tiles anchored there, and the interiors.
+    void Save(SaveFile& file) const;
+    // Reads the level count and size at the head of a saved piece; false, with a log line, when they are
+    // out of range or the cells they promise cannot fit in the bytes left. The combat window makes the
+    // map of that size with its levels before Load.
+    static bool ReadPieceSize(SaveFile& file, int32_t& levelCount, int32_t& mapWidth, int32_t& mapHeight);
+    // Reads the rest of the piece into this map, which has the saved levels and size and no sprites yet,
+    // then has the units counted and every layer's order rebuilt. False, with a log line, when the piece is
+    // cut short or damaged (a sprite or interior cell outside the map, an interior id given twice); the
+    // cell in which the fault lies is left as it was.
+    bool Load(SaveFile& file);
 
     // --- drawing ---
     // Draws the levels up to viewedLevel: every base layer of them first, then every upper layer, each
@@ -226,6 +246,8 @@ public:
     uint8_t night = 0;
     std::vector<std::unique_ptr<tMapLevel>> levels;
     std::map<int32_t, std::unique_ptr<CInteriorArea>> interiors;
+    // Areas taken off the map, freed at the next Update.
+    std::vector<std::unique_ptr<CInteriorArea>> retiredInteriors;
     // The highest level drawn; -1 (or a level the map lacks) draws all.
     int32_t viewedLevel = -1;
     std::vector<TTileSpriteHandle> pendingRemovals;

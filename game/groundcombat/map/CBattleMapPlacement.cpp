@@ -233,6 +233,7 @@ void CBattleMap::Update()
     for (const TTileSpriteHandle& sprite : removals)
         RemoveSpriteFromCells(true, sprite);
     destroyedWalls.clear();
+    retiredInteriors.clear();
 }
 
 void CBattleMap::UpdatePendingSprites()
@@ -268,7 +269,19 @@ CInteriorArea* CBattleMap::FindInterior(int32_t id)
 
 void CBattleMap::RemoveInterior(int32_t id)
 {
-    interiors.erase(id);
+    auto found = interiors.find(id);
+    if (found == interiors.end())
+        return;
+    std::unique_ptr<CInteriorArea> area = std::move(found->second);
+    interiors.erase(found);
+    // A collapse leaves the cells of levels that did not fall pointing at the area; no cell may point at
+    // it once it is freed.
+    for (const std::unique_ptr<tMapLevel>& level : levels)
+        for (tMapRow& row : level->rows)
+            for (tMapCell& cell : row)
+                if (cell.interior == area.get())
+                    cell.interior = nullptr;
+    retiredInteriors.push_back(std::move(area));
 }
 
 void CBattleMap::SetInterior(int32_t level, int32_t y, int32_t x, int32_t id)

@@ -239,25 +239,30 @@ void CTileSprite::SetStateInView(bool inView)
         RemoveOverlay();
 }
 
+std::vector<KW50::TPoint> CTileSprite::FootprintTiles() const
+{
+    const int32_t w = definition ? definition->GetWidth() : 1;
+    const int32_t h = definition ? definition->GetHeight() : 1;
+    if (w == 1 && h == 1)
+        return {tile};
+    std::vector<KW50::TPoint> tiles;
+    if (!map)
+        return tiles;
+    const int32_t lastRow = std::min(tile.y + h, map->height);
+    const int32_t firstColumn = std::max(tile.x - w, -1);
+    for (int32_t y = tile.y; y < lastRow; ++y)
+        for (int32_t x = tile.x; x > firstColumn; --x)
+            tiles.emplace_back(x, y);
+    return tiles;
+}
+
 void CTileSprite::RefreshFootprintTiles()
 {
     CCombatWindow* window = CCombatWindow::GetInstance();
     if (!definition || !window)
         return;
-    const int32_t w = definition->GetWidth();
-    const int32_t h = definition->GetHeight();
-    if (w == 1 && h == 1)
-    {
-        window->UpdateTile(level, tile);
-        return;
-    }
-    if (!map)
-        return;
-    const int32_t lastRow = std::min(tile.y + h, map->height);
-    const int32_t firstColumn = std::max(tile.x - w, -1);
-    for (int32_t y = tile.y; y < lastRow; ++y)
-        for (int32_t x = tile.x; x > firstColumn; --x)
-            window->UpdateTile(level, KW50::TPoint(x, y));
+    for (const KW50::TPoint& under : FootprintTiles())
+        window->UpdateTile(level, under);
 }
 
 bool CTileSprite::ApplyToCurrentImage(ITileImageVisitor& visitor, int32_t i1, int32_t i2, float f1, float f2)

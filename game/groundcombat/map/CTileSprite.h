@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace KW50
 {
@@ -46,6 +47,7 @@ class CTileSprite : public KW50::TAnimatedSprite
 public:
     // Who placed the sprite.
     static constexpr int32_t kKindMapTile = 0;
+    static constexpr int32_t kKindEffect = 4;
     static constexpr int32_t kKindCursor = 6;
     // Where a save's record gained the seen state, the live flags and the pending overlay operation.
     static constexpr int32_t kSeenStateSaveVersion = 48;
@@ -53,6 +55,10 @@ public:
     static constexpr int32_t kOverlayNone = 0;
     static constexpr int32_t kOverlayMake = 1;
     static constexpr int32_t kOverlayRemove = 2;
+    // Draw layers of the child sprites.
+    static constexpr int32_t kDamagedDecalLayer = 101;
+    static constexpr int32_t kDestroyedDecalLayer = 102;
+    static constexpr int32_t kOverlayLayer = 105;
 
     static TClassId ClassId() { return reinterpret_cast<TClassId>(&CTileSprite::ClassId); }
 
@@ -94,12 +100,25 @@ public:
     // The hit points of the states "default" and "damaged" together (a missing state counts 0).
     int32_t ComputeMaxHitPoints() const;
 
-    // --- decals and overlays, which the damage model provides ---
+    // --- damage, decals and overlays ---
+    // Takes the damage off the hit points, moving the state through "damaged" to "destroyed"; answers the
+    // damage the sprite could not take (all of it once the hit points are gone).
+    int32_t ApplyDamage(int32_t damage);
+    // Destroys the sprite without changing its pictures (a collapsing floor takes it down with it).
+    void MarkDestroyed();
+    // The state's own damage decal, or a configured ground decal for a floor of level 0.
     void AddDamagedDecal();
     void AddDestroyedDecal();
+    // A decal at the layer; one already at that layer stays, one at another layer is replaced.
+    void SetDecal(int32_t layer, const KW50::str& imageName);
+    // The default state of the definition of the name laid over the sprite; made when the sprite next
+    // comes into view when it is out of view now.
     void SetOverlay(const KW50::str& definitionName);
     void RemoveOverlay();
+    // The configured prop-destruction animation once on every tile under the sprite.
     void SpawnDestructionEffect();
+    // A child sprite drawn with the sprite, children in layer order.
+    void AttachChild(const std::shared_ptr<KW50::TSprite>& child);
 
     // --- position and layer ---
     void SetTilePosition(int32_t onLevel, int32_t x, int32_t y);
@@ -173,6 +192,11 @@ public:
 
 private:
     std::shared_ptr<CTileSprite> Handle();
+    // The tiles under the sprite: the anchor alone for a sprite without definition or of one tile, else
+    // the footprint clipped to the map (none without a map).
+    std::vector<KW50::TPoint> FootprintTiles() const;
+    // Makes the named overlay now, whether in view or not; false when its definition or state is missing.
+    bool MakeOverlay(const KW50::str& definitionName);
     const tSpectreState* SeenState() const;
     // The screen rectangle from the draw position and an origin.
     void UpdateScreenRect(const KW50::TVec2& origin);

@@ -189,7 +189,7 @@ std::shared_ptr<CTileSprite> CTileSprite::Load(CBattleMap* onMap, CSpectre* spec
     sprite->overlayName = record.overlayName;
     sprite->pendingOverlayOp = record.pendingOverlayOp;
     if (sprite->pendingOverlayOp != kOverlayMake && !sprite->overlayName.IsEmpty())
-        sprite->SetOverlay(sprite->overlayName);
+        sprite->MakeOverlay(sprite->overlayName);
     const tSpectreState* whole = spectre ? spectre->GetDefaultState() : nullptr;
     if (whole && whole->isOverlay)
         sprite->SetSortPoint(kOverlaySortPoint);

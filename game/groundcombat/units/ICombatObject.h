@@ -41,6 +41,10 @@ public:
     virtual bool IsKneeling() const { return false; }
     // The action points of turning from one facing to the other, the shorter way round.
     virtual int32_t GetTurnCost(int32_t from, int32_t to) const;
+    // Moves the unit with its sprite and footprint to the tile of the level.
+    virtual void SetPosition(int32_t onLevel, const KW50::TPoint& toTile) = 0;
+    // Takes the hit points off the unit, killing it at 0; the attacker may be null.
+    virtual void TakeDamage(int32_t hitPoints, ICombatObject* attacker) = 0;
 
     bool IsPlayerSide() const { return side == kSidePlayer; }
 

@@ -125,6 +125,7 @@ public:
         Record("FindUnitAnchoredAt", level, tile.x, tile.y);
         return nullptr;
     }
+    void CountUnits() override { Record("CountUnits"); }
     void UpdateCamera(const KW50::TVec2& point) override { Record("UpdateCamera", point.x, point.y); }
     void CenterOnTile(const KW50::TPoint& tile, int32_t level) override
     {

@@ -35,8 +35,15 @@ public:
         armour->hovering = hovers;
         isHeavy = heavy;
     }
+    void SetPosition(int32_t onLevel, const KW50::TPoint& toTile) override
+    {
+        level = onLevel;
+        tile = toTile;
+    }
+    void TakeDamage(int32_t hitPoints, ICombatObject*) override { damageTaken += hitPoints; }
 
     int32_t freeAP = 1000;
+    int32_t damageTaken = 0;
     std::array<IItem*, 2> hands{};
 };
 
@@ -53,8 +60,15 @@ public:
     }
     int32_t GetFreeAP() const override { return 1000; }
     const CArmourBase* GetArmour() const override { return &plating; }
+    void SetPosition(int32_t onLevel, const KW50::TPoint& toTile) override
+    {
+        level = onLevel;
+        tile = toTile;
+    }
+    void TakeDamage(int32_t hitPoints, ICombatObject*) override { damageTaken += hitPoints; }
 
     CVehicleArmour plating{"test"};
+    int32_t damageTaken = 0;
 };
 
 // An item held in a hand.
@@ -62,8 +76,16 @@ class TestItem : public IItem
 {
 public:
     explicit TestItem(int32_t itemKind) { kind = itemKind; }
-    void MoveTo(int32_t, const KW50::TPoint&) override {}
+    // Notes where it was moved; the test moves it between cells itself when it needs that.
+    void MoveTo(int32_t toLevel, const KW50::TPoint& toTile) override
+    {
+        movedToLevel = toLevel;
+        movedTo = toTile;
+    }
     void SetTimer(int32_t) override {}
+
+    int32_t movedToLevel = -1;
+    KW50::TPoint movedTo;
 };
 
 // The AI side of the tests: every AI unit hovers or none does.

@@ -125,6 +125,8 @@ class StubUnit : public ICombatObject
 {
 public:
     int32_t GetFreeAP() const override { return 17; }
+    void SetPosition(int32_t, const KW50::TPoint&) override {}
+    void TakeDamage(int32_t, ICombatObject*) override {}
 };
 
 TEST_F(RepeatButtonTest, TwoQuickPressesOnAFitSoldiersLabelOpenHisEquipment)
