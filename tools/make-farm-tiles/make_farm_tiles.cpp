@@ -1,6 +1,7 @@
 // Draws the farm tileset's isometric pictures and packs them into its atlas.
 //
-// Usage: make-farm-tiles [tiles folder]   (default: assets/tiles/farm, run from the repository's root)
+// Usage: make-farm-tiles [tiles folder] [shared tiles folder]
+//        (defaults: assets/tiles/farm and assets/tiles, run from the repository's root)
 //
 // Every picture is drawn here from flat-shaded boxes, cylinders and blades with a little noise: floor
 // diamonds of 72 x 36 pixels and walls one level (40 pixels) high. Each picture's tile anchor, the bottom
@@ -9,6 +10,10 @@
 // rotation field), into pages "atlas00.png", "atlas01.png", ... of 512 x 256 pixels, and listed in
 // "atlas.txt" as "<picture>;atlas<page>.png;<left>;<top>;<width>;<height>". The hay bale is left out of
 // the atlas and written as a loose picture, so the game's fallback to a picture's own file has a user.
+//
+// The shared folder receives the loose pictures every tileset uses when things break: the rubble of a
+// collapsed floor, two cracked ground decals and a crater, and the frame sheet "prop_debris.png" of the
+// prop-destruction effect (frames of one tile side by side, anchored like the tiles).
 
 #include "engine/render/AtlasPacker.h"
 #include "engine/render/TImageInfo.h"
@@ -220,6 +225,86 @@ constexpr Colour kLight{250, 232, 128};
 constexpr Colour kStone{150, 148, 138};
 constexpr Colour kHay{220, 190, 92};
 
+// A straight line of single pixels between two points.
+void Line(Canvas& canvas, Point a, Point b, Colour colour, double shade, int seed)
+{
+    const int steps = static_cast<int>(std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y))) + 1;
+    for (int i = 0; i <= steps; ++i)
+    {
+        const double t = i / static_cast<double>(steps);
+        Plot(canvas, static_cast<int>(a.x + (b.x - a.x) * t), static_cast<int>(a.y + (b.y - a.y) * t), colour,
+             shade, seed);
+    }
+}
+
+// Cracks running from the middle of the tile in zigzags toward its edges.
+void Cracks(Canvas& canvas, int branches, int seed)
+{
+    constexpr Colour kCrack{48, 40, 34};
+    constexpr int kSegments = 4;
+    uint32_t state = static_cast<uint32_t>(seed) * 2246822519u + 7u;
+    auto next = [&state]()
+    {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) / static_cast<double>(1u << 24);
+    };
+    for (int branch = 0; branch < branches; ++branch)
+    {
+        const double angle = (branch + 0.3 * next()) * 2.0 * M_PI / branches;
+        double sx = 0.5;
+        double sy = 0.5;
+        for (int k = 0; k < kSegments; ++k)
+        {
+            const double reach = 0.1 + 0.04 * next();
+            const double bend = (next() - 0.5) * 0.9;
+            const double nx = std::clamp(sx + std::cos(angle + bend) * reach, 0.05, 0.95);
+            const double ny = std::clamp(sy + std::sin(angle + bend) * reach, 0.05, 0.95);
+            Line(canvas, Project(canvas, sx, sy, 0.0), Project(canvas, nx, ny, 0.0), kCrack, 1.0, seed);
+            sx = nx;
+            sy = ny;
+        }
+    }
+}
+
+// A scorched hollow in the middle of the tile, darker toward its centre.
+void Crater(Canvas& canvas, int seed)
+{
+    constexpr Colour kScorch{70, 58, 46};
+    constexpr double kRadius = 0.36;
+    for (int y = 0; y < canvas.height; ++y)
+        for (int x = 0; x < canvas.width; ++x)
+        {
+            // The pixel back on the tile's floor: the projection inverted at height 0.
+            const double a = (x + 0.5) / kHalfWidth;
+            const double b = (y + 0.5 - kHalfHeight - canvas.headroom) / kHalfHeight;
+            const double sy = (a + b) / 2.0;
+            const double sx = (a - b) / 2.0;
+            const double d = std::hypot(sx - 0.5, sy - 0.5) / kRadius;
+            if (d <= 1.0)
+                Plot(canvas, x, y, kScorch, 0.45 + 0.55 * d, seed);
+        }
+}
+
+// Broken bits of a prop flying out from the middle of the tile: frame 0 just after the break, later frames
+// further out and lower, the last ones lying on the floor.
+void Debris(Canvas& canvas, int frame, int seed)
+{
+    constexpr Colour kChunk{120, 104, 86};
+    constexpr int kChunks = 7;
+    constexpr double kChunkSide = 0.07;
+    const double spread = 0.08 + 0.1 * frame;
+    const double height = std::max(0.0, 18.0 + 6.0 * frame - 5.0 * frame * frame);
+    for (int i = 0; i < kChunks; ++i)
+    {
+        const double angle = i * 2.0 * M_PI / kChunks + 0.4 * frame;
+        const double cx = 0.5 + std::cos(angle) * spread;
+        const double cy = 0.5 + std::sin(angle) * spread;
+        const double z = height * (0.6 + 0.4 * ((i * 37) % 10) / 10.0);
+        Box(canvas, cx - kChunkSide, cx + kChunkSide, cy - kChunkSide, cy + kChunkSide, z, z + 4.0, kChunk,
+            seed + i);
+    }
+}
+
 struct Picture
 {
     std::string name;
@@ -278,6 +363,28 @@ std::vector<Picture> FarmPictures()
     return pictures;
 }
 
+// The pictures of the shared folder; the debris frames are put together into one sheet.
+constexpr int kRubbleHeadroom = 14;
+constexpr int kDebrisHeadroom = 36;
+constexpr int kDebrisFrames = 4;
+
+std::vector<Picture> SharedPictures()
+{
+    return {
+        {"rubble.png", kRubbleHeadroom,
+         [](Canvas& c)
+         {
+             Box(c, 0.05, 0.95, 0.05, 0.95, 0.0, 3.0, kStone, 30);
+             Box(c, 0.15, 0.55, 0.2, 0.6, 3.0, 9.0, kBrick, 31);
+             Box(c, 0.5, 0.85, 0.45, 0.8, 3.0, 7.0, kStone, 32);
+             Box(c, 0.3, 0.6, 0.55, 0.9, 3.0, 11.0, kPlanks, 33);
+         }},
+        {"ground_cracks_a.png", 0, [](Canvas& c) { Cracks(c, 3, 34); }},
+        {"ground_cracks_b.png", 0, [](Canvas& c) { Cracks(c, 5, 35); }},
+        {"ground_crater.png", 0, [](Canvas& c) { Crater(c, 36); }},
+    };
+}
+
 void PutBigEndian(std::vector<uint8_t>& out, uint32_t value)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
@@ -329,11 +436,40 @@ struct PackedPicture : KW50::TImageInfo
     std::unique_ptr<Canvas> canvas;
 };
 
+// The loose pictures of the shared folder and the debris sheet; false when a file cannot be written.
+bool WriteSharedPictures(const std::string& folder)
+{
+    for (const Picture& picture : SharedPictures())
+    {
+        Canvas canvas(picture.headroom);
+        picture.draw(canvas);
+        if (!WritePng(folder + "/" + picture.name, canvas.width, canvas.height, canvas.pixels))
+            return false;
+    }
+    const int frameHeight = kTileHeight + kDebrisHeadroom;
+    std::vector<uint8_t> sheet(static_cast<size_t>(kTileWidth * kDebrisFrames * frameHeight * 4), 0);
+    for (int frame = 0; frame < kDebrisFrames; ++frame)
+    {
+        Canvas canvas(kDebrisHeadroom);
+        Debris(canvas, frame, 40);
+        for (int y = 0; y < frameHeight; ++y)
+            std::copy_n(&canvas.pixels[static_cast<size_t>(y * kTileWidth * 4)], kTileWidth * 4,
+                        &sheet[static_cast<size_t>((y * kTileWidth * kDebrisFrames + frame * kTileWidth) * 4)]);
+    }
+    return WritePng(folder + "/prop_debris.png", kTileWidth * kDebrisFrames, frameHeight, sheet);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::string folder = argc > 1 ? argv[1] : "assets/tiles/farm";
+    const std::string sharedFolder = argc > 2 ? argv[2] : "assets/tiles";
+    if (!WriteSharedPictures(sharedFolder))
+    {
+        std::fprintf(stderr, "cannot write the shared pictures to %s\n", sharedFolder.c_str());
+        return 1;
+    }
     const std::vector<Picture> pictures = FarmPictures();
     std::vector<std::unique_ptr<PackedPicture>> owned;
     std::vector<KW50::TImageInfo*> waiting;

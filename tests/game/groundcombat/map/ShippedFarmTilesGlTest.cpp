@@ -6,6 +6,8 @@
 #include "engine/render/TDrawSpec.h"
 #include "engine/render/TRenderer.h"
 #include "engine/render/TTexture.h"
+#include "game/geoscape/GetModTexture.h"
+#include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CSpectreContainer.h"
 #include "game/groundcombat/map/CTileMapContainer.h"
@@ -166,6 +168,34 @@ TEST_F(ShippedFarmTilesGlTest, TheBarnyardFindsEveryDefinitionAndEveryPicture)
     EXPECT_EQ(spectres->Get("farm/stairs")->stairs.toLevel, 1);
     const std::string log = ReadWholeFile(KW50::GetLogPath().CStr()).value_or("");
     EXPECT_EQ(log.find("Tile"), std::string::npos) << log;
+}
+
+TEST_F(ShippedFarmTilesGlTest, TheRubbleTheGroundDecalsAndTheDebrisTheConfigurationNamesLoad)
+{
+    CConfig config(CConfig::kConfigFile, "missing_sounds.xml", "missing_psionics.xml");
+    std::vector<str> decals = config.damagedGroundTileOverlays;
+    decals.insert(decals.end(), config.destroyedGroundTileOverlays.begin(),
+                  config.destroyedGroundTileOverlays.end());
+    EXPECT_GE(decals.size(), 3u);
+    decals.push_back(str("tiles/rubble"));
+    for (const str& name : decals)
+    {
+        const CSpectre* spectre = spectres->Get(name);
+        ASSERT_NE(spectre, nullptr) << name.CStr();
+        const tSpectreState* whole = spectre->GetDefaultState();
+        const std::shared_ptr<KW50::TTexture> picture = GetModTexture(whole->image + "?alpha");
+        ASSERT_NE(picture, nullptr) << name.CStr();
+        EXPECT_EQ(picture->GetWidth(), 72) << name.CStr();
+        // Anchored like the tiles: the pivot is the bottom corner of the floor diamond.
+        EXPECT_EQ(whole->pivotX, 36) << name.CStr();
+        EXPECT_EQ(whole->pivotY, picture->GetHeight()) << name.CStr();
+    }
+
+    const std::shared_ptr<CTileSprite> debris = CreateTileSprite(
+        nullptr, nullptr, spectres->Get(config.propDestructionAnim), 4, 3, 0, {1, 1}, true);
+    ASSERT_TRUE(debris->PlayAnimation(str("main")));
+    EXPECT_EQ(debris->GetFrameCount(), 4);
+    EXPECT_TRUE(debris->Update(0));
 }
 
 TEST_F(ShippedFarmTilesGlTest, ATileDrawnFromTheAtlasPageShowsItsPixels)
