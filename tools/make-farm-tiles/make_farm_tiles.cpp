@@ -162,16 +162,27 @@ void Barrel(Canvas& canvas, Colour body, Colour band, int seed)
     }
 }
 
+// A small linear congruential generator: the same numbers on every run, so the pictures do not change.
+class Lcg
+{
+public:
+    explicit Lcg(uint32_t seed) : m_state(seed) {}
+    // The next number in [0, 1).
+    double operator()()
+    {
+        m_state = m_state * 1664525u + 1013904223u;
+        return (m_state >> 8) / static_cast<double>(1u << 24);
+    }
+
+private:
+    uint32_t m_state;
+};
+
 // Blades of grass standing on the tile.
 void Grass(Canvas& canvas, Colour colour, int seed)
 {
     constexpr int kBlades = 90;
-    uint32_t state = static_cast<uint32_t>(seed) * 2654435761u + 1u;
-    auto next = [&state]()
-    {
-        state = state * 1664525u + 1013904223u;
-        return (state >> 8) / static_cast<double>(1u << 24);
-    };
+    Lcg next(static_cast<uint32_t>(seed) * 2654435761u + 1u);
     for (int i = 0; i < kBlades; ++i)
     {
         const Point foot = Project(canvas, 0.1 + 0.8 * next(), 0.1 + 0.8 * next(), 0.0);
@@ -242,12 +253,7 @@ void Cracks(Canvas& canvas, int branches, int seed)
 {
     constexpr Colour kCrack{48, 40, 34};
     constexpr int kSegments = 4;
-    uint32_t state = static_cast<uint32_t>(seed) * 2246822519u + 7u;
-    auto next = [&state]()
-    {
-        state = state * 1664525u + 1013904223u;
-        return (state >> 8) / static_cast<double>(1u << 24);
-    };
+    Lcg next(static_cast<uint32_t>(seed) * 2246822519u + 7u);
     for (int branch = 0; branch < branches; ++branch)
     {
         const double angle = (branch + 0.3 * next()) * 2.0 * M_PI / branches;

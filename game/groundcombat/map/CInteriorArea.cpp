@@ -149,62 +149,43 @@ void FadeWall(CTileSprite& sprite, bool viewed, float wallAlpha)
 
 void CInteriorArea::CutAway(int32_t level)
 {
+    ApplyCut(true, level);
+}
+
+void CInteriorArea::Restore()
+{
+    ApplyCut(false, kNoLevel);
+}
+
+void CInteriorArea::ApplyCut(bool viewed, int32_t level)
+{
     for (const auto& [lv, entry] : levelCells)
         for (const KW50::TPoint& p : entry.cells)
         {
-            map->SetCellShown(lv <= level, lv, p.y, p.x);
+            map->SetCellShown(!viewed || lv <= level, lv, p.y, p.x);
             if (!map->IsInside(lv, p.x, p.y))
                 continue;
-            const bool openUfoCell = !ufoClosed && IsUfoWallCell(lv, p);
+            // While viewed only an open hull is cut at the level; restored, every hull stands whole.
+            const bool hullCell = IsUfoWallCell(lv, p) && (!viewed || !ufoClosed);
             const std::vector<TTileSpriteHandle> sprites = map->GetCellSprites(lv, p.y, p.x);
             for (const TTileSpriteHandle& sprite : sprites)
             {
                 if (!IsWallSprite(*sprite))
                     continue;
-                FadeWall(*sprite, true, map->wallAlpha);
-                if (!openUfoCell)
+                FadeWall(*sprite, viewed, map->wallAlpha);
+                if (!hullCell)
                     continue;
-                sprite->notCutAway = lv != level ? 1 : 0;
+                sprite->notCutAway = !viewed || lv != level ? 1 : 0;
                 if (sprite->notCutAway)
                     ShowWhenShowable(*sprite);
                 else
                     sprite->TSprite::SetVisible(false);
             }
+            // The sight barrier of a hull: the outer ring while viewed, the inner ring otherwise.
             const bool outside = map->IsCellUfoWallOutside(lv, p.y, p.x);
             const bool inside = map->IsCellUfoWallInside(lv, p.y, p.x);
-            if (outside && !inside)
-                SetTileVisionBlock(p.x, p.y, lv, kSightBlocked);
-            else if (inside && !outside)
-                SetTileVisionBlock(p.x, p.y, lv, kSightOpen);
-        }
-}
-
-void CInteriorArea::Restore()
-{
-    for (const auto& [lv, entry] : levelCells)
-        for (const KW50::TPoint& p : entry.cells)
-        {
-            map->SetCellShown(true, lv, p.y, p.x);
-            if (!map->IsInside(lv, p.x, p.y))
-                continue;
-            const bool ufoWallCell = IsUfoWallCell(lv, p);
-            const std::vector<TTileSpriteHandle> sprites = map->GetCellSprites(lv, p.y, p.x);
-            for (const TTileSpriteHandle& sprite : sprites)
-            {
-                if (!IsWallSprite(*sprite))
-                    continue;
-                FadeWall(*sprite, false, map->wallAlpha);
-                if (!ufoWallCell)
-                    continue;
-                sprite->notCutAway = 1;
-                ShowWhenShowable(*sprite);
-            }
-            const bool outside = map->IsCellUfoWallOutside(lv, p.y, p.x);
-            const bool inside = map->IsCellUfoWallInside(lv, p.y, p.x);
-            if (outside && !inside)
-                SetTileVisionBlock(p.x, p.y, lv, kSightOpen);
-            else if (inside && !outside)
-                SetTileVisionBlock(p.x, p.y, lv, kSightBlocked);
+            if (outside != inside)
+                SetTileVisionBlock(p.x, p.y, lv, outside == viewed ? kSightBlocked : kSightOpen);
         }
 }
 

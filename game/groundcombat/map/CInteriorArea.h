@@ -133,6 +133,9 @@ private:
     bool IsWallSprite(const CTileSprite& sprite) const;
     // Shows the sprite when its anchor cell is shown and it is a floor or seen.
     void ShowWhenShowable(CTileSprite& sprite) const;
+    // The cut-away (viewed, cut at the level) or its undoing: cells shown, walls faded, the hull cut and
+    // the hull's sight barrier moved.
+    void ApplyCut(bool viewed, int32_t level);
     // notCutAway of every wall of the cell, showing or hiding it accordingly.
     void SetWallsCutAway(int32_t level, const KW50::TPoint& cell, bool notCutAway);
     void CollapseLevel(int32_t level);

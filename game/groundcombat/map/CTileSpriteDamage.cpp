@@ -181,48 +181,37 @@ void CTileSprite::SetDecal(int32_t layer, const str& imageName)
 namespace
 {
 
-// A ground decal of the configured list, picked with the battle's random generator; empty when none.
-str PickGroundDecal(const std::vector<str>& names)
+// The actual state's own decal at the layer, or for a floor of the map on level 0 one of the configured
+// ground decals, picked with the battle's random generator.
+void AddStateOrGroundDecal(CTileSprite& sprite, int32_t layer, std::vector<str> CConfig::*groundDecals)
 {
+    const tSpectreState* state = sprite.definition ? sprite.definition->GetState(sprite.stateNames[0]) : nullptr;
+    if (state && !state->overlayImage.IsEmpty())
+    {
+        sprite.SetDecal(layer, state->overlayImage);
+        return;
+    }
+    const CConfig* config = CConfig::GetInstance();
     CCombatWindow* window = CCombatWindow::GetInstance();
-    if (names.empty() || !window)
-        return str();
+    if (!config || !window || sprite.kind != CTileSprite::kKindMapTile || sprite.level != 0 || !sprite.IsFloor())
+        return;
+    const std::vector<str>& names = config->*groundDecals;
+    if (names.empty())
+        return;
     const int32_t index = RandomIntInRange(window->GetRandom(), 0, static_cast<int32_t>(names.size()) - 1);
-    return names[static_cast<size_t>(index)];
+    sprite.SetDecal(layer, names[static_cast<size_t>(index)]);
 }
 
 } // namespace
 
 void CTileSprite::AddDamagedDecal()
 {
-    const tSpectreState* state = definition ? definition->GetState(stateNames[0]) : nullptr;
-    if (state && !state->overlayImage.IsEmpty())
-    {
-        SetDecal(kDamagedDecalLayer, state->overlayImage);
-        return;
-    }
-    const CConfig* config = CConfig::GetInstance();
-    if (!config || kind != kKindMapTile || level != 0 || !IsFloor())
-        return;
-    const str name = PickGroundDecal(config->damagedGroundTileOverlays);
-    if (!name.IsEmpty())
-        SetDecal(kDamagedDecalLayer, name);
+    AddStateOrGroundDecal(*this, kDamagedDecalLayer, &CConfig::damagedGroundTileOverlays);
 }
 
 void CTileSprite::AddDestroyedDecal()
 {
-    const tSpectreState* state = definition ? definition->GetState(stateNames[0]) : nullptr;
-    if (state && !state->overlayImage.IsEmpty())
-    {
-        SetDecal(kDestroyedDecalLayer, state->overlayImage);
-        return;
-    }
-    const CConfig* config = CConfig::GetInstance();
-    if (!config || kind != kKindMapTile || level != 0 || !IsFloor())
-        return;
-    const str name = PickGroundDecal(config->destroyedGroundTileOverlays);
-    if (!name.IsEmpty())
-        SetDecal(kDestroyedDecalLayer, name);
+    AddStateOrGroundDecal(*this, kDestroyedDecalLayer, &CConfig::destroyedGroundTileOverlays);
 }
 
 // --- the named overlay ---
