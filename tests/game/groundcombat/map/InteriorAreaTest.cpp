@@ -332,6 +332,9 @@ TEST_F(InteriorAreaTest, ALoadedRecordRestoresTheCellsAndFlagsButNoViewers)
     writer.OpenMemoryForWriting();
     area->Save(writer);
 
+    // An inside-only floor is taken back into the list by its own record's flag, its visibility kept.
+    const TTileSpriteHandle insideFloor = map->GetCell(0, 3, 2).sprites.front();
+    insideFloor->insideOnly = 1;
     CInteriorArea loaded(map.get(), 9);
     SaveFile reader;
     reader.OpenMemoryForReading(writer.GetMemoryBytes(), SAVE_FILE_VERSION);
@@ -344,6 +347,8 @@ TEST_F(InteriorAreaTest, ALoadedRecordRestoresTheCellsAndFlagsButNoViewers)
     EXPECT_EQ(loaded.cutLevel, CInteriorArea::kNoLevel);
     EXPECT_EQ(loaded.GetCellCount(), 8);
     EXPECT_EQ(map->GetCell(1, 3, 3).interior, &loaded);
+    EXPECT_EQ(loaded.insideSprites, (std::vector<std::shared_ptr<CTileSprite>>{insideFloor}));
+    EXPECT_TRUE(insideFloor->IsVisible());
 
     // A record naming a cell off the map is refused whole.
     std::vector<uint8_t> bytes = writer.GetMemoryBytes();
@@ -354,6 +359,26 @@ TEST_F(InteriorAreaTest, ALoadedRecordRestoresTheCellsAndFlagsButNoViewers)
     EXPECT_FALSE(refused.Load(damaged));
     EXPECT_EQ(refused.GetCellCount(), 0);
     EXPECT_EQ(map->GetCell(0, 2, 2).interior, &loaded);
+}
+
+TEST_F(InteriorAreaTest, InsideFloorsShowOnlyWhileCutAtTheGroundAndRevealedSpritesShowAsSeen)
+{
+    CInteriorArea* area = Building(0, 1);
+    const TTileSpriteHandle inside = map->GetCell(0, 2, 2).sprites.front();
+    area->AddInsideSprites({inside});
+    EXPECT_FALSE(inside->IsVisible());
+    area->SetCutawayLevel(0);
+    EXPECT_TRUE(inside->IsVisible());
+    area->SetCutawayLevel(1);
+    EXPECT_FALSE(inside->IsVisible());
+
+    const TTileSpriteHandle crate = Place(wall, map->maxBaseLayer + 1, 1, 3, 3);
+    crate->SetVisible(false);
+    area->AddRevealSprites({crate});
+    area->RevealSprites();
+    EXPECT_EQ(crate->seen, 1);
+    EXPECT_TRUE(crate->IsVisible());
+    EXPECT_FLOAT_EQ(crate->lightLevel, map->fogMax[CBattleMap::kDay]);
 }
 
 } // namespace
