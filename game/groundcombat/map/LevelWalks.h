@@ -7,6 +7,7 @@
 #include "game/groundcombat/map/SubTileBlock.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <numbers>
 #include <vector>
@@ -111,6 +112,42 @@ inline bool MarksTile(const tSubTileBlock& record, int32_t i, int32_t j)
     return record.wallFree != 0 || record.shotPassable != 0 || (i == 1 && j == 1);
 }
 
+// Visits the tiles of the box row by row and, in each, its nine sub-tiles by sub-row, then sub-column:
+// counts (c, w, i, j) says whether a sub-tile counts; the first counting sub-tile of a tile has fill
+// (c, w) fill the records; each counting one is handed to count (c, w, i, j, record); then tileDone
+// (c, w, marked) learns whether a counting sub-tile marked the tile.
+template <class tCounts, class tFill, class tCount, class tTileDone>
+void WalkBox(const tWalkBox& box, const tSubTileBlock* records, tCounts&& counts, tFill&& fill, tCount&& count,
+             tTileDone&& tileDone)
+{
+    constexpr int32_t kSub = tWalkBox::kSub;
+    for (int32_t w = box.top; w <= box.bottom; ++w)
+    {
+        for (int32_t c = box.left; c <= box.right; ++c)
+        {
+            bool filled = false;
+            bool marked = false;
+            for (int32_t j = 0; j < kSub; ++j)
+            {
+                for (int32_t i = 0; i < kSub; ++i)
+                {
+                    if (!counts(c, w, i, j))
+                        continue;
+                    if (!filled)
+                    {
+                        fill(c, w);
+                        filled = true;
+                    }
+                    const tSubTileBlock& record = records[tSubTileBlock::Index(i, j)];
+                    count(c, w, i, j, record);
+                    marked = marked || MarksTile(record, i, j);
+                }
+            }
+            tileDone(c, w, marked);
+        }
+    }
+}
+
 // Runs the body for the source level, then each level above it upward, then each level below it downward.
 template <class tBody>
 void ForLevelsFromSource(int32_t sourceLevel, int32_t levelCount, tBody&& body)
@@ -137,36 +174,20 @@ void ComputeLightOnLevel(CBattleMap& map, CVisionGrid& grid, int32_t sourceLevel
                             limits.angleFrom, limits.angleTo, static_cast<uint32_t>(level));
     const tWalkBox box(map, tile, radius);
     std::array<tSubTileBlock, tSubTileBlock::kPerTile> records;
-    for (int32_t w = box.top; w <= box.bottom; ++w)
-    {
-        for (int32_t c = box.left; c <= box.right; ++c)
+    LevelWalk::WalkBox(
+        box, records.data(),
+        [&](int32_t c, int32_t w, int32_t i, int32_t j)
         {
-            bool filled = false;
-            bool marked = false;
-            for (int32_t j = 0; j < kSub; ++j)
-            {
-                for (int32_t i = 0; i < kSub; ++i)
-                {
-                    const int32_t sx = kSub * c + i;
-                    const int32_t sy = kSub * w + j;
-                    float& value = field.subCells[box.SubIndex(c, w, i, j)];
-                    if (!grid.IsVisible(static_cast<uint32_t>(level), sx, sy))
-                    {
-                        value = 0.0f;
-                        continue;
-                    }
-                    if (!filled)
-                    {
-                        LevelWalk::FillPlain(map, level, c, w, records.data());
-                        filled = true;
-                    }
-                    value = profile.SubTileValue(sx, sy);
-                    marked = marked || LevelWalk::MarksTile(records[tSubTileBlock::Index(i, j)], i, j);
-                }
-            }
-            field.tiles[box.TileIndex(c, w)] = marked ? profile.TileValue(c, w) : 0.0f;
-        }
-    }
+            const bool seen = grid.IsVisible(static_cast<uint32_t>(level), kSub * c + i, kSub * w + j);
+            if (!seen)
+                field.subCells[box.SubIndex(c, w, i, j)] = 0.0f;
+            return seen;
+        },
+        [&](int32_t c, int32_t w) { LevelWalk::FillPlain(map, level, c, w, records.data()); },
+        [&](int32_t c, int32_t w, int32_t i, int32_t j, const tSubTileBlock&)
+        { field.subCells[box.SubIndex(c, w, i, j)] = profile.SubTileValue(kSub * c + i, kSub * w + j); },
+        [&](int32_t c, int32_t w, bool marked)
+        { field.tiles[box.TileIndex(c, w)] = marked ? profile.TileValue(c, w) : 0.0f; });
 }
 
 inline void ComputeSightOnLevel(CBattleMap& map, CVisionGrid& grid, int32_t sourceLevel,
@@ -223,40 +244,31 @@ bool ApplyAreaWalk(CBattleMap& map, const KW50::TPoint& tile, int32_t radius, co
     for (int32_t level = 0; level < map.GetLevelCount(); ++level)
     {
         const tLevelField& field = fields[static_cast<size_t>(level)];
-        for (int32_t w = box.top; w <= box.bottom; ++w)
-        {
-            for (int32_t c = box.left; c <= box.right; ++c)
+        LevelWalk::WalkBox(
+            box, records.data(),
+            [&](int32_t c, int32_t w, int32_t i, int32_t j)
+            { return field.subCells[box.SubIndex(c, w, i, j)] > 0.0f; },
+            [&](int32_t c, int32_t w)
             {
-                bool filled = false;
-                bool marked = false;
-                for (int32_t j = 0; j < kSub; ++j)
-                {
-                    for (int32_t i = 0; i < kSub; ++i)
-                    {
-                        const float value = field.subCells[box.SubIndex(c, w, i, j)];
-                        if (!(value > 0.0f))
-                            continue;
-                        if (!filled)
-                        {
-                            if constexpr (tFunctor::kCollectsObjects)
-                                LevelWalk::FillWithObjects(map, level, c, w, records.data(), objects);
-                            else
-                                LevelWalk::FillPlain(map, level, c, w, records.data());
-                            filled = true;
-                        }
-                        const tSubTileBlock& record = records[tSubTileBlock::Index(i, j)];
-                        functor(level, kSub * w + j, kSub * c + i, record, objects, value);
-                        marked = marked || LevelWalk::MarksTile(record, i, j);
-                    }
-                }
+                if constexpr (tFunctor::kCollectsObjects)
+                    LevelWalk::FillWithObjects(map, level, c, w, records.data(), objects);
+                else
+                    LevelWalk::FillPlain(map, level, c, w, records.data());
+            },
+            [&](int32_t c, int32_t w, int32_t i, int32_t j, const tSubTileBlock& record)
+            {
+                functor(level, kSub * w + j, kSub * c + i, record, objects,
+                        field.subCells[box.SubIndex(c, w, i, j)]);
+            },
+            [&](int32_t c, int32_t w, bool marked)
+            {
                 if constexpr (tFunctor::kLightsMapCells)
                 {
                     const float tileValue = field.tiles[box.TileIndex(c, w)];
                     if (marked && tileValue > 0.0f)
                         map.LightMapCell(level, c, w, tileValue);
                 }
-            }
-        }
+            });
     }
     return true;
 }
