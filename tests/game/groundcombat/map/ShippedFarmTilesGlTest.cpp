@@ -101,6 +101,21 @@ protected:
                                                 {static_cast<int32_t>(x), static_cast<int32_t>(y)}, true));
     }
 
+    // The barnyard placed on a battle map of the window, with the atlas pages loaded; null when the map
+    // cannot be read.
+    std::unique_ptr<CBattleMap> PlaceBarnyard(RecordingGroundCombatWindow& window)
+    {
+        LoadTilesetAtlas("");
+        for (const std::shared_ptr<KW50::TTexture>& page : GetTilesetAtlasCache().front().pages)
+            page->LoadNow();
+        const CTileMap* tiles = tileMaps->Get(kMapName);
+        if (!tiles)
+            return nullptr;
+        auto map = std::make_unique<CBattleMap>(tiles->width, tiles->height, &window);
+        PlaceTileMap(*map, *tiles);
+        return map;
+    }
+
     // Draws the map with the map point `at` put on the screen point `on`, and reads the frame back.
     static std::vector<uint32_t> DrawMap(CBattleMap& map, const KW50::TVec2& at, const KW50::TVec2& on)
     {
@@ -232,15 +247,11 @@ struct tAtlasPicture
 
 TEST_F(ShippedFarmTilesGlTest, TheBarnyardDrawsItsWallsOverTheFloorAndHidesTheLoftBelowItsLevel)
 {
-    LoadTilesetAtlas("");
-    for (const std::shared_ptr<KW50::TTexture>& page : GetTilesetAtlasCache().front().pages)
-        page->LoadNow();
-    const CTileMap* tiles = tileMaps->Get(kMapName);
-    ASSERT_NE(tiles, nullptr);
     RecordingGroundCombatWindow window;
-    CBattleMap map(tiles->width, tiles->height, &window);
+    std::unique_ptr<CBattleMap> placed = PlaceBarnyard(window);
+    ASSERT_NE(placed, nullptr);
+    CBattleMap& map = *placed;
     EXPECT_EQ(map.maxBaseLayer, 0);
-    PlaceTileMap(map, *tiles);
     ASSERT_EQ(map.GetLevelCount(), 2);
 
     uint8_t* source = nullptr;
@@ -306,17 +317,13 @@ TEST_F(ShippedFarmTilesGlTest, TheBarnyardDrawsItsWallsOverTheFloorAndHidesTheLo
 
 TEST_F(ShippedFarmTilesGlTest, AtNightTheBarnyardLampLightsTheGroundAroundItAndLeavesTheRestDark)
 {
-    LoadTilesetAtlas("");
-    for (const std::shared_ptr<KW50::TTexture>& page : GetTilesetAtlasCache().front().pages)
-        page->LoadNow();
-    const CTileMap* tiles = tileMaps->Get(kMapName);
-    ASSERT_NE(tiles, nullptr);
     RecordingGroundCombatWindow window;
-    CBattleMap map(tiles->width, tiles->height, &window);
-    PlaceTileMap(map, *tiles);
+    std::unique_ptr<CBattleMap> placed = PlaceBarnyard(window);
+    ASSERT_NE(placed, nullptr);
+    CBattleMap& map = *placed;
     map.night = 1;
     map.viewedLevel = 0;
-    window.visionGrid = std::make_unique<CVisionGrid>(tiles->width * 3, tiles->height * 3);
+    window.visionGrid = std::make_unique<CVisionGrid>(map.width * 3, map.height * 3);
     for (int32_t level = 0; level < map.GetLevelCount(); ++level)
         window.visionGrid->AddLevel();
     CVisionGrid& grid = *window.visionGrid;
