@@ -72,7 +72,8 @@ public:
         return (static_cast<size_t>(level) * kMapSide + y) * kMapSide + x;
     }
     // Per tile the side of its wall (0 low y, 1 high x, 2 high y), -1 for none.
-    std::vector<int32_t> wallSide = std::vector<int32_t>(static_cast<size_t>(kLevels) * kMapSide * kMapSide, -1);
+    std::vector<int32_t> wallSide =
+        std::vector<int32_t>(static_cast<size_t>(kLevels) * kMapSide * kMapSide, -1);
 };
 
 class WalkBattle
@@ -109,7 +110,8 @@ private:
                     const bool floor = level > 0 && share(random) >= kOpenFloorShare;
                     for (int32_t j = 0; j < kSub; ++j)
                         for (int32_t i = 0; i < kSub; ++i)
-                            grid.Cell(static_cast<uint32_t>(level), kSub * x + i, kSub * y + j).hasFloor = floor;
+                            grid.Cell(static_cast<uint32_t>(level), kSub * x + i, kSub * y + j).hasFloor =
+                                floor;
                     if (share(random) >= kWallShare)
                         continue;
                     const int32_t wall = side(random);

@@ -207,8 +207,8 @@ public:
     // it reaches within the angles (degrees; 0 to 360 all round), 0 elsewhere. The fields are sized for
     // the radius (SizeLevelFields). False, with a log line, when the map has no vision grid or the
     // arguments do not fit.
-    bool SpreadLight(const KW50::TPoint& tile, int32_t level, int32_t radius, float startAngle, float endAngle,
-                     std::vector<tLevelField>& fields);
+    bool SpreadLight(const KW50::TPoint& tile, int32_t level, int32_t radius, float startAngle,
+                     float endAngle, std::vector<tLevelField>& fields);
     // lit = 0 in every cell of every level in the rectangle (right and bottom excluded).
     void ClearLitInRect(const KW50::TRect& rect);
     // lit = 1 in every cell of the light's box, on every level, whose tile value in the fields is above 0.
@@ -238,7 +238,8 @@ public:
     void ApplyLightToItems(tMapCell& cell, bool shown, float value, bool force);
     // Gives the cell's fires, smoke and flares the light level when forced or brighter.
     void ApplyLightToObjects(tMapCell& cell, float value, bool force);
-    // Shows or hides the fires, smoke and flares of a tile and gives them the light level; nothing off the map.
+    // Shows or hides the fires, smoke and flares of a tile and gives them the light level; nothing off the
+    // map.
     void SetObjectsVisibility(int32_t x, bool shown, float value, int32_t y, int32_t level);
     // The light level of the first sprite of the cell; 0 for an empty cell or one off the map.
     float GetCellBrightness(int32_t level, int32_t y, int32_t x) const;
@@ -247,12 +248,12 @@ public:
     bool TraceLine(int32_t fromLevel, int32_t toLevel, const KW50::TPoint& target,
                    const KW50::TPoint& start) const;
     // The sight walks of the AI sides' units (aliens, side value 5, side value 6).
-    bool ComputeAlienSightArea(int32_t level, const KW50::TPoint& tile, int32_t radius, const tViewLimits& limits,
-                               std::vector<tLevelField>& fields);
-    bool ComputeSide5SightArea(int32_t level, const KW50::TPoint& tile, int32_t radius, const tViewLimits& limits,
-                               std::vector<tLevelField>& fields);
-    bool ComputeSide6SightArea(int32_t level, const KW50::TPoint& tile, int32_t radius, const tViewLimits& limits,
-                               std::vector<tLevelField>& fields);
+    bool ComputeAlienSightArea(int32_t level, const KW50::TPoint& tile, int32_t radius,
+                               const tViewLimits& limits, std::vector<tLevelField>& fields);
+    bool ComputeSide5SightArea(int32_t level, const KW50::TPoint& tile, int32_t radius,
+                               const tViewLimits& limits, std::vector<tLevelField>& fields);
+    bool ComputeSide6SightArea(int32_t level, const KW50::TPoint& tile, int32_t radius,
+                               const tViewLimits& limits, std::vector<tLevelField>& fields);
 
     // --- drawing ---
     // Draws the levels up to viewedLevel: every base layer of them first, then every upper layer, each

@@ -110,13 +110,13 @@ bool TraceLineOnLevel(const CBattleMap& map, int32_t level, const KW50::TPoint& 
 tLightFunctor::tLightFunctor(const CBattleMap& onMap, CVisionGrid* visionGrid, const KW50::TPoint& tile,
                              float lightRadius)
     : map(&onMap), grid(visionGrid), centre(static_cast<float>(tile.x), static_cast<float>(tile.y)),
-      radius(lightRadius),
-      subCentre(static_cast<float>(CVisionGrid::kSubTilesPerTile * tile.x + 1),
-                static_cast<float>(CVisionGrid::kSubTilesPerTile * tile.y + 1)),
+      radius(lightRadius), subCentre(static_cast<float>(CVisionGrid::kSubTilesPerTile * tile.x + 1),
+                                     static_cast<float>(CVisionGrid::kSubTilesPerTile * tile.y + 1)),
       subRadius(static_cast<float>(CVisionGrid::kSubTilesPerTile) * lightRadius)
 {
     const float range = onMap.GetFogMax() - onMap.GetFogMin();
-    auto shape = [range](float lightRange, float innerMinimum, float& innerOut, float& falloffOut, float& slopeOut)
+    auto shape =
+        [range](float lightRange, float innerMinimum, float& innerOut, float& falloffOut, float& slopeOut)
     {
         innerOut = std::max(kLightInnerShare * lightRange, innerMinimum);
         falloffOut = lightRange + kLightReachBeyond - innerOut;
@@ -129,8 +129,8 @@ tLightFunctor::tLightFunctor(const CBattleMap& onMap, CVisionGrid* visionGrid, c
         slopeOut = range / falloffOut;
     };
     shape(radius, kLightInnerTiles, inner, falloff, slope);
-    shape(subRadius, kLightInnerTiles * static_cast<float>(CVisionGrid::kSubTilesPerTile), subInner, subFalloff,
-          subSlope);
+    shape(subRadius, kLightInnerTiles * static_cast<float>(CVisionGrid::kSubTilesPerTile), subInner,
+          subFalloff, subSlope);
 }
 
 float tLightFunctor::Value(const KW50::TVec2& from, float innerRadius, float reach, float fall, float x,
@@ -177,7 +177,8 @@ void CBattleMap::ClearLitInRect(const KW50::TRect& rect)
                 GetCell(level, y, x).lit = 0;
 }
 
-void CBattleMap::MarkLitCells(int32_t radius, const KW50::TPoint& tile, const std::vector<tLevelField>& fields)
+void CBattleMap::MarkLitCells(int32_t radius, const KW50::TPoint& tile,
+                              const std::vector<tLevelField>& fields)
 {
     const tWalkBox box(*this, tile, radius);
     const size_t levelCount = std::min(fields.size(), static_cast<size_t>(GetLevelCount()));
@@ -315,7 +316,8 @@ void ResetSideVisibility(CBattleMap& map, const KW50::TRect& rect, int32_t explo
                 tMapCell& cell = map.GetCell(level, y, x);
                 clear(cell.flags);
                 if (grid)
-                    ForEachSubTileOfCell(*grid, level, x, y, [&clear](tVisionCell& sub) { clear(sub.seenFlags); });
+                    ForEachSubTileOfCell(*grid, level, x, y,
+                                         [&clear](tVisionCell& sub) { clear(sub.seenFlags); });
                 cell.lit = 0;
             }
 }
@@ -339,8 +341,8 @@ void CBattleMap::ResetSide6Visibility(const KW50::TRect& rect)
 
 // --- lighting sprites, items and objects ---
 
-void CBattleMap::RaiseObjectLight(int32_t level, const tSubTileBlock& record, std::vector<tBlockingObject>& objects,
-                                  float value, bool fullLight)
+void CBattleMap::RaiseObjectLight(int32_t level, const tSubTileBlock& record,
+                                  std::vector<tBlockingObject>& objects, float value, bool fullLight)
 {
     const float full = GetFogMax();
     for (const int32_t index : record.blockers)

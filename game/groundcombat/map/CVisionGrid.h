@@ -187,7 +187,8 @@ private:
     double MirroredCornerAngle(int32_t r, int32_t c) const;
     size_t CornerIndex(int32_t r, int32_t c) const
     {
-        return static_cast<size_t>(r + m_tableRadius) * m_tableStride + static_cast<size_t>(c + m_tableRadius);
+        return static_cast<size_t>(r + m_tableRadius) * m_tableStride +
+               static_cast<size_t>(c + m_tableRadius);
     }
     // The angular range of the edge between offset (r, c) and its neighbour one step (dr, dc) further out.
     tLightRange EdgeRange(int32_t r, int32_t c, int32_t dr, int32_t dc) const;

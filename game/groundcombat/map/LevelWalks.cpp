@@ -117,14 +117,14 @@ bool CheckWalk(const CBattleMap& map, int32_t level, const KW50::TPoint& tile, i
 {
     if (radius < 0 || !map.IsInside(level, tile.x, tile.y))
     {
-        KW50::LogWrite(KW50::str::Format("Level walk: source %d, %d on level %d with radius %d is not on the map.",
-                                         tile.x, tile.y, level, radius));
+        KW50::LogWrite(
+            KW50::str::Format("Level walk: source %d, %d on level %d with radius %d is not on the map.",
+                              tile.x, tile.y, level, radius));
         return false;
     }
     const bool fits = fields.size() >= static_cast<size_t>(map.GetLevelCount()) &&
                       std::all_of(fields.begin(), fields.begin() + map.GetLevelCount(),
-                                  [radius](const tLevelField& field)
-                                  {
+                                  [radius](const tLevelField& field) {
                                       return field.subCells.size() >= SubCellsPerLevel(radius) &&
                                              field.tiles.size() >= TilesPerLevel(radius);
                                   });

@@ -117,8 +117,8 @@ inline bool MarksTile(const tSubTileBlock& record, int32_t i, int32_t j)
 // (c, w) fill the records; each counting one is handed to count (c, w, i, j, record); then tileDone
 // (c, w, marked) learns whether a counting sub-tile marked the tile.
 template <class tCounts, class tFill, class tCount, class tTileDone>
-void WalkBox(const tWalkBox& box, const tSubTileBlock* records, tCounts&& counts, tFill&& fill, tCount&& count,
-             tTileDone&& tileDone)
+void WalkBox(const tWalkBox& box, const tSubTileBlock* records, tCounts&& counts, tFill&& fill,
+             tCount&& count, tTileDone&& tileDone)
 {
     constexpr int32_t kSub = tWalkBox::kSub;
     for (int32_t w = box.top; w <= box.bottom; ++w)
@@ -212,8 +212,8 @@ bool ComputeLightLevels(CBattleMap& map, int32_t level, const KW50::TPoint& tile
     LevelWalk::ForLevelsFromSource(level, map.GetLevelCount(),
                                    [&](int32_t scanned)
                                    {
-                                       ComputeLightOnLevel(map, *grid, level, tile, radius, limits, interiorId,
-                                                           scanned, profile,
+                                       ComputeLightOnLevel(map, *grid, level, tile, radius, limits,
+                                                           interiorId, scanned, profile,
                                                            fields[static_cast<size_t>(scanned)]);
                                    });
     return true;
@@ -255,8 +255,7 @@ bool ApplyAreaWalk(CBattleMap& map, const KW50::TPoint& tile, int32_t radius, co
                 else
                     LevelWalk::FillPlain(map, level, c, w, records.data());
             },
-            [&](int32_t c, int32_t w, int32_t i, int32_t j, const tSubTileBlock& record)
-            {
+            [&](int32_t c, int32_t w, int32_t i, int32_t j, const tSubTileBlock& record) {
                 functor(level, kSub * w + j, kSub * c + i, record, objects,
                         field.subCells[box.SubIndex(c, w, i, j)]);
             },

@@ -17,7 +17,8 @@ namespace Skarvelans
 // and sub-tile values are measured from the light's tile and from its middle sub-tile.
 struct tLightFunctor
 {
-    tLightFunctor(const CBattleMap& onMap, CVisionGrid* visionGrid, const KW50::TPoint& tile, float lightRadius);
+    tLightFunctor(const CBattleMap& onMap, CVisionGrid* visionGrid, const KW50::TPoint& tile,
+                  float lightRadius);
 
     float TileValue(int32_t x, int32_t y) const;
     float SubTileValue(int32_t sx, int32_t sy) const;

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <array>
-#include <tuple>
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace Skarvelans
@@ -240,8 +240,8 @@ private:
         calls.push_back(call);
         return call;
     }
-    static bool CopyRecords(const std::map<tTileKey, tTileRecords>& table, int32_t x, int32_t y, int32_t level,
-                            tSubTileBlock* block)
+    static bool CopyRecords(const std::map<tTileKey, tTileRecords>& table, int32_t x, int32_t y,
+                            int32_t level, tSubTileBlock* block)
     {
         auto found = table.find({level, x, y});
         if (found == table.end())

@@ -78,8 +78,8 @@ TEST_F(LevelWalksTest, TheViewConeMarksATileWhenOneSubTileLiesWithinHalfTheConeA
     // From tile (5, 5), radius 5. Tile (8, 2) holds a sub-tile at 45 degrees; the nearest sub-tile of tile
     // (8, 1) lies at 47.7 degrees, 46.7 off facing 1 and 47.7 off facing 0. Tile (9, 9) is out of reach.
     const Case cases[] = {
-        {0, 90, {8, 2}, true},   {1, 90, {8, 1}, true},    {0, 90, {8, 1}, false},  {0, 90, {5, 1}, false},
-        {90, 90, {5, 1}, true},  {0, 360, {5, 1}, true},   {0, 360, {10, 5}, true}, {0, 360, {9, 9}, false},
+        {0, 90, {8, 2}, true},  {1, 90, {8, 1}, true},  {0, 90, {8, 1}, false},  {0, 90, {5, 1}, false},
+        {90, 90, {5, 1}, true}, {0, 360, {5, 1}, true}, {0, 360, {10, 5}, true}, {0, 360, {9, 9}, false},
     };
     for (const Case& c : cases)
     {

@@ -1,6 +1,9 @@
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/map/LevelWalks.h"
 #include "game/groundcombat/map/LightFunctors.h"
+#include "game/groundcombat/weapons/CFireSmoke.h"
+#include "game/groundcombat/weapons/CFlare.h"
+#include "game/groundcombat/weapons/IItem.h"
 #include "tests/game/groundcombat/map/LitMapFixture.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +14,33 @@ namespace
 {
 
 using MapLightingTest = LitMapTest;
+
+// A fire and a flare that note what the map tells them, and an item lying on the ground.
+class NotedFire : public CFireSmoke
+{
+public:
+    void SetSeen(bool value) override { seen = value; }
+    void SetLight(float value) override { light = value; }
+    void MoveTo(const KW50::TPoint&, int32_t) override {}
+    bool seen = false;
+    float light = -1.0f;
+};
+
+class NotedFlare : public CFlare
+{
+public:
+    void OnCellVisibility(bool value) override { seen = value; }
+    void SetBrightness(float value) override { light = value; }
+    bool seen = false;
+    float light = -1.0f;
+};
+
+class GroundItem : public IItem
+{
+public:
+    void MoveTo(int32_t, const KW50::TPoint&) override {}
+    void SetTimer(int32_t) override {}
+};
 
 TEST_F(MapLightingTest, ALightIsFullUpToItsInnerRadiusAndFallsToTheUnlitLevelAtItsRadiusAndAHalf)
 {
@@ -23,8 +53,10 @@ TEST_F(MapLightingTest, ALightIsFullUpToItsInnerRadiusAndFallsToTheUnlitLevelAtI
     };
     // Radius 10: full light up to 1.5 tiles; radius 20: up to 3 tiles.
     const Case cases[] = {
-        {10.0f, 1, 1, kFull},  {10.0f, 2, 0, kUnlit + 8.5f * 0.8f / 9.0f},
-        {20.0f, 3, 0, kFull},  {20.0f, 4, 0, kUnlit + 16.5f * 0.8f / 17.5f},
+        {10.0f, 1, 1, kFull},
+        {10.0f, 2, 0, kUnlit + 8.5f * 0.8f / 9.0f},
+        {20.0f, 3, 0, kFull},
+        {20.0f, 4, 0, kUnlit + 16.5f * 0.8f / 17.5f},
         {20.0f, 12, 16, kUnlit + 0.5f * 0.8f / 17.5f},
     };
     for (const Case& c : cases)
@@ -232,6 +264,87 @@ TEST_F(MapLightingTest, SideSightIsMarkedFromTheListsAndClearedEverywhere)
     EXPECT_EQ(map->GetCell(0, 2, 2).inSideSight, 0);
     EXPECT_EQ(map->GetCell(1, 3, 3).inSideSight, 0);
     EXPECT_EQ(Grid().Cell(0, 7, 8).inSideSight, 0);
+}
+
+TEST_F(MapLightingTest, TheItemsAndObjectsOfACellTakeALightWhenForcedOrBrighter)
+{
+    UseLevels(1);
+    tMapCell& cell = map->GetCell(0, 4, 4);
+    auto* item = new GroundItem;
+    item->groundSprite = Place(Definition(1, 1), 1, 0, 0, 0);
+    item->groundSprite->SetBrightness(0.6f);
+    cell.items.push_back(item);
+    NotedFire fire;
+    fire.sprite = Place(Definition(1, 1), 1, 0, 1, 0);
+    fire.sprite->SetBrightness(0.5f);
+    NotedFlare flare;
+    flare.sprite = Place(Definition(1, 1), 1, 0, 2, 0);
+    flare.sprite->SetBrightness(0.9f);
+    cell.objects = {&fire, &flare};
+
+    map->ApplyLightToItems(cell, false, 0.3f, false);
+    EXPECT_EQ(item->groundSprite->seen, 0);
+    EXPECT_FLOAT_EQ(item->groundSprite->targetLightLevel, 0.6f);
+    map->ApplyLightToItems(cell, true, 0.3f, true);
+    EXPECT_EQ(item->groundSprite->seen, 1);
+    EXPECT_FLOAT_EQ(item->groundSprite->lightLevel, 0.3f);
+
+    map->ApplyLightToObjects(cell, 0.7f, false);
+    EXPECT_FLOAT_EQ(fire.sprite->lightLevel, 0.7f);
+    EXPECT_FLOAT_EQ(flare.sprite->lightLevel, 0.9f);
+    map->ApplyLightToObjects(cell, 0.4f, true);
+    EXPECT_FLOAT_EQ(fire.sprite->lightLevel, 0.4f);
+    EXPECT_FLOAT_EQ(flare.sprite->lightLevel, 0.4f);
+
+    map->SetObjectsVisibility(4, true, 0.8f, 4, 0);
+    EXPECT_TRUE(fire.seen);
+    EXPECT_FLOAT_EQ(fire.light, 0.8f);
+    EXPECT_TRUE(flare.seen);
+    EXPECT_FLOAT_EQ(flare.light, 0.8f);
+    map->SetObjectsVisibility(4, false, 0.1f, 4, 1);
+    EXPECT_TRUE(fire.seen);
+    cell.objects.clear();
+}
+
+TEST_F(MapLightingTest, ALitTallObjectOverSeveralTilesUncoversAndLightsTheFloorsUnderIt)
+{
+    UseLevels(1);
+    struct Case
+    {
+        int32_t layer, orientation;
+        bool uncovers;
+    };
+    // Three layers above the floors and free-standing; one layer lower; a wall.
+    const Case cases[] = {{3, 0, true}, {2, 0, false}, {3, 1, false}};
+    for (const Case& c : cases)
+    {
+        // A 2 x 2 object anchored at (5, 5) covers columns 4 and 5 of rows 5 and 6.
+        const TTileSpriteHandle tall = Place(Definition(2, 2, c.orientation), c.layer, 0, 5, 5);
+        tall->SetBrightness(0.3f);
+        std::vector<TTileSpriteHandle> floors;
+        for (const auto& [x, y] :
+             {std::pair{4, 5}, std::pair{5, 5}, std::pair{4, 6}, std::pair{5, 6}, std::pair{6, 6}})
+        {
+            floors.push_back(Place(Definition(1, 1), 0, 0, x, y));
+            floors.back()->SetBrightness(0.3f);
+            floors.back()->SetVisible(false);
+        }
+        tSubTileBlock record;
+        record.blockers = {0};
+        std::vector<tBlockingObject> objects{{tall.get()}};
+        map->RaiseObjectLight(0, record, objects, 0.8f, false);
+
+        EXPECT_FLOAT_EQ(tall->lightLevel, 0.8f);
+        for (size_t i = 0; i < floors.size(); ++i)
+        {
+            const bool under = c.uncovers && i < 4;
+            EXPECT_EQ(floors[i]->seen, under ? 1 : 0) << c.layer << ", " << c.orientation << ": " << i;
+            EXPECT_FLOAT_EQ(floors[i]->lightLevel, under ? 0.8f : 0.0f) << c.layer << ", " << i;
+        }
+        map->RemoveSpriteFromCells(true, tall);
+        for (const TTileSpriteHandle& floor : floors)
+            map->RemoveSpriteFromCells(true, floor);
+    }
 }
 
 } // namespace

@@ -356,8 +356,8 @@ TEST_F(ShippedFarmTilesGlTest, AtNightTheBarnyardLampLightsTheGroundAroundItAndL
     {
         EXPECT_EQ(map.GetCell(0, y, x).sprites.size(), 1u) << x << ", " << y;
         const std::vector<uint32_t> frame = DrawMap(map, map.TileToScreen(0, x, y), on);
-        const uint32_t pixel =
-            frame.at(static_cast<size_t>((static_cast<int32_t>(on.y) - 18) * kWidth + static_cast<int32_t>(on.x)));
+        const uint32_t pixel = frame.at(
+            static_cast<size_t>((static_cast<int32_t>(on.y) - 18) * kWidth + static_cast<int32_t>(on.x)));
         return static_cast<int>((pixel >> 16 & 0xff) + (pixel >> 8 & 0xff) + (pixel & 0xff));
     };
     const int nearLamp = brightness(1, 1);
