@@ -89,8 +89,12 @@ public:
     // Fills the nine sub-tile records of a tile from its objects; true when an object was taken into account.
     virtual bool TestTileBlocking(int32_t x, int32_t y, int32_t level, tSubTileBlock* block,
                                   bool skipUfoHull) = 0;
+    // The same, also listing the objects met (the records' blockers index the list); true when it lists any.
     virtual bool TestTileBlockingPath(int32_t x, int32_t y, int32_t level, tSubTileBlock* block,
-                                      std::list<tBlockingObject>& objects) = 0;
+                                      std::vector<tBlockingObject>& objects) = 0;
+    // Fills the nine records of a tile that holds no objects from the objects of the tiles around it;
+    // answers how many neighbouring tiles contributed.
+    virtual int32_t CountSurroundingTiles(int32_t x, int32_t y, int32_t level, tSubTileBlock* block) = 0;
     virtual void SetObjectLight(int32_t level, const KW50::TPoint& tile, float radius,
                                 IGameObject* object) = 0;
     virtual void SetTileSpriteLight(int32_t level, const KW50::TPoint& tile, float radius,

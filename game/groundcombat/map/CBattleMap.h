@@ -24,6 +24,10 @@ class SaveFile;
 class CTileSprite;
 class IGameObject;
 class IItem;
+struct tBlockingObject;
+struct tLevelField;
+struct tSubTileBlock;
+struct tViewLimits;
 
 using TTileSpriteHandle = std::shared_ptr<CTileSprite>;
 
@@ -159,6 +163,8 @@ public:
 
     // The light level of a known but unlit tile, for the current day or night.
     float GetFogMin() const { return fogMin[night ? kNight : kDay]; }
+    // The light level of a fully lit tile, for the current day or night.
+    float GetFogMax() const { return fogMax[night ? kNight : kDay]; }
 
     // --- placement ---
     // Registers a new sprite in its footprint's cells and its draw layer, adding levels up to its own.
@@ -216,6 +222,59 @@ public:
     // cell in which the fault lies is left as it was.
     bool Load(SaveFile& file);
 
+    // --- light and the visible flags ---
+    // Fills the per-level fields of a light of the radius (tiles) at the tile: the light's strength where
+    // it reaches within the angles (degrees; 0 to 360 all round), 0 elsewhere. The fields are sized for
+    // the radius (SizeLevelFields). False, with a log line, when the map has no vision grid or the
+    // arguments do not fit.
+    bool SpreadLight(const KW50::TPoint& tile, int32_t level, int32_t radius, float startAngle,
+                     float endAngle, std::vector<tLevelField>& fields);
+    // lit = 0 in every cell of every level in the rectangle (right and bottom excluded).
+    void ClearLitInRect(const KW50::TRect& rect);
+    // lit = 1 in every cell of the light's box, on every level, whose tile value in the fields is above 0.
+    void MarkLitCells(int32_t radius, const KW50::TPoint& tile, const std::vector<tLevelField>& fields);
+    // inSideSight = 0 in every cell and every vision sub-tile.
+    void ClearSideSight();
+    // inSideSight = 1 in the listed cells and vision sub-tiles, both listed by level; points outside the
+    // map are passed over.
+    void MarkSideSight(const std::vector<std::vector<KW50::TPoint>>& tilesByLevel,
+                       const std::vector<std::vector<KW50::TPoint>>& subTilesByLevel);
+    // Clear a side's visible flags in the cells and vision sub-tiles of the rectangle (right and bottom
+    // excluded) on every level, and the cells' lit flags. The player's reset also darkens what it touched
+    // (unless the configuration keeps the original look) and clears the side sight there.
+    void ResetPlayerVisibility(const KW50::TRect& rect);
+    void ResetAlienVisibility(const KW50::TRect& rect);
+    void ResetSide5Visibility(const KW50::TRect& rect);
+    void ResetSide6Visibility(const KW50::TRect& rect);
+    // Lights the objects of a sub-tile's blocking record: raised to the value when it is higher, or, with
+    // fullLight, each object still pending once to the full light of the time of day. A large object high
+    // above the floors also uncovers and lights the floors of its footprint on the level.
+    void RaiseObjectLight(int32_t level, const tSubTileBlock& record, std::vector<tBlockingObject>& objects,
+                          float value, bool fullLight);
+    // The light walk's step for a marked tile: a cell explored and in the player's sight becomes visible,
+    // its sprites seen and raised to the value, and its fires and flares raised too.
+    void LightMapCell(int32_t level, int32_t x, int32_t y, float value);
+    // Shows or hides the ground items of the cell and gives them the light level when forced or brighter.
+    void ApplyLightToItems(tMapCell& cell, bool shown, float value, bool force);
+    // Gives the cell's fires, smoke and flares the light level when forced or brighter.
+    void ApplyLightToObjects(tMapCell& cell, float value, bool force);
+    // Shows or hides the fires, smoke and flares of a tile and gives them the light level; nothing off the
+    // map.
+    void SetObjectsVisibility(int32_t x, bool shown, float value, int32_t y, int32_t level);
+    // The light level of the first sprite of the cell; 0 for an empty cell or one off the map.
+    float GetCellBrightness(int32_t level, int32_t y, int32_t x) const;
+    // Whether the straight line from the start tile to the target passes a cell the player sees now; a line
+    // between levels is cut into one piece per level.
+    bool TraceLine(int32_t fromLevel, int32_t toLevel, const KW50::TPoint& target,
+                   const KW50::TPoint& start) const;
+    // The sight walks of the AI sides' units (aliens, side value 5, side value 6).
+    bool ComputeAlienSightArea(int32_t level, const KW50::TPoint& tile, int32_t radius,
+                               const tViewLimits& limits, std::vector<tLevelField>& fields);
+    bool ComputeSide5SightArea(int32_t level, const KW50::TPoint& tile, int32_t radius,
+                               const tViewLimits& limits, std::vector<tLevelField>& fields);
+    bool ComputeSide6SightArea(int32_t level, const KW50::TPoint& tile, int32_t radius,
+                               const tViewLimits& limits, std::vector<tLevelField>& fields);
+
     // --- drawing ---
     // Draws the levels up to viewedLevel: every base layer of them first, then every upper layer, each
     // layer in back-to-front order, rebuilding the orders of dirty layers.
@@ -271,6 +330,12 @@ private:
                          const std::vector<CTileSprite*>& cellSprites, size_t position);
     void CollectLayerSprites(const tLayerSweep& sweep, int32_t x, int32_t y,
                              std::vector<CTileSprite*>& out) const;
+    // Visits the cells of a sprite's footprint on the level, row by row, each row from the anchor column
+    // toward smaller columns, clipped to the map.
+    template <class tVisit>
+    void ForEachFootprintCell(const CTileSprite& sprite, int32_t level, tVisit&& visit);
+    // Darkens a cell the player's reset touched, with the floors under its large objects.
+    void DarkenCell(tMapCell& cell, float light);
 
     // Advanced by every layer rebuild; a sprite whose stamp equals it was emitted by the current rebuild.
     int32_t m_sortStamp = 0;

@@ -86,6 +86,7 @@ public:
     void AddRevealSprites(const std::vector<std::shared_ptr<CTileSprite>>& sprites);
     // Shows every reveal sprite as seen (again on every call).
     void RevealSprites();
+    bool HasRevealSprites() const { return !revealSprites.empty(); }
 
     // --- structural walls and collapse ---
     int32_t CountStructuralWalls(int32_t level, const tInteriorLevel& entry) const;

@@ -74,7 +74,8 @@ double CVisionGrid::IntPower(double base, int32_t exponent)
 
 double CVisionGrid::RoundAngle(double angle)
 {
-    const double scale = IntPower(10.0, kAngleDecimals);
+    // Worked out once: the field of view rounds several angles per sub-tile it reaches.
+    static const double scale = IntPower(10.0, kAngleDecimals);
     return std::floor(angle * scale) / scale;
 }
 
@@ -99,12 +100,24 @@ void CVisionGrid::PrepareTables(double range)
             m_angleTable[static_cast<size_t>(i) * m_tableStride + j] = RawCornerAngle(i, j);
     }
     m_lightTable.assign(static_cast<size_t>(m_tableSize) * m_tableSize, tLightRange{0.0, 0.0});
+    // Every corner within the radius looked up once, so that the flood reads each with one index.
+    m_cornerTable.assign(static_cast<size_t>(m_tableStride) * m_tableStride, 0.0);
+    for (int32_t r = -m_tableRadius; r <= m_tableRadius; ++r)
+    {
+        for (int32_t c = -m_tableRadius; c <= m_tableRadius; ++c)
+            m_cornerTable[CornerIndex(r, c)] = MirroredCornerAngle(r, c);
+    }
 }
 
 double CVisionGrid::CornerAngle(int32_t r, int32_t c) const
 {
     if (std::abs(r) > m_tableRadius || std::abs(c) > m_tableRadius)
         return RawCornerAngle(r, c);
+    return m_cornerTable[CornerIndex(r, c)];
+}
+
+double CVisionGrid::MirroredCornerAngle(int32_t r, int32_t c) const
+{
     auto table = [this](int32_t i, int32_t j)
     { return m_angleTable[static_cast<size_t>(i) * m_tableStride + j]; };
     // The table holds the quadrant r, c >= 0; the others are its mirror images.

@@ -183,6 +183,13 @@ private:
     {
         return m_lightTable[static_cast<size_t>(r + m_tableRadius) * m_tableSize + (c + m_tableRadius)];
     }
+    // The corner angle from the quadrant table and its mirror images.
+    double MirroredCornerAngle(int32_t r, int32_t c) const;
+    size_t CornerIndex(int32_t r, int32_t c) const
+    {
+        return static_cast<size_t>(r + m_tableRadius) * m_tableStride +
+               static_cast<size_t>(c + m_tableRadius);
+    }
     // The angular range of the edge between offset (r, c) and its neighbour one step (dr, dc) further out.
     tLightRange EdgeRange(int32_t r, int32_t c, int32_t dr, int32_t dc) const;
     void AddLight(int32_t r, int32_t c, double low, double high);
@@ -199,6 +206,7 @@ private:
     int32_t m_tableSize = 0;
     int32_t m_tableStride = 0;
     std::vector<double> m_angleTable;
+    std::vector<double> m_cornerTable;
     std::vector<tLightRange> m_lightTable;
     // The lit offsets waiting to be taken, in ring order.
     std::vector<std::pair<int32_t, int32_t>> m_queue;

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/groundcombat/map/SubTileBlock.h"
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace Skarvelans
@@ -47,15 +51,30 @@ public:
         return static_cast<float>(Number(
             Record("ComputeVisibility", from.x, from.y, fromLevel, to.x, to.y, toLevel, Ptr(observer))));
     }
+    // The blocking tests answer from the tables of sub-tile records by (level, x, y): a tile without an
+    // entry has no objects, so the records are left as they were.
     bool TestTileBlocking(int32_t x, int32_t y, int32_t level, tSubTileBlock* block,
                           bool skipUfoHull) override
     {
-        return Answer(Record("TestTileBlocking", x, y, level, Ptr(block), skipUfoHull));
+        Record("TestTileBlocking", x, y, level, Ptr(block), skipUfoHull);
+        return CopyRecords(subTileBlocks, x, y, level, block);
     }
     bool TestTileBlockingPath(int32_t x, int32_t y, int32_t level, tSubTileBlock* block,
-                              std::list<tBlockingObject>&) override
+                              std::vector<tBlockingObject>& objects) override
     {
-        return Answer(Record("TestTileBlockingPath", x, y, level, Ptr(block)));
+        Record("TestTileBlockingPath", x, y, level, Ptr(block));
+        objects.clear();
+        if (!CopyRecords(subTileBlocks, x, y, level, block))
+            return false;
+        auto found = blockingObjects.find({level, x, y});
+        if (found != blockingObjects.end())
+            objects = found->second;
+        return !objects.empty();
+    }
+    int32_t CountSurroundingTiles(int32_t x, int32_t y, int32_t level, tSubTileBlock* block) override
+    {
+        Record("CountSurroundingTiles", x, y, level, Ptr(block));
+        return CopyRecords(surroundingBlocks, x, y, level, block) ? 1 : 0;
     }
     void SetObjectLight(int32_t level, const KW50::TPoint& tile, float radius, IGameObject* object) override
     {
@@ -192,6 +211,13 @@ public:
     std::map<std::string, double> numbers;
     // The units of the battle, the player's first.
     std::vector<ICombatObject*> units;
+    // The nine sub-tile records of a tile by (level, x, y), the objects that the path test lists for it,
+    // and the records that the neighbours of an empty tile give it.
+    using tTileKey = std::tuple<int32_t, int32_t, int32_t>;
+    using tTileRecords = std::array<tSubTileBlock, tSubTileBlock::kPerTile>;
+    std::map<tTileKey, tTileRecords> subTileBlocks;
+    std::map<tTileKey, std::vector<tBlockingObject>> blockingObjects;
+    std::map<tTileKey, tTileRecords> surroundingBlocks;
 
 private:
     static std::string Text(const std::string& value) { return value; }
@@ -214,6 +240,15 @@ private:
         call += ")";
         calls.push_back(call);
         return call;
+    }
+    static bool CopyRecords(const std::map<tTileKey, tTileRecords>& table, int32_t x, int32_t y,
+                            int32_t level, tSubTileBlock* block)
+    {
+        auto found = table.find({level, x, y});
+        if (found == table.end())
+            return false;
+        std::copy(found->second.begin(), found->second.end(), block);
+        return true;
     }
     bool Answer(const std::string& call) const
     {

@@ -12,6 +12,9 @@
 #include "game/groundcombat/map/CSpectreContainer.h"
 #include "game/groundcombat/map/CTileMapContainer.h"
 #include "game/groundcombat/map/CTileSprite.h"
+#include "game/groundcombat/map/CVisionGrid.h"
+#include "game/groundcombat/map/LevelWalks.h"
+#include "game/groundcombat/map/LightFunctors.h"
 #include "game/groundcombat/map/TilesetAtlas.h"
 #include "tests/engine/ui/WindowTestFixture.h"
 #include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
@@ -98,6 +101,21 @@ protected:
                                                 nullptr, nullptr, spectres->Get(definition->GetFileName()),
                                                 CTileSprite::kKindMapTile, layer, static_cast<int32_t>(level),
                                                 {static_cast<int32_t>(x), static_cast<int32_t>(y)}, true));
+    }
+
+    // The barnyard placed on a battle map of the window, with the atlas pages loaded; null when the map
+    // cannot be read.
+    std::unique_ptr<CBattleMap> PlaceBarnyard(RecordingGroundCombatWindow& window)
+    {
+        LoadTilesetAtlas("");
+        for (const std::shared_ptr<KW50::TTexture>& page : GetTilesetAtlasCache().front().pages)
+            page->LoadNow();
+        const CTileMap* tiles = tileMaps->Get(kMapName);
+        if (!tiles)
+            return nullptr;
+        auto map = std::make_unique<CBattleMap>(tiles->width, tiles->height, &window);
+        PlaceTileMap(*map, *tiles);
+        return map;
     }
 
     // Draws the map with the map point `at` put on the screen point `on`, and reads the frame back.
@@ -259,15 +277,11 @@ struct tAtlasPicture
 
 TEST_F(ShippedFarmTilesGlTest, TheBarnyardDrawsItsWallsOverTheFloorAndHidesTheLoftBelowItsLevel)
 {
-    LoadTilesetAtlas("");
-    for (const std::shared_ptr<KW50::TTexture>& page : GetTilesetAtlasCache().front().pages)
-        page->LoadNow();
-    const CTileMap* tiles = tileMaps->Get(kMapName);
-    ASSERT_NE(tiles, nullptr);
     RecordingGroundCombatWindow window;
-    CBattleMap map(tiles->width, tiles->height, &window);
+    std::unique_ptr<CBattleMap> placed = PlaceBarnyard(window);
+    ASSERT_NE(placed, nullptr);
+    CBattleMap& map = *placed;
     EXPECT_EQ(map.maxBaseLayer, 0);
-    PlaceTileMap(map, *tiles);
     ASSERT_EQ(map.GetLevelCount(), 2);
 
     uint8_t* source = nullptr;
@@ -329,6 +343,61 @@ TEST_F(ShippedFarmTilesGlTest, TheBarnyardDrawsItsWallsOverTheFloorAndHidesTheLo
     frame = DrawMap(map, loftTile, on);
     EXPECT_FALSE(near(frame.at(at(0, -18)), plank));
     KW50::FreePixels(source, "tiles/farm/atlas00.png");
+}
+
+TEST_F(ShippedFarmTilesGlTest, AtNightTheBarnyardLampLightsTheGroundAroundItAndLeavesTheRestDark)
+{
+    RecordingGroundCombatWindow window;
+    std::unique_ptr<CBattleMap> placed = PlaceBarnyard(window);
+    ASSERT_NE(placed, nullptr);
+    CBattleMap& map = *placed;
+    map.night = 1;
+    map.viewedLevel = 0;
+    window.visionGrid = std::make_unique<CVisionGrid>(map.width * 3, map.height * 3);
+    for (int32_t level = 0; level < map.GetLevelCount(); ++level)
+        window.visionGrid->AddLevel();
+    CVisionGrid& grid = *window.visionGrid;
+
+    // The player has explored the ground and has all of it in sight; the reset darkens it for the night.
+    for (int32_t y = 0; y < map.height; ++y)
+        for (int32_t x = 0; x < map.width; ++x)
+            map.GetCell(0, y, x).flags[0] = map.GetCell(0, y, x).flags[1] = 1;
+    for (int32_t y = 0; y < grid.GetHeight(); ++y)
+        for (int32_t x = 0; x < grid.GetWidth(); ++x)
+            grid.Cell(0, x, y).seenFlags[0] = grid.Cell(0, x, y).seenFlags[1] = 1;
+    map.ResetPlayerVisibility(KW50::TRect(0, 0, map.width, map.height));
+
+    const KW50::TPoint lamp(2, 2);
+    const TTileSpriteHandle lampSprite = map.GetCell(0, lamp.y, lamp.x).sprites.back();
+    ASSERT_EQ(lampSprite->definition->GetFileName(), str("farm/lamp"));
+    const tSpectreState* lampState = lampSprite->definition->GetDefaultState();
+    ASSERT_TRUE(lampState->isLamp);
+    const auto radius = static_cast<int32_t>(lampState->lightRadius);
+    tLevelFields fields;
+    SizeLevelFields(fields, map.GetLevelCount(), radius);
+    ASSERT_TRUE(map.SpreadLight(lamp, 0, radius, 0.0f, 360.0f, fields));
+    tLightPlayerSight light{map, grid};
+    ASSERT_TRUE(ApplyAreaWalk(map, lamp, radius, fields, light));
+
+    // The middle of the grass diamond of a tile next to the lamp, of one three and a half tiles away and
+    // of one beyond the light's reach, each drawn at the same screen point.
+    const KW50::TVec2 on(80.0f, 90.0f);
+    auto brightness = [&](int32_t x, int32_t y)
+    {
+        EXPECT_EQ(map.GetCell(0, y, x).sprites.size(), 1u) << x << ", " << y;
+        const std::vector<uint32_t> frame = DrawMap(map, map.TileToScreen(0, x, y), on);
+        const uint32_t pixel = frame.at(
+            static_cast<size_t>((static_cast<int32_t>(on.y) - 18) * kWidth + static_cast<int32_t>(on.x)));
+        return static_cast<int>((pixel >> 16 & 0xff) + (pixel >> 8 & 0xff) + (pixel & 0xff));
+    };
+    const int nearLamp = brightness(1, 1);
+    const int halfWay = brightness(5, 0);
+    const int farAway = brightness(11, 11);
+    EXPECT_GT(nearLamp, 120);
+    EXPECT_GT(nearLamp, halfWay + 20);
+    EXPECT_GT(halfWay, farAway + 20);
+    EXPECT_EQ(map.GetCell(0, 1, 1).flags[2], 1);
+    EXPECT_EQ(map.GetCell(0, 11, 11).flags[2], 0);
 }
 
 } // namespace

@@ -1,0 +1,162 @@
+#include "game/groundcombat/map/LevelWalks.h"
+
+#include "engine/foundation/Log.h"
+#include "engine/foundation/str.h"
+#include "game/groundcombat/map/CInteriorArea.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Skarvelans
+{
+namespace
+{
+
+constexpr int32_t kFacingCount = 8;
+constexpr int32_t kFacingAngles[kFacingCount] = {225, 270, 315, 0, 45, 90, 135, 180};
+constexpr float kDegreesPerHalfTurn = 180.0f;
+// The cone test works in the precision of a 32-bit float.
+constexpr float kPiFloat = static_cast<float>(std::numbers::pi);
+
+size_t SubCellsPerLevel(int32_t radius)
+{
+    const size_t side = static_cast<size_t>(2 * radius + 1) * tWalkBox::kSub;
+    return side * side;
+}
+
+size_t TilesPerLevel(int32_t radius)
+{
+    const size_t side = static_cast<size_t>(2 * radius + 1);
+    return side * side;
+}
+
+// Whether the sub-tile point lies within the limit of the source and, for a cone below all round, within
+// half the cone and one degree of the facing.
+bool InViewCone(const KW50::TPoint& source, const KW50::TPoint& point, float limit, int32_t facing,
+                int32_t cone)
+{
+    const auto dx = static_cast<float>(point.x - source.x);
+    const auto dy = static_cast<float>(point.y - source.y);
+    if (std::sqrt(dx * dx + dy * dy) > limit)
+        return false;
+    if (cone >= CVisionGrid::kFullCircleDegrees)
+        return true;
+    float angle = std::atan2(-dy, dx) * kDegreesPerHalfTurn / kPiFloat;
+    if (angle < 0.0f)
+        angle += static_cast<float>(CVisionGrid::kFullCircleDegrees);
+    auto difference = static_cast<int32_t>(std::fabs(static_cast<float>(facing) - angle));
+    if (difference > CVisionGrid::kFullCircleDegrees / 2)
+        difference = CVisionGrid::kFullCircleDegrees - difference;
+    return difference <= cone / 2 + 1;
+}
+
+} // namespace
+
+tWalkBox::tWalkBox(const CBattleMap& map, const KW50::TPoint& tile, int32_t radius)
+    : left(std::max(0, tile.x - radius)), top(std::max(0, tile.y - radius)),
+      right(std::min(map.width - 1, tile.x + radius)), bottom(std::min(map.height - 1, tile.y + radius)),
+      stride(2 * radius + 1)
+{
+}
+
+void SizeLevelFields(tLevelFields& fields, int32_t levelCount, int32_t radius)
+{
+    fields.resize(static_cast<size_t>(std::max(levelCount, 0)));
+    for (tLevelField& field : fields)
+    {
+        field.subCells.assign(SubCellsPerLevel(std::max(radius, 0)), 0.0f);
+        field.tiles.assign(TilesPerLevel(std::max(radius, 0)), 0.0f);
+    }
+}
+
+int32_t FacingAngle(int32_t facing)
+{
+    return facing >= 0 && facing < kFacingCount ? kFacingAngles[facing] : 0;
+}
+
+void MarkViewCone(const KW50::TPoint& centre, int32_t radius, CBattleMap& map, int32_t facing, int32_t cone)
+{
+    constexpr int32_t kSub = tWalkBox::kSub;
+    if (radius < 0)
+        return;
+    const KW50::TPoint source(kSub * centre.x + 1, kSub * centre.y + 1);
+    const auto limit = static_cast<float>(kSub * radius);
+    const tWalkBox box(map, centre, radius);
+    for (int32_t level = 0; level < map.GetLevelCount(); ++level)
+    {
+        for (int32_t w = box.top; w <= box.bottom; ++w)
+        {
+            for (int32_t c = box.left; c <= box.right; ++c)
+            {
+                bool counts = false;
+                for (int32_t j = 0; j < kSub && !counts; ++j)
+                {
+                    for (int32_t i = 0; i < kSub && !counts; ++i)
+                        counts = InViewCone(source, {kSub * c + i, kSub * w + j}, limit, facing, cone);
+                }
+                if (counts)
+                    map.GetCell(level, w, c).lit = 1;
+            }
+        }
+    }
+}
+
+namespace LevelWalk
+{
+
+CVisionGrid* GridOf(const CBattleMap& map)
+{
+    CVisionGrid* grid = map.owner ? map.owner->GetVisionGrid() : nullptr;
+    if (!grid)
+        KW50::LogWrite("Level walk: the battle has no vision grid; nothing is lit or seen.");
+    return grid;
+}
+
+bool CheckWalk(const CBattleMap& map, int32_t level, const KW50::TPoint& tile, int32_t radius,
+               const tLevelFields& fields)
+{
+    if (radius < 0 || !map.IsInside(level, tile.x, tile.y))
+    {
+        KW50::LogWrite(
+            KW50::str::Format("Level walk: source %d, %d on level %d with radius %d is not on the map.",
+                              tile.x, tile.y, level, radius));
+        return false;
+    }
+    const bool fits = fields.size() >= static_cast<size_t>(map.GetLevelCount()) &&
+                      std::all_of(fields.begin(), fields.begin() + map.GetLevelCount(),
+                                  [radius](const tLevelField& field) {
+                                      return field.subCells.size() >= SubCellsPerLevel(radius) &&
+                                             field.tiles.size() >= TilesPerLevel(radius);
+                                  });
+    if (!fits)
+        KW50::LogWrite(KW50::str::Format("Level walk: the fields are too small for radius %d.", radius));
+    return fits;
+}
+
+int32_t SourceInteriorId(CBattleMap& map, int32_t level, const KW50::TPoint& tile)
+{
+    const CInteriorArea* area = map.GetCellInterior(level, tile.y, tile.x);
+    return area && area->id >= 0 ? area->id : -1;
+}
+
+void FillPlain(CBattleMap& map, int32_t level, int32_t x, int32_t y, tSubTileBlock* records)
+{
+    ResetSubTileBlock(records);
+    if (map.owner)
+        map.owner->TestTileBlocking(x, y, level, records, false);
+}
+
+void FillWithObjects(CBattleMap& map, int32_t level, int32_t x, int32_t y, tSubTileBlock* records,
+                     std::vector<tBlockingObject>& objects)
+{
+    ResetSubTileBlock(records);
+    objects.clear();
+    if (!map.owner || map.owner->TestTileBlockingPath(x, y, level, records, objects))
+        return;
+    objects.clear();
+    map.owner->CountSurroundingTiles(x, y, level, records);
+}
+
+} // namespace LevelWalk
+
+} // namespace Skarvelans

@@ -1,0 +1,275 @@
+#pragma once
+
+#include "engine/foundation/TPoint.h"
+#include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/groundcombat/map/CBattleMap.h"
+#include "game/groundcombat/map/CVisionGrid.h"
+#include "game/groundcombat/map/SubTileBlock.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+// The walks that light up and see a square of tiles around a source, level by level, at sub-tile resolution:
+// the compute walks fill a per-level field (how strongly each sub-tile and tile is lit, or whether it is
+// seen), the apply walk hands a filled field to a functor per sub-tile. Both are templates so that the
+// per-sub-tile call is inlined; they keep no state besides the vision grid's stamp.
+
+namespace Skarvelans
+{
+
+// One level of a walk's result: a value per sub-tile and per tile of the source's box, above 0 where lit
+// or seen. The arrays are laid out for the whole (2r + 1)-square box; a box clipped at the map's edge
+// starts at index 0 all the same.
+struct tLevelField
+{
+    std::vector<float> subCells;
+    std::vector<float> tiles;
+};
+using tLevelFields = std::vector<tLevelField>;
+
+// What the field of view is limited to: a facing with a cone (units), and an angle interval in radians
+// (lights that shine one way); an all-round light is a cone of 360 over 0 to 2 pi.
+struct tViewLimits
+{
+    int32_t facing = 0;
+    int32_t cone = CVisionGrid::kFullCircleDegrees;
+    double angleFrom = 0.0;
+    double angleTo = 2.0 * std::numbers::pi;
+};
+
+// The source's square of tiles, clipped to the map (not shifted), with the index formulas of the fields.
+struct tWalkBox
+{
+    static constexpr int32_t kSub = CVisionGrid::kSubTilesPerTile;
+
+    tWalkBox(const CBattleMap& map, const KW50::TPoint& tile, int32_t radius);
+
+    size_t TileIndex(int32_t c, int32_t w) const
+    {
+        return static_cast<size_t>(w - top) * stride + static_cast<size_t>(c - left);
+    }
+    size_t SubIndex(int32_t c, int32_t w, int32_t i, int32_t j) const
+    {
+        return static_cast<size_t>((w - top) * kSub + j) * (static_cast<size_t>(stride) * kSub) +
+               static_cast<size_t>((c - left) * kSub + i);
+    }
+
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+    // 2r + 1, the row length of the unclipped box.
+    int32_t stride;
+};
+
+// Sizes every level's arrays for the box of the radius, all values 0.
+void SizeLevelFields(tLevelFields& fields, int32_t levelCount, int32_t radius);
+
+// The angle in degrees handed to the walks for a unit's facing 0..7 (0 for any other value).
+int32_t FacingAngle(int32_t facing);
+
+// Sets the lit flag of every map cell of the box around the tile, on every level, with a sub-tile within
+// 3r sub-tiles of the tile's middle and inside the cone around the facing (degrees).
+void MarkViewCone(const KW50::TPoint& centre, int32_t radius, CBattleMap& map, int32_t facing, int32_t cone);
+
+// The value of every seen sub-tile and tile in a sight walk.
+struct tSightProfile
+{
+    float SubTileValue(int32_t, int32_t) const { return 1.0f; }
+    float TileValue(int32_t, int32_t) const { return 1.0f; }
+};
+
+namespace LevelWalk
+{
+
+// How far the field of view of a walk of the radius reaches, in sub-tiles: to the edge of the box.
+constexpr double SightRange(int32_t radius)
+{
+    return static_cast<double>(CVisionGrid::kSubTilesPerTile * radius + 1);
+}
+
+// The grid of the map's combat window, or null with a log line.
+CVisionGrid* GridOf(const CBattleMap& map);
+// Whether the walk's arguments fit the map and the fields; a log line when not.
+bool CheckWalk(const CBattleMap& map, int32_t level, const KW50::TPoint& tile, int32_t radius,
+               const tLevelFields& fields);
+// The interior id of the source cell, -1 for none.
+int32_t SourceInteriorId(CBattleMap& map, int32_t level, const KW50::TPoint& tile);
+// Fills the nine records of a tile with the plain blocking test (records reset first, so a tile the test
+// finds empty stays open).
+void FillPlain(CBattleMap& map, int32_t level, int32_t x, int32_t y, tSubTileBlock* records);
+// Fills the records with the test that also lists the objects met; when it finds nothing the neighbouring
+// tiles fill them and the list is empty.
+void FillWithObjects(CBattleMap& map, int32_t level, int32_t x, int32_t y, tSubTileBlock* records,
+                     std::vector<tBlockingObject>& objects);
+
+// Whether a counting sub-tile marks its tile.
+inline bool MarksTile(const tSubTileBlock& record, int32_t i, int32_t j)
+{
+    return record.wallFree != 0 || record.shotPassable != 0 || (i == 1 && j == 1);
+}
+
+// Visits the tiles of the box row by row and, in each, its nine sub-tiles by sub-row, then sub-column:
+// counts (c, w, i, j) says whether a sub-tile counts; the first counting sub-tile of a tile has fill
+// (c, w) fill the records; each counting one is handed to count (c, w, i, j, record); then tileDone
+// (c, w, marked) learns whether a counting sub-tile marked the tile.
+template <class tCounts, class tFill, class tCount, class tTileDone>
+void WalkBox(const tWalkBox& box, const tSubTileBlock* records, tCounts&& counts, tFill&& fill,
+             tCount&& count, tTileDone&& tileDone)
+{
+    constexpr int32_t kSub = tWalkBox::kSub;
+    for (int32_t w = box.top; w <= box.bottom; ++w)
+    {
+        for (int32_t c = box.left; c <= box.right; ++c)
+        {
+            bool filled = false;
+            bool marked = false;
+            for (int32_t j = 0; j < kSub; ++j)
+            {
+                for (int32_t i = 0; i < kSub; ++i)
+                {
+                    if (!counts(c, w, i, j))
+                        continue;
+                    if (!filled)
+                    {
+                        fill(c, w);
+                        filled = true;
+                    }
+                    const tSubTileBlock& record = records[tSubTileBlock::Index(i, j)];
+                    count(c, w, i, j, record);
+                    marked = marked || MarksTile(record, i, j);
+                }
+            }
+            tileDone(c, w, marked);
+        }
+    }
+}
+
+// Runs the body for the source level, then each level above it upward, then each level below it downward.
+template <class tBody>
+void ForLevelsFromSource(int32_t sourceLevel, int32_t levelCount, tBody&& body)
+{
+    body(sourceLevel);
+    for (int32_t level = sourceLevel + 1; level < levelCount; ++level)
+        body(level);
+    for (int32_t level = sourceLevel - 1; level >= 0; --level)
+        body(level);
+}
+
+} // namespace LevelWalk
+
+// One level of a compute walk: the field of view from the tile's middle sub-tile on this level with the
+// grid's current stamp, then the profile's value of every reached sub-tile and of every tile marked by one.
+template <class tProfile>
+void ComputeLightOnLevel(CBattleMap& map, CVisionGrid& grid, int32_t sourceLevel, const KW50::TPoint& tile,
+                         int32_t radius, const tViewLimits& limits, int32_t interiorId, int32_t level,
+                         const tProfile& profile, tLevelField& field)
+{
+    constexpr int32_t kSub = tWalkBox::kSub;
+    grid.ComputeFieldOfView(kSub * tile.x + 1, kSub * tile.y + 1, limits.facing, limits.cone,
+                            static_cast<uint32_t>(sourceLevel), interiorId, LevelWalk::SightRange(radius),
+                            limits.angleFrom, limits.angleTo, static_cast<uint32_t>(level));
+    const tWalkBox box(map, tile, radius);
+    std::array<tSubTileBlock, tSubTileBlock::kPerTile> records;
+    LevelWalk::WalkBox(
+        box, records.data(),
+        [&](int32_t c, int32_t w, int32_t i, int32_t j)
+        {
+            const bool seen = grid.IsVisible(static_cast<uint32_t>(level), kSub * c + i, kSub * w + j);
+            if (!seen)
+                field.subCells[box.SubIndex(c, w, i, j)] = 0.0f;
+            return seen;
+        },
+        [&](int32_t c, int32_t w) { LevelWalk::FillPlain(map, level, c, w, records.data()); },
+        [&](int32_t c, int32_t w, int32_t i, int32_t j, const tSubTileBlock&)
+        { field.subCells[box.SubIndex(c, w, i, j)] = profile.SubTileValue(kSub * c + i, kSub * w + j); },
+        [&](int32_t c, int32_t w, bool marked)
+        { field.tiles[box.TileIndex(c, w)] = marked ? profile.TileValue(c, w) : 0.0f; });
+}
+
+inline void ComputeSightOnLevel(CBattleMap& map, CVisionGrid& grid, int32_t sourceLevel,
+                                const KW50::TPoint& tile, int32_t radius, const tViewLimits& limits,
+                                int32_t interiorId, int32_t level, tLevelField& field)
+{
+    ComputeLightOnLevel(map, grid, sourceLevel, tile, radius, limits, interiorId, level, tSightProfile{},
+                        field);
+}
+
+// Fills the fields of every level from a source on the level and tile with the profile's values. False,
+// with a log line and nothing written, when the map has no vision grid or the arguments do not fit.
+template <class tProfile>
+bool ComputeLightLevels(CBattleMap& map, int32_t level, const KW50::TPoint& tile, int32_t radius,
+                        const tViewLimits& limits, const tProfile& profile, tLevelFields& fields)
+{
+    CVisionGrid* grid = LevelWalk::GridOf(map);
+    if (!grid || !LevelWalk::CheckWalk(map, level, tile, radius, fields))
+        return false;
+    grid->AdvanceStamp();
+    const int32_t interiorId = LevelWalk::SourceInteriorId(map, level, tile);
+    LevelWalk::ForLevelsFromSource(level, map.GetLevelCount(),
+                                   [&](int32_t scanned)
+                                   {
+                                       ComputeLightOnLevel(map, *grid, level, tile, radius, limits,
+                                                           interiorId, scanned, profile,
+                                                           fields[static_cast<size_t>(scanned)]);
+                                   });
+    return true;
+}
+
+// The same with 1.0 for every seen sub-tile and tile.
+inline bool ComputeSightLevels(CBattleMap& map, int32_t level, const KW50::TPoint& tile, int32_t radius,
+                               const tViewLimits& limits, tLevelFields& fields)
+{
+    return ComputeLightLevels(map, level, tile, radius, limits, tSightProfile{}, fields);
+}
+
+// Calls the functor for every sub-tile of the box with a value above 0 in its level's field, level by
+// level from 0 up: (level, sub-row, sub-column, the sub-tile's blocking record, the objects met in the
+// tile, the value). A functor type says whether it needs the objects (tFunctor::kCollectsObjects) and
+// whether each marked tile lights its map cell with the tile's value (tFunctor::kLightsMapCells). False,
+// with a log line, when the arguments do not fit.
+template <class tFunctor>
+bool ApplyAreaWalk(CBattleMap& map, const KW50::TPoint& tile, int32_t radius, const tLevelFields& fields,
+                   tFunctor& functor)
+{
+    constexpr int32_t kSub = tWalkBox::kSub;
+    if (!LevelWalk::CheckWalk(map, 0, tile, radius, fields))
+        return false;
+    const tWalkBox box(map, tile, radius);
+    std::array<tSubTileBlock, tSubTileBlock::kPerTile> records;
+    std::vector<tBlockingObject> objects;
+    for (int32_t level = 0; level < map.GetLevelCount(); ++level)
+    {
+        const tLevelField& field = fields[static_cast<size_t>(level)];
+        LevelWalk::WalkBox(
+            box, records.data(),
+            [&](int32_t c, int32_t w, int32_t i, int32_t j)
+            { return field.subCells[box.SubIndex(c, w, i, j)] > 0.0f; },
+            [&](int32_t c, int32_t w)
+            {
+                if constexpr (tFunctor::kCollectsObjects)
+                    LevelWalk::FillWithObjects(map, level, c, w, records.data(), objects);
+                else
+                    LevelWalk::FillPlain(map, level, c, w, records.data());
+            },
+            [&](int32_t c, int32_t w, int32_t i, int32_t j, const tSubTileBlock& record) {
+                functor(level, kSub * w + j, kSub * c + i, record, objects,
+                        field.subCells[box.SubIndex(c, w, i, j)]);
+            },
+            [&](int32_t c, int32_t w, bool marked)
+            {
+                if constexpr (tFunctor::kLightsMapCells)
+                {
+                    const float tileValue = field.tiles[box.TileIndex(c, w)];
+                    if (marked && tileValue > 0.0f)
+                        map.LightMapCell(level, c, w, tileValue);
+                }
+            });
+    }
+    return true;
+}
+
+} // namespace Skarvelans

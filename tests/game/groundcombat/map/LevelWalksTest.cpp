@@ -1,0 +1,213 @@
+#include "game/groundcombat/map/LevelWalks.h"
+#include "game/groundcombat/map/LightFunctors.h"
+#include "tests/game/groundcombat/map/LitMapFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Skarvelans
+{
+namespace
+{
+
+using LevelWalksTest = LitMapTest;
+
+TEST_F(LevelWalksTest, ABoxInTheMapCornerIsClippedNotShiftedSoItsFirstSubTileIsIndexZero)
+{
+    UseLevels(1);
+    constexpr int32_t kRadius = 2;
+    tLevelFields fields;
+    SizeLevelFields(fields, 1, kRadius);
+    // Values outside the clipped box are never written.
+    std::fill(fields[0].tiles.begin(), fields[0].tiles.end(), -1.0f);
+    ASSERT_TRUE(ComputeSightLevels(*map, 0, {0, 0}, kRadius, tViewLimits{}, fields));
+
+    const tWalkBox box(*map, {0, 0}, kRadius);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.top, 0);
+    EXPECT_EQ(box.right, 2);
+    EXPECT_EQ(box.bottom, 2);
+    EXPECT_EQ(box.SubIndex(0, 0, 0, 0), 0u);
+    EXPECT_EQ(fields[0].subCells[0], 1.0f);
+    EXPECT_EQ(fields[0].tiles[box.TileIndex(0, 0)], 1.0f);
+    EXPECT_EQ(fields[0].tiles[box.TileIndex(2, 0)], 1.0f);
+    // Tile (2, 2): its nearest sub-tile lies beyond the seven sub-tiles of a radius of two tiles.
+    EXPECT_EQ(fields[0].tiles[box.TileIndex(2, 2)], 0.0f);
+    EXPECT_EQ(fields[0].subCells[box.SubIndex(2, 2, 2, 2)], 0.0f);
+    EXPECT_EQ(fields[0].tiles[3], -1.0f);
+    EXPECT_EQ(fields[0].tiles[3 * box.stride], -1.0f);
+}
+
+TEST_F(LevelWalksTest, AComputeWalkTakesTheSourceLevelThenTheLevelsAboveThenTheLevelsBelow)
+{
+    UseLevels(4);
+    tLevelFields fields;
+    SizeLevelFields(fields, 4, 1);
+    ASSERT_TRUE(ComputeSightLevels(*map, 1, {5, 5}, 1, tViewLimits{}, fields));
+
+    std::vector<int32_t> order;
+    for (const std::string& call : window->calls)
+    {
+        if (call.rfind("TestTileBlocking(", 0) != 0)
+            continue;
+        std::istringstream arguments(call.substr(call.find('(') + 1));
+        int32_t x = 0, y = 0, level = 0;
+        char comma = 0;
+        arguments >> x >> comma >> y >> comma >> level;
+        if (order.empty() || order.back() != level)
+            order.push_back(level);
+    }
+    EXPECT_EQ(order, (std::vector<int32_t>{1, 2, 3, 0}));
+    for (const tLevelField& field : fields)
+        EXPECT_EQ(field.tiles[4], 1.0f);
+}
+
+TEST_F(LevelWalksTest, TheViewConeMarksATileWhenOneSubTileLiesWithinHalfTheConeAndOneDegree)
+{
+    UseLevels(2);
+    struct Case
+    {
+        int32_t facing, cone;
+        KW50::TPoint tile;
+        bool lit;
+    };
+    // From tile (5, 5), radius 5. Tile (8, 2) holds a sub-tile at 45 degrees; the nearest sub-tile of tile
+    // (8, 1) lies at 47.7 degrees, 46.7 off facing 1 and 47.7 off facing 0. Tile (9, 9) is out of reach.
+    const Case cases[] = {
+        {0, 90, {8, 2}, true},  {1, 90, {8, 1}, true},  {0, 90, {8, 1}, false},  {0, 90, {5, 1}, false},
+        {90, 90, {5, 1}, true}, {0, 360, {5, 1}, true}, {0, 360, {10, 5}, true}, {0, 360, {9, 9}, false},
+    };
+    for (const Case& c : cases)
+    {
+        map->ClearLitInRect({0, 0, kMapWidth, kMapHeight});
+        MarkViewCone({5, 5}, 5, *map, c.facing, c.cone);
+        for (int32_t level = 0; level < 2; ++level)
+            EXPECT_EQ(map->GetCell(level, c.tile.y, c.tile.x).lit != 0, c.lit)
+                << "facing " << c.facing << " cone " << c.cone << " tile " << c.tile.x << ", " << c.tile.y;
+    }
+}
+
+TEST_F(LevelWalksTest, FacingsTurnToTheirAnglesInDegrees)
+{
+    const int32_t expected[] = {225, 270, 315, 0, 45, 90, 135, 180};
+    for (int32_t facing = 0; facing < 8; ++facing)
+        EXPECT_EQ(FacingAngle(facing), expected[facing]);
+    EXPECT_EQ(FacingAngle(8), 0);
+}
+
+// A light walk over three tiles in a row: the player sees (5, 5) and (6, 5) but not (7, 5).
+class PlayerLightWalkTest : public LevelWalksTest
+{
+protected:
+    static constexpr int32_t kRadius = 2;
+    static constexpr KW50::TPoint kSource{5, 5};
+
+    void SetUp() override
+    {
+        LevelWalksTest::SetUp();
+        UseLevels(1);
+        SizeLevelFields(fields, 1, kRadius);
+        const tWalkBox box(*map, kSource, kRadius);
+        struct Lit
+        {
+            int32_t x;
+            float subTile, tile;
+        };
+        for (const Lit& lit : {Lit{5, 0.6f, 0.5f}, Lit{6, 0.9f, 0.9f}, Lit{7, 0.9f, 0.9f}})
+        {
+            const int32_t x = lit.x;
+            fields[0].subCells[box.SubIndex(x, 5, 1, 1)] = lit.subTile;
+            fields[0].tiles[box.TileIndex(x, 5)] = lit.tile;
+            tMapCell& cell = map->GetCell(0, 5, x);
+            cell.flags[0] = 1;
+            cell.flags[1] = x != 7;
+            SubTile(0, x, 5).seenFlags[1] = x != 7;
+            tiles.push_back(Place(Definition(1, 1), 1, 0, x, 5));
+            tiles.back()->SetBrightness(0.8f);
+            tiles.back()->SetVisible(false);
+        }
+        // A wall object in the middle sub-tile of (5, 5) lit at 0.8, and one lit at 0.3.
+        for (float light : {0.8f, 0.3f})
+        {
+            objects.push_back(Place(Definition(1, 1), 1, 0, 5, 5));
+            objects.back()->SetBrightness(light);
+        }
+        auto& records = window->subTileBlocks[{0, 5, 5}];
+        records[tSubTileBlock::Index(1, 1)].blockers = {0, 1};
+        window->blockingObjects[{0, 5, 5}] = {{objects[0].get()}, {objects[1].get()}};
+    }
+
+    tLevelFields fields;
+    std::vector<TTileSpriteHandle> tiles;
+    std::vector<TTileSpriteHandle> objects;
+};
+
+TEST_F(PlayerLightWalkTest, ALightShowsWhatThePlayerHasInSightAndRaisesItsLightButNeverLowersIt)
+{
+    tLightPlayerSight functor{*map, Grid()};
+    ASSERT_TRUE(ApplyAreaWalk(*map, kSource, kRadius, fields, functor));
+
+    // (5, 5): a value not above the sprite's light leaves the light but still marks the sprite seen.
+    EXPECT_EQ(tiles[0]->seen, 1);
+    EXPECT_FLOAT_EQ(tiles[0]->lightLevel, 0.8f);
+    EXPECT_EQ(map->GetCell(0, 5, 5).flags[2], 1);
+    EXPECT_EQ(SubTile(0, 5, 5).seenFlags[2], 1);
+    EXPECT_FLOAT_EQ(objects[0]->lightLevel, 0.8f);
+    // The objects of the middle sub-tile take its light, the cell's sprites the tile's.
+    EXPECT_FLOAT_EQ(objects[1]->lightLevel, 0.6f);
+    // (6, 5): raised to the tile's light.
+    EXPECT_EQ(tiles[1]->seen, 1);
+    EXPECT_FLOAT_EQ(tiles[1]->lightLevel, 0.9f);
+    // (7, 5): not in sight.
+    EXPECT_EQ(tiles[2]->seen, 0);
+    EXPECT_EQ(map->GetCell(0, 5, 7).flags[2], 0);
+    EXPECT_EQ(SubTile(0, 7, 5).seenFlags[2], 0);
+}
+
+TEST_F(PlayerLightWalkTest, TheFullLightFormSetsEachObjectOnceToTheFullLightAndTheAiFormsOnlySetFlags)
+{
+    map->fogMax = {0.7f, 0.7f};
+    tLightPlayerSightFull full{*map, Grid()};
+    ASSERT_TRUE(ApplyAreaWalk(*map, kSource, kRadius, fields, full));
+    EXPECT_FLOAT_EQ(objects[0]->lightLevel, 0.7f);
+    EXPECT_FLOAT_EQ(objects[1]->lightLevel, 0.7f);
+
+    SubTile(0, 5, 5).seenFlags[4] = 1;
+    window->calls.clear();
+    tLightAlienSight alien{*map, Grid()};
+    ASSERT_TRUE(ApplyAreaWalk(*map, kSource, kRadius, fields, alien));
+    EXPECT_EQ(SubTile(0, 5, 5).seenFlags[5], 1);
+    EXPECT_EQ(SubTile(0, 6, 5).seenFlags[5], 0);
+    for (const std::string& call : window->calls)
+        EXPECT_EQ(call.rfind("TestTileBlocking(", 0), 0u) << call;
+}
+
+TEST_F(PlayerLightWalkTest, AnEmptyTileOfThePathTestTakesItsRecordsFromItsNeighbours)
+{
+    tLightPlayerSideSight functor{*map, Grid()};
+    SubTile(0, 6, 5).inSideSight = 1;
+    ASSERT_TRUE(ApplyAreaWalk(*map, kSource, kRadius, fields, functor));
+    EXPECT_EQ(SubTile(0, 6, 5).seenFlags[2], 1);
+    EXPECT_EQ(SubTile(0, 5, 5).seenFlags[2], 0);
+    const auto& calls = window->calls;
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "CountSurroundingTiles(6, 5, 0, object)"), calls.end());
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "CountSurroundingTiles(5, 5, 0, object)"), calls.end());
+}
+
+TEST_F(LevelWalksTest, WalksWithoutAVisionGridOrWithFieldsTooSmallDoNothing)
+{
+    tLevelFields fields;
+    SizeLevelFields(fields, 1, 1);
+    EXPECT_FALSE(ComputeSightLevels(*map, 0, {5, 5}, 1, tViewLimits{}, fields));
+    UseLevels(1);
+    EXPECT_FALSE(ComputeSightLevels(*map, 0, {5, 5}, 2, tViewLimits{}, fields));
+    EXPECT_FALSE(ComputeSightLevels(*map, 0, {kMapWidth, 5}, 1, tViewLimits{}, fields));
+    EXPECT_TRUE(ComputeSightLevels(*map, 0, {5, 5}, 1, tViewLimits{}, fields));
+}
+
+} // namespace
+} // namespace Skarvelans
