@@ -8,53 +8,10 @@ namespace Skarvelans
 
 namespace
 {
-// The unit base's part of a saved battle, read whole before any of it reaches the unit.
-struct tUnitRecord
-{
-    KW50::str name;
-    int32_t facing = 0;
-    int32_t maxHitPoints = 0;
-    int32_t hitPoints = 0;
-    int32_t maxAP = 0;
-    int32_t ap = 0;
-    int32_t reservedAP = 0;
-    int32_t reserveMode = 0;
-    int32_t handIndex = 0;
-    int32_t pendingTargetLevel = 0;
-    KW50::TPoint pendingTargetTile;
-    KW50::TPoint pendingAimPoint;
-    int32_t pendingFireMode = 0;
-    uint8_t pendingBurst = 0;
-    int32_t pendingSpare = 0;
-    uint8_t movedThisTurn = 0;
-    uint8_t isVehicle = 0;
-    uint8_t isHeavy = 0;
-    int32_t targetFacing = 0;
-    float turnTimer = 0.0f;
-    uint8_t leftBattlefield = 0;
-    std::array<uint8_t, 2> singleShotMode{1, 1};
-};
-
-bool ReadPoint(SaveFile& file, KW50::TPoint& point)
-{
-    return file.ReadInt32(point.x) && file.ReadInt32(point.y);
-}
-
-bool ReadUnitRecord(SaveFile& file, tUnitRecord& r)
-{
-    bool read = file.ReadString(r.name) && file.ReadInt32(r.facing) && file.ReadInt32(r.maxHitPoints) &&
-                file.ReadInt32(r.hitPoints) && file.ReadInt32(r.maxAP) && file.ReadInt32(r.ap) &&
-                file.ReadInt32(r.reservedAP) && file.ReadInt32(r.reserveMode) && file.ReadInt32(r.handIndex) &&
-                file.ReadInt32(r.pendingTargetLevel) && ReadPoint(file, r.pendingTargetTile) &&
-                ReadPoint(file, r.pendingAimPoint) && file.ReadInt32(r.pendingFireMode) &&
-                file.ReadByte(r.pendingBurst) && file.ReadInt32(r.pendingSpare) &&
-                file.ReadByte(r.movedThisTurn) && file.ReadByte(r.isVehicle) && file.ReadByte(r.isHeavy) &&
-                file.ReadInt32(r.targetFacing) && file.ReadFloat(r.turnTimer) && file.ReadByte(r.leftBattlefield);
-    // Older saves have no fire-mode toggles: both stay on single shot.
-    if (read && file.version >= ICombatObject::kFireModeSaveVersion)
-        read = file.ReadByte(r.singleShotMode[0]) && file.ReadByte(r.singleShotMode[1]);
-    return read;
-}
+// The record after the name: seventeen 32-bit values and five flag bytes, then the two fire-mode toggles
+// from version 51 on.
+constexpr uint64_t kFixedRecordBytes = 17 * 4 + 5;
+constexpr uint64_t kFireModeBytes = 2;
 } // namespace
 
 void ICombatObject::Save(SaveFile& file) const
@@ -88,36 +45,45 @@ void ICombatObject::Save(SaveFile& file) const
 
 bool ICombatObject::Load(SaveFile& file)
 {
-    tUnitRecord r;
-    if (!ReadUnitRecord(file, r))
+    // The whole record is there before any field changes: a cut record leaves the unit as it was.
+    const uint64_t fixedBytes = kFixedRecordBytes + (file.version >= kFireModeSaveVersion ? kFireModeBytes : 0);
+    KW50::str savedName;
+    if (!file.ReadString(savedName) || file.BytesLeft() < fixedBytes)
     {
+        // Skipping past the end marks the file bad.
+        file.Skip(static_cast<size_t>(fixedBytes));
         KW50::LogWrite("A saved unit's record is cut short; the battle cannot be loaded.");
         return false;
     }
-    name = r.name;
-    facing = r.facing;
-    maxHitPoints = r.maxHitPoints;
-    hitPoints = r.hitPoints;
-    maxAP = r.maxAP;
-    ap = r.ap;
-    reservedAP = r.reservedAP;
-    reserveMode = r.reserveMode;
+    name = savedName;
     pendingItem = nullptr;
-    pendingHandIndex = r.handIndex;
-    pendingTargetLevel = r.pendingTargetLevel;
-    pendingTargetTile = r.pendingTargetTile;
-    pendingAimPoint = r.pendingAimPoint;
-    pendingFireMode = r.pendingFireMode;
-    pendingBurst = r.pendingBurst;
-    pendingSpare = r.pendingSpare;
-    movedThisTurn = r.movedThisTurn;
-    isVehicle = r.isVehicle;
-    isHeavy = r.isHeavy;
-    targetFacing = r.targetFacing;
-    turnTimer = r.turnTimer;
-    leftBattlefield = r.leftBattlefield;
-    singleShotMode = r.singleShotMode;
-    return true;
+    file.ReadInt32(facing);
+    file.ReadInt32(maxHitPoints);
+    file.ReadInt32(hitPoints);
+    file.ReadInt32(maxAP);
+    file.ReadInt32(ap);
+    file.ReadInt32(reservedAP);
+    file.ReadInt32(reserveMode);
+    file.ReadInt32(pendingHandIndex);
+    file.ReadInt32(pendingTargetLevel);
+    file.ReadInt32(pendingTargetTile.x);
+    file.ReadInt32(pendingTargetTile.y);
+    file.ReadInt32(pendingAimPoint.x);
+    file.ReadInt32(pendingAimPoint.y);
+    file.ReadInt32(pendingFireMode);
+    file.ReadByte(pendingBurst);
+    file.ReadInt32(pendingSpare);
+    file.ReadByte(movedThisTurn);
+    file.ReadByte(isVehicle);
+    file.ReadByte(isHeavy);
+    file.ReadInt32(targetFacing);
+    file.ReadFloat(turnTimer);
+    file.ReadByte(leftBattlefield);
+    // Older saves have no fire-mode toggles: both stay on single shot.
+    singleShotMode = {1, 1};
+    if (file.version >= kFireModeSaveVersion)
+        return file.ReadByte(singleShotMode[0]) && file.ReadByte(singleShotMode[1]);
+    return file.IsGood();
 }
 
 } // namespace Skarvelans
