@@ -18,11 +18,11 @@ struct tAIMovementProperties
     uint8_t hovering = 0;
 };
 
-// The AI properties of a race that units of the other Parts consult.
+// The AI's properties of a race. So far the flag that weapons ask of a unit; the AI issues give the rest.
 struct AIRaceProps
 {
     // Smoke on the line of fire costs the race's units no accuracy.
-    uint8_t noSmokeAccuracyPenalty = 0;
+    bool noSmokeAccuracyPenalty = false;
 };
 
 // The AI side of a battle: its roster and its turn. So far what the movement grid and the units ask of it;

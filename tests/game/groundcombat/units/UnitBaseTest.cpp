@@ -395,8 +395,8 @@ TEST_F(UnitBaseTest, SidesAndEnemiesComeFromTheRostersInOrder)
 
 TEST_F(UnitBaseTest, SmokeCostsAccuracyUnlessTheRaceIsExempt)
 {
-    ai.raceProps["race.ghoul"].noSmokeAccuracyPenalty = 1;
-    ai.raceProps["race.drone"].noSmokeAccuracyPenalty = 0;
+    ai.raceProps["race.ghoul"].noSmokeAccuracyPenalty = true;
+    ai.raceProps["race.drone"].noSmokeAccuracyPenalty = false;
     const struct
     {
         int32_t side;

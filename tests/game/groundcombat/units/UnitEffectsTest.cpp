@@ -91,8 +91,12 @@ TEST_F(UnitEffectsTest, StoppingTheLoopSilencesAPlayingCueAndForgetsItsPlace)
 TEST_F(UnitEffectsTest, TheTeleportEffectPlaysOnTheUnitsTileAboveTheMapAndRemovesItself)
 {
     window.battleMap->maxBaseLayer = 7;
+    const size_t soundsBefore = manager->GetInstanceCount();
+    EXPECT_NE(unit.ShowTeleportEffect(false), nullptr);
+    EXPECT_EQ(manager->GetInstanceCount(), soundsBefore);
     std::shared_ptr<CTileSprite> effect = unit.ShowTeleportEffect(true);
     ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(manager->GetInstanceCount(), soundsBefore + 1) << "the effect's cue plays once";
     EXPECT_EQ(effect->level, 1);
     EXPECT_EQ(effect->tile, KW50::TPoint(2, 3));
     EXPECT_EQ(effect->GetDepth(), 11);
