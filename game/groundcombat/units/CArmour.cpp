@@ -54,7 +54,8 @@ bool CArmour::ReadFields(SaveFile& file)
     if (!file.HasSectionTag(tag))
         return true;
     return file.Skip(static_cast<size_t>(tag.ByteLength() + kSectionTagFrameBytes)) &&
-           file.ReadInt32(psionicDefence) && file.ReadInt32(psionicPoints) && file.ReadInt32(psionicDegradation);
+           file.ReadInt32(psionicDefence) && file.ReadInt32(psionicPoints) &&
+           file.ReadInt32(psionicDegradation);
 }
 
 std::unique_ptr<CArmour> CopyArmour(const CArmour& definition)

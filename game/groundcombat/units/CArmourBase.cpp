@@ -59,7 +59,8 @@ void DegradeResistance(tResistance& block, int32_t amount, int32_t damageType)
     const CConfig* config = CConfig::GetInstance();
     if (amount < 1 || (damageType != kDamageKinetic && damageType != kDamageEnergy) || !config)
         return;
-    const auto loss = static_cast<int32_t>(config->armourDegradation * static_cast<float>(amount) + kRoundHalfUp);
+    const auto loss =
+        static_cast<int32_t>(config->armourDegradation * static_cast<float>(amount) + kRoundHalfUp);
     for (int32_t type : {kDamageKinetic, kDamageEnergy})
     {
         int32_t& value = block[static_cast<size_t>(type)];

@@ -96,7 +96,8 @@ bool CMoraleManager::Load(const KW50::str& file)
     const TiXmlElement* root = document.FirstChildElement("MoraleConfig");
     if (!root)
     {
-        KW50::LogWrite(KW50::str::Format("%s has no MoraleConfig element; morale stays unchanged", file.CStr()));
+        KW50::LogWrite(
+            KW50::str::Format("%s has no MoraleConfig element; morale stays unchanged", file.CStr()));
         return false;
     }
     if (const TiXmlElement* chance = root->FirstChildElement("MoraleEventChance"))

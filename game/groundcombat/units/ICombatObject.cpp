@@ -35,10 +35,10 @@ struct tFacingRow
 
 // Sprite suffix, death and shadow animations and view angle in degrees of each facing.
 constexpr tFacingRow kFacingRows[ICombatObject::kFacingCount] = {
-    {"D", "death_D", "shadow_D", 225},       {"DK", "death_DK", "shadow_DK", 270},
-    {"K", "death_K", "shadow_K", 315},       {"EK", "death_EK", "shadow_EK", 0},
-    {"E", "death_E", "shadow_E", 45},        {"ENY", "death_ENY", "shadow_ENY", 90},
-    {"NY", "death_NY", "shadow_NY", 135},    {"DNY", "death_DNY", "shadow_DNY", 180},
+    {"D", "death_D", "shadow_D", 225},    {"DK", "death_DK", "shadow_DK", 270},
+    {"K", "death_K", "shadow_K", 315},    {"EK", "death_EK", "shadow_EK", 0},
+    {"E", "death_E", "shadow_E", 45},     {"ENY", "death_ENY", "shadow_ENY", 90},
+    {"NY", "death_NY", "shadow_NY", 135}, {"DNY", "death_DNY", "shadow_DNY", 180},
 };
 
 const tFacingRow& FacingRow(int32_t facing)
@@ -64,7 +64,9 @@ ICombatObject::ICombatObject(CCombatWindow* window, const KW50::str&, const KW50
 {
 }
 
-ICombatObject::ICombatObject(CCombatWindow* window, int32_t unitSide) : combatWindow(window), side(unitSide) {}
+ICombatObject::ICombatObject(CCombatWindow* window, int32_t unitSide) : combatWindow(window), side(unitSide)
+{
+}
 
 ICombatObject::~ICombatObject()
 {
@@ -162,9 +164,8 @@ void ICombatObject::StopAtNextStep()
     if (path.empty())
         return;
     const CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
-    const bool onNextTile =
-        map && enteringLevel >= 0 &&
-        pathCursor == map->TileToScreen(enteringLevel, enteringTile.x, enteringTile.y);
+    const bool onNextTile = map && enteringLevel >= 0 &&
+                            pathCursor == map->TileToScreen(enteringLevel, enteringTile.x, enteringTile.y);
     if (IsTurning() || onNextTile)
     {
         StopMoving();
@@ -302,9 +303,11 @@ void ICombatObject::SetOccupiedTiles(int32_t onLevel, const KW50::TPoint& onTile
 {
     if (!combatWindow)
         return;
-    tMoveLevel* moveLevel = combatWindow->movementGrid ? combatWindow->movementGrid->GetLevel(onLevel) : nullptr;
+    tMoveLevel* moveLevel =
+        combatWindow->movementGrid ? combatWindow->movementGrid->GetLevel(onLevel) : nullptr;
     CVisionGrid* vision = combatWindow->visionGrid.get();
-    const bool visionLevel = vision && onLevel >= 0 && static_cast<uint32_t>(onLevel) < vision->GetLevelCount();
+    const bool visionLevel =
+        vision && onLevel >= 0 && static_cast<uint32_t>(onLevel) < vision->GetLevelCount();
     const int32_t size = GetSize();
     const int32_t first = (size - 1) / 2;
     for (int32_t y = onTile.y - first; y < onTile.y - first + size; ++y)
@@ -327,7 +330,8 @@ void ICombatObject::SetOccupiedTiles(int32_t onLevel, const KW50::TPoint& onTile
                 for (int32_t sx = x * kSub; sx < (x + 1) * kSub; ++sx)
                 {
                     if (x >= 0 && y >= 0 && vision->Contains(sx, sy))
-                        vision->Cell(static_cast<uint32_t>(onLevel), sx, sy).occupant = occupy ? this : nullptr;
+                        vision->Cell(static_cast<uint32_t>(onLevel), sx, sy).occupant =
+                            occupy ? this : nullptr;
                 }
             }
         }

@@ -95,7 +95,8 @@ public:
     static constexpr int32_t kFireModeSaveVersion = 51;
 
     // The unit of a new battle; the sprite set is the derived class's business.
-    ICombatObject(CCombatWindow* window, const KW50::str& spriteSet, const KW50::str& unitName, int32_t unitSide);
+    ICombatObject(CCombatWindow* window, const KW50::str& spriteSet, const KW50::str& unitName,
+                  int32_t unitSide);
     // The unit that a saved battle's record is read into.
     ICombatObject(CCombatWindow* window, int32_t unitSide);
     ICombatObject(const ICombatObject&) = delete;

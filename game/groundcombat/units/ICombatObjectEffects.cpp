@@ -1,6 +1,6 @@
 #include "engine/foundation/Log.h"
-#include "engine/render/TTexture.h"
 #include "engine/render/TTextGraphic.h"
+#include "engine/render/TTexture.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/controller/CConfig.h"
@@ -70,10 +70,10 @@ void ICombatObject::AddFloatingText(const KW50::str& text, int32_t kind)
                                  : kind == kTextResisted ? config->resistedColour
                                                          : config->damageColour;
     tFloatingText record;
-    record.graphic = KW50::TTextGraphic::Create(
-        text, text.Length() * kFloatingTextPixelsPerCharacter, kFloatingTextHeight,
-        KW50::TTextGraphic::kFlagCentre | KW50::TTextGraphic::kFlagMiddle, KW50::str(kFloatingTextFont),
-        kFloatingTextSize, colour);
+    record.graphic =
+        KW50::TTextGraphic::Create(text, text.Length() * kFloatingTextPixelsPerCharacter, kFloatingTextHeight,
+                                   KW50::TTextGraphic::kFlagCentre | KW50::TTextGraphic::kFlagMiddle,
+                                   KW50::str(kFloatingTextFont), kFloatingTextSize, colour);
     record.position = sprite ? sprite->screenPos : pathCursor;
     if (config->damageTextDisplayDelay > 0.0f)
     {
@@ -142,9 +142,9 @@ std::shared_ptr<CTileSprite> ICombatObject::ShowTeleportEffect(bool withSound)
                                          map ? "the definition is missing" : "there is no battle map"));
         return nullptr;
     }
-    std::shared_ptr<CTileSprite> effect = CreateTileSprite(map, nullptr, definition, kEffectSpriteKind,
-                                                           map->maxBaseLayer + kEffectLayerAboveBase, level, tile,
-                                                           true);
+    std::shared_ptr<CTileSprite> effect =
+        CreateTileSprite(map, nullptr, definition, kEffectSpriteKind,
+                         map->maxBaseLayer + kEffectLayerAboveBase, level, tile, true);
     effect->PlayAnimation(KW50::str(kEffectAnimation));
     if (const std::shared_ptr<KW50::TTexture>& image = effect->GetImage())
     {
@@ -167,9 +167,9 @@ void ICombatObject::LeaveBattlefield()
     CPlayerControl* player = CPlayerControl::GetInstance();
     if (!player)
         return;
-    const bool anyLeft = std::any_of(player->units.begin(), player->units.end(), [](const ICombatObject* unit) {
-        return !unit->IsOutOfAction() && !unit->leftBattlefield;
-    });
+    const bool anyLeft = std::any_of(player->units.begin(), player->units.end(),
+                                     [](const ICombatObject* unit)
+                                     { return !unit->IsOutOfAction() && !unit->leftBattlefield; });
     if (anyLeft)
     {
         player->SelectNextUnit(false, false);

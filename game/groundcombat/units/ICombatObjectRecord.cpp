@@ -46,7 +46,8 @@ void ICombatObject::Save(SaveFile& file) const
 bool ICombatObject::Load(SaveFile& file)
 {
     // The whole record is there before any field changes: a cut record leaves the unit as it was.
-    const uint64_t fixedBytes = kFixedRecordBytes + (file.version >= kFireModeSaveVersion ? kFireModeBytes : 0);
+    const uint64_t fixedBytes =
+        kFixedRecordBytes + (file.version >= kFireModeSaveVersion ? kFireModeBytes : 0);
     KW50::str savedName;
     if (!file.ReadString(savedName) || file.BytesLeft() < fixedBytes)
     {

@@ -57,8 +57,12 @@ TEST_F(ArmourTest, EachElementOfASuitIsReadAsTheTableGivesIt)
         std::function<void(const CArmour&)> check;
     } cases[] = {
         {R"(<Resistance kinetic="12" energy="6" chemical="2" incendiary="x4"/>)",
-         [](const CArmour& a) { EXPECT_EQ(a.resistance, (tResistance{12, 6, 2, 0})); }},
-        {"", [](const CArmour& a) {
+         [](const CArmour& a) {
+             EXPECT_EQ(a.resistance, (tResistance{12, 6, 2, 0}));
+         }},
+        {"",
+         [](const CArmour& a)
+         {
              EXPECT_EQ(a.resistance, (tResistance{0, 0, 0, 0}));
              EXPECT_EQ(a.range + a.coneAngle + a.nightRangeBonus, 0);
              EXPECT_FALSE(a.hasVisualParams);
@@ -67,39 +71,47 @@ TEST_F(ArmourTest, EachElementOfASuitIsReadAsTheTableGivesIt)
          }},
         {R"(<VisualParams range="0"/>)", [](const CArmour& a) { EXPECT_TRUE(a.hasVisualParams); }},
         {R"(<VisualParams range="16" coneAngle="90" nightRangeBonus="3"/>)",
-         [](const CArmour& a) {
+         [](const CArmour& a)
+         {
              EXPECT_EQ(a.range, 16);
              EXPECT_EQ(a.coneAngle, 90);
              EXPECT_EQ(a.nightRangeBonus, 3);
          }},
-        {R"(<Special heavy="0" strength="0"/>)", [](const CArmour& a) { EXPECT_EQ(a.heavy + a.strength, 0); }},
+        {R"(<Special heavy="0" strength="0"/>)",
+         [](const CArmour& a) { EXPECT_EQ(a.heavy + a.strength, 0); }},
         {R"(<Special heavy="2" strength="1" hovering="-1" weaponCostMul="1.25"/>)",
-         [](const CArmour& a) {
+         [](const CArmour& a)
+         {
              EXPECT_EQ(a.heavy, 1);
              EXPECT_EQ(a.strength, 1);
              EXPECT_EQ(a.hovering, 1);
              EXPECT_FLOAT_EQ(a.weaponCostMul, 1.25f);
          }},
-        {R"(<Special jumpPackSound="Whoosh"/>)", [](const CArmour& a) { EXPECT_TRUE(a.jumpPackSound.IsEmpty()); }},
+        {R"(<Special jumpPackSound="Whoosh"/>)",
+         [](const CArmour& a) { EXPECT_TRUE(a.jumpPackSound.IsEmpty()); }},
         {R"(<Special jumpPack="1" jumpPackSound="Whoosh"/>)",
-         [](const CArmour& a) {
+         [](const CArmour& a)
+         {
              EXPECT_EQ(a.jumpPack, 1);
              EXPECT_STREQ(a.jumpPackSound.CStr(), "Whoosh");
          }},
         {R"(<Props moveSpeed="1.5"/>)",
-         [](const CArmour& a) {
+         [](const CArmour& a)
+         {
              EXPECT_FLOAT_EQ(a.moveSpeed, 1.5f);
              EXPECT_FLOAT_EQ(a.stairsMoveSpeed, kStairsMoveSpeed);
              EXPECT_FLOAT_EQ(a.vaultMoveSpeed, kVaultMoveSpeed);
          }},
         {R"(<PsionicDefence defence="10" points="5"/>)",
-         [](const CArmour& a) {
+         [](const CArmour& a)
+         {
              EXPECT_EQ(a.psionicDefence, 10);
              EXPECT_EQ(a.psionicPoints, 5);
              EXPECT_EQ(a.psionicDegradation, 0);
          }},
         {R"(<PsionicDefence points="5" degradation="2"/>)",
-         [](const CArmour& a) {
+         [](const CArmour& a)
+         {
              EXPECT_EQ(a.psionicDefence, 0);
              EXPECT_EQ(a.psionicPoints, 5);
              EXPECT_EQ(a.psionicDegradation, 2);
@@ -108,7 +120,8 @@ TEST_F(ArmourTest, EachElementOfASuitIsReadAsTheTableGivesIt)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.xml);
-        std::unique_ptr<CArmourManager> read = Read(std::string(R"(<Armour name="suit">)") + c.xml + "</Armour>");
+        std::unique_ptr<CArmourManager> read =
+            Read(std::string(R"(<Armour name="suit">)") + c.xml + "</Armour>");
         const CArmour* suit = read->GetArmour("suit");
         ASSERT_NE(suit, nullptr);
         c.check(*suit);
@@ -139,8 +152,8 @@ TEST_F(ArmourTest, VehiclePlatingHasABlockPerSideAndOnlyHovers)
 
 TEST_F(ArmourTest, ALaterDefinitionReplacesAnEarlierOneAndAMissingTableLeavesNone)
 {
-    std::unique_ptr<CArmourManager> read =
-        Read(R"(<Armour name="suit"><Resistance kinetic="1"/></Armour><Armour name="suit"><Resistance kinetic="2"/></Armour>)");
+    std::unique_ptr<CArmourManager> read = Read(
+        R"(<Armour name="suit"><Resistance kinetic="1"/></Armour><Armour name="suit"><Resistance kinetic="2"/></Armour>)");
     ASSERT_EQ(read->armours.size(), 1u);
     EXPECT_EQ(GetArmourValue(*read->GetArmour("suit"), 0), 2);
     EXPECT_EQ(GetArmourValue(*read->GetArmour("suit"), 7), 0);
@@ -165,8 +178,8 @@ TEST_F(ArmourTest, AKineticOrEnergyHitWearsDownBothOfThoseResistancesOnly)
         tResistance after;
     } cases[] = {
         {10, 0, {0, 2, 7, 9}}, // a loss of 3 (2.5 rounded up)
-        {10, 1, {0, 2, 7, 9}}, {10, 2, {2, 5, 7, 9}}, {10, 3, {2, 5, 7, 9}},
-        {1, 0, {2, 5, 7, 9}},  // 0.25 rounds to nothing
+        {10, 1, {0, 2, 7, 9}}, {10, 2, {2, 5, 7, 9}},
+        {10, 3, {2, 5, 7, 9}}, {1, 0, {2, 5, 7, 9}}, // 0.25 rounds to nothing
         {0, 0, {2, 5, 7, 9}},  {-5, 0, {2, 5, 7, 9}},
     };
     for (const auto& c : cases)
@@ -295,15 +308,16 @@ TEST_F(ArmourTest, ACutArmourRecordFailsAndLeavesTheArmourAsItWas)
     const std::vector<uint8_t> platingBytes = Saved(FilledPlating());
     CVehicleArmour loaded("before");
     SaveFile file;
-    file.OpenMemoryForReading(std::vector<uint8_t>(platingBytes.begin(), platingBytes.end() - 1), SAVE_FILE_VERSION);
+    file.OpenMemoryForReading(std::vector<uint8_t>(platingBytes.begin(), platingBytes.end() - 1),
+                              SAVE_FILE_VERSION);
     EXPECT_FALSE(loaded.Load(file));
     EXPECT_STREQ(loaded.name.CStr(), "before");
 }
 
 TEST_F(ArmourTest, ALoadedArmourTakesItsSightDefaultsFlagFromTheCatalogue)
 {
-    std::unique_ptr<CArmourManager> catalogue =
-        Read(R"(<Armour name="armour.plain"/><Armour name="armour.seeing"><VisualParams range="0"/></Armour>)");
+    std::unique_ptr<CArmourManager> catalogue = Read(
+        R"(<Armour name="armour.plain"/><Armour name="armour.seeing"><VisualParams range="0"/></Armour>)");
     const struct
     {
         const char* name;

@@ -41,7 +41,8 @@ protected:
     void SetUp() override
     {
         KW50::GlRendererTest::SetUp();
-        config = std::make_unique<CConfig>("missing_config.xml", "missing_sounds.xml", "missing_psionics.xml");
+        config =
+            std::make_unique<CConfig>("missing_config.xml", "missing_sounds.xml", "missing_psionics.xml");
         config->damageColour = KW50::TColor(1.0f, 0.0f, 0.0f, 1.0f);
         config->damageTextDisplayDelay = 0.5f;
         config->damageTextFadeDelay = 0.5f;
@@ -64,8 +65,8 @@ protected:
         m_renderer->End2d();
         m_renderer->EndRenderTarget();
         std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
-        EXPECT_EQ(m_device->GetGraphicsDevice()->ReadTexture(target->GetDeviceTexture(),
-                                                             reinterpret_cast<uint8_t*>(frame.data()), kWidth * 4),
+        EXPECT_EQ(m_device->GetGraphicsDevice()->ReadTexture(
+                      target->GetDeviceTexture(), reinterpret_cast<uint8_t*>(frame.data()), kWidth * 4),
                   KW50::kGfxOk);
         tFrameLook look;
         for (int32_t y = 0; y < kHeight; ++y)
@@ -75,8 +76,8 @@ protected:
                 const uint32_t pixel = frame[static_cast<size_t>(y * kWidth + x)];
                 const int32_t red = static_cast<int32_t>((pixel >> 16) & 0xFF);
                 const int32_t greenBlue = static_cast<int32_t>(pixel & 0xFFFF);
-                const bool inBox = x >= kTextBox.left && x < kTextBox.right && y >= kTextBox.top &&
-                                   y < kTextBox.bottom;
+                const bool inBox =
+                    x >= kTextBox.left && x < kTextBox.right && y >= kTextBox.top && y < kTextBox.bottom;
                 if (inBox && greenBlue == 0)
                     look.redInBox = std::max(look.redInBox, red);
                 else if (red != 0 || greenBlue != 0)

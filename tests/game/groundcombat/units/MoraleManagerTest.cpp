@@ -34,28 +34,34 @@ TEST_F(MoraleManagerTest, EachKeyOfTheTableFillsItsValue)
     } cases[] = {
         {"<HumanMorale><Modifiers><SafetyInNumbers range=\"4\"><Private>2</Private><Colonel>9</Colonel>"
          "<General>50</General></SafetyInNumbers></Modifiers></HumanMorale>",
-         [](const CMoraleManager& m) {
+         [](const CMoraleManager& m)
+         {
              EXPECT_EQ(m.safetyInNumbers, (tRankTable{2, 0, 0, 0, 0, 0, 0, 9}));
              EXPECT_EQ(m.safetyInNumbersRange, 4);
              EXPECT_EQ(CMoraleManager::GetRankValue(9, m.safetyInNumbers), 9);
              EXPECT_EQ(CMoraleManager::GetRankValue(3, m.safetyInNumbers), 0);
          }},
         {"<HumanMorale><Modifiers><OfficerLeadership><Commander>12</Commander><Colonel>15</Colonel>"
-         "<RookieHandicap percentPoints=\"5\" maxPercent=\"40\"/></OfficerLeadership></Modifiers></HumanMorale>",
-         [](const CMoraleManager& m) {
+         "<RookieHandicap percentPoints=\"5\" "
+         "maxPercent=\"40\"/></OfficerLeadership></Modifiers></HumanMorale>",
+         [](const CMoraleManager& m)
+         {
              EXPECT_EQ(m.officerLeadership[6], 12);
              EXPECT_EQ(m.officerLeadership[7], 15);
              EXPECT_EQ(m.rookieHandicapPercentPoints, 5);
              EXPECT_EQ(m.rookieHandicapMaxPercent, 40);
          }},
-        {"<HumanMorale><Modifiers><Wounded value=\"many\"/><Suppressed value=\"0.4\"/></Modifiers></HumanMorale>",
-         [](const CMoraleManager& m) {
+        {"<HumanMorale><Modifiers><Wounded value=\"many\"/><Suppressed "
+         "value=\"0.4\"/></Modifiers></HumanMorale>",
+         [](const CMoraleManager& m)
+         {
              EXPECT_EQ(m.humanWounded, 0.0f);
              EXPECT_FLOAT_EQ(m.humanSuppressed, 0.4f);
          }},
         {"<HumanMorale><Modifiers><AlienKilled><Team>2</Team></AlienKilled>"
          "<VehicleLoss><Actor>-3</Actor><Team>-8</Team></VehicleLoss></Modifiers></HumanMorale>",
-         [](const CMoraleManager& m) {
+         [](const CMoraleManager& m)
+         {
              EXPECT_EQ(m.alienKilled.team, 2);
              EXPECT_EQ(m.alienKilled.actor, 0);
              EXPECT_EQ(m.humanVehicleLoss.team, -8);
@@ -63,8 +69,10 @@ TEST_F(MoraleManagerTest, EachKeyOfTheTableFillsItsValue)
              EXPECT_EQ(m.alienVehicleLoss.team, 0);
          }},
         {"<HumanMorale><Modifiers><SafetyInNumbers range=\"4\"><Private>2</Private><Major>5</Major>"
-         "</SafetyInNumbers><SafetyInNumbers><Private>3</Private></SafetyInNumbers></Modifiers></HumanMorale>",
-         [](const CMoraleManager& m) {
+         "</SafetyInNumbers><SafetyInNumbers><Private>3</Private></SafetyInNumbers></Modifiers></"
+         "HumanMorale>",
+         [](const CMoraleManager& m)
+         {
              EXPECT_EQ(m.safetyInNumbers, (tRankTable{3, 0, 0, 0, 0, 5, 0, 0}));
              EXPECT_EQ(m.safetyInNumbersRange, 4);
          }},
@@ -73,7 +81,8 @@ TEST_F(MoraleManagerTest, EachKeyOfTheTableFillsItsValue)
          [](const CMoraleManager& m) { EXPECT_EQ(m.humanRegeneration, 6); }},
         {"<AlienMorale><PerTurnRegeneration>4x</PerTurnRegeneration><Modifiers><AlienDeath>-6</AlienDeath>"
          "<VehicleLoss><Team>-10</Team></VehicleLoss><Wounded value=\"0.5\"/></Modifiers></AlienMorale>",
-         [](const CMoraleManager& m) {
+         [](const CMoraleManager& m)
+         {
              EXPECT_EQ(m.alienRegeneration, 4);
              EXPECT_EQ(m.alienDeath, -6);
              EXPECT_EQ(m.alienVehicleLoss.team, -10);
@@ -81,8 +90,10 @@ TEST_F(MoraleManagerTest, EachKeyOfTheTableFillsItsValue)
              EXPECT_FLOAT_EQ(m.alienWounded, 0.5f);
          }},
         {"<MoraleEventChance percentPoints=\"5\" everyMoralePointBelow=\"ten\"><EventChances>"
-         "<Panic value=\"55\" stabilisation=\"35\"/><Berserk value=\"15\"/></EventChances></MoraleEventChance>",
-         [](const CMoraleManager& m) {
+         "<Panic value=\"55\" stabilisation=\"35\"/><Berserk "
+         "value=\"15\"/></EventChances></MoraleEventChance>",
+         [](const CMoraleManager& m)
+         {
              EXPECT_EQ(m.eventPercentPoints, 5);
              EXPECT_EQ(m.eventMoraleBelow, 0);
              EXPECT_EQ(m.panicChance, 55);
@@ -92,7 +103,8 @@ TEST_F(MoraleManagerTest, EachKeyOfTheTableFillsItsValue)
          }},
         {"<HumanMorale><Modifiers><CivilianKilledByAlien><Points>-2</Points><MaxPointsPerTurn>-10"
          "</MaxPointsPerTurn></CivilianKilledByAlien></Modifiers></HumanMorale>",
-         [](const CMoraleManager& m) {
+         [](const CMoraleManager& m)
+         {
              EXPECT_EQ(m.civilianKilledByAlienPoints, -2);
              EXPECT_EQ(m.civilianKilledByAlienMaxPointsPerTurn, -10);
          }},
@@ -100,7 +112,8 @@ TEST_F(MoraleManagerTest, EachKeyOfTheTableFillsItsValue)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.xml);
-        std::unique_ptr<CMoraleManager> read = Read(std::string("<MoraleConfig>") + c.xml + "</MoraleConfig>");
+        std::unique_ptr<CMoraleManager> read =
+            Read(std::string("<MoraleConfig>") + c.xml + "</MoraleConfig>");
         EXPECT_EQ(CMoraleManager::GetInstance(), read.get());
         c.check(*read);
     }

@@ -44,7 +44,8 @@ TEST_F(ShippedUnitTablesTest, TheArmourAndMoraleTablesLoadQuietlyAndCoverTheCamp
     {
         EXPECT_TRUE(armour->hasVisualParams) << name.CStr();
         EXPECT_GT(armour->moveSpeed, 0.0f) << name.CStr();
-        jumpPack = jumpPack || (armour->jumpPack && configuration.FindSoundCue(kSoundGeneral, armour->jumpPackSound));
+        jumpPack = jumpPack ||
+                   (armour->jumpPack && configuration.FindSoundCue(kSoundGeneral, armour->jumpPackSound));
         psionic = psionic || (armour->psionicDefence > 0 && armour->psionicPoints > 0);
     }
     EXPECT_TRUE(jumpPack);

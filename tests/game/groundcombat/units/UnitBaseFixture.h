@@ -28,7 +28,8 @@ protected:
 
     void SetUp() override
     {
-        config = std::make_unique<CConfig>("missing_config.xml", "missing_sounds.xml", "missing_psionics.xml");
+        config =
+            std::make_unique<CConfig>("missing_config.xml", "missing_sounds.xml", "missing_psionics.xml");
         config->turnAP = kTurnAP;
         config->kneeledTurnAP = kKneeledTurnAP;
         config->moveAP = kMoveAP;

@@ -48,7 +48,7 @@ TEST_F(UnitBaseTest, DamageLowersTheMaximumBySixtyPercentOfTheHitAndKillsAtZero)
         bool killed;
     } cases[] = {
         {30, 0, 10, 20, 44, false, false}, {30, 0, 7, 23, 46, false, false}, {30, 0, 1, 29, 50, false, false},
-        {30, 6, 10, 30, 50, true, false},  {10, 0, 10, 0, 50, true, true},    {10, 0, 15, 0, 50, true, true},
+        {30, 6, 10, 30, 50, true, false},  {10, 0, 10, 0, 50, true, true},   {10, 0, 15, 0, 50, true, true},
     };
     for (const auto& c : cases)
     {
@@ -125,7 +125,8 @@ TEST_F(UnitBaseTest, FloatingNumbersShowInTheColourOfTheirKind)
         int32_t kind, value;
         const char* text;
         KW50::TColor colour;
-    } cases[] = {{2, 15, "+15", kHealing}, {0, 7, "7", kDamage}, {1, 12, "12", kStun}, {3, 3, "3", kResisted}};
+    } cases[] = {
+        {2, 15, "+15", kHealing}, {0, 7, "7", kDamage}, {1, 12, "12", kStun}, {3, 3, "3", kResisted}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.text);
@@ -334,9 +335,10 @@ TEST_F(UnitBaseTest, StepsCostByTheirDirectionAndFacingsNameTheirAnimations)
         const char* death;
         const char* shadow;
         int32_t angle;
-    } cases[] = {{0, "walk_D", "death_D", "shadow_D", 225},  {3, "walk_EK", "death_EK", "shadow_EK", 0},
-                 {5, "walk_ENY", "death_ENY", "shadow_ENY", 90}, {7, "walk_DNY", "death_DNY", "shadow_DNY", 180},
-                 {8, "walk_DNY", "death_DNY", "shadow_DNY", 180}, {-1, "walk_DNY", "death_DNY", "shadow_DNY", 180}};
+    } cases[] = {
+        {0, "walk_D", "death_D", "shadow_D", 225},       {3, "walk_EK", "death_EK", "shadow_EK", 0},
+        {5, "walk_ENY", "death_ENY", "shadow_ENY", 90},  {7, "walk_DNY", "death_DNY", "shadow_DNY", 180},
+        {8, "walk_DNY", "death_DNY", "shadow_DNY", 180}, {-1, "walk_DNY", "death_DNY", "shadow_DNY", 180}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.facing);
@@ -440,7 +442,12 @@ TEST_F(UnitBaseTest, LeavingTheBattlefieldSelectsAnotherUnitOrEndsTheBattle)
         std::vector<std::string> windowCalls;
         bool ended;
     } cases[] = {
-        {"another unit is selected", true, 1, {"SelectNextUnit(false, false)"}, {"CenterOnTile(4, 5, 1)"}, false},
+        {"another unit is selected",
+         true,
+         1,
+         {"SelectNextUnit(false, false)"},
+         {"CenterOnTile(4, 5, 1)"},
+         false},
         {"the leaver stays selected", true, 0, {"SelectNextUnit(false, false)", "SelectUnit(-1)"}, {}, false},
         {"nobody is selected", true, -1, {"SelectNextUnit(false, false)"}, {}, false},
         {"the last unit leaves", false, -1, {"SelectUnit(-1)"}, {"SetEndSequence(null, 1.5)"}, true},

@@ -37,13 +37,15 @@ protected:
                                  "tiles/effects/psi_teleport.xml", "tiles/effects/psi_teleport.png"})
             std::filesystem::copy_file(RepositoryPath(std::string("assets/") + name),
                                        m_world / (std::string("assets/") + name));
-        WriteAsset("sounds_gc.xml", "<Sounds><General><Sound name=\"Steps\" volume=\"1\"><Wave>sounds/click.ogg"
-                                    "</Wave></Sound></General></Sounds>");
+        WriteAsset("sounds_gc.xml",
+                   "<Sounds><General><Sound name=\"Steps\" volume=\"1\"><Wave>sounds/click.ogg"
+                   "</Wave></Sound></General></Sounds>");
         WriteAsset("psionic.xml", "<PsionicEffects><Teleportation anim=\"psi_teleport\" sfx=\"Steps\"/>"
                                   "</PsionicEffects>");
         KW50::PlatformAudioDevice::SetFakeMode(true);
         manager = std::make_unique<KW50::TSoundManager>();
-        config = std::make_unique<CConfig>("assets/noconfig.xml", "assets/sounds_gc.xml", "assets/psionic.xml");
+        config =
+            std::make_unique<CConfig>("assets/noconfig.xml", "assets/sounds_gc.xml", "assets/psionic.xml");
         definitions = std::make_unique<CSpectreContainer>();
         window.battleMap = std::make_unique<CBattleMap>(6, 6, &window);
         window.battleMap->AddLevel();

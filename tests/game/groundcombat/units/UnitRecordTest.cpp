@@ -105,8 +105,9 @@ TEST(UnitRecordTest, ACutRecordFailsTheLoadAndLeavesTheUnitAsItWas)
         loaded.name = "before";
         loaded.hitPoints = 3;
         SaveFile file;
-        file.OpenMemoryForReading(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(length)),
-                                  SAVE_FILE_VERSION);
+        file.OpenMemoryForReading(
+            std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(length)),
+            SAVE_FILE_VERSION);
         EXPECT_FALSE(loaded.Load(file)) << length;
         EXPECT_FALSE(file.IsGood());
         EXPECT_STREQ(loaded.name.CStr(), "before");
