@@ -1,6 +1,5 @@
 #include "game/groundcombat/units/CArmour.h"
 
-#include "engine/foundation/Log.h"
 #include "game/campaign/SaveFile.h"
 #include "game/groundcombat/controller/SaveStrings.h"
 #include "game/groundcombat/units/CArmourManager.h"
@@ -30,17 +29,12 @@ void CArmour::Save(SaveFile& file) const
 
 bool CArmour::Load(SaveFile& file)
 {
-    CArmour staged(*this);
-    if (!staged.ReadFields(file))
-    {
-        KW50::LogWrite("A saved armour record is cut short; the battle cannot be loaded.");
-        return false;
-    }
-    const CArmourManager* catalogue = CArmourManager::GetInstance();
-    const CArmour* definition = catalogue ? catalogue->GetArmour(staged.name) : nullptr;
-    staged.hasVisualParams = !definition || definition->hasVisualParams;
-    *this = staged;
-    return true;
+    return LoadWhole(*this, file,
+                     [](const KW50::str& armourName) -> const CArmourBase*
+                     {
+                         const CArmourManager* catalogue = CArmourManager::GetInstance();
+                         return catalogue ? catalogue->GetArmour(armourName) : nullptr;
+                     });
 }
 
 bool CArmour::ReadFields(SaveFile& file)

@@ -33,8 +33,8 @@ public:
     int32_t psionicPoints = 0;
     int32_t psionicDegradation = 0;
 
-private:
-    bool ReadFields(SaveFile& file);
+protected:
+    bool ReadFields(SaveFile& file) override;
 };
 
 // A copy of a definition for a unit to wear.

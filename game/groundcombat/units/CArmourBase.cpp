@@ -22,14 +22,13 @@ void CArmourBase::Save(SaveFile& file) const
 
 bool CArmourBase::Load(SaveFile& file)
 {
-    CArmourBase staged(*this);
-    if (!staged.ReadBase(file))
-    {
-        KW50::LogWrite("A saved armour record is cut short; the battle cannot be loaded.");
-        return false;
-    }
-    *this = staged;
-    return true;
+    return LoadWhole(*this, file, [](const KW50::str&) -> const CArmourBase* { return nullptr; });
+}
+
+bool CArmourBase::RefuseCutRecord()
+{
+    KW50::LogWrite("A saved armour record is cut short; the battle cannot be loaded.");
+    return false;
 }
 
 void CArmourBase::WriteBase(SaveFile& file) const

@@ -41,8 +41,31 @@ public:
     bool hasVisualParams = true;
 
 protected:
+    // Finds the catalogue's definition of a name; null when there is none.
+    using tDefinitionLookup = const CArmourBase* (*)(const KW50::str& name);
+
     void WriteBase(SaveFile& file) const;
     bool ReadBase(SaveFile& file);
+    // Every field of the record, the class's own after the base's.
+    virtual bool ReadFields(SaveFile& file) { return ReadBase(file); }
+
+    // Reads the record into a copy and puts it in place only when all of it was there; the sight-defaults
+    // flag comes from the catalogue's definition of the name (set when there is none).
+    template <class Armour>
+    static bool LoadWhole(Armour& armour, SaveFile& file, tDefinitionLookup definitionOf)
+    {
+        Armour staged(armour);
+        if (!static_cast<CArmourBase&>(staged).ReadFields(file))
+            return RefuseCutRecord();
+        const CArmourBase* definition = definitionOf(staged.name);
+        staged.hasVisualParams = !definition || definition->hasVisualParams;
+        armour = staged;
+        return true;
+    }
+
+private:
+    // Logs the cut record; false.
+    static bool RefuseCutRecord();
 };
 
 // Lowers kinetic and energy resistance of the block after a kinetic or energy hit of that damage.

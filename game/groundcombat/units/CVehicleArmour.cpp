@@ -1,6 +1,5 @@
 #include "game/groundcombat/units/CVehicleArmour.h"
 
-#include "engine/foundation/Log.h"
 #include "game/campaign/SaveFile.h"
 #include "game/groundcombat/units/CArmourManager.h"
 
@@ -17,17 +16,12 @@ void CVehicleArmour::Save(SaveFile& file) const
 
 bool CVehicleArmour::Load(SaveFile& file)
 {
-    CVehicleArmour staged(*this);
-    if (!staged.ReadFields(file))
-    {
-        KW50::LogWrite("A saved vehicle armour record is cut short; the battle cannot be loaded.");
-        return false;
-    }
-    const CArmourManager* catalogue = CArmourManager::GetInstance();
-    const CVehicleArmour* definition = catalogue ? catalogue->GetVehicleArmour(staged.name) : nullptr;
-    staged.hasVisualParams = !definition || definition->hasVisualParams;
-    *this = staged;
-    return true;
+    return LoadWhole(*this, file,
+                     [](const KW50::str& armourName) -> const CArmourBase*
+                     {
+                         const CArmourManager* catalogue = CArmourManager::GetInstance();
+                         return catalogue ? catalogue->GetVehicleArmour(armourName) : nullptr;
+                     });
 }
 
 bool CVehicleArmour::ReadFields(SaveFile& file)

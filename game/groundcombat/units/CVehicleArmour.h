@@ -30,8 +30,8 @@ public:
     tResistance side{};
     tResistance rear{};
 
-private:
-    bool ReadFields(SaveFile& file);
+protected:
+    bool ReadFields(SaveFile& file) override;
 };
 
 std::unique_ptr<CVehicleArmour> CopyVehicleArmour(const CVehicleArmour& definition);
