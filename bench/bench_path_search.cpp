@@ -8,6 +8,7 @@
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/units/ICharacter.h"
 #include "game/groundcombat/weapons/CFireSmoke.h"
+#include "tests/game/groundcombat/TestUnits.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,18 +45,15 @@ public:
     void MoveTo(const KW50::TPoint&, int32_t) override {}
 };
 
-class BenchSoldier : public ICharacter
+// A soldier facing south-east with more action points than any path costs.
+class BenchSoldier : public TestCharacter
 {
 public:
-    BenchSoldier()
+    BenchSoldier() : TestCharacter(ICombatObject::kSidePlayer, 0, 0)
     {
         facing = 3;
+        freeAP = 100000;
     }
-    int32_t GetFreeAP() const override { return freeAP; }
-    IItem* GetItemInSlot(int32_t) const override { return nullptr; }
-    void SetPosition(int32_t, const KW50::TPoint&) override {}
-    void TakeDamage(int32_t, ICombatObject*) override {}
-    int32_t freeAP = 100000;
 };
 
 class GeneratedBattle

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "engine/foundation/str.h"
 #include "game/groundcombat/controller/Singleton.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Skarvelans
 {
 
+class ICharacter;
 class ICombatObject;
 
 // How an AI unit moves, from its unit properties.
@@ -15,8 +18,15 @@ struct tAIMovementProperties
     uint8_t hovering = 0;
 };
 
-// The AI side of a battle: its roster and its turn. So far what the movement grid asks of it; the AI
-// issues give the rest.
+// The AI's properties of a race. So far the flag that weapons ask of a unit; the AI issues give the rest.
+struct AIRaceProps
+{
+    // Smoke on the line of fire costs the race's units no accuracy.
+    bool noSmokeAccuracyPenalty = false;
+};
+
+// The AI side of a battle: its roster and its turn. So far what the movement grid and the units ask of it;
+// the AI issues give the rest.
 class CAIControl : public Singleton<CAIControl>
 {
 public:
@@ -30,6 +40,12 @@ public:
     virtual tAIMovementProperties GetMovementProperties(const ICombatObject& unit) const = 0;
     // The role of an AI unit (a vehicle's is its vehicle role).
     virtual int32_t GetAIRole(const ICombatObject& unit) const = 0;
+    // The properties of a race (or vehicle type) by name; null when there are none.
+    virtual const AIRaceProps* GetAIRaceProps(const KW50::str& race) const = 0;
+
+    // Every AI unit, and the AI's characters among them, in roster order.
+    std::vector<ICombatObject*> units;
+    std::vector<ICharacter*> characters;
 };
 
 } // namespace Skarvelans

@@ -173,6 +173,14 @@ public:
     std::unique_ptr<CMovementGrid> movementGrid;
     // The battle's sight data in sub-tiles, made with the map.
     std::unique_ptr<CVisionGrid> visionGrid;
+    // The current turn; one more after each AI turn.
+    int32_t turnNumber = 1;
+    // The battle has ended; the debriefing follows.
+    uint8_t battleOver = 0;
+    // The battle step and the units' fields of view are suspended (loading, the equipment view).
+    uint8_t frozen = 0;
+    // The player's side ended the battle by leaving the battlefield.
+    uint8_t endedByPlayer = 0;
 
 private:
     KW50::TMersenneTwister m_random;

@@ -16,6 +16,8 @@ class IItem;
 class ICharacter : public ICombatObject
 {
 public:
+    using ICombatObject::ICombatObject;
+
     // The item in a slot (0 and 1 are the hands), or null.
     virtual IItem* GetItemInSlot(int32_t slot) const = 0;
 

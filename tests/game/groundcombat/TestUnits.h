@@ -1,23 +1,81 @@
 #pragma once
 
 #include "game/groundcombat/ai/CAIControl.h"
+#include "game/groundcombat/units/CPlayerControl.h"
 #include "game/groundcombat/units/CVehicleArmour.h"
 #include "game/groundcombat/units/ICharacter.h"
 #include "game/groundcombat/weapons/IItem.h"
 
 #include <array>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Skarvelans
 {
 
+// What every unit of the ground-combat tests answers alike: it is placed and turned at once, finds no
+// path, stacks its floating texts upward from its screen position (the newest lowest) and notes how it
+// was killed.
+template <class Base>
+class TestUnitBase : public Base
+{
+public:
+    static constexpr float kTextSpacing = 16.0f;
+
+    using Base::Base;
+
+    void SetPosition(int32_t onLevel, const KW50::TPoint& onTile) override
+    {
+        this->level = onLevel;
+        this->tile = onTile;
+    }
+    bool TurnTo(int32_t toFacing) override
+    {
+        this->facing = toFacing;
+        return true;
+    }
+    bool IsOutOfAction() const override { return outOfAction || this->IsDown(); }
+    bool IsHuman() const override { return human; }
+    bool FindPath(int32_t, const KW50::TPoint&, tPath&) override { return false; }
+    void ShowPathPreview(const tPath&) override {}
+    int32_t GetSightRange() const override { return 0; }
+    float GetSightRangeF() const override { return 0.0f; }
+    int32_t GetNightSightBonus() const override { return 0; }
+    void LayoutFloatingTexts() override
+    {
+        const size_t count = this->floatingTexts.size();
+        for (size_t i = 0; i < count; ++i)
+        {
+            this->floatingTexts[i].position = this->pathCursor;
+            this->floatingTexts[i].position.y -= kTextSpacing * static_cast<float>(count - 1 - i);
+        }
+    }
+    KW50::str GetTypeName() const override { return typeName; }
+    // Notes every hit before the unit takes it.
+    bool TakeDamage(int32_t amount, ICombatObject* attacker) override
+    {
+        damageTaken += amount;
+        return Base::TakeDamage(amount, attacker);
+    }
+    void KilledByCharacter(ICombatObject* killer) override { kills.push_back({"character", killer}); }
+    void KilledByVehicle(ICombatObject* killer) override { kills.push_back({"vehicle", killer}); }
+
+    bool outOfAction = false;
+    bool human = true;
+    KW50::str typeName;
+    int32_t damageTaken = 0;
+    std::vector<std::pair<std::string, ICombatObject*>> kills;
+};
+
 // A character of the ground-combat tests: its free action points and hand items are set directly.
-class TestCharacter : public ICharacter
+class TestCharacter : public TestUnitBase<ICharacter>
 {
 public:
     TestCharacter(int32_t controller, int32_t x, int32_t y, int32_t onLevel = 0)
+        : TestUnitBase<ICharacter>(nullptr, controller)
     {
-        side = controller;
         tile = KW50::TPoint(x, y);
         level = onLevel;
     }
@@ -35,40 +93,27 @@ public:
         armour->hovering = hovers;
         isHeavy = heavy;
     }
-    void SetPosition(int32_t onLevel, const KW50::TPoint& toTile) override
-    {
-        level = onLevel;
-        tile = toTile;
-    }
-    void TakeDamage(int32_t hitPoints, ICombatObject*) override { damageTaken += hitPoints; }
-
     int32_t freeAP = 1000;
-    int32_t damageTaken = 0;
     std::array<IItem*, 2> hands{};
 };
 
 // A vehicle of the tests, with its plating.
-class TestVehicle : public ICombatObject
+class TestVehicle : public TestUnitBase<ICombatObject>
 {
 public:
     TestVehicle(int32_t controller, int32_t x, int32_t y, bool hovers = false)
+        : TestUnitBase<ICombatObject>(nullptr, controller)
     {
-        side = controller;
         tile = KW50::TPoint(x, y);
         isVehicle = 1;
         plating.hovering = hovers;
     }
     int32_t GetFreeAP() const override { return 1000; }
     const CArmourBase* GetArmour() const override { return &plating; }
-    void SetPosition(int32_t onLevel, const KW50::TPoint& toTile) override
-    {
-        level = onLevel;
-        tile = toTile;
-    }
-    void TakeDamage(int32_t hitPoints, ICombatObject*) override { damageTaken += hitPoints; }
+    int32_t GetSize() const override { return size; }
 
     CVehicleArmour plating{"test"};
-    int32_t damageTaken = 0;
+    int32_t size = 1;
 };
 
 // An item held in a hand.
@@ -88,7 +133,7 @@ public:
     KW50::TPoint movedTo;
 };
 
-// The AI side of the tests: every AI unit hovers or none does.
+// The AI side of the tests: every AI unit hovers or none does; race properties come from a table.
 class RecordingAIControl : public CAIControl
 {
 public:
@@ -100,10 +145,45 @@ public:
         return properties;
     }
     int32_t GetAIRole(const ICombatObject&) const override { return role; }
+    const AIRaceProps* GetAIRaceProps(const KW50::str& race) const override
+    {
+        raceAsked.push_back(race.CStr());
+        auto found = raceProps.find(race.CStr());
+        return found == raceProps.end() ? nullptr : &found->second;
+    }
 
     uint8_t hovering = 0;
     int32_t role = 0;
     mutable int32_t asked = 0;
+    std::map<std::string, AIRaceProps> raceProps;
+    mutable std::vector<std::string> raceAsked;
+};
+
+// The player's side of the tests: selection requests are recorded as "SelectNextUnit(sort, camera)" and
+// "SelectUnit(index)" (the unit's roster index, -1 for none); the next unit selected is nextSelection.
+class RecordingPlayerControl : public CPlayerControl
+{
+public:
+    void SelectNextUnit(bool sortByAP, bool moveCamera) override
+    {
+        calls.push_back(std::string("SelectNextUnit(") + (sortByAP ? "true" : "false") + ", " +
+                        (moveCamera ? "true" : "false") + ")");
+        selectedUnit = nextSelection;
+    }
+    void SelectUnit(ICombatObject* unit) override
+    {
+        int32_t index = -1;
+        for (size_t i = 0; i < units.size(); ++i)
+        {
+            if (units[i] == unit)
+                index = static_cast<int32_t>(i);
+        }
+        calls.push_back("SelectUnit(" + std::to_string(index) + ")");
+        selectedUnit = unit;
+    }
+
+    ICombatObject* nextSelection = nullptr;
+    std::vector<std::string> calls;
 };
 
 } // namespace Skarvelans

@@ -1,11 +1,11 @@
 #include "engine/foundation/EngineTime.h"
 #include "game/basescreens/ManagementBar.h"
 #include "game/equipment/SoldierEquipView.h"
-#include "game/groundcombat/units/ICombatObject.h"
 #include "game/model/Soldier.h"
 #include "game/shell/UpdateMessage.h"
 #include "game/widgets/DoubleClickLabel.h"
 #include "game/widgets/RCButton.h"
+#include "tests/game/groundcombat/TestUnits.h"
 #include "tests/game/shell/ShellTestFixture.h"
 
 #include <cmath>
@@ -121,12 +121,10 @@ public:
     int32_t opened = 0;
 };
 
-class StubUnit : public ICombatObject
+class StubUnit : public TestCharacter
 {
 public:
-    int32_t GetFreeAP() const override { return 17; }
-    void SetPosition(int32_t, const KW50::TPoint&) override {}
-    void TakeDamage(int32_t, ICombatObject*) override {}
+    StubUnit() : TestCharacter(ICombatObject::kSidePlayer, 0, 0) { freeAP = 17; }
 };
 
 TEST_F(RepeatButtonTest, TwoQuickPressesOnAFitSoldiersLabelOpenHisEquipment)
