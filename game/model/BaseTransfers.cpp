@@ -48,6 +48,13 @@ int32_t HoursFromMinutes(float minutes)
     return static_cast<int32_t>(std::ceil(minutes / kArrivalMinutesPerHour));
 }
 
+// The organisation's base of that name, or null.
+Base* FindBaseNamed(const str& baseName)
+{
+    const Game* game = GetCurrentGame();
+    return game ? game->corporation.FindBase(baseName) : nullptr;
+}
+
 KW50::TVec2 MapPoint(const KW50::TPoint& point)
 {
     return KW50::TVec2(static_cast<float>(point.x), static_cast<float>(point.y));
@@ -174,38 +181,37 @@ Relocation& Base::GetRelocationFrom(const str& sourceBaseName)
 
 Relocation* Base::GetRelocationTo(const str& destinationName)
 {
-    Game* game = GetCurrentGame();
-    Base* destination = game ? game->corporation.FindBase(destinationName) : nullptr;
+    Base* destination = FindBaseNamed(destinationName);
     return destination ? &destination->GetRelocationFrom(name) : nullptr;
 }
 
 void Base::RelocateSoldier(const str& destinationName, Soldier* soldier)
 {
-    Relocation* relocation = soldier ? GetRelocationTo(destinationName) : nullptr;
-    if (!relocation)
+    Base* destination = soldier ? FindBaseNamed(destinationName) : nullptr;
+    if (!destination)
         return;
-    relocation->soldierIds.push_back(soldier->id);
+    destination->GetRelocationFrom(name).soldierIds.push_back(soldier->id);
     RemoveSoldier(soldier, false);
     soldier->aircraftName = str();
-    ++GetCurrentGame()->corporation.FindBase(destinationName)->incomingSoldiers;
+    ++destination->incomingSoldiers;
 }
 
 void Base::RelocateVehicle(const str& destinationName, Vehicle* vehicle)
 {
-    Relocation* relocation = vehicle ? GetRelocationTo(destinationName) : nullptr;
-    if (!relocation)
+    Base* destination = vehicle ? FindBaseNamed(destinationName) : nullptr;
+    if (!destination)
         return;
-    relocation->vehicleIds.push_back(vehicle->id);
+    destination->GetRelocationFrom(name).vehicleIds.push_back(vehicle->id);
     RemoveVehicle(vehicle, false);
     vehicle->aircraftName = str();
-    ++GetCurrentGame()->corporation.FindBase(destinationName)->incomingVehicles;
+    ++destination->incomingVehicles;
 }
 
 void Base::TransferAirplane(Airplane* airplane, const str& destinationName)
 {
     Game* game = GetCurrentGame();
-    Base* destination = game && airplane ? game->corporation.FindBase(destinationName) : nullptr;
-    if (!destination)
+    Base* destination = airplane ? FindBaseNamed(destinationName) : nullptr;
+    if (!game || !destination)
         return;
     std::erase(airplanes, airplane);
     // The craft flies alone and belongs to its new base from now on: its troops stay here, unassigned.

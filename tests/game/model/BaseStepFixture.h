@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         SoldierTest::SetUp();
-        game.aircraftTypes.reserve(4);
+        game.aircraftTypes.reserve(8);
         game.vehicleTypes.reserve(4);
         ClearNotices();
     }
