@@ -65,8 +65,8 @@ public:
         }
         for (int32_t i = 0; i < kProjects; ++i)
         {
-            m_definitions.push_back(std::make_unique<Manufacture>("item.project", "Manu.Equipment", 10000, 1000,
-                                                                  "", "", "", ""));
+            m_definitions.push_back(
+                std::make_unique<Manufacture>("item.project", "Manu.Equipment", 10000, 1000, "", "", "", ""));
             m_base->StartProject(m_definitions.back().get())->engineers = 10;
             m_base->projects.back().quantity = 1000;
             m_base->projects.back().work = 1000.0f;

@@ -68,7 +68,8 @@ void AddDeadSoldierInfo(Corporation& corporation, const DeadSoldierInfo& record)
 }
 
 void AddFallenSoldier(const KW50::str& name, int32_t kills, int32_t missions, const KW50::str& missionKind,
-                      const KW50::str& place, bool success, bool missing, bool flag, const KW50::str& baseName)
+                      const KW50::str& place, bool success, bool missing, bool flag,
+                      const KW50::str& baseName)
 {
     Game* game = GetCurrentGame();
     if (!game)

@@ -43,6 +43,7 @@ KW50::str FormatDeadSoldierMission(const KW50::str& missionKind, const KW50::str
 void AddDeadSoldierInfo(Corporation& corporation, const DeadSoldierInfo& record);
 // Remembers a fallen soldier in the current campaign's memorial list, dated today.
 void AddFallenSoldier(const KW50::str& name, int32_t kills, int32_t missions, const KW50::str& missionKind,
-                      const KW50::str& place, bool success, bool missing, bool flag, const KW50::str& baseName);
+                      const KW50::str& place, bool success, bool missing, bool flag,
+                      const KW50::str& baseName);
 
 } // namespace Skarvelans

@@ -209,9 +209,9 @@ void Base::AddVehicle(VehicleType* type, bool inTransfer)
 
 Airplane* Base::FindAirplane(const KW50::str& airplaneName) const
 {
-    const auto found =
-        std::find_if(airplanes.begin(), airplanes.end(),
-                     [&](const Airplane* airplane) { return airplane && airplane->GetName() == airplaneName; });
+    const auto found = std::find_if(airplanes.begin(), airplanes.end(),
+                                    [&](const Airplane* airplane)
+                                    { return airplane && airplane->GetName() == airplaneName; });
     return found == airplanes.end() ? nullptr : *found;
 }
 

@@ -50,7 +50,8 @@ int32_t HealingHoursAt(size_t index, int32_t medicalBoost, int32_t medicSpace)
 // Highest rank points first; equal points keep their order.
 void SortWounded(std::vector<WoundedEntry>& list)
 {
-    std::stable_sort(list.begin(), list.end(), [](const WoundedEntry& a, const WoundedEntry& b)
+    std::stable_sort(list.begin(), list.end(),
+                     [](const WoundedEntry& a, const WoundedEntry& b)
                      { return a.soldier->rankPoints > b.soldier->rankPoints; });
 }
 
@@ -121,7 +122,8 @@ void Base::ServiceAirplanes(float minutes)
             {
                 airplane->recoveryMinutes = 0.0f;
                 airplane->status = Airplane::kRefuelling;
-                airplane->hull = static_cast<float>(airplane->maxHull * static_cast<double>(kRecoveredHullPart));
+                airplane->hull =
+                    static_cast<float>(airplane->maxHull * static_cast<double>(kRecoveredHullPart));
             }
             break;
         case Airplane::kRefuelling:
@@ -284,7 +286,8 @@ void Base::RemoveCrewFromWounded(const Airplane* airplane)
     if (!airplane)
         return;
     const KW50::str airplaneName = airplane->GetName();
-    std::erase_if(wounded, [&](const WoundedEntry& entry) { return entry.soldier->aircraftName == airplaneName; });
+    std::erase_if(wounded,
+                  [&](const WoundedEntry& entry) { return entry.soldier->aircraftName == airplaneName; });
 }
 
 bool Base::HasDefenders() const
@@ -302,7 +305,8 @@ bool Base::HasDefenders() const
             (soldier->aircraftName.IsEmpty() || grounded(soldier->aircraftName)))
             return true;
     }
-    return std::any_of(vehicles.begin(), vehicles.end(), [&](const Vehicle* vehicle)
+    return std::any_of(vehicles.begin(), vehicles.end(),
+                       [&](const Vehicle* vehicle)
                        { return vehicle->aircraftName.IsEmpty() || grounded(vehicle->aircraftName); });
 }
 

@@ -38,8 +38,9 @@ constexpr int32_t kReadyBuildTime = 1;
 const char kArrivalLine[] = "- %dx %s<br/>";
 const char kArrivalTitle[] = "ItemsArrived";
 const char kArrivalMessage[] = "ORDERARRIVED";
-const char* const kArrivalLabels[] = {"ItemsArrived.Airplanes", "ItemsArrived.Vehicles", "ItemsArrived.Soldiers",
-                                      "ItemsArrived.Scientists", "ItemsArrived.Technicians"};
+const char* const kArrivalLabels[] = {"ItemsArrived.Airplanes", "ItemsArrived.Vehicles",
+                                      "ItemsArrived.Soldiers", "ItemsArrived.Scientists",
+                                      "ItemsArrived.Technicians"};
 // The arrival message restarts time at speed 1.
 constexpr bool kArrivalResumesAtSpeed1 = true;
 
@@ -248,8 +249,8 @@ void Base::ReceiveDeliveries(float minutes)
                 game ? game->CreateVehicle(typeName, this, kReadyBuildTimeLeft, kReadyBuildTime) : nullptr;
             if (!vehicle)
             {
-                KW50::LogWrite(str::Format("Base %s: no vehicle type %s, not delivered", name.CStr(),
-                                           typeName.CStr()));
+                KW50::LogWrite(
+                    str::Format("Base %s: no vehicle type %s, not delivered", name.CStr(), typeName.CStr()));
                 continue;
             }
             vehicles.push_back(vehicle);
@@ -257,13 +258,13 @@ void Base::ReceiveDeliveries(float minutes)
         }
         for (const str& typeName : delivery.airplaneTypes)
         {
-            Airplane* airplane = game ? game->CreateAirplane(typeName, this, kReadyConstructionLeft,
-                                                             kReadyConstructionTotal)
-                                      : nullptr;
+            Airplane* airplane =
+                game ? game->CreateAirplane(typeName, this, kReadyConstructionLeft, kReadyConstructionTotal)
+                     : nullptr;
             if (!airplane)
             {
-                KW50::LogWrite(str::Format("Base %s: no aircraft type %s, not delivered", name.CStr(),
-                                           typeName.CStr()));
+                KW50::LogWrite(
+                    str::Format("Base %s: no aircraft type %s, not delivered", name.CStr(), typeName.CStr()));
                 continue;
             }
             airplane->SetName(name);
@@ -279,12 +280,14 @@ void Base::ReceiveDeliveries(float minutes)
         scientists += delivery.scientists;
         technicians += delivery.technicians;
 
-        const int32_t counts[] = {airplanesArrived, vehiclesArrived, static_cast<int32_t>(delivery.soldiers.size()),
-                                  delivery.scientists, delivery.technicians};
+        const int32_t counts[] = {airplanesArrived, vehiclesArrived,
+                                  static_cast<int32_t>(delivery.soldiers.size()), delivery.scientists,
+                                  delivery.technicians};
         for (size_t line = 0; line < std::size(counts); ++line)
         {
             if (counts[line] > 0)
-                arrivalText += str::Format(kArrivalLine, counts[line], FormatLocalizedText(kArrivalLabels[line]).CStr());
+                arrivalText +=
+                    str::Format(kArrivalLine, counts[line], FormatLocalizedText(kArrivalLabels[line]).CStr());
         }
     }
     if (arrivalText.IsNotEmpty())

@@ -86,7 +86,8 @@ void Base::RemoveAirplane(Airplane* airplane)
     if (game && game->GetConfig().airplaneRecovery)
     {
         airplane->status = Airplane::kRecovering;
-        airplane->recoveryMinutes = static_cast<float>(game->GetConfig().recoverTime) * kRecoveryMinutesPerHour;
+        airplane->recoveryMinutes =
+            static_cast<float>(game->GetConfig().recoverTime) * kRecoveryMinutesPerHour;
         airplane->hull = 0.0f;
         return;
     }
@@ -130,8 +131,9 @@ void Base::StopProject(const KW50::str& projectName)
 
 ManufactureProject* Base::FindProject(const KW50::str& projectName)
 {
-    const auto found = std::find_if(projects.begin(), projects.end(), [&](const ManufactureProject& project)
-                                    { return ProjectHasName(project, projectName); });
+    const auto found =
+        std::find_if(projects.begin(), projects.end(),
+                     [&](const ManufactureProject& project) { return ProjectHasName(project, projectName); });
     return found == projects.end() ? nullptr : &*found;
 }
 

@@ -166,9 +166,8 @@ int32_t ManufactureProject::HoursLeft(const Base* base) const
     // A workshop that makes nothing never finishes.
     if (!(efficiency > 0.0f))
         return kNeverHours;
-    const int64_t workHours =
-        static_cast<int64_t>(std::floor(work * static_cast<float>(kHoursPerDay))) +
-        int64_t{kHoursPerDay} * (quantity - done - 1) * definition->unitDays;
+    const int64_t workHours = static_cast<int64_t>(std::floor(work * static_cast<float>(kHoursPerDay))) +
+                              int64_t{kHoursPerDay} * (quantity - done - 1) * definition->unitDays;
     const int64_t hours = workHours / engineers;
     const double left = std::ceil(static_cast<double>(hours) / static_cast<double>(efficiency));
     return left >= static_cast<double>(kNeverHours) ? kNeverHours : static_cast<int32_t>(left);

@@ -178,8 +178,8 @@ TEST_F(BundledBaseTest, AFoundedBaseRunsAWeekOfHalfHourSteps)
     {
         const BuildingTech* type = game.FindBuildingTech(typeName);
         ASSERT_NE(type, nullptr) << typeName;
-        Building* building = base.PlaceBuilding(*type, base.buildings.size() % 3 * 2,
-                                                base.buildings.size() / 3 * 3, 0, true);
+        Building* building =
+            base.PlaceBuilding(*type, base.buildings.size() % 3 * 2, base.buildings.size() / 3 * 3, 0, true);
         building->minutesLeft = 0.0f;
         base.AddCapacities(*building);
     }

@@ -45,8 +45,8 @@ protected:
     Manufacture& Define(int32_t unitCost, int32_t unitDays, const char* category = "Manu.SoldierWeapons",
                         const char* produced = "")
     {
-        definitions.push_back(
-            std::make_unique<Manufacture>("weapon.rifle", category, unitCost, unitDays, "", "", produced, ""));
+        definitions.push_back(std::make_unique<Manufacture>("weapon.rifle", category, unitCost, unitDays, "",
+                                                            "", produced, ""));
         return *definitions.back();
     }
     // An order of the definition with engineers, its first unit about to start.
