@@ -137,6 +137,9 @@ bool ManufactureProject::Update(float minutes, Base& base)
         if (StartUnit(base))
         {
             work += unitDays;
+            // A unit that ended exactly at 0 would look unstarted and be paid for again at the next step.
+            if (work == unitDays)
+                work -= kStartedUnitMark;
         }
         else
         {

@@ -220,6 +220,14 @@ TEST_F(BundledBaseTest, AFoundedBaseRunsAWeekOfHalfHourSteps)
     EXPECT_EQ(base.scientists, 1);
     ASSERT_EQ(shell.messageBoxLists.size(), 1u);
     EXPECT_EQ(shell.messageBoxLists.front().title, FormatLocalizedText("ItemsArrived"));
+
+    // The bundled vehicle and aircraft rows stock a vehicle and a craft at the producing base.
+    for (const Manufacture* definition : game.manufactures)
+        if (definition->category == kVehicleManufactureCategory ||
+            definition->category == kAircraftManufactureCategory)
+            definition->ProduceUnit(base);
+    EXPECT_EQ(base.vehicles.size(), 1u);
+    EXPECT_EQ(base.airplanes.size(), 1u);
     base.Empty();
     shell.completedBuildings.clear();
     shell.messageBoxLists.clear();

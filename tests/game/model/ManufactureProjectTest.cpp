@@ -107,6 +107,24 @@ TEST_F(ManufactureProjectTest, ProgressIsPaidAsTheWorkReachesEachHundredth)
     EXPECT_EQ(funds, 100000 - 2 * 1000);
 }
 
+TEST_F(ManufactureProjectTest, TheNextUnitStartedAsOneEndsExactlyIsPaidOnce)
+{
+    funds = 100000;
+    const Item* alloys = AddItem("item.alloys", Item::kNormal);
+    Manufacture& definition = Define(10000, 1);
+    definition.AddMaterial("item.alloys", 1);
+    base.AddItems(alloys, 5);
+    ManufactureProject& project = Order(definition, 2, 1);
+    project.work = 0.5f;
+    project.paidPercent = 100;
+    EXPECT_FALSE(project.Update(kDay / 2.0f, base));
+    EXPECT_EQ(project.done, 1);
+    EXPECT_EQ(std::tie(funds, project.paidPercent), std::tuple(100000 - 100, 1));
+    EXPECT_FALSE(project.Update(1.0f, base));
+    EXPECT_EQ(funds, 100000 - 100);
+    EXPECT_EQ(base.GetItemCount(alloys), 4);
+}
+
 TEST_F(ManufactureProjectTest, WithoutEngineersNothingStartsAndNothingEnds)
 {
     funds = 100000;
