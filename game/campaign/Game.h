@@ -182,6 +182,8 @@ private:
     CampaignShellLinks m_shell;
 
 public:
+    // The base whose workshop is producing a unit: StockItem delivers there. Empty until the first unit.
+    KW50::str productionBaseName;
     // The item shown and equipped in place of "ammo.rocket".
     KW50::str rocketSubstitute;
     // Name replacements applied when an aircraft weapon is looked up: (from, to).

@@ -1,5 +1,6 @@
 // The project tables of the campaign: research topics, manufacture definitions and the encyclopedia.
 
+#include "engine/foundation/Log.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/ShowErrorBox.h"
@@ -101,8 +102,14 @@ void Game::LoadManufactures()
         if (!IsManufactureCategoryName(category))
             ShowErrorBox("'%s' is not a manufacture category name (Name='%s')!", category.CStr(),
                          name.CStr());
-        const int32_t unitDays =
-            m_config.oneDayHack ? kHackedDays : table.GetInt(row, "Unit days", kDefaultDays);
+        int32_t unitDays = m_config.oneDayHack ? kHackedDays : table.GetInt(row, "Unit days", kDefaultDays);
+        // The work of a unit is paid in hundredths of its days: a unit without days could never be paid.
+        if (unitDays <= 0)
+        {
+            KW50::LogWrite(str::Format("Manufacture %s: \"Unit days\" %d is not above 0, read as %d",
+                                       name.CStr(), unitDays, kDefaultDays));
+            unitDays = kDefaultDays;
+        }
         auto* manufacture = new Manufacture(
             name, category, table.GetInt(row, "Unit cost", kDefaultUnitCost), unitDays,
             table.GetString(row, "Image", str()), table.GetString(row, "When unlocked", str()),

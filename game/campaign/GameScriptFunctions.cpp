@@ -25,8 +25,6 @@ using KW50::str;
 namespace
 {
 
-// The base that StockItem delivers to.
-const char kStockBaseName[] = "";
 // Aircraft weapon names start with this; replacing one leaves an alias for the lookups.
 const char kAircraftWeaponPrefix[] = "AV";
 // The construction values of an aircraft delivered by StockItem.
@@ -188,15 +186,8 @@ void Game::UnlockBuilding(const str& name)
 
 void Game::StockItem(const str& name)
 {
-    Base* base = nullptr;
-    for (Base* candidate : corporation.bases)
-    {
-        if (candidate->name == kStockBaseName)
-        {
-            base = candidate;
-            break;
-        }
-    }
+    // No unit has been produced yet: there is nowhere to deliver.
+    Base* base = productionBaseName.IsEmpty() ? nullptr : corporation.FindBase(productionBaseName);
     const Item* item = base ? FindItem(name) : nullptr;
     if (!item)
         return;

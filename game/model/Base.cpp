@@ -201,13 +201,21 @@ void Base::AddVehicle(VehicleType* type, bool inTransfer)
         return;
     if (inTransfer)
     {
-        incomingVehicleTypes.push_back(type->name);
+        GetOpenTransfer().vehicleTypes.push_back(type->name);
         return;
     }
     vehicles.push_back(new Vehicle(*type, this, kFinishedBuildTimeLeft, kFinishedBuildTime));
 }
 
 Airplane* Base::FindAirplane(const KW50::str& airplaneName) const
+{
+    const auto found = std::find_if(airplanes.begin(), airplanes.end(),
+                                    [&](const Airplane* airplane)
+                                    { return airplane && airplane->GetName() == airplaneName; });
+    return found == airplanes.end() ? nullptr : *found;
+}
+
+Airplane* Base::FindAirplaneUnchecked(const KW50::str& airplaneName) const
 {
     const auto found =
         std::find_if(airplanes.begin(), airplanes.end(),
@@ -228,6 +236,9 @@ Soldier* Base::RemoveSoldier(Soldier* soldier, bool deleteSoldier)
     soldier->ClearTemplateEquipment();
     soldier->ReturnEquipmentToBase(this);
     soldiers.erase(std::remove(soldiers.begin(), soldiers.end(), soldier), soldiers.end());
+    // A hired soldier who leaves before his delivery arrives does not arrive with it.
+    for (Transfer& transfer : transfers)
+        std::erase(transfer.soldiers, soldier);
     if (!deleteSoldier)
         return soldier;
     delete soldier;

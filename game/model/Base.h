@@ -24,6 +24,7 @@ class Building;
 class BuildingTech;
 class Equipable;
 class Item;
+class Manufacture;
 class Soldier;
 class ThumbnailRefresher;
 class Vehicle;
@@ -153,16 +154,85 @@ public:
     // names) or the aircraft's weapon slots ("AV" names); the stock stays as it is.
     void ReplaceItem(const KW50::str& oldName, const KW50::str& newName);
 
-    // Makes a finished vehicle of the type for this base, or, in transfer, notes the type as on its way.
-    // A null type is ignored.
+    // --- Soldiers, aircraft, vehicles and workshop projects ---
+    // Makes a finished vehicle of the type for this base, or, in transfer, orders it with the open
+    // delivery. A null type is ignored.
     void AddVehicle(VehicleType* type, bool inTransfer);
     // Takes the vehicle out of its aircraft's bay and the base, and deletes it when asked.
     void RemoveVehicle(Vehicle* vehicle, bool deleteVehicle);
+    // Appends the soldier. equip: he arrives from another base (one incoming soldier less) and is
+    // equipped from the stores, with the default kit when his loadout cannot be met, then checked for
+    // wounds. inTransfer: he is newly hired, at full health, and travels with the open delivery.
+    void AddSoldier(Soldier* soldier, bool equip, bool inTransfer);
     // Takes the soldier out of his aircraft's bay, the healing list and the base, his carried equipment
     // back into the stores; deletes him when asked. Null when deleted, else the soldier.
     Soldier* RemoveSoldier(Soldier* soldier, bool deleteSoldier);
-    // The aircraft whose GetName is the name, or null.
+    // Soldiers who are here and neither aboard an aircraft nor at half health or below. May be negative.
+    int32_t GetAvailableSoldierCount() const;
+    // The first aircraft whose GetName is the name, or null; null entries are skipped.
     Airplane* FindAirplane(const KW50::str& airplaneName) const;
+    // The same for a list known to hold no null entry.
+    Airplane* FindAirplaneUnchecked(const KW50::str& airplaneName) const;
+    // The aircraft is lost: out of its flight and off the map. With "airplaneRecovery" it stays, wrecked,
+    // and returns to service after "recoverTime" hours; otherwise it is deleted.
+    void RemoveAirplane(Airplane* airplane);
+    // Takes the first aircraft whose title is the name out of the base and hands it over; null when none.
+    Airplane* TakeAirplaneOfType(const KW50::str& typeTitle);
+    // Adds a project of the definition with every free technician (at most 99) and returns it.
+    ManufactureProject* StartProject(Manufacture* definition);
+    // Removes the project of that definition name; its technicians are free again.
+    void StopProject(const KW50::str& projectName);
+    ManufactureProject* FindProject(const KW50::str& projectName);
+    // Vehicles need a free garage place, aircraft a free hangar place; messageLabel names what is missing.
+    bool CanStartProject(const Manufacture& definition, KW50::str& messageLabel) const;
+
+    // --- Deliveries and relocations ---
+    // The delivery that orders join: the last one while no game time has passed since it was opened,
+    // else a new one.
+    Transfer& GetOpenTransfer();
+    void HireScientist();
+    void HireTechnician();
+    void OrderAirplane(const KW50::str& typeName);
+    int32_t CountIncomingSoldiers() const;
+    int32_t CountIncomingScientists() const;
+    int32_t CountIncomingTechnicians() const;
+    // Vehicles ordered over all deliveries.
+    int32_t CountTransferEntries() const;
+    // Hours until the soldier's delivery arrives; 0 when he is in none.
+    int32_t GetHoursToArrive(const Soldier* soldier) const;
+    // Appends a display copy of every ordered aircraft (or vehicle) with its hours to arrive; the caller
+    // owns them. Types the campaign does not know are skipped.
+    void ListIncomingAirplanes(std::vector<Airplane*>& out) const;
+    void ListIncomingVehicles(std::vector<Vehicle*>& out) const;
+    // This base's relocation from the source that was opened at this instant, or a new one.
+    Relocation& GetRelocationFrom(const KW50::str& sourceBaseName);
+    // The destination's open relocation from this base; null when no base has that name.
+    Relocation* GetRelocationTo(const KW50::str& destinationName);
+    // Send the soldier or vehicle to the destination; nothing happens when there is no such base.
+    void RelocateSoldier(const KW50::str& destinationName, Soldier* soldier);
+    void RelocateVehicle(const KW50::str& destinationName, Vehicle* vehicle);
+    // Sends the aircraft to the destination as a flight; nothing happens when there is no such base.
+    void TransferAirplane(Airplane* airplane, const KW50::str& destinationName);
+
+    // --- Time step and the wounded ---
+    // One time step of the given game minutes: age, construction, workshop, aircraft service, healing,
+    // then the deliveries and relocations that arrive.
+    void Update(float minutes);
+    // Re-equips a soldier back from a mission (with the default kit and out of the aircraft when below
+    // half health) and puts him on the healing list when hurt.
+    void CheckWounded(Airplane* airplane, Soldier* soldier);
+    // After a ground mission of the aircraft (of the whole base for a base defence): the living are
+    // checked for wounds, the fallen are remembered and deleted, the lost vehicles deleted and the others
+    // repaired.
+    void AfterGroundMission(Airplane* airplane);
+    // For each soldier, the days until he is healed, as if he joined the healing list now.
+    void GetRecoveryDays(const std::vector<Soldier*>& list, std::vector<int32_t>& days) const;
+    // The soldiers of the aircraft stop healing: it takes off.
+    void RemoveCrewFromWounded(const Airplane* airplane);
+    // Somebody fit is at the base or aboard a craft on the ground, or a vehicle is.
+    bool HasDefenders() const;
+    // The hours per percent of health at the slowest healing rate.
+    int32_t GetDefaultHealingHours() const;
 
     // Unique among the organisation's bases: the key by which callers find the base.
     KW50::str name;
@@ -208,8 +278,18 @@ public:
     int32_t quantumDecryptors = 0;
     std::vector<Transfer> transfers;
     std::vector<Relocation> relocations;
-    // The names of the vehicle types on their way to the base.
-    std::vector<KW50::str> incomingVehicleTypes;
+
+private:
+    // Equips a soldier who comes to the base from its stores by his loadout, with the default kit when the
+    // stores cannot meet it.
+    void EquipArrivedSoldier(Soldier& soldier);
+    // The step's parts, in their order.
+    void AdvanceConstruction(float minutes);
+    void AdvanceProjects(float minutes);
+    void ServiceAirplanes(float minutes);
+    void HealWounded(float minutes);
+    void ReceiveDeliveries(float minutes);
+    void ReceiveRelocations(float minutes);
 };
 
 } // namespace Skarvelans

@@ -10,15 +10,34 @@
 namespace Skarvelans
 {
 
+class Base;
 class Item;
 class Manufacture;
+class SaveFile;
 class Soldier;
 
 // The records a base keeps of its workshop orders, its healing soldiers and what is on its way to it.
 
-// One manufacture order at a base.
+// One manufacture order at a base. Each unit is paid in one-percent instalments of its cost from the
+// organisation's funds as the work reaches them; a project that cannot go on for money or materials says so
+// once and tries again at every step.
 struct ManufactureProject
 {
+    // A unit that never finishes: no engineers, or a workshop that makes nothing.
+    static constexpr int32_t kNeverHours = 2147483647;
+
+    // Pays the first instalment and takes the unit's materials; false, with the reason in message,
+    // when the funds or the materials fall short.
+    bool StartUnit(Base& base);
+    // Advances the work by the game minutes; true once every ordered unit is done (the finished order is
+    // then announced).
+    bool Update(float minutes, Base& base);
+    // Hours until the order is done at the base's efficiency (1 without a base).
+    int32_t HoursLeft(const Base* base) const;
+    void IncreaseQuantity();
+    // Refused when every unit left is already done.
+    void DecreaseQuantity();
+
     Manufacture* definition = nullptr;
     int32_t quantity = 0;
     int32_t done = 0;
@@ -29,7 +48,16 @@ struct ManufactureProject
     int32_t paidPercent = 0;
     bool stalled = false;
     KW50::str message;
+
+private:
+    // Tells the player the message, unless this stall was told already.
+    void ReportStall();
 };
+
+void SaveProject(SaveFile& file, const ManufactureProject& project);
+// Reads a whole project record. False, with a log line, when the organisation has no open definition of
+// the saved name: the caller drops the project.
+bool LoadProject(SaveFile& file, ManufactureProject& project);
 
 // A soldier who is healing.
 struct WoundedEntry

@@ -45,10 +45,6 @@ constexpr float kFinishedConstructionTotal = 1.0f;
 // The radar table ends at this level; higher levels read it.
 constexpr int32_t kHighestRadarLevel = 3;
 
-// Manufacture categories whose units take hangar and garage places.
-constexpr int32_t kAircraftCategory = 7;
-constexpr int32_t kVehicleCategory = 5;
-
 // Rank-table entries the starting squad starts at: everybody the second, the first soldier the third.
 constexpr int32_t kSquadRankEntry = 1;
 constexpr int32_t kSquadLeaderRankEntry = 2;
@@ -243,17 +239,14 @@ int32_t Base::GetFreeHangarSpace() const
     for (const Transfer& transfer : transfers)
         ordered += static_cast<int32_t>(transfer.airplaneTypes.size());
     return hangarSpace - static_cast<int32_t>(airplanes.size()) - incomingAirplanes -
-           UnitsToMake(projects, kAircraftCategory) - ordered;
+           UnitsToMake(projects, kAircraftManufactureCategory) - ordered;
 }
 
 int32_t Base::GetFreeGarageSpace() const
 {
-    // Vehicles bought in transit are still noted beside the deliveries as well.
-    int32_t ordered = static_cast<int32_t>(incomingVehicleTypes.size());
-    for (const Transfer& transfer : transfers)
-        ordered += static_cast<int32_t>(transfer.vehicleTypes.size());
+    const int32_t ordered = CountTransferEntries();
     return garageSpace - static_cast<int32_t>(vehicles.size()) - incomingVehicles -
-           UnitsToMake(projects, kVehicleCategory) - ordered;
+           UnitsToMake(projects, kVehicleManufactureCategory) - ordered;
 }
 
 int32_t Base::GetBuildingUpkeep() const

@@ -140,6 +140,7 @@ void Corporation::Clear()
     availableBuildingTypes.clear();
     loadouts.clear();
     upgradedBuildings.clear();
+    fallenSoldiers.clear();
     for (Base* base : bases)
     {
         for (Vehicle* vehicle : base->vehicles)

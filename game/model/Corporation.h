@@ -2,6 +2,7 @@
 
 #include "engine/foundation/str.h"
 #include "game/airtraffic/FlightControl.h"
+#include "game/geoscape/DeadSoldierInfo.h"
 
 #include <cstdint>
 #include <functional>
@@ -85,6 +86,8 @@ public:
     // The id the next soldier, vehicle or aircraft takes.
     int32_t nextId = 1;
     std::vector<Base*> bases;
+    // The memorial list: every soldier lost, in the order of the losses.
+    std::vector<DeadSoldierInfo> fallenSoldiers;
     // Items won in air combat and not yet reported: (string-table text, count).
     std::vector<std::pair<KW50::str, int32_t>> airCombatSpoils;
     bool bankrupt = false;

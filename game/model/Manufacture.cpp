@@ -1,5 +1,10 @@
 #include "game/model/Manufacture.h"
 
+#include "game/campaign/CurrentGame.h"
+#include "game/campaign/FormatLocalizedText.h"
+#include "game/campaign/Game.h"
+#include "game/model/Base.h"
+#include "game/model/BaseRecords.h"
 #include "game/model/RulesScript.h"
 
 namespace Skarvelans
@@ -14,6 +19,10 @@ const char* const kManufactureCategoryNames[kManufactureCategoryCount] = {
 };
 
 const char kDescriptionSuffix[] = "Desc";
+const char kNoMaterialsLabel[] = "NoRequirements";
+const char kMaterialSeparatorText[] = ", ";
+const char kShortMaterialOpen[] = "<font color='FF1010'>";
+const char kShortMaterialClose[] = "</font>";
 constexpr uint32_t kQuote = '"';
 
 // The text between the first two double quotes, empty when there are not two.
@@ -26,6 +35,13 @@ KW50::str QuotedText(const KW50::str& text)
     if (close < 0)
         return KW50::str();
     return text.Substr(open + 1, close - open - 1);
+}
+
+// The campaign's item of a material; null without a campaign or for a name it lacks (never in stock).
+const Item* FindMaterialItem(const KW50::str& name)
+{
+    const Game* game = GetCurrentGame();
+    return game ? game->FindItem(name) : nullptr;
 }
 
 } // namespace
@@ -76,6 +92,61 @@ void Manufacture::Unlock()
     unlocked = true;
     if (whenUnlocked.IsNotEmpty())
         RulesScript::Run(whenUnlocked, name);
+}
+
+void Manufacture::ProduceUnit(const Base& base) const
+{
+    if (Game* game = GetCurrentGame())
+        game->productionBaseName = base.name;
+    if (whenUnitProduced.IsNotEmpty())
+        RulesScript::Run(whenUnitProduced, name);
+}
+
+bool Manufacture::CheckMaterials(Base& base, bool take, KW50::str& missingText) const
+{
+    for (const Material& material : materials)
+    {
+        if (base.GetItemCount(FindMaterialItem(material.first)) < material.second)
+        {
+            missingText =
+                KW50::str::Format("%d %s", material.second, FormatLocalizedText(material.first).CStr());
+            return false;
+        }
+    }
+    if (take)
+    {
+        for (const Material& material : materials)
+            base.AddItems(FindMaterialItem(material.first), -material.second);
+    }
+    return true;
+}
+
+KW50::str Manufacture::GetMaterialsText(const Base& base) const
+{
+    if (materials.empty())
+        return FormatLocalizedText(kNoMaterialsLabel);
+    KW50::str text;
+    for (const Material& material : materials)
+    {
+        if (text.IsNotEmpty())
+            text += KW50::str(kMaterialSeparatorText);
+        KW50::str entry =
+            KW50::str::Format("%d %s", material.second, FormatLocalizedText(material.first).CStr());
+        if (base.GetItemCount(FindMaterialItem(material.first)) < material.second)
+            entry = KW50::str(kShortMaterialOpen) + entry + KW50::str(kShortMaterialClose);
+        text += entry;
+    }
+    return text;
+}
+
+bool ProjectHasName(const ManufactureProject& project, const KW50::str& name)
+{
+    return project.definition && project.definition->name == name;
+}
+
+bool ProjectProduces(const ManufactureProject& project, const KW50::str& item)
+{
+    return project.definition && project.definition->producedItem == item;
 }
 
 } // namespace Skarvelans

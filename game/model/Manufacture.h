@@ -9,10 +9,16 @@
 namespace Skarvelans
 {
 
+class Base;
+struct ManufactureProject;
+
 // The manufacture categories in index order.
 constexpr int32_t kManufactureCategoryCount = 9;
+// The categories whose units are vehicles ("Manu.Vehicles") and aircraft ("Manu.Aircraft").
+constexpr int32_t kVehicleManufactureCategory = 5;
+constexpr int32_t kAircraftManufactureCategory = 7;
 // A category text that names none of them counts as this one ("Manu.Aircraft").
-constexpr int32_t kDefaultManufactureCategory = 7;
+constexpr int32_t kDefaultManufactureCategory = kAircraftManufactureCategory;
 // The category name at the index (0..8); empty outside.
 KW50::str GetManufactureCategoryName(int32_t index);
 // Whether the text is exactly (case-sensitively) one of the manufacture category names.
@@ -39,6 +45,15 @@ public:
     void AddMaterial(const KW50::str& item, int32_t count);
     // Marks the definition unlocked and runs its "When unlocked" text.
     void Unlock();
+    // Makes the base the campaign's production base, then runs the "When unit produced" text, which
+    // stocks the unit there.
+    void ProduceUnit(const Base& base) const;
+    // Whether the base stocks every material of one unit; the first one short is named in missingText
+    // ("<count> <item text>"). With take set, a unit's materials leave the stores when all are there.
+    bool CheckMaterials(Base& base, bool take, KW50::str& missingText) const;
+    // The materials of a unit for the workshop screen, those the base lacks in red; the "NoRequirements"
+    // text without materials.
+    KW50::str GetMaterialsText(const Base& base) const;
 
     KW50::str name;
     int32_t category = kDefaultManufactureCategory;
@@ -54,5 +69,10 @@ public:
     KW50::str fillsSlot;
     std::vector<Material> materials;
 };
+
+// The project is an order of the definition of that name.
+bool ProjectHasName(const ManufactureProject& project, const KW50::str& name);
+// The project's units are the item of that name.
+bool ProjectProduces(const ManufactureProject& project, const KW50::str& item);
 
 } // namespace Skarvelans

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace KW50
@@ -27,6 +28,7 @@ class ConfirmDialogListener;
 class Cue;
 class Draggable;
 class GroundCombatInterface;
+class Item;
 class NonUniformScaledImage;
 class Tooltip;
 
@@ -80,6 +82,15 @@ public:
         KW50::str text;
     };
     using NotificationQueue = std::deque<Notification>;
+    // What a relocation brought to a base: the geoscape puts the items into its stores and brings the
+    // soldiers and vehicles of the ids into it.
+    struct TransportRecord
+    {
+        KW50::str baseName;
+        std::vector<std::pair<Item*, int32_t>> items;
+        std::vector<int32_t> soldierIds;
+        std::vector<int32_t> vehicleIds;
+    };
     struct ListenerRemoval
     {
         KW50::TMessageListener* listener = nullptr;
@@ -118,7 +129,7 @@ public:
     NotificationQueue crashSites;
     NotificationQueue lowFuelAircraft;
     NotificationQueue reachedGoals;
-    NotificationQueue arrivedTransports;
+    std::deque<TransportRecord> arrivedTransports;
     NotificationQueue completedBuildings;
     NotificationQueue engagements;
     NotificationQueue groundCombatRequests;

@@ -175,6 +175,21 @@ TEST_F(ProjectTablesTest, ManufactureRowsReadTheirMaterials)
     EXPECT_EQ(game.pendingManufactureUnlocks, std::vector<str>{str("item.started")});
 }
 
+TEST_F(ProjectTablesTest, UnitDaysNotAboveZeroAreReadAsOneWithALogLine)
+{
+    WriteAsset("manufactures.xml", Workbook({{"Name", "Category", "Unit days"},
+                                             {"item.none", "Equipment", "0"},
+                                             {"item.negative", "Equipment", "-3"},
+                                             {"item.fine", "Equipment", "4"}}));
+    game.LoadManufactures();
+    ASSERT_EQ(game.manufactures.size(), 3u);
+    EXPECT_EQ(game.manufactures[0]->unitDays, 1);
+    EXPECT_EQ(game.manufactures[1]->unitDays, 1);
+    EXPECT_EQ(game.manufactures[2]->unitDays, 4);
+    EXPECT_EQ(CountInLog("\"Unit days\" 0 is not above 0"), 1);
+    EXPECT_EQ(CountInLog("item.negative: \"Unit days\" -3"), 1);
+}
+
 using ProjectTablesDeathTest = ProjectTablesTest;
 
 // Without a display the box is a line of the platform's log, sent to standard error here.

@@ -66,8 +66,7 @@ protected:
         game.buildingTechs.push_back(type);
         return type;
     }
-    // A base named as StockItem's deliveries want it, or otherwise.
-    Base& AddBase(const char* name = "")
+    Base& AddBase(const char* name)
     {
         m_bases.push_back(std::make_unique<Base>(name));
         game.corporation.bases.push_back(m_bases.back().get());
@@ -199,7 +198,7 @@ TEST_F(ScriptFunctionsTest, AnUpgradeNeedsBothBuildingTypes)
     EXPECT_EQ(game.corporation.upgradedBuildings, std::set<str>{"building.turret"});
 }
 
-TEST_F(ScriptFunctionsTest, StockedItemsReachTheStockBase)
+TEST_F(ScriptFunctionsTest, StockedItemsReachTheProductionBase)
 {
     AddItem("item.alloys", Item::kNormal);
     AddItem("vehicle.tank", Item::kVehicle);
@@ -212,7 +211,8 @@ TEST_F(ScriptFunctionsTest, StockedItemsReachTheStockBase)
     carrack.name = "airplane.human.carrack";
     game.aircraftTypes.push_back(carrack);
     Base& elsewhere = AddBase("Base.North");
-    Base& stock = AddBase();
+    Base& stock = AddBase("Base.South");
+    game.productionBaseName = stock.name;
 
     Run("StockItem('vehicle.tank')");
     EXPECT_EQ(Script().GetGlobalNumber("vehicleOfInterest"), 0.0) << "the first vehicle of an empty base";
@@ -233,12 +233,16 @@ TEST_F(ScriptFunctionsTest, StockedItemsReachTheStockBase)
     EXPECT_TRUE(elsewhere.stores.empty() && elsewhere.vehicles.empty() && elsewhere.airplanes.empty());
 }
 
-TEST_F(ScriptFunctionsTest, WithoutTheStockBaseNothingIsDelivered)
+TEST_F(ScriptFunctionsTest, WithoutTheProductionBaseNothingIsDelivered)
 {
     AddItem("item.alloys", Item::kNormal);
     Base& base = AddBase("Base.North");
+    Base& unnamed = AddBase("");
+    Run("StockItem('item.alloys')");
+    game.productionBaseName = "Base.Lost";
     Run("StockItem('item.alloys')");
     EXPECT_TRUE(base.stores.empty());
+    EXPECT_TRUE(unnamed.stores.empty()) << "an empty production base names no base";
 }
 
 TEST_F(ScriptFunctionsTest,
@@ -254,7 +258,7 @@ TEST_F(ScriptFunctionsTest,
         weapon->kind = Equipable::kWeapon;
         game.weapons.push_back(weapon);
     }
-    Base& stock = AddBase();
+    Base& stock = AddBase("Base.North");
     auto* soldier = new Soldier;
     soldier->carried.hand1 = CloneEquipable(*game.FindWeapon("weapon.rocket.frag"));
     stock.soldiers.push_back(soldier);
@@ -331,7 +335,8 @@ TEST_F(ScriptFunctionsTest, FlagsAndTheFinalMission)
 TEST_F(ScriptFunctionsTest, MissingArgumentsReadAsEmptyTextAndZero)
 {
     AddItem("", Item::kNormal);
-    Base& stock = AddBase();
+    Base& stock = AddBase("Base.North");
+    game.productionBaseName = stock.name;
     game.corporation.backgroundLevel = 2;
     game.corporation.objective = "Objectives.Objective1";
 

@@ -9,7 +9,7 @@
 #include "game/model/Manufacture.h"
 #include "game/model/ThumbnailRefresher.h"
 #include "game/shell/GameShell.h"
-#include "tests/game/model/SoldierFixture.h"
+#include "tests/game/model/BaseStepFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,28 +30,9 @@ constexpr float kDay = 1440.0f;
 } // namespace
 
 // A campaign whose organisation builds the types each test adds; bases made with new are the test's.
-class BaseTest : public SoldierTest
+class BaseTest : public BaseStepTest
 {
 protected:
-    void SetUp() override
-    {
-        SoldierTest::SetUp();
-        game.aircraftTypes.reserve(8);
-    }
-    void TearDown() override
-    {
-        game.flightControl.flights.clear();
-        // One by one out of the list: a craft deleted with its base looks its home up among the others.
-        while (!game.corporation.bases.empty())
-        {
-            Base* base = game.corporation.bases.back();
-            game.corporation.bases.pop_back();
-            delete base;
-        }
-        GetGameShell().deferredDeletes.clear();
-        SoldierTest::TearDown();
-    }
-
     BuildingTech& AddType(const char* name, int32_t width, int32_t height, float days = 0.0f,
                           int32_t cost = 0)
     {

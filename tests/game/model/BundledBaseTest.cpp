@@ -6,9 +6,12 @@
 #include "game/model/Base.h"
 #include "game/model/Building.h"
 #include "game/model/BuildingTech.h"
+#include "game/model/Item.h"
+#include "game/model/Manufacture.h"
 #include "game/model/Soldier.h"
 #include "game/model/SoldierNameGenerator.h"
 #include "game/model/ThumbnailRefresher.h"
+#include "game/shell/GameShell.h"
 #include "platform/CRuntimeRand.h"
 #include "tests/game/model/BundledCampaign.h"
 #include "tests/game/model/ModelTestSupport.h"
@@ -95,6 +98,7 @@ TEST_F(BundledBaseTest, TheFirstBaseHasItsLayoutSquadAndCraftAndLeavesMoney)
                                         "Laboratory 1,2", "Workshop 4,2"}));
     EXPECT_GT(base.livingSpace, 0);
     EXPECT_GT(base.GetRadarRange(), 0.0f);
+    EXPECT_EQ(base.manufactureEfficiency, 1.0f) << "no bundled building changes it";
     ASSERT_GE(base.airplanes.size(), 1u);
     EXPECT_LE(base.airplanes.size(), 3u);
     EXPECT_EQ(base.airplanes.front()->GetTypeName(), str("airplane.human.carrack"));
@@ -158,6 +162,76 @@ TEST_F(BundledBaseTest, TheResetTaskRedrawsItsBaseAndDoesNothingOnceTheBaseIsGon
     game.corporation.bases.clear();
     delete base;
     EXPECT_TRUE(refresher->DoTask()) << "it stays on the list and finds nothing";
+}
+
+TEST_F(BundledBaseTest, AFoundedBaseRunsAWeekOfHalfHourSteps)
+{
+    GameShell& shell = GetGameShell();
+    shell.completedBuildings.clear();
+    shell.messageBoxLists.clear();
+    shell.goToBaseMessages.clear();
+    KW50::PlatformSrand(41);
+    Base base(TPoint(100, 100), "Base.North", "Europe");
+    game.corporation.bases.push_back(&base);
+    // The command centre is still being built; the rest stands already.
+    for (const char* typeName : {"Workshop", "Storeroom", "LivingQuarters", "Infirmary"})
+    {
+        const BuildingTech* type = game.FindBuildingTech(typeName);
+        ASSERT_NE(type, nullptr) << typeName;
+        Building* building =
+            base.PlaceBuilding(*type, base.buildings.size() % 3 * 2, base.buildings.size() / 3 * 3, 0, true);
+        building->minutesLeft = 0.0f;
+        base.AddCapacities(*building);
+    }
+    base.technicians = config.startingTechnicians;
+    Soldier* wounded = base.CreateRandomSoldier();
+    wounded->recoveringHitPoints = wounded->GetResilience() - 3;
+    base.CheckWounded(nullptr, wounded);
+    base.HireScientist();
+    base.HireTechnician();
+
+    Manufacture* scattergun = nullptr;
+    for (Manufacture* definition : game.corporation.availableManufactures)
+        if (definition->name == str("weapon.scattergun"))
+            scattergun = definition;
+    ASSERT_NE(scattergun, nullptr);
+    ManufactureProject* project = base.StartProject(scattergun);
+    EXPECT_GT(project->engineers, 0);
+    project->IncreaseQuantity();
+    project->IncreaseQuantity();
+    const int32_t funds = game.corporation.funds;
+    const Item* produced = game.FindItem("weapon.scattergun");
+
+    for (int32_t step = 0; step < 7 * 48; ++step)
+        base.Update(30.0f);
+
+    EXPECT_TRUE(base.buildings.front()->IsComplete());
+    ASSERT_EQ(shell.completedBuildings.size(), 1u);
+    EXPECT_EQ(shell.completedBuildings.front().text, str("CommandCenter"));
+    EXPECT_TRUE(base.projects.empty());
+    EXPECT_EQ(base.techniciansBusy, 0);
+    EXPECT_EQ(base.GetItemCount(produced), 2);
+    EXPECT_EQ(game.corporation.funds, funds - 2 * scattergun->unitCost);
+    EXPECT_EQ(shell.goToBaseMessages.size(), 1u);
+    EXPECT_EQ(wounded->recoveringHitPoints, wounded->GetResilience());
+    EXPECT_TRUE(base.wounded.empty());
+    EXPECT_TRUE(base.transfers.empty());
+    EXPECT_EQ(base.technicians, config.startingTechnicians + 1);
+    EXPECT_EQ(base.scientists, 1);
+    ASSERT_EQ(shell.messageBoxLists.size(), 1u);
+    EXPECT_EQ(shell.messageBoxLists.front().title, FormatLocalizedText("ItemsArrived"));
+
+    // The bundled vehicle and aircraft rows stock a vehicle and a craft at the producing base.
+    for (const Manufacture* definition : game.manufactures)
+        if (definition->category == kVehicleManufactureCategory ||
+            definition->category == kAircraftManufactureCategory)
+            definition->ProduceUnit(base);
+    EXPECT_EQ(base.vehicles.size(), 1u);
+    EXPECT_EQ(base.airplanes.size(), 1u);
+    base.Empty();
+    shell.completedBuildings.clear();
+    shell.messageBoxLists.clear();
+    shell.goToBaseMessages.clear();
 }
 
 } // namespace
