@@ -48,15 +48,15 @@ IItem* CreateItemFromSave(SaveFile& file)
     std::unique_ptr<IItem> item = MakeBareItem(kind);
     if (!item)
     {
-        KW50::LogWrite(
-            KW50::str::Format("Battle items: a saved item of kind %u has no class; the save is damaged.", kind));
+        KW50::LogWrite(KW50::str::Format(
+            "Battle items: a saved item of kind %u has no class; the save is damaged.", kind));
         return nullptr;
     }
     // A record that does not load puts nothing on the ground, so the item is still only ours.
     if (!item->Load(file))
     {
-        KW50::LogWrite(
-            KW50::str::Format("Battle items: a saved item of kind %u is cut short; the save is damaged.", kind));
+        KW50::LogWrite(KW50::str::Format(
+            "Battle items: a saved item of kind %u is cut short; the save is damaged.", kind));
         return nullptr;
     }
     return item.release();

@@ -52,8 +52,8 @@ CWeapon::CWeapon(const KW50::str& weaponName)
     const tWeaponProps* record = FindWeapon(weaponName);
     if (!record)
     {
-        KW50::LogWrite(KW50::str::Format("Battle weapon: the weapons table has no weapon \"%s\".",
-                                         weaponName.CStr()));
+        KW50::LogWrite(
+            KW50::str::Format("Battle weapon: the weapons table has no weapon \"%s\".", weaponName.CStr()));
         m_unknownName = weaponName;
     }
     TakeRecord(record);

@@ -16,25 +16,18 @@ class IGameObject;
 struct tAmmoProps;
 struct tWeaponProps;
 
-// The damage a hit deals to a unit, by kind.
-struct tUnitDamage
+// The damage a hit deals to a unit, by kind: whole numbers, or reals before truncation.
+template <class tValue>
+struct tUnitDamageOf
 {
-    int32_t damage = 0;
-    int32_t stun = 0;
-    int32_t emp = 0;
-    int32_t ap = 0;
-    int32_t morale = 0;
+    tValue damage = 0;
+    tValue stun = 0;
+    tValue emp = 0;
+    tValue ap = 0;
+    tValue morale = 0;
 };
-
-// The same as reals, before truncation.
-struct tUnitDamageF
-{
-    float damage = 0.0f;
-    float stun = 0.0f;
-    float emp = 0.0f;
-    float ap = 0.0f;
-    float morale = 0.0f;
-};
+using tUnitDamage = tUnitDamageOf<int32_t>;
+using tUnitDamageF = tUnitDamageOf<float>;
 
 // A weapon as an item on the battlefield (a rifle in a hand, an alien's built-in weapon, a grenade, a
 // medical kit, a charge on the ground, a vehicle's gun): its record of the weapons table, its clip and its

@@ -43,8 +43,9 @@ void IGameObject::Attach(IGameObject& child)
 
 bool IGameObject::Detach(const IGameObject* child)
 {
-    auto found = std::find_if(children.begin(), children.end(),
-                              [child](const std::shared_ptr<IGameObject>& entry) { return entry.get() == child; });
+    auto found =
+        std::find_if(children.begin(), children.end(),
+                     [child](const std::shared_ptr<IGameObject>& entry) { return entry.get() == child; });
     if (found == children.end())
         return false;
     children.erase(found);

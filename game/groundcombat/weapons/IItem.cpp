@@ -61,8 +61,8 @@ bool IItem::CreateGroundSprite(const KW50::str& imagePath)
     CSpectre* definition = map && definitions ? definitions->Get(imagePath) : nullptr;
     if (!definition)
     {
-        KW50::LogWrite(KW50::str::Format("Battle item: no ground picture can be made of \"%s\".",
-                                         imagePath.CStr()));
+        KW50::LogWrite(
+            KW50::str::Format("Battle item: no ground picture can be made of \"%s\".", imagePath.CStr()));
         return false;
     }
     // Made off the map and registered only when the item is put on the ground, so that a held item has no
@@ -106,7 +106,8 @@ bool IItem::RemoveFromGround()
     if (!groundSprite)
         return false;
     CBattleMap* map = groundSprite->map;
-    const bool found = map && map->RemoveItemFromCell(groundSprite->tile, groundSprite->level, this) != nullptr;
+    const bool found =
+        map && map->RemoveItemFromCell(groundSprite->tile, groundSprite->level, this) != nullptr;
     if (map)
         map->RemoveSpriteFromCells(true, groundSprite);
     groundSprite->SetVisible(false);

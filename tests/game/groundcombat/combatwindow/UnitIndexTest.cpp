@@ -23,12 +23,12 @@ TEST(UnitIndexTest, ThePlayersUnitsComeFirstThenTheAIsAndAnythingElseIsNone)
     ai.units = {&d, &e};
 
     CCombatWindow& core = window;
-    const std::pair<ICombatObject*, int32_t> indices[] = {{&a, 0}, {&c, 2}, {&d, 3}, {&e, 4},
-                                                          {&stranger, -1}, {nullptr, -1}};
+    const std::pair<ICombatObject*, int32_t> indices[] = {{&a, 0}, {&c, 2},         {&d, 3},
+                                                          {&e, 4}, {&stranger, -1}, {nullptr, -1}};
     for (const auto& [unit, index] : indices)
         EXPECT_EQ(core.CCombatWindow::GetPlayerUnitIndex(unit), index);
-    for (const auto& [index, unit] : {std::pair<int32_t, ICombatObject*>{0, &a}, {2, &c}, {3, &d},
-                                      {4, &e}, {5, nullptr}, {-1, nullptr}})
+    for (const auto& [index, unit] :
+         {std::pair<int32_t, ICombatObject*>{0, &a}, {2, &c}, {3, &d}, {4, &e}, {5, nullptr}, {-1, nullptr}})
         EXPECT_EQ(core.CCombatWindow::GetUnitByIndex(index), unit) << index;
 }
 

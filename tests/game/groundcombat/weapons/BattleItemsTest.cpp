@@ -178,7 +178,8 @@ TEST_F(BattleItemsTest, ASavedPicturePathOutsideTheDataFoldersLeavesTheItemWitho
     std::vector<uint8_t> bytes = Record(item);
     item.RemoveFromGround();
     const std::vector<uint8_t> head(bytes.begin(), bytes.begin() + 59);
-    const std::vector<uint8_t> tail(bytes.begin() + 59 + 4 + std::strlen("grounditemimages/60x30.png"), bytes.end());
+    const std::vector<uint8_t> tail(bytes.begin() + 59 + 4 + std::strlen("grounditemimages/60x30.png"),
+                                    bytes.end());
     for (const char* path : {"../secret", "user:pictures/a", "/etc/passwd", "a\\b"})
     {
         SaveFile written;

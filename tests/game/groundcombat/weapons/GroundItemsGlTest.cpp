@@ -33,7 +33,8 @@ protected:
     }
     void TearDown() override
     {
-        // The map's lamps leave the window's light list as they go, so the map goes while the window is whole.
+        // The map's lamps leave the window's light list as they go, so the map goes while the window is
+        // whole.
         if (window)
             window->battleMap.reset();
         window.reset();
@@ -93,8 +94,10 @@ TEST_F(GroundItemsGlTest, AClipAndARifleDrawOnTheirTilesAndThePickedUpClipIsGone
     const std::array<int, 3> clipColour = MiddleColour(CClipItem::kGroundImage);
     const std::array<int, 3> rifleColour = MiddleColour("grounditemimages/rifle.png");
     const TVec2 on(80.0f, 60.0f);
-    auto at = [&on](int32_t dx, int32_t dy)
-    { return static_cast<size_t>((static_cast<int32_t>(on.y) + dy) * kWidth + static_cast<int32_t>(on.x) + dx); };
+    auto at = [&on](int32_t dx, int32_t dy) {
+        return static_cast<size_t>((static_cast<int32_t>(on.y) + dy) * kWidth + static_cast<int32_t>(on.x) +
+                                   dx);
+    };
     std::vector<uint32_t> frame = DrawMap(map, map.TileToScreen(0, clipTile.x, clipTile.y), on);
     EXPECT_TRUE(Near(frame.at(at(0, 0)), clipColour));
     EXPECT_FALSE(Near(frame.at(at(20, 0)), clipColour));
@@ -113,9 +116,15 @@ TEST_F(GroundItemsGlTest, EveryWeaponOfTheBundledTableHasAGroundPictureThatFitsO
     ASSERT_TRUE(OpenBarnyard());
     CWeaponManager weapons("assets/weapons_gc.xml");
     ASSERT_GT(weapons.GetCount(), 0u);
-    const char* names[] = {"weapon.pistol", "weapon.rifle", "weapon.launcher", "weapon.grenade.frag",
-                           "weapon.explosive.charge", "item.shield.riot", "weapon.grenade.flare",
-                           "weapon.blade", "weapon.medkit"};
+    const char* names[] = {"weapon.pistol",
+                           "weapon.rifle",
+                           "weapon.launcher",
+                           "weapon.grenade.frag",
+                           "weapon.explosive.charge",
+                           "item.shield.riot",
+                           "weapon.grenade.flare",
+                           "weapon.blade",
+                           "weapon.medkit"};
     for (const char* name : names)
     {
         CWeapon weapon{str(name)};
