@@ -43,6 +43,8 @@ void ImageSize(const CTileSprite& sprite, int32_t& width, int32_t& height)
 
 IItem::~IItem()
 {
+    // Only a sprite on the ground knows its map, which then still stands: the map deletes the items of its
+    // cells before its levels go.
     if (groundSprite && groundSprite->map)
         groundSprite->map->RemoveSpriteFromCells(true, groundSprite);
 }
@@ -65,12 +67,12 @@ bool IItem::CreateGroundSprite(const KW50::str& imagePath)
             KW50::str::Format("Battle item: no ground picture can be made of \"%s\".", imagePath.CStr()));
         return false;
     }
-    // Made off the map and registered only when the item is put on the ground, so that a held item has no
-    // picture in any cell.
+    // The sprite knows the map only while the item lies on the ground: a held item has no picture in any
+    // cell, and one that outlives the map keeps no pointer to it.
     groundSprite = CreateTileSprite(nullptr, nullptr, definition, kGroundSpriteKind,
                                     map->maxBaseLayer + kGroundLayerAboveBase, 0, KW50::TPoint(0, 0), true);
-    groundSprite->map = map;
-    groundSprite->SetVisible(false);
+    groundSprite->seen = 0;
+    groundSprite->KW50::TSprite::SetVisible(false);
 
     int32_t width = 0;
     int32_t height = 0;
@@ -83,8 +85,8 @@ bool IItem::CreateGroundSprite(const KW50::str& imagePath)
         groundSprite->spec.transform.row[0] = groundSprite->spec.transform.row[0] * scale;
         groundSprite->spec.transform.row[1] = groundSprite->spec.transform.row[1] * scale;
     }
+    // Applied to the draw position when the sprite is put on its tile.
     groundSprite->drawOffset.y = static_cast<int32_t>(static_cast<float>(height) * scale * 0.5f);
-    groundSprite->SetTilePosition(groundSprite->level, groundSprite->tile.x, groundSprite->tile.y);
     return true;
 }
 
@@ -95,6 +97,7 @@ bool IItem::PlaceOnGround(int32_t level, const KW50::TPoint& tile)
         return false;
     if (!groundSprite)
         return true;
+    groundSprite->map = map;
     groundSprite->MoveToTile(level, tile);
     groundSprite->SetVisible(map->GetCell(level, tile.y, tile.x).flags[kPlayerVisibleFlag] != 0);
     groundSprite->SetBrightness(map->GetCellBrightness(level, tile.y, tile.x));
@@ -111,6 +114,7 @@ bool IItem::RemoveFromGround()
     if (map)
         map->RemoveSpriteFromCells(true, groundSprite);
     groundSprite->SetVisible(false);
+    groundSprite->map = nullptr;
     if (kind == kKindExplosive)
     {
         if (CCombatWindow* window = CCombatWindow::GetInstance())

@@ -38,11 +38,16 @@ TEST_F(BattleItemsTest, AGroundPictureLargerThanATileIsScaledByTheSideThatDecide
         EXPECT_FLOAT_EQ(sprite.spec.transform.row[0].x, c.scale) << c.image;
         EXPECT_FLOAT_EQ(sprite.spec.transform.row[1].y, c.scale) << c.image;
         EXPECT_EQ(sprite.drawOffset.y, c.offset) << c.image;
-        EXPECT_FLOAT_EQ(sprite.spec.transform.row[2].y, sprite.screenPos.y + static_cast<float>(c.offset));
         EXPECT_EQ(sprite.kind, IItem::kGroundSpriteKind);
         EXPECT_EQ(sprite.GetDepth(), Map().maxBaseLayer + IItem::kGroundLayerAboveBase);
         EXPECT_FALSE(sprite.IsVisible()) << "a new item's picture is hidden";
         EXPECT_TRUE(Map().GetCell(0, 0, 0).sprites.empty()) << "an item not on the ground is in no cell";
+
+        ASSERT_TRUE(item.PlaceOnGround(0, TPoint(4, 3)));
+        EXPECT_FLOAT_EQ(sprite.spec.transform.row[2].y,
+                        Map().TileToScreen(0, 4, 3).y + static_cast<float>(c.offset));
+        EXPECT_FLOAT_EQ(sprite.spec.transform.row[2].x, Map().TileToScreen(0, 4, 3).x);
+        EXPECT_TRUE(item.RemoveFromGround());
     }
 }
 
@@ -151,6 +156,13 @@ TEST_F(BattleItemsTest, AnItemIsPlacedOnceMovedBetweenCellsAndTakenUpAgain)
 
     COtherItem bare;
     EXPECT_FALSE(bare.RemoveFromGround()) << "no picture, nothing to remove";
+
+    // An item taken up keeps nothing of the map and outlives it.
+    COtherItem held("grounditemimages/60x30.png", "Items.Test");
+    ASSERT_TRUE(held.PlaceOnGround(0, TPoint(1, 1)));
+    ASSERT_TRUE(held.RemoveFromGround());
+    window->battleMap.reset();
+    EXPECT_EQ(held.groundSprite->map, nullptr);
 }
 
 TEST_F(BattleItemsTest, TheGroundRefusesABuiltInWeaponAndTakingUpAChargeDisarmsIt)
