@@ -5,8 +5,7 @@
 #include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/weapons/CWeaponManager.h"
 #include "game/groundcombat/weapons/IItem.h"
-#include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
-#include "tests/game/groundcombat/map/TileDataFixture.h"
+#include "tests/game/groundcombat/map/BattleMapFixture.h"
 
 #include <cstdio>
 #include <memory>
@@ -39,33 +38,26 @@ inline constexpr char kItemTestWeapons[] = R"(<Weapons>
   </Weapon>
 </Weapons>)";
 
-// The tile-data world with a combat window whose battle map has one level of 12 x 10 tiles, the item
-// test weapons, and pictures whose size is their name ("grounditemimages/100x50.png" is 100 x 50 pixels;
-// any other picture is 40 x 30).
-class BattleItemsTest : public TileDataTest
+// The battle-map world whose map is the combat window's, with the item test weapons and pictures whose
+// size is their name ("grounditemimages/100x50.png" is 100 x 50 pixels; any other picture is 40 x 30).
+class BattleItemsTest : public BattleMapTest
 {
 protected:
-    static constexpr int32_t kMapWidth = 12;
-    static constexpr int32_t kMapHeight = 10;
-
     void SetUp() override
     {
-        TileDataTest::SetUp();
+        BattleMapTest::SetUp();
         KW50::GetAssetManager()->SetFactory("png", &MakeSizedPicture);
         for (const char* picture : {"grounditemimages/100x50.png", "grounditemimages/20x50.png",
                                     "grounditemimages/60x30.png", "grounditemimages/assaultrifle_ammo.png"})
             Write(picture, "picture");
         Write("weapons_gc.xml", kItemTestWeapons);
         weapons = std::make_unique<CWeaponManager>("assets/weapons_gc.xml");
-        window = std::make_unique<RecordingGroundCombatWindow>();
-        window->battleMap = std::make_unique<CBattleMap>(kMapWidth, kMapHeight, window.get());
-        window->battleMap->AddLevel();
+        window->battleMap = std::move(map);
     }
     void TearDown() override
     {
-        window.reset();
         weapons.reset();
-        TileDataTest::TearDown();
+        BattleMapTest::TearDown();
     }
 
     CBattleMap& Map() { return *window->battleMap; }
@@ -88,7 +80,6 @@ protected:
     }
 
     std::unique_ptr<CWeaponManager> weapons;
-    std::unique_ptr<RecordingGroundCombatWindow> window;
 
 private:
     static std::shared_ptr<KW50::TAsset> MakeSizedPicture(const KW50::str& name)
