@@ -160,6 +160,12 @@ TEST_F(ObjectTreeTest, ChildrenKeepTheirCreationOrderWithTheNewestLast)
     events.clear();
     Root().Update(0.0f);
     EXPECT_EQ(Steps(), (tEvents{"step B", "step C", "step D", "step A"}));
+
+    // Releasing all children goes from the last to the first.
+    events.clear();
+    Root().ReleaseChildren();
+    EXPECT_EQ(events, (tEvents{"gone A", "gone D", "gone C", "gone B"}));
+    EXPECT_TRUE(Root().children.empty());
 }
 
 TEST_F(ObjectTreeTest, AnInactiveRootStopsEveryObjectWithoutRemovingAny)
