@@ -5,21 +5,80 @@
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/map/CVisionGrid.h"
+#include "game/groundcombat/units/CPlayerControl.h"
 #include "game/groundcombat/units/ICombatObject.h"
+#include "game/groundcombat/weapons/CRootGameObject.h"
+#include "game/groundcombat/weapons/IItem.h"
 
+#include <algorithm>
 #include <array>
 
 namespace Skarvelans
 {
 
-CCombatWindow::CCombatWindow()
+CCombatWindow::CCombatWindow() : objectTree(std::make_unique<CRootGameObject>())
 {
     if (KW50::TPlatform* platform = KW50::TPlatform::Get())
         m_random.Seed(platform->Rand());
     CombatWindowInterface::SetInstance(this);
 }
 
-CCombatWindow::~CCombatWindow() = default;
+CCombatWindow::~CCombatWindow()
+{
+    // Battlefield objects may still reach the map while they go.
+    objectTree.reset();
+}
+
+int32_t CCombatWindow::GetPlayerUnitIndex(const ICombatObject* unit)
+{
+    if (!unit)
+        return -1;
+    const CPlayerControl* player = CPlayerControl::GetInstance();
+    const size_t playerCount = player ? player->units.size() : 0;
+    if (player)
+    {
+        auto found = std::find(player->units.begin(), player->units.end(), unit);
+        if (found != player->units.end())
+            return static_cast<int32_t>(found - player->units.begin());
+    }
+    if (const CAIControl* ai = CAIControl::GetInstance())
+    {
+        auto found = std::find(ai->units.begin(), ai->units.end(), unit);
+        if (found != ai->units.end())
+            return static_cast<int32_t>(playerCount + static_cast<size_t>(found - ai->units.begin()));
+    }
+    return -1;
+}
+
+ICombatObject* CCombatWindow::GetUnitByIndex(int32_t index)
+{
+    if (index < 0)
+        return nullptr;
+    auto position = static_cast<size_t>(index);
+    if (const CPlayerControl* player = CPlayerControl::GetInstance())
+    {
+        if (position < player->units.size())
+            return player->units[position];
+        position -= player->units.size();
+    }
+    const CAIControl* ai = CAIControl::GetInstance();
+    return ai && position < ai->units.size() ? ai->units[position] : nullptr;
+}
+
+void CCombatWindow::AddArmedExplosive(IItem* item)
+{
+    if (!item || item->kind != IItem::kKindExplosive || item->GetTimer() <= 0)
+        return;
+    if (std::find(armedExplosives.begin(), armedExplosives.end(), item) == armedExplosives.end())
+        armedExplosives.push_back(item);
+}
+
+void CCombatWindow::RemoveArmedExplosive(IItem* item)
+{
+    auto found = std::find(armedExplosives.begin(), armedExplosives.end(), item);
+    if (found != armedExplosives.end())
+        armedExplosives.erase(found);
+}
 
 bool CCombatWindow::IsSubCellKnown(const ICombatObject* unit, int32_t level, int32_t row, int32_t column)
 {

@@ -35,6 +35,7 @@ class ICombatObject;
 class IGameObject;
 class IItem;
 class COtherItem;
+class CRootGameObject;
 struct tBlockingObject;
 struct tSubTileBlock;
 
@@ -118,9 +119,11 @@ public:
 
     // --- Units ---
     virtual std::vector<ICombatObject*> GetAllUnits() = 0;
-    // A unit's index over the player's units followed by the AI's (-1 for null or none), and back.
-    virtual int32_t GetPlayerUnitIndex(const ICombatObject* unit) = 0;
-    virtual ICombatObject* GetUnitByIndex(int32_t index) = 0;
+    // The index by which saved records name a unit: its place in the player's roster, else the number of
+    // player units plus its place in the AI's roster; -1 for null or a unit in neither.
+    virtual int32_t GetPlayerUnitIndex(const ICombatObject* unit);
+    // The unit of such an index; null for a negative index or one past both rosters.
+    virtual ICombatObject* GetUnitByIndex(int32_t index);
     virtual ICombatObject* GetDownedUnitAt(int32_t level, const KW50::TPoint& tile) = 0;
     virtual ICombatObject* FindUnitAnchoredAt(int32_t level, const KW50::TPoint& tile) = 0;
     // Counts the units of every side again (after the map of a saved battle is read).
@@ -145,8 +148,10 @@ public:
     virtual void QueueSound(int32_t kind, const KW50::str& cueName, int32_t value) = 0;
     virtual IItem* CreateBattleItem(Equipable* definition) = 0;
     virtual COtherItem* DestroyGroundItem(IItem* item) = 0;
-    virtual void AddArmedExplosive(IItem* item) = 0;
-    virtual void RemoveArmedExplosive(IItem* item) = 0;
+    // Lists a charge armed on the ground (kind 5 with a timer above 0, once); other items are passed over.
+    virtual void AddArmedExplosive(IItem* item);
+    // Takes the item off the armed list; nothing when it is not there.
+    virtual void RemoveArmedExplosive(IItem* item);
     virtual void DetonateCarriedItem(ICharacter* character, const KW50::str& itemName) = 0;
     virtual void CheckFinalMissionBarrier() = 0;
     virtual void ClearReserve() = 0;
@@ -181,6 +186,12 @@ public:
     uint8_t frozen = 0;
     // The player's side ended the battle by leaving the battlefield.
     uint8_t endedByPlayer = 0;
+    // Charges armed on the ground, in the order armed; they go off when their turn comes.
+    std::vector<IItem*> armedExplosives;
+    // Set when a unit's equipment or shown ammunition changed; the HUD rebuilds its unit panel and clears it.
+    uint8_t hudNeedsRefresh = 0;
+    // The root of the battlefield objects, made with the window; released before the map goes.
+    std::unique_ptr<CRootGameObject> objectTree;
 
 private:
     KW50::TMersenneTwister m_random;

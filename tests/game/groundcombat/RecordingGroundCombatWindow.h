@@ -191,8 +191,17 @@ public:
         Record("DestroyGroundItem", Ptr(item));
         return nullptr;
     }
-    void AddArmedExplosive(IItem* item) override { Record("AddArmedExplosive", Ptr(item)); }
-    void RemoveArmedExplosive(IItem* item) override { Record("RemoveArmedExplosive", Ptr(item)); }
+    // Recorded, then kept in the window's armed list as the window keeps it.
+    void AddArmedExplosive(IItem* item) override
+    {
+        Record("AddArmedExplosive", Ptr(item));
+        CCombatWindow::AddArmedExplosive(item);
+    }
+    void RemoveArmedExplosive(IItem* item) override
+    {
+        Record("RemoveArmedExplosive", Ptr(item));
+        CCombatWindow::RemoveArmedExplosive(item);
+    }
     void DetonateCarriedItem(ICharacter* character, const KW50::str& itemName) override
     {
         Record("DetonateCarriedItem", Ptr(character), std::string(itemName.CStr()));

@@ -16,9 +16,7 @@
 #include "game/groundcombat/map/LevelWalks.h"
 #include "game/groundcombat/map/LightFunctors.h"
 #include "game/groundcombat/map/TilesetAtlas.h"
-#include "tests/engine/ui/WindowTestFixture.h"
-#include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
-#include "tests/support/RepositoryPath.h"
+#include "tests/game/groundcombat/map/ShippedBarnyardFixture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -38,34 +36,12 @@ namespace
 
 using KW50::str;
 
-constexpr int32_t kWidth = 160;
-constexpr int32_t kHeight = 120;
-constexpr char kMapName[] = "farm/barnyard";
 constexpr char kLoosePicture[] = "tiles/farm/haybale.png";
 
-// The bundled farm tile set and barnyard map, loaded by the engine over an offscreen OpenGL window.
-class ShippedFarmTilesGlTest : public KW50::EngineWindowTest
+// The barnyard's own checks: the layer names its map file uses.
+class ShippedFarmTilesGlTest : public ShippedBarnyardGlTest
 {
 protected:
-    void SetUp() override
-    {
-        StartEngine(kWidth, kHeight, false);
-        // The file table over the repository's own assets folder; its paths are relative to the root.
-        m_repository.emplace(RepositoryPath("").string());
-        KW50::ClearFileTable();
-        KW50::InitFileTable();
-        spectres = std::make_unique<CSpectreContainer>();
-        tileMaps = std::make_unique<CTileMapContainer>();
-    }
-    void TearDown() override
-    {
-        GetTilesetAtlasCache().clear();
-        tileMaps.reset();
-        spectres.reset();
-        KW50::EngineWindowTest::TearDown();
-        m_repository.reset();
-    }
-
     // Every layer attribute value of the map file, as written.
     static std::set<std::string> LayerNames()
     {
@@ -84,63 +60,6 @@ protected:
                             names.insert(a->Value());
         return names;
     }
-
-    std::unique_ptr<CSpectreContainer> spectres;
-    std::unique_ptr<CTileMapContainer> tileMaps;
-
-    // Places the objects of the tile map on the battle map, cell by cell, as map assembly does.
-    void PlaceTileMap(CBattleMap& map, const CTileMap& tiles)
-    {
-        for (size_t level = 0; level < tiles.levels.size(); ++level)
-            for (size_t y = 0; y < tiles.levels[level].size(); ++y)
-                for (size_t x = 0; x < tiles.levels[level][y].size(); ++x)
-                    for (const auto& [layer, definitions] : tiles.levels[level][y][x].layers)
-                        for (const CSpectre* definition : definitions)
-                            map.PlaceSprite(true, true,
-                                            CreateTileSprite(
-                                                nullptr, nullptr, spectres->Get(definition->GetFileName()),
-                                                CTileSprite::kKindMapTile, layer, static_cast<int32_t>(level),
-                                                {static_cast<int32_t>(x), static_cast<int32_t>(y)}, true));
-    }
-
-    // The barnyard placed on a battle map of the window, with the atlas pages loaded; null when the map
-    // cannot be read.
-    std::unique_ptr<CBattleMap> PlaceBarnyard(RecordingGroundCombatWindow& window)
-    {
-        LoadTilesetAtlas("");
-        for (const std::shared_ptr<KW50::TTexture>& page : GetTilesetAtlasCache().front().pages)
-            page->LoadNow();
-        const CTileMap* tiles = tileMaps->Get(kMapName);
-        if (!tiles)
-            return nullptr;
-        auto map = std::make_unique<CBattleMap>(tiles->width, tiles->height, &window);
-        PlaceTileMap(*map, *tiles);
-        return map;
-    }
-
-    // Draws the map with the map point `at` put on the screen point `on`, and reads the frame back.
-    static std::vector<uint32_t> DrawMap(CBattleMap& map, const KW50::TVec2& at, const KW50::TVec2& on)
-    {
-        const KW50::TVec2 offset(on.x - at.x, on.y - at.y);
-        const KW50::TRect view(static_cast<int32_t>(-offset.x), static_cast<int32_t>(-offset.y),
-                               static_cast<int32_t>(-offset.x) + kWidth,
-                               static_cast<int32_t>(-offset.y) + kHeight);
-        KW50::TRenderer* renderer = KW50::TRenderer::GetInstance();
-        std::vector<uint32_t> frame;
-        EXPECT_TRUE(renderer->BeginDraw());
-        renderer->PushClipRect(KW50::TRect(0, 0, kWidth, kHeight));
-        renderer->Begin2d();
-        renderer->FillRect(KW50::TRect(0, 0, kWidth, kHeight), KW50::TColor(0.0f, 0.0f, 0.0f, 1.0f));
-        map.Draw(KW50::TDrawSpec(offset, 1.0f, 1.0f, 0), view);
-        renderer->End2d();
-        renderer->PopClipRect();
-        EXPECT_TRUE(KW50::TRenderer::GetDevice()->ReadPixels(KW50::TRect(0, 0, kWidth, kHeight), frame));
-        renderer->EndDraw(true);
-        return frame;
-    }
-
-private:
-    std::optional<ScopedCurrentFolder> m_repository;
 };
 
 TEST_F(ShippedFarmTilesGlTest, TheBarnyardFindsEveryDefinitionAndEveryPicture)

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "engine/foundation/TPoint.h"
+#include "game/groundcombat/weapons/IHitExplodedInfo.h"
+#include "game/groundcombat/weapons/IItem.h"
+
+#include <climits>
+#include <memory>
+#include <vector>
+
+namespace Skarvelans
+{
+
+class CHitExplHelper;
+class IGameObject;
+struct tAmmoProps;
+struct tWeaponProps;
+
+// The damage a hit deals to a unit, by kind: whole numbers, or reals before truncation.
+template <class tValue>
+struct tUnitDamageOf
+{
+    tValue damage = 0;
+    tValue stun = 0;
+    tValue emp = 0;
+    tValue ap = 0;
+    tValue morale = 0;
+};
+using tUnitDamage = tUnitDamageOf<int32_t>;
+using tUnitDamageF = tUnitDamageOf<float>;
+
+// A weapon as an item on the battlefield (a rifle in a hand, an alien's built-in weapon, a grenade, a
+// medical kit, a charge on the ground, a vehicle's gun): its record of the weapons table, its clip and its
+// loaded ammunition, the damage it deals at a distance, and the description of its hits. A weapon whose
+// name the table does not know keeps the name (it saves back unchanged) but has no record: the operations
+// that need the record answer nothing (0, empty, false) for it.
+class CWeapon : public IItem, public IHitExplodedInfo
+{
+public:
+    // The ability that makes a target count the stun damage of a hit when it is the larger.
+    static constexpr const char* kRoboticAbility = "Robotic";
+
+    // The weapon of the name in the weapons table, with a full clip; kind 5 for a charge, else 2.
+    explicit CWeapon(const KW50::str& weaponName);
+    // The weapon of the record (vehicle weapons among them), with a full clip.
+    explicit CWeapon(const tWeaponProps* record);
+    // The empty weapon of the kind that a saved record is read into.
+    explicit CWeapon(int32_t itemKind);
+    ~CWeapon() override;
+
+    // Refuses a weapon built into its carrier.
+    bool PlaceOnGround(int32_t level, const KW50::TPoint& tile) override;
+    // The item record, then the weapon's name, the rounds left and the ammunition index.
+    void Save(SaveFile& file) const override;
+    // Reads the record, finds the weapon by name in the weapons table (and its ground picture), then puts
+    // the weapon on the ground at its saved place.
+    bool Load(SaveFile& file) override;
+
+    // --- Clip and ammunition ---
+    // Stores the count raised to 0 and lowered to the clip size, and marks the HUD for refresh.
+    void SetAmmoCount(int32_t count);
+    // Takes one round; an AI unit's weapon of infinite alien ammunition takes none. False with an empty clip.
+    bool UseRound(const ICombatObject* unit);
+    // Loads the ammunition of the index; an index outside the record's list is ignored.
+    void SetAmmoIndex(int32_t index);
+    // Loads the first ammunition of the name, or the first of all when none has it.
+    void SelectAmmoByName(const KW50::str& ammoName);
+    // The record's name, or the name of a weapon the table does not know.
+    KW50::str GetName() const;
+    KW50::str GetAmmoName() const;
+    int32_t GetPelletCount() const;
+    float GetImpactRadius() const;
+    int32_t GetFireChance() const;
+    int32_t GetSmokeChance() const;
+    KW50::str GetImpactSound() const;
+    KW50::str GetGasType() const;
+    KW50::str GetSingleShotSound() const;
+    KW50::str GetBurstSound() const;
+    KW50::str GetGroundImage() const;
+
+    // --- Damage at a distance ---
+    // The loaded ammunition's damage scaled down beyond range (unless the weapon keeps it), truncated.
+    int32_t GetDamageAgainst(const ICombatObject* shooter, const KW50::TPoint& targetTile) const;
+    // The same as a real; incendiary damage takes the configuration's bonus factor.
+    float GetDamageAgainstF(const ICombatObject* shooter, const KW50::TPoint& targetTile) const;
+    // Every kind of damage of a hit on the target: scaled by range, by the difficulty's factor for an alien
+    // shooter and by the race bonus of a non-human character target.
+    tUnitDamage ComputeDamages(const ICombatObject* shooter, const KW50::TPoint& targetTile,
+                               const ICombatObject* target) const;
+    tUnitDamageF ComputeDamagesF(const ICombatObject* shooter, const KW50::TPoint& targetTile,
+                                 const ICombatObject* target) const;
+    // The damage a shot is expected to deal: without a target the damage against the tile; a robotic
+    // character counts the stun damage when it is the larger.
+    int32_t GetExpectedDamage(const ICombatObject* target, const ICombatObject* shooter,
+                              const KW50::TPoint& targetTile) const;
+
+    // --- The description of its hits, from the record and the loaded ammunition ---
+    int32_t GetRange() const override;
+    void GetOrigin(KW50::TPoint& origin) const override;
+    int32_t GetMitigation() const override;
+    int32_t GetDamageType() const override;
+    int32_t GetDamage() const override;
+    int32_t GetStunDamage() const override;
+    int32_t GetEmpDamage() const override;
+    int32_t GetApDamage() const override;
+    int32_t GetMoraleDamage() const override;
+    KW50::str GetImpactSpectre() const override;
+    bool IsOverdamage() const override;
+    bool DontDetonateExplosives() const override;
+    bool IsDamageScalingDisabled() const override;
+
+    // The record of the name; null when the table does not know it.
+    const tWeaponProps* props = nullptr;
+    int32_t ammoCount = 0;
+    // The shooter's tile at the last shot: the origin of its hits.
+    KW50::TPoint firedFromTile;
+    // The projectiles of the last shot not yet released.
+    std::vector<std::shared_ptr<IGameObject>> lastShotProjectiles;
+    bool lastShotBurst = false;
+    // Index into the record's ammunition list.
+    int32_t ammoIndex = 0;
+    // Scratch values of the last cost of a planned attack.
+    int32_t plannedHealAmount = INT_MAX;
+    int32_t plannedMoveAP = INT_MAX;
+    int32_t plannedTurnAP = 0;
+    // The cell that stopped the last sight trace; level -1 when none did.
+    int32_t traceBlockLevel = -1;
+    int32_t traceBlockX = 0;
+    int32_t traceBlockY = 0;
+
+private:
+    void TakeRecord(const tWeaponProps* record);
+    // The loaded ammunition; null without a record or with an index the record does not have.
+    const tAmmoProps* LoadedAmmo() const;
+    // The description of a hit by the record and the loaded ammunition (all zero without them).
+    CHitExplHelper Hit() const;
+    // The factor of damage at the target's distance.
+    float RangeFactor(const ICombatObject* shooter, const KW50::TPoint& targetTile) const;
+    // The factor of the shooter's side and the target's race.
+    float UnitFactor(const ICombatObject* shooter, const ICombatObject* target) const;
+    static void MarkHudForRefresh();
+
+    // The name of a weapon without a record, kept for its save.
+    KW50::str m_unknownName;
+};
+
+} // namespace Skarvelans
