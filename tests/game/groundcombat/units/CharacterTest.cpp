@@ -3,6 +3,7 @@
 #include "game/campaign/GameConfig.h"
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/units/CMoraleManager.h"
+#include "game/groundcombat/weapons/IHitExplodedInfo.h"
 #include "game/groundcombat/weapons/MissionLog.h"
 #include "game/groundcombat/weapons/tWeaponProps.h"
 #include "tests/game/groundcombat/units/UnitBaseFixture.h"
@@ -36,7 +37,7 @@ protected:
         weapon.singleShotSets = {{10, 80}};
         weapon.ammos.resize(1);
         target.combatWindow = &window;
-        target.hitPoints = target.maxHitPoints = 100;
+        target.hitPoints = target.maxHitPoints = target.stunPoints = 100;
         target.floatingTexts.clear();
         target.state = ICombatObject::kStateIdle;
         attacker.combatWindow = &window;
@@ -313,6 +314,79 @@ TEST_F(CharacterTest, HandsAnswerOnlyWeaponsAndArmourGivesTheResistances)
     target.SetArmour(nullptr, false);
     EXPECT_EQ(target.isHeavy, 0);
     EXPECT_EQ(target.GetResistance(kDamageKinetic), 0);
+}
+
+// An explosion's info with an origin, damage type and mitigation.
+class TestExplosion : public IHitExplodedInfo
+{
+public:
+    int32_t GetRange() const override { return 1; }
+    void GetOrigin(KW50::TPoint& out) const override { out = origin; }
+    int32_t GetMitigation() const override { return 0; }
+    int32_t GetDamageType() const override { return kDamageKinetic; }
+    int32_t GetDamage() const override { return 0; }
+    int32_t GetStunDamage() const override { return 0; }
+    int32_t GetEmpDamage() const override { return 0; }
+    int32_t GetApDamage() const override { return 0; }
+    int32_t GetMoraleDamage() const override { return 0; }
+    KW50::str GetImpactSpectre() const override { return KW50::str(); }
+    bool IsOverdamage() const override { return overdamage; }
+    bool DontDetonateExplosives() const override { return false; }
+    bool IsDamageScalingDisabled() const override { return false; }
+
+    KW50::TPoint origin;
+    bool overdamage = false;
+};
+
+TEST_F(CharacterTest, AnExplosionFromAheadIsPartlyTakenByTheShieldAndDrainsNoActionPoints)
+{
+    tWeaponProps shield;
+    shield.bulletType = kBulletTypeShield;
+    shield.clipSize = 100;
+    target.handProps[0] = &shield;
+    target.handAmmo[0] = 100;
+    target.facing = 3;
+    target.ap = 30;
+    TestExplosion blast;
+    blast.origin = {8, 5};
+    target.OnExplosionHit(&attacker, blast, 50, 10);
+    // The shield takes 60 % of the blast from straight ahead.
+    EXPECT_EQ(target.handAmmo[0], 70);
+    EXPECT_EQ(target.hitPoints, 80);
+    EXPECT_EQ(target.stunPoints, 90);
+    EXPECT_EQ(target.ap, 30);
+    EXPECT_EQ(target.facing, 3);
+    EXPECT_TRUE(window.missionLog->GetEntries().empty());
+}
+
+TEST_F(CharacterTest, FireAndSurroundingsHurtLessTheResistanceAndNeverADownedCharacter)
+{
+    CArmour armour("suit");
+    armour.resistance = {0, 0, 4, 12};
+    target.SetArmour(&armour, false);
+    target.TakeFireDamage();
+    EXPECT_EQ(target.hitPoints, 82);
+    target.TakeEnvironmentDamage(kDamageChemical, kDamageIncendiary, 10, 20);
+    EXPECT_EQ(target.hitPoints, 76);
+    EXPECT_EQ(target.calls.back(), "TakeStunDamage(8)");
+    target.state = ICombatObject::kStateDown;
+    target.TakeFireDamage();
+    EXPECT_EQ(target.hitPoints, 76);
+}
+
+TEST_F(CharacterTest, AHitReactionPlaysWhenThereIsOneAndTheInjurySoundAlways)
+{
+    target.OnDirectDamage(nullptr, kDamageKinetic, 5, 0, 0);
+    EXPECT_EQ(target.calls,
+              (std::vector<std::string>{"PlayCharacterAnimation(injured_ENY, 5)", "RemoveHoverGlow()",
+                                        "PlayInjurySound()", "ChangeMorale(0)"}));
+    EXPECT_EQ(target.state, ICharacter::kStateHitReaction);
+    EXPECT_EQ(target.returnState, ICombatObject::kStateIdle);
+
+    TestCharacter walker(ICombatObject::kSidePlayer, 0, 0);
+    walker.path.resize(1);
+    walker.PlayHitReaction();
+    EXPECT_EQ(walker.calls, (std::vector<std::string>{"PlayInjurySound()"}));
 }
 
 } // namespace
