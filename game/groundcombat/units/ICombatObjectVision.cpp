@@ -8,6 +8,7 @@
 #include "game/groundcombat/map/CVisionGrid.h"
 #include "game/groundcombat/map/LevelWalks.h"
 #include "game/groundcombat/map/SubTileBlock.h"
+#include "game/groundcombat/units/CArmourBase.h"
 #include "game/groundcombat/units/CPlayerControl.h"
 #include "game/groundcombat/units/ICombatObject.h"
 
@@ -123,6 +124,19 @@ void RevealObject(const tVisionPass& pass, tBlockingObject& object)
         seen.SetBrightness(pass.map->GetFogMax());
 }
 
+bool AnySubTileStamped(const CVisionGrid& grid, uint32_t level, int32_t x, int32_t y)
+{
+    for (int32_t j = 0; j < kVisionSub; ++j)
+    {
+        for (int32_t i = 0; i < kVisionSub; ++i)
+        {
+            if (grid.IsVisible(level, kVisionSub * x + i, kVisionSub * y + j))
+                return true;
+        }
+    }
+    return false;
+}
+
 void SweepLevel(const tVisionPass& pass, int32_t scanned)
 {
     pass.window->ComputeAllRoundView(pass.tile, pass.reach, scanned, pass.angle, pass.cone, pass.level,
@@ -145,10 +159,15 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
         {
             if (pass.dark && !pass.map->GetCell(scanned, w, c).lit)
                 continue;
+            const bool anyStamped = AnySubTileStamped(*pass.grid, onLevel, c, w);
+            if (!anyStamped && !pass.maintainMasks)
+                continue;
+            // A tile that no sight reached only clears its mask bits: its objects need no test.
             ResetSubTileBlock(records.data());
             const bool hasObjects =
-                player ? pass.window->TestTileBlockingPath(c, w, scanned, records.data(), objects)
-                       : pass.window->TestTileBlocking(c, w, scanned, records.data(), false);
+                anyStamped &&
+                (player ? pass.window->TestTileBlockingPath(c, w, scanned, records.data(), objects)
+                        : pass.window->TestTileBlocking(c, w, scanned, records.data(), false));
             bool openStamped = false;
             for (int32_t j = 0; j < kVisionSub; ++j)
             {
