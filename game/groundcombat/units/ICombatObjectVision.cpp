@@ -4,6 +4,7 @@
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CInteriorArea.h"
+#include "game/groundcombat/map/CSpectre.h"
 #include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/map/CVisionGrid.h"
 #include "game/groundcombat/map/LevelWalks.h"
@@ -29,6 +30,8 @@ constexpr int32_t kHeightBonusMax = 10;
 constexpr float kVisionRoundHalf = 0.5f;
 constexpr double kHalfCircleDegrees = 180.0;
 constexpr double kCircleDegrees = 360.0;
+// Objects drawn this many layers above the base layers or more stand over the units.
+constexpr int32_t kTallObjectLayersAboveBase = 3;
 
 // The flags a vision side writes: its first visibility flag in the map cells and the vision grid, and how
 // many follow it.
@@ -70,6 +73,7 @@ struct tVisionPass
     bool dark;
     bool maintainMasks;
     bool setBrightness;
+    bool collectTallObjects;
 };
 
 void SetMapCellFlags(CBattleMap& map, int32_t visionSide, int32_t level, int32_t x, int32_t y)
@@ -106,13 +110,10 @@ void SetMaskBit(std::vector<std::vector<bool>>& masks, int32_t level, size_t pos
         mask[position] = value;
 }
 
-// The player's side reveals a tile object that came into view once per pass.
-void RevealObject(const tVisionPass& pass, tBlockingObject& object)
+// The player's side reveals a tile object that came into view: seen, shown when its layer and cell allow,
+// in its present state and, by day, at the light of the time of day.
+void RevealSprite(const tVisionPass& pass, CTileSprite& seen)
 {
-    if (!object.pending || !object.sprite)
-        return;
-    object.pending = 0;
-    CTileSprite& seen = *object.sprite;
     seen.seen = 1;
     if (seen.GetDepth() <= pass.map->maxBaseLayer)
         seen.SetVisible(true);
@@ -122,6 +123,46 @@ void RevealObject(const tVisionPass& pass, tBlockingObject& object)
     seen.ApplySeenState();
     if (pass.setBrightness)
         seen.SetBrightness(pass.map->GetFogMax());
+}
+
+// Whether an object stands tall over several tiles: drawn well above the base layers, larger than a tile.
+bool IsTallObject(const CBattleMap& map, const CTileSprite& sprite)
+{
+    return sprite.GetDepth() >= map.maxBaseLayer + kTallObjectLayersAboveBase && sprite.definition &&
+           (sprite.definition->GetWidth() > 1 || sprite.definition->GetHeight() > 1);
+}
+
+// Reveals an object met in this pass once; a tall one is collected for its footprint.
+void RevealObject(const tVisionPass& pass, tBlockingObject& object, std::vector<CTileSprite*>& tall)
+{
+    if (!object.pending || !object.sprite)
+        return;
+    object.pending = 0;
+    RevealSprite(pass, *object.sprite);
+    if (pass.collectTallObjects && IsTallObject(*pass.map, *object.sprite) &&
+        std::find(tall.begin(), tall.end(), object.sprite) == tall.end())
+        tall.push_back(object.sprite);
+}
+
+// A tall object seen anywhere shows the tile objects of every cell of its footprint.
+void RevealFootprint(const tVisionPass& pass, const CTileSprite& tall)
+{
+    const int32_t width = tall.definition->GetWidth();
+    const int32_t height = tall.definition->GetHeight();
+    for (int32_t y = std::max(tall.tile.y, 0); y <= std::min(tall.tile.y + height - 1, pass.map->height - 1);
+         ++y)
+    {
+        for (int32_t x = tall.tile.x; x > tall.tile.x - width && x >= 0; --x)
+        {
+            if (!pass.map->IsInside(tall.level, x, y))
+                continue;
+            for (const TTileSpriteHandle& sprite : pass.map->GetCell(tall.level, y, x).sprites)
+            {
+                if (sprite->kind == CTileSprite::kKindMapTile)
+                    RevealSprite(pass, *sprite);
+            }
+        }
+    }
 }
 
 bool AnySubTileStamped(const CVisionGrid& grid, uint32_t level, int32_t x, int32_t y)
@@ -150,6 +191,7 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
     const bool player = pass.visionSide == ICombatObject::kVisionPlayer;
     std::array<tSubTileBlock, tSubTileBlock::kPerTile> records;
     std::vector<tBlockingObject> objects;
+    std::vector<CTileSprite*> tall;
     std::vector<KW50::TPoint>& visible = pass.unit->visibleTiles[scanned];
     std::vector<KW50::TPoint>& spotted = pass.unit->spottedTiles[scanned];
     const auto onLevel = static_cast<uint32_t>(scanned);
@@ -193,7 +235,7 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
                     for (int32_t blocker : record.blockers)
                     {
                         if (blocker >= 0 && static_cast<size_t>(blocker) < objects.size())
-                            RevealObject(pass, objects[static_cast<size_t>(blocker)]);
+                            RevealObject(pass, objects[static_cast<size_t>(blocker)], tall);
                     }
                 }
             }
@@ -214,6 +256,8 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
                 sprite->SetBrightness(light);
         }
     }
+    for (const CTileSprite* object : tall)
+        RevealFootprint(pass, *object);
 }
 
 // The angle of the facing measured as the light walks measure it: from +row toward +column, degrees.
@@ -323,14 +367,24 @@ void ICombatObject::UpdateVision(int32_t fromLevel, const KW50::TPoint& fromTile
     if (dark)
         combatWindow->RefreshSideLights(around, visionSide);
     grid->AdvanceStamp();
-    const tVisionPass pass{
-        this,          combatWindow,
-        map,           grid,
-        fromTile,      fromLevel,
-        reach,         angle,
-        cone,          area ? area->id : -1,
-        visionSide,    dark,
-        maintainMasks, visionSide == kVisionPlayer && !dark && !config->persistentLOS && !revealed};
+    tVisionPass pass{};
+    pass.unit = this;
+    pass.window = combatWindow;
+    pass.map = map;
+    pass.grid = grid;
+    pass.tile = fromTile;
+    pass.level = fromLevel;
+    pass.reach = reach;
+    pass.angle = angle;
+    pass.cone = cone;
+    pass.interiorId = area ? area->id : -1;
+    pass.visionSide = visionSide;
+    pass.dark = dark;
+    pass.maintainMasks = maintainMasks;
+    const bool playerSide = visionSide == kVisionPlayer;
+    pass.setBrightness = playerSide && !dark && !config->persistentLOS && !revealed;
+    pass.collectTallObjects =
+        player && (config->originalMode || (!config->persistentLOS && !dark && !revealed));
     LevelWalk::ForLevelsFromSource(fromLevel, levelCount,
                                    [&](int32_t scanned) { SweepLevel(pass, scanned); });
     if (visionSide == kVisionPlayer && !dark)

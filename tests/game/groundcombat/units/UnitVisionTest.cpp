@@ -207,6 +207,27 @@ TEST_F(UnitVisionTest, EachSideWritesOnlyItsOwnFlags)
     }
 }
 
+TEST_F(UnitVisionTest, ASeenTallObjectRevealsTheFloorsOfItsFootprintUnlessSightPersists)
+{
+    for (const bool persistent : {false, true})
+    {
+        SCOPED_TRACE(persistent);
+        config->persistentLOS = persistent;
+        TTileSpriteHandle tower = Place(Definition(2, 2), 3, 0, 8, 5);
+        TTileSpriteHandle floor = Place(Definition(1, 1), 0, 0, 7, 6);
+        floor->seen = 0;
+        RecordingGroundCombatWindow::tTileRecords records{};
+        records[tSubTileBlock::Index(1, 1)].blockers = {0};
+        window->subTileBlocks[{0, 8, 5}] = records;
+        window->blockingObjects[{0, 8, 5}] = {tBlockingObject{tower.get()}};
+        Look();
+        EXPECT_EQ(tower->seen, 1);
+        EXPECT_EQ(floor->seen, persistent ? 0 : 1);
+        Map().RemoveSpriteFromCells(true, tower);
+        Map().RemoveSpriteFromCells(true, floor);
+    }
+}
+
 TEST_F(UnitVisionTest, AtNightASoldierInARoomSeesTheLampLitYardThroughTheDoorway)
 {
     // The room's east wall runs along the east edge of column 4 for rows 1 to 6; row 4 is the doorway.
