@@ -389,5 +389,34 @@ TEST_F(CharacterTest, AHitReactionPlaysWhenThereIsOneAndTheInjurySoundAlways)
     EXPECT_EQ(walker.calls, (std::vector<std::string>{"PlayInjurySound()"}));
 }
 
+TEST_F(CharacterTest, FloatingTextsStackOverTheStanceHeightAndTheHealingShowsOnce)
+{
+    config->damageTextOffset = -80;
+    config->damageTextOffsetCrouched = -60;
+    target.pathCursor = KW50::TVec2(100.0f, 200.0f);
+    target.pendingHeal = 7;
+    target.ShowHealPopup();
+    target.ShowHealPopup();
+    target.ShowFloatingNumber(ICombatObject::kTextDamage, 3);
+    ASSERT_EQ(Texts(), (std::vector<std::string>{"+7", "3"}));
+    EXPECT_EQ(target.pendingHeal, 0);
+    for (const bool kneeling : {false, true})
+    {
+        target.isKneeling = kneeling ? 1 : 0;
+        target.ICharacter::LayoutFloatingTexts();
+        const float base = 200.0f + (kneeling ? -60.0f : -80.0f);
+        EXPECT_EQ(target.floatingTexts[0].position, KW50::TVec2(100.0f, base - 16.0f));
+        EXPECT_EQ(target.floatingTexts[1].position, KW50::TVec2(100.0f, base));
+    }
+}
+
+TEST_F(CharacterTest, BloodStainNamesComeFromTheConfigurationsList)
+{
+    config->bloodStains = {"stain_a", "stain_b"};
+    EXPECT_STREQ(ICharacter::GetBloodStainName(1).CStr(), "stain_b");
+    EXPECT_STREQ(ICharacter::GetBloodStainName(2).CStr(), "");
+    EXPECT_STREQ(ICharacter::GetBloodStainName(-1).CStr(), "");
+}
+
 } // namespace
 } // namespace Skarvelans
