@@ -3,11 +3,11 @@
 // 90 and a 360 degree cone, the sight walk that fills the unit's fields from it, and thirty lamps of radius
 // 10 spread over the map.
 
+#include "bench/WalkBattle.h"
 #include "engine/foundation/TPoint.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CVisionGrid.h"
 #include "game/groundcombat/map/LevelWalks.h"
-#include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,123 +22,14 @@ using namespace Skarvelans;
 namespace
 {
 
-constexpr int32_t kMapSide = 80;
-constexpr int32_t kLevels = 4;
-constexpr int32_t kSub = CVisionGrid::kSubTilesPerTile;
 constexpr int32_t kReach = 20;
-constexpr int32_t kLampCount = 30;
 constexpr int32_t kLampRadius = 10;
-constexpr uint32_t kSeed = 68;
-// Shares of tiles with a wall on one side, of walls that are windows, and of upper cells without a floor.
-constexpr double kWallShare = 0.12;
-constexpr double kWindowShare = 0.15;
-constexpr double kOpenFloorShare = 0.1;
-
-// The k-th sub-tile (0..2) of a tile's wall on the side (0 low y, 1 high x, 2 high y).
-KW50::TPoint WallSubTile(int32_t side, int32_t k)
-{
-    if (side == 1)
-        return {kSub - 1, k};
-    return {k, side == 0 ? 0 : kSub - 1};
-}
-
-// The combat window of the benchmark: the tile-blocking tests answer from the generated walls without
-// recording anything.
-class WalkBenchWindow : public RecordingGroundCombatWindow
-{
-public:
-    bool TestTileBlocking(int32_t x, int32_t y, int32_t level, tSubTileBlock* block, bool) override
-    {
-        const int32_t side = wallSide[Tile(level, x, y)];
-        if (side < 0)
-            return false;
-        for (int32_t k = 0; k < kSub; ++k)
-        {
-            const KW50::TPoint sub = WallSubTile(side, k);
-            block[tSubTileBlock::Index(sub.x, sub.y)].wallFree = 0;
-        }
-        return true;
-    }
-    bool TestTileBlockingPath(int32_t x, int32_t y, int32_t level, tSubTileBlock* block,
-                              std::vector<tBlockingObject>& objects) override
-    {
-        objects.clear();
-        return TestTileBlocking(x, y, level, block, false);
-    }
-    int32_t CountSurroundingTiles(int32_t, int32_t, int32_t, tSubTileBlock*) override { return 0; }
-
-    static size_t Tile(int32_t level, int32_t x, int32_t y)
-    {
-        return (static_cast<size_t>(level) * kMapSide + y) * kMapSide + x;
-    }
-    // Per tile the side of its wall (0 low y, 1 high x, 2 high y), -1 for none.
-    std::vector<int32_t> wallSide =
-        std::vector<int32_t>(static_cast<size_t>(kLevels) * kMapSide * kMapSide, -1);
-};
-
-class WalkBattle
-{
-public:
-    WalkBattle()
-    {
-        map = std::make_unique<CBattleMap>(kMapSide, kMapSide, &window);
-        window.visionGrid = std::make_unique<CVisionGrid>(kMapSide * kSub, kMapSide * kSub);
-        for (int32_t level = 0; level < kLevels; ++level)
-        {
-            map->AddLevel();
-            window.visionGrid->AddLevel();
-        }
-        Generate();
-    }
-
-    WalkBenchWindow window;
-    std::unique_ptr<CBattleMap> map;
-    std::vector<KW50::TPoint> lamps;
-
-private:
-    void Generate()
-    {
-        std::mt19937 random(kSeed);
-        std::uniform_real_distribution<double> share(0.0, 1.0);
-        std::uniform_int_distribution<int32_t> side(0, 2);
-        CVisionGrid& grid = *window.visionGrid;
-        int32_t object = 1;
-        for (int32_t level = 0; level < kLevels; ++level)
-            for (int32_t y = 0; y < kMapSide; ++y)
-                for (int32_t x = 0; x < kMapSide; ++x)
-                {
-                    const bool floor = level > 0 && share(random) >= kOpenFloorShare;
-                    for (int32_t j = 0; j < kSub; ++j)
-                        for (int32_t i = 0; i < kSub; ++i)
-                            grid.Cell(static_cast<uint32_t>(level), kSub * x + i, kSub * y + j).hasFloor =
-                                floor;
-                    if (share(random) >= kWallShare)
-                        continue;
-                    const int32_t wall = side(random);
-                    const bool glass = share(random) < kWindowShare;
-                    window.wallSide[WalkBenchWindow::Tile(level, x, y)] = wall;
-                    for (int32_t k = 0; k < kSub; ++k)
-                    {
-                        const KW50::TPoint sub = WallSubTile(wall, k);
-                        tVisionCell& cell =
-                            grid.Cell(static_cast<uint32_t>(level), kSub * x + sub.x, kSub * y + sub.y);
-                        cell.objectId = object;
-                        cell.openness = glass ? 1.0f : 0.0f;
-                        cell.sightFactor = glass ? 0.5f : 0.0f;
-                    }
-                    ++object;
-                }
-        std::uniform_int_distribution<int32_t> tile(0, kMapSide - 1);
-        for (int32_t i = 0; i < kLampCount; ++i)
-            lamps.emplace_back(tile(random), tile(random));
-    }
-};
-
-WalkBattle& Battle()
-{
-    static WalkBattle battle;
-    return battle;
-}
+using WalkBench::Battle;
+using WalkBench::kLampCount;
+using WalkBench::kLevels;
+using WalkBench::kMapSide;
+using WalkBench::kSub;
+using WalkBench::WalkBattle;
 
 // One unit in the middle of the ground level: a stamp, then its field of view on every level.
 void BM_UnitFieldOfView(benchmark::State& state)

@@ -5,13 +5,16 @@
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/map/CVisionGrid.h"
+#include "game/groundcombat/map/LevelWalks.h"
 #include "game/groundcombat/units/CPlayerControl.h"
 #include "game/groundcombat/units/ICombatObject.h"
 #include "game/groundcombat/weapons/CRootGameObject.h"
 #include "game/groundcombat/weapons/IItem.h"
+#include "game/groundcombat/weapons/MissionLog.h"
 
 #include <algorithm>
 #include <array>
+#include <numbers>
 
 namespace Skarvelans
 {
@@ -97,6 +100,33 @@ bool CCombatWindow::IsSubCellKnown(const ICombatObject* unit, int32_t level, int
             return true;
     }
     return visionGrid->GetOtherSideFlag(onLevel, row, column);
+}
+
+bool CCombatWindow::ComputeAllRoundView(const KW50::TPoint& tile, int32_t radius, int32_t scannedLevel,
+                                        int32_t angle, int32_t cone, int32_t viewerLevel,
+                                        int32_t viewerInteriorId)
+{
+    constexpr int32_t kSub = CVisionGrid::kSubTilesPerTile;
+    if (!visionGrid || scannedLevel < 0 || viewerLevel < 0)
+        return false;
+    return visionGrid->ComputeFieldOfView(kSub * tile.x + 1, kSub * tile.y + 1, angle, cone,
+                                          static_cast<uint32_t>(viewerLevel), viewerInteriorId,
+                                          LevelWalk::SightRange(radius), 0.0, 2.0 * std::numbers::pi,
+                                          static_cast<uint32_t>(scannedLevel));
+}
+
+KW50::TRect CCombatWindow::GetTileRect(const KW50::TPoint& tile, int32_t radius)
+{
+    return KW50::TRect(tile.x - radius, tile.y - radius, tile.x + radius + 1, tile.y + radius + 1);
+}
+
+KW50::TRect CCombatWindow::ClampTileRect(const KW50::TRect& rect) const
+{
+    if (!battleMap)
+        return KW50::TRect(0, 0, 0, 0);
+    return KW50::TRect(std::clamp(rect.left, 0, battleMap->width), std::clamp(rect.top, 0, battleMap->height),
+                       std::clamp(rect.right, 0, battleMap->width),
+                       std::clamp(rect.bottom, 0, battleMap->height));
 }
 
 bool CCombatWindow::NeighbourTile(const KW50::TPoint& tile, int32_t direction, KW50::TPoint& out) const

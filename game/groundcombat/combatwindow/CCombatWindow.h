@@ -36,6 +36,7 @@ class IGameObject;
 class IItem;
 class COtherItem;
 class CRootGameObject;
+class MissionLog;
 struct tBlockingObject;
 struct tSubTileBlock;
 
@@ -82,8 +83,19 @@ public:
     // and friendly AI units know every sub-tile.
     virtual bool IsSubCellKnown(const ICombatObject* unit, int32_t level, int32_t row, int32_t column);
     CVisionGrid* GetVisionGrid() const { return visionGrid.get(); }
-    virtual void ComputeAllRoundView(int32_t range, const KW50::TPoint& tile, int32_t level,
-                                     ICombatObject* observer) = 0;
+    // Stamps every sub-tile of the scanned level that a viewer in the middle of the tile on viewerLevel
+    // sees within the radius (tiles), looking along the angle (degrees) with the cone; false, stamping
+    // nothing, without a vision grid or for a tile or level off it.
+    bool ComputeAllRoundView(const KW50::TPoint& tile, int32_t radius, int32_t scannedLevel, int32_t angle,
+                             int32_t cone, int32_t viewerLevel, int32_t viewerInteriorId);
+    // The square of tiles of the radius around the tile (right and bottom excluded), and a rectangle
+    // clamped to the map (empty without a map).
+    static KW50::TRect GetTileRect(const KW50::TPoint& tile, int32_t radius);
+    KW50::TRect ClampTileRect(const KW50::TRect& rect) const;
+    // Queues the light of a vision side for a refresh over the rectangle (dark maps).
+    virtual void RefreshSideLights(const KW50::TRect& rect, int32_t visionSide) = 0;
+    // Refreshes what the player sees of the player's own units.
+    virtual void RefreshPlayerUnitsView() = 0;
     // The share of sight that gets from one tile's centre to the other's.
     virtual float ComputeVisibility(const KW50::TPoint& from, int32_t fromLevel, const KW50::TPoint& to,
                                     int32_t toLevel, ICombatObject* observer) = 0;
@@ -192,6 +204,8 @@ public:
     uint8_t hudNeedsRefresh = 0;
     // The root of the battlefield objects, made with the window; released before the map goes.
     std::unique_ptr<CRootGameObject> objectTree;
+    // The battle's statistics; null when none is kept.
+    std::unique_ptr<MissionLog> missionLog;
 
 private:
     KW50::TMersenneTwister m_random;

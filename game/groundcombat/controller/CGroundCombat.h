@@ -52,6 +52,10 @@ public:
     void ClearLists() override;
 
     GroundMissionInfo* GetMission() const { return m_mission; }
+    // A soldier's index in the mission's soldier list, -1 for none or one not in the list, and back (null
+    // for an index outside the list). The battle set-up gives the list; until then there is none.
+    virtual int32_t GetSoldierIndex(const Soldier*) const { return -1; }
+    virtual Soldier* GetSoldierByIndex(int32_t) const { return nullptr; }
     // The save a battle is being restored from; the battle loader clears it once read.
     SaveFile* GetSaveHandle() const { return m_saveHandle; }
     void ClearSaveHandle() { m_saveHandle = nullptr; }

@@ -52,7 +52,8 @@ bool HoldsCombatItem(const ICombatObject* unit)
         return false;
     for (int32_t slot = 0; slot < kHandSlots; ++slot)
     {
-        const IItem* item = character->GetItemInSlot(slot);
+        // Any item in a hand counts, not only the weapons that GetItemInSlot answers.
+        const IItem* item = character->handItems[static_cast<size_t>(slot)];
         if (item && item->kind == Equipable::kCombatItem)
             return true;
     }

@@ -4,6 +4,7 @@
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CVisionGrid.h"
+#include "game/groundcombat/map/LevelField.h"
 #include "game/groundcombat/map/SubTileBlock.h"
 
 #include <array>
@@ -19,16 +20,6 @@
 
 namespace Skarvelans
 {
-
-// One level of a walk's result: a value per sub-tile and per tile of the source's box, above 0 where lit
-// or seen. The arrays are laid out for the whole (2r + 1)-square box; a box clipped at the map's edge
-// starts at index 0 all the same.
-struct tLevelField
-{
-    std::vector<float> subCells;
-    std::vector<float> tiles;
-};
-using tLevelFields = std::vector<tLevelField>;
 
 // What the field of view is limited to: a facing with a cone (units), and an angle interval in radians
 // (lights that shine one way); an all-round light is a cone of 360 over 0 to 2 pi.

@@ -30,6 +30,8 @@ public:
     std::vector<ICharacter*> characters;
     std::vector<ICombatObject*> vehicles;
     ICombatObject* selectedUnit = nullptr;
+    // The whole map is shown to the player: the fields of view keep no masks and set no light.
+    uint8_t mapRevealed = 0;
 };
 
 } // namespace Skarvelans

@@ -1,34 +1,312 @@
 #pragma once
 
+#include "engine/foundation/TPoint.h"
+#include "engine/foundation/TVec2.h"
 #include "engine/foundation/str.h"
 #include "game/groundcombat/units/CArmour.h"
 #include "game/groundcombat/units/ICombatObject.h"
 
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
+#include <vector>
+
+namespace KW50
+{
+class TAnimatedSprite;
+}
 
 namespace Skarvelans
 {
 
+class CCorpse;
+class CInteriorArea;
+class IGameObject;
 class IItem;
+class Soldier;
 
-// The base of every unit that is a person or an alien rather than a vehicle: its stance, abilities, armour
-// and carried items. So far what the movement grid reads; the unit classes give the rest.
+// The statistics a character is made with: from a soldier by the player's side, from the AI roster
+// otherwise. Accuracy and strength are fractions (1.0 is 100).
+struct tCharacterStats
+{
+    float accuracy = 1.0f;
+    float strength = 1.0f;
+    int32_t bravery = 50;
+    int32_t reflexes = 50;
+    // Footprint in tiles per side.
+    int32_t size = 1;
+    int32_t hitPoints = 100;
+    int32_t actionPoints = 50;
+    // Ability names ("Robotic", "Heavy", "Regeneration" and the like), compared without case.
+    KW50::str abilities = "none";
+    uint8_t crouchDisabled = 0;
+};
+
+// One segment of the walk in progress: a step, a vault, stairs, a jump-pack climb or flight, a teleport.
+struct tMovementSegment
+{
+    static constexpr uint8_t kUnset = 255;
+
+    tMovementSegment() = default;
+    tMovementSegment(int32_t segmentKind, const KW50::TVec2& segmentTarget)
+        : kind(segmentKind), target(segmentTarget)
+    {
+    }
+
+    int32_t kind = 0;
+    KW50::TVec2 target;
+    uint8_t animationPending = 0;
+    uint8_t leadInDone = 0;
+    float leadIn = 0.0f;
+    float leadInElapsed = 0.0f;
+    uint8_t flag = 0;
+    KW50::TVec2 target2;
+    std::array<uint8_t, 5> b{kUnset, kUnset, kUnset, kUnset, kUnset};
+    int32_t value = 0;
+    std::array<uint8_t, 3> c{kUnset, kUnset, kUnset};
+    float value2 = 0.0f;
+    int32_t value3 = 0;
+};
+
+// A mover this character has tested for reaction fire since its turn started.
+struct tReactionTarget
+{
+    ICombatObject* unit = nullptr;
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+};
+
+// The base of every unit that walks: the player's soldiers and the AI's aliens, civilians and friendly
+// humans. It adds to the unit its statistics, stun points, morale, wounds, stance, armour, the two hand
+// slots, the link to the campaign soldier, panic and berserk, the walk in progress, and how it takes
+// hits. Made and loaded on the battle loader thread for a saved battle, used on the main thread.
 class ICharacter : public ICombatObject
 {
 public:
-    using ICombatObject::ICombatObject;
+    // Action states a character adds to the unit's.
+    static constexpr int32_t kStateFiringAlt = 5;
+    static constexpr int32_t kStateHitReaction = 9;
+    static constexpr int32_t kSlotCount = 2;
+    // Team codes of a killer or of the cause of bleeding.
+    static constexpr int32_t kTeamNone = 0;
+    static constexpr int32_t kTeamPlayer = 1;
+    static constexpr int32_t kTeamAliens = 2;
+    static constexpr int32_t kTeamOthers = 3;
+    static constexpr int32_t kExperienceActionPoints = 0;
+    static constexpr int32_t kExperienceCounterCount = 5;
+    static constexpr int32_t kMoraleRobotic = 100;
+    static constexpr int32_t kMoraleFloor = 50;
+    static constexpr int32_t kPanicChoosingTarget = 2;
+    static constexpr int32_t kPanicAttacking = 3;
 
-    // The item in a slot (0 and 1 are the hands), or null.
-    virtual IItem* GetItemInSlot(int32_t slot) const = 0;
+    // The character of a new battle. Sides 0 and 1 get their sprite (made from the sprite-set
+    // definition) playing the idle animation of the facing.
+    ICharacter(const tCharacterStats& characterStats, CCombatWindow* window, const KW50::str& spriteSet,
+               const KW50::str& unitName, int32_t unitSide);
+    // The character that a saved battle's record is read into: default statistics, no sprite.
+    ICharacter(CCombatWindow* window, int32_t unitSide);
+    // Deletes the hand items, the prepared item, the armour and a pending weapon it owns.
+    ~ICharacter() override;
 
+    // --- Unit operations as a character answers them ---
     const CArmourBase* GetArmour() const override { return armour.get(); }
-    bool IsKneeling() const override { return crouching != 0; }
+    bool IsKneeling() const override { return isKneeling != 0; }
+    bool IsOutOfAction() const override { return isStunned != 0 || IsDown() || replacedByTwin != 0; }
+    bool IsHuman() const override { return true; }
+    int32_t GetSize() const override { return stats.size; }
+    int32_t GetHandIndex(const IItem* item) const override;
+    bool ResetMorale() override;
+    void RefreshVision() override { UpdateVision(level, tile); }
+    bool TakeDamage(int32_t amount, ICombatObject* attacker) override;
+    bool SpendAP(int32_t amount, bool keepReserve) override;
+    float GetChanceToHit(const tWeaponProps* weapon, int32_t ammoIndex, int32_t targetLevel,
+                         const KW50::TPoint& targetTile, bool burst, int32_t setIndex) override;
+    void OnProjectileHit(ICombatObject* attacker, const tWeaponProps* weapon, int32_t ammoIndex,
+                         int32_t damage, int32_t stun) override;
+    void OnExplosionHit(ICombatObject* attacker, const IHitExplodedInfo& info, int32_t damage,
+                        int32_t stun) override;
+    void OnDirectDamage(ICombatObject* attacker, int32_t damageType, int32_t damage, int32_t stun,
+                        int32_t mitigation) override;
+    void LayoutFloatingTexts() override;
+
+    // --- The hands ---
+    // The item of a hand slot (0 or 1) when it is a weapon (item kinds 2, 4 and 5); null otherwise.
+    virtual IItem* GetItemInSlot(int32_t slot) const;
+    // The weapon record of a hand's item; null for an empty hand or an item that is no weapon. The items
+    // code answers it.
+    virtual const tWeaponProps* GetHandWeaponProps(int32_t slot) const = 0;
+    // The rounds of a hand's weapon (a shield's hit points), and their change.
+    virtual int32_t GetHandAmmoCount(int32_t slot) const = 0;
+    virtual void SetHandAmmoCount(int32_t slot, int32_t count) = 0;
+
+    // --- Armour ---
+    // Wears a copy of the definition (nothing for null); refresh updates the sprite set.
+    virtual void SetArmour(const CArmour* definition, bool refresh);
+    // Resistance against a damage type; 0 without armour or for a type outside 0..3.
+    virtual int32_t GetResistance(int32_t damageType) const;
+    // Resistance against the damage type of a weapon's ammunition; 0 without armour or weapon.
+    virtual int32_t GetArmourValueAgainst(const tWeaponProps* weapon, int32_t ammoIndex) const;
+    virtual void DegradeArmour(int32_t amount, int32_t damageType);
+    virtual void DegradeArmourByHit(int32_t amount, const IHitExplodedInfo* hit);
+
+    // --- Hits and their effects ---
+    virtual void TakeSuppression(int32_t damageType, int32_t mitigation, int32_t amount);
+    virtual void TakeFireDamage();
+    virtual void TakeEnvironmentDamage(int32_t damageType, int32_t stunType, int32_t damage, int32_t stun);
+    // Percent 0..100 that the shield stops a hit from the origin tile; 0 without a shield.
+    virtual int32_t GetShieldStoppingChance(const KW50::TPoint& origin) const;
+    // The damage that passes the shield; an exhausted shield is destroyed.
+    virtual int32_t ShieldAbsorb(int32_t damage, bool quiet);
+    virtual void ApplyBleeding(int32_t damage, ICombatObject* attacker);
+    virtual void PlayHitReaction();
+    virtual KW50::str GetBloodSpriteName() const;
+    virtual void ShowBloodSplatter();
+    virtual void ShowHitSpark();
+    virtual void ShowHealPopup();
+    // Soldiers change morale; the character base does not.
+    virtual void ChangeMorale(int32_t) {}
+
+    // --- Operations whose bodies come with the walking, death and turn code ---
+    // Starts the animation of the facing; true when it started now (a pending one sets dt to 0).
+    virtual bool PlayCharacterAnimation(const KW50::str& animation, int32_t ofFacing, float& dt) = 0;
+    virtual void RemoveHoverGlow() = 0;
+    virtual void CreateShadowSprite() = 0;
+    virtual void PlayHealingEffect() = 0;
+    // The name of an action's animation (injured_, crouchinjured_, idle_ ...) for the facing.
+    virtual KW50::str GetAnimationName(int32_t action, int32_t ofFacing) const = 0;
+    virtual void UpdateInteriorArea() = 0;
+    virtual void UpdateInteriorViews() = 0;
+    virtual void UpdateWallTransparency(const KW50::TPoint& atTile, bool includeSelf) = 0;
+    virtual void ToggleKneel() = 0;
+    // True when the character is out or was knocked out now.
+    virtual bool TakeStunDamage(int32_t amount, ICombatObject* attacker) = 0;
+    virtual void PlaceBloodStain() = 0;
+    virtual void PlayInjurySound() = 0;
+    // False when the body is destroyed.
+    virtual bool Heal(int32_t amount) = 0;
+    virtual void ShowSuppressionIcon() = 0;
+
+    // --- Small questions ---
     // Whether the ability text holds the name anywhere, ignoring case.
     bool HasAbility(const KW50::str& name) const;
+    bool IsBerserk() const { return panicState == kPanicChoosingTarget || panicState == kPanicAttacking; }
+    // The configuration's blood stain of the index; "" outside the list.
+    static KW50::str GetBloodStainName(int32_t index);
+    // Team code of the unit that caused a wound: 1 the player's, 3 an AI unit of kind 5 or above, 2 any
+    // other AI unit, 0 none.
+    static int32_t BleedingCauseCode(const ICombatObject* attacker);
+    // The spread factor 1 + k / 100 of a damage value, k a whole percentage within the configuration's
+    // "DamageRandomChance"; one draw of the battle's generator.
+    float DamageSpreadFactor() const;
 
-    uint8_t crouching = 0;
-    KW50::str abilities;
+    // Action names for GetAnimationName.
+    static constexpr int32_t kAnimationIdle = 0;
+    static constexpr int32_t kAnimationHitReaction = 1;
+
+    // --- Fields ---
+    tCharacterStats stats;
+    int32_t rank = 0;
+    int32_t stunPoints = 0;
+    int32_t pendingHeal = 0;
+    uint8_t isStunned = 0;
+    int32_t morale = 0;
+    int32_t moraleBonus = 0;
+    int32_t turnCounter = -1;
+    uint8_t zombifyOnDeath = 0;
+    CInteriorArea* currentInterior = nullptr;
+    int32_t bleedingWounds = 0;
+    uint8_t bleedingMessageShown = 0;
+    int32_t bleedingCause = kTeamNone;
+    int32_t returnState = kStateIdle;
+    uint8_t pendingDoorOpen = 0;
+    uint8_t isKneeling = 0;
+    uint8_t besideDoor = 0;
     std::unique_ptr<CArmour> armour;
+    uint8_t meleeApproachDone = 0;
+    uint8_t attackStarted = 0;
+    uint8_t kneelAfterMove = 0;
+    uint8_t standingForAttack = 0;
+    uint8_t deletePendingWeapon = 0;
+    uint8_t waitForAnimation = 0;
+    // Owned.
+    std::array<IItem*, kSlotCount> handItems{};
+    IItem* lastUsedItem = nullptr;
+    float actionTimer = 0.0f;
+    Soldier* soldier = nullptr;
+    uint8_t panickingThisTurn = 0;
+    uint8_t panicMessageShown = 0;
+    int32_t fleeState = 0;
+    int32_t panicState = 0;
+    std::vector<tReactionTarget> reactionTargets;
+    uint8_t shotPrepared = 0;
+    ICombatObject* reactionTarget = nullptr;
+    std::array<int32_t, kExperienceCounterCount> experienceCounters{};
+    float carriedLoad = 0.0f;
+    int32_t pathStopLevel = -1;
+    KW50::TPoint pathStopTile;
+    int32_t pathStopSteps = 0;
+    uint8_t placedOnMap = 1;
+    uint8_t pathIsTeleport = 0;
+    int32_t killerTeam = kTeamNone;
+    std::array<uint8_t, 2> bodyFlags{};
+    KW50::TVec2 moveFrom;
+    KW50::TVec2 moveTo;
+    uint8_t moveFlag = 0;
+    int32_t moveSteps = 0;
+    std::array<uint8_t, 3> lastLink{tMovementSegment::kUnset, tMovementSegment::kUnset,
+                                    tMovementSegment::kUnset};
+    float moveTimer = -1.0f;
+    float moveDuration = -1.0f;
+    std::deque<tMovementSegment> actionQueue;
+    int32_t actionQueueValue = 0;
+    std::shared_ptr<CTileSprite> shadowSprite;
+    std::shared_ptr<CTileSprite> dropPodSprite;
+    std::shared_ptr<KW50::TAnimatedSprite> hoverGlow;
+    KW50::str pendingAnimation;
+    KW50::str pendingShadowAnimation;
+    KW50::str hoverGlowName;
+    KW50::str pendingHoverGlowName;
+    // Owned.
+    IItem* preparedItem = nullptr;
+    int32_t suppressionPoints = 0;
+    std::shared_ptr<CTileSprite> suppressionIcon;
+    std::vector<IGameObject*> appliedAreaEffects;
+    int32_t killCount = 0;
+    uint8_t killedMindController = 0;
+    uint8_t loseAPNextTurn = 0;
+    uint8_t replacedByTwin = 0;
+    uint8_t dreaded = 0;
+    uint8_t dreadMessageShown = 0;
+    std::map<CInteriorArea*, int32_t> interiorViews;
+    uint8_t bodyDestroyed = 0;
+    uint8_t bodyWasDestroyed = 0;
+    CCorpse* pendingCorpse = nullptr;
+    int32_t facingAfterAnimation = -1;
+    uint8_t turnCostsAP = 0;
+    std::shared_ptr<CTileSprite> deathEffect;
+    // No operation makes an alpha zombie: every zombie is the basic form.
+    uint8_t zombifyAlpha = 0;
+
+private:
+    // Resistance minus mitigation, never below 0.
+    int32_t EffectiveResistance(int32_t damageType, int32_t mitigation) const;
+    struct tHitResult
+    {
+        int32_t damage = 0;
+        int32_t stun = 0;
+    };
+    // Damage and stun after the resistance, taken (onlyWhatPasses: only when above 0).
+    tHitResult ApplyHit(ICombatObject* attacker, int32_t resistance, int32_t damage, int32_t stun,
+                        bool onlyWhatPasses);
+    // What follows every hit: the reaction, wound morale, bleeding, armour wear and the numbers.
+    void FinishHit(ICombatObject* attacker, const tHitResult& hit, int32_t wear, int32_t damageType);
+    void ChangeMoraleByRate(int32_t amount, float humanRate, float alienRate);
+    void ShowHitNumbers(int32_t damage, int32_t stun);
+    // A one-shot effect tile sprite on the character's tile; nothing for an empty name.
+    void ShowTileEffect(const KW50::str& definitionName, int32_t randomOffset, int32_t yOffset);
+    void CreateUnitSprite(const KW50::str& spriteSet);
 };
 
 } // namespace Skarvelans

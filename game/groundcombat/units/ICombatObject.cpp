@@ -92,8 +92,13 @@ bool ICombatObject::TakeDamage(int32_t amount, ICombatObject* attacker)
         return true;
     }
     // A wound is never healed back to the full starting health.
-    maxHitPoints -= amount * kMaxHitPointLossTenths / kTenths;
+    maxHitPoints -= MaxHitPointLoss(amount);
     return false;
+}
+
+int32_t ICombatObject::MaxHitPointLoss(int32_t amount)
+{
+    return amount * kMaxHitPointLossTenths / kTenths;
 }
 
 bool ICombatObject::SpendAP(int32_t amount, bool keepReserve)

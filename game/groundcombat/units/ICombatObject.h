@@ -5,6 +5,7 @@
 #include "engine/foundation/str.h"
 #include "game/groundcombat/controller/CSoundLoop.h"
 #include "game/groundcombat/map/CMovementGrid.h"
+#include "game/groundcombat/map/LevelField.h"
 
 #include <array>
 #include <cstdint>
@@ -93,6 +94,11 @@ public:
     static constexpr int32_t kNoHand = -1;
     // The save version from which the record carries the two fire-mode toggles.
     static constexpr int32_t kFireModeSaveVersion = 51;
+    // Vision sides, which choose the visibility flags a field of view writes.
+    static constexpr int32_t kVisionAliens = 1;
+    static constexpr int32_t kVisionCivilians = 5;
+    static constexpr int32_t kVisionFriendly = 6;
+    static constexpr int32_t kVisionPlayer = 7;
 
     // The unit of a new battle; the sprite set is the derived class's business.
     ICombatObject(CCombatWindow* window, const KW50::str& spriteSet, const KW50::str& unitName,
@@ -126,8 +132,10 @@ public:
     // The chance to hit with the weapon; -1 when the unit cannot act or no weapon is given.
     virtual float GetChanceToHit(const tWeaponProps* weapon, int32_t ammoIndex, int32_t targetLevel,
                                  const KW50::TPoint& targetTile, bool burst, int32_t fireMode);
-    virtual void OnProjectileHit(ICombatObject*, const tWeaponProps*, int32_t, int32_t) {}
-    virtual void OnExplosionHit(ICombatObject*, const IHitExplodedInfo&, int32_t) {}
+    // A hit of a projectile of the weapon's ammunition, an explosion, a direct blow (negative damage heals);
+    // nothing in the base.
+    virtual void OnProjectileHit(ICombatObject*, const tWeaponProps*, int32_t, int32_t, int32_t) {}
+    virtual void OnExplosionHit(ICombatObject*, const IHitExplodedInfo&, int32_t, int32_t) {}
     virtual void OnDirectDamage(ICombatObject*, int32_t, int32_t, int32_t, int32_t) {}
     // The action points of turning from one facing to the other, the shorter way round.
     virtual int32_t GetTurnCost(int32_t from, int32_t to) const;
@@ -162,8 +170,9 @@ public:
     // Reads the record; false, with a log line and every field as it was, when the record is cut short.
     virtual bool Load(SaveFile& file);
     virtual void AfterLoad() {}
-    // The field of view from a tile; the vision code gives it.
-    virtual void UpdateVision(int32_t, const KW50::TPoint&) {}
+    // The field of view from a tile: the seen tiles and sub-tiles of every level, the side's visibility
+    // flags, the light cone on a dark map and, for the player's side, what comes into view.
+    virtual void UpdateVision(int32_t fromLevel, const KW50::TPoint& fromTile);
     virtual void LeaveBattlefield();
     // A character's armour or a vehicle's; null when it wears none.
     virtual const CArmourBase* GetArmour() const { return nullptr; }
@@ -187,6 +196,12 @@ public:
     virtual KW50::str GetTypeName() const { return KW50::str(); }
 
     // --- Further operations ---
+    // The side the unit looks for: kVisionPlayer for the player's units, else by the AI kind
+    // (kVisionCivilians, kVisionFriendly, kVisionAliens for any other kind).
+    int32_t GetVisionSide() const;
+    // A one-shot effect of the tile-object definition on the unit's tile, playing its "main" animation;
+    // null, with a log line, when the definition or the map is missing.
+    std::shared_ptr<CTileSprite> CreateEffectSprite(const KW50::str& definitionName);
     bool IsPlayerSide() const { return side == kSidePlayer; }
     // The soldiers of the player's side, or the AI's characters, that are still in the battle.
     std::vector<ICombatObject*> GetSideUnits() const;
@@ -200,6 +215,8 @@ public:
     int32_t StepCost(const KW50::TPoint& from, int32_t direction, const KW50::TPoint& to) const;
     int32_t GetLastPathStepValue() const { return LastStepValue(path); }
     static int32_t LastStepValue(const tPath& anyPath);
+    // What a wound of the amount takes off the maximum hit points for the rest of the battle.
+    static int32_t MaxHitPointLoss(int32_t amount);
     // Flag byte 2 of the map cell under the unit; 0 off the map.
     uint8_t GetCellFlag2() const;
     // Moves the unit and its sprite's own fields without registering it anywhere (the AI's planning).
@@ -288,7 +305,14 @@ public:
     std::vector<tFloatingText> floatingTexts;
     uint8_t skipped = 0;
     uint8_t finished = 0;
+    // The tile rectangle of the last field of view: left, top, right, bottom (right and bottom excluded).
     std::array<int32_t, 4> viewRect{};
+    // Per level, the persistent line-of-sight masks of the tiles (viewMasks) and of the sub-tiles
+    // (viewMaskTiles) of the square of the reach around the unit; kept between passes.
+    std::vector<std::vector<bool>> viewMasks;
+    std::vector<std::vector<bool>> viewMaskTiles;
+    // The fields of the light cone on a dark map, sized on first use.
+    tLevelFields visionSweep;
 
 private:
     // Whether floating texts are shown over this unit at all.

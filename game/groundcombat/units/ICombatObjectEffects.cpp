@@ -127,18 +127,14 @@ void ICombatObject::DrawFloatingTexts() const
     }
 }
 
-std::shared_ptr<CTileSprite> ICombatObject::ShowTeleportEffect(bool withSound)
+std::shared_ptr<CTileSprite> ICombatObject::CreateEffectSprite(const KW50::str& definitionName)
 {
-    CConfig* config = CConfig::GetInstance();
-    if (!config || config->teleportationAnim.IsEmpty())
-        return nullptr;
     CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
     CSpectreContainer* definitions = CSpectreContainer::GetInstance();
-    CSpectre* definition = definitions ? definitions->Get(config->teleportationAnim) : nullptr;
+    CSpectre* definition = definitions ? definitions->Get(definitionName) : nullptr;
     if (!map || !definition)
     {
-        KW50::LogWrite(KW50::str::Format("The teleport effect %s cannot be shown: %s",
-                                         config->teleportationAnim.CStr(),
+        KW50::LogWrite(KW50::str::Format("The effect %s cannot be shown: %s", definitionName.CStr(),
                                          map ? "the definition is missing" : "there is no battle map"));
         return nullptr;
     }
@@ -146,6 +142,19 @@ std::shared_ptr<CTileSprite> ICombatObject::ShowTeleportEffect(bool withSound)
         CreateTileSprite(map, nullptr, definition, kEffectSpriteKind,
                          map->maxBaseLayer + kEffectLayerAboveBase, level, tile, true);
     effect->PlayAnimation(KW50::str(kEffectAnimation));
+    effect->removeWhenAnimationEnds = 1;
+    return effect;
+}
+
+std::shared_ptr<CTileSprite> ICombatObject::ShowTeleportEffect(bool withSound)
+{
+    CConfig* config = CConfig::GetInstance();
+    if (!config || config->teleportationAnim.IsEmpty())
+        return nullptr;
+    std::shared_ptr<CTileSprite> effect = CreateEffectSprite(config->teleportationAnim);
+    if (!effect)
+        return nullptr;
+    const CBattleMap* map = combatWindow->battleMap.get();
     if (const std::shared_ptr<KW50::TTexture>& image = effect->GetImage())
     {
         const int32_t side = std::max(image->GetWidth(), image->GetHeight());
@@ -154,7 +163,6 @@ std::shared_ptr<CTileSprite> ICombatObject::ShowTeleportEffect(bool withSound)
         if (side > 0)
             effect->spec.transform.Scale(static_cast<float>(meanTileSide) / static_cast<float>(side));
     }
-    effect->removeWhenAnimationEnds = 1;
     if (withSound && !config->teleportationSound.IsEmpty())
         config->PlaySound(0, kSoundGeneral, config->teleportationSound);
     return effect;

@@ -40,11 +40,11 @@ public:
     {
         Record("SetVisionOccupant", row, column, level, Ptr(unit));
     }
-    void ComputeAllRoundView(int32_t range, const KW50::TPoint& tile, int32_t level,
-                             ICombatObject* observer) override
+    void RefreshSideLights(const KW50::TRect& r, int32_t visionSide) override
     {
-        Record("ComputeAllRoundView", range, tile.x, tile.y, level, Ptr(observer));
+        Record("RefreshSideLights", r.left, r.top, r.right, r.bottom, visionSide);
     }
+    void RefreshPlayerUnitsView() override { Record("RefreshPlayerUnitsView"); }
     float ComputeVisibility(const KW50::TPoint& from, int32_t fromLevel, const KW50::TPoint& to,
                             int32_t toLevel, ICombatObject* observer) override
     {

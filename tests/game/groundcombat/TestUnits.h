@@ -69,7 +69,10 @@ public:
     std::vector<std::pair<std::string, ICombatObject*>> kills;
 };
 
-// A character of the ground-combat tests: its free action points and hand items are set directly.
+// A character of the ground-combat tests: its free action points are set directly; hand items put in
+// hands are the test's own (never deleted); each hand's weapon record and rounds come from the arrays.
+// The operations whose bodies belong to the walking, death and turn code are recorded in calls as
+// "Name(arg, ...)"; stun damage lowers the stun points and heals raise the hit points.
 class TestCharacter : public TestUnitBase<ICharacter>
 {
 public:
@@ -79,10 +82,74 @@ public:
         tile = KW50::TPoint(x, y);
         level = onLevel;
     }
-    int32_t GetFreeAP() const override { return freeAP; }
-    IItem* GetItemInSlot(int32_t slot) const override
+    // The character of a new battle, made without a combat window.
+    TestCharacter(const tCharacterStats& stats, int32_t controller)
+        : TestUnitBase<ICharacter>(stats, nullptr, KW50::str(), KW50::str(), controller)
     {
-        return slot >= 0 && slot < 2 ? hands[static_cast<size_t>(slot)] : nullptr;
+    }
+    ~TestCharacter() override { handItems = {}; }
+    int32_t GetFreeAP() const override { return freeAP; }
+    const tWeaponProps* GetHandWeaponProps(int32_t slot) const override
+    {
+        return slot >= 0 && slot < 2 ? handProps[static_cast<size_t>(slot)] : nullptr;
+    }
+    int32_t GetHandAmmoCount(int32_t slot) const override
+    {
+        return slot >= 0 && slot < 2 ? handAmmo[static_cast<size_t>(slot)] : 0;
+    }
+    void SetHandAmmoCount(int32_t slot, int32_t count) override
+    {
+        if (slot >= 0 && slot < 2)
+            handAmmo[static_cast<size_t>(slot)] = count;
+    }
+    int32_t GetSightRange() const override { return sightRange; }
+    float GetSightRangeF() const override { return static_cast<float>(sightRange); }
+    bool PlayCharacterAnimation(const KW50::str& animation, int32_t ofFacing, float&) override
+    {
+        calls.push_back("PlayCharacterAnimation(" + std::string(animation.CStr()) + ", " +
+                        std::to_string(ofFacing) + ")");
+        return true;
+    }
+    void RemoveHoverGlow() override { calls.push_back("RemoveHoverGlow()"); }
+    void CreateShadowSprite() override { calls.push_back("CreateShadowSprite()"); }
+    void PlayHealingEffect() override { calls.push_back("PlayHealingEffect()"); }
+    KW50::str GetAnimationName(int32_t action, int32_t ofFacing) const override
+    {
+        if (action != kAnimationHitReaction)
+            return KW50::str("idle_") + FacingSuffix(ofFacing);
+        return hasHitReaction ? KW50::str(isKneeling ? "crouchinjured_" : "injured_") + FacingSuffix(ofFacing)
+                              : KW50::str();
+    }
+    void UpdateInteriorArea() override { calls.push_back("UpdateInteriorArea()"); }
+    void UpdateInteriorViews() override { calls.push_back("UpdateInteriorViews()"); }
+    void UpdateWallTransparency(const KW50::TPoint& at, bool includeSelf) override
+    {
+        calls.push_back("UpdateWallTransparency(" + std::to_string(at.x) + ", " + std::to_string(at.y) +
+                        ", " + (includeSelf ? "true" : "false") + ")");
+    }
+    void ToggleKneel() override
+    {
+        calls.push_back("ToggleKneel()");
+        isKneeling = isKneeling ? 0 : 1;
+    }
+    bool TakeStunDamage(int32_t amount, ICombatObject*) override
+    {
+        calls.push_back("TakeStunDamage(" + std::to_string(amount) + ")");
+        stunPoints -= amount;
+        return false;
+    }
+    void PlaceBloodStain() override { calls.push_back("PlaceBloodStain()"); }
+    void PlayInjurySound() override { calls.push_back("PlayInjurySound()"); }
+    bool Heal(int32_t amount) override
+    {
+        calls.push_back("Heal(" + std::to_string(amount) + ")");
+        hitPoints += amount;
+        return state != kStateBodyDestroyed;
+    }
+    void ShowSuppressionIcon() override { calls.push_back("ShowSuppressionIcon()"); }
+    void ChangeMorale(int32_t amount) override
+    {
+        calls.push_back("ChangeMorale(" + std::to_string(amount) + ")");
     }
     // Puts on an armour with the flags.
     void Wear(bool heavy, bool jumpPack, bool hovers)
@@ -94,7 +161,12 @@ public:
         isHeavy = heavy;
     }
     int32_t freeAP = 1000;
-    std::array<IItem*, 2> hands{};
+    int32_t sightRange = 0;
+    bool hasHitReaction = true;
+    std::array<IItem*, 2>& hands = handItems;
+    std::array<const tWeaponProps*, 2> handProps{};
+    std::array<int32_t, 2> handAmmo{};
+    std::vector<std::string> calls;
 };
 
 // A vehicle of the tests, with its plating.

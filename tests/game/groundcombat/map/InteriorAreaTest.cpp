@@ -164,7 +164,7 @@ TEST_F(InteriorAreaTest, TheCollapsingLevelTakesTheLevelsAboveAndDropsWhatStands
     const std::vector<TTileSpriteHandle> walls = Walls(1, 2);
     area->RecountStructuralWalls();
     TestCharacter heavy(ICombatObject::kSidePlayer, 2, 2, 2);
-    heavy.abilities = str("Strong, Heavy");
+    heavy.stats.abilities = str("Strong, Heavy");
     TestVehicle hover(ICombatObject::kSidePlayer, 3, 2);
     hover.level = 1;
     hover.hovering = 1;

@@ -76,7 +76,7 @@ TEST_F(MovementGridTest, TheMoverFlagsComeFromArmourAbilitiesAndTheAI)
     EXPECT_FALSE(flags.heavy || flags.teleportation);
 
     TestCharacter alien(ICombatObject::kSideAI, 0, 0);
-    alien.abilities = "Regenerate, superheavy, TELEPORTATION, jetpack";
+    alien.stats.abilities = "Regenerate, superheavy, TELEPORTATION, jetpack";
     alien.Wear(false, false, true);
     RecordingAIControl ai;
     flags = CMovementGrid::GetUnitMoveFlags(&alien);

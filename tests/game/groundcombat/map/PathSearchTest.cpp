@@ -40,7 +40,7 @@ TEST_F(PathSearchTest, StraightAndDiagonalStepsCostTheirAPAndTheTurns)
     EXPECT_EQ(Steps(), (std::vector<tStep>{{0, 4, 4, 6}, {0, 3, 3, 6}, {0, 2, 2, 0}}));
     grid->GetPath(path, false);
     EXPECT_EQ(grid->GetPathCost(&soldier, path), 2 * kMoveAPDiagonal + kTurnAP) << "one turn toward +x +y";
-    soldier.crouching = 1;
+    soldier.isKneeling = 1;
     EXPECT_EQ(grid->GetPathCost(&soldier, path), 2 * kMoveAPDiagonal + 2 * kTurnAP);
 }
 
@@ -179,7 +179,7 @@ TEST_F(PathSearchTest, TeleportersJumpLevelsAtOnceAndOnOneLevelOnlyWhenCheaper)
 {
     Build(12, 3, 2);
     TestCharacter psion(ICombatObject::kSidePlayer, 1, 1);
-    psion.abilities = "Teleportation";
+    psion.stats.abilities = "Teleportation";
     ASSERT_TRUE(Find(psion, 1, 9, 1));
     EXPECT_TRUE(grid->IsTeleportPath());
     EXPECT_EQ(Steps(), (std::vector<tStep>{{1, 9, 1, kTeleportAP}, {0, 1, 1, 0}}));

@@ -145,7 +145,7 @@ TEST_F(VisionTraceTest, AUnitInTheLineStopsItByItsStanceAndDistance)
         grid = CVisionGrid(30, 30);
         grid.AddLevel();
         TestCharacter unit(ICombatObject::kSideAI, 0, 0);
-        unit.crouching = c.crouching ? 1 : 0;
+        unit.isKneeling = c.crouching ? 1 : 0;
         Object(5, 1.0f, c.x, c.x);
         grid.Cell(0, c.x, kRow).occupant = &unit;
         int32_t level = 7, x = 0, y = 0;

@@ -73,5 +73,31 @@ TEST_F(ShippedUnitTablesTest, TheTeleportEffectHasADefinitionAndAnAnimation)
     EXPECT_EQ(LogText(), "");
 }
 
+TEST_F(ShippedUnitTablesTest, TheBloodEffectsAndStainsHaveDefinitionsAndPictures)
+{
+    CConfig configuration("assets/config.xml", "assets/sounds_gc.xml", "assets/psioniceffects_gc.xml");
+    CSpectreContainer definitions;
+    for (const KW50::str& effect : {configuration.bloodSplatterVaskAnim, configuration.hitSparkAnim})
+    {
+        SCOPED_TRACE(effect.CStr());
+        const CSpectre* definition = definitions.Get(effect);
+        ASSERT_NE(definition, nullptr);
+        auto main = definition->GetState("default")->anims.find("main");
+        ASSERT_NE(main, definition->GetState("default")->anims.end());
+        EXPECT_TRUE(KW50::FileExists(KW50::str("assets/") + main->second + ".xml"));
+    }
+    std::vector<KW50::str> stains = configuration.bloodStains;
+    stains.insert(stains.end(), configuration.alienBloodStains.begin(), configuration.alienBloodStains.end());
+    EXPECT_EQ(stains.size(), 4u);
+    for (const KW50::str& stain : stains)
+    {
+        SCOPED_TRACE(stain.CStr());
+        const CSpectre* definition = definitions.Get(stain);
+        ASSERT_NE(definition, nullptr);
+        EXPECT_TRUE(KW50::FileExists(KW50::str("assets/") + definition->GetState("default")->image));
+    }
+    EXPECT_EQ(LogText(), "");
+}
+
 } // namespace
 } // namespace Skarvelans

@@ -22,7 +22,7 @@ TEST_F(UnitBaseTest, TurningCostsTheShorterWayRoundAtTheUnitsRate)
 {
     TestCharacter standing(ICombatObject::kSidePlayer, 0, 0);
     TestCharacter kneeling(ICombatObject::kSidePlayer, 0, 0);
-    kneeling.crouching = 1;
+    kneeling.isKneeling = 1;
     TestVehicle vehicle(ICombatObject::kSidePlayer, 0, 0);
     const struct
     {
@@ -53,7 +53,7 @@ TEST_F(UnitBaseTest, DamageLowersTheMaximumBySixtyPercentOfTheHitAndKillsAtZero)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.damage) + " on " + std::to_string(c.hitPoints));
-        TestCharacter unit(ICombatObject::kSidePlayer, 0, 0);
+        TestVehicle unit(ICombatObject::kSidePlayer, 0, 0);
         unit.maxHitPoints = 50;
         unit.hitPoints = c.hitPoints;
         unit.state = c.state;

@@ -5,6 +5,7 @@
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CSpectreContainer.h"
 #include "game/groundcombat/map/CTileSprite.h"
+#include "game/groundcombat/weapons/tWeaponProps.h"
 #include "platform/PlatformAudioDevice.h"
 #include "tests/game/campaign/CampaignTestSupport.h"
 #include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
@@ -33,8 +34,11 @@ protected:
         KW50::RegisterOggBuilder();
         std::filesystem::create_directories(m_world / "assets/sounds");
         std::filesystem::create_directories(m_world / "assets/tiles/effects");
-        for (const char* name : {"sounds/click.ogg", "tiles/psi_teleport_spectre.xml",
-                                 "tiles/effects/psi_teleport.xml", "tiles/effects/psi_teleport.png"})
+        for (const char* name :
+             {"sounds/click.ogg", "tiles/psi_teleport_spectre.xml", "tiles/effects/psi_teleport.xml",
+              "tiles/effects/psi_teleport.png", "tiles/splatter_teal_spectre.xml",
+              "tiles/effects/splatter_teal.xml", "tiles/effects/splatter_teal.png",
+              "tiles/hit_spark_spectre.xml", "tiles/effects/hit_spark.xml", "tiles/effects/hit_spark.png"})
             std::filesystem::copy_file(RepositoryPath(std::string("assets/") + name),
                                        m_world / (std::string("assets/") + name));
         WriteAsset("sounds_gc.xml",
@@ -114,6 +118,33 @@ TEST_F(UnitEffectsTest, TheTeleportEffectPlaysOnTheUnitsTileAboveTheMapAndRemove
 
     config->teleportationAnim = "";
     EXPECT_EQ(unit.ShowTeleportEffect(true), nullptr);
+}
+
+TEST_F(UnitEffectsTest, AWoundShowsTheBloodSplatterAndAStoppedHitTheSparkWhereThePlayerSees)
+{
+    config->bloodSplatterVaskAnim = "splatter_teal";
+    config->bloodSplatterRandomOffset = 4;
+    config->hitSparkAnim = "hit_spark";
+    tWeaponProps weapon;
+    weapon.ammos.resize(1);
+    unit.combatWindow = &window;
+    unit.hitPoints = unit.maxHitPoints = 100;
+    const auto effects = [&]()
+    {
+        std::vector<std::string> names;
+        for (const TTileSpriteHandle& sprite : window.battleMap->GetCell(1, 3, 2).sprites)
+            names.push_back(sprite->definition ? sprite->definition->GetId().CStr() : "");
+        return names;
+    };
+    unit.OnProjectileHit(nullptr, &weapon, 0, 10, 0);
+    EXPECT_TRUE(effects().empty()) << "the player does not see the cell";
+
+    window.battleMap->GetCell(1, 3, 2).flags[2] = 1;
+    unit.OnProjectileHit(nullptr, &weapon, 0, 10, 0);
+    unit.OnProjectileHit(nullptr, &weapon, 0, 0, 0);
+    EXPECT_EQ(effects(), (std::vector<std::string>{"splatter_teal", "hit_spark"}));
+    for (const TTileSpriteHandle& sprite : window.battleMap->GetCell(1, 3, 2).sprites)
+        EXPECT_EQ(sprite->removeWhenAnimationEnds, 1);
 }
 
 } // namespace

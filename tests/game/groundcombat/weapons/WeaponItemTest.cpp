@@ -154,11 +154,11 @@ TEST_F(WeaponItemTest, ARoboticTargetIsExpectedToTakeTheStunDamageWhenItIsTheLar
     TestCharacter soldier(ICombatObject::kSidePlayer, 0, 0);
     TestCharacter drone(ICombatObject::kSideAI, 1, 0);
     EXPECT_EQ(rifle.GetExpectedDamage(&drone, &soldier, TPoint(1, 0)), 50);
-    drone.abilities = "Flying, robotic";
+    drone.stats.abilities = "Flying, robotic";
     EXPECT_EQ(rifle.GetExpectedDamage(&drone, &soldier, TPoint(1, 0)), 50) << "the damage is the larger";
     rifle.SetAmmoIndex(1);
     EXPECT_EQ(rifle.GetExpectedDamage(&drone, &soldier, TPoint(1, 0)), 90);
-    drone.abilities = "Flying";
+    drone.stats.abilities = "Flying";
     EXPECT_EQ(rifle.GetExpectedDamage(&drone, &soldier, TPoint(1, 0)), 20);
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace Skarvelans
+{
+
+class ICombatObject;
+
+// The facts each side of a battle has learnt about the others. So far the update after a unit's field of
+// view; the AI issues give the store and its queries.
+class AIKnowledgeSystem
+{
+public:
+    AIKnowledgeSystem() = default;
+    AIKnowledgeSystem(const AIKnowledgeSystem&) = delete;
+    AIKnowledgeSystem& operator=(const AIKnowledgeSystem&) = delete;
+    virtual ~AIKnowledgeSystem() = default;
+
+    // Records what the unit perceives now; nothing for a unit that is down.
+    virtual void UpdatePerception(ICombatObject& unit) = 0;
+};
+
+} // namespace Skarvelans

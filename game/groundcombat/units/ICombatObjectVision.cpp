@@ -1,0 +1,411 @@
+#include "game/groundcombat/ai/AIBlackboard.h"
+#include "game/groundcombat/ai/CAIControl.h"
+#include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/groundcombat/controller/CConfig.h"
+#include "game/groundcombat/map/CBattleMap.h"
+#include "game/groundcombat/map/CInteriorArea.h"
+#include "game/groundcombat/map/CSpectre.h"
+#include "game/groundcombat/map/CTileSprite.h"
+#include "game/groundcombat/map/CVisionGrid.h"
+#include "game/groundcombat/map/LevelWalks.h"
+#include "game/groundcombat/map/SubTileBlock.h"
+#include "game/groundcombat/units/CArmourBase.h"
+#include "game/groundcombat/units/CPlayerControl.h"
+#include "game/groundcombat/units/ICombatObject.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace Skarvelans
+{
+
+namespace
+{
+constexpr int32_t kVisionSub = CVisionGrid::kSubTilesPerTile;
+// Each level above the ground adds two tiles of sight, up to ten.
+constexpr int32_t kHeightBonusPerLevel = 2;
+constexpr int32_t kHeightBonusMax = 10;
+constexpr float kVisionRoundHalf = 0.5f;
+constexpr double kHalfCircleDegrees = 180.0;
+constexpr double kCircleDegrees = 360.0;
+// Objects drawn this many layers above the base layers or more stand over the units.
+constexpr int32_t kTallObjectLayersAboveBase = 3;
+
+// The flags a vision side writes: its first visibility flag in the map cells and the vision grid, and how
+// many follow it.
+struct tVisionFlags
+{
+    int32_t first;
+    int32_t count;
+};
+
+tVisionFlags VisionFlagsOf(int32_t visionSide)
+{
+    switch (visionSide)
+    {
+    case ICombatObject::kVisionPlayer:
+        return {0, 3};
+    case ICombatObject::kVisionCivilians:
+        return {6, 2};
+    case ICombatObject::kVisionFriendly:
+        return {8, 2};
+    default:
+        return {3, 3};
+    }
+}
+
+// What one field-of-view pass of a unit keeps fixed over its levels.
+struct tVisionPass
+{
+    ICombatObject* unit;
+    CCombatWindow* window;
+    CBattleMap* map;
+    CVisionGrid* grid;
+    KW50::TPoint tile;
+    int32_t level;
+    int32_t reach;
+    int32_t angle;
+    int32_t cone;
+    int32_t interiorId;
+    int32_t visionSide;
+    bool dark;
+    bool maintainMasks;
+    bool setBrightness;
+    bool collectTallObjects;
+};
+
+void SetMapCellFlags(CBattleMap& map, int32_t visionSide, int32_t level, int32_t x, int32_t y)
+{
+    switch (visionSide)
+    {
+    case ICombatObject::kVisionPlayer:
+        map.SetCellFlag0(level, y, x);
+        map.SetCellFlag2(level, y, x, true);
+        map.SetCellFlag1(level, y, x, true);
+        break;
+    case ICombatObject::kVisionCivilians:
+        map.SetCellFlag6(level, y, x, true);
+        map.SetCellFlag7(level, y, x, true);
+        break;
+    case ICombatObject::kVisionFriendly:
+        map.SetCellFlag8(level, y, x, true);
+        map.SetCellFlag9(level, y, x, true);
+        break;
+    default:
+        map.SetCellFlag3(level, y, x);
+        map.SetCellFlag4(level, y, x, true);
+        map.SetCellFlag5(level, y, x, true);
+        break;
+    }
+}
+
+void SetMaskBit(std::vector<std::vector<bool>>& masks, int32_t level, size_t position, bool value)
+{
+    if (level < 0 || static_cast<size_t>(level) >= masks.size())
+        return;
+    std::vector<bool>& mask = masks[static_cast<size_t>(level)];
+    if (position < mask.size())
+        mask[position] = value;
+}
+
+// The player's side reveals a tile object that came into view: seen, shown when its layer and cell allow,
+// in its present state and, by day, at the light of the time of day.
+void RevealSprite(const tVisionPass& pass, CTileSprite& seen)
+{
+    seen.seen = 1;
+    if (seen.GetDepth() <= pass.map->maxBaseLayer)
+        seen.SetVisible(true);
+    else if (seen.notCutAway && pass.map->IsInside(seen.level, seen.tile.x, seen.tile.y) &&
+             pass.map->GetCell(seen.level, seen.tile.y, seen.tile.x).shown)
+        seen.SetVisible(true);
+    seen.ApplySeenState();
+    if (pass.setBrightness)
+        seen.SetBrightness(pass.map->GetFogMax());
+}
+
+// Whether an object stands tall over several tiles: drawn well above the base layers, larger than a tile.
+bool IsTallObject(const CBattleMap& map, const CTileSprite& sprite)
+{
+    return sprite.GetDepth() >= map.maxBaseLayer + kTallObjectLayersAboveBase && sprite.definition &&
+           (sprite.definition->GetWidth() > 1 || sprite.definition->GetHeight() > 1);
+}
+
+// Reveals an object met in this pass once; a tall one is collected for its footprint.
+void RevealObject(const tVisionPass& pass, tBlockingObject& object, std::vector<CTileSprite*>& tall)
+{
+    if (!object.pending || !object.sprite)
+        return;
+    object.pending = 0;
+    RevealSprite(pass, *object.sprite);
+    if (pass.collectTallObjects && IsTallObject(*pass.map, *object.sprite) &&
+        std::find(tall.begin(), tall.end(), object.sprite) == tall.end())
+        tall.push_back(object.sprite);
+}
+
+// A tall object seen anywhere shows the tile objects of every cell of its footprint.
+void RevealFootprint(const tVisionPass& pass, const CTileSprite& tall)
+{
+    const int32_t width = tall.definition->GetWidth();
+    const int32_t height = tall.definition->GetHeight();
+    for (int32_t y = std::max(tall.tile.y, 0); y <= std::min(tall.tile.y + height - 1, pass.map->height - 1);
+         ++y)
+    {
+        for (int32_t x = tall.tile.x; x > tall.tile.x - width && x >= 0; --x)
+        {
+            if (!pass.map->IsInside(tall.level, x, y))
+                continue;
+            for (const TTileSpriteHandle& sprite : pass.map->GetCell(tall.level, y, x).sprites)
+            {
+                if (sprite->kind == CTileSprite::kKindMapTile)
+                    RevealSprite(pass, *sprite);
+            }
+        }
+    }
+}
+
+bool AnySubTileStamped(const CVisionGrid& grid, uint32_t level, int32_t x, int32_t y)
+{
+    for (int32_t j = 0; j < kVisionSub; ++j)
+    {
+        for (int32_t i = 0; i < kVisionSub; ++i)
+        {
+            if (grid.IsVisible(level, kVisionSub * x + i, kVisionSub * y + j))
+                return true;
+        }
+    }
+    return false;
+}
+
+void SweepLevel(const tVisionPass& pass, int32_t scanned)
+{
+    pass.window->ComputeAllRoundView(pass.tile, pass.reach, scanned, pass.angle, pass.cone, pass.level,
+                                     pass.interiorId);
+    const tWalkBox box(*pass.map, pass.tile, pass.reach);
+    const int32_t originLeft = pass.tile.x - pass.reach;
+    const int32_t originTop = pass.tile.y - pass.reach;
+    const int32_t tileStride = 2 * pass.reach + 1;
+    const int32_t subStride = kVisionSub * tileStride;
+    const tVisionFlags flags = VisionFlagsOf(pass.visionSide);
+    const bool player = pass.visionSide == ICombatObject::kVisionPlayer;
+    std::array<tSubTileBlock, tSubTileBlock::kPerTile> records;
+    std::vector<tBlockingObject> objects;
+    std::vector<CTileSprite*> tall;
+    std::vector<KW50::TPoint>& visible = pass.unit->visibleTiles[scanned];
+    std::vector<KW50::TPoint>& spotted = pass.unit->spottedTiles[scanned];
+    const auto onLevel = static_cast<uint32_t>(scanned);
+    for (int32_t w = box.top; w <= box.bottom; ++w)
+    {
+        for (int32_t c = box.left; c <= box.right; ++c)
+        {
+            if (pass.dark && !pass.map->GetCell(scanned, w, c).lit)
+                continue;
+            const bool anyStamped = AnySubTileStamped(*pass.grid, onLevel, c, w);
+            if (!anyStamped && !pass.maintainMasks)
+                continue;
+            // A tile that no sight reached only clears its mask bits: its objects need no test.
+            ResetSubTileBlock(records.data());
+            const bool hasObjects =
+                anyStamped &&
+                (player ? pass.window->TestTileBlockingPath(c, w, scanned, records.data(), objects)
+                        : pass.window->TestTileBlocking(c, w, scanned, records.data(), false));
+            bool openStamped = false;
+            for (int32_t j = 0; j < kVisionSub; ++j)
+            {
+                for (int32_t i = 0; i < kVisionSub; ++i)
+                {
+                    const int32_t sx = kVisionSub * c + i;
+                    const int32_t sy = kVisionSub * w + j;
+                    const bool stamped = pass.grid->IsVisible(onLevel, sx, sy);
+                    const auto position = static_cast<size_t>((sy - kVisionSub * originTop) * subStride + sx -
+                                                              kVisionSub * originLeft);
+                    if (pass.maintainMasks)
+                        SetMaskBit(pass.unit->viewMaskTiles, scanned, position, stamped);
+                    if (!stamped)
+                        continue;
+                    tVisionCell& cell = pass.grid->Cell(onLevel, sx, sy);
+                    for (int32_t flag = flags.first; flag < flags.first + flags.count; ++flag)
+                        cell.seenFlags[static_cast<size_t>(flag)] = 1;
+                    spotted.push_back(KW50::TPoint(sx, sy));
+                    const tSubTileBlock& record = records[tSubTileBlock::Index(i, j)];
+                    openStamped = openStamped || record.wallFree != 0 || record.shotPassable != 0;
+                    if (!player)
+                        continue;
+                    for (int32_t blocker : record.blockers)
+                    {
+                        if (blocker >= 0 && static_cast<size_t>(blocker) < objects.size())
+                            RevealObject(pass, objects[static_cast<size_t>(blocker)], tall);
+                    }
+                }
+            }
+            const bool centreStamped = pass.grid->IsVisible(onLevel, kVisionSub * c + 1, kVisionSub * w + 1);
+            const bool seen = centreStamped || (hasObjects && openStamped);
+            const auto tilePosition = static_cast<size_t>((w - originTop) * tileStride + c - originLeft);
+            if (pass.maintainMasks)
+                SetMaskBit(pass.unit->viewMasks, scanned, tilePosition, seen);
+            if (!seen)
+                continue;
+            SetMapCellFlags(*pass.map, pass.visionSide, scanned, c, w);
+            visible.push_back(KW50::TPoint(c, w));
+            if (!player)
+                continue;
+            const float light =
+                pass.dark ? pass.map->GetCellBrightness(scanned, w, c) : pass.map->GetFogMax();
+            for (const TTileSpriteHandle& sprite : pass.map->GetCell(scanned, w, c).sprites)
+                sprite->SetBrightness(light);
+        }
+    }
+    for (const CTileSprite* object : tall)
+        RevealFootprint(pass, *object);
+}
+
+// The angle of the facing measured as the light walks measure it: from +row toward +column, degrees.
+double LightWalkAngle(int32_t facingAngle)
+{
+    const double radians = static_cast<double>(facingAngle) * std::numbers::pi / kHalfCircleDegrees;
+    double degrees =
+        std::atan2(std::cos(radians), -std::sin(radians)) * kHalfCircleDegrees / std::numbers::pi;
+    if (degrees < 0.0)
+        degrees += kCircleDegrees;
+    return degrees;
+}
+
+void SizeSweepFields(tLevelFields& fields, int32_t levelCount, int32_t radius)
+{
+    const auto tiles = static_cast<size_t>((2 * radius + 1) * (2 * radius + 1));
+    if (fields.size() != static_cast<size_t>(levelCount) || fields.empty() ||
+        fields.front().tiles.size() != tiles)
+        SizeLevelFields(fields, levelCount, radius);
+}
+} // namespace
+
+int32_t ICombatObject::GetVisionSide() const
+{
+    if (side == kSidePlayer)
+        return kVisionPlayer;
+    const CAIControl* ai = CAIControl::GetInstance();
+    const int32_t kind = ai ? ai->GetAIRole(*this) : 0;
+    if (kind == CAIControl::kRoleCivilian)
+        return kVisionCivilians;
+    if (kind == CAIControl::kRoleFriendly)
+        return kVisionFriendly;
+    return kVisionAliens;
+}
+
+void ICombatObject::UpdateVision(int32_t fromLevel, const KW50::TPoint& fromTile)
+{
+    CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
+    CVisionGrid* grid = combatWindow ? combatWindow->visionGrid.get() : nullptr;
+    const CConfig* config = CConfig::GetInstance();
+    if (!map || !grid || !config || combatWindow->frozen || !map->IsInside(fromLevel, fromTile.x, fromTile.y))
+        return;
+    const CPlayerControl* player = CPlayerControl::GetInstance();
+    const bool revealed = player && player->mapRevealed;
+    const bool dark = map->night != 0;
+    const CArmourBase* worn = GetArmour();
+    const int32_t cone =
+        worn && worn->hasVisualParams ? worn->coneAngle : static_cast<int32_t>(config->losAngle);
+    const int32_t angle = FacingAngle(facing);
+    const int32_t range = GetSightRange();
+    const int32_t reach = range + std::min(kHeightBonusPerLevel * fromLevel, kHeightBonusMax);
+    const CInteriorArea* area = map->GetCellInterior(fromLevel, fromTile.y, fromTile.x);
+    const int32_t visionSide = GetVisionSide();
+    const int32_t levelCount = map->GetLevelCount();
+
+    if (dark)
+    {
+        int32_t lightCone = cone;
+        int32_t distance = 0;
+        if (isVehicle)
+        {
+            lightCone = config->headlightConeAngle;
+            distance = config->headlightDistance;
+        }
+        else
+            distance = static_cast<int32_t>(GetSightRangeF() * config->losNightMultiplier +
+                                            static_cast<float>(GetNightSightBonus()) + kVisionRoundHalf);
+        SizeSweepFields(visionSweep, levelCount, distance);
+        if (visionSide == kVisionPlayer)
+        {
+            const double middle = LightWalkAngle(angle);
+            map->SpreadLight(fromTile, fromLevel, distance, static_cast<float>(middle - lightCone / 2.0),
+                             static_cast<float>(middle + lightCone / 2.0), visionSweep);
+        }
+        else
+        {
+            tViewLimits limits;
+            limits.facing = angle;
+            limits.cone = lightCone;
+            if (visionSide == kVisionCivilians)
+                map->ComputeSide5SightArea(fromLevel, fromTile, distance, limits, visionSweep);
+            else if (visionSide == kVisionFriendly)
+                map->ComputeSide6SightArea(fromLevel, fromTile, distance, limits, visionSweep);
+            else
+                map->ComputeAlienSightArea(fromLevel, fromTile, distance, limits, visionSweep);
+        }
+    }
+
+    const bool persistent = config->persistentLOS || config->originalMode;
+    const bool maintainMasks = persistent && !dark && !revealed;
+    if (maintainMasks)
+    {
+        const auto tileBits = static_cast<size_t>((2 * reach + 1) * (2 * reach + 1));
+        const auto subBits = static_cast<size_t>((6 * reach + 3) * (6 * reach + 3));
+        if (viewMasks.empty() || viewMasks.front().size() != tileBits)
+        {
+            viewMasks.assign(static_cast<size_t>(levelCount), std::vector<bool>(tileBits, false));
+            viewMaskTiles.assign(static_cast<size_t>(levelCount), std::vector<bool>(subBits, false));
+        }
+    }
+
+    for (auto& entry : visibleTiles)
+        entry.second.clear();
+    for (auto& entry : spottedTiles)
+        entry.second.clear();
+    const KW50::TRect around = combatWindow->ClampTileRect(CCombatWindow::GetTileRect(fromTile, reach));
+    if (dark)
+        combatWindow->RefreshSideLights(around, visionSide);
+    grid->AdvanceStamp();
+    tVisionPass pass{};
+    pass.unit = this;
+    pass.window = combatWindow;
+    pass.map = map;
+    pass.grid = grid;
+    pass.tile = fromTile;
+    pass.level = fromLevel;
+    pass.reach = reach;
+    pass.angle = angle;
+    pass.cone = cone;
+    pass.interiorId = area ? area->id : -1;
+    pass.visionSide = visionSide;
+    pass.dark = dark;
+    pass.maintainMasks = maintainMasks;
+    const bool playerSide = visionSide == kVisionPlayer;
+    pass.setBrightness = playerSide && !dark && !config->persistentLOS && !revealed;
+    pass.collectTallObjects =
+        player && (config->originalMode || (!config->persistentLOS && !dark && !revealed));
+    LevelWalk::ForLevelsFromSource(fromLevel, levelCount,
+                                   [&](int32_t scanned) { SweepLevel(pass, scanned); });
+    if (visionSide == kVisionPlayer && !dark)
+        combatWindow->RefreshPlayerUnitsView();
+    if (!isVehicle)
+    {
+        const AIBlackboard* blackboard = AIBlackboard::GetInstance();
+        if (blackboard && blackboard->knowledge)
+            blackboard->knowledge->UpdatePerception(*this);
+    }
+
+    if (!dark && !maintainMasks)
+        return;
+    const bool playerList = visionSide == kVisionPlayer;
+    const int32_t listKind = playerList ? 0 : visionSide;
+    if (viewRect[0] < viewRect[2] && viewRect[1] < viewRect[3])
+        combatWindow->AddVisionDirtyRect(KW50::TRect(viewRect[0], viewRect[1], viewRect[2], viewRect[3]),
+                                         listKind, playerList);
+    const KW50::TRect next = combatWindow->ClampTileRect(CCombatWindow::GetTileRect(fromTile, range));
+    combatWindow->AddVisionDirtyRect(next, listKind, playerList);
+    viewRect = {next.left, next.top, next.right, next.bottom};
+}
+
+} // namespace Skarvelans
