@@ -5,6 +5,7 @@
 #include "game/model/Manufacture.h"
 #include "tests/game/campaign/SaveTestSupport.h"
 #include "tests/game/model/BaseStepFixture.h"
+#include "tests/game/model/SaveBodySupport.h"
 
 #include <gtest/gtest.h>
 
@@ -564,29 +565,10 @@ TEST_F(BaseSaveTest, ASoldierListedByTwoBasesEndsInTheFirst)
         << LogText();
 }
 
-// Every soldier, vehicle and craft of the registries, then the bases: the body's order.
-Bytes WrittenBody(const std::vector<Base*>& bases)
-{
-    return Written([&](SaveFile& file) {
-        for (const auto& [id, soldier] : SoldierRegistry().GetEntries())
-            if (soldier)
-                soldier->Save(file);
-        for (const auto& [id, vehicle] : VehicleRegistry().GetEntries())
-            if (vehicle)
-                vehicle->Save(file);
-        for (const auto& [id, craft] : AirplaneRegistry().GetEntries())
-            if (craft)
-                SaveAirplane(file, *craft);
-        for (const Base* base : bases)
-            base->Save(file);
-    });
-}
-
 TEST_F(BaseSaveTest, ASaveCutAtEveryByteEndsEachLoadCleanly)
 {
     Base& base = AddFullBase("Base.North");
-    const size_t soldierCount = base.soldiers.size();
-    const Bytes bytes = WrittenBody({&base});
+    const Bytes bytes = WriteBodyRecords({&base});
     Discard(base);
     ClearRegistries();
 
@@ -596,41 +578,17 @@ TEST_F(BaseSaveTest, ASaveCutAtEveryByteEndsEachLoadCleanly)
         SaveFile in;
         in.OpenMemoryForReading(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)),
                                 SAVE_FILE_VERSION);
-        bool good = true;
-        for (size_t index = 0; good && index < soldierCount; ++index)
-        {
-            auto soldier = std::make_unique<Soldier>();
-            good = soldier->Load(in);
-            if (good)
-                soldier.release();
-        }
-        if (good)
-        {
-            auto vehicle = std::make_unique<Vehicle>();
-            good = vehicle->Load(in);
-            if (good)
-                vehicle.release();
-        }
-        Airplane* craft = nullptr;
-        good = good && LoadAirplane(in, craft) && craft;
         auto loaded = std::make_unique<Base>();
-        good = good && loaded->Load(in);
+        const bool good = ReadBodyRecords(in, *loaded);
         EXPECT_EQ(good, length == bytes.size()) << length;
         if (!good)
         {
             EXPECT_TRUE(loaded->soldiers.empty() && loaded->buildings.empty()) << length;
         }
-        // What the registries hold is freed once, craft first: they reach their troops.
         loaded->soldiers.clear();
         loaded->vehicles.clear();
         loaded->airplanes.clear();
-        for (const auto& [id, registered] : AirplaneRegistry().GetEntries())
-            delete registered;
-        for (const auto& [id, registered] : SoldierRegistry().GetEntries())
-            delete registered;
-        for (const auto& [id, registered] : VehicleRegistry().GetEntries())
-            delete registered;
-        ClearRegistries();
+        FreeRegisteredRecords();
     }
 }
 
