@@ -104,8 +104,14 @@ struct Campaign
 void BM_WriteSoldiersAndCraft(benchmark::State& state)
 {
     Campaign campaign;
+    size_t bytes = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(campaign.Write());
+    {
+        const std::vector<uint8_t> written = campaign.Write();
+        bytes = written.size();
+        benchmark::DoNotOptimize(written.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_WriteSoldiersAndCraft)->Unit(benchmark::kMillisecond);
 

@@ -296,8 +296,10 @@ bool LoadAirplane(SaveFile& file, Airplane*& loaded)
     }
     if (!ReadAirplaneFields(file, *airplane, known))
     {
-        KW50::LogWrite(str::Format("The saved craft %s is damaged; the save cannot be read.",
-                                   airplane->GetName().CStr()));
+        // A second holder of an id has said why already.
+        if (!file.IsGood())
+            KW50::LogWrite(str::Format("The saved craft %s is damaged; the save cannot be read.",
+                                       airplane->GetName().CStr()));
         DiscardAirplane(airplane);
         return false;
     }

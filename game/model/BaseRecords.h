@@ -56,7 +56,8 @@ private:
 
 void SaveProject(SaveFile& file, const ManufactureProject& project);
 // Reads a whole project record. False, with a log line, when the organisation has no open definition of
-// the saved name: the caller drops the project.
+// the saved name: the caller drops the project. False without a line for a damaged record (the file is
+// then bad).
 bool LoadProject(SaveFile& file, ManufactureProject& project);
 
 // A soldier who is healing.

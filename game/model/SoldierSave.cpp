@@ -198,7 +198,9 @@ bool Soldier::Load(SaveFile& file)
     {
         // Nothing half-read stays reachable by id.
         SoldierRegistry().Unregister(id, this);
-        KW50::LogWrite(str::Format("The saved soldier %d is damaged; the save cannot be read.", savedId));
+        // An unknown item has said why already.
+        if (!file.IsGood())
+            KW50::LogWrite(str::Format("The saved soldier %d is damaged; the save cannot be read.", savedId));
         return false;
     }
     SetSquadNumber(squadNumber);

@@ -367,6 +367,46 @@ TEST_F(SaveRecordsTest, CraftRecordsOfUnknownTypesExtraWeaponsAndMissingOccupant
     }
 }
 
+TEST_F(SaveRecordsTest, ASoldierOrCraftIdSavedTwiceFailsTheLoadAndKeepsTheFirst)
+{
+    Base& base = AddBase("Base.North");
+    Soldier* soldier = AddFullSoldier(base, 1);
+    Airplane* craft = AddAirplane(base);
+    const Bytes soldierBytes = Written([&](SaveFile& file) {
+        soldier->Save(file);
+        soldier->Save(file);
+    });
+    const Bytes craftBytes = Written([&](SaveFile& file) {
+        SaveAirplane(file, *craft);
+        SaveAirplane(file, *craft);
+    });
+    ClearRegistries();
+    game.justLoaded = true;
+
+    SaveFile soldiers;
+    soldiers.OpenMemoryForReading(soldierBytes, SAVE_FILE_VERSION);
+    Soldier first;
+    Soldier second;
+    ASSERT_TRUE(first.Load(soldiers));
+    EXPECT_FALSE(second.Load(soldiers));
+    EXPECT_EQ(SoldierRegistry().Find(soldier->id), &first);
+
+    SaveFile crafts;
+    crafts.OpenMemoryForReading(craftBytes, SAVE_FILE_VERSION);
+    Airplane* loaded = nullptr;
+    Airplane* again = nullptr;
+    ASSERT_TRUE(LoadAirplane(crafts, loaded));
+    EXPECT_FALSE(LoadAirplane(crafts, again));
+    EXPECT_EQ(again, nullptr);
+    EXPECT_EQ(AirplaneRegistry().Find(craft->id), loaded);
+    const std::string log = LogText();
+    EXPECT_NE(log.find(str::Format("Two saved soldiers have the id %d", soldier->id).CStr()), std::string::npos);
+    EXPECT_NE(log.find(str::Format("Two saved craft have the id %d", craft->id).CStr()), std::string::npos);
+    loaded->homeBase = str();
+    delete loaded;
+    game.justLoaded = false;
+}
+
 // A base with something in every list.
 class BaseSaveTest : public SaveRecordsTest
 {
