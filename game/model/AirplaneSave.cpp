@@ -104,9 +104,11 @@ void ReadBay(SaveFile& file, Airplane& airplane)
             entry.soldier = SoldierRegistry().Find(occupantId);
         else
             entry.vehicle = VehicleRegistry().Find(occupantId);
-        const bool aboard = std::any_of(airplane.bay.begin(), airplane.bay.end(), [&](const BoardingEntry& e) {
-            return (entry.soldier && e.soldier == entry.soldier) || (entry.vehicle && e.vehicle == entry.vehicle);
-        });
+        const bool aboard = std::any_of(airplane.bay.begin(), airplane.bay.end(),
+                                        [&](const BoardingEntry& e) {
+                                            return (entry.soldier && e.soldier == entry.soldier) ||
+                                                   (entry.vehicle && e.vehicle == entry.vehicle);
+                                        });
         if ((!entry.soldier && !entry.vehicle) || aboard)
         {
             KW50::LogWrite(str::Format("The saved craft %s lists a bay entry of the id %d, which is %s; the "
@@ -223,7 +225,8 @@ bool ReadAirplaneFields(SaveFile& file, Airplane& airplane, bool registerId)
 
 void SaveAirplane(SaveFile& file, const Airplane& airplane)
 {
-    for (const str* text : {&airplane.typeName, &airplane.typeTitle, &airplane.callsign, &airplane.displayName})
+    for (const str* text :
+         {&airplane.typeName, &airplane.typeTitle, &airplane.callsign, &airplane.displayName})
         WriteFileString(*text, file);
     file.WriteInt32(airplane.serial);
     file.WriteInt32(airplane.id);
@@ -263,7 +266,9 @@ void SaveAirplane(SaveFile& file, const Airplane& airplane)
     for (const BoardingEntry& entry : airplane.bay)
     {
         file.WriteInt32(entry.soldier ? kBaySoldierKind : kBayVehicleKind);
-        file.WriteInt32(entry.soldier ? entry.soldier->id : entry.vehicle ? entry.vehicle->id : kNoAirplaneId);
+        file.WriteInt32(entry.soldier   ? entry.soldier->id
+                        : entry.vehicle ? entry.vehicle->id
+                                        : kNoAirplaneId);
         for (int32_t value : {entry.x, entry.y, entry.w, entry.h})
             file.WriteInt32(value);
     }

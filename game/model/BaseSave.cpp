@@ -42,6 +42,26 @@ constexpr size_t kTransferMinBytes = 24;
 constexpr size_t kRelocationMinBytes = 20;
 constexpr size_t kRelocationItemMinBytes = 8;
 
+// The staff and the spaces that stand before the section tag, in file order.
+constexpr int32_t Base::*kStaffAndSpaces[] = {
+    &Base::scientists,  &Base::scientistsBusy, &Base::technicians,   &Base::techniciansBusy,
+    &Base::livingSpace, &Base::researchSpace,  &Base::workshopSpace, &Base::hangarSpace,
+    &Base::garageSpace, &Base::medicSpace,     &Base::alienSpace,
+};
+// The values after it; older files hold two values of their own in place of the first two.
+constexpr int32_t Base::*kCapacitiesAndCounts[] = {
+    &Base::storageSpace,     &Base::reservedCapacity,  &Base::medicalBoost,
+    &Base::defence,          &Base::radarStrength,     &Base::incomingSoldiers,
+    &Base::incomingVehicles, &Base::incomingAirplanes, &Base::quantumDecryptors,
+};
+// A building's stored capacities, in file order.
+constexpr int32_t BuildingValues::*kStoredCapacities[] = {
+    &BuildingValues::researchSpace, &BuildingValues::workshopSpace, &BuildingValues::livingSpace,
+    &BuildingValues::medicSpace,    &BuildingValues::medicalBoost,  &BuildingValues::alienSpace,
+    &BuildingValues::garageSpace,   &BuildingValues::defence,       &BuildingValues::hangarSpace,
+    &BuildingValues::storageSpace,  &BuildingValues::radarStrength,
+};
+
 template <class T>
 void WriteIds(const std::vector<T*>& objects, SaveFile& file)
 {
@@ -73,7 +93,7 @@ bool ReadIdList(SaveFile& file, std::vector<int32_t>& ids)
 class Placements
 {
 public:
-    Placements(const Base& loading)
+    explicit Placements(const Base& loading)
     {
         const Game* game = GetCurrentGame();
         if (!game)
@@ -123,8 +143,8 @@ private:
 
 Soldier* FindSoldierById(const std::vector<Soldier*>& soldiers, int32_t id)
 {
-    const auto found =
-        std::find_if(soldiers.begin(), soldiers.end(), [id](const Soldier* soldier) { return soldier->id == id; });
+    const auto found = std::find_if(soldiers.begin(), soldiers.end(),
+                                    [id](const Soldier* soldier) { return soldier->id == id; });
     return found == soldiers.end() ? nullptr : *found;
 }
 
@@ -176,12 +196,14 @@ bool ReadTransfer(SaveFile& file, const std::vector<Soldier*>& baseSoldiers, con
     for (int32_t id : ids)
     {
         Soldier* soldier = FindSoldierById(baseSoldiers, id);
-        if (soldier && std::find(transfer.soldiers.begin(), transfer.soldiers.end(), soldier) == transfer.soldiers.end())
+        if (soldier &&
+            std::find(transfer.soldiers.begin(), transfer.soldiers.end(), soldier) == transfer.soldiers.end())
             transfer.soldiers.push_back(soldier);
         else
-            KW50::LogWrite(str::Format("A delivery to base %s lists the soldier id %d, who is not the base's or "
-                                       "listed already; he is left out.",
-                                       baseName.CStr(), id));
+            KW50::LogWrite(
+                str::Format("A delivery to base %s lists the soldier id %d, who is not the base's or "
+                            "listed already; he is left out.",
+                            baseName.CStr(), id));
     }
     return file.IsGood();
 }
@@ -217,9 +239,10 @@ bool ReadRelocation(SaveFile& file, Relocation& relocation)
         if (Item* item = FindItemNamed(itemName))
             relocation.items.emplace_back(item, count);
         else if (file.IsGood())
-            KW50::LogWrite(str::Format("A relocation from %s carries the item %s, which the campaign does not "
-                                       "have; it is left out.",
-                                       relocation.sourceBaseName.CStr(), itemName.CStr()));
+            KW50::LogWrite(
+                str::Format("A relocation from %s carries the item %s, which the campaign does not "
+                            "have; it is left out.",
+                            relocation.sourceBaseName.CStr(), itemName.CStr()));
     }
     file.ReadFloat(relocation.minutesLeft);
     return file.IsGood();
@@ -260,9 +283,8 @@ void Building::Save(SaveFile& file) const
     if (!file.WriteSectionTag(str(kBuildingRefactorTag)))
         return;
     file.WriteBool(commandCenter);
-    for (int32_t value : {researchSpace, workshopSpace, livingSpace, medicSpace, medicalBoost, alienSpace,
-                          garageSpace, defence, hangarSpace, storageSpace, radarStrength})
-        file.WriteInt32(value);
+    for (int32_t BuildingValues::*field : kStoredCapacities)
+        file.WriteInt32(this->*field);
     file.WriteBool(quantumDecryptor);
     file.WriteFloat(manufactureEfficiency);
     file.WriteFloat(researchEfficiency);
@@ -286,10 +308,8 @@ bool Building::Load(SaveFile& file, Building*& loaded)
     if (tagged)
     {
         file.ReadBool(stored.commandCenter);
-        for (int32_t* value : {&stored.researchSpace, &stored.workshopSpace, &stored.livingSpace,
-                               &stored.medicSpace, &stored.medicalBoost, &stored.alienSpace, &stored.garageSpace,
-                               &stored.defence, &stored.hangarSpace, &stored.storageSpace, &stored.radarStrength})
-            file.ReadInt32(*value);
+        for (int32_t BuildingValues::*field : kStoredCapacities)
+            file.ReadInt32(stored.*field);
         file.ReadBool(stored.quantumDecryptor);
         file.ReadFloat(stored.manufactureEfficiency);
         file.ReadFloat(stored.researchEfficiency);
@@ -301,9 +321,10 @@ bool Building::Load(SaveFile& file, Building*& loaded)
         game ? FindBuildingTech(typeName, game->corporation.availableBuildingTypes) : nullptr;
     if (!type)
     {
-        KW50::LogWrite(str::Format("A saved building is of the type %s, which the organisation does not have; "
-                                   "it is left out.",
-                                   typeName.CStr()));
+        KW50::LogWrite(
+            str::Format("A saved building is of the type %s, which the organisation does not have; "
+                        "it is left out.",
+                        typeName.CStr()));
         return true;
     }
     Building* building = type->CreateBuilding(cellX, cellY, turn);
@@ -311,17 +332,8 @@ bool Building::Load(SaveFile& file, Building*& loaded)
     if (tagged)
     {
         building->commandCenter = stored.commandCenter;
-        building->researchSpace = stored.researchSpace;
-        building->workshopSpace = stored.workshopSpace;
-        building->livingSpace = stored.livingSpace;
-        building->medicSpace = stored.medicSpace;
-        building->medicalBoost = stored.medicalBoost;
-        building->alienSpace = stored.alienSpace;
-        building->garageSpace = stored.garageSpace;
-        building->defence = stored.defence;
-        building->hangarSpace = stored.hangarSpace;
-        building->storageSpace = stored.storageSpace;
-        building->radarStrength = stored.radarStrength;
+        for (int32_t BuildingValues::*field : kStoredCapacities)
+            building->*field = stored.*field;
         building->quantumDecryptor = stored.quantumDecryptor;
         building->manufactureEfficiency = stored.manufactureEfficiency;
         building->researchEfficiency = stored.researchEfficiency;
@@ -337,14 +349,12 @@ void Base::Save(SaveFile& file) const
     file.WriteInt32(position.x);
     file.WriteInt32(position.y);
     file.WriteFloat(age);
-    for (int32_t value : {scientists, scientistsBusy, technicians, techniciansBusy, livingSpace, researchSpace,
-                          workshopSpace, hangarSpace, garageSpace, medicSpace, alienSpace})
-        file.WriteInt32(value);
+    for (int32_t Base::*field : kStaffAndSpaces)
+        file.WriteInt32(this->*field);
     // Readers that find no tag still read two values here, so both are written either way.
     const bool tagged = file.WriteSectionTag(str(kBuildingRefactorTag));
-    for (int32_t value : {storageSpace, reservedCapacity, medicalBoost, defence, radarStrength, incomingSoldiers,
-                          incomingVehicles, incomingAirplanes, quantumDecryptors})
-        file.WriteInt32(value);
+    for (int32_t Base::*field : kCapacitiesAndCounts)
+        file.WriteInt32(this->*field);
     if (tagged)
     {
         file.WriteFloat(manufactureEfficiency);
@@ -396,13 +406,11 @@ bool Base::LoadRecord(SaveFile& file)
     file.ReadInt32(position.x);
     file.ReadInt32(position.y);
     file.ReadFloat(age);
-    for (int32_t* value : {&scientists, &scientistsBusy, &technicians, &techniciansBusy, &livingSpace,
-                           &researchSpace, &workshopSpace, &hangarSpace, &garageSpace, &medicSpace, &alienSpace})
-        file.ReadInt32(*value);
+    for (int32_t Base::*field : kStaffAndSpaces)
+        file.ReadInt32(this->*field);
     const bool tagged = file.ReadSectionTag(str(kBuildingRefactorTag));
-    for (int32_t* value : {&storageSpace, &reservedCapacity, &medicalBoost, &defence, &radarStrength,
-                           &incomingSoldiers, &incomingVehicles, &incomingAirplanes, &quantumDecryptors})
-        file.ReadInt32(*value);
+    for (int32_t Base::*field : kCapacitiesAndCounts)
+        file.ReadInt32(this->*field);
     manufactureEfficiency = kPreTagEfficiency;
     researchEfficiency = kPreTagEfficiency;
     if (tagged)
@@ -477,9 +485,10 @@ bool Base::LoadRecord(SaveFile& file)
         if (const Item* item = FindItemNamed(itemName))
             read.stores[item->name] = itemCount;
         else if (file.IsGood())
-            KW50::LogWrite(str::Format("Base %s stores the item %s, which the campaign does not have; it is left "
-                                       "out.",
-                                       name.CStr(), itemName.CStr()));
+            KW50::LogWrite(
+                str::Format("Base %s stores the item %s, which the campaign does not have; it is left "
+                            "out.",
+                            name.CStr(), itemName.CStr()));
     }
 
     if (!file.ReadCount(count, kAnyBaseListCount, kTransferMinBytes))

@@ -30,6 +30,32 @@ constexpr size_t kSlotEntryMinBytes = 12;
 constexpr size_t kMedalRecordMinBytes = 8;
 constexpr int32_t kAnySlotCount = std::numeric_limits<int32_t>::max();
 
+// The stats, the initial stats, the career counts and the stat progress, in file order.
+constexpr int32_t Soldier::*kSoldierNumbers[] = {
+    &Soldier::actionPoints,
+    &Soldier::resilience,
+    &Soldier::strength,
+    &Soldier::accuracy,
+    &Soldier::reflexes,
+    &Soldier::bravery,
+    &Soldier::initialActionPoints,
+    &Soldier::initialResilience,
+    &Soldier::initialStrength,
+    &Soldier::initialAccuracy,
+    &Soldier::initialReflexes,
+    &Soldier::initialBravery,
+    &Soldier::rankPoints,
+    &Soldier::battles,
+    &Soldier::activeBattles,
+    &Soldier::kills,
+    &Soldier::actionPointProgress,
+    &Soldier::resilienceProgress,
+    &Soldier::strengthProgress,
+    &Soldier::accuracyProgress,
+    &Soldier::reflexesProgress,
+    &Soldier::braveryProgress,
+};
+
 str ItemNameOf(const Equipable* item)
 {
     return item ? item->name : str();
@@ -130,9 +156,10 @@ bool Soldier::LoadEquipmentSet(EquipmentSet& set, SaveFile& file)
         armourName = kBasicArmourName;
     read.armour = ShareArmour(armourName);
     if (!read.armour)
-        KW50::LogWrite(str::Format("A saved soldier wears the armour \"%s\", which the campaign does not have; "
-                                   "he wears none.",
-                                   armourName.CStr()));
+        KW50::LogWrite(
+            str::Format("A saved soldier wears the armour \"%s\", which the campaign does not have; "
+                        "he wears none.",
+                        armourName.CStr()));
     read.hand1 = HandItem(hand1Name);
     read.hand2 = IsTwoHandedWeapon(read.hand1.get()) ? read.hand1 : HandItem(hand2Name);
     if (!ReadSlots(file, read.belt) || !ReadSlots(file, read.backpack))
@@ -150,11 +177,8 @@ void Soldier::Save(SaveFile& file) const
     file.WriteInt32(face);
     if (file.WriteSectionTag(str(kSoldierFlagsTag)))
         WriteFileString(flag, file);
-    for (int32_t value : {actionPoints, resilience, strength, accuracy, reflexes, bravery, initialActionPoints,
-                          initialResilience, initialStrength, initialAccuracy, initialReflexes, initialBravery,
-                          rankPoints, battles, activeBattles, kills, actionPointProgress, resilienceProgress,
-                          strengthProgress, accuracyProgress, reflexesProgress, braveryProgress})
-        file.WriteInt32(value);
+    for (int32_t Soldier::*field : kSoldierNumbers)
+        file.WriteInt32(this->*field);
     file.WriteFloat(age);
     for (const str* text : {&regiment, &experience, &callsign, &aircraftName})
         WriteFileString(*text, file);
@@ -216,12 +240,8 @@ bool Soldier::LoadFields(SaveFile& file)
     flag = str();
     if (file.ReadSectionTag(str(kSoldierFlagsTag)))
         ReadFileString(file, flag);
-    for (int32_t* value : {&actionPoints, &resilience, &strength, &accuracy, &reflexes, &bravery,
-                           &initialActionPoints, &initialResilience, &initialStrength, &initialAccuracy,
-                           &initialReflexes, &initialBravery, &rankPoints, &battles, &activeBattles, &kills,
-                           &actionPointProgress, &resilienceProgress, &strengthProgress, &accuracyProgress,
-                           &reflexesProgress, &braveryProgress})
-        file.ReadInt32(*value);
+    for (int32_t Soldier::*field : kSoldierNumbers)
+        file.ReadInt32(this->*field);
     file.ReadFloat(age);
     for (str* text : {&regiment, &experience, &callsign, &aircraftName})
         ReadFileString(file, *text);

@@ -20,7 +20,8 @@ inline std::vector<uint8_t> WriteBodyRecords(const std::vector<Base*>& bases)
 {
     SaveFile file;
     file.OpenMemoryForWriting();
-    const auto writeList = [&file](const auto& registry, auto save) {
+    const auto writeList = [&file](const auto& registry, auto save)
+    {
         int32_t count = 0;
         for (const auto& entry : registry.GetEntries())
             count += entry.second ? 1 : 0;

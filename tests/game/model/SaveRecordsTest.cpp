@@ -108,12 +108,25 @@ protected:
         soldier->face = 3;
         soldier->flag = "flag.no";
         int32_t value = seed;
-        for (int32_t* stat : {&soldier->actionPoints, &soldier->strength, &soldier->accuracy, &soldier->reflexes,
-                              &soldier->bravery, &soldier->initialActionPoints, &soldier->initialResilience,
-                              &soldier->initialStrength, &soldier->initialAccuracy, &soldier->initialReflexes,
-                              &soldier->initialBravery, &soldier->battles, &soldier->activeBattles,
-                              &soldier->kills, &soldier->actionPointProgress, &soldier->resilienceProgress,
-                              &soldier->strengthProgress, &soldier->accuracyProgress, &soldier->reflexesProgress,
+        for (int32_t* stat : {&soldier->actionPoints,
+                              &soldier->strength,
+                              &soldier->accuracy,
+                              &soldier->reflexes,
+                              &soldier->bravery,
+                              &soldier->initialActionPoints,
+                              &soldier->initialResilience,
+                              &soldier->initialStrength,
+                              &soldier->initialAccuracy,
+                              &soldier->initialReflexes,
+                              &soldier->initialBravery,
+                              &soldier->battles,
+                              &soldier->activeBattles,
+                              &soldier->kills,
+                              &soldier->actionPointProgress,
+                              &soldier->resilienceProgress,
+                              &soldier->strengthProgress,
+                              &soldier->accuracyProgress,
+                              &soldier->reflexesProgress,
                               &soldier->braveryProgress})
             *stat = ++value;
         soldier->age = 27.5f;
@@ -262,7 +275,8 @@ TEST_F(SaveRecordsTest, AnUnknownKitItemEndsTheLoadWhileAnUnknownHandStaysEmpty)
     Soldier loaded;
     EXPECT_FALSE(loaded.Load(in));
     EXPECT_EQ(SoldierRegistry().Find(id), nullptr);
-    EXPECT_NE(LogText().find("carries the item \"ammo.clip\", which the campaign does not have"), std::string::npos)
+    EXPECT_NE(LogText().find("carries the item \"ammo.clip\", which the campaign does not have"),
+              std::string::npos)
         << LogText();
 }
 
@@ -333,10 +347,12 @@ TEST_F(SaveRecordsTest, CraftRecordsOfUnknownTypesExtraWeaponsAndMissingOccupant
     crowded->weaponNames = {"AV.a", "AV.b", "AV.c", "AV.d", "AV.e", "AV.f"};
     scrapped->typeName = "airplane.scrapped";
     last->callsign = "Last";
-    const Bytes bytes = Written([&](SaveFile& file) {
-        for (const Airplane* craft : base.airplanes)
-            SaveAirplane(file, *craft);
-    });
+    const Bytes bytes = Written(
+        [&](SaveFile& file)
+        {
+            for (const Airplane* craft : base.airplanes)
+                SaveAirplane(file, *craft);
+        });
     SoldierRegistry().Unregister(gone->id, gone);
     AirplaneRegistry().Clear();
 
@@ -372,14 +388,18 @@ TEST_F(SaveRecordsTest, ASoldierOrCraftIdSavedTwiceFailsTheLoadAndKeepsTheFirst)
     Base& base = AddBase("Base.North");
     Soldier* soldier = AddFullSoldier(base, 1);
     Airplane* craft = AddAirplane(base);
-    const Bytes soldierBytes = Written([&](SaveFile& file) {
-        soldier->Save(file);
-        soldier->Save(file);
-    });
-    const Bytes craftBytes = Written([&](SaveFile& file) {
-        SaveAirplane(file, *craft);
-        SaveAirplane(file, *craft);
-    });
+    const Bytes soldierBytes = Written(
+        [&](SaveFile& file)
+        {
+            soldier->Save(file);
+            soldier->Save(file);
+        });
+    const Bytes craftBytes = Written(
+        [&](SaveFile& file)
+        {
+            SaveAirplane(file, *craft);
+            SaveAirplane(file, *craft);
+        });
     ClearRegistries();
     game.justLoaded = true;
 
@@ -400,7 +420,8 @@ TEST_F(SaveRecordsTest, ASoldierOrCraftIdSavedTwiceFailsTheLoadAndKeepsTheFirst)
     EXPECT_EQ(again, nullptr);
     EXPECT_EQ(AirplaneRegistry().Find(craft->id), loaded);
     const std::string log = LogText();
-    EXPECT_NE(log.find(str::Format("Two saved soldiers have the id %d", soldier->id).CStr()), std::string::npos);
+    EXPECT_NE(log.find(str::Format("Two saved soldiers have the id %d", soldier->id).CStr()),
+              std::string::npos);
     EXPECT_NE(log.find(str::Format("Two saved craft have the id %d", craft->id).CStr()), std::string::npos);
     loaded->homeBase = str();
     delete loaded;
@@ -523,7 +544,8 @@ TEST_F(BaseSaveTest, AnEmptyBaseWritesItsFixedFieldsTheTagAndNineEmptyLists)
     const size_t region = 4;
     const size_t positionAndAge = 8 + 4;
     const size_t tag = 4 + 17 + 1;
-    EXPECT_EQ(WrittenBase(empty).size(), name + region + positionAndAge + 11 * 4 + tag + 9 * 4 + 2 * 4 + 9 * 4);
+    EXPECT_EQ(WrittenBase(empty).size(),
+              name + region + positionAndAge + 11 * 4 + tag + 9 * 4 + 2 * 4 + 9 * 4);
 }
 
 TEST_F(BaseSaveTest, ABaseWrittenWithoutTagsReadsBackAsAFileFromBeforeThem)
@@ -580,10 +602,12 @@ TEST_F(BaseSaveTest, ASoldierListedByTwoBasesEndsInTheFirst)
     Soldier* shared = north.soldiers[0];
     south.soldiers.push_back(shared);
     south.soldiers.push_back(shared);
-    const Bytes bytes = Written([&](SaveFile& file) {
-        north.Save(file);
-        south.Save(file);
-    });
+    const Bytes bytes = Written(
+        [&](SaveFile& file)
+        {
+            north.Save(file);
+            south.Save(file);
+        });
     south.soldiers.clear();
     Release(north);
     Release(south);
@@ -598,9 +622,9 @@ TEST_F(BaseSaveTest, ASoldierListedByTwoBasesEndsInTheFirst)
     ASSERT_TRUE(second->Load(in));
     EXPECT_EQ(first->soldiers.size(), 2u);
     EXPECT_TRUE(second->soldiers.empty());
-    EXPECT_NE(LogText().find(str::Format("Base Base.South lists the soldier id %d, which is placed already",
-                                         shared->id)
-                                 .CStr()),
+    EXPECT_NE(LogText().find(
+                  str::Format("Base Base.South lists the soldier id %d, which is placed already", shared->id)
+                      .CStr()),
               std::string::npos)
         << LogText();
 }
