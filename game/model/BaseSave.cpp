@@ -316,6 +316,15 @@ bool Building::Load(SaveFile& file, Building*& loaded)
     }
     if (!file.IsGood())
         return false;
+    // The layout and its thumbnail work in cells of the grid.
+    if (cellX < 0 || cellY < 0 || cellX >= Base::kGridSize || cellY >= Base::kGridSize)
+    {
+        KW50::LogWrite(
+            str::Format("A saved building of the type %s stands at the cell %d,%d, outside the base; "
+                        "it is left out.",
+                        typeName.CStr(), cellX, cellY));
+        return true;
+    }
     const Game* game = GetCurrentGame();
     const BuildingTech* type =
         game ? FindBuildingTech(typeName, game->corporation.availableBuildingTypes) : nullptr;

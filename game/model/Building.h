@@ -43,7 +43,8 @@ public:
     void Save(SaveFile& file) const;
     // Reads one building record and makes the building again from the organisation's type of its name;
     // stored capacities replace the type's when the record holds them. True with null for a type the
-    // organisation no longer has (the record is read whole); false for a damaged record.
+    // organisation no longer has or a cell outside the base's grid (the record is read whole); false for
+    // a damaged record.
     static bool Load(SaveFile& file, Building*& loaded);
 
     KW50::str techName;

@@ -572,10 +572,11 @@ TEST_F(BaseSaveTest, ABaseWrittenWithoutTagsReadsBackAsAFileFromBeforeThem)
     EXPECT_EQ(loaded.relocations.size(), 1u);
 }
 
-TEST_F(BaseSaveTest, UnknownBuildingTypesProjectsAndItemsAreLeftOutWithTheFileInStep)
+TEST_F(BaseSaveTest, UnknownBuildingTypesOffGridBuildingsProjectsAndItemsAreLeftOutWithTheFileInStep)
 {
     Base& base = AddFullBase("Base.North");
     base.stores["item.gone"] = 3;
+    base.buildings.push_back(game.corporation.availableBuildingTypes[1]->CreateBuilding(40, 1, 0));
     const Bytes bytes = WrittenBase(base);
     Release(base);
     game.corporation.availableBuildingTypes.erase(game.corporation.availableBuildingTypes.begin());
