@@ -71,12 +71,12 @@ struct Campaign
             for (int seat = 0; seat < 8; ++seat)
                 craft->AddSoldier(soldiers[static_cast<size_t>((i * 8 + seat) % kSoldiers)].get());
             craft->crew.push_back({"race.grey", "Grey_Soldier"});
-            craft_.push_back(std::move(craft));
+            fleet.push_back(std::move(craft));
         }
     }
     ~Campaign()
     {
-        craft_.clear();
+        fleet.clear();
         soldiers.clear();
         game.ClearTables();
         SetCurrentGame(nullptr);
@@ -90,7 +90,7 @@ struct Campaign
         file.OpenMemoryForWriting();
         for (const auto& soldier : soldiers)
             soldier->Save(file);
-        for (const auto& craft : craft_)
+        for (const auto& craft : fleet)
             SaveAirplane(file, *craft);
         return file.GetMemoryBytes();
     }
@@ -98,7 +98,7 @@ struct Campaign
     GameConfig config;
     Game game{config, CampaignShellLinks()};
     std::vector<std::unique_ptr<Soldier>> soldiers;
-    std::vector<std::unique_ptr<Airplane>> craft_;
+    std::vector<std::unique_ptr<Airplane>> fleet;
 };
 
 void BM_WriteSoldiersAndCraft(benchmark::State& state)
