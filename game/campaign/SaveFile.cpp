@@ -480,4 +480,9 @@ bool SaveFile::HasSectionTag(const str& tag)
     return std::memcmp(m_buffer.data() + m_readPos + kInt32Bytes, tag.CStr(), length) == 0;
 }
 
+bool SaveFile::ReadSectionTag(const str& tag)
+{
+    return HasSectionTag(tag) && Skip(static_cast<size_t>(tag.ByteLength() + kSectionTagFrameBytes));
+}
+
 } // namespace Skarvelans

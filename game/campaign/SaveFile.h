@@ -101,6 +101,8 @@ public:
     // Whether the next bytes are exactly that tag; the read position is the same afterwards either way.
     // The caller skips the tag with Skip(tag byte length + kSectionTagFrameBytes).
     bool HasSectionTag(const KW50::str& tag);
+    // When the tag stands next, skips it and answers true; otherwise reads nothing and answers false.
+    bool ReadSectionTag(const KW50::str& tag);
 
     // What a memory save has collected.
     const std::vector<uint8_t>& GetMemoryBytes() const { return m_buffer; }

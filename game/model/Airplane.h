@@ -24,6 +24,7 @@ class AircraftType;
 class AircraftWeapon;
 class Base;
 struct CargoEntry;
+class SaveFile;
 class Soldier;
 class Vehicle;
 
@@ -294,5 +295,15 @@ private:
 
 // Every aircraft by id.
 IdRegistry<Airplane>& AirplaneRegistry();
+
+// One craft's record in the campaign save; what the craft takes from its type again is left out.
+void SaveAirplane(SaveFile& file, const Airplane& airplane);
+// Reads one craft record. The craft is made from its type without a home base, registered under its saved
+// id, its bay refilled from the registered soldiers and vehicles (entries of ids nobody holds are left out
+// and the seat counters follow the entries kept), and its Earth-view marker asked for again. The caller
+// files the craft with its owner. True with null for a craft whose type the campaign no longer has: its
+// record is read whole and logged. False, with a log line and nothing registered, for a damaged record or
+// an id another craft holds already: the load cannot go on.
+bool LoadAirplane(SaveFile& file, Airplane*& loaded);
 
 } // namespace Skarvelans

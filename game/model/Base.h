@@ -25,6 +25,7 @@ class BuildingTech;
 class Equipable;
 class Item;
 class Manufacture;
+class SaveFile;
 class Soldier;
 class ThumbnailRefresher;
 class Vehicle;
@@ -234,6 +235,18 @@ public:
     // The hours per percent of health at the slowest healing rate.
     int32_t GetDefaultHealingHours() const;
 
+    // --- Save record ---
+    // Writes the base; its soldiers, vehicles and aircraft by id, its buildings whole.
+    void Save(SaveFile& file) const;
+    // Fills a base made empty for loading. Ids resolve through the registries, which the soldier,
+    // vehicle and aircraft records have filled; ids nobody holds, objects another base of the
+    // organisation (or this one) lists already, wounded entries and delivery soldiers not of this base,
+    // stores items the campaign lacks, buildings of types the organisation lacks and projects it can no
+    // longer make (their engineers are freed) are left out with a log line. False, with a log line, for a
+    // damaged record: the base then holds nothing it read, and the objects it named stay in the registries
+    // for the caller to free.
+    bool Load(SaveFile& file);
+
     // Unique among the organisation's bases: the key by which callers find the base.
     KW50::str name;
     KW50::str regionName;
@@ -280,6 +293,7 @@ public:
     std::vector<Relocation> relocations;
 
 private:
+    bool LoadRecord(SaveFile& file);
     // Equips a soldier who comes to the base from its stores by his loadout, with the default kit when the
     // stores cannot meet it.
     void EquipArrivedSoldier(Soldier& soldier);

@@ -56,7 +56,8 @@ private:
 
 void SaveProject(SaveFile& file, const ManufactureProject& project);
 // Reads a whole project record. False, with a log line, when the organisation has no open definition of
-// the saved name: the caller drops the project.
+// the saved name: the caller drops the project. False without a line for a damaged record (the file is
+// then bad).
 bool LoadProject(SaveFile& file, ManufactureProject& project);
 
 // A soldier who is healing.
@@ -70,6 +71,9 @@ struct WoundedEntry
 // A delivery to the base that holds it.
 struct Transfer
 {
+    // A delivery opened now arrives after this many game minutes (three days).
+    static constexpr float kOpeningMinutes = 4320.0f;
+
     // Hired soldiers; they are in the base's soldier list as well.
     std::vector<Soldier*> soldiers;
     std::vector<KW50::str> vehicleTypes;
@@ -82,6 +86,9 @@ struct Transfer
 // A relocation from another base to the base that holds it.
 struct Relocation
 {
+    // A relocation opened now arrives after this many game minutes (one day).
+    static constexpr float kOpeningMinutes = 1440.0f;
+
     std::vector<std::pair<Item*, int32_t>> items;
     std::vector<int32_t> soldierIds;
     std::vector<int32_t> vehicleIds;

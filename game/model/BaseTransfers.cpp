@@ -26,8 +26,8 @@ namespace
 
 // Deliveries take three days, relocations one. Orders placed while no game time passes share a
 // delivery, and relocations from one base in one instant share a relocation: the comparisons are exact.
-constexpr float kDeliveryMinutes = 4320.0f;
-constexpr float kRelocationMinutes = 1440.0f;
+constexpr float kDeliveryMinutes = Transfer::kOpeningMinutes;
+constexpr float kRelocationMinutes = Relocation::kOpeningMinutes;
 constexpr float kArrivalMinutesPerHour = 60.0f;
 // Ordered and arriving craft and vehicles are finished.
 constexpr float kReadyConstructionLeft = 0.0f;

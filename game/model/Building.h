@@ -15,6 +15,7 @@ namespace Skarvelans
 {
 
 class Base;
+class SaveFile;
 
 // One building placed in a base. It keeps its own copies of its type's values, so that a later change of
 // the table changes no building already placed and a loaded building keeps what was saved with it.
@@ -37,6 +38,14 @@ public:
     const std::shared_ptr<KW50::TTexture>& GetImage(bool underConstruction) const;
     // What removing the building returns: the whole cost while nobody has worked on it, else the refund.
     int32_t GetRefundValue() const;
+
+    // Writes the building; its capacities, flags and efficiencies only where section tags are written.
+    void Save(SaveFile& file) const;
+    // Reads one building record and makes the building again from the organisation's type of its name;
+    // stored capacities replace the type's when the record holds them. True with null for a type the
+    // organisation no longer has or a cell outside the base's grid (the record is read whole); false for
+    // a damaged record.
+    static bool Load(SaveFile& file, Building*& loaded);
 
     KW50::str techName;
     // The top-left cell.

@@ -216,6 +216,9 @@ bool LoadProject(SaveFile& file, ManufactureProject& project)
     file.ReadBool(project.stalled);
     project.message = str();
     project.definition = nullptr;
+    // A damaged record is the caller's to report.
+    if (!file.IsGood())
+        return false;
     if (const Game* game = GetCurrentGame())
     {
         for (Manufacture* definition : game->corporation.availableManufactures)

@@ -15,6 +15,7 @@ namespace Skarvelans
 
 class Base;
 class ICombatObject;
+class SaveFile;
 
 // The medals a soldier can hold; each one's key is its string-table label and the base of its picture
 // name. 8..10 are three grades of one order and 11..13 three grades of the service medal.
@@ -160,6 +161,19 @@ public:
     // The action points that the carried weight leaves: all up to the capacity, none at the weight limit.
     int32_t GetActionPointsAfterWeight() const;
 
+    // --- Save record ---
+    void Save(SaveFile& file) const;
+    // Reads one record into an empty soldier and registers him under the saved id. False, with a log line
+    // and nothing registered, for a damaged record, an id another soldier already holds, or an equipment
+    // entry of an item the campaign does not know (the rest of the file can no longer be read in step).
+    // The caller then deletes the soldier and abandons the load.
+    bool Load(SaveFile& file);
+    // An empty armour name reads as the basic armour; a two-handed weapon comes back as one copy in both
+    // hands; corpses on the belt are not written. False on a damaged set or an unknown belt or backpack
+    // item, and the set is then left as it was.
+    static void SaveEquipmentSet(const EquipmentSet& set, SaveFile& file);
+    static bool LoadEquipmentSet(EquipmentSet& set, SaveFile& file);
+
     // The organisation's running number, shared with vehicles and aircraft; -1 until it gives one.
     int32_t id = -1;
     KW50::str nation;
@@ -227,6 +241,8 @@ public:
     KW50::str loadoutName;
 
 private:
+    // The record after the id.
+    bool LoadFields(SaveFile& file);
     // 2 from the second rank's threshold on.
     int32_t GetRankBonus() const;
     // The carried armour when it is armour (kind 1), else null.

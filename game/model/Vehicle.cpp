@@ -291,6 +291,12 @@ bool Vehicle::Load(SaveFile& file)
                              name.CStr(), typeName.CStr()));
         return false;
     }
+    if (VehicleRegistry().Find(id))
+    {
+        LogWrite(str::Format("The saved vehicle %s has the id %d of another vehicle; it is left out.", name.CStr(),
+                             id));
+        return false;
+    }
     type = *known;
     type.count = typeCount;
     buildTimeLeft = 0.0f;

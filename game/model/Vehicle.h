@@ -73,8 +73,8 @@ public:
     void Save(SaveFile& file) const;
     // Reads one vehicle record into an empty vehicle and registers it under its saved id; it is finished
     // whatever it was when saved. The whole record is always read, so the next one starts where it should.
-    // False, with a log line and nothing registered, for a damaged record or a vehicle type the campaign
-    // no longer has: the caller deletes the vehicle.
+    // False, with a log line and nothing registered, for a damaged record, a vehicle type the campaign
+    // no longer has or an id another vehicle holds: the caller deletes the vehicle.
     bool Load(SaveFile& file);
 
     // The organisation's running number, shared with soldiers and aircraft; -1 until it gives one.

@@ -1,0 +1,178 @@
+#include "engine/ui/TMessage.h"
+#include "engine/ui/TMessageListener.h"
+#include "engine/ui/TWindowManager.h"
+#include "game/campaign/Game.h"
+#include "game/campaign/GameConfig.h"
+#include "game/campaign/SaveFile.h"
+#include "game/geoscape/AddInterceptorUI.h"
+#include "game/geoscape/AddUFOUI.h"
+#include "game/model/Airplane.h"
+#include "game/model/Armour.h"
+#include "game/model/Base.h"
+#include "game/model/Item.h"
+#include "game/model/Soldier.h"
+#include "game/model/SoldierNameGenerator.h"
+#include "platform/CRuntimeRand.h"
+#include "tests/game/model/BundledCampaign.h"
+#include "tests/game/model/ModelTestSupport.h"
+#include "tests/game/model/SaveBodySupport.h"
+#include "tests/support/NullFacadeFixture.h"
+#include "tests/support/RepositoryPath.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace Skarvelans
+{
+namespace
+{
+
+using KW50::str;
+
+// Hears the messages that reach the window manager's listeners.
+class MessageRecorder : public KW50::TMessageListener
+{
+public:
+    bool OnMessage(KW50::TMessage* message) override
+    {
+        types.push_back(message->GetType());
+        return true;
+    }
+    std::vector<int32_t> types;
+};
+
+// The bundled data, strings and configuration with the engine's facade over them, and a new campaign.
+class BundledSaveTest : public KW50::NullFacadeTest
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::copy(RepositoryPath("assets"), m_world / "assets",
+                              std::filesystem::copy_options::recursive);
+        StartFacade();
+        LoadBundledCampaign(config, game);
+        GetGameConfig().saveCompatibility = false;
+        SoldierRegistry().Clear();
+        VehicleRegistry().Clear();
+        AirplaneRegistry().Clear();
+    }
+    void TearDown() override
+    {
+        game.justLoaded = false;
+        for (Base* base : game.corporation.bases)
+            delete base;
+        game.corporation.bases.clear();
+        FreeRegisteredRecords();
+        game.ClearTables();
+        NullFacadeTest::TearDown();
+    }
+
+    GameConfig config;
+    Game game{config, CampaignShellLinks()};
+    ScopedCurrentGame current{game};
+};
+
+TEST_F(BundledSaveTest, AReloadedCraftAsksForItsMarkerUnlessItHasOneOrMarksACrashSite)
+{
+    KW50::TWindowManager* manager = KW50::GetWindowManager();
+    ASSERT_NE(manager, nullptr);
+    MessageRecorder recorder;
+    manager->AddMessageListener(&recorder);
+    struct Case
+    {
+        const char* type;
+        bool own;
+        const char* callsign;
+        const char* markerName;
+        std::vector<int32_t> expected;
+    };
+    const Case cases[] = {
+        {"airplane.human.carrack", true, "", "", {AddInterceptorUI::kType}},
+        {"airplane.human.carrack", true, "", "marker3", {}},
+        {"airplane.alien.fighter", false, "", "", {AddUFOUI::kType}},
+        {"airplane.alien.fighter", false, "UFO-4 Crash Site", "", {}},
+        {"airplane.alien.fighter", false, "Aerial Terror 2", "", {}},
+        {"airplane.alien.fighter", false, "UFO-5 crash site", "", {AddUFOUI::kType}},
+        {"airplane.alien.fighter", false, "", "ufo5", {}},
+    };
+    for (const Case& c : cases)
+    {
+        Airplane* craft = game.CreateAirplane(c.type, nullptr, 0.0f, 1.0f);
+        ASSERT_NE(craft, nullptr) << c.type;
+        craft->homeBase = c.own ? str("Base.North") : str();
+        craft->callsign = c.callsign;
+        craft->markerName = c.markerName;
+        SaveFile out;
+        out.OpenMemoryForWriting();
+        SaveAirplane(out, *craft);
+        craft->markerName = str();
+        delete craft;
+
+        game.justLoaded = true;
+        SaveFile in;
+        in.OpenMemoryForReading(out.GetMemoryBytes(), SAVE_FILE_VERSION);
+        Airplane* loaded = nullptr;
+        ASSERT_TRUE(LoadAirplane(in, loaded));
+        ASSERT_NE(loaded, nullptr);
+        manager->ProcessMessages();
+        EXPECT_EQ(recorder.types, c.expected) << c.type << " " << c.callsign << " " << c.markerName;
+        recorder.types.clear();
+        loaded->markerName = str();
+        delete loaded;
+        game.justLoaded = false;
+        AirplaneRegistry().Clear();
+    }
+    manager->RemoveMessageListener(&recorder);
+}
+
+TEST_F(BundledSaveTest, TheFirstBaseIsWrittenReadIntoAnEmptiedCampaignAndWrittenToTheSameBytes)
+{
+    KW50::PlatformSrand(41);
+    SoldierNameGenerator::Get(true).random.Seed(41);
+    SoldierNameGenerator::Get(false).random.Seed(42);
+    config.startingSoldiers = 6;
+    auto* base = new Base(KW50::TPoint(180, 90), "Base.North", "Europe");
+    game.corporation.bases.push_back(base);
+    base->SetupStartingBase();
+    base->CreateStartingSquad();
+    for (const Item* item : game.items)
+        if (item->type == Item::kNormal)
+            base->AddItems(item, 3);
+    ASSERT_FALSE(base->soldiers.empty());
+    ASSERT_FALSE(base->airplanes.empty());
+    ASSERT_FALSE(base->airplanes.front()->bay.empty());
+    ASSERT_FALSE(base->stores.empty());
+    // The record has no value for "no armour": an empty name reads as the basic armour, which the stores
+    // of a new base do not stock.
+    for (Soldier* soldier : base->soldiers)
+        for (EquipmentSet* set : {&soldier->equipmentTemplate, &soldier->carried})
+            if (!set->armour)
+                set->armour = std::static_pointer_cast<Armour>(game.GetArmour("armour.basic"));
+    const size_t soldiers = base->soldiers.size();
+    const size_t buildings = base->buildings.size();
+    const std::vector<uint8_t> bytes = WriteBodyRecords({base});
+
+    // The campaign is emptied as a load empties it: the registries are rebuilt from the file.
+    game.corporation.bases.clear();
+    delete base;
+    SoldierRegistry().Clear();
+    VehicleRegistry().Clear();
+    AirplaneRegistry().Clear();
+    game.justLoaded = true;
+    SaveFile in;
+    in.OpenMemoryForReading(bytes, SAVE_FILE_VERSION);
+    auto* loaded = new Base();
+    game.corporation.bases.push_back(loaded);
+    ASSERT_TRUE(ReadBodyRecords(in, *loaded));
+    game.justLoaded = false;
+    EXPECT_EQ(in.BytesLeft(), 0u);
+    EXPECT_EQ(loaded->soldiers.size(), soldiers);
+    EXPECT_EQ(loaded->buildings.size(), buildings);
+    EXPECT_EQ(loaded->airplanes.front()->bay.size(), soldiers);
+    EXPECT_EQ(WriteBodyRecords({loaded}), bytes);
+}
+
+} // namespace
+} // namespace Skarvelans

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "game/campaign/SaveFile.h"
+#include "game/model/Airplane.h"
+#include "game/model/Base.h"
+#include "game/model/Soldier.h"
+#include "game/model/Vehicle.h"
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace Skarvelans
+{
+
+// The organisation's people and craft as the campaign body holds them: every registered soldier, vehicle
+// and craft, each list counted, then the bases.
+inline std::vector<uint8_t> WriteBodyRecords(const std::vector<Base*>& bases)
+{
+    SaveFile file;
+    file.OpenMemoryForWriting();
+    const auto writeList = [&file](const auto& registry, auto save)
+    {
+        int32_t count = 0;
+        for (const auto& entry : registry.GetEntries())
+            count += entry.second ? 1 : 0;
+        file.WriteInt32(count);
+        for (const auto& entry : registry.GetEntries())
+            if (entry.second)
+                save(*entry.second);
+    };
+    writeList(SoldierRegistry(), [&file](const Soldier& soldier) { soldier.Save(file); });
+    writeList(VehicleRegistry(), [&file](const Vehicle& vehicle) { vehicle.Save(file); });
+    writeList(AirplaneRegistry(), [&file](const Airplane& craft) { SaveAirplane(file, craft); });
+    for (const Base* base : bases)
+        base->Save(file);
+    return file.GetMemoryBytes();
+}
+
+// Reads the lists and one base. What loaded stays in the registries; the base lists what it holds.
+inline bool ReadBodyRecords(SaveFile& file, Base& base)
+{
+    constexpr int32_t kAny = std::numeric_limits<int32_t>::max();
+    int32_t count = 0;
+    if (!file.ReadCount(count, kAny, 4))
+        return false;
+    for (int32_t index = 0; index < count; ++index)
+    {
+        auto soldier = std::make_unique<Soldier>();
+        if (!soldier->Load(file))
+            return false;
+        soldier.release();
+    }
+    if (!file.ReadCount(count, kAny, 4))
+        return false;
+    for (int32_t index = 0; index < count; ++index)
+    {
+        auto vehicle = std::make_unique<Vehicle>();
+        if (vehicle->Load(file))
+            vehicle.release();
+        else if (!file.IsGood())
+            return false;
+    }
+    if (!file.ReadCount(count, kAny, 4))
+        return false;
+    for (int32_t index = 0; index < count; ++index)
+    {
+        Airplane* craft = nullptr;
+        if (!LoadAirplane(file, craft))
+            return false;
+    }
+    return base.Load(file);
+}
+
+// Frees every registered object once, the craft first (they reach their troops), and empties the
+// registries. The bases must list none of them any more.
+inline void FreeRegisteredRecords()
+{
+    for (const auto& entry : AirplaneRegistry().GetEntries())
+        delete entry.second;
+    for (const auto& entry : SoldierRegistry().GetEntries())
+        delete entry.second;
+    for (const auto& entry : VehicleRegistry().GetEntries())
+        delete entry.second;
+    SoldierRegistry().Clear();
+    VehicleRegistry().Clear();
+    AirplaneRegistry().Clear();
+}
+
+} // namespace Skarvelans
