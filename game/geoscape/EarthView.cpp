@@ -243,7 +243,7 @@ void EarthView::PostChildrenInit(TWindowStyle& style)
     m_loadingText = std::make_unique<TTextGraphic>(loading, client.right - client.left,
                                                    client.bottom - client.top, kCentredBothWays, kLoadingFont,
                                                    kLoadingFontSize, TColor(1.0f, 1.0f, 1.0f, 1.0f));
-    RefreshCityMarkers();
+    CreateCityMarkers();
 
     const int32_t rows = (client.bottom - client.top) / kGridSpacing;
     const int32_t columns = (client.right - client.left) / kGridSpacing;
@@ -406,7 +406,7 @@ void EarthView::ClampView()
     const TPoint bottom = MapToScreen(0, static_cast<int32_t>(height));
     if (bottom.y < GetHeight())
         m_translation.row[2].y -= static_cast<float>(bottom.y - GetHeight()) / z;
-    // The markers follow the view here once they exist.
+    RepositionMarkers();
 }
 
 void EarthView::Zoom(float factor)
@@ -487,13 +487,13 @@ bool EarthView::OnMouseMove(const TPoint& point)
     return false;
 }
 
-bool EarthView::OnMouseUp(const TPoint&)
+bool EarthView::OnMouseUp(const TPoint& point)
 {
     if (!IsMapLoaded())
         return false;
     GetGameShell().deferredWatcherRemovals.push_back(this);
     m_pressed = 0;
-    // The clicks of the modes (placing a base, giving a waypoint) come with the markers.
+    OnModeClick(point);
     return false;
 }
 
@@ -520,10 +520,18 @@ bool EarthView::RemoveChild(TWindow*)
     return false;
 }
 
-void EarthView::CancelModes()
-{
-    // Leaving the modes (and what they hold) comes with the markers.
-}
+// The markers' part of the view; the marker windows fill these in.
+void EarthView::CancelModes() {}
+
+void EarthView::CreateCityMarkers() {}
+
+void EarthView::RepositionMarkers() {}
+
+void EarthView::RefreshAircraftMarkers() {}
+
+void EarthView::RefreshWaypointMarkers() {}
+
+void EarthView::OnModeClick(const TPoint&) {}
 
 // --- messages ---
 
@@ -635,7 +643,7 @@ void EarthView::ToggleSlowestSpeed()
 
 void EarthView::RefreshCityMarkers()
 {
-    // The city markers come with the markers.
+    // The city markers come with the marker windows.
 }
 
 int32_t EarthView::FindRegionAtMapPoint(int32_t x, int32_t y)
@@ -648,14 +656,8 @@ int32_t EarthView::GetMapWidth()
     return Skarvelans::GetMapWidth();
 }
 
-void EarthView::RemoveBaseMarker(Base&)
-{
-    // Comes with the markers.
-}
+void EarthView::RemoveBaseMarker(Base&) {}
 
-void EarthView::RemoveMarkers(Airplane&)
-{
-    // Comes with the markers.
-}
+void EarthView::RemoveMarkers(Airplane&) {}
 
 } // namespace Skarvelans

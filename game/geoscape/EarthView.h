@@ -106,8 +106,17 @@ public:
     // The update and keyboard messages; never consumes one.
     bool OnMessageFromListener(KW50::TMessage* message);
 
-    // --- modes (their clicks and orders come with the markers) ---
+    // --- markers and modes: their bodies come with the marker windows ---
+    // Leaves build-base and waypoint mode (bound as the Lua global "NormalMode").
     void CancelModes();
+    void CreateCityMarkers();
+    // Places every marker where the view now shows its object (after every clamp).
+    void RepositionMarkers();
+    // Each frame: the markers of the objects that move.
+    void RefreshAircraftMarkers();
+    void RefreshWaypointMarkers();
+    // A click released on the map in build-base or waypoint mode.
+    void OnModeClick(const KW50::TPoint& point);
     bool IsBuildBaseMode() const { return m_buildBaseMode; }
     bool IsWaypointMode() const { return m_waypointMode; }
     void SetBuildBaseMode(bool on) { m_buildBaseMode = on; }

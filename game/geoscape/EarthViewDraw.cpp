@@ -106,7 +106,8 @@ void EarthView::Draw()
     if (m_tiles.empty())
         for (int32_t i = 1; i <= kTileCount; ++i)
             m_tiles.push_back(m_mapAssets.GetTexture(str::Format("earth/8184geoscape_%02d.png?mipmap", i)));
-    // The aircraft and waypoint markers follow their objects here once they exist.
+    RefreshAircraftMarkers();
+    RefreshWaypointMarkers();
     const GameConfig& config = Config();
     renderer->FillRect(client,
                        TColor(config.earthBGColorRed, config.earthBGColorGreen, config.earthBGColorBlue, 1.0f));

@@ -96,21 +96,22 @@ bool BitMask::Contains(float x, float y, int32_t mapWidth, int32_t mapHeight) co
     const double row = std::trunc(static_cast<double>(y) / mapHeight * height);
     if (column < 0 || column >= width || row < 0 || row >= height)
         return false;
-    const auto c = static_cast<int32_t>(column);
-    const auto r = static_cast<int32_t>(row);
-    return (bits[static_cast<size_t>(r) * RowBytes(width) + c / kBitsPerByte] &
-            (kFirstPixelBit >> (c % kBitsPerByte))) != 0;
+    return IsSet(static_cast<int32_t>(column), static_cast<int32_t>(row));
+}
+
+bool BitMask::IsSet(int32_t column, int32_t row) const
+{
+    return (bits[static_cast<size_t>(row) * RowBytes(width) + column / kBitsPerByte] &
+            (kFirstPixelBit >> (column % kBitsPerByte))) != 0;
 }
 
 bool BitMask::FindFirstSet(int32_t mapWidth, int32_t mapHeight, float& x, float& y) const
 {
-    const int32_t rowBytes = RowBytes(width);
     for (int32_t row = 0; row < height; ++row)
     {
         for (int32_t column = 0; column < width; ++column)
         {
-            if (bits[static_cast<size_t>(row) * rowBytes + column / kBitsPerByte] &
-                (kFirstPixelBit >> (column % kBitsPerByte)))
+            if (IsSet(column, row))
             {
                 // The middle of the pixel, so that the point reads back inside it.
                 x = std::floor((column + 0.5f) * mapWidth / width);

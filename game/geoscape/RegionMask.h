@@ -50,6 +50,8 @@ struct BitMask
     // Whether the map point's pixel, with the picture stretched over a map of mapWidth x mapHeight, is set;
     // false for a point whose column or row falls outside the mask.
     bool Contains(float x, float y, int32_t mapWidth, int32_t mapHeight) const;
+    // The pixel's bit; the column and row must lie inside the mask.
+    bool IsSet(int32_t column, int32_t row) const;
     // The first set pixel's centre on the map, row by row from the top; false when none is set.
     bool FindFirstSet(int32_t mapWidth, int32_t mapHeight, float& x, float& y) const;
 };
