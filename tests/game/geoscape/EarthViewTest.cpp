@@ -282,6 +282,35 @@ TEST_F(EarthViewInputTest, BeforeTheMapIsMeasuredPositionsUseTheStandardMap)
     EXPECT_EQ(GetEarthMapWidth(), kMapWidth);
 }
 
+TEST_F(EarthViewInputTest, TheGridLinesRunEveryThirdPixelInTheConfiguredAlpha)
+{
+    // 800 x 400: 133 horizontal and 266 vertical lines of two vertices each.
+    const std::vector<TVertexColoured>& grid = m_view->GetGridVertices();
+    ASSERT_EQ(grid.size(), 2u * (133 + 266));
+    const uint32_t alpha = static_cast<uint32_t>(std::floor(GetGameShell().config.gridAlpha * 255.0f));
+    EXPECT_EQ(grid[0].colour, alpha << 24);
+    EXPECT_EQ(grid[3].y, 3.0f);
+    EXPECT_EQ(grid[3].x, 800.0f);
+    EXPECT_EQ(grid[2 * 133].x, 0.0f);
+    EXPECT_EQ(grid[2 * 133 + 3].x, 3.0f);
+    EXPECT_EQ(grid[2 * 133 + 3].y, 400.0f);
+}
+
+TEST_F(EarthViewInputTest, AnUnloadedMapIgnoresTheMouseUntilItIsLoadedAgain)
+{
+    m_view->UnloadMap();
+    EXPECT_FALSE(m_view->IsMapLoaded());
+    EXPECT_TRUE(m_view->GetPreloadList().empty());
+    m_view->OnMouseDown(TPoint(10, 10));
+    EXPECT_EQ(m_view->GetPressed(), 0);
+
+    m_view->PreloadMapTextures();
+    EXPECT_EQ(m_view->GetPreloadList(), std::vector<str>{"earth/8184geoscape_01.png?mipmap"});
+    WaitForMap();
+    m_view->OnMouseDown(TPoint(10, 10));
+    EXPECT_EQ(m_view->GetPressed(), 1);
+}
+
 TEST_F(EarthViewInputTest, TheViewIsFoundByNameAndFreesItsHooksWhenDestroyed)
 {
     EXPECT_EQ(FindEarthView(), m_view);
