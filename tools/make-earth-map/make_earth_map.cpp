@@ -335,6 +335,40 @@ float ValueNoise(float x, float y, int period, int seed)
     return top + (bottom - top) * sy;
 }
 
+// A running-mean blur of an RGB float picture along its rows (wrapping east-west) or its columns.
+void BoxBlur(std::vector<float>& pixels, int width, int height, int radius, bool alongRows)
+{
+    const int length = alongRows ? width : height;
+    const int lines = alongRows ? height : width;
+    std::vector<float> line(static_cast<size_t>(length) * 3);
+    const auto index = [&](int line, int k) {
+        return (alongRows ? static_cast<size_t>(line) * width + k : static_cast<size_t>(k) * width + line) * 3;
+    };
+    for (int l = 0; l < lines; ++l)
+    {
+        for (int k = 0; k < length; ++k)
+            for (int c = 0; c < 3; ++c)
+                line[static_cast<size_t>(k) * 3 + c] = pixels[index(l, k) + c];
+        for (int k = 0; k < length; ++k)
+            for (int c = 0; c < 3; ++c)
+            {
+                float sum = 0;
+                int count = 0;
+                for (int d = -radius; d <= radius; ++d)
+                {
+                    int at = k + d;
+                    if (alongRows)
+                        at = (at + length) % length;
+                    else if (at < 0 || at >= length)
+                        continue;
+                    sum += line[static_cast<size_t>(at) * 3 + c];
+                    ++count;
+                }
+                pixels[index(l, k) + c] = sum / static_cast<float>(count);
+            }
+    }
+}
+
 double Latitude(double y, int height)
 {
     return 90.0 - (y + 0.5) / height * 180.0;
@@ -660,11 +694,26 @@ private:
                 }
                 height[static_cast<size_t>(y) * kQuarterWidth + x] = h;
             }
+        // The terrain colours, blended across the borders of the bands and boxes.
+        std::vector<float> base(count * 3);
         for (int y = 0; y < kQuarterHeight; ++y)
             for (int x = 0; x < kQuarterWidth; ++x)
             {
                 const size_t i = static_cast<size_t>(y) * kQuarterWidth + x;
                 const Terrain terrain = TerrainAt(Longitude(x, kQuarterWidth), Latitude(y, kQuarterHeight), 0);
+                for (int c = 0; c < 3; ++c)
+                    base[i * 3 + c] = kTerrainPaint[terrain][c];
+            }
+        constexpr int kBlendRadius = 6;
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            BoxBlur(base, kQuarterWidth, kQuarterHeight, kBlendRadius, true);
+            BoxBlur(base, kQuarterWidth, kQuarterHeight, kBlendRadius, false);
+        }
+        for (int y = 0; y < kQuarterHeight; ++y)
+            for (int x = 0; x < kQuarterWidth; ++x)
+            {
+                const size_t i = static_cast<size_t>(y) * kQuarterWidth + x;
                 const int left = (x + kQuarterWidth - 1) % kQuarterWidth, right = (x + 1) % kQuarterWidth;
                 const int up = std::max(y - 1, 0), down = std::min(y + 1, kQuarterHeight - 1);
                 const float slope = (height[static_cast<size_t>(y) * kQuarterWidth + left] -
@@ -673,7 +722,7 @@ private:
                                      height[static_cast<size_t>(down) * kQuarterWidth + x]);
                 const float shade = std::clamp(1.0f + slope * 6.0f, 0.6f, 1.35f);
                 for (int c = 0; c < 3; ++c)
-                    m_landPaint[i * 3 + c] = std::clamp(kTerrainPaint[terrain][c] * shade, 0.0f, 255.0f);
+                    m_landPaint[i * 3 + c] = std::clamp(base[i * 3 + c] * shade, 0.0f, 255.0f);
                 const float depth = std::clamp(m_coastDistance[i] / 40.0f, 0.0f, 1.0f);
                 const float shallow[3] = {52, 110, 150}, deep[3] = {14, 36, 82};
                 for (int c = 0; c < 3; ++c)
