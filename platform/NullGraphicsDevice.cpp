@@ -269,8 +269,11 @@ uint32_t TNullGraphicsDevice::DrawPrimitive(TGfxPrimitive primitive, int32_t pri
     if (!vertices || primitiveCount <= 0 || stride <= 0)
         return kGfxErrInvalidCall;
     Count(Call::Draw);
-    m_draws.push_back({primitive, primitiveCount, VertexCountOf(primitive, primitiveCount), 0, stride,
-                       m_format, GetRenderState(TGfxRenderState::FillMode)});
+    const int32_t vertexCount = VertexCountOf(primitive, primitiveCount);
+    const auto* bytes = static_cast<const uint8_t*>(vertices);
+    m_draws.push_back({primitive, primitiveCount, vertexCount, 0, stride, m_format,
+                       GetRenderState(TGfxRenderState::FillMode), m_textures[0],
+                       std::vector<uint8_t>(bytes, bytes + static_cast<size_t>(vertexCount) * stride)});
     return kGfxOk;
 }
 
@@ -286,8 +289,10 @@ uint32_t TNullGraphicsDevice::DrawIndexedPrimitive(TGfxPrimitive primitive, int3
         if (indices[i] >= vertexCount)
             return kGfxErrInvalidCall;
     Count(Call::Draw);
+    const auto* bytes = static_cast<const uint8_t*>(vertices);
     m_draws.push_back({primitive, primitiveCount, vertexCount, indexCount, stride, m_format,
-                       GetRenderState(TGfxRenderState::FillMode)});
+                       GetRenderState(TGfxRenderState::FillMode), m_textures[0],
+                       std::vector<uint8_t>(bytes, bytes + static_cast<size_t>(vertexCount) * stride)});
     return kGfxOk;
 }
 

@@ -43,6 +43,10 @@ public:
         int32_t stride = 0;
         int32_t format = -1;   // the vertex format selected, or -1 for the toon program
         uint32_t fillMode = 0; // the fill mode the draw was made with
+        // The texture of stage 0 and the bytes of the vertices read, so that a test sees what was drawn
+        // where.
+        TGraphicsTexture* texture = nullptr;
+        std::vector<uint8_t> vertexBytes;
     };
 
     TNullGraphicsDevice();

@@ -38,4 +38,9 @@ void AlienDirector::ReadWaveTable(WaveEntry& entry)
     }
 }
 
+// The alien director draws its debug overlays here once its missions and bases exist.
+void AlienDirector::DrawAlienBaseDebug(EarthView&) {}
+
+void AlienDirector::DrawMissionDebug(float, EarthView&) {}
+
 } // namespace Skarvelans

@@ -8,6 +8,8 @@
 namespace Skarvelans
 {
 
+class EarthView;
+
 // The alien director: the waves of alien missions and the missions under way. For now it carries what
 // the campaign object calls; the missions and their timers come with the air traffic.
 class AlienDirector
@@ -40,6 +42,11 @@ public:
     // Reads the wave keys ("Ticker", "Chance", "Once per wave", "Landing chance") of the entry's mission
     // file; a key the file does not give keeps the entry's value.
     void ReadWaveTable(WaveEntry& entry);
+
+    // The AI-debug overlays of the Earth view over its markers: the alien bases, and the missions under
+    // way (bandOffset: how far the view's drawing band starts below its viewport's top).
+    void DrawAlienBaseDebug(EarthView& view);
+    void DrawMissionDebug(float bandOffset, EarthView& view);
 
     WaveEntry waves[kWaveCount] = {
         {0, 35, false, false, "assets/AM_Research.xml", 25},

@@ -5,6 +5,7 @@
 #include "game/equipment/AirplaneEquipView.h"
 #include "game/equipment/SoldierEquipView.h"
 #include "game/equipment/WeaponSlot.h"
+#include "game/geoscape/EarthView.h"
 #include "game/widgets/ArmourSlot.h"
 #include "game/widgets/Background.h"
 #include "game/widgets/ClearingTextEdit.h"
@@ -44,7 +45,7 @@ namespace
 // registered once their classes exist.
 const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"GameScreen", nullptr},
-    {"EarthView", nullptr},
+    {"EarthView", &EarthView::Create},
     {"NavigationBar", nullptr},
     {"NonUniformScaledImage", &NonUniformScaledImage::Create},
     {"PauseMenu", nullptr},

@@ -2,6 +2,7 @@
 #include "engine/ui/TWindow.h"
 #include "engine/ui/TWindowManager.h"
 #include "game/geoscape/Cue.h"
+#include "game/geoscape/EarthView.h"
 #include "game/groundcombat/controller/GroundCombatInterface.h"
 #include "game/shell/EngineCallbacks.h"
 #include "game/shell/GameShell.h"
@@ -60,8 +61,12 @@ void ShowNextExplanatoryTooltip(GameShell& shell)
 // notifications exist.
 void ServeNotifications(GameShell&) {}
 
-// A newly opened dialog also resets the Earth view's input state here once the Earth view exists.
-void ResetEarthViewInput() {}
+// A newly opened dialog takes the mouse from the Earth view: a drag in progress ends.
+void ResetEarthViewInput()
+{
+    if (EarthView* view = FindEarthView())
+        view->SetPressed(0);
+}
 
 // A tooltip whose removal was asked for is destroyed; its destructor makes the shell forget it.
 void DestroyRequestedTooltip(GameShell& shell)

@@ -16,7 +16,12 @@ constexpr char kObjectiveOutlineClose[] = "</outline>";
 
 str OutlinedLabelText(const Corporation& corporation)
 {
-    return str(kObjectiveOutlineOpen) + FormatLocalizedText(corporation.objective) + str(kObjectiveOutlineClose);
+    return OutlinedObjectiveText(corporation.objective);
+}
+
+str OutlinedObjectiveText(const str& key)
+{
+    return str(kObjectiveOutlineOpen) + FormatLocalizedText(key) + str(kObjectiveOutlineClose);
 }
 
 } // namespace Skarvelans
