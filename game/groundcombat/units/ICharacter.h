@@ -131,6 +131,16 @@ public:
                         int32_t mitigation) override;
     void LayoutFloatingTexts() override;
 
+    // --- Saved battles ---
+    // The unit's record, then the character's: its sprite's place, armour, hand items, statistics, state,
+    // the walk in progress and the soldier's battle record entries that name units.
+    void Save(SaveFile& file) const override;
+    // Reads the record; false, with a log line, when it is cut short or holds an item of no known kind.
+    bool Load(SaveFile& file) override;
+    // Turns the saved unit indices back into units and puts the character back on the map.
+    void AfterLoad() override;
+    static constexpr const char* kNextTurnApDrainTag = "ICharacter.NextTurnApDrainImplemented";
+
     // --- The hands ---
     // The item of a hand slot (0 or 1) when it is a weapon (item kinds 2, 4 and 5); null otherwise.
     virtual IItem* GetItemInSlot(int32_t slot) const;
@@ -307,6 +317,18 @@ private:
     // A one-shot effect tile sprite on the character's tile; nothing for an empty name.
     void ShowTileEffect(const KW50::str& definitionName, int32_t randomOffset, int32_t yOffset);
     void CreateUnitSprite(const KW50::str& spriteSet);
+    // The campaign soldier's index in the mission's list; -1 without a soldier or once it is not listed.
+    int32_t GetSavedSoldierIndex() const;
+    // One hand of the record: a presence byte, then the item's record.
+    bool LoadHandItem(SaveFile& file, int32_t slot);
+    // The record from the movement segments to the path marks.
+    bool LoadMovement(SaveFile& file);
+    // The soldier's entries; read only after an index that named one when saved.
+    bool LoadUnitEvents(SaveFile& file, int32_t soldierIndex);
+    void PlayIdleAnimations();
+
+    // The unit indices of the loaded reaction targets, until AfterLoad resolves them.
+    std::vector<int32_t> m_savedReactionTargets;
 };
 
 } // namespace Skarvelans
