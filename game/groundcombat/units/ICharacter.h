@@ -23,6 +23,7 @@ namespace Skarvelans
 
 class CCorpse;
 class CInteriorArea;
+class CWeapon;
 class IGameObject;
 class IItem;
 class Soldier;
@@ -144,12 +145,8 @@ public:
     // --- The hands ---
     // The item of a hand slot (0 or 1) when it is a weapon (item kinds 2, 4 and 5); null otherwise.
     virtual IItem* GetItemInSlot(int32_t slot) const;
-    // The weapon record of a hand's item; null for an empty hand or an item that is no weapon. The items
-    // code answers it.
-    virtual const tWeaponProps* GetHandWeaponProps(int32_t slot) const = 0;
-    // The rounds of a hand's weapon (a shield's hit points), and their change.
-    virtual int32_t GetHandAmmoCount(int32_t slot) const = 0;
-    virtual void SetHandAmmoCount(int32_t slot, int32_t count) = 0;
+    // The weapon in a hand slot; null for an empty hand or an item that is no weapon.
+    CWeapon* GetHandWeapon(int32_t slot) const;
 
     // --- Armour ---
     // Wears a copy of the definition (nothing for null); refresh updates the sprite set.
