@@ -89,7 +89,7 @@ IItem* ICharacter::GetItemInSlot(int32_t slot) const
     return weapon ? item : nullptr;
 }
 
-CWeapon* ICharacter::GetHandWeapon(int32_t slot) const
+CWeapon* ICharacter::GetWeaponInSlot(int32_t slot) const
 {
     return dynamic_cast<CWeapon*>(GetItemInSlot(slot));
 }

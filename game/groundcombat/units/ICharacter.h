@@ -146,7 +146,7 @@ public:
     // The item of a hand slot (0 or 1) when it is a weapon (item kinds 2, 4 and 5); null otherwise.
     virtual IItem* GetItemInSlot(int32_t slot) const;
     // The weapon in a hand slot; null for an empty hand or an item that is no weapon.
-    CWeapon* GetHandWeapon(int32_t slot) const;
+    CWeapon* GetWeaponInSlot(int32_t slot) const;
 
     // --- Armour ---
     // Wears a copy of the definition (nothing for null); refresh updates the sprite set.

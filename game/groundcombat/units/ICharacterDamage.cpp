@@ -68,7 +68,7 @@ int32_t ShieldSlot(const ICharacter& bearer)
 {
     for (int32_t slot = 0; slot < ICharacter::kSlotCount; ++slot)
     {
-        const CWeapon* held = bearer.GetHandWeapon(slot);
+        const CWeapon* held = bearer.GetWeaponInSlot(slot);
         if (held && held->props && held->props->bulletType == kBulletTypeShield)
             return slot;
     }
@@ -209,7 +209,7 @@ int32_t ICharacter::ShieldAbsorb(int32_t damage, bool quiet)
     const int32_t slot = ShieldSlot(*this);
     if (slot < 0)
         return damage;
-    CWeapon* shield = GetHandWeapon(slot);
+    CWeapon* shield = GetWeaponInSlot(slot);
     const int32_t left = shield->ammoCount - damage;
     int32_t passed = 0;
     if (left >= 0)
