@@ -45,6 +45,15 @@ struct MedalRecord
     KW50::str awardText;
 };
 
+// A battle record entry that refers to a battlefield unit: its two values and the unit's index among the
+// battle's units (the player's first, then the AI's).
+struct SoldierUnitEvent
+{
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+    int32_t unitIndex = -1;
+};
+
 // The four texts of a held medal that the screens show.
 struct MedalImage
 {
@@ -234,6 +243,8 @@ public:
     ICombatObject* battleUnit = nullptr;
     // In the order won.
     std::vector<MedalRecord> medals;
+    // The battle record entries that name a unit of the battle in progress; the battle's save keeps them.
+    std::vector<SoldierUnitEvent> unitEvents;
     KW50::str deathLocation;
     KW50::str deathMission;
     bool missionSucceeded = false;

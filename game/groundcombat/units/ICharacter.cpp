@@ -6,6 +6,7 @@
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CSpectreContainer.h"
 #include "game/groundcombat/map/CTileSprite.h"
+#include "game/groundcombat/weapons/CWeapon.h"
 #include "game/groundcombat/weapons/IHitExplodedInfo.h"
 #include "game/groundcombat/weapons/IItem.h"
 #include "game/groundcombat/weapons/tWeaponProps.h"
@@ -86,6 +87,11 @@ IItem* ICharacter::GetItemInSlot(int32_t slot) const
     const bool weapon =
         item->kind == kItemKindWeapon || item->kind == kItemKindGrenade || item->kind == kItemKindExplosive;
     return weapon ? item : nullptr;
+}
+
+CWeapon* ICharacter::GetWeaponInSlot(int32_t slot) const
+{
+    return dynamic_cast<CWeapon*>(GetItemInSlot(slot));
 }
 
 int32_t ICharacter::GetHandIndex(const IItem* item) const

@@ -23,6 +23,7 @@ namespace Skarvelans
 
 class CCorpse;
 class CInteriorArea;
+class CWeapon;
 class IGameObject;
 class IItem;
 class Soldier;
@@ -131,15 +132,21 @@ public:
                         int32_t mitigation) override;
     void LayoutFloatingTexts() override;
 
+    // --- Saved battles ---
+    // The unit's record, then the character's: its sprite's place, armour, hand items, statistics, state,
+    // the walk in progress and the soldier's battle record entries that name units.
+    void Save(SaveFile& file) const override;
+    // Reads the record; false, with a log line, when it is cut short or holds an item of no known kind.
+    bool Load(SaveFile& file) override;
+    // Turns the saved unit indices back into units and puts the character back on the map.
+    void AfterLoad() override;
+    static constexpr const char* kNextTurnApDrainTag = "ICharacter.NextTurnApDrainImplemented";
+
     // --- The hands ---
     // The item of a hand slot (0 or 1) when it is a weapon (item kinds 2, 4 and 5); null otherwise.
     virtual IItem* GetItemInSlot(int32_t slot) const;
-    // The weapon record of a hand's item; null for an empty hand or an item that is no weapon. The items
-    // code answers it.
-    virtual const tWeaponProps* GetHandWeaponProps(int32_t slot) const = 0;
-    // The rounds of a hand's weapon (a shield's hit points), and their change.
-    virtual int32_t GetHandAmmoCount(int32_t slot) const = 0;
-    virtual void SetHandAmmoCount(int32_t slot, int32_t count) = 0;
+    // The weapon in a hand slot; null for an empty hand or an item that is no weapon.
+    CWeapon* GetWeaponInSlot(int32_t slot) const;
 
     // --- Armour ---
     // Wears a copy of the definition (nothing for null); refresh updates the sprite set.
@@ -307,6 +314,18 @@ private:
     // A one-shot effect tile sprite on the character's tile; nothing for an empty name.
     void ShowTileEffect(const KW50::str& definitionName, int32_t randomOffset, int32_t yOffset);
     void CreateUnitSprite(const KW50::str& spriteSet);
+    // The campaign soldier's index in the mission's list; -1 without a soldier or once it is not listed.
+    int32_t GetSavedSoldierIndex() const;
+    // One hand of the record: a presence byte, then the item's record.
+    bool LoadHandItem(SaveFile& file, int32_t slot);
+    // The record from the movement segments to the path marks.
+    bool LoadMovement(SaveFile& file);
+    // The soldier's entries; read only after an index that named one when saved.
+    bool LoadUnitEvents(SaveFile& file, int32_t soldierIndex);
+    void PlayIdleAnimations();
+
+    // The unit indices of the loaded reaction targets, until AfterLoad resolves them.
+    std::vector<int32_t> m_savedReactionTargets;
 };
 
 } // namespace Skarvelans

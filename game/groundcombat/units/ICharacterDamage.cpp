@@ -13,6 +13,7 @@
 #include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/units/CMoraleManager.h"
 #include "game/groundcombat/units/ICharacter.h"
+#include "game/groundcombat/weapons/CWeapon.h"
 #include "game/groundcombat/weapons/CWeaponManager.h"
 #include "game/groundcombat/weapons/IHitExplodedInfo.h"
 #include "game/groundcombat/weapons/MissionLog.h"
@@ -62,9 +63,16 @@ constexpr float kFloatingTextSpacing = 16.0f;
 constexpr KW50::TPoint kFacingVectors[ICombatObject::kFacingCount] = {{-1, 1}, {0, 1},  {1, 1},   {1, 0},
                                                                       {1, -1}, {0, -1}, {-1, -1}, {-1, 0}};
 
-bool IsShield(const tWeaponProps* props)
+// The hand that holds a shield, the first hand first; -1 for none.
+int32_t ShieldSlot(const ICharacter& bearer)
 {
-    return props && props->bulletType == kBulletTypeShield;
+    for (int32_t slot = 0; slot < ICharacter::kSlotCount; ++slot)
+    {
+        const CWeapon* held = bearer.GetWeaponInSlot(slot);
+        if (held && held->props && held->props->bulletType == kBulletTypeShield)
+            return slot;
+    }
+    return -1;
 }
 
 MissionLog* BattleLog(const CCombatWindow* window)
@@ -174,7 +182,7 @@ float ICharacter::GetChanceToHit(const tWeaponProps* weapon, int32_t ammoIndex, 
 
 int32_t ICharacter::GetShieldStoppingChance(const KW50::TPoint& origin) const
 {
-    if (!IsShield(GetHandWeaponProps(0)) && !IsShield(GetHandWeaponProps(1)))
+    if (ShieldSlot(*this) < 0)
         return 0;
     const CConfig* config = CConfig::GetInstance();
     if (!config)
@@ -198,15 +206,15 @@ int32_t ICharacter::GetShieldStoppingChance(const KW50::TPoint& origin) const
 
 int32_t ICharacter::ShieldAbsorb(int32_t damage, bool quiet)
 {
-    int32_t slot = IsShield(GetHandWeaponProps(0)) ? 0 : (IsShield(GetHandWeaponProps(1)) ? 1 : -1);
+    const int32_t slot = ShieldSlot(*this);
     if (slot < 0)
         return damage;
-    const tWeaponProps* shield = GetHandWeaponProps(slot);
-    const int32_t left = GetHandAmmoCount(slot) - damage;
+    CWeapon* shield = GetWeaponInSlot(slot);
+    const int32_t left = shield->ammoCount - damage;
     int32_t passed = 0;
     if (left >= 0)
     {
-        SetHandAmmoCount(slot, std::min(left, shield->clipSize));
+        shield->SetAmmoCount(std::min(left, shield->props->clipSize));
     }
     else
     {

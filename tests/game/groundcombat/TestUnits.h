@@ -70,7 +70,7 @@ public:
 };
 
 // A character of the ground-combat tests: its free action points are set directly; hand items put in
-// hands are the test's own (never deleted); each hand's weapon record and rounds come from the arrays.
+// hands are the test's own (never deleted).
 // The operations whose bodies belong to the walking, death and turn code are recorded in calls as
 // "Name(arg, ...)"; stun damage lowers the stun points and heals raise the hit points.
 class TestCharacter : public TestUnitBase<ICharacter>
@@ -89,19 +89,6 @@ public:
     }
     ~TestCharacter() override { handItems = {}; }
     int32_t GetFreeAP() const override { return freeAP; }
-    const tWeaponProps* GetHandWeaponProps(int32_t slot) const override
-    {
-        return slot >= 0 && slot < 2 ? handProps[static_cast<size_t>(slot)] : nullptr;
-    }
-    int32_t GetHandAmmoCount(int32_t slot) const override
-    {
-        return slot >= 0 && slot < 2 ? handAmmo[static_cast<size_t>(slot)] : 0;
-    }
-    void SetHandAmmoCount(int32_t slot, int32_t count) override
-    {
-        if (slot >= 0 && slot < 2)
-            handAmmo[static_cast<size_t>(slot)] = count;
-    }
     int32_t GetSightRange() const override { return sightRange; }
     float GetSightRangeF() const override { return static_cast<float>(sightRange); }
     bool PlayCharacterAnimation(const KW50::str& animation, int32_t ofFacing, float&) override
@@ -164,8 +151,6 @@ public:
     int32_t sightRange = 0;
     bool hasHitReaction = true;
     std::array<IItem*, 2>& hands = handItems;
-    std::array<const tWeaponProps*, 2> handProps{};
-    std::array<int32_t, 2> handAmmo{};
     std::vector<std::string> calls;
 };
 

@@ -3,6 +3,7 @@
 #include "game/campaign/GameConfig.h"
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/units/CMoraleManager.h"
+#include "game/groundcombat/weapons/CWeapon.h"
 #include "game/groundcombat/weapons/IHitExplodedInfo.h"
 #include "game/groundcombat/weapons/MissionLog.h"
 #include "game/groundcombat/weapons/tWeaponProps.h"
@@ -159,15 +160,15 @@ TEST_F(CharacterTest, AShieldAbsorbsWhatItsHitPointsHoldAndBreaksOnTheRest)
         SCOPED_TRACE(c.left);
         TestCharacter bearer(ICombatObject::kSidePlayer, 0, 0);
         shield.clipSize = c.clipSize;
-        bearer.handProps[0] = &shield;
-        bearer.handAmmo[0] = c.left;
-        bearer.hands[0] = new TestItem(2);
+        auto* held = new CWeapon(&shield);
+        held->ammoCount = c.left;
+        bearer.hands[0] = held;
         EXPECT_EQ(bearer.ShieldAbsorb(20, true), c.passed);
         EXPECT_EQ(bearer.hands[0] == nullptr, c.broken);
         if (!c.broken)
         {
-            EXPECT_EQ(bearer.handAmmo[0], c.keeps);
-            delete bearer.hands[0];
+            EXPECT_EQ(held->ammoCount, c.keeps);
+            delete held;
         }
     }
 }
@@ -176,12 +177,13 @@ TEST_F(CharacterTest, TheShieldStopsHitsFromAheadMoreThanFromTheSideAndNoneFromB
 {
     tWeaponProps shield;
     shield.bulletType = kBulletTypeShield;
-    target.handProps[1] = &shield;
+    CWeapon held(&shield);
+    target.hands[1] = &held;
     target.facing = 3;
     EXPECT_EQ(target.GetShieldStoppingChance({8, 5}), config->shieldStoppingChance2);
     EXPECT_EQ(target.GetShieldStoppingChance({6, 8}), config->shieldStoppingChance) << "about 70 degrees";
     EXPECT_EQ(target.GetShieldStoppingChance({2, 5}), 0);
-    target.handProps[1] = nullptr;
+    target.hands[1] = nullptr;
     EXPECT_EQ(target.GetShieldStoppingChance({8, 5}), 0);
 }
 
@@ -343,15 +345,16 @@ TEST_F(CharacterTest, AnExplosionFromAheadIsPartlyTakenByTheShieldAndDrainsNoAct
     tWeaponProps shield;
     shield.bulletType = kBulletTypeShield;
     shield.clipSize = 100;
-    target.handProps[0] = &shield;
-    target.handAmmo[0] = 100;
+    CWeapon held(&shield);
+    target.hands[0] = &held;
     target.facing = 3;
     target.ap = 30;
     TestExplosion blast;
     blast.origin = {8, 5};
     target.OnExplosionHit(&attacker, blast, 50, 10);
     // The shield takes 60 % of the blast from straight ahead.
-    EXPECT_EQ(target.handAmmo[0], 70);
+    EXPECT_EQ(held.ammoCount, 70);
+    target.hands[0] = nullptr;
     EXPECT_EQ(target.hitPoints, 80);
     EXPECT_EQ(target.stunPoints, 90);
     EXPECT_EQ(target.ap, 30);

@@ -11,6 +11,8 @@ namespace Skarvelans
 namespace
 {
 
+// The unit base's own record is read and written here, whatever the unit class adds.
+
 // A unit whose every saved field differs from its constructed value.
 void FillUnit(ICombatObject& unit)
 {
@@ -41,7 +43,7 @@ std::vector<uint8_t> Saved(const ICombatObject& unit)
 {
     SaveFile file;
     file.OpenMemoryForWriting();
-    unit.Save(file);
+    unit.ICombatObject::Save(file);
     return file.GetMemoryBytes();
 }
 
@@ -56,7 +58,7 @@ TEST(UnitRecordTest, ARecordRoundTripsByteForByte)
     TestCharacter loaded(ICombatObject::kSidePlayer, 0, 0);
     SaveFile file;
     file.OpenMemoryForReading(bytes, SAVE_FILE_VERSION);
-    ASSERT_TRUE(loaded.Load(file));
+    ASSERT_TRUE(loaded.ICombatObject::Load(file));
     EXPECT_EQ(file.BytesLeft(), 0u);
     EXPECT_EQ(Saved(loaded), bytes);
     EXPECT_STREQ(loaded.name.CStr(), "Vela Marsh");
@@ -87,7 +89,7 @@ TEST(UnitRecordTest, SavesBeforeVersion51KeepSingleShotOnBothWeapons)
         loaded.singleShotMode = {0, 0};
         SaveFile file;
         file.OpenMemoryForReading(record, c.version);
-        ASSERT_TRUE(loaded.Load(file));
+        ASSERT_TRUE(loaded.ICombatObject::Load(file));
         EXPECT_EQ(file.BytesLeft(), 0u);
         EXPECT_EQ(loaded.singleShotMode, c.toggles);
         EXPECT_EQ(loaded.hitPoints, 31);
@@ -108,7 +110,7 @@ TEST(UnitRecordTest, ACutRecordFailsTheLoadAndLeavesTheUnitAsItWas)
         file.OpenMemoryForReading(
             std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(length)),
             SAVE_FILE_VERSION);
-        EXPECT_FALSE(loaded.Load(file)) << length;
+        EXPECT_FALSE(loaded.ICombatObject::Load(file)) << length;
         EXPECT_FALSE(file.IsGood());
         EXPECT_STREQ(loaded.name.CStr(), "before");
         EXPECT_EQ(loaded.hitPoints, 3);
