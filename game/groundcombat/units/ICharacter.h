@@ -169,13 +169,20 @@ public:
     virtual void ChangeMorale(int32_t) {}
 
     // --- Operations whose bodies come with the walking, death and turn code ---
-    // Starts the animation of the facing; true when it started now (a pending one sets dt to 0).
-    virtual bool PlayCharacterAnimation(const KW50::str& animation, int32_t ofFacing, float& dt) = 0;
-    virtual void RemoveHoverGlow() = 0;
-    virtual void CreateShadowSprite() = 0;
-    virtual void PlayHealingEffect() = 0;
-    // The name of an action's animation (injured_, crouchinjured_, idle_ ...) for the facing.
-    virtual KW50::str GetAnimationName(int32_t action, int32_t ofFacing) const = 0;
+    // Starts the animation of the facing with the facing's shadow; true when it started now. The
+    // animation already playing is not restarted; one still loading is left pending and sets dt to 0.
+    bool PlayCharacterAnimation(const KW50::str& animation, int32_t ofFacing, float& dt);
+    // Detaches and releases the glow overlay.
+    void RemoveHoverGlow();
+    // The shadow sprite of the unit sprite's set (the shadow set of an empty name without one).
+    void CreateShadowSprite();
+    // The shadow sprite of the tile object on the character's tile; nothing for an empty name.
+    void CreateShadowSprite(const KW50::str& definitionName);
+    // The configuration's healing animation on the character's tile.
+    void PlayHealingEffect();
+    // The name of an action's animation (kAnimation...) for the facing; a kneeling character gets the
+    // crouching form where the action has one.
+    KW50::str GetAnimationName(int32_t action, int32_t ofFacing) const;
     virtual void UpdateInteriorArea() = 0;
     virtual void UpdateInteriorViews() = 0;
     virtual void UpdateWallTransparency(const KW50::TPoint& atTile, bool includeSelf) = 0;
@@ -204,6 +211,43 @@ public:
     // Action names for GetAnimationName.
     static constexpr int32_t kAnimationIdle = 0;
     static constexpr int32_t kAnimationHitReaction = 1;
+    static constexpr int32_t kAnimationKneelDown = 2;
+    static constexpr int32_t kAnimationStandUp = 3;
+    static constexpr int32_t kAnimationThrow = 4;
+    static constexpr int32_t kAnimationSingleShot = 5;
+    static constexpr int32_t kAnimationBurst = 6;
+    static constexpr int32_t kAnimationVault = 7;
+    static constexpr int32_t kAnimationHover = 8;
+    static constexpr int32_t kAnimationTakeOff = 9;
+    static constexpr int32_t kAnimationLanding = 10;
+    static constexpr int32_t kAnimationHoverGlow = 11;
+    static constexpr int32_t kAnimationCount = 12;
+
+    // --- Sprite sets and playback ---
+    // The sprite set of a soldier wearing the armour (empty: none) with the shield and the shown weapon
+    // (each may be null): the first of the combined, the weapon's and the armour's own folder whose
+    // definition exists, else the last-resort set. Always begins with "units/".
+    static KW50::str GetSoldierSpriteSetName(const tWeaponProps* shield, const tWeaponProps* weapon,
+                                             const KW50::str& armourName);
+    // The shadow set that sits beside a sprite set's weapon folders, or "units/shadow".
+    static KW50::str GetShadowSpriteSetName(const KW50::str& spriteSetName);
+    // Chooses the weapon to show and switches the unit and shadow sprites to the matching sets.
+    void UpdateSpriteSet() override;
+    // Plays the animation left pending by PlayCharacterAnimation once it has loaded; true while it is
+    // still loading.
+    bool PlayPendingAnimation();
+    // Plays the glow overlay of the facing, making it on first use; true when it started now.
+    bool PlayHoverGlow(int32_t ofFacing, float& dt);
+    bool PlayPendingHoverGlow();
+    // The drop pod at the character's tile; made once.
+    void CreateDropPodSprite();
+    // The configuration's zombify animation and sound on the character's tile; the effect is kept in
+    // the given reference.
+    void PlayZombifyEffect(std::shared_ptr<CTileSprite>& effect);
+    // Whether the definition of a hand's item is a shield; a throwable; showable in the sprite set.
+    static bool IsShield(const tWeaponProps* props);
+    static bool IsThrowable(const tWeaponProps* props);
+    static bool IsShowable(const tWeaponProps* props, int32_t rounds);
 
     // --- Fields ---
     tCharacterStats stats;
@@ -288,6 +332,8 @@ public:
     std::shared_ptr<CTileSprite> deathEffect;
     // No operation makes an alpha zombie: every zombie is the basic form.
     uint8_t zombifyAlpha = 0;
+    // The hand whose weapon the sprite set shows (0 or 1), kept between updates.
+    int32_t displayedHand = 0;
 
 private:
     // Resistance minus mitigation, never below 0.
@@ -307,6 +353,10 @@ private:
     // A one-shot effect tile sprite on the character's tile; nothing for an empty name.
     void ShowTileEffect(const KW50::str& definitionName, int32_t randomOffset, int32_t yOffset);
     void CreateUnitSprite(const KW50::str& spriteSet);
+    // A sprite of the tile object on the character's tile, the layer counted above the map's highest base
+    // layer; null, with a log line, without the map or the definition.
+    std::shared_ptr<CTileSprite> CreateMapSprite(const KW50::str& definitionName, int32_t spriteKind,
+                                                 int32_t layerAboveBase);
 };
 
 } // namespace Skarvelans

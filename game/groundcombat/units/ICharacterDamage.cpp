@@ -62,11 +62,6 @@ constexpr float kFloatingTextSpacing = 16.0f;
 constexpr KW50::TPoint kFacingVectors[ICombatObject::kFacingCount] = {{-1, 1}, {0, 1},  {1, 1},   {1, 0},
                                                                       {1, -1}, {0, -1}, {-1, -1}, {-1, 0}};
 
-bool IsShield(const tWeaponProps* props)
-{
-    return props && props->bulletType == kBulletTypeShield;
-}
-
 MissionLog* BattleLog(const CCombatWindow* window)
 {
     return window ? window->missionLog.get() : nullptr;
