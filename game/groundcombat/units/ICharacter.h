@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/foundation/TPoint.h"
+#include "engine/foundation/TRect.h"
 #include "engine/foundation/TVec2.h"
 #include "engine/foundation/str.h"
 #include "game/groundcombat/units/CArmour.h"
@@ -22,6 +23,7 @@ namespace Skarvelans
 {
 
 class CCorpse;
+class CFireSmoke;
 class CInteriorArea;
 class IGameObject;
 class IItem;
@@ -68,6 +70,18 @@ struct tMovementSegment
     std::array<uint8_t, 3> c{kUnset, kUnset, kUnset};
     float value2 = 0.0f;
     int32_t value3 = 0;
+};
+
+// What a character finds in its cell: a fire, or the strongest gas clouds not yet felt this turn.
+struct tTileEffects
+{
+    bool fire = false;
+    int32_t damage = 0;
+    int32_t damageType = 0;
+    IGameObject* damageCloud = nullptr;
+    int32_t stun = 0;
+    int32_t stunType = 0;
+    IGameObject* stunCloud = nullptr;
 };
 
 // A mover this character has tested for reaction fire since its turn started.
@@ -183,9 +197,13 @@ public:
     // The name of an action's animation (kAnimation...) for the facing; a kneeling character gets the
     // crouching form where the action has one.
     KW50::str GetAnimationName(int32_t action, int32_t ofFacing) const;
-    virtual void UpdateInteriorArea() = 0;
+    // Follows the character of the player's side into and out of the interior area (a roofed building)
+    // of its tile: the area it stands in is viewed, the one it left is released.
+    void UpdateInteriorArea();
     virtual void UpdateInteriorViews() = 0;
-    virtual void UpdateWallTransparency(const KW50::TPoint& atTile, bool includeSelf) = 0;
+    // Makes the walls in front of the tile see-through while a unit the player may see stands behind
+    // them, and opaque again otherwise (includeSelf false: this character does not count).
+    void UpdateWallTransparency(const KW50::TPoint& atTile, bool includeSelf);
     virtual void ToggleKneel() = 0;
     // True when the character is out or was knocked out now.
     virtual bool TakeStunDamage(int32_t amount, ICombatObject* attacker) = 0;
@@ -194,6 +212,33 @@ public:
     // False when the body is destroyed.
     virtual bool Heal(int32_t amount) = 0;
     virtual void ShowSuppressionIcon() = 0;
+
+    // --- Position and tile effects ---
+    // The armour's sight (when it gives its sight values), else the configuration's default range.
+    int32_t GetSightRange() const override;
+    float GetSightRangeF() const override;
+    int32_t GetNightSightBonus() const override;
+    // Whether the target tile lies farther than the character throws the item.
+    bool IsBeyondThrowRange(const KW50::TPoint& target, const IItem* item) const;
+    // Whether a breakable object of the cell's sprites has been wrecked (the stairs cannot be used).
+    bool HasWreckedObject(const std::vector<std::shared_ptr<CTileSprite>>& sprites) const;
+    // Fire, or gas not yet felt this turn, in the character's cell; true when there is any.
+    bool ScanTileEffects(tTileEffects& found) const;
+    // Takes what the cell holds; interrupt stops the walk and plays the hit reaction.
+    void ApplyTileEffects(bool interrupt);
+    // A gas cloud that reached the character hurts it at most once per turn.
+    void ApplyAreaEffect(CFireSmoke* cloud);
+    bool HasAppliedEffect(const IGameObject* cloud) const;
+    // A step under a heavy enough load earns a strength point, up to the battle's cap.
+    void AddStrengthProgress();
+    // Tramples the crushable grass under the footprint (nothing for a flying character), or every
+    // obstacle of a rectangle of tiles; objects on the outer edges that face outward stay.
+    void CrushObjectsUnderfoot();
+    void CrushObjectsInRect(const KW50::TRect& tiles);
+    // Hovering armour, or the AI's hovering flag.
+    bool IsFlying() const;
+    // The weapon record of an item the character holds or uses; null for none.
+    const tWeaponProps* GetItemProps(const IItem* item) const;
 
     // --- Small questions ---
     // Whether the ability text holds the name anywhere, ignoring case.
@@ -353,6 +398,10 @@ private:
     // A one-shot effect tile sprite on the character's tile; nothing for an empty name.
     void ShowTileEffect(const KW50::str& definitionName, int32_t randomOffset, int32_t yOffset);
     void CreateUnitSprite(const KW50::str& spriteSet);
+    // Whether the movement-grid cell on the character's level holds a unit in action that the player may
+    // see (an AI unit only where its cell is visible).
+    bool CellShowsUnit(int32_t x, int32_t y, bool ignoreSelf) const;
+    void CrushObjects(const KW50::TRect& tiles, bool grassOnly);
     // A sprite of the tile object on the character's tile, the layer counted above the map's highest base
     // layer; null, with a log line, without the map or the definition.
     std::shared_ptr<CTileSprite> CreateMapSprite(const KW50::str& definitionName, int32_t spriteKind,

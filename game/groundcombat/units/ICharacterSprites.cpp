@@ -9,7 +9,6 @@
 #include "game/groundcombat/map/CSpectreContainer.h"
 #include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/units/ICharacter.h"
-#include "game/groundcombat/weapons/CWeapon.h"
 #include "game/groundcombat/weapons/tWeaponProps.h"
 
 #include <string>
@@ -194,8 +193,8 @@ void ICharacter::UpdateSpriteSet()
                 displayedHand = hand;
                 shown = props[static_cast<size_t>(hand)];
             }
-            else if (const auto* weapon = dynamic_cast<const CWeapon*>(lastUsedItem))
-                shown = weapon->props;
+            else
+                shown = GetItemProps(lastUsedItem);
         }
         else
         {

@@ -104,13 +104,7 @@ public:
     }
     int32_t GetSightRange() const override { return sightRange; }
     float GetSightRangeF() const override { return static_cast<float>(sightRange); }
-    void UpdateInteriorArea() override { calls.push_back("UpdateInteriorArea()"); }
     void UpdateInteriorViews() override { calls.push_back("UpdateInteriorViews()"); }
-    void UpdateWallTransparency(const KW50::TPoint& at, bool includeSelf) override
-    {
-        calls.push_back("UpdateWallTransparency(" + std::to_string(at.x) + ", " + std::to_string(at.y) +
-                        ", " + (includeSelf ? "true" : "false") + ")");
-    }
     void ToggleKneel() override
     {
         calls.push_back("ToggleKneel()");
