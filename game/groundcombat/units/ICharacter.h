@@ -237,6 +237,9 @@ public:
     void CrushObjectsInRect(const KW50::TRect& tiles);
     // Hovering armour, or the AI's hovering flag.
     bool IsFlying() const;
+    // Sets the stop point of a planned walk at its last explored tile before unexplored ground, with the
+    // number of steps after which the walk re-tests the rest of the path (-1 never).
+    void UpdatePathStopPoint(const tPath& planned);
     // The weapon record of an item the character holds or uses; null for none.
     const tWeaponProps* GetItemProps(const IItem* item) const;
 
@@ -401,6 +404,8 @@ private:
     // Whether the movement-grid cell on the character's level holds a unit in action that the player may
     // see (an AI unit only where its cell is visible).
     bool CellShowsUnit(int32_t x, int32_t y, bool ignoreSelf) const;
+    // Whether the tile counts as explored for the character's side.
+    bool IsExploredForSide(int32_t onLevel, const KW50::TPoint& at) const;
     void CrushObjects(const KW50::TRect& tiles, bool grassOnly);
     // A sprite of the tile object on the character's tile, the layer counted above the map's highest base
     // layer; null, with a log line, without the map or the definition.

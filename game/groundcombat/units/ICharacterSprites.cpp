@@ -90,6 +90,25 @@ std::string ShieldPart(const std::string& shieldName)
     return part;
 }
 
+// Where an animation of a sprite's definition stands; a request starts loading one not yet asked for.
+enum class AnimationReadiness
+{
+    Ready,
+    Loading,
+    Missing,
+};
+
+AnimationReadiness RequestAnimation(CTileSprite& sprite, const KW50::str& animation)
+{
+    if (sprite.IsAnimationLoadFinished(animation))
+        return AnimationReadiness::Ready;
+    if (sprite.IsAnimationLoading(animation))
+        return AnimationReadiness::Loading;
+    if (!sprite.LoadAnimation(animation))
+        return AnimationReadiness::Missing;
+    return sprite.IsAnimationLoadFinished(animation) ? AnimationReadiness::Ready : AnimationReadiness::Loading;
+}
+
 // Whether the sprite's current animation is the named one and still plays.
 bool IsStillPlaying(CTileSprite& sprite, const KW50::str& animation)
 {
@@ -233,14 +252,10 @@ bool ICharacter::PlayCharacterAnimation(const KW50::str& animation, int32_t ofFa
 {
     if (!sprite)
         return false;
-    bool ready = sprite->IsAnimationLoadFinished(animation);
-    if (!ready && !sprite->IsAnimationLoading(animation))
-    {
-        if (!sprite->LoadAnimation(animation))
-            return false;
-        ready = sprite->IsAnimationLoadFinished(animation);
-    }
-    if (!ready)
+    const AnimationReadiness readiness = RequestAnimation(*sprite, animation);
+    if (readiness == AnimationReadiness::Missing)
+        return false;
+    if (readiness == AnimationReadiness::Loading)
     {
         dt = 0.0f;
         pendingAnimation = animation;
@@ -290,14 +305,10 @@ bool ICharacter::PlayHoverGlow(int32_t ofFacing, float& dt)
     const KW50::str glow = GetAnimationName(kAnimationHoverGlow, ofFacing);
     if (SameName(glow, hoverGlowName) && hoverGlow->Update(0))
         return false;
-    bool ready = sprite->IsAnimationLoadFinished(glow);
-    if (!ready && !sprite->IsAnimationLoading(glow))
-    {
-        if (!sprite->LoadAnimation(glow))
-            return false;
-        ready = sprite->IsAnimationLoadFinished(glow);
-    }
-    if (!ready)
+    const AnimationReadiness readiness = RequestAnimation(*sprite, glow);
+    if (readiness == AnimationReadiness::Missing)
+        return false;
+    if (readiness == AnimationReadiness::Loading)
     {
         dt = 0.0f;
         pendingHoverGlowName = glow;

@@ -28,6 +28,7 @@ constexpr float kThrowTilesPerStrength = 10.0f;
 constexpr float kStrengthRounding = 0.5f;
 constexpr float kCarriedLoadFactor = 2.0f;
 constexpr float kPercentScale = 100.0f;
+constexpr int32_t kWholePercent = 100;
 constexpr float kOpaque = 1.0f;
 constexpr int32_t kNoWallOrientation = 0;
 // Doors are the objects with an open state.
@@ -224,6 +225,63 @@ void ICharacter::UpdateInteriorArea()
     if (area)
         area->AddView(level);
     currentInterior = area;
+}
+
+bool ICharacter::IsExploredForSide(int32_t onLevel, const KW50::TPoint& at) const
+{
+    const int32_t sideValue = GetSideValue();
+    if (!IsPlayerSide() && (sideValue == kVisionCivilians || sideValue == kVisionFriendly))
+        return true;
+    const CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
+    if (!map || onLevel < 0 || onLevel >= map->GetLevelCount() || at.x < 0 || at.y < 0 || at.x >= map->width ||
+        at.y >= map->height)
+        return false;
+    constexpr size_t kExploredByPlayer = 0;
+    constexpr size_t kExploredByAliens = 3;
+    return map->GetCell(onLevel, at.y, at.x).flags[IsPlayerSide() ? kExploredByPlayer : kExploredByAliens] != 0;
+}
+
+void ICharacter::UpdatePathStopPoint(const tPath& planned)
+{
+    pathStopLevel = -1;
+    if (planned.empty() || pathIsTeleport)
+        return;
+    pathStopSteps = 0;
+    const CMovementGrid* grid = combatWindow ? combatWindow->movementGrid.get() : nullptr;
+    for (auto segment = planned.rbegin(); segment != planned.rend(); ++segment)
+    {
+        for (auto step = segment->steps.rbegin(); step != segment->steps.rend(); ++step)
+        {
+            const KW50::TPoint at(step->x, step->y);
+            if (IsExploredForSide(segment->level, at))
+            {
+                pathStopLevel = segment->level;
+                pathStopTile = at;
+                ++pathStopSteps;
+                continue;
+            }
+            // A teleporter at the stop point carries the walk into the unexplored tile at once.
+            const tMoveLevel* stopCells = grid && pathStopLevel >= 0 ? grid->GetLevel(pathStopLevel) : nullptr;
+            int32_t linkLevel = -1;
+            int32_t linkX = -1;
+            int32_t linkY = -1;
+            if (stopCells && grid->GetCellPathInfo(pathStopTile.y, pathStopTile.x, *stopCells, linkLevel, linkX, linkY) &&
+                linkLevel == segment->level && linkX == at.x && linkY == at.y)
+            {
+                pathStopLevel = segment->level;
+                pathStopTile = at;
+            }
+            const int32_t mode = combatWindow ? combatWindow->wallsOnTheWayMode : 0;
+            if (mode == 1)
+                pathStopSteps = combatWindow->wallsOnTheWayCount;
+            else if (mode == 2)
+                pathStopSteps = pathStopSteps * combatWindow->wallsOnTheWayPercent / kWholePercent;
+            else
+                pathStopSteps = -1;
+            return;
+        }
+    }
+    pathStopSteps = -1;
 }
 
 bool ICharacter::CellShowsUnit(int32_t x, int32_t y, bool ignoreSelf) const

@@ -251,6 +251,61 @@ TEST_F(CharacterTileEffectsTest, ASoldierViewsTheInteriorItStandsInAndReleasesTh
         window.battleMap->GetCell(1, cell.y, cell.x).interior = nullptr;
 }
 
+TEST_F(CharacterTileEffectsTest, AWalkIntoUnexploredGroundStopsAtItsEdgeAndRetestsAfterItsSteps)
+{
+    // A walk from (0, 1) along row 1 to (5, 1), stored destination first.
+    tPath walk(1);
+    for (int32_t x = 5; x >= 0; --x)
+        walk[0].steps.push_back(tPathStep{static_cast<uint8_t>(x), 1, 4});
+    const auto explore = [&](int32_t upTo, size_t flag)
+    {
+        for (int32_t x = 0; x < kSize; ++x)
+            window.battleMap->GetCell(0, 1, x).flags[flag] = x < upTo ? 1 : 0;
+    };
+    struct tCase
+    {
+        int32_t mode;
+        int32_t explored;
+        int32_t stopX;
+        int32_t steps;
+    };
+    // Six explored tiles in mode 2 at 60 percent: 6 x 60 / 100 = 3.
+    window.wallsOnTheWayCount = 4;
+    const tCase cases[] = {{2, 6, 5, -1}, {2, 5, 4, 3}, {1, 5, 4, 4}, {0, 5, 4, -1}, {2, 3, 2, 1}, {2, 1, 0, 0}};
+    for (const tCase& c : cases)
+    {
+        window.wallsOnTheWayMode = c.mode;
+        explore(c.explored, 0);
+        unit.UpdatePathStopPoint(walk);
+        EXPECT_EQ(unit.pathStopLevel, 0);
+        EXPECT_EQ(unit.pathStopTile, KW50::TPoint(c.stopX, 1)) << c.mode << " " << c.explored;
+        EXPECT_EQ(unit.pathStopSteps, c.steps) << c.mode << " " << c.explored;
+    }
+
+    // A teleporter at the last explored tile leading into the unexplored one moves the stop point there.
+    tMoveCell& pad = window.movementGrid->GetLevel(0)->Cell(2, 1);
+    pad.linkLevel = 0;
+    pad.linkX = 3;
+    pad.linkY = 1;
+    window.wallsOnTheWayMode = 2;
+    explore(3, 0);
+    unit.UpdatePathStopPoint(walk);
+    EXPECT_EQ(unit.pathStopTile, KW50::TPoint(3, 1));
+    EXPECT_EQ(unit.pathStopSteps, 1);
+
+    // An alien reads the aliens' explored flags; civilians know the whole map; a teleport has no stop.
+    TestCharacter alien(ICombatObject::kSideAI, 0, 1);
+    alien.combatWindow = &window;
+    explore(2, 3);
+    alien.UpdatePathStopPoint(walk);
+    EXPECT_EQ(alien.pathStopTile, KW50::TPoint(1, 1));
+    alien.pathIsTeleport = 1;
+    alien.UpdatePathStopPoint(walk);
+    EXPECT_EQ(alien.pathStopLevel, -1);
+    unit.UpdatePathStopPoint(tPath());
+    EXPECT_EQ(unit.pathStopLevel, -1);
+}
+
 TEST_F(CharacterTileEffectsTest, StrengthGrowsUnderAHeavyLoadUpToTheBattlesCap)
 {
     GameConfig& game = GetGameConfig();
