@@ -240,6 +240,9 @@ public:
     // Sets the stop point of a planned walk at its last explored tile before unexplored ground, with the
     // number of steps after which the walk re-tests the rest of the path (-1 never).
     void UpdatePathStopPoint(const tPath& planned);
+    // Whether tall wall pieces inside the rectangle of the character's tile and the given one separate the
+    // two tiles (a diagonal step or shot between them is blocked).
+    bool IsDiagonalBlocked(const KW50::TPoint& other) const;
     // The weapon record of an item the character holds or uses; null for none.
     const tWeaponProps* GetItemProps(const IItem* item) const;
 

@@ -227,6 +227,48 @@ void ICharacter::UpdateInteriorArea()
     currentInterior = area;
 }
 
+bool ICharacter::IsDiagonalBlocked(const KW50::TPoint& other) const
+{
+    const CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
+    if (!map || level < 0 || level >= map->GetLevelCount())
+        return false;
+    const int32_t c0 = std::min(tile.x, other.x);
+    const int32_t c1 = std::max(tile.x, other.x);
+    const int32_t r0 = std::min(tile.y, other.y);
+    const int32_t r1 = std::max(tile.y, other.y);
+    bool a = false;
+    bool b = false;
+    bool c = false;
+    bool d = false;
+    for (int32_t y = std::max(r0, 0); y <= r1 && y < map->height; ++y)
+    {
+        for (int32_t x = std::max(c0, 0); x <= c1 && x < map->width; ++x)
+        {
+            for (const TTileSpriteHandle& sprite : map->GetCell(level, y, x).sprites)
+            {
+                if (!sprite || !IsStandingObject(*sprite, *map))
+                    continue;
+                const tSpectreState* state = CurrentState(*sprite);
+                if (!state || state->wallType <= tSpectreState::kWallCrushing)
+                    continue;
+                const int32_t orientation = state->orientation;
+                const bool outerEdge = (orientation == 3 && y == r0) || (orientation == 1 && y == r1) ||
+                                       (orientation == 2 && x == c0) || (orientation == 4 && x == c1);
+                if (outerEdge)
+                    continue;
+                if (orientation == 1 || orientation == 3)
+                    (x == c0 ? a : b) = true;
+                else if (orientation == 2 || orientation == 4)
+                    (y == r0 ? c : d) = true;
+            }
+        }
+    }
+    const auto isCorner = [&](int32_t x, int32_t y)
+    { return (tile.x == x && tile.y == y) || (other.x == x && other.y == y); };
+    return (c0 == c1 && a) || (r0 == r1 && c) || (a && b) || (c && d) || (a && c && isCorner(c0, r0)) ||
+           (a && d && isCorner(c1, r0)) || (b && c && isCorner(c0, r1)) || (b && d && isCorner(c1, r1));
+}
+
 bool ICharacter::IsExploredForSide(int32_t onLevel, const KW50::TPoint& at) const
 {
     const int32_t sideValue = GetSideValue();

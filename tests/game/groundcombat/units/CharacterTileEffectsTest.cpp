@@ -306,6 +306,46 @@ TEST_F(CharacterTileEffectsTest, AWalkIntoUnexploredGroundStopsAtItsEdgeAndRetes
     EXPECT_EQ(unit.pathStopLevel, -1);
 }
 
+TEST_F(CharacterTileEffectsTest, TallWallPiecesInsideTheRectangleSeparateDiagonalTiles)
+{
+    unit.tile = KW50::TPoint(4, 4);
+    tSpectreState wall;
+    wall.wallType = tSpectreState::kWallTall;
+    struct tCase
+    {
+        std::vector<int32_t> orientations;
+        bool separated;
+    };
+    const tCase cases[] = {
+        {{1, 4}, true}, {{1}, false}, {{4}, false}, {{3, 4}, false}, {{3}, false}, {{}, false},
+    };
+    for (const tCase& c : cases)
+    {
+        sprites.clear();
+        window.battleMap = std::make_unique<CBattleMap>(kSize, kSize, &window);
+        window.battleMap->AddLevel();
+        window.battleMap->maxBaseLayer = 2;
+        for (const int32_t orientation : c.orientations)
+        {
+            wall.orientation = orientation;
+            Place({4, 4}, wall);
+        }
+        EXPECT_EQ(unit.IsDiagonalBlocked({5, 5}), c.separated) << c.orientations.size();
+    }
+    // A low wall never separates.
+    sprites.clear();
+    window.battleMap = std::make_unique<CBattleMap>(kSize, kSize, &window);
+    window.battleMap->AddLevel();
+    window.battleMap->maxBaseLayer = 2;
+    wall.wallType = tSpectreState::kWallCrushing;
+    for (const int32_t orientation : {1, 4})
+    {
+        wall.orientation = orientation;
+        Place({4, 4}, wall);
+    }
+    EXPECT_FALSE(unit.IsDiagonalBlocked({5, 5}));
+}
+
 TEST_F(CharacterTileEffectsTest, StrengthGrowsUnderAHeavyLoadUpToTheBattlesCap)
 {
     GameConfig& game = GetGameConfig();
