@@ -202,6 +202,11 @@ public:
     std::vector<IItem*> armedExplosives;
     // Set when a unit's equipment or shown ammunition changed; the HUD rebuilds its unit panel and clears it.
     uint8_t hudNeedsRefresh = 0;
+    // How a walk into unexplored ground re-tests its remaining path: 1 after a number of steps, 2 after a
+    // share of the explored steps in percent, any other value only at the stop point.
+    int32_t wallsOnTheWayMode = 2;
+    int32_t wallsOnTheWayCount = 5;
+    int32_t wallsOnTheWayPercent = 60;
     // The root of the battlefield objects, made with the window; released before the map goes.
     std::unique_ptr<CRootGameObject> objectTree;
     // The battle's statistics; null when none is kept.

@@ -62,19 +62,10 @@ void ICharacter::CreateUnitSprite(const KW50::str& spriteSet)
 {
     if (side != kSidePlayer && side != kSideAI)
         return;
-    CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
-    CSpectreContainer* definitions = CSpectreContainer::GetInstance();
-    CSpectre* definition = definitions ? definitions->Get(spriteSet) : nullptr;
-    if (!map || !definition)
-    {
-        KW50::LogWrite(KW50::str::Format("The unit %s has no sprite: %s", name.CStr(),
-                                         map ? "its sprite set is not defined" : "there is no battle map"));
-        return;
-    }
-    sprite = CreateTileSprite(map, this, definition,
-                              side == kSidePlayer ? kPlayerUnitSpriteKind : kAIUnitSpriteKind,
-                              map->maxBaseLayer + kUnitLayerAboveBase, level, tile, true);
-    sprite->PlayAnimation(KW50::str(kIdlePrefix) + FacingSuffix(facing));
+    sprite = CreateMapSprite(spriteSet, side == kSidePlayer ? kPlayerUnitSpriteKind : kAIUnitSpriteKind,
+                             kUnitLayerAboveBase);
+    if (sprite)
+        sprite->PlayAnimation(KW50::str(kIdlePrefix) + FacingSuffix(facing));
 }
 
 IItem* ICharacter::GetItemInSlot(int32_t slot) const

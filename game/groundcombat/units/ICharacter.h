@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/foundation/TPoint.h"
+#include "engine/foundation/TRect.h"
 #include "engine/foundation/TVec2.h"
 #include "engine/foundation/str.h"
 #include "game/groundcombat/units/CArmour.h"
@@ -22,6 +23,7 @@ namespace Skarvelans
 {
 
 class CCorpse;
+class CFireSmoke;
 class CInteriorArea;
 class CWeapon;
 class IGameObject;
@@ -69,6 +71,18 @@ struct tMovementSegment
     std::array<uint8_t, 3> c{kUnset, kUnset, kUnset};
     float value2 = 0.0f;
     int32_t value3 = 0;
+};
+
+// What a character finds in its cell: a fire, or the strongest gas clouds not yet felt this turn.
+struct tTileEffects
+{
+    bool fire = false;
+    int32_t damage = 0;
+    int32_t damageType = 0;
+    IGameObject* damageCloud = nullptr;
+    int32_t stun = 0;
+    int32_t stunType = 0;
+    IGameObject* stunCloud = nullptr;
 };
 
 // A mover this character has tested for reaction fire since its turn started.
@@ -176,16 +190,27 @@ public:
     virtual void ChangeMorale(int32_t) {}
 
     // --- Operations whose bodies come with the walking, death and turn code ---
-    // Starts the animation of the facing; true when it started now (a pending one sets dt to 0).
-    virtual bool PlayCharacterAnimation(const KW50::str& animation, int32_t ofFacing, float& dt) = 0;
-    virtual void RemoveHoverGlow() = 0;
-    virtual void CreateShadowSprite() = 0;
-    virtual void PlayHealingEffect() = 0;
-    // The name of an action's animation (injured_, crouchinjured_, idle_ ...) for the facing.
-    virtual KW50::str GetAnimationName(int32_t action, int32_t ofFacing) const = 0;
-    virtual void UpdateInteriorArea() = 0;
+    // Starts the animation of the facing with the facing's shadow; true when it started now. The
+    // animation already playing is not restarted; one still loading is left pending and sets dt to 0.
+    bool PlayCharacterAnimation(const KW50::str& animation, int32_t ofFacing, float& dt);
+    // Detaches and releases the glow overlay.
+    void RemoveHoverGlow();
+    // The shadow sprite of the unit sprite's set (the shadow set of an empty name without one).
+    void CreateShadowSprite();
+    // The shadow sprite of the tile object on the character's tile; nothing for an empty name.
+    void CreateShadowSprite(const KW50::str& definitionName);
+    // The configuration's healing animation on the character's tile.
+    void PlayHealingEffect();
+    // The name of an action's animation (kAnimation...) for the facing; a kneeling character gets the
+    // crouching form where the action has one.
+    KW50::str GetAnimationName(int32_t action, int32_t ofFacing) const;
+    // Follows the character of the player's side into and out of the interior area (a roofed building)
+    // of its tile: the area it stands in is viewed, the one it left is released.
+    void UpdateInteriorArea();
     virtual void UpdateInteriorViews() = 0;
-    virtual void UpdateWallTransparency(const KW50::TPoint& atTile, bool includeSelf) = 0;
+    // Makes the walls in front of the tile see-through while a unit the player may see stands behind
+    // them, and opaque again otherwise (includeSelf false: this character does not count).
+    void UpdateWallTransparency(const KW50::TPoint& atTile, bool includeSelf);
     virtual void ToggleKneel() = 0;
     // True when the character is out or was knocked out now.
     virtual bool TakeStunDamage(int32_t amount, ICombatObject* attacker) = 0;
@@ -194,6 +219,39 @@ public:
     // False when the body is destroyed.
     virtual bool Heal(int32_t amount) = 0;
     virtual void ShowSuppressionIcon() = 0;
+
+    // --- Position and tile effects ---
+    // The armour's sight (when it gives its sight values), else the configuration's default range.
+    int32_t GetSightRange() const override;
+    float GetSightRangeF() const override;
+    int32_t GetNightSightBonus() const override;
+    // Whether the target tile lies farther than the character throws the item.
+    bool IsBeyondThrowRange(const KW50::TPoint& target, const IItem* item) const;
+    // Whether a breakable object of the cell's sprites has been wrecked (the stairs cannot be used).
+    bool HasWreckedObject(const std::vector<std::shared_ptr<CTileSprite>>& sprites) const;
+    // Fire, or gas not yet felt this turn, in the character's cell; true when there is any.
+    bool ScanTileEffects(tTileEffects& found) const;
+    // Takes what the cell holds; interrupt stops the walk and plays the hit reaction.
+    void ApplyTileEffects(bool interrupt);
+    // A gas cloud that reached the character hurts it at most once per turn.
+    void ApplyAreaEffect(CFireSmoke* cloud);
+    bool HasAppliedEffect(const IGameObject* cloud) const;
+    // A step under a heavy enough load earns a strength point, up to the battle's cap.
+    void AddStrengthProgress();
+    // Tramples the crushable grass under the footprint (nothing for a flying character), or every
+    // obstacle of a rectangle of tiles; objects on the outer edges that face outward stay.
+    void CrushObjectsUnderfoot();
+    void CrushObjectsInRect(const KW50::TRect& tiles);
+    // Hovering armour, or the AI's hovering flag.
+    bool IsFlying() const;
+    // Sets the stop point of a planned walk at its last explored tile before unexplored ground, with the
+    // number of steps after which the walk re-tests the rest of the path (-1 never).
+    void UpdatePathStopPoint(const tPath& planned);
+    // Whether tall wall pieces inside the rectangle of the character's tile and the given one separate the
+    // two tiles (a diagonal step or shot between them is blocked).
+    bool IsDiagonalBlocked(const KW50::TPoint& other) const;
+    // The weapon record of an item the character holds or uses; null for none.
+    const tWeaponProps* GetItemProps(const IItem* item) const;
 
     // --- Small questions ---
     // Whether the ability text holds the name anywhere, ignoring case.
@@ -211,6 +269,43 @@ public:
     // Action names for GetAnimationName.
     static constexpr int32_t kAnimationIdle = 0;
     static constexpr int32_t kAnimationHitReaction = 1;
+    static constexpr int32_t kAnimationKneelDown = 2;
+    static constexpr int32_t kAnimationStandUp = 3;
+    static constexpr int32_t kAnimationThrow = 4;
+    static constexpr int32_t kAnimationSingleShot = 5;
+    static constexpr int32_t kAnimationBurst = 6;
+    static constexpr int32_t kAnimationVault = 7;
+    static constexpr int32_t kAnimationHover = 8;
+    static constexpr int32_t kAnimationTakeOff = 9;
+    static constexpr int32_t kAnimationLanding = 10;
+    static constexpr int32_t kAnimationHoverGlow = 11;
+    static constexpr int32_t kAnimationCount = 12;
+
+    // --- Sprite sets and playback ---
+    // The sprite set of a soldier wearing the armour (empty: none) with the shield and the shown weapon
+    // (each may be null): the first of the combined, the weapon's and the armour's own folder whose
+    // definition exists, else the last-resort set. Always begins with "units/".
+    static KW50::str GetSoldierSpriteSetName(const tWeaponProps* shield, const tWeaponProps* weapon,
+                                             const KW50::str& armourName);
+    // The shadow set that sits beside a sprite set's weapon folders, or "units/shadow".
+    static KW50::str GetShadowSpriteSetName(const KW50::str& spriteSetName);
+    // Chooses the weapon to show and switches the unit and shadow sprites to the matching sets.
+    void UpdateSpriteSet() override;
+    // Plays the animation left pending by PlayCharacterAnimation once it has loaded; true while it is
+    // still loading.
+    bool PlayPendingAnimation();
+    // Plays the glow overlay of the facing, making it on first use; true when it started now.
+    bool PlayHoverGlow(int32_t ofFacing, float& dt);
+    bool PlayPendingHoverGlow();
+    // The drop pod at the character's tile; made once.
+    void CreateDropPodSprite();
+    // The configuration's zombify animation and sound on the character's tile; the effect is kept in
+    // the given reference.
+    void PlayZombifyEffect(std::shared_ptr<CTileSprite>& effect);
+    // Whether the definition of a hand's item is a shield; a throwable; showable in the sprite set.
+    static bool IsShield(const tWeaponProps* props);
+    static bool IsThrowable(const tWeaponProps* props);
+    static bool IsShowable(const tWeaponProps* props, int32_t rounds);
 
     // --- Fields ---
     tCharacterStats stats;
@@ -295,6 +390,8 @@ public:
     std::shared_ptr<CTileSprite> deathEffect;
     // No operation makes an alpha zombie: every zombie is the basic form.
     uint8_t zombifyAlpha = 0;
+    // The hand whose weapon the sprite set shows (0 or 1), kept between updates.
+    int32_t displayedHand = 0;
 
 private:
     // Resistance minus mitigation, never below 0.
@@ -326,6 +423,16 @@ private:
 
     // The unit indices of the loaded reaction targets, until AfterLoad resolves them.
     std::vector<int32_t> m_savedReactionTargets;
+    // Whether the movement-grid cell on the character's level holds a unit in action that the player may
+    // see (an AI unit only where its cell is visible).
+    bool CellShowsUnit(int32_t x, int32_t y, bool ignoreSelf) const;
+    // Whether the tile counts as explored for the character's side.
+    bool IsExploredForSide(int32_t onLevel, const KW50::TPoint& at) const;
+    void CrushObjects(const KW50::TRect& tiles, bool grassOnly);
+    // A sprite of the tile object on the character's tile, the layer counted above the map's highest base
+    // layer; null, with a log line, without the map or the definition.
+    std::shared_ptr<CTileSprite> CreateMapSprite(const KW50::str& definitionName, int32_t spriteKind,
+                                                 int32_t layerAboveBase);
 };
 
 } // namespace Skarvelans

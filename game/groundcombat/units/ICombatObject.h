@@ -99,6 +99,9 @@ public:
     static constexpr int32_t kVisionCivilians = 5;
     static constexpr int32_t kVisionFriendly = 6;
     static constexpr int32_t kVisionPlayer = 7;
+    // The sprite kind of the one-shot effects a unit shows unless it asks for another: neither a map
+    // object nor a cursor mark.
+    static constexpr int32_t kEffectSpriteKind = 2;
 
     // The unit of a new battle; the sprite set is the derived class's business.
     ICombatObject(CCombatWindow* window, const KW50::str& spriteSet, const KW50::str& unitName,
@@ -201,7 +204,8 @@ public:
     int32_t GetVisionSide() const;
     // A one-shot effect of the tile-object definition on the unit's tile, playing its "main" animation;
     // null, with a log line, when the definition or the map is missing.
-    std::shared_ptr<CTileSprite> CreateEffectSprite(const KW50::str& definitionName);
+    std::shared_ptr<CTileSprite> CreateEffectSprite(const KW50::str& definitionName,
+                                                    int32_t spriteKind = kEffectSpriteKind);
     bool IsPlayerSide() const { return side == kSidePlayer; }
     // The soldiers of the player's side, or the AI's characters, that are still in the battle.
     std::vector<ICombatObject*> GetSideUnits() const;

@@ -26,8 +26,6 @@ constexpr const char* kHealingPrefix = "+";
 constexpr int32_t kNoClip = -1;
 constexpr float kFloatingTextScale = 1.0f;
 
-// Effects over the map: neither map objects nor cursor marks.
-constexpr int32_t kEffectSpriteKind = 2;
 // Effects draw four layers above the map's highest base layer.
 constexpr int32_t kEffectLayerAboveBase = 4;
 constexpr const char* kEffectAnimation = "main";
@@ -127,7 +125,7 @@ void ICombatObject::DrawFloatingTexts() const
     }
 }
 
-std::shared_ptr<CTileSprite> ICombatObject::CreateEffectSprite(const KW50::str& definitionName)
+std::shared_ptr<CTileSprite> ICombatObject::CreateEffectSprite(const KW50::str& definitionName, int32_t spriteKind)
 {
     CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
     CSpectreContainer* definitions = CSpectreContainer::GetInstance();
@@ -139,7 +137,7 @@ std::shared_ptr<CTileSprite> ICombatObject::CreateEffectSprite(const KW50::str& 
         return nullptr;
     }
     std::shared_ptr<CTileSprite> effect =
-        CreateTileSprite(map, nullptr, definition, kEffectSpriteKind,
+        CreateTileSprite(map, nullptr, definition, spriteKind,
                          map->maxBaseLayer + kEffectLayerAboveBase, level, tile, true);
     effect->PlayAnimation(KW50::str(kEffectAnimation));
     effect->removeWhenAnimationEnds = 1;

@@ -9,6 +9,7 @@ namespace Skarvelans
 {
 
 class CTileSprite;
+struct tGasType;
 
 // A fire or a smoke cloud standing in a cell of the battle map, shown by its tile sprite.
 class CFireSmoke : public IGameObject
@@ -31,6 +32,8 @@ public:
 
     std::shared_ptr<CTileSprite> sprite;
     int32_t kind = 0;
+    // The gas of a gas cloud; null for fire and for smoke without a gas type.
+    const tGasType* gasType = nullptr;
 };
 
 } // namespace Skarvelans

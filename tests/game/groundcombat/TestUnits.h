@@ -91,29 +91,7 @@ public:
     int32_t GetFreeAP() const override { return freeAP; }
     int32_t GetSightRange() const override { return sightRange; }
     float GetSightRangeF() const override { return static_cast<float>(sightRange); }
-    bool PlayCharacterAnimation(const KW50::str& animation, int32_t ofFacing, float&) override
-    {
-        calls.push_back("PlayCharacterAnimation(" + std::string(animation.CStr()) + ", " +
-                        std::to_string(ofFacing) + ")");
-        return true;
-    }
-    void RemoveHoverGlow() override { calls.push_back("RemoveHoverGlow()"); }
-    void CreateShadowSprite() override { calls.push_back("CreateShadowSprite()"); }
-    void PlayHealingEffect() override { calls.push_back("PlayHealingEffect()"); }
-    KW50::str GetAnimationName(int32_t action, int32_t ofFacing) const override
-    {
-        if (action != kAnimationHitReaction)
-            return KW50::str("idle_") + FacingSuffix(ofFacing);
-        return hasHitReaction ? KW50::str(isKneeling ? "crouchinjured_" : "injured_") + FacingSuffix(ofFacing)
-                              : KW50::str();
-    }
-    void UpdateInteriorArea() override { calls.push_back("UpdateInteriorArea()"); }
     void UpdateInteriorViews() override { calls.push_back("UpdateInteriorViews()"); }
-    void UpdateWallTransparency(const KW50::TPoint& at, bool includeSelf) override
-    {
-        calls.push_back("UpdateWallTransparency(" + std::to_string(at.x) + ", " + std::to_string(at.y) +
-                        ", " + (includeSelf ? "true" : "false") + ")");
-    }
     void ToggleKneel() override
     {
         calls.push_back("ToggleKneel()");
@@ -149,7 +127,6 @@ public:
     }
     int32_t freeAP = 1000;
     int32_t sightRange = 0;
-    bool hasHitReaction = true;
     std::array<IItem*, 2>& hands = handItems;
     std::vector<std::string> calls;
 };

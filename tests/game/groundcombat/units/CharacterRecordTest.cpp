@@ -305,8 +305,9 @@ TEST_F(CharacterRecordTest, AfterLoadingACharacterTakesItsTilesAsItsStateRequire
             EXPECT_TRUE(into.actionQueue.empty());
             EXPECT_EQ(into.leavingLevel, -1);
         }
-        const bool finished = std::find(into.calls.begin(), into.calls.end(),
-                                        "UpdateWallTransparency(3, 3, true)") != into.calls.end();
+        // The last step a placed soldier takes refreshes what his interiors show.
+        const bool finished =
+            std::find(into.calls.begin(), into.calls.end(), "UpdateInteriorViews()") != into.calls.end();
         EXPECT_EQ(finished, c.walked);
         into.SetOccupiedTiles(0, {3, 3}, false);
         into.SetOccupiedTiles(0, {4, 3}, false);

@@ -194,7 +194,7 @@ TEST_F(CharacterTest, AMedkitClosesWoundsBeforeItHeals)
     target.OnDirectDamage(nullptr, kDamageKinetic, -25, 0, 0);
     EXPECT_EQ(target.bleedingWounds, 0);
     EXPECT_EQ(target.bleedingCause, ICharacter::kTeamNone);
-    EXPECT_EQ(target.calls, (std::vector<std::string>{"Heal(5)", "PlayHealingEffect()"}));
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"Heal(5)"}));
     EXPECT_EQ(Texts(), (std::vector<std::string>{"+25"}));
 }
 
@@ -380,9 +380,7 @@ TEST_F(CharacterTest, FireAndSurroundingsHurtLessTheResistanceAndNeverADownedCha
 TEST_F(CharacterTest, AHitReactionPlaysWhenThereIsOneAndTheInjurySoundAlways)
 {
     target.OnDirectDamage(nullptr, kDamageKinetic, 5, 0, 0);
-    EXPECT_EQ(target.calls,
-              (std::vector<std::string>{"PlayCharacterAnimation(injured_ENY, 5)", "RemoveHoverGlow()",
-                                        "PlayInjurySound()", "ChangeMorale(0)"}));
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"PlayInjurySound()", "ChangeMorale(0)"}));
     EXPECT_EQ(target.state, ICharacter::kStateHitReaction);
     EXPECT_EQ(target.returnState, ICombatObject::kStateIdle);
 
