@@ -20,6 +20,7 @@ class BuildingTech;
 class Loadout;
 class Manufacture;
 class Research;
+class SaveFile;
 struct EquipmentSet;
 
 // The player's organisation: its funds, bases and standing with its backers. For now it carries what the
@@ -132,6 +133,14 @@ public:
     bool IsItemDisabled(const KW50::str& name) const;
     bool IsItemUnlocked(const KW50::str& name) const;
 
+    // The organisation's save record, with the memorial list, the bases and the research state nested.
+    void Save(SaveFile& file) const;
+    // Replaces the organisation's contents from its record; false, with a log line, for a damaged
+    // record. The listener id becomes the saved one, which the saved flights name.
+    bool Load(SaveFile& file);
+    // Rebuilds the upgraded building types from the buildings that stand, for a save without them.
+    void ConvertOldBuildingNames();
+
     // Script functions that change the organisation.
     void SetCurrentBackgroundLevel(int32_t level);
     void UpgradeBuilding(const KW50::str& oldType, const KW50::str& newType);
@@ -176,6 +185,13 @@ public:
     // without), so that the order of the campaign's calls can be watched; "UpdateRadar" with the whole
     // minutes that Update hands on.
     std::function<void(const char* call, float minutes)> probe;
+
+    // "Skarvelans".
+    KW50::str name = kOrganisationName;
+
+private:
+    static constexpr char kOrganisationName[] = "Skarvelans";
+    void AdoptListenerId(int32_t id);
 };
 
 } // namespace Skarvelans

@@ -403,11 +403,9 @@ Research* LoadResearch(SaveFile& file, bool restore)
         if (group[static_cast<size_t>(state.entry)].first == state.name)
             group[static_cast<size_t>(state.entry)].second = state.met;
     }
+    // The saved assignments replace any the topic still had from the campaign that ran before the load.
     if (restore)
-    {
-        for (auto& assignment : assignments)
-            research->assignments.push_back(std::move(assignment));
-    }
+        research->assignments = std::move(assignments);
     return research;
 }
 
