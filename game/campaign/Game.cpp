@@ -25,6 +25,7 @@
 #include "game/model/VehicleType.h"
 #include "game/model/VehicleWeapon.h"
 #include "game/model/Weapon.h"
+#include "game/shell/DialogScripts.h"
 #include "game/widgets/FormatMoney.h"
 #include "platform/PlatformTime.h"
 
@@ -287,5 +288,16 @@ void Game::RequestAutosave()
     if (m_shell.autosaveRequested)
         *m_shell.autosaveRequested = true;
 }
+
+void Game::EndGame(int32_t reason, const str& screenScript)
+{
+    if (endReason != 0)
+        return;
+    endReason = reason;
+    LockTime();
+    DisplayDialogScript(screenScript);
+}
+
+void Game::UpdateRadar(int32_t) {}
 
 } // namespace Skarvelans

@@ -175,6 +175,18 @@ public:
     // The bound globals reach this campaign only while it lives.
     KW50::TLuaBindingScope scriptBindings;
     GameConfig& GetConfig() const { return m_config; }
+    // How a campaign ended: the bases were all lost.
+    static constexpr int32_t kEndEradicated = 2;
+    // The campaign is over for the reason: it is recorded and the screen script shown, once.
+    void EndGame(int32_t reason, const KW50::str& screenScript);
+    // 0 while the campaign goes on.
+    int32_t endReason = 0;
+    // The per-minute processing of the radar and the alien activity it may reveal, with the whole game
+    // minutes that have passed.
+    void UpdateRadar(int32_t minutes);
+    // Set while a save is being read: what is made then is being restored, not founded.
+    bool IsLoading() const { return loading; }
+    bool loading = false;
 
 private:
     // Declared first: the clock's construction reads the configuration.

@@ -48,17 +48,6 @@ void ReplaceName(str& name, const str& oldName, const str& newName)
         name = newName;
 }
 
-void ReplaceItemInLoadout(Loadout& loadout, const str& oldName, const str& newName)
-{
-    ReplaceName(loadout.armour, oldName, newName);
-    ReplaceName(loadout.rightHand, oldName, newName);
-    ReplaceName(loadout.leftHand, oldName, newName);
-    for (Loadout::Entry& entry : loadout.belt)
-        ReplaceName(entry.itemName, oldName, newName);
-    for (Loadout::Entry& entry : loadout.backpack)
-        ReplaceName(entry.itemName, oldName, newName);
-}
-
 // The window system's script host, whose globals the dialog scripts read; null before start-up.
 KW50::TScript* WindowScript()
 {
@@ -133,20 +122,20 @@ void Game::UnlockKnowledge(const str& name)
 
 void Game::UnlockItem(const str& name)
 {
-    if (FindItem(name) && !Contains(corporation.unlockedItems, name))
-        corporation.unlockedItems.push_back(name);
+    if (FindItem(name))
+        corporation.UnlockItem(name);
 }
 
 void Game::LockResearch(const str& name)
 {
     if (FindResearch(name))
-        corporation.lockedResearches.insert(name);
+        corporation.LockResearch(name);
 }
 
 void Game::DisableItem(const str& name)
 {
-    if (FindItem(name) && !Contains(corporation.disabledItems, name))
-        corporation.disabledItems.push_back(name);
+    if (FindItem(name))
+        corporation.DisableItem(name);
 }
 
 void Game::ReplaceItem(const str& oldName, const str& newName)
@@ -155,7 +144,7 @@ void Game::ReplaceItem(const str& oldName, const str& newName)
     for (Base* base : corporation.bases)
         base->ReplaceItem(oldName, newName);
     for (Loadout& loadout : corporation.loadouts)
-        ReplaceItemInLoadout(loadout, oldName, newName);
+        Corporation::ReplaceItemInLoadout(loadout, oldName, newName);
     if (rocketSubstitute == oldName)
         rocketSubstitute = newName;
     if (StartsWith(oldName, kAircraftWeaponPrefix))
@@ -170,18 +159,13 @@ void Game::ReplaceItem(const str& oldName, const str& newName)
 
 void Game::UnlockBuilding(const str& name)
 {
-    for (const std::shared_ptr<BuildingTech>& type : buildingTechs)
-    {
-        if (type->name != name)
-            continue;
-        for (const std::shared_ptr<BuildingTech>& available : corporation.availableBuildingTypes)
-        {
-            if (available->name == name)
-                return;
-        }
-        corporation.availableBuildingTypes.push_back(type);
+    const BuildingTech* type = FindBuildingTech(name);
+    if (!type || Skarvelans::FindBuildingTech(name, corporation.availableBuildingTypes))
         return;
-    }
+    // A copy of its own, flagged for the notice; the campaign's table stays as read.
+    auto copy = std::make_shared<BuildingTech>(*type);
+    copy->isNew = true;
+    corporation.UnlockBuilding(copy);
 }
 
 void Game::StockItem(const str& name)

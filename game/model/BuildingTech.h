@@ -39,6 +39,8 @@ public:
     int32_t width = 0;
     int32_t height = 0;
     bool startingTech = false;
+    // The organisation's copy was unlocked and the player has not been told yet.
+    bool isNew = false;
 };
 
 // The type of that name (exact) in the list, or null.

@@ -90,6 +90,7 @@ void Manufacture::AddMaterial(const KW50::str& item, int32_t count)
 void Manufacture::Unlock()
 {
     unlocked = true;
+    isNew = true;
     if (whenUnlocked.IsNotEmpty())
         RulesScript::Run(whenUnlocked, name);
 }

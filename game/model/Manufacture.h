@@ -66,6 +66,8 @@ public:
     KW50::str whenUnitProduced;
     KW50::str producedItem;
     bool unlocked = false;
+    // Unlocked and the player has not been told yet.
+    bool isNew = false;
     KW50::str fillsSlot;
     std::vector<Material> materials;
 };

@@ -9,6 +9,9 @@
 namespace Skarvelans
 {
 
+class Base;
+class SaveFile;
+
 // The research categories in index order; a research's category is one of these texts.
 constexpr int32_t kResearchCategoryCount = 9;
 // The category name at the index (0..8); empty outside.
@@ -55,6 +58,25 @@ public:
     void Unlock();
     // The base's entry + 1, or a new entry (baseName, 1).
     void AddScientist(const KW50::str& baseName);
+    // The base's entry - 1; an entry that reaches 0 is erased.
+    void RemoveScientist(const KW50::str& baseName);
+    // Every listed base that still exists gets its scientists back; the topic then has none.
+    void ReleaseScientists();
+    int32_t GetScientistTotal() const;
+    // The scientists of that base, 0 without an entry.
+    int32_t GetScientists(const KW50::str& baseName) const;
+    // Days of work per day: 1, 0.99, 0.98, ... for the scientists (at most 100 count), times the base's
+    // research efficiency when a base is given.
+    float GetEfficiency(const Base* base) const;
+    // "progress.none" .. "progress.excellent" from the scientists per day left; the text is its
+    // string-table text.
+    KW50::str GetProgressLabel() const;
+    KW50::str GetProgressText() const;
+    // Works the minutes off at the speed of the first listed base that exists; once the work is done and
+    // the completion delay has passed, the topic is finished and its notice queued.
+    void Update(float minutes);
+    // The campaign hears of the discovery (topics it opens are unlocked), then "When finished" runs.
+    void Complete();
 
     KW50::str name;
     KW50::str category;
@@ -72,5 +94,12 @@ public:
     float completionDelay = 0.0f;
     std::vector<RequirementGroup> requirements;
 };
+
+// The topic's record in a save: name, days, flags, delay, the requirement states and the assignments.
+void SaveResearch(SaveFile& file, const Research& research);
+// Reads one record and gives the campaign's topic of that name its saved state; with restore set the topic
+// is first unlocked again and gets its assignments back. Null for a topic the tables no longer have (the
+// record is read whole and skipped, with a log line) and for a failed read (the file is then bad).
+Research* LoadResearch(SaveFile& file, bool restore);
 
 } // namespace Skarvelans

@@ -183,7 +183,8 @@ TEST_F(ScriptFunctionsTest, ABuildingTypeIsMadeAvailableOnce)
     AddBuildingType("building.hangar");
     Run("UnlockBuilding('building.lab'); UnlockBuilding('building.lab'); UnlockBuilding('building.unknown')");
     ASSERT_EQ(game.corporation.availableBuildingTypes.size(), 1u);
-    EXPECT_EQ(game.corporation.availableBuildingTypes[0], game.buildingTechs[0]);
+    EXPECT_EQ(game.corporation.availableBuildingTypes[0]->name, str("building.lab"));
+    EXPECT_NE(game.corporation.availableBuildingTypes[0], game.buildingTechs[0]) << "the organisation's copy";
     EXPECT_EQ(game.buildingTechs.size(), 2u) << "the building type table is unchanged";
 }
 

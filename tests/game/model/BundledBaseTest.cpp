@@ -8,6 +8,8 @@
 #include "game/model/BuildingTech.h"
 #include "game/model/Item.h"
 #include "game/model/Manufacture.h"
+#include "game/model/Research.h"
+#include "game/model/Corporation.h"
 #include "game/model/Soldier.h"
 #include "game/model/SoldierNameGenerator.h"
 #include "game/model/ThumbnailRefresher.h"
@@ -232,6 +234,53 @@ TEST_F(BundledBaseTest, AFoundedBaseRunsAWeekOfHalfHourSteps)
     shell.completedBuildings.clear();
     shell.messageBoxLists.clear();
     shell.goToBaseMessages.clear();
+}
+
+} // namespace
+} // namespace Skarvelans
+
+namespace Skarvelans
+{
+namespace
+{
+
+TEST_F(BundledBaseTest, TheFirstFoundedBaseStartsTheCampaignAndItsResearchFinishes)
+{
+    Corporation& corporation = game.corporation;
+    const int32_t funds = corporation.funds;
+    game.loading = true;
+    Base* restored = corporation.BuildBase(TPoint(10, 10), "Base.Restored");
+    EXPECT_TRUE(restored->soldiers.empty()) << "no set-up while a save is read";
+    corporation.DestroyBase(restored);
+    game.loading = false;
+    ASSERT_TRUE(corporation.bases.empty());
+
+    Base* base = corporation.BuildBase(TPoint(100, 100), "Base.North");
+    EXPECT_EQ(corporation.funds, funds - 2 * config.newBaseCost);
+    EXPECT_FALSE(base->soldiers.empty());
+    EXPECT_FALSE(base->airplanes.empty());
+    Research* first = game.FindResearch("Researches.AlienInvasion");
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->active);
+    EXPECT_FALSE(first->isNew);
+    EXPECT_GT(base->scientists, 0);
+    EXPECT_EQ(first->GetScientists("Base.North"), base->scientists);
+    EXPECT_EQ(base->scientistsBusy, base->scientists);
+    EXPECT_FALSE(corporation.HasPendingBuildingNotices());
+    EXPECT_FALSE(corporation.HasPendingUnlockNotices());
+
+    game.UnlockResearch("Researches.AlienInvasion");
+    corporation.availableResearches = {first};
+    for (int hour = 0; hour < 24 * 4; ++hour)
+        corporation.Update(60.0f);
+    EXPECT_EQ(first->daysLeft, 0.0f);
+    EXPECT_EQ(base->scientistsBusy, 0);
+    EXPECT_EQ(corporation.objective, str("Objectives.Objective1")) << "its finishing text ran";
+    const int32_t beforeMonth = corporation.funds;
+    corporation.MonthlyUpdate();
+    EXPECT_EQ(corporation.funds, beforeMonth - base->GetRunningCost());
+    GetGameShell().vaskpediaUnlocks.clear();
+    corporation.DestroyBase(base);
 }
 
 } // namespace

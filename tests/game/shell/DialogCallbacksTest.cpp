@@ -80,6 +80,8 @@ TEST_F(DialogCallbacksTest, ClosingAMessageBoxRestartsTimeAsTheBoxAsked)
         {"speed 1", true, true, true, false, "1", config.gameSpeed1},
         {"a base screen covering the geoscape", true, false, true, true, "", 0.0f},
     };
+    // Earlier tests may have left the shell's campaign locked.
+    shell.game.timeLocked = false;
     for (const Case& c : cases)
     {
         shell.game.clock.Reset();

@@ -1,0 +1,10 @@
+#include "game/geoscape/AddBaseUI.h"
+
+namespace Skarvelans
+{
+
+AddBaseUI::AddBaseUI(Base* newBase) : TMessage(kType), base(newBase) {}
+
+AddBaseUI::~AddBaseUI() = default;
+
+} // namespace Skarvelans
