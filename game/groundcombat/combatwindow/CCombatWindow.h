@@ -211,6 +211,8 @@ public:
     std::unique_ptr<CRootGameObject> objectTree;
     // The battle's statistics; null when none is kept.
     std::unique_ptr<MissionLog> missionLog;
+    // Items that explosions took off the ground, kept until the battle goes.
+    std::vector<std::unique_ptr<IItem>> destroyedItems;
 
 private:
     KW50::TMersenneTwister m_random;

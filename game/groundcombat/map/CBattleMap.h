@@ -312,6 +312,9 @@ public:
     std::vector<TTileSpriteHandle> pendingRemovals;
     std::vector<CTileSprite*> destroyedWalls;
     std::vector<tSpriteRefresh> pendingRefresh;
+    // Raised at the start of every area damage pass of the battle; a tile sprite keeps the value of the
+    // last pass that damaged it, so that one pass damages each object once.
+    int32_t damagePassSerial = 0;
 
 private:
     struct tLayerSweep;

@@ -178,6 +178,8 @@ public:
     std::map<KW50::str, std::shared_ptr<KW50::TAnimatedTexture>> animations;
     int32_t hitPoints = 0;
     int32_t maxHitPoints = 1;
+    // The map's damage-pass serial of the last area pass that damaged the sprite.
+    int32_t damagePassStamp = 0;
     uint8_t destroyed = 0;
     // [0] the actual state, [1] the state the player last saw; empty is the default state.
     std::array<KW50::str, 2> stateNames;

@@ -2,10 +2,13 @@
 
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/map/SubTileBlock.h"
+#include "game/groundcombat/weapons/COtherItem.h"
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -186,10 +189,15 @@ public:
         Record("CreateBattleItem", Ptr(definition));
         return nullptr;
     }
+    // Hands out the next of the remains below (null when none is left).
     COtherItem* DestroyGroundItem(IItem* item) override
     {
         Record("DestroyGroundItem", Ptr(item));
-        return nullptr;
+        if (remains.empty())
+            return nullptr;
+        COtherItem* next = remains.front().release();
+        remains.pop_front();
+        return next;
     }
     // Recorded, then kept in the window's armed list as the window keeps it.
     void AddArmedExplosive(IItem* item) override
@@ -227,6 +235,8 @@ public:
     std::map<tTileKey, tTileRecords> subTileBlocks;
     std::map<tTileKey, std::vector<tBlockingObject>> blockingObjects;
     std::map<tTileKey, tTileRecords> surroundingBlocks;
+    // The generic remains of destroyed items, in the order DestroyGroundItem gives them.
+    std::deque<std::unique_ptr<COtherItem>> remains;
 
 private:
     static std::string Text(const std::string& value) { return value; }
