@@ -9,6 +9,7 @@
 #include "game/groundcombat/map/CSpectreContainer.h"
 #include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/units/ICharacter.h"
+#include "game/groundcombat/weapons/CWeapon.h"
 #include "game/groundcombat/weapons/tWeaponProps.h"
 
 #include <string>
