@@ -222,8 +222,10 @@ void EarthView::LoadTerrainMasks()
     m_terrainMasks[0] = MaskImage::Load("earth/continentmasks/tilesetmask1");
     m_terrainMasks[1] = MaskImage::Load("earth/continentmasks/tilesetmask2");
     m_terrainMasks[2] = MaskImage::Load("earth/continentmasks/townmask");
+    // The table is shared by every view: a later view finds it filled.
     std::vector<MaskColour>& table = MaskColourTable();
-    table.insert(table.end(), std::begin(kStandardMaskColours), std::end(kStandardMaskColours));
+    if (table.empty())
+        table.assign(std::begin(kStandardMaskColours), std::end(kStandardMaskColours));
 }
 
 void EarthView::SetMasks(BitMask land, std::vector<RegionMask> regions, std::array<MaskImage, 3> terrain)

@@ -221,14 +221,9 @@ bool LoadProject(SaveFile& file, ManufactureProject& project)
         return false;
     if (const Game* game = GetCurrentGame())
     {
-        for (Manufacture* definition : game->corporation.availableManufactures)
-        {
-            if (definition && definition->name == name)
-            {
-                project.definition = definition;
-                return true;
-            }
-        }
+        project.definition = game->corporation.FindManufacture(name);
+        if (project.definition)
+            return true;
     }
     KW50::LogWrite(str::Format("Manufacture project %s: the organisation has no such manufacture, the "
                                "project is dropped",

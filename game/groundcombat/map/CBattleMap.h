@@ -145,6 +145,8 @@ public:
     CInteriorArea* GetCellInterior(int32_t level, int32_t y, int32_t x);
     // What an interior's cut-away reads of a cell.
     std::vector<TTileSpriteHandle>& GetCellSprites(int32_t level, int32_t y, int32_t x);
+    // The footprint of a sprite anchored on the map, clipped: columns first..last, rows first..last.
+    KW50::TRect FootprintOf(const CTileSprite& sprite) const;
     bool IsCellUfoWallOutside(int32_t level, int32_t y, int32_t x) const;
     bool IsCellUfoWallInside(int32_t level, int32_t y, int32_t x) const;
     bool IsCellUfoWallInternal(int32_t level, int32_t y, int32_t x) const;
@@ -321,8 +323,6 @@ private:
     struct tRegion;
 
     void DecideNight();
-    // The footprint of a sprite anchored on the map, clipped: columns first..last, rows first..last.
-    KW50::TRect FootprintOf(const CTileSprite& sprite) const;
     void InsertIntoCells(const TTileSpriteHandle& sprite, bool sorted);
     void RegisterInLayer(const TTileSpriteHandle& sprite, bool markDirty, bool dirtyWhenNew);
     void HideWhenCellHidden(CTileSprite& sprite);

@@ -318,7 +318,9 @@ bool CInteriorArea::GetLowestUnitLevel(int32_t& level) const
     for (const auto& [unit, unitLevel] : trackedUnits)
         lowest = std::min(lowest, static_cast<uint32_t>(unitLevel));
     level = static_cast<int32_t>(lowest);
-    return lowest < levelCells.size();
+    // The area's levels run from 0 to its highest level with cells, as if kept in a list by level.
+    const uint32_t levelSpan = levelCells.empty() ? 0 : static_cast<uint32_t>(levelCells.rbegin()->first) + 1;
+    return lowest < levelSpan;
 }
 
 void CInteriorArea::AddUnit(ICombatObject* unit, int32_t level)

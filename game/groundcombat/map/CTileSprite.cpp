@@ -248,10 +248,9 @@ std::vector<KW50::TPoint> CTileSprite::FootprintTiles() const
     std::vector<KW50::TPoint> tiles;
     if (!map)
         return tiles;
-    const int32_t lastRow = std::min(tile.y + h, map->height);
-    const int32_t firstColumn = std::max(tile.x - w, -1);
-    for (int32_t y = tile.y; y < lastRow; ++y)
-        for (int32_t x = tile.x; x > firstColumn; --x)
+    const KW50::TRect cells = map->FootprintOf(*this);
+    for (int32_t y = cells.top; y <= cells.bottom; ++y)
+        for (int32_t x = cells.right; x >= cells.left; --x)
             tiles.emplace_back(x, y);
     return tiles;
 }

@@ -29,7 +29,6 @@ namespace Skarvelans
 
 namespace
 {
-constexpr const char* kRoboticAbility = "Robotic";
 constexpr const char* kRegenerationAbility = "Regeneration";
 constexpr const char* kHeavyAbility = "Heavy";
 constexpr const char* kZombifyAbility = "Zombify";
@@ -103,8 +102,7 @@ float ICharacter::DamageSpreadFactor() const
     if (!config || !combatWindow)
         return 1.0f;
     const auto k = static_cast<int32_t>(config->damageRandomChance);
-    const double u = combatWindow->GetRandom().NextDouble();
-    const int32_t percent = static_cast<int32_t>(u * (2 * k + 1)) - k;
+    const int32_t percent = RandomIntInRange(combatWindow->GetRandom(), -k, k);
     return 1.0f + static_cast<float>(percent) / kPercent;
 }
 
@@ -260,7 +258,7 @@ void ICharacter::OnProjectileHit(ICombatObject* attacker, const tWeaponProps* we
         nextTurnApDrain = apLoss;
     }
     const int32_t moraleLoss = ammo.moraleDamage - r;
-    if (moraleLoss > 0 && !HasAbility(kRoboticAbility))
+    if (moraleLoss > 0 && !HasAbility(CWeapon::kRoboticAbility))
         morale -= std::min(moraleLoss, morale);
     FinishHit(attacker, hit, std::min(resistance, damage), ammo.damageType);
     if (GetCellFlag2())

@@ -301,6 +301,20 @@ TEST_F(InteriorAreaTest, ASecondViewerMovesTheCutOnlyWhileUnitsAreTracked)
     EXPECT_EQ(map->GetCell(2, 2, 2).shown, 1);
 }
 
+TEST_F(InteriorAreaTest, AUnitOnTheTopLevelOfAnAreaAboveTheGroundIsTracked)
+{
+    // Levels 1 and 2 only: the unit on level 2 is inside the area though it has two levels.
+    CInteriorArea* area = Building(1, 2);
+    TestCharacter tracked(ICombatObject::kSideAI, 2, 2, 2);
+    area->AddUnit(&tracked, 2);
+    int32_t lowest = -1;
+    EXPECT_TRUE(area->GetLowestUnitLevel(lowest));
+    EXPECT_EQ(lowest, 2);
+    EXPECT_EQ(area->viewers, 1);
+    area->RemoveUnit(&tracked);
+    EXPECT_EQ(area->viewers, 0);
+}
+
 TEST_F(InteriorAreaTest, OpeningAUfoAlreadyCutAtTheLevelStillCutsItsHull)
 {
     for (const TPoint& p : kCells)
