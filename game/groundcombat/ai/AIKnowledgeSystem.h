@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace Skarvelans
 {
 
@@ -17,6 +19,8 @@ public:
 
     // Records what the unit perceives now; nothing for a unit that is down.
     virtual void UpdatePerception(ICombatObject& unit) = 0;
+    // Notes that the unit used an ability (a bit of the ability codes, 128 a teleport) in its faction's facts.
+    virtual void RecordAbilityUse(ICombatObject& unit, int32_t ability) = 0;
 };
 
 } // namespace Skarvelans

@@ -23,6 +23,10 @@ struct AIRaceProps
 {
     // Smoke on the line of fire costs the race's units no accuracy.
     bool noSmokeAccuracyPenalty = false;
+    // Screen units per second of the race's walk, stairs and vault; 0 or less: the configuration's speed.
+    float moveSpeed = 0.0f;
+    float stairsMoveSpeed = 0.0f;
+    float vaultMoveSpeed = 0.0f;
 };
 
 // The AI side of a battle: its roster and its turn. So far what the movement grid and the units ask of it;

@@ -207,6 +207,13 @@ public:
     int32_t wallsOnTheWayMode = 2;
     int32_t wallsOnTheWayCount = 5;
     int32_t wallsOnTheWayPercent = 60;
+    // Whose turn it is: 0 the player's; orders given to units in any other phase are ignored.
+    static constexpr int32_t kTurnPhasePlayer = 0;
+    int32_t turnPhase = kTurnPhasePlayer;
+    // The aliens move while the player watches: units out of the player's view act at once.
+    uint8_t hiddenAlienMove = 0;
+    // A shot is under way; walks stop at the next tile until it is over. The firing code sets and clears it.
+    uint8_t shotInProgress = 0;
     // The root of the battlefield objects, made with the window; released before the map goes.
     std::unique_ptr<CRootGameObject> objectTree;
     // The battle's statistics; null when none is kept.

@@ -522,6 +522,15 @@ bool CMovementGrid::FindSpanningWall(int32_t level, int32_t x1, int32_t y1, int3
 
 bool CMovementGrid::IsAreaClear(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const
 {
+    int32_t side = 0;
+    int32_t column = 0;
+    int32_t row = 0;
+    return IsAreaClear(level, x1, y1, x2, y2, side, column, row);
+}
+
+bool CMovementGrid::IsAreaClear(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t& side,
+                                int32_t& column, int32_t& row) const
+{
     const tMoveLevel* grid = GetLevel(level);
     if (!grid)
         return true;
@@ -537,15 +546,19 @@ bool CMovementGrid::IsAreaClear(int32_t level, int32_t x1, int32_t y1, int32_t x
             if (cell.sideValue[0] > kVaultOwnObstacleMax)
                 return false;
             const uint32_t outward = OutwardSides(x, y, x1, y1, x2, y2);
-            for (int32_t side = 1; side < tMoveCell::kSides; ++side)
+            for (int32_t edge = 1; edge < tMoveCell::kSides; ++edge)
             {
-                if (!(outward & Bit(side)) && cell.sideValue[static_cast<size_t>(side)] > kVaultSideMax)
+                if (!(outward & Bit(edge)) && cell.sideValue[static_cast<size_t>(edge)] > kVaultSideMax)
                     return false;
             }
             for (size_t vault = 0; vault < kVaultSideIndex.size(); ++vault)
             {
-                if (cell.vaultable[vault] && !(outward & Bit(kVaultSideIndex[vault])))
-                    vaultable = true;
+                if (!cell.vaultable[vault] || (outward & Bit(kVaultSideIndex[vault])) || vaultable)
+                    continue;
+                vaultable = true;
+                side = static_cast<int32_t>(vault);
+                column = x;
+                row = y;
             }
         }
     }

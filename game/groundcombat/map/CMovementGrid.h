@@ -226,6 +226,9 @@ public:
                           uint8_t& playerOnly) const;
     // Whether a vault is possible over the rectangle.
     bool IsAreaClear(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
+    // The same, giving the first vault mark found: its side (0 +x, 1 -y, 2 -x, 3 +y) and its cell.
+    bool IsAreaClear(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t& side, int32_t& column,
+                     int32_t& row) const;
     // The grass spots of the rectangle not in crossed, appended to newSpots; true when there are any.
     bool CountCrushableGrass(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                              const std::vector<tCrushedSide>& crossed, std::vector<tCrushedSide>& newSpots) const;

@@ -17,6 +17,7 @@
 namespace KW50
 {
 class TAnimatedSprite;
+class TKeyFramedAnimation;
 }
 
 namespace Skarvelans
@@ -207,11 +208,15 @@ public:
     // Follows the character of the player's side into and out of the interior area (a roofed building)
     // of its tile: the area it stands in is viewed, the one it left is released.
     void UpdateInteriorArea();
-    virtual void UpdateInteriorViews() = 0;
+    // Cuts away the levels of the interior areas that stand between the player's character and the viewer
+    // (three diagonal lines of cells toward the screen), and releases those it no longer looks into.
+    void UpdateInteriorViews();
     // Makes the walls in front of the tile see-through while a unit the player may see stands behind
     // them, and opaque again otherwise (includeSelf false: this character does not count).
     void UpdateWallTransparency(const KW50::TPoint& atTile, bool includeSelf);
-    virtual void ToggleKneel() = 0;
+    // Kneels down (state 10) or stands up (state 11); a walking character does it when the walk stops.
+    // Spends no action points: the order that asks for it pays.
+    void ToggleKneel();
     // True when the character is out or was knocked out now.
     virtual bool TakeStunDamage(int32_t amount, ICombatObject* attacker) = 0;
     virtual void PlaceBloodStain() = 0;
@@ -252,6 +257,80 @@ public:
     bool IsDiagonalBlocked(const KW50::TPoint& other) const;
     // The weapon record of an item the character holds or uses; null for none.
     const tWeaponProps* GetItemProps(const IItem* item) const;
+
+    // --- Position and walk orders ---
+    // Places the character, its shadow, suppression icon and drop pod on the tile of the level and keeps
+    // its footprint, interior area and wall transparency up to date; false when it stands there already.
+    bool SetPosition(int32_t onLevel, const KW50::TPoint& onTile) override;
+    // Moves the character to a screen point of the level during a step, crossing to the tile under it.
+    void MoveToScreenPosition(const KW50::TVec2& point, int32_t onLevel);
+    // Plans a walk to the tile and starts it (state 1); ignored outside the player's turn phase.
+    void SetMoveTarget(int32_t targetLevel, const KW50::TPoint& targetTile, bool allowBlockedTarget,
+                       bool keepReserve) override;
+    // Stops the walk on the tile being entered; an interrupted melee approach is given up.
+    void StopAtNextStep() override;
+    // Stops the walk at once and empties the movement segments.
+    void StopMoving() override;
+    bool FindPath(int32_t targetLevel, const KW50::TPoint& targetTile, tPath& out) override;
+    // Plans a path from the next tile of the walk under way (or the character's own tile) with the real
+    // path search; out is emptied and the answer false when there is none.
+    bool FindPath(int32_t targetLevel, const KW50::TPoint& targetTile, tPath& out, bool allowBlockedTarget,
+                  bool limitByAP);
+    // A walk whose first step already leads into unexplored ground turns toward that step first.
+    void PrepareFirstStep(const tPath& planned);
+    // Whether the remaining path is blocked by what the character knows now (up to its stop point).
+    bool IsPathBlocked() const;
+    // A tile was entered: tile effects, vision and the enemies' reaction fire.
+    virtual void OnTileEntered();
+    // Starts the footstep loop of the ground under the character when it changed.
+    void UpdateFootstepSound();
+
+    // --- Movement segments ---
+    // Runs the running segment of the queue; false when none is queued or the walk has ended. dt keeps the
+    // frame time the segment did not use.
+    bool RunMoveSegment(float& dt);
+    // Advances the running segment; dt keeps the time not spent. Always true.
+    bool StepMoveSegment(float& dt);
+    // Seconds before a vault moves: the time of the frame a quarter into the playing animation.
+    float GetVaultLeadIn() const;
+    static float VaultLeadIn(int32_t frameCount, const KW50::TKeyFramedAnimation* timeline);
+    // Off the floor (on a cell without one) or in a jump-pack climb or flight.
+    bool IsHovering() const;
+    // Screen units per second of a segment kind; a speed of 0 or less falls back to the configuration's.
+    float GetMoveSpeed(int32_t segmentKind) const;
+
+    // --- Walking a path ---
+    // Moves the character along its path for the frame; false when the walk stopped or ended.
+    bool UpdatePathWalk(float dt);
+    // The next tile of the path (the own tile is dropped); false when there is none.
+    bool GetNextPathStep(int32_t& stepLevel, KW50::TPoint& stepTile);
+    // False when the step is replaced by a door order or a new path that starts with a turn; a new path
+    // changes the next step.
+    bool CheckBeforeStep(int32_t& stepLevel, KW50::TPoint& stepTile);
+    // Step starters: false when the step cannot be paid or made.
+    bool StartWalkStep(int32_t stepLevel, const KW50::TPoint& next);
+    bool StartStairsStep(const tMoveLink& link);
+    // Stair marks along the straight line of tiles to the target, the height rising (or falling) evenly.
+    void PlanStairMarks(int32_t targetLevel, const KW50::TPoint& target);
+    bool IsStairwayObstructed() const;
+    bool StartHoverClimb(int32_t targetLevel, const KW50::TPoint& target);
+    bool StartHoverStep(const KW50::TPoint& next);
+    bool CanAffordRemainingPath() const;
+    bool StartTeleporterStep(int32_t exitLevel, const KW50::TPoint& exit);
+
+    // --- Turning and the action states of walking ---
+    // Starts a turn paid step by step (state 3); false when already facing that way, true (and nothing
+    // done) when out of action.
+    bool TurnTo(int32_t toFacing) override;
+    // Faces the way at once, without cost.
+    bool SetFacing(int32_t toFacing) override;
+    // States 1 and 2: the animation of the running segment, then the walk.
+    void UpdateWalking(float& dt);
+    // State 3: one facing step per frame.
+    void UpdateTurning(float dt);
+    // State 10: kneeling down; state 11: standing up, then on with the walk or the attack.
+    void UpdateKneelingDown();
+    void UpdateStandingUp();
 
     // --- Small questions ---
     // Whether the ability text holds the name anywhere, ignoring case.
@@ -392,6 +471,24 @@ public:
     uint8_t zombifyAlpha = 0;
     // The hand whose weapon the sprite set shows (0 or 1), kept between updates.
     int32_t displayedHand = 0;
+    // The footstep loop was paused for a turn and resumes when the walk goes on.
+    uint8_t footstepsPaused = 0;
+    // Action states of kneeling down and standing up.
+    static constexpr int32_t kStateKneelingDown = 10;
+    static constexpr int32_t kStateStandingUp = 11;
+    static constexpr int32_t kStateBusy = 13;
+    // Movement segment kinds.
+    static constexpr int32_t kSegmentWalk = 0;
+    static constexpr int32_t kSegmentVault = 1;
+    static constexpr int32_t kSegmentStairs = 2;
+    static constexpr int32_t kSegmentHoverClimb = 3;
+    static constexpr int32_t kSegmentHoverFlight = 4;
+    static constexpr int32_t kSegmentTeleport = 5;
+    static constexpr int32_t kSegmentTeleporterPad = 6;
+    // Stages of the running segment.
+    static constexpr int32_t kSegmentSetUp = 0;
+    static constexpr int32_t kSegmentRunning = 1;
+    static constexpr int32_t kSegmentFinished = 2;
 
 private:
     // Resistance minus mitigation, never below 0.
@@ -429,6 +526,33 @@ private:
     // Whether the tile counts as explored for the character's side.
     bool IsExploredForSide(int32_t onLevel, const KW50::TPoint& at) const;
     void CrushObjects(const KW50::TRect& tiles, bool grassOnly);
+    // Whether a door stands on the character's tile or beside it.
+    bool IsBesideDoor() const;
+    // The combat window follows the player's character to its level.
+    void FollowViewLevel();
+    // Turns toward a tile (the facing of the own tile is the present one); true when a turn started.
+    bool TurnToward(const KW50::TPoint& target);
+    // The idle or hovering animation of the facing with the glow to match.
+    void PlayStandingAnimation(float& dt);
+    // Whether another unit walks into the tile of the level.
+    static bool IsHeadingInto(const ICombatObject& other, int32_t onLevel, const KW50::TPoint& onTile);
+    // The action points the walk may spend.
+    int32_t WalkableAP() const;
+    // Checks the cost plus the turn toward the tile, pays the cost and turns; false when short of points.
+    bool PayStep(int32_t checked, int32_t paid, const KW50::TPoint& toward, bool turn);
+    // Queues a segment toward a screen point.
+    tMovementSegment& QueueSegment(int32_t kind, const KW50::TVec2& target);
+    // Moves the pathCursor toward the target at the speed; true on arrival (dt keeps the time left).
+    bool MoveToward(const KW50::TVec2& target, float speed, float& dt, bool placeOnMap);
+    bool StepHoverSegment(tMovementSegment& segment, float& dt);
+    bool StepStairs(float& dt);
+    bool StepTeleporterPad(tMovementSegment& segment, float& dt);
+    // Seconds of an animation of the unit sprite; 0 when it has none.
+    float AnimationLength(const KW50::str& animation) const;
+    // Ends the running segment at once.
+    void FinishSegment() { actionQueueValue = kSegmentFinished; }
+    // Light the sprite as its cell is lit.
+    void LightSprite();
     // A sprite of the tile object on the character's tile, the layer counted above the map's highest base
     // layer; null, with a log line, without the map or the definition.
     std::shared_ptr<CTileSprite> CreateMapSprite(const KW50::str& definitionName, int32_t spriteKind,

@@ -33,6 +33,8 @@ constexpr float kOpaque = 1.0f;
 constexpr int32_t kNoWallOrientation = 0;
 // Doors are the objects with an open state.
 constexpr char kDoorOpenState[] = "open";
+// Seconds over which a footstep loop fades out when the ground changes.
+constexpr float kFootstepFade = 0.2f;
 // Walls of larger objects (a craft's hull) stay as they are.
 constexpr int32_t kLargestTransparentObject = 10;
 
@@ -442,6 +444,83 @@ void ICharacter::CrushObjects(const KW50::TRect& tiles, bool grassOnly)
         }
     }
     map->UpdatePendingSprites();
+}
+
+void ICharacter::UpdateFootstepSound()
+{
+    const CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
+    if ((level == loopCueLevel && tile == loopCueTile) || !map || !map->IsInside(level, tile.x, tile.y))
+        return;
+    loopCueLevel = level;
+    loopCueTile = tile;
+    // The ground is the top sprite of the base layers.
+    const CTileSprite* ground = nullptr;
+    for (const TTileSpriteHandle& sprite : map->GetCell(level, tile.y, tile.x).sprites)
+    {
+        if (sprite && sprite->GetDepth() <= map->maxBaseLayer && (!ground || sprite->GetDepth() >= ground->GetDepth()))
+            ground = sprite.get();
+    }
+    const tSpectreState* state = ground ? CurrentState(*ground) : nullptr;
+    const KW50::str footsteps = state ? state->footstepsSound : KW50::str();
+    if (footsteps.Compare(loopCueName, KW50::TStrFlags(KW50::kStrIgnoreCase)) == 0)
+        return;
+    if (loopSound.IsPlaying())
+        loopSound.Stop(kFootstepFade);
+    loopCueName = footsteps;
+    footstepsPaused = 0;
+    if (!footsteps.IsEmpty())
+        loopSound.Start(kSoundFootsteps, footsteps, 0, 0.0f);
+}
+
+void ICharacter::UpdateInteriorViews()
+{
+    CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
+    if (!map || !IsPlayerSide())
+        return;
+    for (auto& view : interiorViews)
+        view.second = CInteriorArea::kNoLevel;
+    const int32_t reach = 2 * (map->GetLevelCount() - level);
+    const auto look = [&](int32_t startX, int32_t startY, int32_t cells)
+    {
+        cells = std::min(cells, startX);
+        cells = std::min(cells, map->height - startY - 1);
+        for (int32_t k = 1; k <= cells; ++k)
+        {
+            const int32_t x = startX - k;
+            const int32_t y = startY + k;
+            CInteriorArea* area = map->IsInside(level, x, y) ? map->GetCell(level, y, x).interior : nullptr;
+            const int32_t cutLevel = (k - 1) / 2;
+            // An area accepts the viewer when cutting at that level hides one of its levels.
+            if (!area || area == currentInterior || !area->HasLevel(cutLevel + 1))
+                continue;
+            auto recorded = interiorViews.find(area);
+            if (recorded == interiorViews.end())
+                interiorViews[area] = cutLevel;
+            else if (recorded->second == CInteriorArea::kNoLevel || cutLevel < recorded->second)
+                recorded->second = cutLevel;
+        }
+    };
+    look(tile.x, tile.y, reach);
+    if (tile.y > 0)
+        look(tile.x, tile.y - 1, reach);
+    else
+        look(tile.x - 1, tile.y, reach - 1);
+    if (tile.x + 1 < map->width)
+        look(tile.x + 1, tile.y, reach);
+    else
+        look(tile.x, tile.y + 1, reach - 1);
+    for (auto view = interiorViews.begin(); view != interiorViews.end();)
+    {
+        if (view->second == CInteriorArea::kNoLevel)
+        {
+            view->first->RemoveUnit(this);
+            view = interiorViews.erase(view);
+            continue;
+        }
+        view->first->AddUnit(this, view->second);
+        view->first->SetUnitLevel(this, view->second);
+        ++view;
+    }
 }
 
 bool ICharacter::IsFlying() const

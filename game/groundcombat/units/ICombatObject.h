@@ -119,7 +119,8 @@ public:
     virtual void RefreshVision() {}
     // Ages the floating texts and, while the unit moves, lays them out again.
     virtual void Update(float dt);
-    virtual void SetPosition(int32_t onLevel, const KW50::TPoint& onTile) = 0;
+    // Places the unit on the tile of the level; false when it is there already.
+    virtual bool SetPosition(int32_t onLevel, const KW50::TPoint& onTile) = 0;
     virtual bool TurnTo(int32_t toFacing) = 0;
     virtual bool SetFacing(int32_t) { return false; }
     virtual int32_t GetFacing() const { return facing; }

@@ -104,7 +104,7 @@ public:
                                                   ICombatObject* unit, bool ignoreExploration) override
     {
         Record("FindOpenableDoor", level, tile.x, tile.y, Ptr(unit), ignoreExploration);
-        return nullptr;
+        return openableDoor;
     }
     std::shared_ptr<CTileSprite> FindDoorUnderCursor(const KW50::TPoint& point, ICombatObject* unit) override
     {
@@ -228,6 +228,8 @@ public:
     std::map<std::string, double> numbers;
     // The units of the battle, the player's first.
     std::vector<ICombatObject*> units;
+    // The door FindOpenableDoor answers with.
+    std::shared_ptr<CTileSprite> openableDoor;
     // The nine sub-tile records of a tile by (level, x, y), the objects that the path test lists for it,
     // and the records that the neighbours of an empty tile give it.
     using tTileKey = std::tuple<int32_t, int32_t, int32_t>;

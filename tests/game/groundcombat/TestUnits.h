@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/groundcombat/ai/AIBlackboard.h"
+#include "game/groundcombat/ai/AIKnowledgeSystem.h"
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/units/CPlayerControl.h"
 #include "game/groundcombat/units/CVehicleArmour.h"
@@ -15,8 +17,7 @@
 namespace Skarvelans
 {
 
-// What every unit of the ground-combat tests answers alike: it is placed and turned at once, finds no
-// path, stacks its floating texts upward from its screen position (the newest lowest) and notes how it
+// What every unit of the ground-combat tests answers alike: it stacks its floating texts upward from its screen position (the newest lowest) and notes how it
 // was killed.
 template <class Base>
 class TestUnitBase : public Base
@@ -26,19 +27,8 @@ public:
 
     using Base::Base;
 
-    void SetPosition(int32_t onLevel, const KW50::TPoint& onTile) override
-    {
-        this->level = onLevel;
-        this->tile = onTile;
-    }
-    bool TurnTo(int32_t toFacing) override
-    {
-        this->facing = toFacing;
-        return true;
-    }
     bool IsOutOfAction() const override { return outOfAction || this->IsDown(); }
     bool IsHuman() const override { return human; }
-    bool FindPath(int32_t, const KW50::TPoint&, tPath&) override { return false; }
     void ShowPathPreview(const tPath&) override {}
     int32_t GetSightRange() const override { return 0; }
     float GetSightRangeF() const override { return 0.0f; }
@@ -71,8 +61,7 @@ public:
 
 // A character of the ground-combat tests: its free action points are set directly; hand items put in
 // hands are the test's own (never deleted).
-// The operations whose bodies belong to the walking, death and turn code are recorded in calls as
-// "Name(arg, ...)"; stun damage lowers the stun points and heals raise the hit points.
+// The operations whose bodies belong to the death code are recorded in calls as "Name(arg, ...)"; stun damage lowers the stun points and heals raise the hit points.
 class TestCharacter : public TestUnitBase<ICharacter>
 {
 public:
@@ -91,12 +80,6 @@ public:
     int32_t GetFreeAP() const override { return freeAP; }
     int32_t GetSightRange() const override { return sightRange; }
     float GetSightRangeF() const override { return static_cast<float>(sightRange); }
-    void UpdateInteriorViews() override { calls.push_back("UpdateInteriorViews()"); }
-    void ToggleKneel() override
-    {
-        calls.push_back("ToggleKneel()");
-        isKneeling = isKneeling ? 0 : 1;
-    }
     bool TakeStunDamage(int32_t amount, ICombatObject*) override
     {
         calls.push_back("TakeStunDamage(" + std::to_string(amount) + ")");
@@ -131,7 +114,7 @@ public:
     std::vector<std::string> calls;
 };
 
-// A vehicle of the tests, with its plating.
+// A vehicle of the tests, with its plating: placed and turned at once, finding no path.
 class TestVehicle : public TestUnitBase<ICombatObject>
 {
 public:
@@ -142,6 +125,18 @@ public:
         isVehicle = 1;
         plating.hovering = hovers;
     }
+    bool SetPosition(int32_t onLevel, const KW50::TPoint& onTile) override
+    {
+        level = onLevel;
+        tile = onTile;
+        return true;
+    }
+    bool TurnTo(int32_t toFacing) override
+    {
+        facing = toFacing;
+        return true;
+    }
+    bool FindPath(int32_t, const KW50::TPoint&, tPath&) override { return false; }
     int32_t GetFreeAP() const override { return 1000; }
     const CArmourBase* GetArmour() const override { return &plating; }
     int32_t GetSize() const override { return size; }
@@ -191,6 +186,35 @@ public:
     mutable int32_t asked = 0;
     std::map<std::string, AIRaceProps> raceProps;
     mutable std::vector<std::string> raceAsked;
+};
+
+// The AI's knowledge of the tests: the units whose perception was updated and the abilities used, as
+// "unit:ability" with the unit's name.
+class RecordingKnowledge : public AIKnowledgeSystem
+{
+public:
+    void UpdatePerception(ICombatObject& unit) override { updated.push_back(&unit); }
+    void RecordAbilityUse(ICombatObject& unit, int32_t ability) override
+    {
+        abilities.push_back(std::string(unit.name.CStr()) + ":" + std::to_string(ability));
+    }
+    std::vector<ICombatObject*> updated;
+    std::vector<std::string> abilities;
+};
+
+// The AI blackboard of the tests: tile changes are recorded as "fromLevel,x,y->toLevel,x,y".
+class RecordingBlackboard : public AIBlackboard
+{
+public:
+    RecordingBlackboard() : AIBlackboard(std::make_unique<RecordingKnowledge>()) {}
+    void onMove(CCombatWindow*, ICombatObject*, int32_t fromLevel, int32_t fromX, int32_t fromY, int32_t toLevel,
+                int32_t toX, int32_t toY) override
+    {
+        moves.push_back(std::to_string(fromLevel) + "," + std::to_string(fromX) + "," + std::to_string(fromY) +
+                        "->" + std::to_string(toLevel) + "," + std::to_string(toX) + "," + std::to_string(toY));
+    }
+    RecordingKnowledge& Knowledge() { return static_cast<RecordingKnowledge&>(*knowledge); }
+    std::vector<std::string> moves;
 };
 
 // The player's side of the tests: selection requests are recorded as "SelectNextUnit(sort, camera)" and

@@ -1,6 +1,7 @@
 #include "game/campaign/SaveFile.h"
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/controller/CGroundCombat.h"
+#include "game/groundcombat/map/CInteriorArea.h"
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/weapons/CClipItem.h"
 #include "game/groundcombat/weapons/CWeapon.h"
@@ -277,6 +278,9 @@ TEST_F(CharacterRecordTest, AfterLoadingACharacterTakesItsTilesAsItsStateRequire
         {"mind-controlled", true, false, 1, 0, {}, 0, false},
         {"departed", true, false, 0, 1, {}, 0, false},
     };
+    Map().SetInterior(0, 3, 3, 1);
+    CInteriorArea* building = Map().GetCellInterior(0, 3, 3);
+    ASSERT_NE(building, nullptr);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -306,9 +310,9 @@ TEST_F(CharacterRecordTest, AfterLoadingACharacterTakesItsTilesAsItsStateRequire
             EXPECT_EQ(into.leavingLevel, -1);
         }
         // The last step a placed soldier takes refreshes what his interiors show.
-        const bool finished =
-            std::find(into.calls.begin(), into.calls.end(), "UpdateInteriorViews()") != into.calls.end();
-        EXPECT_EQ(finished, c.walked);
+        EXPECT_EQ(into.currentInterior == building, c.walked);
+        if (into.currentInterior)
+            into.currentInterior->ReleaseView();
         into.SetOccupiedTiles(0, {3, 3}, false);
         into.SetOccupiedTiles(0, {4, 3}, false);
     }

@@ -210,8 +210,10 @@ TEST_F(CharacterTest, SuppressionBelowOrAtTheResistanceChangesNothing)
     target.TakeSuppression(kDamageKinetic, 0, 25);
     EXPECT_EQ(target.suppressionPoints, 0);
     EXPECT_EQ(target.ap, 0);
-    EXPECT_EQ(target.calls,
-              (std::vector<std::string>{"ToggleKneel()", "ShowSuppressionIcon()", "ChangeMorale(0)"}));
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"ShowSuppressionIcon()", "ChangeMorale(0)"}));
+    // Pinned down, the soldier kneels.
+    EXPECT_EQ(target.isKneeling, 1);
+    EXPECT_EQ(target.state, ICharacter::kStateKneelingDown);
     EXPECT_EQ(LogValue("Soldiers", "Suppressed"), 1);
 }
 

@@ -15,13 +15,6 @@ namespace
 {
 
 // Records the units whose perception the fields of view update.
-class RecordingKnowledge : public AIKnowledgeSystem
-{
-public:
-    void UpdatePerception(ICombatObject& unit) override { updated.push_back(&unit); }
-    std::vector<ICombatObject*> updated;
-};
-
 // A character on the lit test map (the map in its combat window), under a configuration with a 90 degree
 // cone, beside recording player and AI sides and an AI blackboard.
 class UnitVisionTest : public LitMapTest
