@@ -333,11 +333,11 @@ TEST_F(CharacterWalkTest, AKneelingSoldierPaysToStandUpAndWalksOnAfterStandingUp
     unit.SetFacing(kFacingPlusX);
     unit.SetMoveTarget(0, {4, 2}, false, false);
     ASSERT_EQ(unit.state, ICombatObject::kStateMoving);
-    Frame(unit, kFrame);
+    WalkFrame(unit, kFrame);
     EXPECT_EQ(unit.state, ICharacter::kStateStandingUp);
     EXPECT_EQ(unit.isKneeling, 0);
     EXPECT_EQ(unit.ap, 100 - kKneelingAP);
-    Frame(unit, kFrame);
+    WalkFrame(unit, kFrame);
     EXPECT_EQ(unit.state, ICombatObject::kStateMoving);
     WalkUntilIdle(unit, kFrame, 100);
     EXPECT_EQ(unit.tile, KW50::TPoint(4, 2));
@@ -350,10 +350,10 @@ TEST_F(CharacterWalkTest, ASoldierTurnsAFacingPerFrameBeforeHisFirstStep)
     unit.SetMoveTarget(0, {4, 2}, false, false);
     ASSERT_EQ(unit.state, ICombatObject::kStateMoving);
     std::vector<int32_t> facings;
-    Frame(unit, kFrame);
+    WalkFrame(unit, kFrame);
     while (unit.state == ICombatObject::kStateTurning && facings.size() < 8)
     {
-        Frame(unit, kFrame);
+        WalkFrame(unit, kFrame);
         facings.push_back(unit.facing);
     }
     EXPECT_EQ(facings, (std::vector<int32_t>{0, 1, 2, 3}));

@@ -9,6 +9,29 @@
 namespace Skarvelans
 {
 
+// One frame of the action states a walk passes through, as the character's update runs them.
+inline void WalkFrame(ICharacter& walker, float dt)
+{
+    switch (walker.state)
+    {
+    case ICombatObject::kStateMoving:
+    case ICombatObject::kStateMovingAlt:
+        walker.UpdateWalking(dt);
+        break;
+    case ICombatObject::kStateTurning:
+        walker.UpdateTurning(dt);
+        break;
+    case ICharacter::kStateKneelingDown:
+        walker.UpdateKneelingDown();
+        break;
+    case ICharacter::kStateStandingUp:
+        walker.UpdateStandingUp();
+        break;
+    default:
+        break;
+    }
+}
+
 // A soldier on an open map of floored, explored tiles (several levels when asked), under a configuration
 // whose speeds, costs and teleporter delay the walking tests read.
 class CharacterWalkTest : public UnitBaseTest
@@ -76,35 +99,13 @@ protected:
     {
         return window.battleMap->SubTileToScreen(onLevel, sx, sy);
     }
-    // One frame of the action states a walk passes through.
-    static void Frame(ICharacter& walker, float dt)
-    {
-        switch (walker.state)
-        {
-        case ICombatObject::kStateMoving:
-        case ICombatObject::kStateMovingAlt:
-            walker.UpdateWalking(dt);
-            break;
-        case ICombatObject::kStateTurning:
-            walker.UpdateTurning(dt);
-            break;
-        case ICharacter::kStateKneelingDown:
-            walker.UpdateKneelingDown();
-            break;
-        case ICharacter::kStateStandingUp:
-            walker.UpdateStandingUp();
-            break;
-        default:
-            break;
-        }
-    }
     // Frames until the walker is idle again, at most the count; the frames taken.
     static int32_t WalkUntilIdle(ICharacter& walker, float dt, int32_t most)
     {
         int32_t frames = 0;
         while (walker.state != ICombatObject::kStateIdle && frames < most)
         {
-            Frame(walker, dt);
+            WalkFrame(walker, dt);
             ++frames;
         }
         return frames;
