@@ -390,7 +390,8 @@ bool ICharacter::StepHoverSegment(tMovementSegment& segment, float& dt)
     bool startLanding = false;
     if (segment.kind == kSegmentHoverClimb)
     {
-        const int32_t height = sprite ? sprite->drawOffset.y : 0;
+        // Without a sprite there is no height to change: the climb arrives at once.
+        const int32_t height = sprite ? sprite->drawOffset.y : segment.value;
         const float rise = speed * static_cast<float>(std::abs(moveSteps)) * dt;
         const int32_t left = segment.value - height;
         if (static_cast<float>(std::abs(left)) > rise)

@@ -363,6 +363,37 @@ TEST_F(CharacterWalkTest, ASoldierTurnsAFacingPerFrameBeforeHisFirstStep)
     EXPECT_EQ(unit.ap, 100 - 4 * kTurnAP - 2 * kMoveAP);
 }
 
+TEST_F(CharacterWalkTest, AJumpPackClimbRisesAtTheWalkSpeedAndLandsOnTheLevelAbove)
+{
+    Build(2);
+    unit.Wear(false, true, false);
+    unit.sprite = CreateBareTileSprite(window.battleMap.get(), 1, 2, 0, unit.tile, false, nullptr);
+    unit.path = {{1, {{2, 2, 8}}}};
+    ASSERT_TRUE(unit.StartHoverClimb(1, {2, 2}));
+    EXPECT_EQ(unit.ap, 100 - 8);
+    ASSERT_EQ(unit.actionQueue.size(), 1u);
+    EXPECT_EQ(unit.actionQueue.back().value, -100);
+    EXPECT_TRUE(unit.IsHovering());
+
+    // No take-off animation to wait for; then a quarter of the level height per quarter second.
+    std::vector<int32_t> heights;
+    for (int32_t frame = 0; frame < 5; ++frame)
+    {
+        float dt = 0.25f;
+        unit.RunMoveSegment(dt);
+        heights.push_back(unit.sprite->drawOffset.y);
+    }
+    EXPECT_EQ(heights, (std::vector<int32_t>{0, -25, -50, -75, 0}));
+    EXPECT_EQ(unit.level, 1);
+    EXPECT_EQ(Cell(2, 2, 1).occupant, &unit);
+    // The landing animation (none here) ends the segment and the walk.
+    float dt = 0.25f;
+    EXPECT_FALSE(unit.RunMoveSegment(dt));
+    EXPECT_TRUE(unit.actionQueue.empty());
+    EXPECT_FALSE(unit.IsHovering());
+    unit.sprite.reset();
+}
+
 TEST_F(CharacterWalkTest, AWalkerWaitsForAMovingUnitInItsWayAndGivesUpOnAStandingOne)
 {
     TestCharacter other{ICombatObject::kSidePlayer, 3, 2};
