@@ -48,7 +48,9 @@ bool ICharacter::SetPosition(int32_t onLevel, const KW50::TPoint& onTile)
     if (placedOnMap)
         SetOccupiedTiles(level, tile, false);
     UpdateWallTransparency(tile, false);
+    // The new place decides whether the character hovers.
     level = onLevel;
+    tile = onTile;
     if (sprite)
         sprite->MoveToTile(onLevel, onTile);
     CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
@@ -74,7 +76,6 @@ bool ICharacter::SetPosition(int32_t onLevel, const KW50::TPoint& onTile)
         suppressionIcon->MoveToTile(onLevel, onTile);
     if (dropPodSprite)
         dropPodSprite->MoveToTile(onLevel, onTile);
-    tile = onTile;
     if (sprite)
         pathCursor = sprite->screenPos;
     else if (map)

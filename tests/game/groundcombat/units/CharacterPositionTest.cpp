@@ -49,9 +49,9 @@ TEST_F(CharacterPositionTest, AHoveringCharactersShadowLiesOnTheHighestFloorBelo
         Build(4);
         for (int32_t onLevel = 1; onLevel < 4; ++onLevel)
             Cell(2, 2, onLevel).hasFloor = onLevel == c.flooredLevel ? 1 : 0;
-        unit.tile = KW50::TPoint(2, 2);
+        unit.tile = KW50::TPoint(1, 2);
         unit.level = 0;
-        unit.shadowSprite = CreateBareTileSprite(window.battleMap.get(), 5, 3, 0, {2, 2}, false, nullptr);
+        unit.shadowSprite = CreateBareTileSprite(window.battleMap.get(), 5, 3, 0, {1, 2}, false, nullptr);
 
         ASSERT_TRUE(unit.SetPosition(3, {2, 2}));
         ASSERT_TRUE(unit.IsHovering());
