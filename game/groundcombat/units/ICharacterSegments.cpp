@@ -456,8 +456,15 @@ bool ICharacter::StepTeleporterPad(tMovementSegment& segment, float& dt)
         ShowTeleportEffect(!departureShown);
     const CConfig* config = CConfig::GetInstance();
     segment.value2 = config ? config->teleportersDelay : 0.0f;
-    if (combatWindow && IsPlayerSide())
-        combatWindow->CenterOnTile(tile, level);
+    if (combatWindow)
+    {
+        // The camera follows a unit that arrives outside the view.
+        const KW50::TVec2 centre = combatWindow->ScreenCentre();
+        const float halfWidth = static_cast<float>(combatWindow->GetWidth()) * 0.5f;
+        const float halfHeight = static_cast<float>(combatWindow->GetHeight()) * 0.5f;
+        if (std::fabs(pathCursor.x - centre.x) > halfWidth || std::fabs(pathCursor.y - centre.y) > halfHeight)
+            combatWindow->CenterOnTile(tile, level);
+    }
     return true;
 }
 

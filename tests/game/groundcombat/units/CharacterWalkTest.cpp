@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -155,6 +156,8 @@ TEST_F(CharacterWalkTest, ATeleporterPadHoldsTheUnitForItsDelayOnBothSides)
     EXPECT_TRUE(unit.path.empty());
     EXPECT_EQ(Cell(7, 7).occupant, &unit);
     EXPECT_EQ(Cell(2, 2).occupant, nullptr);
+    // The window has no size here, so the arrival lies outside its view.
+    EXPECT_NE(std::find(window.calls.begin(), window.calls.end(), "CenterOnTile(7, 7, 0)"), window.calls.end());
 }
 
 TEST_F(CharacterWalkTest, AUnitThatEndsItsWalkOnAPadIsCarriedOnToTheExit)
