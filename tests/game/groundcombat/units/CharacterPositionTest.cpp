@@ -1,3 +1,4 @@
+#include "game/groundcombat/map/CInteriorArea.h"
 #include "game/groundcombat/map/CSpectre.h"
 #include "game/groundcombat/map/CTileSprite.h"
 #include "tests/game/groundcombat/units/WalkFixture.h"
@@ -181,6 +182,27 @@ TEST_F(CharacterPositionTest, TheFootstepLoopFollowsTheGroundUnderTheCharacter)
     EXPECT_EQ(unit.loopCueTile, KW50::TPoint(3, 2));
     // The map's sprites go before their definition.
     window.battleMap.reset();
+}
+
+TEST_F(CharacterPositionTest, ABuildingInFrontOfTheSoldierIsCutAwayUntilHeMovesOn)
+{
+    Build(2);
+    // A two-level building on the cell diagonally in front of (2, 2), toward the viewer.
+    for (int32_t onLevel = 0; onLevel < 2; ++onLevel)
+        window.battleMap->SetInterior(onLevel, 3, 1, 1);
+    CInteriorArea* building = window.battleMap->GetCellInterior(0, 3, 1);
+    ASSERT_NE(building, nullptr);
+
+    unit.UpdateInteriorViews();
+    ASSERT_EQ(unit.interiorViews.count(building), 1u);
+    EXPECT_EQ(unit.interiorViews[building], 0);
+    EXPECT_EQ(building->cutLevel, 0);
+
+    // From (6, 2) no line toward the viewer passes the building.
+    unit.tile = KW50::TPoint(6, 2);
+    unit.UpdateInteriorViews();
+    EXPECT_TRUE(unit.interiorViews.empty());
+    EXPECT_EQ(building->cutLevel, CInteriorArea::kNoLevel);
 }
 
 TEST_F(CharacterPositionTest, StoppingAWalkEmptiesItsSegmentsAndPlacesTheCharacter)
