@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -199,6 +200,8 @@ TEST_F(CharacterWalkGlTest, ASoldierWalksThroughADoorOverAnObstacleUpStairsAndTh
     EXPECT_EQ(soldier.ap, kStartAP - storedCosts + kDoorOpenAP - kStairsCost - turnSteps * kTurnAP);
     EXPECT_EQ(window.movementGrid->GetLevel(1)->Cell(7, 6).occupant, &soldier);
     EXPECT_EQ(window.movementGrid->GetLevel(0)->Cell(0, 0).occupant, nullptr);
+    // The view followed the soldier up the stairs.
+    EXPECT_NE(std::find(window.calls.begin(), window.calls.end(), "SetViewLevel(1)"), window.calls.end());
 
     EXPECT_GT(FigurePixelsAt(1, {7, 6}), kFigurePixels);
     EXPECT_EQ(FigurePixelsAt(0, {0, 0}), 0);
