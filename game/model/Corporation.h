@@ -113,7 +113,10 @@ public:
     // airCombatSpoils under its string-table text.
     void AddAirCombatSpoil(const KW50::str& name);
 
-    // The flights' events; the organisation lets a flight low on fuel go home.
+    // The flights' events of the organisation's aircraft. Low on fuel, a flight goes home; at its target it
+    // engages a UFO or asks for a ground combat; at the end of its route it attacks a terror site or an
+    // alien base, lands at a base after a transfer, or circles the point; back home it lands and its crew
+    // is equipped again.
     bool OnLowFuel(Airplane* leader) override;
     void OnTargetReached(Airplane* leader, Airplane* target) override;
     void OnWaypointReached(Airplane* leader, bool last) override;
@@ -192,6 +195,8 @@ public:
 private:
     static constexpr char kOrganisationName[] = "Skarvelans";
     void AdoptListenerId(int32_t id);
+    // A transferred aircraft lands at the base, which becomes its home.
+    void ReceiveAircraft(Base& base, Airplane* aircraft);
 };
 
 } // namespace Skarvelans

@@ -9,9 +9,12 @@
 #include "game/model/Loadout.h"
 #include "game/model/Manufacture.h"
 #include "game/model/Research.h"
+#include "game/model/Soldier.h"
+#include "game/model/Vehicle.h"
 #include "tests/game/campaign/GameTestSupport.h"
 #include "tests/game/model/ModelTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -204,6 +207,64 @@ TEST_F(CorporationSaveTest, ATruncatedRecordFails)
     SaveFile file;
     file.OpenMemoryForReading(std::move(saved), SAVE_FILE_VERSION);
     EXPECT_FALSE(corporation.Load(file));
+}
+
+} // namespace
+} // namespace Skarvelans
+
+namespace Skarvelans
+{
+namespace
+{
+
+// A soldier as the campaign body leaves him before the organisation loads: registered under his id and
+// held by nobody yet.
+Soldier* RegisteredSoldier(int32_t id)
+{
+    auto* soldier = new Soldier();
+    soldier->id = id;
+    SoldierRegistry().Register(id, soldier);
+    return soldier;
+}
+
+TEST_F(CorporationSaveTest, ADamagedBaseFreesTheSavedRecordsNoBaseTook)
+{
+    Base* south = new Base("South");
+    corporation.bases.push_back(south);
+    corporation.bases[0]->soldiers.push_back(RegisteredSoldier(501));
+    south->soldiers.push_back(RegisteredSoldier(502));
+    auto* vehicle = new Vehicle();
+    vehicle->id = 503;
+    VehicleRegistry().Register(vehicle->id, vehicle);
+    Soldier* recruit = RegisteredSoldier(504);
+    game.soldierIds = {504};
+    std::vector<uint8_t> saved = Save(false);
+
+    // The bases' lists let go, as a load finds them: the registered records stand for the body's.
+    for (Base* base : corporation.bases)
+        base->soldiers.clear();
+    const char kSouth[] = "South";
+    const auto cut = std::search(saved.begin(), saved.end(), kSouth, kSouth + 5);
+    ASSERT_NE(cut, saved.end());
+    saved.erase(cut + 20, saved.end());
+
+    game.justLoaded = true;
+    SaveFile file;
+    file.OpenMemoryForReading(std::move(saved), SAVE_FILE_VERSION);
+    EXPECT_FALSE(corporation.Load(file));
+    game.justLoaded = false;
+
+    ASSERT_EQ(corporation.bases.size(), 1u);
+    ASSERT_EQ(corporation.bases[0]->soldiers.size(), 1u);
+    EXPECT_EQ(SoldierRegistry().Find(501), corporation.bases[0]->soldiers[0]);
+    EXPECT_EQ(SoldierRegistry().Find(504), recruit) << "the hire pool keeps its soldiers";
+    EXPECT_EQ(SoldierRegistry().GetEntries().count(502), 0u);
+    EXPECT_EQ(VehicleRegistry().GetEntries().count(503), 0u);
+    EXPECT_NE(world.LogText().find("no base took"), std::string::npos);
+
+    SoldierRegistry().Erase(504);
+    delete recruit;
+    game.soldierIds.clear();
 }
 
 } // namespace
