@@ -139,7 +139,8 @@ public:
     // The organisation's save record, with the memorial list, the bases and the research state nested.
     void Save(SaveFile& file) const;
     // Replaces the organisation's contents from its record; false, with a log line, for a damaged
-    // record. The listener id becomes the saved one, which the saved flights name.
+    // record, which frees the saved soldiers, vehicles and craft that no base took. The listener id
+    // becomes the saved one, which the saved flights name.
     bool Load(SaveFile& file);
     // Rebuilds the upgraded building types from the buildings that stand, for a save without them.
     void ConvertOldBuildingNames();
@@ -195,6 +196,7 @@ public:
 private:
     static constexpr char kOrganisationName[] = "Skarvelans";
     void AdoptListenerId(int32_t id);
+    bool LoadRecord(SaveFile& file);
     // A transferred aircraft lands at the base, which becomes its home.
     void ReceiveAircraft(Base& base, Airplane* aircraft);
 };

@@ -182,9 +182,9 @@ size_t FreeUnheld(IdRegistry<T>& registry, const std::unordered_set<const void*>
     return unheld.size();
 }
 
-// A damaged base record ends the load with the soldiers, vehicles and craft of the save that no base took
-// still registered and owned by nothing: they are freed, so that the campaign restored next meets neither
-// a stale entry nor a leak. The bases' lists, the relocations under way and the hire pool hold theirs.
+// A damaged record ends the load with the soldiers, vehicles and craft of the save that no base took still
+// registered and owned by nothing: they are freed, so that the campaign restored next meets neither a
+// stale entry nor a leak. The bases' lists, the relocations under way and the hire pool hold theirs.
 void FreeRecordsNoBaseHolds(const std::vector<Base*>& bases, const std::vector<int32_t>& pool)
 {
     std::unordered_set<const void*> held;
@@ -294,6 +294,15 @@ void Corporation::AdoptListenerId(int32_t id)
 
 bool Corporation::Load(SaveFile& file)
 {
+    if (LoadRecord(file))
+        return true;
+    const Game* game = GetCurrentGame();
+    FreeRecordsNoBaseHolds(bases, game ? game->soldierIds : std::vector<int32_t>());
+    return false;
+}
+
+bool Corporation::LoadRecord(SaveFile& file)
+{
     Clear();
     bankrupt = false;
     Game* game = GetCurrentGame();
@@ -396,7 +405,6 @@ bool Corporation::Load(SaveFile& file)
         {
             bases.pop_back();
             delete base;
-            FreeRecordsNoBaseHolds(bases, game->soldierIds);
             return Failed("a base");
         }
         base->thumbnailRefresher = ThumbnailRefresher::Start(base->name);
@@ -446,7 +454,7 @@ bool Corporation::Load(SaveFile& file)
             return Failed("the locked researches");
         lockedResearches.insert(names.begin(), names.end());
     }
-    return file.IsGood();
+    return file.IsGood() || Failed("a read that ran short");
 }
 
 void Corporation::ConvertOldBuildingNames()
