@@ -40,12 +40,12 @@ public:
         corporation.funds = 2000000000;
         for (int32_t topic = 0; topic < kTopics; ++topic)
         {
-            m_game.researches.push_back(new Research(KW50::str::Format("Researches.Bench%d", topic), kLongTopicDays,
-                                                     "Rese.UFOs", "", "", "", ""));
+            m_game.researches.push_back(new Research(KW50::str::Format("Researches.Bench%d", topic),
+                                                     kLongTopicDays, "Rese.UFOs", "", "", "", ""));
             corporation.availableResearches.push_back(m_game.researches.back());
         }
-        m_definition = std::make_unique<Manufacture>("item.project", "Manu.Equipment", 10000, 1000, "", "", "",
-                                                     "");
+        m_definition =
+            std::make_unique<Manufacture>("item.project", "Manu.Equipment", 10000, 1000, "", "", "", "");
         for (int32_t index = 0; index < kBases; ++index)
             corporation.bases.push_back(MakeBase(KW50::str::Format("Base.%d", index)));
     }

@@ -23,9 +23,9 @@ GameShell::Notification AtCraft(const Airplane& aircraft)
 
 bool HoldsPair(const GameShell::NotificationQueue& queue, int32_t first, int32_t second)
 {
-    return std::any_of(queue.begin(), queue.end(), [&](const GameShell::Notification& entry) {
-        return entry.aircraftId == first && entry.targetId == second;
-    });
+    return std::any_of(queue.begin(), queue.end(),
+                       [&](const GameShell::Notification& entry)
+                       { return entry.aircraftId == first && entry.targetId == second; });
 }
 
 } // namespace
@@ -59,7 +59,8 @@ void QueueInterception(const Airplane& aircraft, const Airplane& ufo, bool airSu
     GameShell& shell = GetGameShell();
     if (airSuperiority && HoldsPair(shell.airCombats, aircraft.id, ufo.id))
         return;
-    if (HoldsPair(shell.engagements, aircraft.id, ufo.id) || HoldsPair(shell.engagements, ufo.id, aircraft.id))
+    if (HoldsPair(shell.engagements, aircraft.id, ufo.id) ||
+        HoldsPair(shell.engagements, ufo.id, aircraft.id))
         return;
     GameShell::Notification engagement;
     engagement.aircraftId = aircraft.id;

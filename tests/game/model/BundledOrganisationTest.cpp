@@ -77,7 +77,8 @@ TEST_F(BundledOrganisationTest, ThreeMonthsFromTheFirstBaseFinishResearchPayCost
     // Each month end charges the running costs, after the regions paid.
     int32_t monthEnds = 0;
     int32_t fundsAfterCosts = 0;
-    corporation.probe = [&](const char* call, float) {
+    corporation.probe = [&](const char* call, float)
+    {
         if (str(call) != "MonthlyUpdate")
             return;
         ++monthEnds;

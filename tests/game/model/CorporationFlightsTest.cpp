@@ -243,7 +243,9 @@ TEST_F(CorporationFlightsTest, TroopsOverAnAlienBaseAttackACraftSizedByItsGrowth
         const char* type;
     };
     const Case cases[] = {
-        {10000.0f, "alienbase.medium"}, {10000.5f, "alienbase.large"}, {5000.0f, "alienbase.small"},
+        {10000.0f, "alienbase.medium"},
+        {10000.5f, "alienbase.large"},
+        {5000.0f, "alienbase.small"},
         {5001.0f, "alienbase.medium"},
     };
     Airplane* carrier = Launch(true, TVec2(700.4f, 299.6f));
