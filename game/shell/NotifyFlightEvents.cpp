@@ -12,6 +12,7 @@ namespace Skarvelans
 namespace
 {
 
+// A notice at the craft's map point, each coordinate floored, naming the craft as dialogs do.
 GameShell::Notification AtCraft(const Airplane& aircraft)
 {
     GameShell::Notification notification;

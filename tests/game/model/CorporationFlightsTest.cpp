@@ -220,6 +220,7 @@ TEST_F(CorporationFlightsTest, TroopsAtATerrorCityWhoseLandedCraftExistsAskToAtt
     ASSERT_EQ(GetGameShell().reachedGoals.size(), 1u);
     EXPECT_EQ(GetGameShell().reachedGoals[0].aircraftId, carrier->id);
     EXPECT_EQ(flights.GetFlight(carrier).order, FlightControl::kOrderPatrol);
+    EXPECT_EQ(flights.GetFlight(carrier).orbitCentre, TVec2(403.0f, 396.0f));
 
     Airplane* lead = Alien(0.0f, TVec2(400.0f, 400.0f));
     lead->missionName = "TerrorMission";
