@@ -275,6 +275,21 @@ void FlightControl::HoldPosition(Airplane* airplane)
     flight.order = kOrderHold;
 }
 
+void FlightControl::Patrol(Airplane* airplane, const TVec2& centre)
+{
+    const int32_t index = FindFlight(airplane);
+    if (index < 0)
+        return;
+    Flight& flight = flights[static_cast<size_t>(index)];
+    flight.shadowing = false;
+    flight.order = kOrderPatrol;
+    flight.orbitCentre = centre;
+    flight.target = nullptr;
+    flight.orbitAngle = 0.0f;
+    flight.route.clear();
+    SetGroupSpeedToTop(flight);
+}
+
 void FlightControl::ResumeRoute(Airplane* airplane)
 {
     const int32_t index = FindFlight(airplane);

@@ -111,6 +111,8 @@ public:
     void FlyTo(Airplane* airplane, const KW50::TVec2& point, float altitude);
     void ReturnHome(Airplane* airplane);
     void HoldPosition(Airplane* airplane);
+    // The flight circles the point, its route and target dropped.
+    void Patrol(Airplane* airplane, const KW50::TVec2& centre);
     void ResumeRoute(Airplane* airplane);
     // Some aircraft of the flight has a weapon slot, respectively seats for soldiers.
     bool HasHardpoints(const Airplane* airplane) const;

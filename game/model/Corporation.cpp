@@ -192,17 +192,6 @@ void Corporation::AddAirCombatSpoil(const KW50::str& name)
         airCombatSpoils.emplace_back(text, 1);
 }
 
-bool Corporation::OnLowFuel(Airplane*)
-{
-    return true;
-}
-
-void Corporation::OnTargetReached(Airplane*, Airplane*) {}
-
-void Corporation::OnWaypointReached(Airplane*, bool) {}
-
-void Corporation::OnReachedHome(Airplane*) {}
-
 Loadout* Corporation::FindLoadout(const KW50::str& name)
 {
     for (Loadout& loadout : loadouts)

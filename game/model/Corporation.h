@@ -113,7 +113,10 @@ public:
     // airCombatSpoils under its string-table text.
     void AddAirCombatSpoil(const KW50::str& name);
 
-    // The flights' events; the organisation lets a flight low on fuel go home.
+    // The flights' events of the organisation's aircraft. Low on fuel, a flight goes home; at its target it
+    // engages a UFO or asks for a ground combat; at the end of its route it attacks a terror site or an
+    // alien base, lands at a base after a transfer, or circles the point; back home it lands and its crew
+    // is equipped again.
     bool OnLowFuel(Airplane* leader) override;
     void OnTargetReached(Airplane* leader, Airplane* target) override;
     void OnWaypointReached(Airplane* leader, bool last) override;
@@ -136,7 +139,8 @@ public:
     // The organisation's save record, with the memorial list, the bases and the research state nested.
     void Save(SaveFile& file) const;
     // Replaces the organisation's contents from its record; false, with a log line, for a damaged
-    // record. The listener id becomes the saved one, which the saved flights name.
+    // record, which frees the saved soldiers, vehicles and craft that no base took. The listener id
+    // becomes the saved one, which the saved flights name.
     bool Load(SaveFile& file);
     // Rebuilds the upgraded building types from the buildings that stand, for a save without them.
     void ConvertOldBuildingNames();
@@ -192,6 +196,9 @@ public:
 private:
     static constexpr char kOrganisationName[] = "Skarvelans";
     void AdoptListenerId(int32_t id);
+    bool LoadRecord(SaveFile& file);
+    // A transferred aircraft lands at the base, which becomes its home.
+    void ReceiveAircraft(Base& base, Airplane* aircraft);
 };
 
 } // namespace Skarvelans

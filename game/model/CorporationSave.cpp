@@ -5,16 +5,21 @@
 #include "game/campaign/Game.h"
 #include "game/campaign/SaveFile.h"
 #include "game/geoscape/AddBaseUI.h"
+#include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/model/Building.h"
 #include "game/model/BuildingTech.h"
 #include "game/model/Loadout.h"
 #include "game/model/Manufacture.h"
 #include "game/model/Research.h"
+#include "game/model/Soldier.h"
 #include "game/model/ThumbnailRefresher.h"
+#include "game/model/Vehicle.h"
 #include "engine/ui/TWindowManager.h"
 
 #include <limits>
+#include <set>
+#include <unordered_set>
 
 namespace Skarvelans
 {
@@ -157,6 +162,54 @@ void PostBaseMarker(Base* base)
         manager->PostMessage(new AddBaseUI(base));
 }
 
+// The registry's objects that are neither among the held objects nor under the held ids leave the
+// registry and are freed; answers how many.
+template <class T>
+size_t FreeUnheld(IdRegistry<T>& registry, const std::unordered_set<const void*>& held,
+                  const std::set<int32_t>& heldIds)
+{
+    std::vector<std::pair<int32_t, T*>> unheld;
+    for (const auto& [id, object] : registry.GetEntries())
+    {
+        if (object && !held.count(object) && !heldIds.count(id))
+            unheld.emplace_back(id, object);
+    }
+    for (const auto& [id, object] : unheld)
+    {
+        registry.Erase(id);
+        delete object;
+    }
+    return unheld.size();
+}
+
+// A damaged record ends the load with the soldiers, vehicles and craft of the save that no base took still
+// registered and owned by nothing: they are freed, so that the campaign restored next meets neither a
+// stale entry nor a leak. The bases' lists, the relocations under way and the hire pool hold theirs.
+void FreeRecordsNoBaseHolds(const std::vector<Base*>& bases, const std::vector<int32_t>& pool)
+{
+    std::unordered_set<const void*> held;
+    std::set<int32_t> soldierIds(pool.begin(), pool.end());
+    std::set<int32_t> vehicleIds;
+    for (const Base* base : bases)
+    {
+        held.insert(base->soldiers.begin(), base->soldiers.end());
+        held.insert(base->vehicles.begin(), base->vehicles.end());
+        held.insert(base->airplanes.begin(), base->airplanes.end());
+        for (const Relocation& relocation : base->relocations)
+        {
+            soldierIds.insert(relocation.soldierIds.begin(), relocation.soldierIds.end());
+            vehicleIds.insert(relocation.vehicleIds.begin(), relocation.vehicleIds.end());
+        }
+    }
+    // The craft first: a craft still reaches the soldiers in its bay as it goes.
+    size_t freed = FreeUnheld(AirplaneRegistry(), held, {});
+    freed += FreeUnheld(SoldierRegistry(), held, soldierIds);
+    freed += FreeUnheld(VehicleRegistry(), held, vehicleIds);
+    if (freed > 0)
+        KW50::LogWrite(str::Format("%d saved soldiers, vehicles and craft that no base took were freed.",
+                                   static_cast<int32_t>(freed)));
+}
+
 bool Failed(const char* what)
 {
     KW50::LogWrite(str::Format("The saved organisation is damaged (%s); the save cannot be read.", what));
@@ -240,6 +293,15 @@ void Corporation::AdoptListenerId(int32_t id)
 }
 
 bool Corporation::Load(SaveFile& file)
+{
+    if (LoadRecord(file))
+        return true;
+    const Game* game = GetCurrentGame();
+    FreeRecordsNoBaseHolds(bases, game ? game->soldierIds : std::vector<int32_t>());
+    return false;
+}
+
+bool Corporation::LoadRecord(SaveFile& file)
 {
     Clear();
     bankrupt = false;
@@ -392,7 +454,7 @@ bool Corporation::Load(SaveFile& file)
             return Failed("the locked researches");
         lockedResearches.insert(names.begin(), names.end());
     }
-    return file.IsGood();
+    return file.IsGood() || Failed("a read that ran short");
 }
 
 void Corporation::ConvertOldBuildingNames()

@@ -27,6 +27,8 @@ public:
         if (entry != m_entries.end() && entry->second == object)
             entry->second = nullptr;
     }
+    // Drops the id's entry; the object stays.
+    void Erase(int32_t id) { m_entries.erase(id); }
     // Drops every entry; the objects stay.
     void Clear() { m_entries.clear(); }
     // Ids in ascending order with their objects, null entries included.

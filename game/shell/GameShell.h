@@ -80,6 +80,14 @@ public:
         KW50::str baseName;
         KW50::str cityName;
         KW50::str text;
+        // The second craft of a pair (the UFO of an engagement or air combat, the target of a ground
+        // combat), 0 for none.
+        int32_t targetId = 0;
+        // An engagement the alien side started.
+        bool airSuperiority = false;
+        // A ground combat's mission and site names.
+        KW50::str missionName;
+        KW50::str siteName;
     };
     using NotificationQueue = std::deque<Notification>;
     // What a relocation brought to a base: the geoscape puts the items into its stores and brings the

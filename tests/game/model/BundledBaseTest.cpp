@@ -15,7 +15,7 @@
 #include "game/model/ThumbnailRefresher.h"
 #include "game/shell/GameShell.h"
 #include "platform/CRuntimeRand.h"
-#include "tests/game/model/BundledCampaign.h"
+#include "tests/game/model/BundledCampaignFixture.h"
 #include "tests/game/model/ModelTestSupport.h"
 #include "tests/support/NullFacadeFixture.h"
 #include "tests/support/RepositoryPath.h"
@@ -36,23 +36,14 @@ using KW50::TPoint;
 constexpr uint32_t kLine = 0xff000000u;
 constexpr uint32_t kCell = 0xff808080u;
 
-// The bundled data and configuration with the engine's facade over them, and a new campaign's
-// organisation.
-class BundledBaseTest : public KW50::NullFacadeTest
+// The bundled campaign; the tests' bases are their own, and the campaign only lists them.
+class BundledBaseTest : public BundledCampaignTest
 {
 protected:
-    void SetUp() override
-    {
-        std::filesystem::copy(RepositoryPath("assets"), m_world / "assets",
-                              std::filesystem::copy_options::recursive);
-        StartFacade();
-        LoadBundledCampaign(config, game);
-    }
     void TearDown() override
     {
         game.corporation.bases.clear();
-        game.ClearTables();
-        NullFacadeTest::TearDown();
+        BundledCampaignTest::TearDown();
     }
 
     // The thumbnail's pixels, row by row.
@@ -70,10 +61,6 @@ protected:
         base.thumbnail->Unlock();
         return read;
     }
-
-    GameConfig config;
-    Game game{config, CampaignShellLinks()};
-    ScopedCurrentGame current{game};
 };
 
 TEST_F(BundledBaseTest, TheFirstBaseHasItsLayoutSquadAndCraftAndLeavesMoney)

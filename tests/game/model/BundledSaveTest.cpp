@@ -1,8 +1,6 @@
 #include "engine/ui/TMessage.h"
 #include "engine/ui/TMessageListener.h"
 #include "engine/ui/TWindowManager.h"
-#include "game/campaign/Game.h"
-#include "game/campaign/GameConfig.h"
 #include "game/campaign/SaveFile.h"
 #include "game/geoscape/AddInterceptorUI.h"
 #include "game/geoscape/AddUFOUI.h"
@@ -13,15 +11,10 @@
 #include "game/model/Soldier.h"
 #include "game/model/SoldierNameGenerator.h"
 #include "platform/CRuntimeRand.h"
-#include "tests/game/model/BundledCampaign.h"
-#include "tests/game/model/ModelTestSupport.h"
-#include "tests/game/model/SaveBodySupport.h"
-#include "tests/support/NullFacadeFixture.h"
-#include "tests/support/RepositoryPath.h"
+#include "tests/game/model/BundledCampaignFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <vector>
 
 namespace Skarvelans
@@ -43,35 +36,8 @@ public:
     std::vector<int32_t> types;
 };
 
-// The bundled data, strings and configuration with the engine's facade over them, and a new campaign.
-class BundledSaveTest : public KW50::NullFacadeTest
+class BundledSaveTest : public BundledCampaignTest
 {
-protected:
-    void SetUp() override
-    {
-        std::filesystem::copy(RepositoryPath("assets"), m_world / "assets",
-                              std::filesystem::copy_options::recursive);
-        StartFacade();
-        LoadBundledCampaign(config, game);
-        GetGameConfig().saveCompatibility = false;
-        SoldierRegistry().Clear();
-        VehicleRegistry().Clear();
-        AirplaneRegistry().Clear();
-    }
-    void TearDown() override
-    {
-        game.justLoaded = false;
-        for (Base* base : game.corporation.bases)
-            delete base;
-        game.corporation.bases.clear();
-        FreeRegisteredRecords();
-        game.ClearTables();
-        NullFacadeTest::TearDown();
-    }
-
-    GameConfig config;
-    Game game{config, CampaignShellLinks()};
-    ScopedCurrentGame current{game};
 };
 
 TEST_F(BundledSaveTest, AReloadedCraftAsksForItsMarkerUnlessItHasOneOrMarksACrashSite)
@@ -144,12 +110,7 @@ TEST_F(BundledSaveTest, TheFirstBaseIsWrittenReadIntoAnEmptiedCampaignAndWritten
     ASSERT_FALSE(base->airplanes.empty());
     ASSERT_FALSE(base->airplanes.front()->bay.empty());
     ASSERT_FALSE(base->stores.empty());
-    // The record has no value for "no armour": an empty name reads as the basic armour, which the stores
-    // of a new base do not stock.
-    for (Soldier* soldier : base->soldiers)
-        for (EquipmentSet* set : {&soldier->equipmentTemplate, &soldier->carried})
-            if (!set->armour)
-                set->armour = std::static_pointer_cast<Armour>(game.GetArmour("armour.basic"));
+    GiveBasicArmour(*base);
     const size_t soldiers = base->soldiers.size();
     const size_t buildings = base->buildings.size();
     const std::vector<uint8_t> bytes = WriteBodyRecords({base});

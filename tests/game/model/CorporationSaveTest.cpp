@@ -9,9 +9,12 @@
 #include "game/model/Loadout.h"
 #include "game/model/Manufacture.h"
 #include "game/model/Research.h"
+#include "game/model/Soldier.h"
+#include "game/model/Vehicle.h"
 #include "tests/game/campaign/GameTestSupport.h"
 #include "tests/game/model/ModelTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -204,6 +207,77 @@ TEST_F(CorporationSaveTest, ATruncatedRecordFails)
     SaveFile file;
     file.OpenMemoryForReading(std::move(saved), SAVE_FILE_VERSION);
     EXPECT_FALSE(corporation.Load(file));
+}
+
+} // namespace
+} // namespace Skarvelans
+
+namespace Skarvelans
+{
+namespace
+{
+
+// A soldier as the campaign body leaves him before the organisation loads: registered under his id and
+// held by nobody yet.
+Soldier* RegisteredSoldier(int32_t id)
+{
+    auto* soldier = new Soldier();
+    soldier->id = id;
+    SoldierRegistry().Register(id, soldier);
+    return soldier;
+}
+
+TEST_F(CorporationSaveTest, ADamagedRecordFreesTheSavedRecordsNoBaseTook)
+{
+    Base* south = new Base("South");
+    corporation.bases.push_back(south);
+    Soldier* recruit = RegisteredSoldier(504);
+    game.soldierIds = {504};
+    // Cut inside the second base, then inside the first fields: the first base that loaded keeps its
+    // soldier, the hire pool its recruit; the rest goes.
+    for (const bool inSecondBase : {true, false})
+    {
+        corporation.bases[0]->soldiers.push_back(RegisteredSoldier(501));
+        corporation.bases[1]->soldiers.push_back(RegisteredSoldier(502));
+        auto* vehicle = new Vehicle();
+        vehicle->id = 503;
+        VehicleRegistry().Register(vehicle->id, vehicle);
+        std::vector<uint8_t> saved = Save(false);
+        // The bases' lists let go, as a load finds them: the registered records stand for the body's.
+        for (Base* base : corporation.bases)
+            base->soldiers.clear();
+        const char kSouth[] = "South";
+        const auto cut = inSecondBase ? std::search(saved.begin(), saved.end(), kSouth, kSouth + 5) + 20
+                                      : saved.begin() + 10;
+        saved.erase(cut, saved.end());
+
+        game.justLoaded = true;
+        SaveFile file;
+        file.OpenMemoryForReading(std::move(saved), SAVE_FILE_VERSION);
+        EXPECT_FALSE(corporation.Load(file));
+        game.justLoaded = false;
+
+        EXPECT_EQ(SoldierRegistry().Find(504), recruit) << inSecondBase;
+        EXPECT_EQ(SoldierRegistry().GetEntries().count(502), 0u) << inSecondBase;
+        EXPECT_EQ(VehicleRegistry().GetEntries().count(503), 0u) << inSecondBase;
+        if (inSecondBase)
+        {
+            ASSERT_EQ(corporation.bases.size(), 1u);
+            ASSERT_EQ(corporation.bases[0]->soldiers.size(), 1u);
+            EXPECT_EQ(SoldierRegistry().Find(501), corporation.bases[0]->soldiers[0]);
+            corporation.bases[0]->Empty();
+            corporation.bases.push_back(new Base("South"));
+        }
+        else
+        {
+            EXPECT_EQ(SoldierRegistry().GetEntries().count(501), 0u);
+        }
+    }
+    EXPECT_NE(world.LogText().find("no base took"), std::string::npos);
+
+    SoldierRegistry().Erase(504);
+    delete recruit;
+    game.soldierIds.clear();
 }
 
 } // namespace

@@ -14,12 +14,9 @@
 namespace Skarvelans
 {
 
-// The organisation's people and craft as the campaign body holds them: every registered soldier, vehicle
-// and craft, each list counted, then the bases.
-inline std::vector<uint8_t> WriteBodyRecords(const std::vector<Base*>& bases)
+// Every registered soldier, vehicle and craft as the campaign body holds them, each list counted.
+inline void WriteRegisteredRecords(SaveFile& file)
 {
-    SaveFile file;
-    file.OpenMemoryForWriting();
     const auto writeList = [&file](const auto& registry, auto save)
     {
         int32_t count = 0;
@@ -33,13 +30,21 @@ inline std::vector<uint8_t> WriteBodyRecords(const std::vector<Base*>& bases)
     writeList(SoldierRegistry(), [&file](const Soldier& soldier) { soldier.Save(file); });
     writeList(VehicleRegistry(), [&file](const Vehicle& vehicle) { vehicle.Save(file); });
     writeList(AirplaneRegistry(), [&file](const Airplane& craft) { SaveAirplane(file, craft); });
+}
+
+// The registered records, then the bases.
+inline std::vector<uint8_t> WriteBodyRecords(const std::vector<Base*>& bases)
+{
+    SaveFile file;
+    file.OpenMemoryForWriting();
+    WriteRegisteredRecords(file);
     for (const Base* base : bases)
         base->Save(file);
     return file.GetMemoryBytes();
 }
 
-// Reads the lists and one base. What loaded stays in the registries; the base lists what it holds.
-inline bool ReadBodyRecords(SaveFile& file, Base& base)
+// Reads the lists; what loaded stays in the registries.
+inline bool ReadRegisteredRecords(SaveFile& file)
 {
     constexpr int32_t kAny = std::numeric_limits<int32_t>::max();
     int32_t count = 0;
@@ -70,7 +75,13 @@ inline bool ReadBodyRecords(SaveFile& file, Base& base)
         if (!LoadAirplane(file, craft))
             return false;
     }
-    return base.Load(file);
+    return true;
+}
+
+// Reads the lists and one base. What loaded stays in the registries; the base lists what it holds.
+inline bool ReadBodyRecords(SaveFile& file, Base& base)
+{
+    return ReadRegisteredRecords(file) && base.Load(file);
 }
 
 // Frees every registered object once, the craft first (they reach their troops), and empties the

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/foundation/str.h"
+
+namespace Skarvelans
+{
+
+class Airplane;
+
+// Producers of the geoscape's notifications about aircraft and their meetings; the geoscape shows them
+// one at a time. Positions are the craft's map point, each coordinate floored.
+
+// Who would fight a ground combat: the craft with the troops, and the names the confirmation shows.
+struct GroundCombatSquad
+{
+    Airplane* dropship = nullptr;
+    KW50::str missionName;
+    // Empty: the confirmation names the target craft.
+    KW50::str siteName;
+};
+
+// The craft turned home short of fuel.
+void NotifyLowFuel(const Airplane& aircraft);
+// The craft reached the last point of its route.
+void NotifyGoalReached(const Airplane& aircraft);
+// Asks whether the squad should begin a ground combat at the target; nothing without a dropship.
+void RequestGroundCombat(const Airplane& target, const GroundCombatSquad& squad);
+// Queues the meeting of the player's craft and the UFO for the engage dialog; a pair already waiting, in
+// either order, or (for the alien side's attack) already in the air-combat queue, is not queued again.
+void QueueInterception(const Airplane& aircraft, const Airplane& ufo, bool airSuperiority);
+// The dropship came down; the geoscape rolls the fate of its crew.
+void NotifySurvivedCrash(const Airplane& dropship);
+
+} // namespace Skarvelans

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "game/campaign/Game.h"
+#include "game/campaign/GameConfig.h"
+#include "game/model/Airplane.h"
+#include "game/model/Armour.h"
+#include "game/model/Base.h"
+#include "game/model/Soldier.h"
+#include "game/model/Vehicle.h"
+#include "tests/game/model/BundledCampaign.h"
+#include "tests/game/model/ModelTestSupport.h"
+#include "tests/game/model/SaveBodySupport.h"
+#include "tests/support/NullFacadeFixture.h"
+#include "tests/support/RepositoryPath.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace Skarvelans
+{
+
+// The bundled data, strings and configuration with the engine's facade over them, and a new campaign
+// with empty registries, whose autosave requests the test hears. The campaign's bases and every
+// registered record are freed at the end.
+class BundledCampaignTest : public KW50::NullFacadeTest
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::copy(RepositoryPath("assets"), m_world / "assets",
+                              std::filesystem::copy_options::recursive);
+        StartFacade();
+        LoadBundledCampaign(config, game);
+        GetGameConfig().saveCompatibility = false;
+        SoldierRegistry().Clear();
+        VehicleRegistry().Clear();
+        AirplaneRegistry().Clear();
+    }
+    void TearDown() override
+    {
+        game.justLoaded = false;
+        for (Base* base : game.corporation.bases)
+            delete base;
+        game.corporation.bases.clear();
+        FreeRegisteredRecords();
+        game.ClearTables();
+        NullFacadeTest::TearDown();
+    }
+
+    // The record has no value for "no armour": an empty name reads as the basic armour, which the stores
+    // of a new base do not stock. Soldiers without armour get it, so that their records read back alike.
+    void GiveBasicArmour(const Base& base)
+    {
+        for (Soldier* soldier : base.soldiers)
+            for (EquipmentSet* set : {&soldier->equipmentTemplate, &soldier->carried})
+                if (!set->armour)
+                    set->armour = std::static_pointer_cast<Armour>(game.GetArmour("armour.basic"));
+    }
+
+    bool autosaveRequested = false;
+    GameConfig config;
+    Game game{config, CampaignShellLinks{nullptr, &autosaveRequested, nullptr}};
+    ScopedCurrentGame current{game};
+};
+
+} // namespace Skarvelans
