@@ -23,6 +23,8 @@ struct AIRaceProps
 {
     // Smoke on the line of fire costs the race's units no accuracy.
     bool noSmokeAccuracyPenalty = false;
+    // Scales the suppression the race's units take; 0 makes them immune.
+    float suppressionMultiplier = 1.0f;
 };
 
 // The AI side of a battle: its roster and its turn. So far what the movement grid and the units ask of it;
