@@ -190,7 +190,7 @@ void CFireSmoke::SetLight(float lightLevel)
 
 void CFireSmoke::ReplayIfStarted()
 {
-    if (started && sprite)
+    if (started && sprite && sprite->definition)
         sprite->PlayAnimation(str(kFireSmokeAnimation));
 }
 
@@ -238,11 +238,17 @@ void CFireSmoke::ConvertToSmoke()
     if (kind != kKindFire)
         return;
     kind = kKindSmoke;
-    if (sprite && gasType)
+    if (sprite && !gasType)
     {
-        if (!sprite->SetSpectre(gasType->animName))
-            KW50::LogWrite(str::Format("Fire and smoke: the smoke picture %s is missing; the fire's stays.",
-                                       gasType->animName.CStr()));
+        // Smoke without a gas type has no picture: the flames must not stay.
+        sprite->StopAnimation();
+        sprite->definition = nullptr;
+        sprite->SetImage(nullptr);
+    }
+    else if (sprite && !sprite->SetSpectre(gasType->animName))
+    {
+        KW50::LogWrite(str::Format("Fire and smoke: the smoke picture %s is missing; the fire's stays.",
+                                   gasType->animName.CStr()));
     }
     TurnLightOff();
 }
