@@ -68,8 +68,14 @@ public:
     {
         suppressions.push_back({damageType, mitigation, amount});
     }
+    void TakeEnvironmentDamage(int32_t, int32_t, int32_t damage, int32_t stun) override
+    {
+        environment.push_back({damage, stun});
+    }
 
     std::vector<tHit> hits;
+    // The damage and stun of each cloud or gas that reached the unit.
+    std::vector<tHit> environment;
     // (damage type, mitigation, amount) of each call.
     std::vector<std::array<int32_t, 3>> suppressions;
 };

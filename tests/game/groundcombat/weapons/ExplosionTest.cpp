@@ -1,4 +1,6 @@
 #include "game/groundcombat/weapons/CExplosion.h"
+#include "game/groundcombat/weapons/CWeapon.h"
+#include "game/groundcombat/weapons/tWeaponProps.h"
 #include "tests/game/groundcombat/weapons/AreaEffectsFixture.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +202,40 @@ TEST_F(ExplosionTest, ABlastOfRadiusZeroReachesItsCentreWithTheWholeDamageAndANe
     Blast(-1.0f);
     EXPECT_EQ(atCentre.hits.size(), 1u);
     EXPECT_EQ(crate->hitPoints, 400);
+}
+
+TEST_F(ExplosionTest, TheUnitPreviewUsesTheWeaponsDamageWithoutTheFloorAndHalvesTheNextLevel)
+{
+    AddLevel();
+    tWeaponProps props;
+    props.name = str("test.grenade");
+    props.range = 30;
+    tAmmoProps ammo;
+    ammo.damage = 80;
+    ammo.stunDamage = 40;
+    ammo.apDamage = 20;
+    props.ammos.push_back(ammo);
+    CWeapon grenade(&props);
+    BlastTarget near(ICombatObject::kSideAI, 7, 5);
+    BlastTarget above(ICombatObject::kSideAI, 7, 5, 1);
+    BlastTarget beyond(ICombatObject::kSideAI, 10, 5);
+    for (BlastTarget* unit : {&near, &above, &beyond})
+        Stand(*unit);
+    std::vector<tUnitInDamageArea> listed;
+    CExplosion::GetUnitsInDamageArea(listed, 0, centre, 4.0f, nullptr, grenade);
+    ASSERT_EQ(listed.size(), 2u);
+    // (4 - 2) / 4 of the values, and half that a level up.
+    EXPECT_EQ(listed[0].unit, &near);
+    EXPECT_EQ(listed[0].damage, 40);
+    EXPECT_EQ(listed[0].stun, 20);
+    EXPECT_EQ(listed[0].apDamage, 10);
+    EXPECT_EQ(listed[1].unit, &above);
+    EXPECT_EQ(listed[1].damage, 20);
+
+    props.ammos[0].damage = 0;
+    props.ammos[0].stunDamage = 0;
+    CExplosion::GetUnitsInDamageArea(listed, 0, centre, 4.0f, nullptr, grenade);
+    EXPECT_TRUE(listed.empty());
 }
 
 TEST_F(ExplosionTest, AnOverdamagingBlastDestroysTheItemsOnItsTiles)

@@ -236,6 +236,30 @@ TEST_F(GasSpreaderTest, TheBlastDrawsOnceForTheTerrainThenFiveTimesForEachUnitIt
     EXPECT_TRUE(far.hits.empty());
 }
 
+TEST_F(GasSpreaderTest, AGasBlastGivesEachCharacterItReachesItsGasOnceAndLeavesNoCloudBehind)
+{
+    WriteGases(
+        R"(<GasType name="Stun"><Props damage="3" stunDamage="20" dissipationChance="30"/></GasType>)");
+    BlastTarget soldier(ICombatObject::kSideAI, 6, 5);
+    Stand(soldier);
+    // Standing in two cells of the blast, it still takes the gas once.
+    GridCell(7, 5).occupant = &soldier;
+    CGasSpreader blast;
+    CExplosionBase::Explode(blast, 0, {5, 5}, 3.0f, nullptr, info, str(), 0, 0, str("Stun"));
+    ASSERT_EQ(soldier.environment.size(), 1u);
+    EXPECT_EQ(soldier.environment[0].damage, 3);
+    EXPECT_EQ(soldier.environment[0].stun, 20);
+    // The blast's gas is no cloud of the map: nothing of it stays on the soldier's list of clouds felt.
+    EXPECT_TRUE(soldier.appliedAreaEffects.empty());
+
+    BlastTarget other(ICombatObject::kSideAI, 4, 5);
+    Stand(other);
+    CGasSpreader plain;
+    CExplosionBase::Explode(plain, 0, {5, 5}, 3.0f, nullptr, info, str(), 0, 0, str());
+    EXPECT_TRUE(other.environment.empty());
+    EXPECT_EQ(other.hits.size(), 1u);
+}
+
 TEST_F(GasSpreaderTest, ARowOfBarrelsGoesOffOneAfterTheOther)
 {
     // Explosive in "default", each blast reaching the next barrel.
