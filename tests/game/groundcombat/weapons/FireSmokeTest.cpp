@@ -228,6 +228,8 @@ TEST_F(FireSmokeTest, AFlammableObjectAlwaysBurnsOutAndATileWithoutObjectsNeverC
     EXPECT_FALSE(Spawn(100, 100, 1.0f));
     EXPECT_EQ(DrawsSince(before), 0);
 
+    // With a delay the new fire cannot start (and draw its frame) at once.
+    config->grenadeSmokeDelay = 1.0f;
     const TTileSpriteHandle crate = PlaceHigh(MapObject(30, 0, 1.0f, true), 3, 4);
     crate->seen = 1;
     before = window->GetRandom();

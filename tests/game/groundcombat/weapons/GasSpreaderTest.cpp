@@ -222,18 +222,27 @@ TEST_F(GasSpreaderTest, AUnitOfFourCellsIsHitOnceButListedForEachCellThePreviewR
     EXPECT_EQ(found->stun, 5);
 }
 
-TEST_F(GasSpreaderTest, TheBlastDrawsOnceForTheTerrainThenFiveTimesForEachUnitItReaches)
+TEST_F(GasSpreaderTest, TheBlastDrawsOnceForTheTerrainThenFiveTimesForEachUnitInTheOrderItReachesThem)
 {
     config->damageRandomChance = 10.0f;
-    BlastTarget near(ICombatObject::kSideAI, 6, 5);
+    // The walk takes the west neighbour before the east one.
+    BlastTarget east(ICombatObject::kSideAI, 6, 5);
+    BlastTarget west(ICombatObject::kSideAI, 4, 5);
     BlastTarget far(ICombatObject::kSideAI, 11, 9);
-    Stand(near);
+    Stand(east);
+    Stand(west);
     Stand(far);
+    // The terrain's draw, then the first unit's damage spread at -10 %, four more, the second's at +10 %.
+    ASSERT_TRUE(ScriptDraws({Any(), Whole(0, 21), Any(), Any(), Any(), Any(), Whole(20, 21)}));
     const KW50::TMersenneTwister before = window->GetRandom();
     Blast({5, 5}, 3.0f);
-    EXPECT_EQ(DrawsSince(before), 1 + 5);
-    EXPECT_EQ(near.hits.size(), 1u);
+    EXPECT_EQ(DrawsSince(before), 1 + 5 + 5);
     EXPECT_TRUE(far.hits.empty());
+    const float share = ExplosionFalloff(1.0f, 3.0f);
+    ASSERT_EQ(west.hits.size(), 1u);
+    ASSERT_EQ(east.hits.size(), 1u);
+    EXPECT_EQ(west.hits[0].damage, static_cast<int32_t>(share * 90.0f));
+    EXPECT_EQ(east.hits[0].damage, static_cast<int32_t>(share * 110.0f));
 }
 
 TEST_F(GasSpreaderTest, AGasBlastGivesEachCharacterItReachesItsGasOnceAndLeavesNoCloudBehind)
