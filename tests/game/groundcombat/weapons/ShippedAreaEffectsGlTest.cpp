@@ -144,6 +144,29 @@ TEST_F(ShippedAreaEffectsGlTest, AGrenadeBlastShowsItsFireballBurnsTheCrateAndIt
     EXPECT_FALSE(map->HasFireInCell(centre, 0));
 }
 
+TEST_F(ShippedAreaEffectsGlTest, EveryGasCloudTheFireAndTheExplosionHaveAnAnimation)
+{
+    std::vector<str> names = {str(CFireSmoke::kFireDefinition), str("particles/explosion/explosion")};
+    for (const char* gas :
+         {"FlammableTilesSmoke", "TerrainExplosiveSmoke", "PowerCoresSmoke", "Smoke", "StunGas"})
+    {
+        const tGasType* type = gases->GetGasType(str(gas));
+        ASSERT_NE(type, nullptr) << gas;
+        names.push_back(type->animName);
+    }
+    for (const str& name : names)
+    {
+        CSpectre* definition = spectres->Get(name);
+        ASSERT_NE(definition, nullptr) << name.CStr();
+        const std::shared_ptr<CTileSprite> sprite =
+            CreateTileSprite(nullptr, nullptr, definition, CTileSprite::kKindEffect, 3, 0, {1, 1}, true);
+        ASSERT_TRUE(sprite->PlayAnimation(str("main"))) << name.CStr();
+        EXPECT_GE(sprite->GetFrameCount(), 6) << name.CStr();
+    }
+    const std::string log = ReadWholeFile(KW50::GetLogPath().CStr()).value_or("");
+    EXPECT_EQ(log.find("particles"), std::string::npos) << log;
+}
+
 TEST_F(ShippedAreaEffectsGlTest, TheFireSoundFollowsTheNearestSeenFire)
 {
     window->SetSize(800, 600);
