@@ -238,6 +238,32 @@ TEST_F(ExplosionTest, TheUnitPreviewUsesTheWeaponsDamageWithoutTheFloorAndHalves
     EXPECT_TRUE(listed.empty());
 }
 
+TEST_F(ExplosionTest, ABlastSetsOffTheChargesLyingInItsReachUnlessItsDescriptionSaysNot)
+{
+    // A charge that notes its detonation and leaves the ground with it.
+    struct NotedCharge : IItem
+    {
+        explicit NotedCharge(CBattleMap* onMap) : ground(onMap) { kind = kKindExplosive; }
+        bool Detonate() override
+        {
+            ++detonated;
+            return ground->RemoveItemFromCell(KW50::TPoint(6, 5), 0, this) != nullptr;
+        }
+        CBattleMap* ground;
+        int32_t detonated = 0;
+    };
+    auto* charge = new NotedCharge(map.get());
+    ASSERT_TRUE(charge->PlaceOnGround(0, KW50::TPoint(6, 5)));
+    info.detonate = false;
+    Blast(2.0f);
+    EXPECT_EQ(charge->detonated, 0);
+    info.detonate = true;
+    Blast(2.0f);
+    EXPECT_EQ(charge->detonated, 1);
+    EXPECT_TRUE(map->GetCell(0, 5, 6).items.empty());
+    delete charge;
+}
+
 TEST_F(ExplosionTest, AnOverdamagingBlastDestroysTheItemsOnItsTiles)
 {
     auto* item = new IItem();
