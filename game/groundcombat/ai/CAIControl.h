@@ -27,6 +27,8 @@ struct AIRaceProps
     float moveSpeed = 0.0f;
     float stairsMoveSpeed = 0.0f;
     float vaultMoveSpeed = 0.0f;
+    // Scales the suppression the race's units take; 0 makes them immune.
+    float suppressionMultiplier = 1.0f;
 };
 
 // The AI side of a battle: its roster and its turn. So far what the movement grid and the units ask of it;

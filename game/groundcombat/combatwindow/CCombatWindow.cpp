@@ -11,6 +11,7 @@
 #include "game/groundcombat/weapons/CRootGameObject.h"
 #include "game/groundcombat/weapons/IItem.h"
 #include "game/groundcombat/weapons/MissionLog.h"
+#include "game/groundcombat/weapons/Suppression.h"
 
 #include <algorithm>
 #include <array>
@@ -28,7 +29,10 @@ CCombatWindow::CCombatWindow() : objectTree(std::make_unique<CRootGameObject>())
 
 CCombatWindow::~CCombatWindow()
 {
-    // Battlefield objects may still reach the map while they go.
+    // Battlefield objects may still reach the map while they go, but no longer the window's services,
+    // whose bodies are gone with the derived window.
+    closing = 1;
+    fireSound.Stop();
     objectTree.reset();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/render/TDrawSpec.h"
 #include "engine/ui/TWindow.h"
 #include "game/groundcombat/controller/CombatWindowInterface.h"
+#include "game/groundcombat/controller/FireSound.h"
 #include "game/groundcombat/controller/Singleton.h"
 
 #include <atomic>
@@ -39,6 +40,7 @@ class CRootGameObject;
 class MissionLog;
 struct tBlockingObject;
 struct tSubTileBlock;
+struct tVolley;
 
 // The window that is the battlefield, and the one place every part of ground combat reaches the battle
 // through. It owns what the battle shares between threads: the flag that says its loader thread is still
@@ -220,6 +222,17 @@ public:
     std::unique_ptr<MissionLog> missionLog;
     // Items that explosions took off the ground, kept until the battle goes.
     std::vector<std::unique_ptr<IItem>> destroyedItems;
+    // Set while the window is being destroyed: objects that go with it call none of its services.
+    uint8_t closing = 0;
+    // Set when something exploded in the current frame.
+    uint8_t explosionThisFrame = 0;
+    // Set while the AI side's move runs, clear during the player's.
+    uint8_t aiMoving = 0;
+    // The looping sound of the fires and flares the player sees.
+    FireSound fireSound;
+    // The attacks of several projectiles whose impacts are still being collected; what is left when the
+    // battle goes is freed with it.
+    std::vector<std::unique_ptr<tVolley>> volleys;
 
 private:
     KW50::TMersenneTwister m_random;

@@ -1,9 +1,14 @@
 #include "game/groundcombat/controller/FireSound.h"
 
 #include "engine/sound/TSoundInstance.h"
+#include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/controller/CConfig.h"
+#include "game/groundcombat/map/CBattleMap.h"
+#include "game/groundcombat/weapons/CFireSmoke.h"
+#include "game/groundcombat/weapons/CRootGameObject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 using namespace KW50;
@@ -67,6 +72,41 @@ void FireSound::Update(int32_t windowWidth, const std::vector<tSource>& sources)
     GetLevels(windowWidth, sources, flameLevel, flareLevel);
     UpdateLoop(kFlameCue, flameLevel, m_flameInstance, m_flameBaseVolume, m_flameLevel);
     UpdateLoop(kFlareCue, flareLevel, m_flareInstance, m_flareBaseVolume, m_flareLevel);
+}
+
+void FireSound::Update(CCombatWindow& window)
+{
+    if (!m_active)
+        return;
+    std::vector<tSource> sources;
+    CollectSources(window, sources);
+    Update(window.GetWidth(), sources);
+}
+
+void FireSound::CollectSources(CCombatWindow& window, std::vector<tSource>& sources)
+{
+    sources.clear();
+    const CBattleMap* map = window.battleMap.get();
+    if (!map || !window.objectTree)
+        return;
+    // The screen centre and the tiles in map pixels: their difference is the distance on the screen.
+    const KW50::TVec2 centre = window.ScreenCentre();
+    for (const std::shared_ptr<IGameObject>& child : window.objectTree->GetChildren())
+    {
+        IGameObject* typed = nullptr;
+        if (!child->IsKindOf(IGameObject::kTypeFireSmoke, &typed))
+            continue;
+        const auto* fire = static_cast<const CFireSmoke*>(typed);
+        if (fire->kind != CFireSmoke::kKindFire || !fire->started ||
+            !map->IsInside(fire->level, fire->tile.x, fire->tile.y))
+            continue;
+        const KW50::TVec2 at = map->TileToScreen(fire->level, fire->tile.x, fire->tile.y);
+        tSource source;
+        source.kind = kFireSource;
+        source.distance = static_cast<int32_t>(std::hypot(at.x - centre.x, at.y - centre.y));
+        source.seen = map->GetCell(fire->level, fire->tile.y, fire->tile.x).flags[2] != 0;
+        sources.push_back(source);
+    }
 }
 
 void FireSound::UpdateLoop(const char* cue, float level, std::shared_ptr<TSoundInstance>& instance,

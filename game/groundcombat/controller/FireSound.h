@@ -12,6 +12,8 @@ class TSoundInstance;
 namespace Skarvelans
 {
 
+class CCombatWindow;
+
 // The crackle of fires and the hiss of burning flares on the battlefield: two looping cues whose loudness
 // follows the nearest fire and the nearest flare that the player can see, by their distance from the
 // middle of the screen. The combat window owns one and switches it on; tearing a battle down stops it.
@@ -43,6 +45,12 @@ public:
     // Starts, levels or stops the two loops for the sources seen in a window that wide; nothing while the
     // sound is not active.
     void Update(int32_t windowWidth, const std::vector<tSource>& sources);
+    // The same for the battle's burning fires (and lit flares) whose cells the player sees, measured from the
+    // middle of the window.
+    void Update(CCombatWindow& window);
+    // The burning fires of the battle's object tree, each with its distance from the middle of the window and
+    // whether the player sees its cell.
+    static void CollectSources(CCombatWindow& window, std::vector<tSource>& sources);
     // Switches the sound off and silences both loops at once.
     void Stop();
 

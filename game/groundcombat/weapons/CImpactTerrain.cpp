@@ -6,6 +6,7 @@
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CSpectre.h"
 #include "game/groundcombat/map/CTileSprite.h"
+#include "game/groundcombat/weapons/CGasSpreader.h"
 #include "game/groundcombat/weapons/COtherItem.h"
 #include "game/groundcombat/weapons/IItem.h"
 
@@ -24,6 +25,8 @@ constexpr char kImpactDefaultState[] = "default";
 constexpr char kImpactDamagedState[] = "damaged";
 constexpr char kImpactDestroyedState[] = "destroyed";
 constexpr char kTerrainExplosionSpectre[] = "particles/explosion/explosion";
+constexpr char kTerrainExplosionSound[] = "Terrain Explosive Sound";
+constexpr char kTerrainExplosionSmoke[] = "TerrainExplosiveSmoke";
 // Enough to take any object to "destroyed" at once: an object that blows up is gone.
 constexpr int32_t kExplodedObjectDamage = 1000000;
 // The destruction cues of a pass carry no entry of their own.
@@ -251,6 +254,17 @@ void CImpactTerrain::EndPass(const tDamagePass& pass, bool soundsQueued)
     }
     for (const tTerrainExplosion& explosion : pass.explosions)
         ExplodeTile(pass.level, explosion.x, explosion.y, explosion.radius, explosion.damage);
+}
+
+void CImpactTerrain::ExplodeTile(int32_t level, int32_t x, int32_t y, float radius, int32_t damage)
+{
+    const CTerrainItemHitExplodedInfo info(damage, KW50::TPoint(x, y));
+    CGasSpreader blast;
+    blast.showEffect = true;
+    const CConfig* config = CConfig::GetInstance();
+    CExplosionBase::Explode(blast, level, KW50::TPoint(x, y), radius, nullptr, info,
+                            str(kTerrainExplosionSound), config ? config->terrainExplosiveFireChance : 0,
+                            config ? config->terrainExplosiveSmokeChance : 0, str(kTerrainExplosionSmoke));
 }
 
 void CImpactTerrain::DestroyGroundItemsAt(int32_t level, int32_t x, int32_t y)

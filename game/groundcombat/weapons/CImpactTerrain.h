@@ -70,8 +70,9 @@ public:
     // sub-cell of a tile without objects.
     virtual bool HitTerrain(int32_t level, int32_t x, int32_t y, int32_t damage, uint8_t subX, uint8_t subY,
                             int32_t* damageLeft, bool passing);
-    // An object explosion of the radius and damage centred on the tile.
-    virtual void ExplodeTile(int32_t level, int32_t x, int32_t y, float radius, int32_t damage) = 0;
+    // An object explosion of the radius and damage centred on the tile: a spreading blast with the
+    // configuration's terrain fire and smoke chances, leaving the terrain explosion's smoke.
+    virtual void ExplodeTile(int32_t level, int32_t x, int32_t y, float radius, int32_t damage);
 
     // The scanned objects of one sub-cell that are not yet damaged, in order, marking them damaged; then
     // the pass ends with the cues allowed.

@@ -4,6 +4,7 @@
 #include "engine/foundation/str.h"
 #include "game/campaign/SaveFile.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/groundcombat/weapons/CFireSmoke.h"
 
 #include <limits>
 
@@ -22,7 +23,13 @@ const CRootGameObject::TSavedTypes& CRootGameObject::SavedTypes()
 {
     // By type id. The classes of fire and smoke (1), bullets (3), rockets (4), grenades (5), gas grenades
     // (6), flares (7) and charges in flight (8) each give their loading maker here.
-    static const TSavedTypes types{};
+    static const TSavedTypes types = []
+    {
+        TSavedTypes makers{};
+        makers[kTypeFireSmoke] = [](CCombatWindow& window) -> IGameObject*
+        { return new CFireSmoke(&window); };
+        return makers;
+    }();
     return types;
 }
 

@@ -270,7 +270,7 @@ float CWeapon::RangeFactor(const ICombatObject* shooter, const KW50::TPoint& tar
     return distance > range ? range / distance : 1.0f;
 }
 
-float CWeapon::UnitFactor(const ICombatObject* shooter, const ICombatObject* target) const
+float CWeapon::UnitFactor(const ICombatObject* shooter, const ICombatObject* target)
 {
     float factor = 1.0f;
     if (shooter && !shooter->IsHuman())

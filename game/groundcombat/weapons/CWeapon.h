@@ -94,6 +94,11 @@ public:
     int32_t GetExpectedDamage(const ICombatObject* target, const ICombatObject* shooter,
                               const KW50::TPoint& targetTile) const;
 
+    // The factor of any hit's damage for the shooter's side and the target's race: the difficulty's alien
+    // weapon factor for a shooter that is not human, and the race's damage bonus for a target that is
+    // neither human nor a vehicle.
+    static float UnitFactor(const ICombatObject* shooter, const ICombatObject* target);
+
     // --- The description of its hits, from the record and the loaded ammunition ---
     int32_t GetRange() const override;
     void GetOrigin(KW50::TPoint& origin) const override;
@@ -136,8 +141,6 @@ private:
     CHitExplHelper Hit() const;
     // The factor of damage at the target's distance.
     float RangeFactor(const ICombatObject* shooter, const KW50::TPoint& targetTile) const;
-    // The factor of the shooter's side and the target's race.
-    float UnitFactor(const ICombatObject* shooter, const ICombatObject* target) const;
     static void MarkHudForRefresh();
 
     // The name of a weapon without a record, kept for its save.

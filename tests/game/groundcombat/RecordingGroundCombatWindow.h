@@ -156,7 +156,7 @@ public:
     KW50::TVec2 ScreenCentre() override
     {
         Record("ScreenCentre");
-        return KW50::TVec2(0.0f, 0.0f);
+        return screenCentre;
     }
     bool ScreenToTile(bool clamp, const KW50::TPoint& point, KW50::TPoint&, int32_t&) override
     {
@@ -237,6 +237,8 @@ public:
     std::map<tTileKey, tTileRecords> subTileBlocks;
     std::map<tTileKey, std::vector<tBlockingObject>> blockingObjects;
     std::map<tTileKey, tTileRecords> surroundingBlocks;
+    // The map point at the middle of the screen.
+    KW50::TVec2 screenCentre{0.0f, 0.0f};
     // The generic remains of destroyed items, in the order DestroyGroundItem gives them.
     std::deque<std::unique_ptr<COtherItem>> remains;
 

@@ -1,0 +1,195 @@
+#include "engine/render/TAnimatedTexture.h"
+#include "game/groundcombat/controller/CConfig.h"
+#include "game/groundcombat/controller/FireSound.h"
+#include "game/groundcombat/weapons/CExplosion.h"
+#include "game/groundcombat/weapons/CFireSmoke.h"
+#include "game/groundcombat/weapons/CGasTypeManager.h"
+#include "game/groundcombat/weapons/CRootGameObject.h"
+#include "tests/game/groundcombat/map/ShippedBarnyardFixture.h"
+#include "tests/game/groundcombat/weapons/AreaEffectsFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace Skarvelans
+{
+namespace
+{
+
+using KW50::str;
+
+// The barnyard as a battle's map in the window, with the shipped configuration, gas types and effects.
+class ShippedAreaEffectsGlTest : public ShippedBarnyardGlTest
+{
+protected:
+    static constexpr int32_t kCrateX = 9;
+    static constexpr int32_t kCrateY = 2;
+
+    void SetUp() override
+    {
+        ShippedBarnyardGlTest::SetUp();
+        config =
+            std::make_unique<CConfig>(CConfig::kConfigFile, "missing_sounds.xml", "missing_psionics.xml");
+        gases = std::make_unique<CGasTypeManager>("assets/gas_gc.xml");
+        window = std::make_unique<RecordingGroundCombatWindow>();
+        window->battleMap = PlaceBarnyard(*window);
+        ASSERT_NE(window->battleMap, nullptr);
+        map = window->battleMap.get();
+        for (int32_t y = 0; y < map->height; ++y)
+            for (int32_t x = 0; x < map->width; ++x)
+                map->GetCell(0, y, x).flags[2] = 1;
+    }
+    void TearDown() override
+    {
+        // The objects and the map's lamps still call the window while they go.
+        if (window)
+        {
+            window->objectTree->ReleaseChildren();
+            window->battleMap.reset();
+        }
+        window.reset();
+        gases.reset();
+        config.reset();
+        ShippedBarnyardGlTest::TearDown();
+    }
+    std::vector<CFireSmoke*> FiresAndClouds() const
+    {
+        std::vector<CFireSmoke*> found;
+        for (const auto& child : window->objectTree->GetChildren())
+        {
+            IGameObject* typed = nullptr;
+            if (child->IsKindOf(IGameObject::kTypeFireSmoke, &typed))
+                found.push_back(static_cast<CFireSmoke*>(typed));
+        }
+        return found;
+    }
+
+    std::unique_ptr<CConfig> config;
+    std::unique_ptr<CGasTypeManager> gases;
+    std::unique_ptr<RecordingGroundCombatWindow> window;
+    CBattleMap* map = nullptr;
+};
+
+TEST_F(ShippedAreaEffectsGlTest, AGrenadeBlastShowsItsFireballBurnsTheCrateAndItsFiresDieOverTurnStarts)
+{
+    const TTileSpriteHandle crate = map->GetCell(0, kCrateY, kCrateX).sprites.back();
+    ASSERT_EQ(crate->definition->GetFileName(), str("farm/crate"));
+    TestBlastInfo info;
+    info.damage = 40;
+    CExplosion blast;
+    blast.showEffect = true;
+    const KW50::TPoint centre(kCrateX, kCrateY);
+    CExplosionBase::Explode(blast, 0, centre, 2.0f, nullptr, info, str(), 100, 100, str());
+
+    // The fireball stands at the crate's tile; it is the only difference between a frame with it and one
+    // without, and what it shows there is fiery: red and green well over blue.
+    TTileSpriteHandle effect;
+    for (const TTileSpriteHandle& sprite : map->GetCell(0, kCrateY, kCrateX).sprites)
+        if (sprite->kind == CTileSprite::kKindEffect && sprite->GetDepth() == map->maxBaseLayer + 102)
+            effect = sprite;
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(effect->GetAnimation(), nullptr);
+    effect->GetAnimation()->LoadNow();
+    const KW50::TVec2 at = map->TileToScreen(0, kCrateX, kCrateY);
+    const KW50::TVec2 on(80.0f, 70.0f);
+    const std::vector<uint32_t> withBlast = DrawMap(*map, at, on);
+    effect->KW50::TSprite::SetVisible(false);
+    const std::vector<uint32_t> without = DrawMap(*map, at, on);
+    int32_t fiery = 0;
+    int32_t changed = 0;
+    for (size_t i = 0; i < withBlast.size(); ++i)
+    {
+        if (withBlast[i] == without[i])
+            continue;
+        ++changed;
+        const int32_t x = static_cast<int32_t>(i) % kWidth;
+        const int32_t y = static_cast<int32_t>(i) / kWidth;
+        EXPECT_LT(std::abs(x - 80), 40) << x << "," << y;
+        EXPECT_LT(std::abs(y - 70), 40) << x << "," << y;
+        const int32_t r = static_cast<int32_t>(withBlast[i] >> 16 & 0xff);
+        const int32_t b = static_cast<int32_t>(withBlast[i] & 0xff);
+        fiery += r > b + 60 ? 1 : 0;
+    }
+    EXPECT_GE(changed, 50);
+    EXPECT_GE(fiery, changed * 3 / 4);
+
+    // The flammable crate is burnt out and its tile burns; the other tiles in reach burn or smoke.
+    EXPECT_EQ(crate->hitPoints, 0);
+    std::vector<CFireSmoke*> spawned = FiresAndClouds();
+    ASSERT_FALSE(spawned.empty());
+    const auto onCrate =
+        std::find_if(spawned.begin(), spawned.end(), [&](const CFireSmoke* f) { return f->tile == centre; });
+    ASSERT_NE(onCrate, spawned.end());
+    EXPECT_EQ((*onCrate)->kind, CFireSmoke::kKindFire);
+    ASSERT_NE((*onCrate)->sprite->definition, nullptr);
+    EXPECT_EQ((*onCrate)->sprite->definition->GetFileName(), str(CFireSmoke::kFireDefinition));
+
+    // They show after their delay; at every turn start fires die down to smoke and smoke clears.
+    window->objectTree->Update(2.0f);
+    for (const CFireSmoke* each : FiresAndClouds())
+        EXPECT_TRUE(each->started && each->sprite->IsVisible());
+    config->fireChanceOfDissipating = 100;
+    config->smokeChanceOfDissipating = 100;
+    for (int32_t turn = 0; turn < 2; ++turn)
+    {
+        for (CFireSmoke* each : FiresAndClouds())
+            each->OnNewTurn();
+        window->objectTree->Update(0.0f);
+        for (const CFireSmoke* each : FiresAndClouds())
+            EXPECT_EQ(each->kind, CFireSmoke::kKindSmoke);
+    }
+    EXPECT_TRUE(FiresAndClouds().empty());
+    EXPECT_FALSE(map->HasFireInCell(centre, 0));
+}
+
+TEST_F(ShippedAreaEffectsGlTest, EveryGasCloudTheFireAndTheExplosionHaveAnAnimation)
+{
+    std::vector<str> names = {str(CFireSmoke::kFireDefinition), str("particles/explosion/explosion")};
+    for (const char* gas :
+         {"FlammableTilesSmoke", "TerrainExplosiveSmoke", "PowerCoresSmoke", "Smoke", "StunGas"})
+    {
+        const tGasType* type = gases->GetGasType(str(gas));
+        ASSERT_NE(type, nullptr) << gas;
+        names.push_back(type->animName);
+    }
+    for (const str& name : names)
+    {
+        CSpectre* definition = spectres->Get(name);
+        ASSERT_NE(definition, nullptr) << name.CStr();
+        const std::shared_ptr<CTileSprite> sprite =
+            CreateTileSprite(nullptr, nullptr, definition, CTileSprite::kKindEffect, 3, 0, {1, 1}, true);
+        ASSERT_TRUE(sprite->PlayAnimation(str("main"))) << name.CStr();
+        EXPECT_GE(sprite->GetFrameCount(), 6) << name.CStr();
+    }
+    const std::string log = ReadWholeFile(KW50::GetLogPath().CStr()).value_or("");
+    EXPECT_EQ(log.find("particles"), std::string::npos) << log;
+}
+
+TEST_F(ShippedAreaEffectsGlTest, TheFireSoundFollowsTheNearestSeenFire)
+{
+    window->SetSize(800, 600);
+    auto* fire =
+        new CFireSmoke(KW50::TPoint(kCrateX, kCrateY), *window, 0, CFireSmoke::kKindFire, 0.0f, str());
+    ASSERT_TRUE(fire->started);
+    // Half way between the full-volume radius (800 / 8) and the fire range (800 / 5 x 3).
+    const KW50::TVec2 at = map->TileToScreen(0, kCrateX, kCrateY);
+    window->screenCentre = KW50::TVec2(at.x - 290.0f, at.y);
+    std::vector<FireSound::tSource> sources;
+    float flame = 0.0f;
+    float flare = 0.0f;
+    FireSound::CollectSources(*window, sources);
+    ASSERT_EQ(sources.size(), 1u);
+    FireSound::GetLevels(window->GetWidth(), sources, flame, flare);
+    EXPECT_FLOAT_EQ(flame, 0.5f);
+    EXPECT_FLOAT_EQ(flare, 0.0f);
+
+    map->GetCell(0, kCrateY, kCrateX).flags[2] = 0;
+    FireSound::CollectSources(*window, sources);
+    FireSound::GetLevels(window->GetWidth(), sources, flame, flare);
+    EXPECT_FLOAT_EQ(flame, 0.0f);
+}
+
+} // namespace
+} // namespace Skarvelans
