@@ -13,6 +13,7 @@
 #include "game/model/Soldier.h"
 #include "game/model/SoldierNameGenerator.h"
 #include "platform/CRuntimeRand.h"
+#include "tests/game/campaign/CampaignSaveFixture.h"
 #include "tests/game/model/BundledCampaign.h"
 #include "tests/game/model/ModelTestSupport.h"
 #include "tests/game/model/SaveBodySupport.h"
@@ -43,35 +44,9 @@ public:
     std::vector<int32_t> types;
 };
 
-// The bundled data, strings and configuration with the engine's facade over them, and a new campaign.
-class BundledSaveTest : public KW50::NullFacadeTest
+// The bundled data with a campaign that is the current one.
+class BundledSaveTest : public CampaignSaveTest
 {
-protected:
-    void SetUp() override
-    {
-        std::filesystem::copy(RepositoryPath("assets"), m_world / "assets",
-                              std::filesystem::copy_options::recursive);
-        StartFacade();
-        LoadBundledCampaign(config, game);
-        GetGameConfig().saveCompatibility = false;
-        SoldierRegistry().Clear();
-        VehicleRegistry().Clear();
-        AirplaneRegistry().Clear();
-    }
-    void TearDown() override
-    {
-        game.justLoaded = false;
-        for (Base* base : game.corporation.bases)
-            delete base;
-        game.corporation.bases.clear();
-        FreeRegisteredRecords();
-        game.ClearTables();
-        NullFacadeTest::TearDown();
-    }
-
-    GameConfig config;
-    Game game{config, CampaignShellLinks()};
-    ScopedCurrentGame current{game};
 };
 
 TEST_F(BundledSaveTest, AReloadedCraftAsksForItsMarkerUnlessItHasOneOrMarksACrashSite)
