@@ -1,7 +1,6 @@
 // A save and a load of a whole campaign on the bundled data, as an autosave stalls the game: a base with
 // 200 soldiers, 20 craft and 10 vehicles, and the hire pool.
 #include "bench/BundledWorld.h"
-#include "bench/NullDeviceEngine.h"
 #include "game/campaign/CurrentGame.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
@@ -15,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 using namespace Skarvelans;
@@ -33,6 +33,8 @@ class BenchCampaign
 public:
     BenchCampaign()
     {
+        // The save folder lies in the user's data folder: a scratch one here.
+        setenv("XDG_DATA_HOME", m_home.Path().c_str(), 1);
         TiXmlDocument document("assets/gameconfig.xml");
         document.LoadFile();
         config.Load(document, true);
@@ -66,6 +68,7 @@ public:
         SetCurrentGame(nullptr);
     }
 
+    TempFolder m_home;
     GameConfig config;
     Game game{config, CampaignShellLinks()};
     bool ready = false;
@@ -73,7 +76,6 @@ public:
 
 void BM_SaveCampaign(benchmark::State& state)
 {
-    NullDeviceEngine engine(640, 480);
     BundledWorld world;
     BenchCampaign campaign;
     if (!campaign.ready)
@@ -96,7 +98,6 @@ BENCHMARK(BM_SaveCampaign)->Unit(benchmark::kMillisecond);
 
 void BM_LoadCampaign(benchmark::State& state)
 {
-    NullDeviceEngine engine(640, 480);
     BundledWorld world;
     BenchCampaign campaign;
     if (!campaign.ready || !campaign.game.Save(kSaveName, "Bench"))
@@ -112,6 +113,11 @@ void BM_LoadCampaign(benchmark::State& state)
             break;
         }
     }
+    const Base* base =
+        campaign.game.corporation.bases.empty() ? nullptr : campaign.game.corporation.bases.front();
+    state.counters["soldiers"] = base ? static_cast<double>(base->soldiers.size()) : 0.0;
+    state.counters["craft"] = base ? static_cast<double>(base->airplanes.size()) : 0.0;
+    state.counters["vehicles"] = base ? static_cast<double>(base->vehicles.size()) : 0.0;
 }
 BENCHMARK(BM_LoadCampaign)->Unit(benchmark::kMillisecond);
 

@@ -1,9 +1,9 @@
 #include "game/airtraffic/FlightControl.h"
 
 #include "engine/foundation/Log.h"
-#include "game/campaign/SaveFile.h"
 #include "game/campaign/CurrentGame.h"
 #include "game/campaign/Game.h"
+#include "game/campaign/SaveFile.h"
 #include "game/model/Airplane.h"
 
 #include <limits>
@@ -99,8 +99,8 @@ bool FlightControl::Load(SaveFile& file)
             !file.ReadBool(flight.shadowing) || !file.ReadBool(flight.engageOverRegion) ||
             !ReadPoint(file, flight.orbitCentre) || !file.ReadFloat(flight.orbitAngle) ||
             !ReadPoint(file, flight.heading) || !file.ReadFloat(flight.landedTimer) ||
-            !file.ReadByte(flight.reservedA) || !file.ReadByte(flight.reservedB) || !file.ReadInt32(leaderId) ||
-            !file.ReadInt32(targetId))
+            !file.ReadByte(flight.reservedA) || !file.ReadByte(flight.reservedB) ||
+            !file.ReadInt32(leaderId) || !file.ReadInt32(targetId))
             return Damaged("a flight");
         flight.leader = AirplaneRegistry().Find(leaderId);
         flight.target = targetId >= 0 ? AirplaneRegistry().Find(targetId) : nullptr;
@@ -142,7 +142,8 @@ bool FlightControl::Load(SaveFile& file)
         // A flight holding with a target takes up the pursuit again.
         if (flight.order == kOrderHold && flight.target)
             flight.order = kOrderFly;
-        if (!flight.listener && flight.leader->GetTypeName().Find(kHumanCraftKey, KW50::TStrFlags(KW50::kStrIgnoreCase)) >= 0)
+        if (!flight.listener &&
+            flight.leader->GetTypeName().Find(kHumanCraftKey, KW50::TStrFlags(KW50::kStrIgnoreCase)) >= 0)
         {
             if (Game* game = GetCurrentGame())
                 flight.listener = &game->corporation;

@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <limits>
 #include <set>
-#include <tuple>
+#include <utility>
 
 using namespace KW50;
 
@@ -43,20 +43,29 @@ constexpr size_t kIdBytes = 4;
 constexpr size_t kBonusBytes = 8;
 constexpr size_t kMissionResearchBytes = 12;
 
-// Keys in the order of their bytes, whatever order the map keeps them in, so that a save does not depend
-// on the collation in use.
+bool ByteLess(const str& a, const str& b)
+{
+    return TextOrder()(a, b);
+}
+
+bool ByteLess(const std::pair<str, str>& a, const std::pair<str, str>& b)
+{
+    if (a.first != b.first)
+        return ByteLess(a.first, b.first);
+    return ByteLess(a.second, b.second);
+}
+
+// The entries in the order of their keys' bytes, whatever order the map keeps them in, so that a save does
+// not depend on the collation in use.
 template <class Map>
 std::vector<typename Map::const_iterator> InByteOrder(const Map& map)
 {
     std::vector<typename Map::const_iterator> entries;
     for (auto entry = map.begin(); entry != map.end(); ++entry)
         entries.push_back(entry);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return ByteLess(a->first, b->first); });
     return entries;
-}
-
-bool ByteLess(const str& a, const str& b)
-{
-    return TextOrder()(a, b);
 }
 
 template <class Type>
@@ -83,8 +92,9 @@ bool ReadTypeCounts(SaveFile& file, std::vector<Type>& types)
         int32_t made = 0;
         if (!file.ReadString(name) || !file.ReadInt32(made))
             return false;
-        const auto type = std::find_if(types.begin(), types.end(),
-                                       [&name](const Type& candidate) { return candidate.GetName() == name; });
+        const auto type =
+            std::find_if(types.begin(), types.end(),
+                         [&name](const Type& candidate) { return candidate.GetName() == name; });
         if (type != types.end())
             type->count = made;
     }
@@ -184,11 +194,13 @@ void Game::WriteBody(SaveFile& file) const
     clock.Save(file);
     WriteTypeCounts(file, aircraftTypes);
     WriteTypeCounts(file, vehicleTypes);
-    WriteRegisteredObjects(file, SoldierRegistry(), [](SaveFile& out, const Soldier& soldier) { soldier.Save(out); });
+    WriteRegisteredObjects(file, SoldierRegistry(),
+                           [](SaveFile& out, const Soldier& soldier) { soldier.Save(out); });
     file.WriteInt32(static_cast<int32_t>(soldierIds.size()));
     for (const int32_t id : soldierIds)
         file.WriteInt32(id);
-    WriteRegisteredObjects(file, VehicleRegistry(), [](SaveFile& out, const Vehicle& vehicle) { vehicle.Save(out); });
+    WriteRegisteredObjects(file, VehicleRegistry(),
+                           [](SaveFile& out, const Vehicle& vehicle) { vehicle.Save(out); });
     WriteRegisteredObjects(file, AirplaneRegistry(),
                            [](SaveFile& out, const Airplane& airplane) { SaveAirplane(out, airplane); });
     corporation.Save(file);
@@ -196,9 +208,7 @@ void Game::WriteBody(SaveFile& file) const
     alienCorporations.Save(file);
     flightControl.Save(file);
 
-    auto bonuses = InByteOrder(damageBonuses);
-    std::sort(bonuses.begin(), bonuses.end(),
-              [](const auto& a, const auto& b) { return ByteLess(a->first, b->first); });
+    const auto bonuses = InByteOrder(damageBonuses);
     file.WriteInt32(static_cast<int32_t>(bonuses.size()));
     for (const auto& bonus : bonuses)
     {
@@ -215,16 +225,7 @@ void Game::WriteBody(SaveFile& file) const
 
     if (file.WriteSectionTag(str(kMissionResearchTag)))
     {
-        auto entries = InByteOrder(missionResearches);
-        std::sort(entries.begin(), entries.end(),
-                  [](const auto& a, const auto& b)
-                  {
-                      const auto& [missionA, ufoA] = a->first;
-                      const auto& [missionB, ufoB] = b->first;
-                      if (missionA != missionB)
-                          return ByteLess(missionA, missionB);
-                      return ByteLess(ufoA, ufoB);
-                  });
+        const auto entries = InByteOrder(missionResearches);
         file.WriteInt32(static_cast<int32_t>(entries.size()));
         for (const auto& entry : entries)
         {
@@ -300,8 +301,8 @@ bool Game::ReadBody(SaveFile& file)
         if (SoldierRegistry().Find(id))
             soldierIds.push_back(id);
         else
-            LogWrite(str::Format("The save's hire pool names the soldier %d, whom it does not hold; he is left out.",
-                                 id));
+            LogWrite(str::Format(
+                "The save's hire pool names the soldier %d, whom it does not hold; he is left out.", id));
     }
     if (!file.ReadCount(count, kAnyCount, kRecordBytes))
         return Damaged("the vehicle count");
@@ -404,8 +405,9 @@ bool Game::Save(const str& fileName, const str& saveName)
     if (path.IsEmpty())
         return false;
     SaveFile file;
-    if (!file.OpenForWriting(path, saveName, clock.FormatDate(false), str(PlatformGetTimeString(kRealTimeFormat).c_str()),
-                             corporation.funds, difficulty))
+    if (!file.OpenForWriting(path, saveName, clock.FormatDate(false),
+                             str(PlatformGetTimeString(kRealTimeFormat).c_str()), corporation.funds,
+                             difficulty))
     {
         LogWrite(str::Format("Game::Save: %s could not be created.", path.CStr()));
         return false;

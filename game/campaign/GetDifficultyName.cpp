@@ -11,8 +11,8 @@ namespace Skarvelans
 namespace
 {
 // By difficulty, easy first.
-constexpr const char* kDifficultyLabels[] = {"DiffSelect.easydiff", "DiffSelect.normdiff", "DiffSelect.vetdiff",
-                                             "DiffSelect.shdiff"};
+constexpr const char* kDifficultyLabels[] = {"DiffSelect.easydiff", "DiffSelect.normdiff",
+                                             "DiffSelect.vetdiff", "DiffSelect.shdiff"};
 } // namespace
 
 KW50::str GetDifficultyName(int32_t difficulty)

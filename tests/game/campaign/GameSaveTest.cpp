@@ -149,12 +149,13 @@ TEST_F(GameSaveTest, TheBodyHoldsTheCampaignInItsFixedOrder)
         EXPECT_EQ(Int(in), id);
     std::vector<uint8_t> rest =
         RegistryBytes(VehicleRegistry(), [](SaveFile& file, const Vehicle& vehicle) { vehicle.Save(file); });
-    for (const std::vector<uint8_t>& part :
-         {RegistryBytes(AirplaneRegistry(), [](SaveFile& file, const Airplane& craft) { SaveAirplane(file, craft); }),
-          Bytes([this](SaveFile& file) { game.corporation.Save(file); }),
-          Bytes([this](SaveFile& file) { game.alienDirector.Save(file); }),
-          Bytes([this](SaveFile& file) { game.alienCorporations.Save(file); }),
-          Bytes([this](SaveFile& file) { game.flightControl.Save(file); })})
+    for (const std::vector<uint8_t>&part :
+         {RegistryBytes(AirplaneRegistry(),
+                        [](SaveFile&file, const Airplane&craft) { SaveAirplane(file, craft); }),
+          Bytes([this](SaveFile&file) { game.corporation.Save(file); }),
+          Bytes([this](SaveFile&file) { game.alienDirector.Save(file); }),
+          Bytes([this](SaveFile&file) { game.alienCorporations.Save(file); }),
+          Bytes([this](SaveFile&file) { game.flightControl.Save(file); })})
         rest.insert(rest.end(), part.begin(), part.end());
     EXPECT_EQ(Next(in, rest.size()), rest);
     EXPECT_EQ(Int(in), 2);
@@ -218,6 +219,19 @@ TEST_F(GameSaveTest, ALoadRunsAtSpeedOneAndTheNewCampaignSnapshotIsNeverListed)
     EXPECT_FALSE(game.justLoaded);
     EXPECT_TRUE(std::filesystem::exists(SaveFolder() + kNewCampaignSnapshot));
     EXPECT_EQ(ListSaveFiles(), std::vector<str>{str("speed.sav")});
+}
+
+TEST_F(GameSaveTest, AHirePoolIdThatNamesNoSoldierOfTheSaveIsLeftOut)
+{
+    StartWithBase();
+    const std::vector<int32_t> pool = game.soldierIds;
+    constexpr int32_t kNobody = 999999;
+    game.soldierIds.insert(game.soldierIds.begin() + 3, kNobody);
+    ASSERT_TRUE(game.Save("pool.sav", "Pool"));
+    game.soldierIds = pool;
+
+    ASSERT_TRUE(game.Load("pool.sav"));
+    EXPECT_EQ(game.soldierIds, pool);
 }
 
 TEST_F(GameSaveTest, MissionResearchesComeBackOnlyWithTheirTagAndNeverReplaceAPresentEntry)
@@ -291,8 +305,7 @@ TEST_F(GameSaveTest, ADamagedSaveLeavesTheRunningCampaignAsItWas)
     const Case cases[] = {
         {"a truncated file", [](std::vector<uint8_t>& bytes) { bytes.resize(bytes.size() / 2); }},
         {"version 76", [](std::vector<uint8_t>& bytes) { Patch(bytes, 4, 76); }},
-        {"a string count past the end",
-         [bodyStart](std::vector<uint8_t>& bytes)
+        {"a string count past the end", [bodyStart](std::vector<uint8_t>& bytes)
          { Patch(bytes, bodyStart, static_cast<uint32_t>(bytes.size() - bodyStart)); }},
         {"a battle in progress", [battleFlag](std::vector<uint8_t>& bytes) { bytes[battleFlag] = 1; }},
     };

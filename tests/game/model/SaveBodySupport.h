@@ -20,9 +20,12 @@ inline std::vector<uint8_t> WriteBodyRecords(const std::vector<Base*>& bases)
 {
     SaveFile file;
     file.OpenMemoryForWriting();
-    WriteRegisteredObjects(file, SoldierRegistry(), [](SaveFile& out, const Soldier& soldier) { soldier.Save(out); });
-    WriteRegisteredObjects(file, VehicleRegistry(), [](SaveFile& out, const Vehicle& vehicle) { vehicle.Save(out); });
-    WriteRegisteredObjects(file, AirplaneRegistry(), [](SaveFile& out, const Airplane& craft) { SaveAirplane(out, craft); });
+    WriteRegisteredObjects(file, SoldierRegistry(),
+                           [](SaveFile& out, const Soldier& soldier) { soldier.Save(out); });
+    WriteRegisteredObjects(file, VehicleRegistry(),
+                           [](SaveFile& out, const Vehicle& vehicle) { vehicle.Save(out); });
+    WriteRegisteredObjects(file, AirplaneRegistry(),
+                           [](SaveFile& out, const Airplane& craft) { SaveAirplane(out, craft); });
     for (const Base* base : bases)
         base->Save(file);
     return file.GetMemoryBytes();

@@ -1,5 +1,5 @@
-#include "game/campaign/SaveFile.h"
 #include "game/shell/Autosave.h"
+#include "game/campaign/SaveFile.h"
 #include "tests/game/campaign/CampaignSaveFixture.h"
 
 namespace Skarvelans
