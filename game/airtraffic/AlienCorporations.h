@@ -7,6 +7,8 @@
 namespace Skarvelans
 {
 
+class SaveFile;
+
 // The alien side's registry: the alien bases on the geoscape and every alien craft. For now it carries
 // the alien bases' records and what the campaign object calls; their growth, discovery and the craft come
 // with the air traffic.
@@ -36,6 +38,12 @@ public:
 
     // In the order they were made.
     std::vector<AlienBaseRecord> alienBases;
+
+    // The alien-base section of a save: the count of the alien bases, which do not exist yet, so 0.
+    void Save(SaveFile& file) const;
+    // Reads the section; false, with a log line, for a damaged one or one that holds alien bases, which
+    // cannot be read yet.
+    bool Load(SaveFile& file);
 
     // Hears every call above by name ("Tick", "Clear") with its minutes (0 for Clear), so that the order of
     // the campaign's calls can be watched.

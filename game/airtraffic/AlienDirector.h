@@ -9,6 +9,7 @@ namespace Skarvelans
 {
 
 class EarthView;
+class SaveFile;
 
 // The alien director: the waves of alien missions and the missions under way. For now it carries what
 // the campaign object calls; the missions and their timers come with the air traffic.
@@ -20,6 +21,12 @@ public:
     void Update(float minutes);
     // Deletes every active mission, when the campaign's tables are cleared at shutdown.
     void Clear();
+    // The director's section of a save: the ticker, the wave timer, two point lists (nothing fills them)
+    // and the active and pending missions, which do not exist yet and are written as empty lists.
+    void Save(SaveFile& file) const;
+    // Reads the section; false, with a log line, for a damaged one or one that holds points or missions,
+    // which cannot be read yet.
+    bool Load(SaveFile& file);
 
     // One kind of alien mission a wave may draw, with its compiled-in settings; the kind's mission file
     // may change the ticker, the chance, once-per-wave and the landing chance.
@@ -37,6 +44,7 @@ public:
         int32_t landingChance = 0;
     };
     static constexpr int32_t kWaveCount = 6;
+    static constexpr float kFirstWaveMinutes = 60.0f;
     static constexpr int32_t kFurtherWaveCount = 3;
 
     // Reads the wave keys ("Ticker", "Chance", "Once per wave", "Landing chance") of the entry's mission
@@ -61,6 +69,11 @@ public:
         {500, 40, false, false, "assets/AM_Scout.xml", 25},
         {500, 20, false, false, "assets/AM_BaseAttack.xml", 25},
     };
+
+    // The strength of the invasion, which unlocks stronger mission kinds and craft.
+    float alienTicker = 0.0f;
+    // Minutes to the next wave.
+    float waveTimer = kFirstWaveMinutes;
 
     // Hears every call above by name ("Update", "Clear", "ReadWaveTable") with its minutes (0 for Clear), so
     // that the order of the campaign's calls can be watched.

@@ -18,6 +18,7 @@ namespace Skarvelans
 {
 
 class Airplane;
+class SaveFile;
 
 // The flights of the geoscape: every aircraft and alien craft in the air, grouped into flights of a
 // leader and its squadron, each with its order, route, target, home point and listener. Operations that
@@ -90,6 +91,13 @@ public:
     // Releases what the flights hold shared, when the campaign's tables are cleared at shutdown; the route
     // texture goes too, while the renderer still stands.
     void Clear();
+    // The flights' section of a save: the listener counter, the crash-site and aerial-terror counters and
+    // the flight table, each flight with its aircraft, target and listener as ids.
+    void Save(SaveFile& file) const;
+    // Reads the counters and the flight table, finding the aircraft and listeners by their ids; a flight
+    // whose leader the save does not hold is left out, a player's flight without a listener reports to the
+    // organisation. False, with a log line, for a damaged section.
+    bool Load(SaveFile& file);
     // Takes the texture the route lines are drawn with, from the highest priority mod that has it.
     void LoadRouteTexture(const KW50::str& name);
 

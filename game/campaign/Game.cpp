@@ -91,6 +91,7 @@ Game::~Game()
 
 void Game::ClearTables()
 {
+    EmptySoldierPool();
     alienDirector.Clear();
     alienCorporations.Clear();
     corporation.Clear();

@@ -36,6 +36,7 @@ class Item;
 class Loadout;
 class Manufacture;
 class Research;
+class SaveFile;
 class Vehicle;
 class VehicleType;
 class VehicleWeapon;
@@ -62,8 +63,8 @@ public:
     Game& operator=(const Game&) = delete;
     ~Game() override;
 
-    // Empties the campaign at shutdown: the alien missions, the alien craft, the organisation's campaign
-    // state and what the flights hold.
+    // Empties the campaign at shutdown: the hire pool, the alien missions, the alien craft, the
+    // organisation's campaign state and what the flights hold.
     void ClearTables();
     // The strategic step of one frame: the seconds times the speed factor go to the clock as game minutes,
     // and a change of month (or year) pays the month's funding.
@@ -184,9 +185,32 @@ public:
     // The per-minute processing of the radar and the alien activity it may reveal, with the whole game
     // minutes that have passed.
     void UpdateRadar(int32_t minutes);
-    // Set while a save is being read: what is made then is being restored, not founded.
-    bool IsLoading() const { return loading; }
-    bool loading = false;
+
+    // --- A campaign's start, the hire pool and the save. ---
+    // Starts a new campaign on this object: the difficulty's aircraft speeds, the clock at the start date, a
+    // new hire pool, a new campaign id, empty recent-map lists and time locked until the first base stands.
+    // Without tooltips the first three first-time hints count as shown.
+    void StartNewCampaign(bool ironmanMode, int32_t newDifficulty, bool tooltipsEnabled);
+    // Deletes up to a full pool of the soldiers at the front of the hire pool, then fills it up again.
+    void RefreshSoldierPool();
+    // Appends one new soldier of a drawn sex to the hire pool; false, with a log line, when this campaign is
+    // not the current one (its soldiers would get no id).
+    bool AddPoolSoldier();
+    // Deletes every soldier of the hire pool and empties it.
+    void EmptySoldierPool();
+    // Writes the campaign into the save folder under the file name (a plain name, with its extension) with
+    // the save name in the header. False, with a log line, when the name is no plain file name or the file
+    // could not be written whole; a previous file of that name then stays as it was.
+    bool Save(const KW50::str& fileName, const KW50::str& saveName);
+    // Replaces the running campaign by the save of that name in the save folder. A missing, foreign or
+    // wrongly versioned file changes nothing; a file that turns out damaged after its header is logged and
+    // the campaign that was running is put back as it was. False in both cases.
+    bool Load(const KW50::str& fileName);
+    // The campaign body, as the save holds it after its header.
+    void WriteBody(SaveFile& file) const;
+    // Reads a body over this campaign; false, with a log line, when it is damaged. What it replaced and
+    // what it read so far are left to the caller (Load frees one or the other).
+    bool ReadBody(SaveFile& file);
 
 private:
     // Declared first: the clock's construction reads the configuration.
@@ -246,7 +270,8 @@ public:
     // The first air strike on a crash site still has its explanation to show.
     bool airstrikeAvailable = true;
     FundingRegion continents[kRegionCount];
-    // Set while a save is being restored, and kept until a restored battle has begun.
+    // Set while a save is being restored, and kept until a restored battle has begun: what is made then is
+    // being restored, not founded.
     bool justLoaded = false;
     // A campaign has been started or loaded: the clock and the autosaves need one.
     bool ready = false;
@@ -256,6 +281,7 @@ public:
     bool firstStoryCrashSiteDone = false;
     bool secondStoryCrashSiteDone = false;
     KW50::str campaignId;
+    // The hire pool: ids of registered soldiers that the campaign owns, in pool order.
     std::vector<int32_t> soldierIds;
     std::map<KW50::str, float> damageBonuses;
     // Regions counted as lost at the last month change.

@@ -29,9 +29,6 @@ const char kUserDataSetting[] = "userdata";
 const char kGameTitle[] = "Skarvelans";
 const char kSaveFolderName[] = "saves/";
 const char kSaveExtension[] = ".sav";
-// The new-campaign snapshot; it has no extension, but it must never be listed whatever happens to it.
-const char kNewGameSnapshot[] = "__newGameSave__";
-const char* const kAutosaveNames[] = {"Autosave1.sav", "Autosave2.sav", "Autosave3.sav"};
 constexpr int kFolderBufferBytes = 4096;
 constexpr size_t kCopyChunkBytes = 64 * 1024;
 // Bytes below this, and the delete character, are control characters.
@@ -176,7 +173,7 @@ std::vector<str> ListSaveFiles()
     {
         std::string name = it->path().filename().string();
         std::error_code entryError;
-        if (name == kNewGameSnapshot || name[0] == '.' || !EndsWithSaveExtension(name) ||
+        if (name == kNewCampaignSnapshot || name[0] == '.' || !EndsWithSaveExtension(name) ||
             !it->is_regular_file(entryError))
             continue;
         std::filesystem::file_time_type time = it->last_write_time(entryError);
@@ -200,10 +197,10 @@ bool RotateAutosaves()
     if (folder.IsEmpty())
         return false;
     bool ok = true;
-    for (size_t i = 0; i + 1 < std::size(kAutosaveNames); ++i)
+    for (size_t i = 0; i + 1 < std::size(kAutosaveFileNames); ++i)
     {
-        ok = CopySaveOver(std::string(folder.CStr()) + kAutosaveNames[i + 1],
-                          std::string(folder.CStr()) + kAutosaveNames[i]) &&
+        ok = CopySaveOver(std::string(folder.CStr()) + kAutosaveFileNames[i + 1],
+                          std::string(folder.CStr()) + kAutosaveFileNames[i]) &&
              ok;
     }
     return ok;

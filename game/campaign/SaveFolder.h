@@ -9,6 +9,11 @@ namespace Skarvelans
 
 // The engine setting that holds the save folder the player chose in the launcher.
 inline constexpr const char* kSavePathSetting = "SavePath";
+// The snapshot of a new campaign saved at start-up; it has no extension, and it is never listed whatever
+// happens to it.
+inline constexpr char kNewCampaignSnapshot[] = "__newGameSave__";
+// The three autosave files, the oldest first once all three exist.
+inline constexpr const char* kAutosaveFileNames[] = {"Autosave1.sav", "Autosave2.sav", "Autosave3.sav"};
 
 // The folder "saves/" in the game's data folder, made when missing; ends with "/".
 KW50::str GetDefaultSaveFolder();

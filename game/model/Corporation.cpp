@@ -144,6 +144,9 @@ void Corporation::MonthlyUpdate()
         deficitMonths = 0;
     }
     Game* game = GetCurrentGame();
+    // The hire pool of this organisation's own campaign is renewed.
+    if (game && &game->corporation == this)
+        game->RefreshSoldierPool();
     if (game && !game->ironman)
         game->RequestAutosave();
 }
@@ -285,7 +288,7 @@ Base* Corporation::BuildBase(const KW50::TPoint& location, const KW50::str& name
         funds -= game->GetConfig().newBaseCost;
     Base* base = new Base(location, name, region);
     bases.push_back(base);
-    if (bases.size() == 1 && game && !game->IsLoading())
+    if (bases.size() == 1 && game && !game->justLoaded)
     {
         base->SetupStartingBase();
         base->CreateStartingSquad();

@@ -38,4 +38,20 @@ private:
     std::map<int32_t, T*> m_entries;
 };
 
+// The save's list of a registry: the count of the ids that hold an object, then each of those objects in
+// ascending id through write(file, object).
+template <class T, class File, class Write>
+void WriteRegisteredObjects(File& file, const IdRegistry<T>& registry, Write write)
+{
+    int32_t count = 0;
+    for (const auto& entry : registry.GetEntries())
+        count += entry.second ? 1 : 0;
+    file.WriteInt32(count);
+    for (const auto& entry : registry.GetEntries())
+    {
+        if (entry.second)
+            write(file, *entry.second);
+    }
+}
+
 } // namespace Skarvelans

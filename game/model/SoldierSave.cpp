@@ -134,7 +134,9 @@ std::shared_ptr<Equipable> HandItem(const str& itemName)
 
 void Soldier::SaveEquipmentSet(const EquipmentSet& set, SaveFile& file)
 {
-    WriteFileString(ItemNameOf(set.armour.get()), file);
+    // No armour reads back as the basic armour, so it is written as that: a save and the save of its
+    // reload then agree.
+    WriteFileString(set.armour ? ItemNameOf(set.armour.get()) : str(kBasicArmourName), file);
     WriteFileString(ItemNameOf(set.hand1.get()), file);
     WriteFileString(ItemNameOf(set.hand2.get()), file);
     WriteSlots(set.belt, true, file);

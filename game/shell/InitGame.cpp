@@ -137,9 +137,12 @@ void ReportBrokenMainLoop()
     TPlatform::Get()->Exit(kStartFailureExitCode);
 }
 
-// Step 21: the untouched campaign is saved as the new-campaign snapshot once the campaign save body
-// exists; until then a finished campaign has nothing to reset from.
-void SaveNewCampaignSnapshot(GameShell&) {}
+// Step 21: the untouched campaign is saved as the new-campaign snapshot, without an extension so that the
+// save list never shows it.
+void SaveNewCampaignSnapshot(GameShell& shell)
+{
+    shell.game.Save(str(kNewCampaignSnapshot), str(kNewCampaignSnapshot));
+}
 
 // Step 23: the geoscape's map view owns the cursor from the start once that window type exists; until
 // then the cursor owner stays null.

@@ -5,6 +5,7 @@
 #include "game/geoscape/EarthView.h"
 #include "game/groundcombat/controller/GroundCombatInterface.h"
 #include "game/shell/EngineCallbacks.h"
+#include "game/shell/Autosave.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/IsAirCombatVisible.h"
 #include "game/shell/PlayShellCue.h"
@@ -31,9 +32,14 @@ int32_t BattleState(const GameShell& shell)
     return shell.groundCombat ? shell.groundCombat->GetState() : GroundCombatInterface::kStateInactive;
 }
 
-// The campaign's autosave serves (and clears) autosaveRequested here once the campaign save exists; until
-// then the request stays set.
-void ServeAutosaveRequest(GameShell&) {}
+// An autosave asked for since the last update is made now; a failed one has said so, and is not retried.
+void ServeAutosaveRequest(GameShell& shell)
+{
+    if (!shell.autosaveRequested)
+        return;
+    Autosave(shell.game);
+    shell.autosaveRequested = false;
+}
 
 // The shared tooltip counts the time it has been asked for, and shows once that is long enough.
 void UpdateTooltip(GameShell& shell, float seconds)

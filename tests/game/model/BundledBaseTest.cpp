@@ -235,11 +235,11 @@ TEST_F(BundledBaseTest, TheFirstFoundedBaseStartsTheCampaignAndItsResearchFinish
 {
     Corporation& corporation = game.corporation;
     const int32_t funds = corporation.funds;
-    game.loading = true;
+    game.justLoaded = true;
     Base* restored = corporation.BuildBase(TPoint(10, 10), "Base.Restored");
     EXPECT_TRUE(restored->soldiers.empty()) << "no set-up while a save is read";
     corporation.DestroyBase(restored);
-    game.loading = false;
+    game.justLoaded = false;
     ASSERT_TRUE(corporation.bases.empty());
 
     Base* base = corporation.BuildBase(TPoint(100, 100), "Base.North");

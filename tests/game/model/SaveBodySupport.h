@@ -17,19 +17,12 @@ namespace Skarvelans
 // Every registered soldier, vehicle and craft as the campaign body holds them, each list counted.
 inline void WriteRegisteredRecords(SaveFile& file)
 {
-    const auto writeList = [&file](const auto& registry, auto save)
-    {
-        int32_t count = 0;
-        for (const auto& entry : registry.GetEntries())
-            count += entry.second ? 1 : 0;
-        file.WriteInt32(count);
-        for (const auto& entry : registry.GetEntries())
-            if (entry.second)
-                save(*entry.second);
-    };
-    writeList(SoldierRegistry(), [&file](const Soldier& soldier) { soldier.Save(file); });
-    writeList(VehicleRegistry(), [&file](const Vehicle& vehicle) { vehicle.Save(file); });
-    writeList(AirplaneRegistry(), [&file](const Airplane& craft) { SaveAirplane(file, craft); });
+    WriteRegisteredObjects(file, SoldierRegistry(),
+                           [](SaveFile& out, const Soldier& soldier) { soldier.Save(out); });
+    WriteRegisteredObjects(file, VehicleRegistry(),
+                           [](SaveFile& out, const Vehicle& vehicle) { vehicle.Save(out); });
+    WriteRegisteredObjects(file, AirplaneRegistry(),
+                           [](SaveFile& out, const Airplane& craft) { SaveAirplane(out, craft); });
 }
 
 // The registered records, then the bases.

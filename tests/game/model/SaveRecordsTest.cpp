@@ -211,8 +211,9 @@ TEST_F(SaveRecordsTest, ACorpseOnTheBeltIsNotWrittenAndATwoHandedWeaponIsNamedTw
     without.belt.push_back({1, 0, with.belt[1].item});
     const Bytes bytes = Written([&](SaveFile& file) { Soldier::SaveEquipmentSet(with, file); });
     EXPECT_EQ(bytes, Written([&](SaveFile& file) { Soldier::SaveEquipmentSet(without, file); }));
-    const std::string start =
-        Int32Bytes(0) + StringBytes("weapon.cannon") + StringBytes("weapon.cannon") + Int32Bytes(1);
+    // No armour is written as the basic armour, which is what it reads back as.
+    const std::string start = StringBytes("armour.basic") + StringBytes("weapon.cannon") +
+                              StringBytes("weapon.cannon") + Int32Bytes(1);
     EXPECT_EQ(ToString(bytes).substr(0, start.size()), start);
 
     SaveFile in;

@@ -64,6 +64,16 @@ TEST_F(UpdateGeoscapeTest, AFrameAdvancesTheCampaignAndTheWindowsByAtMostOneSeco
     }
 }
 
+// A campaign without a base has nothing to autosave, but the request is served all the same.
+TEST_F(UpdateGeoscapeTest, AnAutosaveRequestIsServedAtTheNextFrame)
+{
+    GameShell& shell = GetGameShell();
+    ASSERT_TRUE(shell.game.corporation.bases.empty());
+    shell.autosaveRequested = true;
+    UpdateGeoscape(0.25f);
+    EXPECT_FALSE(shell.autosaveRequested);
+}
+
 TEST_F(UpdateGeoscapeTest, TheAirCombatScreenStopsTimeButItsWindowsStillFollowTheFrames)
 {
     TWindow* airCombat = Add(m_screen, new TWindow);

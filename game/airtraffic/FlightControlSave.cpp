@@ -1,0 +1,156 @@
+#include "game/airtraffic/FlightControl.h"
+
+#include "engine/foundation/Log.h"
+#include "game/campaign/CurrentGame.h"
+#include "game/campaign/Game.h"
+#include "game/campaign/SaveFile.h"
+#include "game/model/Airplane.h"
+
+#include <limits>
+
+namespace Skarvelans
+{
+
+namespace
+{
+// How a flight record names no target and no listener.
+constexpr int32_t kNoneId = -1;
+
+constexpr int32_t kAnyCount = std::numeric_limits<int32_t>::max();
+// The least bytes a flight record takes, and a waypoint and an id exactly.
+constexpr size_t kFlightMinBytes = 64;
+constexpr size_t kWaypointBytes = 12;
+constexpr size_t kIdBytes = 4;
+// A player's craft type; its flight reports to the organisation when the save names no listener.
+constexpr char kHumanCraftKey[] = "airplane.human";
+
+bool ReadPoint(SaveFile& file, KW50::TVec2& point)
+{
+    return file.ReadFloat(point.x) && file.ReadFloat(point.y);
+}
+
+bool Damaged(const char* what)
+{
+    KW50::LogWrite(KW50::str::Format("The flights' section of the save is damaged (%s).", what));
+    return false;
+}
+
+void WritePoint(SaveFile& file, const KW50::TVec2& point)
+{
+    file.WriteFloat(point.x);
+    file.WriteFloat(point.y);
+}
+
+int32_t IdOf(const Airplane* airplane)
+{
+    return airplane ? airplane->id : kNoneId;
+}
+} // namespace
+
+void FlightControl::Save(SaveFile& file) const
+{
+    file.WriteInt32(FlightListenerCounter());
+    file.WriteInt32(crashSiteCounter);
+    file.WriteInt32(aerialTerrorCounter);
+    file.WriteInt32(static_cast<int32_t>(flights.size()));
+    for (const Flight& flight : flights)
+    {
+        file.WriteString(flight.name);
+        WritePoint(file, flight.home);
+        file.WriteInt32(flight.order);
+        file.WriteBool(flight.shadowing);
+        file.WriteBool(flight.engageOverRegion);
+        WritePoint(file, flight.orbitCentre);
+        file.WriteFloat(flight.orbitAngle);
+        WritePoint(file, flight.heading);
+        file.WriteFloat(flight.landedTimer);
+        file.WriteByte(flight.reservedA);
+        file.WriteByte(flight.reservedB);
+        file.WriteInt32(IdOf(flight.leader));
+        file.WriteInt32(IdOf(flight.target));
+        file.WriteInt32(static_cast<int32_t>(flight.route.size()));
+        for (const Waypoint& waypoint : flight.route)
+        {
+            WritePoint(file, waypoint.point);
+            file.WriteFloat(waypoint.altitude);
+        }
+        file.WriteInt32(static_cast<int32_t>(flight.squadron.size()));
+        for (const Airplane* member : flight.squadron)
+            file.WriteInt32(IdOf(member));
+        file.WriteInt32(flight.listener ? flight.listener->listenerId : kNoneId);
+    }
+}
+
+bool FlightControl::Load(SaveFile& file)
+{
+    int32_t listenerCounter = 0;
+    int32_t count = 0;
+    if (!file.ReadInt32(listenerCounter) || !file.ReadInt32(crashSiteCounter) ||
+        !file.ReadInt32(aerialTerrorCounter) || !file.ReadCount(count, kAnyCount, kFlightMinBytes))
+        return Damaged("its counters");
+    FlightListenerCounter() = listenerCounter;
+    flights.clear();
+    for (int32_t index = 0; index < count; ++index)
+    {
+        Flight flight;
+        int32_t leaderId = 0;
+        int32_t targetId = 0;
+        if (!file.ReadString(flight.name) || !ReadPoint(file, flight.home) || !file.ReadInt32(flight.order) ||
+            !file.ReadBool(flight.shadowing) || !file.ReadBool(flight.engageOverRegion) ||
+            !ReadPoint(file, flight.orbitCentre) || !file.ReadFloat(flight.orbitAngle) ||
+            !ReadPoint(file, flight.heading) || !file.ReadFloat(flight.landedTimer) ||
+            !file.ReadByte(flight.reservedA) || !file.ReadByte(flight.reservedB) ||
+            !file.ReadInt32(leaderId) || !file.ReadInt32(targetId))
+            return Damaged("a flight");
+        flight.leader = AirplaneRegistry().Find(leaderId);
+        flight.target = targetId >= 0 ? AirplaneRegistry().Find(targetId) : nullptr;
+
+        int32_t waypoints = 0;
+        if (!file.ReadCount(waypoints, kAnyCount, kWaypointBytes))
+            return Damaged("a route");
+        for (int32_t point = 0; point < waypoints; ++point)
+        {
+            Waypoint waypoint;
+            if (!ReadPoint(file, waypoint.point) || !file.ReadFloat(waypoint.altitude))
+                return Damaged("a waypoint");
+            flight.route.push_back(waypoint);
+        }
+        int32_t members = 0;
+        if (!file.ReadCount(members, kAnyCount, kIdBytes))
+            return Damaged("a squadron");
+        for (int32_t member = 0; member < members; ++member)
+        {
+            int32_t memberId = 0;
+            if (!file.ReadInt32(memberId))
+                return Damaged("a squadron");
+            if (Airplane* airplane = AirplaneRegistry().Find(memberId))
+                flight.squadron.push_back(airplane);
+        }
+        int32_t listenerId = 0;
+        if (!file.ReadInt32(listenerId))
+            return Damaged("a flight's listener");
+        flight.listener = listenerId >= 0 ? FlightListenerRegistry().Find(listenerId) : nullptr;
+
+        // A flight must have a leader to fly; one whose leader the save does not hold is left out.
+        if (!flight.leader)
+        {
+            KW50::LogWrite(KW50::str::Format("The saved flight \"%s\" names no aircraft of the save as its "
+                                             "leader; it is left out.",
+                                             flight.name.CStr()));
+            continue;
+        }
+        // A flight holding with a target takes up the pursuit again.
+        if (flight.order == kOrderHold && flight.target)
+            flight.order = kOrderFly;
+        if (!flight.listener &&
+            flight.leader->GetTypeName().Find(kHumanCraftKey, KW50::TStrFlags(KW50::kStrIgnoreCase)) >= 0)
+        {
+            if (Game* game = GetCurrentGame())
+                flight.listener = &game->corporation;
+        }
+        flights.push_back(std::move(flight));
+    }
+    return true;
+}
+
+} // namespace Skarvelans
