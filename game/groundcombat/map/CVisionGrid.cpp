@@ -107,6 +107,17 @@ void CVisionGrid::PrepareTables(double range)
         for (int32_t c = -m_tableRadius; c <= m_tableRadius; ++c)
             m_cornerTable[CornerIndex(r, c)] = MirroredCornerAngle(r, c);
     }
+    // The direction and distance of every offset, worked out once instead of at each sub-tile of each pass.
+    m_directionTable.assign(m_cornerTable.size(), 0.0);
+    m_distanceTable.assign(m_cornerTable.size(), 0.0);
+    for (int32_t r = -m_tableRadius; r <= m_tableRadius; ++r)
+    {
+        for (int32_t c = -m_tableRadius; c <= m_tableRadius; ++c)
+        {
+            m_directionTable[CornerIndex(r, c)] = OffsetDirection(c, r);
+            m_distanceTable[CornerIndex(r, c)] = std::sqrt(static_cast<double>(r * r + c * c));
+        }
+    }
 }
 
 double CVisionGrid::CornerAngle(int32_t r, int32_t c) const
@@ -130,14 +141,28 @@ double CVisionGrid::MirroredCornerAngle(int32_t r, int32_t c) const
     return RoundAngle(std::numbers::pi - table(1 - r, c));
 }
 
-bool CVisionGrid::InCone(int32_t cone, int32_t dx, int32_t dy) const
+double CVisionGrid::OffsetDirection(int32_t dx, int32_t dy)
 {
-    if (m_cone >= kFullCircleDegrees)
-        return true;
     double direction =
         std::atan2(static_cast<double>(-dy), static_cast<double>(dx)) * 180.0 / std::numbers::pi;
     if (direction < 0.0)
         direction += kFullCircleDegrees;
+    return direction;
+}
+
+bool CVisionGrid::InCone(int32_t cone, int32_t dx, int32_t dy) const
+{
+    if (m_cone >= kFullCircleDegrees)
+        return true;
+    return IsDirectionInCone(cone, OffsetDirection(dx, dy));
+}
+
+bool CVisionGrid::IsDirectionInCone(int32_t cone, double direction) const
+{
+    if (m_cone >= kFullCircleDegrees)
+        return true;
+    // The difference is cut to whole degrees before it is folded round, so one edge of the cone reaches a
+    // degree further than the other; a test by cosine would lose that.
     auto difference = static_cast<int32_t>(std::fabs(m_facing - direction));
     if (difference > kFullCircleDegrees / 2)
         difference = kFullCircleDegrees - difference;
@@ -270,12 +295,14 @@ bool CVisionGrid::ComputeFieldOfView(int32_t x, int32_t y, int32_t facing, int32
         Light(r, c) = {0.0, 0.0};
         const int32_t cx = x + c;
         const int32_t cy = y + r;
-        if (!Contains(cx, cy) || std::sqrt(static_cast<double>(r * r + c * c)) > range ||
-            !InCone(workingCone, c, r))
+        // Queued offsets lie within the tables: light is only ever added there.
+        const size_t offset = CornerIndex(r, c);
+        if (!Contains(cx, cy) || m_distanceTable[offset] > range ||
+            !IsDirectionInCone(workingCone, m_directionTable[offset]))
             continue;
 
         tVisionCell& cell = Cell(scannedLevel, cx, cy);
-        const bool inCone = InCone(cone, c, r);
+        const bool inCone = IsDirectionInCone(cone, m_directionTable[offset]);
         bool mark = inCone;
         bool passes = false;
         if (scannedLevel == viewerLevel)

@@ -179,6 +179,11 @@ private:
     static void ClearOutput(const tSightTraceOutput& output);
     size_t Index(int32_t x, int32_t y) const { return static_cast<size_t>(y) * m_width + x; }
     void PrepareTables(double range);
+    // The direction of offset (dx, dy) in degrees, 0 to 360, counter-clockwise from +x with y growing
+    // downward.
+    static double OffsetDirection(int32_t dx, int32_t dy);
+    // InCone for an offset whose direction is known.
+    bool IsDirectionInCone(int32_t cone, double direction) const;
     tLightRange& Light(int32_t r, int32_t c)
     {
         return m_lightTable[static_cast<size_t>(r + m_tableRadius) * m_tableSize + (c + m_tableRadius)];
@@ -207,6 +212,9 @@ private:
     int32_t m_tableStride = 0;
     std::vector<double> m_angleTable;
     std::vector<double> m_cornerTable;
+    // By CornerIndex: the direction (OffsetDirection) and the distance of each offset.
+    std::vector<double> m_directionTable;
+    std::vector<double> m_distanceTable;
     std::vector<tLightRange> m_lightTable;
     // The lit offsets waiting to be taken, in ring order.
     std::vector<std::pair<int32_t, int32_t>> m_queue;
