@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <vector>
 
 namespace Skarvelans
@@ -138,17 +137,6 @@ struct tPathNode
     uint8_t x = 0;
     uint8_t y = 0;
     uint8_t level = 0;
-
-    bool operator<(const tPathNode& other) const
-    {
-        if (key != other.key)
-            return key < other.key;
-        if (x != other.x)
-            return x < other.x;
-        if (y != other.y)
-            return y < other.y;
-        return level < other.level;
-    }
 };
 
 // How a unit moves, from its armour, abilities and AI properties.
@@ -273,6 +261,12 @@ private:
     int32_t CountGrassFor(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const tCrossed& crossed,
                           std::vector<tCrushedSide>* newSpots) const;
     bool IsBurning(int32_t level, int32_t x, int32_t y) const;
+    // The search's cached facts of a cell (see tSearchCell::kFact...), worked out on first asking.
+    uint8_t CellFacts(int32_t level, int32_t x, int32_t y);
+    // Whether the rectangle lies inside the level and none of its cells has an obstacle, door, vault mark
+    // or grass: the side scans of a step over it would find nothing.
+    bool IsAreaBare(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void PushOpen(const tPathNode& node);
     size_t CellIndex(int32_t level, int32_t x, int32_t y) const;
     void ResetSearch();
     bool MakeTeleportPath(int32_t startLevel, int32_t startX, int32_t startY, int32_t targetLevel,
@@ -295,7 +289,9 @@ private:
     // The last search.
     std::vector<tSearchCell> m_search;
     std::vector<size_t> m_touched;
-    std::set<tPathNode> m_openSet;
+    // A binary heap of packed entries, smallest first; an entry whose cell has left the open set or has a
+    // new key since is stale and passed over when it comes up.
+    std::vector<uint64_t> m_openSet;
     std::unique_ptr<tCrossedLists> m_lists;
     int32_t m_startLevel = 0;
     int32_t m_startX = 0;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace Skarvelans
 {
@@ -39,6 +40,39 @@ constexpr std::array<tMove, 8> kMoves{{{1, 0, 2, false},
                                        {-1, 1, 4, true},
                                        {1, 1, 5, true}}};
 
+// An open-set entry as one number whose order is the (key, x, y, level) order in which entries are taken,
+// so that equal keys still break ties by x, then y, then level. The key's sign bit is flipped so that
+// signed keys order as unsigned ones.
+constexpr uint32_t kKeySignBit = 0x80000000u;
+constexpr int32_t kKeyShift = 24;
+constexpr int32_t kXShift = 16;
+constexpr int32_t kYShift = 8;
+constexpr uint64_t kByteMask = 0xFF;
+
+uint64_t PackNode(const tPathNode& node)
+{
+    return (uint64_t{static_cast<uint32_t>(node.key) ^ kKeySignBit} << kKeyShift) |
+           (uint64_t{node.x} << kXShift) | (uint64_t{node.y} << kYShift) | uint64_t{node.level};
+}
+
+tPathNode UnpackNode(uint64_t packed)
+{
+    tPathNode node;
+    node.key = static_cast<int32_t>(static_cast<uint32_t>(packed >> kKeyShift) ^ kKeySignBit);
+    node.x = static_cast<uint8_t>((packed >> kXShift) & kByteMask);
+    node.y = static_cast<uint8_t>((packed >> kYShift) & kByteMask);
+    node.level = static_cast<uint8_t>(packed & kByteMask);
+    return node;
+}
+
+bool IsBareCell(const tMoveCell& cell)
+{
+    auto none = [](const auto& values) {
+        return std::all_of(values.begin(), values.end(), [](auto value) { return value == 0; });
+    };
+    return none(cell.sideValue) && none(cell.crushableGrass) && none(cell.doorValue) && none(cell.vaultable);
+}
+
 int16_t ClampStepCost(int32_t cost)
 {
     return static_cast<int16_t>(std::clamp<int32_t>(cost, std::numeric_limits<int16_t>::min(),
@@ -66,6 +100,45 @@ size_t CMovementGrid::CellIndex(int32_t level, int32_t x, int32_t y) const
 {
     return m_levelOffsets[static_cast<size_t>(level)] +
            static_cast<size_t>(y * m_levels[static_cast<size_t>(level)]->width + x);
+}
+
+uint8_t CMovementGrid::CellFacts(int32_t level, int32_t x, int32_t y)
+{
+    const size_t index = CellIndex(level, x, y);
+    tSearchCell& cell = m_search[index];
+    if (cell.facts & tSearchCell::kFactKnown)
+        return cell.facts;
+    cell.facts = tSearchCell::kFactKnown;
+    if (IsBareCell(m_levels[static_cast<size_t>(level)]->Cell(x, y)))
+        cell.facts |= tSearchCell::kFactBare;
+    if (IsBurning(level, x, y))
+        cell.facts |= tSearchCell::kFactBurning;
+    if (!cell.touched)
+    {
+        cell.touched = 1;
+        m_touched.push_back(index);
+    }
+    return cell.facts;
+}
+
+bool CMovementGrid::IsAreaBare(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    const tMoveLevel& grid = *m_levels[static_cast<size_t>(level)];
+    for (int32_t y = y1; y <= y2; ++y)
+    {
+        for (int32_t x = x1; x <= x2; ++x)
+        {
+            if (!grid.IsInside(x, y) || !(CellFacts(level, x, y) & tSearchCell::kFactBare))
+                return false;
+        }
+    }
+    return true;
+}
+
+void CMovementGrid::PushOpen(const tPathNode& node)
+{
+    m_openSet.push_back(PackNode(node));
+    std::push_heap(m_openSet.begin(), m_openSet.end(), std::greater<>());
 }
 
 void CMovementGrid::ResetSearch()
@@ -138,8 +211,7 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
     start.parentY = static_cast<uint8_t>(startY);
     start.parentLevel = static_cast<uint8_t>(startLevel);
     m_touched.push_back(startIndex);
-    m_openSet.insert({0, static_cast<uint8_t>(startX), static_cast<uint8_t>(startY),
-                      static_cast<uint8_t>(startLevel)});
+    PushOpen({0, static_cast<uint8_t>(startX), static_cast<uint8_t>(startY), static_cast<uint8_t>(startLevel)});
 
     if (startLevel != targetLevel && teleportation)
         return MakeTeleportPath(startLevel, startX, startY, targetLevel, targetX, targetY, teleportation);
@@ -168,8 +240,12 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
 
     while (!m_openSet.empty())
     {
-        const tPathNode node = *m_openSet.begin();
-        m_openSet.erase(m_openSet.begin());
+        std::pop_heap(m_openSet.begin(), m_openSet.end(), std::greater<>());
+        const tPathNode node = UnpackNode(m_openSet.back());
+        m_openSet.pop_back();
+        const tSearchCell& entry = m_search[CellIndex(node.level, node.x, node.y)];
+        if (!entry.inOpenSet || entry.key != node.key)
+            continue;
         if (node.level == targetLevel && node.x == targetX && node.y == targetY)
             return true;
         ExpandNode(search, node);
@@ -281,6 +357,8 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int3
     if (cost <= 0)
         return;
 
+    // Most steps cross open ground, where the side scans below would find nothing.
+    const bool bare = IsAreaBare(level, sweptX1, sweptY1, sweptX2, sweptY2);
     tCrossed crossedGrass;
     crossedGrass.lists = m_lists.get();
     crossedGrass.list = current.grass;
@@ -290,13 +368,13 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int3
     search.newCrushed.clear();
     search.newGrass.clear();
     auto addGrass = [&] {
-        if (!search.hovering)
+        if (!search.hovering && !bare)
             cost = SaturatingAdd(cost, int64_t{search.crushableGrassAP} *
                                            CountGrassFor(level, sweptX1, sweptY1, sweptX2, sweptY2, crossedGrass,
                                                          &search.newGrass));
     };
 
-    if (!diagonal)
+    if (!diagonal && !bare)
     {
         int32_t door = 0;
         uint8_t playerOnly = 0;
@@ -318,14 +396,14 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int3
         }
     }
 
-    if (!diagonal && search.mayVault && IsAreaClear(level, sweptX1, sweptY1, sweptX2, sweptY2))
+    if (!diagonal && search.mayVault && !bare && IsAreaClear(level, sweptX1, sweptY1, sweptX2, sweptY2))
     {
         cost = SaturatingAdd(cost, search.extraVaultAP);
     }
     else
     {
-        if (TestStepFor(search.mover, level, sweptX1, sweptY1, sweptX2, sweptY2, crossedSides,
-                        &search.newCrushed))
+        if (!bare && TestStepFor(search.mover, level, sweptX1, sweptY1, sweptX2, sweptY2, crossedSides,
+                                 &search.newCrushed))
             return;
         if (search.jumpPack && (!from.hasFloor || !cell.hasFloor))
         {
@@ -388,7 +466,7 @@ bool CMovementGrid::AddNeighbour(tSearch& search, int32_t level, int32_t x, int3
         }
         turning = unit->GetTurnCost(onOwnTile ? unit->GetFacing() : after, cell.targetFacing);
     }
-    if (IsBurning(level, x, y))
+    if (CellFacts(level, x, y) & tSearchCell::kFactBurning)
         pathCost += kFireStepFactor * search.moveAP;
     const int32_t g = SaturatingAdd(pathCost, 0);
 
@@ -408,8 +486,6 @@ bool CMovementGrid::AddNeighbour(tSearch& search, int32_t level, int32_t x, int3
 
     if (cell.inOpenSet && g >= cell.pathCost)
         return true;
-    if (cell.inOpenSet)
-        m_openSet.erase({cell.key, static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(level)});
     if (!cell.touched)
     {
         cell.touched = 1;
@@ -425,7 +501,7 @@ bool CMovementGrid::AddNeighbour(tSearch& search, int32_t level, int32_t x, int3
     cell.spentAP = SaturatingAdd(current.spentAP, stepCost);
     cell.crushed = tCrossedLists::kEmpty;
     cell.grass = tCrossedLists::kEmpty;
-    m_openSet.insert({key, static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(level)});
+    PushOpen({key, static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(level)});
     added = static_cast<int64_t>(index);
     return true;
 }

@@ -100,6 +100,11 @@ struct CMovementGrid::tSearchCell
     uint8_t touched = 0;
     // The facing from the cell toward the search's target; -1 until first asked.
     int8_t targetFacing = -1;
+    // What the search has learnt of the cell itself, kept until the next search.
+    static constexpr uint8_t kFactKnown = 1;
+    static constexpr uint8_t kFactBare = 2;
+    static constexpr uint8_t kFactBurning = 4;
+    uint8_t facts = 0;
 };
 
 // The settings of one search.

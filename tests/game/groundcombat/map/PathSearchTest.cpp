@@ -3,6 +3,7 @@
 #include "tests/game/groundcombat/map/MovementGridFixture.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace Skarvelans
 {
@@ -157,6 +158,33 @@ TEST_F(PathSearchTest, FireIsGoneRoundEvenWhenTheWayThroughItIsLong)
     ASSERT_TRUE(Find(walker, 0, 5, 2));
     for (const tStep& step : Steps())
         EXPECT_FALSE(step.x == 3 && step.y == 2);
+}
+
+TEST_F(PathSearchTest, ASearchSeesGrassWallsAndFireAddedSinceTheLastSearch)
+{
+    // What a search learns of a cell is kept only until the next search: each change below must show.
+    TestFire fire;
+    const struct
+    {
+        const char* change;
+        std::function<void()> apply;
+    } cases[] = {
+        {"grass", [&] { Cell(2, 1).crushableGrass[0] = 1; }},
+        {"wall", [&] { grid->GetLevel(0)->SetSideValue(2, 1, tMoveCell::kWall, 0); }},
+        {"fire", [&] { map->AddObjectToCell(&fire, {2, 1}, 0); }},
+    };
+    for (const auto& entry : cases)
+    {
+        Build(6, 3);
+        TestCharacter soldier(ICombatObject::kSidePlayer, 1, 1);
+        soldier.facing = kFacingPlusX;
+        ASSERT_TRUE(Find(soldier, 0, 4, 1)) << entry.change;
+        const std::vector<tStep> before = Steps();
+        ASSERT_EQ(before[2], (tStep{0, 2, 1, kMoveAP})) << entry.change;
+        entry.apply();
+        ASSERT_TRUE(Find(soldier, 0, 4, 1)) << entry.change;
+        EXPECT_NE(Steps(), before) << entry.change;
+    }
 }
 
 TEST_F(PathSearchTest, AJumpPackDescendsLevelByLevel)
