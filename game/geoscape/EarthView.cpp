@@ -662,4 +662,9 @@ void EarthView::RemoveBaseMarker(Base&) {}
 
 void EarthView::RemoveMarkers(Airplane&) {}
 
+int32_t EarthView::GetTerrainAt(int32_t x, int32_t y)
+{
+    return GetMaskValueAt(TPoint(x, y));
+}
+
 } // namespace Skarvelans

@@ -142,6 +142,7 @@ public:
     int32_t GetMapWidth() override;
     void RemoveBaseMarker(Base& base) override;
     void RemoveMarkers(Airplane& airplane) override;
+    int32_t GetTerrainAt(int32_t x, int32_t y) override;
 
     // --- drawing ---
     void DrawMapTiles(int32_t copy);

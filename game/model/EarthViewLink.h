@@ -24,6 +24,9 @@ public:
     virtual void RemoveBaseMarker(Base& base) = 0;
     // Removes the route markers of the aircraft.
     virtual void RemoveMarkers(Airplane& airplane) = 0;
+    // The terrain id under the map point, from which a crash site's battle map is chosen; 1 unless the
+    // view reads its masks.
+    virtual int32_t GetTerrainAt(int32_t x, int32_t y);
 };
 
 // The Earth view registers itself (and null when it goes).
@@ -39,5 +42,7 @@ int32_t GetEarthMapWidth();
 // Without an Earth view: nothing.
 void RemoveBaseMarker(Base& base);
 void RemoveRouteMarkers(Airplane& airplane);
+// Without an Earth view: 1.
+int32_t GetTerrainAt(int32_t x, int32_t y);
 
 } // namespace Skarvelans
