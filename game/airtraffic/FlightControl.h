@@ -112,6 +112,12 @@ public:
     bool Load(SaveFile& file);
     // Takes the texture the route lines are drawn with, from the highest priority mod that has it.
     void LoadRouteTexture(const KW50::str& name);
+    // Draws the aircraft's route on the Earth view, a highlight running along each leg; the selected
+    // current aircraft also shows the leg to the mouse (from its home base when it is not flying yet).
+    // Nothing without an Earth view.
+    void DrawRoute(const Airplane* airplane, bool selected, const Airplane* current) const;
+    // One leg in its three copies across the map's wrap, the highlight at the phase (0 at from, 1 at to).
+    void DrawRouteLeg(const KW50::TVec2& from, const KW50::TVec2& to, float phase) const;
 
     // A new flight led by the aircraft, holding at the home point; the aircraft goes into the air there.
     void AddMissionFlight(const KW50::TVec2& home, Airplane* leader, FlightListener* listener);

@@ -143,6 +143,9 @@ public:
     void RemoveBaseMarker(Base& base) override;
     void RemoveMarkers(Airplane& airplane) override;
     int32_t GetTerrainAt(int32_t x, int32_t y) override;
+    KW50::TVec2 MapPointToScreen(const KW50::TVec2& point) override;
+    KW50::TVec2 GetMouseMapPoint() override;
+    bool IsPlacingWaypoints() override;
 
     // --- drawing ---
     void DrawMapTiles(int32_t copy);

@@ -19,6 +19,21 @@ int32_t EarthViewLink::GetTerrainAt(int32_t, int32_t)
     return kDefaultTerrain;
 }
 
+KW50::TVec2 EarthViewLink::MapPointToScreen(const KW50::TVec2& point)
+{
+    return point;
+}
+
+KW50::TVec2 EarthViewLink::GetMouseMapPoint()
+{
+    return KW50::TVec2();
+}
+
+bool EarthViewLink::IsPlacingWaypoints()
+{
+    return false;
+}
+
 void RegisterEarthView(EarthViewLink* view)
 {
     g_earthView = view;
