@@ -8,6 +8,7 @@
 namespace Skarvelans
 {
 
+class Airplane;
 class EarthView;
 class SaveFile;
 
@@ -79,5 +80,10 @@ public:
     // that the order of the campaign's calls can be watched.
     std::function<void(const char* call, float minutes)> probe;
 };
+
+// Removes an alien craft from play: out of its flight, its pursuers sent home, and one "UFOEscaped" notice
+// when a pursuer lost it (not for a craft shot down, quietly removed, landed, an aerial terror site,
+// destroyed beyond a crash, or while a save is loaded). The craft itself stays with its owner.
+void UFOEscaped(Airplane* ufo, bool shotDown, bool noReward, bool quiet);
 
 } // namespace Skarvelans

@@ -1,13 +1,16 @@
 #include "game/airtraffic/FlightControl.h"
 
 #include "engine/render/TTexture.h"
-#include "engine/ui/TWindowManager.h"
 #include "game/campaign/CurrentGame.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/Game.h"
+#include "game/campaign/GameConfig.h"
 #include "game/geoscape/AddInterceptorUI.h"
 #include "game/geoscape/AddUFOUI.h"
+#include "game/geoscape/AddWaypointUI.h"
 #include "game/geoscape/GetModTexture.h"
+#include "game/geoscape/PostToWindowManager.h"
+#include "game/model/AircraftWeapon.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/model/EarthViewLink.h"
@@ -30,13 +33,26 @@ constexpr char kSquadronLabel[] = "Squadron";
 constexpr char kSquadronSeparator[] = " - ";
 // Squadron numbers below this get a leading zero.
 constexpr int32_t kTwoDigitNumbers = 10;
+// The Earth's circumference across the map's width.
+constexpr float kMapWidthPixels = 8184.0f;
+constexpr float kEarthCircumferenceKm = 40075.0f;
+// The weapon slots the auto-resolve strength counts.
+constexpr size_t kStrengthSlots = 4;
+// Below this fraction of a full tank, and below this many seconds of combat, the strength falls off.
+constexpr float kLowFuelFraction = 0.15f;
+constexpr float kShortCombatSeconds = 20.0f;
 
-void PostMarkerRequest(TMessage* message)
+// "label - 01": the label's text and the number, two digits at least.
+str NumberedName(const char* label, int32_t number)
 {
-    if (TWindowManager* manager = GetWindowManager())
-        manager->PostMessage(message);
-    else
-        delete message;
+    return FormatLocalizedText(str(label)) + str(kSquadronSeparator) +
+           str::Format(number < kTwoDigitNumbers ? "0%d" : "%d", number);
+}
+
+float TankFraction(const Airplane* airplane)
+{
+    const float fraction = airplane->maxFuel > 0.0f ? airplane->fuel / airplane->maxFuel : 0.0f;
+    return fraction > 0.0f ? fraction : 0.0f;
 }
 
 } // namespace
@@ -63,6 +79,16 @@ int32_t& FlightListenerCounter()
     return counter;
 }
 
+float KmToPixels(float km)
+{
+    return km / kEarthCircumferenceKm * kMapWidthPixels;
+}
+
+float PixelsToKm(float pixels)
+{
+    return pixels / kMapWidthPixels * kEarthCircumferenceKm;
+}
+
 float MapWrapDistance(TVec2& nearest, const TVec2& point, const TVec2& origin)
 {
     const float mapWidth = static_cast<float>(GetEarthMapWidth());
@@ -79,12 +105,6 @@ float MapWrapDistance(TVec2& nearest, const TVec2& point, const TVec2& origin)
         }
     }
     return distance;
-}
-
-void FlightControl::Update(float minutes)
-{
-    if (probe)
-        probe("Update", minutes);
 }
 
 void FlightControl::Clear()
@@ -108,22 +128,56 @@ std::vector<Airplane*> FlightControl::Members(const Flight& flight)
     return members;
 }
 
+FlightControl::Flight* FlightControl::FlightOf(const Airplane* airplane)
+{
+    const int32_t index = FindFlight(airplane);
+    return index < 0 ? nullptr : &flights[static_cast<size_t>(index)];
+}
+
+const FlightControl::Flight* FlightControl::FlightOf(const Airplane* airplane) const
+{
+    const int32_t index = FindFlight(airplane);
+    return index < 0 ? nullptr : &flights[static_cast<size_t>(index)];
+}
+
+float FlightControl::GroupTopSpeed(const Flight& flight)
+{
+    float speed = flight.leader->topSpeed;
+    for (const Airplane* member : flight.squadron)
+        speed = std::min(speed, member->topSpeed);
+    return speed;
+}
+
+float FlightControl::GroupFuel(const Flight& flight)
+{
+    float fuel = flight.leader->fuel;
+    for (const Airplane* member : flight.squadron)
+        fuel = std::min(fuel, member->fuel);
+    return fuel;
+}
+
+void FlightControl::SetGroupSpeed(Flight& flight, float speed)
+{
+    for (Airplane* member : Members(flight))
+        member->currentSpeed = speed;
+}
+
 void FlightControl::SetGroupSpeedToTop(Flight& flight)
 {
-    const std::vector<Airplane*> members = Members(flight);
-    float speed = flight.leader->topSpeed;
-    for (const Airplane* member : members)
-        speed = std::min(speed, member->topSpeed);
-    for (Airplane* member : members)
-        member->currentSpeed = speed;
+    SetGroupSpeed(flight, GroupTopSpeed(flight));
+}
+
+void FlightControl::BurnFuel(Flight& flight, float km)
+{
+    for (Airplane* member : Members(flight))
+        member->fuel -= km;
 }
 
 str FlightControl::MakeSquadronName() const
 {
     for (int32_t number = 1;; ++number)
     {
-        const str candidate = FormatLocalizedText(str(kSquadronLabel)) + str(kSquadronSeparator) +
-                              str::Format(number < kTwoDigitNumbers ? "0%d" : "%d", number);
+        const str candidate = NumberedName(kSquadronLabel, number);
         const bool taken = std::any_of(flights.begin(), flights.end(),
                                        [&](const Flight& flight) { return flight.name == candidate; });
         if (!taken)
@@ -203,11 +257,11 @@ void FlightControl::RemoveAirplane(Airplane* airplane)
     if (!(newLeader->hull > 0.0f && newLeader->fuel > 0.0f))
         return;
     if (newLeader->homeBase.IsNotEmpty())
-        PostMarkerRequest(new AddInterceptorUI(newLeader->id));
+        PostToWindowManager(new AddInterceptorUI(newLeader->id));
     else
     {
         newLeader->callsign = airplane->GetName();
-        PostMarkerRequest(new AddUFOUI(newLeader->id));
+        PostToWindowManager(new AddUFOUI(newLeader->id));
     }
 }
 
@@ -335,6 +389,293 @@ bool FlightControl::IsIntercepting(const Airplane* a, const Airplane* b) const
     if (first < 0 || second < 0)
         return false;
     return flights[static_cast<size_t>(first)].target == flights[static_cast<size_t>(second)].leader;
+}
+
+void FlightControl::NameSite(Airplane& craft, const char* label, int32_t& counter)
+{
+    craft.callsign = NumberedName(label, counter++);
+    craft.SetMarker(nullptr);
+}
+
+void FlightControl::JoinSquadron(Airplane* member, Airplane* newcomer)
+{
+    Flight* flight = FlightOf(member);
+    if (!flight || !newcomer)
+        return;
+    flight->squadron.push_back(newcomer);
+    newcomer->status = Airplane::kInAir;
+    newcomer->position = member->position;
+    if (newcomer->topSpeed < flight->leader->currentSpeed)
+        SetGroupSpeed(*flight, newcomer->topSpeed);
+}
+
+void FlightControl::ForgetListener(const FlightListener* listener)
+{
+    for (Flight& flight : flights)
+        if (flight.listener == listener)
+            flight.listener = nullptr;
+}
+
+void FlightControl::Intercept(Airplane* airplane, Airplane* target)
+{
+    Flight* flight = FlightOf(airplane);
+    if (!flight)
+        return;
+    flight->shadowing = false;
+    flight->target = target;
+    flight->order = kOrderFly;
+    SetGroupSpeedToTop(*flight);
+}
+
+void FlightControl::Shadow(Airplane* airplane, bool engageOverRegion)
+{
+    Flight* flight = FlightOf(airplane);
+    if (!flight)
+        return;
+    flight->order = kOrderFly;
+    flight->shadowing = true;
+    flight->engageOverRegion = engageOverRegion;
+}
+
+void FlightControl::Orbit(Airplane* airplane, Airplane* other)
+{
+    Flight* flight = FlightOf(airplane);
+    if (!flight || !other)
+        return;
+    flight->shadowing = false;
+    flight->order = kOrderOrbit;
+    flight->orbitCentre = other->position;
+    flight->target = other;
+    flight->orbitAngle = 0.0f;
+    flight->route.clear();
+    SetGroupSpeedToTop(*flight);
+}
+
+void FlightControl::Leave(Airplane* airplane)
+{
+    Flight* flight = FlightOf(airplane);
+    if (!flight)
+        return;
+    flight->shadowing = false;
+    flight->target = nullptr;
+    flight->order = kOrderLeave;
+    flight->route.clear();
+    SetGroupSpeedToTop(*flight);
+}
+
+void FlightControl::RecallPursuers(const Airplane* craft)
+{
+    std::vector<Airplane*> pursuers;
+    CollectPursuers(craft, pursuers);
+    for (Airplane* pursuer : pursuers)
+        ReturnHome(pursuer);
+}
+
+void FlightControl::SetFlightPosition(Airplane* airplane, const TVec2& point)
+{
+    Flight* flight = FlightOf(airplane);
+    if (!flight)
+        return;
+    for (Airplane* member : Members(*flight))
+        member->SetPosition(point);
+}
+
+void FlightControl::MarkLowFuel(Airplane* airplane)
+{
+    Flight* flight = FlightOf(airplane);
+    if (!flight)
+        return;
+    for (Airplane* member : Members(*flight))
+        member->lowFuel = true;
+}
+
+void FlightControl::UpdateMarker(Airplane* airplane)
+{
+    const Flight* flight = FlightOf(airplane);
+    if (!flight || !flight->squadron.empty())
+        return;
+    RemoveRouteMarkers(*airplane);
+    for (const Waypoint& waypoint : flight->route)
+        PostToWindowManager(new AddWaypointUI(waypoint.point, airplane->id));
+}
+
+const TVec2& FlightControl::GetHeading(const Airplane* airplane)
+{
+    return GetFlight(airplane).heading;
+}
+
+bool FlightControl::IsLanded(const Airplane* airplane) const
+{
+    const Flight* flight = FlightOf(airplane);
+    return flight && flight->order == kOrderLanded;
+}
+
+bool FlightControl::IsAerialTerror(const Airplane* airplane) const
+{
+    const Flight* flight = FlightOf(airplane);
+    return flight && flight->order == kOrderAerialTerror;
+}
+
+bool FlightControl::IsTargeted(const Airplane* craft) const
+{
+    return FindPursuer(craft) != nullptr;
+}
+
+Airplane* FlightControl::FindPursuer(const Airplane* craft) const
+{
+    if (!craft)
+        return nullptr;
+    for (const Flight& flight : flights)
+        if (flight.target == craft)
+            return flight.leader;
+    return nullptr;
+}
+
+void FlightControl::CollectPursuers(const Airplane* craft, std::vector<Airplane*>& pursuers) const
+{
+    if (!craft)
+        return;
+    for (const Flight& flight : flights)
+        if (flight.target == craft)
+            pursuers.push_back(flight.leader);
+}
+
+Airplane* FlightControl::FindAirplaneByName(const str& name) const
+{
+    for (const Flight& flight : flights)
+        if (flight.leader->GetName() == name)
+            return flight.leader;
+    return nullptr;
+}
+
+bool FlightControl::HasWaypointAt(int32_t x, int32_t y) const
+{
+    const TVec2 point(static_cast<float>(x), static_cast<float>(y));
+    for (const Flight& flight : flights)
+        for (const Waypoint& waypoint : flight.route)
+            if (waypoint.point.x == point.x && waypoint.point.y == point.y)
+                return true;
+    return false;
+}
+
+bool FlightControl::CanReachHome(const Airplane* airplane, float factor) const
+{
+    const Flight* flight = FlightOf(airplane);
+    if (!flight)
+        return false;
+    TVec2 nearest;
+    return KmToPixels(airplane->fuel) >
+           factor * MapWrapDistance(nearest, flight->home, flight->leader->position);
+}
+
+bool FlightControl::HasEmptyTroopCarrier(const Airplane* airplane) const
+{
+    const Flight* flight = FlightOf(airplane);
+    if (!flight)
+        return false;
+    const std::vector<Airplane*> members = Members(*flight);
+    return std::any_of(members.begin(), members.end(),
+                       [](const Airplane* member) {
+                           return member->soldierSeats > 0 && member->seatsUsed == 0 &&
+                                  member->vehiclesAboard == 0;
+                       });
+}
+
+int32_t FlightControl::SumArmedUpkeep(const Airplane* airplane) const
+{
+    const Flight* flight = FlightOf(airplane);
+    int32_t upkeep = 0;
+    if (flight)
+        for (const Airplane* member : Members(*flight))
+            if (!member->weaponNames.empty())
+                upkeep += member->upkeep;
+    return upkeep;
+}
+
+float FlightControl::GetLowestFuelFraction(const Airplane* airplane) const
+{
+    const Flight* flight = FlightOf(airplane);
+    if (!flight)
+        return 0.0f;
+    float fraction = TankFraction(flight->leader);
+    for (const Airplane* member : flight->squadron)
+        fraction = std::min(fraction, TankFraction(member));
+    return fraction;
+}
+
+int32_t FlightControl::GetAutoresolveStrength(const Airplane* airplane, bool roll) const
+{
+    if (!airplane)
+        return 0;
+    int32_t strength = airplane->autoresolveStrength;
+    const Game* game = GetCurrentGame();
+    const size_t slots = std::min(kStrengthSlots, airplane->weaponNames.size());
+    for (size_t slot = 0; slot < slots && game; ++slot)
+    {
+        const AircraftWeapon* weapon = game->FindAircraftWeapon(airplane->weaponNames[slot]);
+        if (!weapon)
+            break;
+        const int32_t ammo = airplane->slotAmmo[slot];
+        if (ammo > 0 && weapon->ammoCapacity > 0)
+        {
+            const int32_t value = roll ? weapon->autoresolveStrengthRoll : weapon->autoresolveStrengthNoRoll;
+            strength += static_cast<int32_t>(
+                std::floor(static_cast<float>(ammo * value) / static_cast<float>(weapon->ammoCapacity)));
+        }
+    }
+    const float hull = airplane->maxHull > 0 ? std::floor(airplane->hull * static_cast<float>(strength) /
+                                                          static_cast<float>(airplane->maxHull))
+                                             : 0.0f;
+    float factor = 1.0f;
+    const float tank = TankFraction(airplane);
+    if (tank < kLowFuelFraction)
+        factor = std::min(tank / kLowFuelFraction, 1.0f);
+    const float seconds = static_cast<float>(airplane->GetCombatSeconds());
+    if (seconds < kShortCombatSeconds)
+        factor = std::min(factor, seconds / kShortCombatSeconds);
+    return static_cast<int32_t>(std::floor(hull * factor));
+}
+
+int32_t FlightControl::GetFlightAutoresolveStrength(const Airplane* airplane, bool roll) const
+{
+    const Flight* flight = FlightOf(airplane);
+    int32_t strength = 0;
+    if (flight)
+        for (const Airplane* member : Members(*flight))
+            strength += GetAutoresolveStrength(member, roll);
+    return strength;
+}
+
+bool FlightControl::CanAllEvade(const Airplane* airplane) const
+{
+    const Flight* flight = FlightOf(airplane);
+    if (!flight)
+        return false;
+    const std::vector<Airplane*> members = Members(*flight);
+    return std::all_of(members.begin(), members.end(),
+                       [](const Airplane* member) { return member->canEvade; });
+}
+
+str FlightControl::GetStatusText(const Airplane* airplane) const
+{
+    const Flight* flight = FlightOf(airplane);
+    if (!flight)
+        return str();
+    if (flight->order == kOrderReturnHome)
+    {
+        str text = airplane->homeBase.IsNotEmpty()
+                       ? FormatLocalizedText(str("ReturningHomeTo"), airplane->homeBase)
+                       : FormatLocalizedText(str("ReturningHome"));
+        if (airplane->lowFuel)
+            text = text + str(" ") + FormatLocalizedText(str("LowFuelNote"));
+        return text;
+    }
+    if (flight->target)
+        return FormatLocalizedText(str(flight->shadowing ? "InterceptingT" : "Intercepting"),
+                                   flight->target->GetName());
+    if (flight->order == kOrderPatrol || flight->order == kOrderOrbit)
+        return FormatLocalizedText(str("Patroling"));
+    return FormatLocalizedText(str("HeadingToWaypoint"));
 }
 
 } // namespace Skarvelans

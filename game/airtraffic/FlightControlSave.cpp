@@ -4,9 +4,15 @@
 #include "game/campaign/CurrentGame.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/SaveFile.h"
+#include "game/geoscape/AddAerialTerrorUI.h"
+#include "game/geoscape/AddCrashSiteUI.h"
+#include "game/geoscape/AddWaypointUI.h"
+#include "game/geoscape/PostToWindowManager.h"
 #include "game/model/Airplane.h"
 
+#include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace Skarvelans
 {
@@ -33,6 +39,16 @@ bool Damaged(const char* what)
 {
     KW50::LogWrite(KW50::str::Format("The flights' section of the save is damaged (%s).", what));
     return false;
+}
+
+// The aircraft a member or target id names; an id that names nothing is dropped with a log line.
+Airplane* FindSavedCraft(int32_t id, const char* role)
+{
+    Airplane* craft = AirplaneRegistry().Find(id);
+    if (!craft)
+        KW50::LogWrite(KW50::str::Format(
+            "A saved flight's %s, aircraft %d, is not in the save; it is dropped.", role, id));
+    return craft;
 }
 
 void WritePoint(SaveFile& file, const KW50::TVec2& point)
@@ -83,13 +99,17 @@ void FlightControl::Save(SaveFile& file) const
 
 bool FlightControl::Load(SaveFile& file)
 {
-    int32_t listenerCounter = 0;
-    int32_t count = 0;
-    if (!file.ReadInt32(listenerCounter) || !file.ReadInt32(crashSiteCounter) ||
-        !file.ReadInt32(aerialTerrorCounter) || !file.ReadCount(count, kAnyCount, kFlightMinBytes))
-        return Damaged("its counters");
-    FlightListenerCounter() = listenerCounter;
     flights.clear();
+    std::vector<Flight> loaded;
+    // Marker requests wait for the whole section: a damaged one must leave no marker of a flight behind.
+    std::vector<std::unique_ptr<KW50::TMessage>> markers;
+    int32_t listenerCounter = 0;
+    int32_t crashSites = 0;
+    int32_t aerialTerrors = 0;
+    int32_t count = 0;
+    if (!file.ReadInt32(listenerCounter) || !file.ReadInt32(crashSites) || !file.ReadInt32(aerialTerrors) ||
+        !file.ReadCount(count, kAnyCount, kFlightMinBytes))
+        return Damaged("its counters");
     for (int32_t index = 0; index < count; ++index)
     {
         Flight flight;
@@ -102,8 +122,15 @@ bool FlightControl::Load(SaveFile& file)
             !file.ReadByte(flight.reservedA) || !file.ReadByte(flight.reservedB) ||
             !file.ReadInt32(leaderId) || !file.ReadInt32(targetId))
             return Damaged("a flight");
+        // Every flight step reads the leader: a flight without one cannot be restored.
         flight.leader = AirplaneRegistry().Find(leaderId);
-        flight.target = targetId >= 0 ? AirplaneRegistry().Find(targetId) : nullptr;
+        if (!flight.leader)
+            return Damaged(
+                KW50::str::Format("flight \"%s\" is led by aircraft %d, which the save does not hold",
+                                  flight.name.CStr(), leaderId)
+                    .CStr());
+        flight.target = targetId >= 0 ? FindSavedCraft(targetId, "target") : nullptr;
+        const bool showsRoute = flight.leader->homeBase.IsNotEmpty() && flight.order == kOrderFly;
 
         int32_t waypoints = 0;
         if (!file.ReadCount(waypoints, kAnyCount, kWaypointBytes))
@@ -114,7 +141,14 @@ bool FlightControl::Load(SaveFile& file)
             if (!ReadPoint(file, waypoint.point) || !file.ReadFloat(waypoint.altitude))
                 return Damaged("a waypoint");
             flight.route.push_back(waypoint);
+            if (showsRoute)
+                markers.emplace_back(new AddWaypointUI(waypoint.point, flight.leader->id));
         }
+        if (flight.order == kOrderLanded)
+            markers.emplace_back(new AddCrashSiteUI(flight.leader->id));
+        else if (flight.order == kOrderAerialTerror)
+            markers.emplace_back(new AddAerialTerrorUI(flight.leader->id));
+
         int32_t members = 0;
         if (!file.ReadCount(members, kAnyCount, kIdBytes))
             return Damaged("a squadron");
@@ -123,7 +157,7 @@ bool FlightControl::Load(SaveFile& file)
             int32_t memberId = 0;
             if (!file.ReadInt32(memberId))
                 return Damaged("a squadron");
-            if (Airplane* airplane = AirplaneRegistry().Find(memberId))
+            if (Airplane* airplane = FindSavedCraft(memberId, "squadron member"))
                 flight.squadron.push_back(airplane);
         }
         int32_t listenerId = 0;
@@ -131,14 +165,6 @@ bool FlightControl::Load(SaveFile& file)
             return Damaged("a flight's listener");
         flight.listener = listenerId >= 0 ? FlightListenerRegistry().Find(listenerId) : nullptr;
 
-        // A flight must have a leader to fly; one whose leader the save does not hold is left out.
-        if (!flight.leader)
-        {
-            KW50::LogWrite(KW50::str::Format("The saved flight \"%s\" names no aircraft of the save as its "
-                                             "leader; it is left out.",
-                                             flight.name.CStr()));
-            continue;
-        }
         // A flight holding with a target takes up the pursuit again.
         if (flight.order == kOrderHold && flight.target)
             flight.order = kOrderFly;
@@ -148,8 +174,17 @@ bool FlightControl::Load(SaveFile& file)
             if (Game* game = GetCurrentGame())
                 flight.listener = &game->corporation;
         }
-        flights.push_back(std::move(flight));
+        loaded.push_back(std::move(flight));
     }
+    flights = std::move(loaded);
+    crashSiteCounter = crashSites;
+    aerialTerrorCounter = aerialTerrors;
+    // A listener made after the load must not take an id a loaded flight reports to.
+    const auto& listeners = FlightListenerRegistry().GetEntries();
+    FlightListenerCounter() =
+        listeners.empty() ? listenerCounter : std::max(listenerCounter, listeners.rbegin()->first);
+    for (std::unique_ptr<KW50::TMessage>& marker : markers)
+        PostToWindowManager(marker.release());
     return true;
 }
 

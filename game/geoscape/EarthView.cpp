@@ -662,4 +662,26 @@ void EarthView::RemoveBaseMarker(Base&) {}
 
 void EarthView::RemoveMarkers(Airplane&) {}
 
+int32_t EarthView::GetTerrainAt(int32_t x, int32_t y)
+{
+    return GetMaskValueAt(TPoint(x, y));
+}
+
+TVec2 EarthView::MapPointToScreen(const TVec2& point)
+{
+    const TPoint screen = MapToScreen(static_cast<int32_t>(point.x), static_cast<int32_t>(point.y));
+    return TVec2(static_cast<float>(screen.x), static_cast<float>(screen.y));
+}
+
+TVec2 EarthView::GetMouseMapPoint()
+{
+    const TPoint map = ScreenToMap(m_lastMouse);
+    return TVec2(static_cast<float>(map.x), static_cast<float>(map.y));
+}
+
+bool EarthView::IsPlacingWaypoints()
+{
+    return m_waypointMode;
+}
+
 } // namespace Skarvelans

@@ -142,6 +142,10 @@ public:
     int32_t GetMapWidth() override;
     void RemoveBaseMarker(Base& base) override;
     void RemoveMarkers(Airplane& airplane) override;
+    int32_t GetTerrainAt(int32_t x, int32_t y) override;
+    KW50::TVec2 MapPointToScreen(const KW50::TVec2& point) override;
+    KW50::TVec2 GetMouseMapPoint() override;
+    bool IsPlacingWaypoints() override;
 
     // --- drawing ---
     void DrawMapTiles(int32_t copy);

@@ -48,9 +48,6 @@ constexpr char kGreen[] = "00FF00";
 constexpr float kWholePercent = 100.0f;
 constexpr float kMinutesInHour = 60.0f;
 constexpr float kSecondsPerHour = 3600.0f;
-// The Earth's circumference across the map's width, for map distances in kilometres.
-constexpr float kMapWidthPixels = 8184.0f;
-constexpr float kEarthCircumferenceKm = 40075.0f;
 // Combat time above this many seconds is shown green.
 constexpr int32_t kCombatSecondsWarning = 9;
 
@@ -505,7 +502,7 @@ int32_t Airplane::GetCombatSeconds() const
     TVec2 nearest;
     const FlightControl::Flight& flight = game->flightControl.GetFlight(this);
     const float pixels = MapWrapDistance(nearest, position, flight.home);
-    const float spare = fuel - pixels / kMapWidthPixels * kEarthCircumferenceKm;
+    const float spare = fuel - PixelsToKm(pixels);
     const float burnRate = GetCurrentConfig().airCombatFuelBurnRate;
     if (!(spare > 0.0f) || !(topSpeed > 0.0f) || !(burnRate > 0.0f))
         return 0;

@@ -10,6 +10,7 @@
 #include "game/campaign/SaveFile.h"
 #include "game/geoscape/AddInterceptorUI.h"
 #include "game/geoscape/AddUFOUI.h"
+#include "game/geoscape/PostToWindowManager.h"
 #include "game/groundcombat/controller/SaveStrings.h"
 #include "game/model/AircraftType.h"
 #include "game/model/Soldier.h"
@@ -51,14 +52,6 @@ bool NameContains(const str& name, const char* label)
 {
     const str text = LabelTextOrEmpty(label);
     return text.IsNotEmpty() && name.Find(text) >= 0;
-}
-
-void PostToWindowManager(KW50::TMessage* message)
-{
-    if (KW50::TWindowManager* manager = KW50::GetWindowManager())
-        manager->PostMessage(message);
-    else
-        delete message;
 }
 
 // Asks the Earth view for the craft's marker again, unless it still names one.

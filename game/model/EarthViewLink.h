@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/foundation/TVec2.h"
+
 #include <cstdint>
 
 namespace Skarvelans
@@ -24,6 +26,14 @@ public:
     virtual void RemoveBaseMarker(Base& base) = 0;
     // Removes the route markers of the aircraft.
     virtual void RemoveMarkers(Airplane& airplane) = 0;
+    // The terrain id under the map point, from which a crash site's battle map is chosen; 1 unless the
+    // view reads its masks.
+    virtual int32_t GetTerrainAt(int32_t x, int32_t y);
+    // Where the map point is drawn in the view, without wrapping; the point itself unless the view moves.
+    virtual KW50::TVec2 MapPointToScreen(const KW50::TVec2& point);
+    // The map point under the mouse, and whether the player is placing waypoints, for the route preview.
+    virtual KW50::TVec2 GetMouseMapPoint();
+    virtual bool IsPlacingWaypoints();
 };
 
 // The Earth view registers itself (and null when it goes).
@@ -39,5 +49,7 @@ int32_t GetEarthMapWidth();
 // Without an Earth view: nothing.
 void RemoveBaseMarker(Base& base);
 void RemoveRouteMarkers(Airplane& airplane);
+// Without an Earth view: 1.
+int32_t GetTerrainAt(int32_t x, int32_t y);
 
 } // namespace Skarvelans

@@ -1,8 +1,15 @@
+#include "engine/ui/TWindowManager.h"
 #include "game/airtraffic/FlightControl.h"
 #include "game/campaign/SaveFile.h"
+#include "game/geoscape/AddAerialTerrorUI.h"
+#include "game/geoscape/AddCrashSiteUI.h"
+#include "game/geoscape/AddWaypointUI.h"
 #include "game/model/Airplane.h"
 #include "tests/game/campaign/CampaignSaveFixture.h"
+#include "tests/game/model/MessageTypeRecorder.h"
 
+#include <cstring>
+#include <limits>
 #include <memory>
 
 namespace Skarvelans
@@ -28,8 +35,7 @@ TEST_F(FlightControlSaveTest, FlightsComeBackWithTheirCraftRoutesAndListenersFou
     std::unique_ptr<Airplane> leader(Craft("airplane.human.carrack"));
     std::unique_ptr<Airplane> wingman(Craft("airplane.human.carrack"));
     std::unique_ptr<Airplane> ufo(Craft("airplane.alien.fighter"));
-    std::unique_ptr<Airplane> gone(Craft("airplane.human.carrack"));
-    ASSERT_TRUE(leader && wingman && ufo && gone);
+    ASSERT_TRUE(leader && wingman && ufo);
 
     FlightControl saved;
     saved.crashSiteCounter = 5;
@@ -53,16 +59,12 @@ TEST_F(FlightControlSaveTest, FlightsComeBackWithTheirCraftRoutesAndListenersFou
     crash.leader = ufo.get();
     crash.order = FlightControl::kOrderLanded;
     crash.landedTimer = 42.0f;
-    FlightControl::Flight lost;
-    lost.name = "Squadron - 02";
-    lost.leader = gone.get();
-    saved.flights = {pursuit, crash, lost};
+    saved.flights = {pursuit, crash};
 
     SaveFile out;
     out.OpenMemoryForWriting();
     saved.Save(out);
     const int32_t listenerCounter = FlightListenerCounter();
-    gone.reset();
     FlightListenerCounter() = 1;
 
     FlightControl loaded;
@@ -73,7 +75,7 @@ TEST_F(FlightControlSaveTest, FlightsComeBackWithTheirCraftRoutesAndListenersFou
     EXPECT_EQ(FlightListenerCounter(), listenerCounter);
     EXPECT_EQ(loaded.crashSiteCounter, 5);
     EXPECT_EQ(loaded.aerialTerrorCounter, 6);
-    ASSERT_EQ(loaded.flights.size(), 2u) << "the flight whose leader is gone is left out";
+    ASSERT_EQ(loaded.flights.size(), 2u);
 
     const FlightControl::Flight& back = loaded.flights[0];
     EXPECT_EQ(back.name, pursuit.name);
@@ -102,7 +104,89 @@ TEST_F(FlightControlSaveTest, FlightsComeBackWithTheirCraftRoutesAndListenersFou
     EXPECT_EQ(site.listener, nullptr) << "an alien craft finds no listener of its own";
 }
 
-TEST_F(FlightControlSaveTest, ACutOffSectionFailsTheLoad)
+TEST_F(FlightControlSaveTest, ASectionReadBackIsWrittenAgainByteForByteAndAsksForItsMarkers)
+{
+    Airplane* interceptor = Craft("airplane.human.carrack");
+    Airplane* scout = Craft("airplane.alien.lightscout");
+    Airplane* site = Craft("airplane.alien.fighter");
+    Airplane* bomber = Craft("airplane.alien.corvette");
+    Airplane* shadow = Craft("airplane.human.lancer");
+    Airplane* alone = Craft("airplane.alien.fighter");
+    ASSERT_TRUE(interceptor && scout && site && bomber && shadow && alone);
+    interceptor->homeBase = "Base.North";
+    shadow->homeBase = "Base.North";
+
+    FlightControl& saved = game.flightControl;
+    saved.AddMissionFlight(TVec2(), alone, nullptr);
+    saved.AddMissionFlight(TVec2(100.0f, 100.0f), interceptor, &game.corporation);
+    for (float x : {10.0f, 20.0f, 30.0f})
+        saved.FlyTo(interceptor, TVec2(x, 40.0f), x * 10.0f);
+    saved.AddMissionFlight(TVec2(500.0f, 500.0f), site, nullptr);
+    site->spawnCrashsite = true;
+    saved.SetLanded(site);
+    saved.AddMissionFlight(TVec2(600.0f, 500.0f), bomber, nullptr);
+    saved.SetAerialTerror(bomber);
+    saved.AddMissionFlight(TVec2(700.0f, 500.0f), scout, nullptr);
+    saved.AddMissionFlight(TVec2(100.0f, 100.0f), shadow, &game.corporation);
+    saved.Intercept(shadow, scout);
+    saved.Shadow(shadow, true);
+    SaveFile out;
+    out.OpenMemoryForWriting();
+    saved.Save(out);
+
+    KW50::TWindowManager* manager = KW50::GetWindowManager();
+    ASSERT_NE(manager, nullptr);
+    manager->ProcessMessages();
+    MessageTypeRecorder posted;
+    manager->AddMessageListener(&posted);
+    SaveFile in;
+    in.OpenMemoryForReading(out.GetMemoryBytes(), SAVE_FILE_VERSION);
+    ASSERT_TRUE(game.flightControl.Load(in));
+    manager->ProcessMessages();
+    manager->RemoveMessageListener(&posted);
+    EXPECT_EQ(posted.types,
+              (std::vector<int32_t>{AddWaypointUI::kType, AddWaypointUI::kType, AddWaypointUI::kType,
+                                    AddCrashSiteUI::kType, AddAerialTerrorUI::kType}))
+        << "the markers of a player's route and of the sites; an alien craft's route shows none";
+
+    SaveFile again;
+    again.OpenMemoryForWriting();
+    game.flightControl.Save(again);
+    EXPECT_EQ(again.GetMemoryBytes(), out.GetMemoryBytes());
+    game.flightControl.flights.clear();
+}
+
+TEST_F(FlightControlSaveTest, IdsThatNameNothingAreDroppedAndTheListenerCounterStaysAboveEveryListener)
+{
+    Airplane* leader = Craft("airplane.alien.fighter");
+    ASSERT_NE(leader, nullptr);
+    FlightControl saved;
+    saved.AddMissionFlight(TVec2(), leader, nullptr);
+    SaveFile out;
+    out.OpenMemoryForWriting();
+    FlightListenerCounter() = 0;
+    saved.Save(out);
+    std::vector<uint8_t> bytes = out.GetMemoryBytes();
+    // The target id, and a squadron of one member, both naming nobody.
+    const size_t target = bytes.size() - 16;
+    const int32_t nobody = 9999;
+    std::memcpy(&bytes[target], &nobody, sizeof nobody);
+    const int32_t one = 1;
+    std::memcpy(&bytes[bytes.size() - 8], &one, sizeof one);
+    bytes.insert(bytes.end() - 4, reinterpret_cast<const uint8_t*>(&nobody),
+                 reinterpret_cast<const uint8_t*>(&nobody) + sizeof nobody);
+
+    FlightControl loaded;
+    SaveFile in;
+    in.OpenMemoryForReading(bytes, SAVE_FILE_VERSION);
+    ASSERT_TRUE(loaded.Load(in));
+    ASSERT_EQ(loaded.flights.size(), 1u);
+    EXPECT_EQ(loaded.flights[0].target, nullptr);
+    EXPECT_TRUE(loaded.flights[0].squadron.empty());
+    EXPECT_GE(FlightListenerCounter(), game.corporation.listenerId);
+}
+
+TEST_F(FlightControlSaveTest, ADamagedSectionFailsAndLeavesNoFlight)
 {
     std::unique_ptr<Airplane> leader(Craft("airplane.human.carrack"));
     FlightControl saved;
@@ -112,14 +196,30 @@ TEST_F(FlightControlSaveTest, ACutOffSectionFailsTheLoad)
     SaveFile out;
     out.OpenMemoryForWriting();
     saved.Save(out);
-    std::vector<uint8_t> bytes = out.GetMemoryBytes();
-    bytes.resize(bytes.size() - 2);
+    const std::vector<uint8_t> good = out.GetMemoryBytes();
 
-    FlightControl loaded;
-    SaveFile in;
-    in.OpenMemoryForReading(bytes, SAVE_FILE_VERSION);
-    EXPECT_FALSE(loaded.Load(in));
-    EXPECT_TRUE(loaded.flights.empty());
+    ASSERT_GT(good.size(), 20u);
+    const std::vector<uint8_t> cut(good.begin(), good.end() - 2);
+    std::vector<uint8_t> huge = good;
+    const int32_t many = std::numeric_limits<int32_t>::max();
+    std::memcpy(&huge[12], &many, sizeof many);
+    std::vector<uint8_t> unknownLeader = good;
+    const size_t leaderAt = good.size() - 20;
+    const int32_t nobody = 9999;
+    std::memcpy(&unknownLeader[leaderAt], &nobody, sizeof nobody);
+
+    for (const std::vector<uint8_t>* bytes :
+         std::initializer_list<const std::vector<uint8_t>*>{&cut, &huge, &unknownLeader})
+    {
+        FlightControl loaded;
+        loaded.flights = {flight};
+        loaded.crashSiteCounter = 7;
+        SaveFile in;
+        in.OpenMemoryForReading(*bytes, SAVE_FILE_VERSION);
+        EXPECT_FALSE(loaded.Load(in));
+        EXPECT_TRUE(loaded.flights.empty());
+        EXPECT_EQ(loaded.crashSiteCounter, 7);
+    }
 }
 
 } // namespace

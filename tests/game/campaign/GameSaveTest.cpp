@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace Skarvelans
 {
@@ -365,11 +366,15 @@ TEST_F(GameSaveTest, AWeekOfPlaySavedAndLoadedIntoAFreshCampaignIsSavedToTheSame
     for (int32_t second = 0; second < kSecondsPerWeek; ++second)
         game.Update(1.0f);
     ASSERT_EQ(game.clock.day, 8);
+    // The fresh campaign's organisation is a flight listener: made before the save, its id is below the
+    // saved listener counter, which the load then keeps as it is (a listener newer than the counter would
+    // raise it).
+    auto freshGame = std::make_unique<Game>(config, CampaignShellLinks());
     ASSERT_TRUE(game.Save("week.sav", "Week"));
     FreeCampaignObjects(game);
 
     {
-        Game fresh{config, CampaignShellLinks()};
+        Game& fresh = *freshGame;
         LoadBundledCampaign(config, fresh);
         ScopedCurrentGame freshIsCurrent(fresh);
         ASSERT_TRUE(fresh.Load("week.sav"));
@@ -378,6 +383,7 @@ TEST_F(GameSaveTest, AWeekOfPlaySavedAndLoadedIntoAFreshCampaignIsSavedToTheSame
         FreeCampaignObjects(fresh);
         fresh.ClearTables();
     }
+    freshGame.reset();
     const SavedCampaign first = ReadCampaign("week.sav");
     EXPECT_GT(first.body.size(), 1000u);
     EXPECT_TRUE(first == ReadCampaign("again.sav"));

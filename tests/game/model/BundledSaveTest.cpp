@@ -1,5 +1,4 @@
 #include "engine/ui/TMessage.h"
-#include "engine/ui/TMessageListener.h"
 #include "engine/ui/TWindowManager.h"
 #include "game/campaign/SaveFile.h"
 #include "game/geoscape/AddInterceptorUI.h"
@@ -12,6 +11,7 @@
 #include "game/model/SoldierNameGenerator.h"
 #include "platform/CRuntimeRand.h"
 #include "tests/game/model/BundledCampaignFixture.h"
+#include "tests/game/model/MessageTypeRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,18 +24,6 @@ namespace
 
 using KW50::str;
 
-// Hears the messages that reach the window manager's listeners.
-class MessageRecorder : public KW50::TMessageListener
-{
-public:
-    bool OnMessage(KW50::TMessage* message) override
-    {
-        types.push_back(message->GetType());
-        return true;
-    }
-    std::vector<int32_t> types;
-};
-
 class BundledSaveTest : public BundledCampaignTest
 {
 };
@@ -44,7 +32,7 @@ TEST_F(BundledSaveTest, AReloadedCraftAsksForItsMarkerUnlessItHasOneOrMarksACras
 {
     KW50::TWindowManager* manager = KW50::GetWindowManager();
     ASSERT_NE(manager, nullptr);
-    MessageRecorder recorder;
+    MessageTypeRecorder recorder;
     manager->AddMessageListener(&recorder);
     struct Case
     {

@@ -1,0 +1,326 @@
+#include "game/airtraffic/AlienDirector.h"
+#include "game/airtraffic/FlightControl.h"
+
+#include "game/campaign/CurrentGame.h"
+#include "game/campaign/Game.h"
+#include "game/campaign/GameConfig.h"
+#include "game/geoscape/AddAerialTerrorUI.h"
+#include "game/geoscape/AddCrashSiteUI.h"
+#include "game/geoscape/PostToWindowManager.h"
+#include "game/model/Airplane.h"
+#include "game/model/EarthViewLink.h"
+#include "game/shell/QueueMessageBox.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace KW50;
+
+namespace Skarvelans
+{
+
+namespace
+{
+
+// Metres: the ceiling of the normal climb.
+constexpr float kCruiseCeiling = 16000.0f;
+// Metres per minute of flight.
+constexpr float kClimbRate = 1000.0f;
+// Pixels: closer than this a craft goes to the height of the point it flies to, stopping this many metres
+// short of it; the exact height is taken on arrival.
+constexpr float kApproachDistance = 100.0f;
+constexpr float kApproachMargin = 100.0f;
+// Pixels (1 km): the way home of a craft without a home base.
+constexpr float kNoHomeDistance = 0.20421709f;
+// The part of the group's top speed burned per hour while holding.
+constexpr float kHoldingFuelUse = 0.2f;
+constexpr float kMinutesPerHour = 60.0f;
+// Pixels and the radar range used for a circle when the craft's own give nothing.
+constexpr float kDefaultOrbitRadius = 30.0f;
+constexpr float kDefaultOrbitSpeedValue = 150.0f;
+// How fast the circle's radius grows towards its size, and how much tighter an orbit of a craft is than a
+// patrol.
+constexpr float kOrbitRadiusGrowth = 5.0f;
+constexpr float kOrbitRadarDivisor = 10.0f;
+constexpr float kPi = 3.1415927f;
+constexpr int32_t kNoRegion = -1;
+// The notice of a craft its pursuers lost; its kind brings time back to speed 1.
+constexpr char kEscapedLabel[] = "UFOEscaped";
+constexpr bool kEscapedResumesAtSpeed1 = true;
+constexpr char kCrashSiteLabel[] = "Crashsite";
+constexpr char kAerialTerrorLabel[] = "AerialTerror";
+
+// Pixels flown in the minutes at the speed in km/h.
+float PixelsFlown(float speed, float minutes)
+{
+    return KmToPixels(speed / kMinutesPerHour) * minutes;
+}
+
+} // namespace
+
+void FlightControl::Update(float minutes)
+{
+    if (probe)
+        probe("Update", minutes);
+    while (minutes >= kStepMinutes)
+    {
+        Step(kStepMinutes);
+        minutes -= kStepMinutes;
+    }
+    if (minutes > 0.0f)
+        Step(minutes);
+}
+
+void FlightControl::Step(float minutes)
+{
+    for (size_t index = 0; index < flights.size();)
+        if (StepFlight(index, minutes))
+            ++index;
+}
+
+bool FlightControl::StepFlight(size_t index, float minutes)
+{
+    Flight& flight = flights[index];
+    Airplane* leader = flight.leader;
+    // A callback may add or erase flights, which moves the table: the flight is looked for again by its
+    // leader, and when it is gone the flight that took its index is visited next.
+    const auto stillHere = [this, index, leader]
+    { return index < flights.size() && flights[index].leader == leader; };
+    switch (flight.order)
+    {
+    case kOrderGone:
+    case kOrderAerialTerror:
+        return true;
+    case kOrderLanded:
+        flight.landedTimer -= minutes;
+        if (flight.landedTimer <= 0.0f && !IsTargeted(leader))
+            UFOEscaped(leader, false, false, false);
+        return stillHere();
+    case kOrderLeave:
+    {
+        flight.order = kOrderGone;
+        // The listener may delete the craft: what the notice needs is taken first.
+        const str name = leader->GetName();
+        const bool pursued = IsTargeted(leader);
+        if (flight.listener)
+            flight.listener->OnReachedHome(leader);
+        else if (pursued)
+            QueueMessageBox(kEscapedResumesAtSpeed1, str(kEscapedLabel), name);
+        return stillHere();
+    }
+    case kOrderHold:
+        BurnFuel(flight, GroupTopSpeed(flight) * (minutes * kHoldingFuelUse) / kMinutesPerHour);
+        return true;
+    case kOrderPatrol:
+    case kOrderOrbit:
+        Circle(flight, minutes);
+        return stillHere();
+    default:
+        if (flight.target)
+            Pursue(flight, minutes);
+        else
+            FlyRoute(flight, minutes);
+        return stillHere();
+    }
+}
+
+void FlightControl::Circle(Flight& flight, float minutes)
+{
+    Airplane* leader = flight.leader;
+    float radius =
+        flight.order == kOrderPatrol ? leader->radarRange : leader->radarRange / kOrbitRadarDivisor;
+    if (radius == 0.0f)
+        radius = kDefaultOrbitRadius;
+    const float distance = (leader->position - flight.orbitCentre).Length();
+    const float speedValue = leader->radarRange > 0.0f ? leader->radarRange : kDefaultOrbitSpeedValue;
+    float r = distance;
+    if (distance < radius)
+        r = std::min(distance + (speedValue - distance) * minutes * kOrbitRadiusGrowth / radius, radius);
+    flight.orbitAngle -= minutes / kPi;
+    const TVec2 point(flight.orbitCentre.x + std::sin(flight.orbitAngle) * r,
+                      flight.orbitCentre.y + std::cos(flight.orbitAngle) * r);
+    const int32_t order = flight.order;
+    Airplane* target = flight.target;
+    MoveFlight(flight, point, leader->altitude, minutes);
+    if (order == kOrderOrbit && target && target->altitude > 0.0f)
+        Intercept(leader, target);
+}
+
+void FlightControl::Pursue(Flight& flight, float minutes)
+{
+    Airplane* leader = flight.leader;
+    Airplane* target = flight.target;
+    const Flight* targetFlight = FlightOf(target);
+    if (!targetFlight)
+        return;
+    if (targetFlight->order == kOrderLanded && !CanCarryTroops(leader))
+    {
+        ReturnHome(leader);
+        return;
+    }
+    bool over = false;
+    if (flight.shadowing)
+    {
+        if (flight.engageOverRegion && GetEarthView())
+            over = FindRegionAtMapPoint(static_cast<int32_t>(std::floor(target->position.x)),
+                                        static_cast<int32_t>(std::floor(target->position.y))) != kNoRegion;
+        if (target->currentSpeed == 0.0f)
+        {
+            Orbit(leader, target);
+            flight.shadowing = true;
+        }
+        else
+            SetGroupSpeed(flight,
+                          flight.engageOverRegion && over ? GroupTopSpeed(flight) : target->currentSpeed);
+    }
+    const size_t index = static_cast<size_t>(&flight - flights.data());
+    const bool reached = MoveFlight(flight, target->position, target->altitude, minutes);
+    if (index >= flights.size() || flights[index].leader != leader || !reached)
+        return;
+    if (flight.shadowing && !(flight.engageOverRegion && over))
+        return;
+    flight.shadowing = false;
+    SetGroupSpeed(flight, 0.0f);
+    flight.order = kOrderHold;
+    if (flight.listener)
+        flight.listener->OnTargetReached(leader, target);
+}
+
+void FlightControl::FlyRoute(Flight& flight, float minutes)
+{
+    if (flight.route.empty())
+        return;
+    Airplane* leader = flight.leader;
+    const size_t index = static_cast<size_t>(&flight - flights.data());
+    const Waypoint waypoint = flight.route.front();
+    const bool reached = MoveFlight(flight, waypoint.point, waypoint.altitude, minutes);
+    if (index >= flights.size() || flights[index].leader != leader || !reached || flight.route.empty())
+        return;
+    flight.route.erase(flight.route.begin());
+    if (!flight.listener)
+        return;
+    if (flight.order == kOrderReturnHome)
+    {
+        flight.listener->OnReachedHome(leader);
+        return;
+    }
+    SetGroupSpeed(flight, 0.0f);
+    flight.order = kOrderHold;
+    flight.listener->OnWaypointReached(leader, flight.route.empty());
+}
+
+bool FlightControl::MoveFlight(Flight& flight, const TVec2& point, float altitude, float minutes)
+{
+    Airplane* leader = flight.leader;
+    const TVec2 from = leader->position;
+    TVec2 nearest;
+    const float distance = MapWrapDistance(nearest, point, from);
+    flight.heading = from - nearest;
+    flight.heading.Normalize();
+    const float length = PixelsFlown(leader->currentSpeed, minutes);
+    const float topLength = PixelsFlown(GroupTopSpeed(flight), minutes);
+
+    if (flight.order != kOrderReturnHome && leader->status != Airplane::kTransferring)
+    {
+        TVec2 homeCopy;
+        const float home =
+            leader->homeBase.IsNotEmpty() ? MapWrapDistance(homeCopy, flight.home, from) : kNoHomeDistance;
+        if (KmToPixels(GroupFuel(flight)) + topLength < home)
+        {
+            const size_t index = static_cast<size_t>(&flight - flights.data());
+            if (!flight.listener || flight.listener->OnLowFuel(leader))
+            {
+                // The listener may have ended the flight.
+                if (index >= flights.size() || flights[index].leader != leader)
+                    return false;
+                MarkLowFuel(leader);
+                flight.order = kOrderReturnHome;
+                flight.target = nullptr;
+                flight.route.assign(1, Waypoint{flight.home, 0.0f});
+                return MoveFlight(flight, flight.home, 0.0f, minutes);
+            }
+            if (index >= flights.size() || flights[index].leader != leader)
+                return false;
+        }
+    }
+
+    const float engageDistance = KmToPixels(static_cast<float>(GetCurrentConfig().airCombatEngageDistance));
+    if (flight.target && flight.order != kOrderOrbit && !flight.shadowing &&
+        std::fabs(distance - length) <= engageDistance)
+    {
+        BurnFuel(flight, PixelsToKm(distance));
+        return true;
+    }
+    const std::vector<Airplane*> members = Members(flight);
+    if (length >= distance)
+    {
+        BurnFuel(flight, PixelsToKm(distance));
+        for (Airplane* member : members)
+        {
+            member->SetPosition(point);
+            member->altitude = altitude;
+        }
+        return true;
+    }
+    float height = leader->altitude;
+    if (height < kCruiseCeiling && distance > kApproachDistance)
+        height = std::min(height + kClimbRate * minutes, kCruiseCeiling);
+    if (distance < kApproachDistance)
+    {
+        if (altitude > height)
+            height = std::min(height + kClimbRate * minutes, altitude - kApproachMargin);
+        else
+            height = std::max(height - kClimbRate * minutes, altitude + kApproachMargin);
+    }
+    TVec2 direction = nearest - from;
+    direction.Normalize();
+    BurnFuel(flight, PixelsToKm(length));
+    for (Airplane* member : members)
+    {
+        member->SetPosition(from + direction * length);
+        member->altitude = height;
+    }
+    return false;
+}
+
+void FlightControl::SetLanded(Airplane* craft)
+{
+    Flight* flight = FlightOf(craft);
+    if (!flight || !craft->spawnCrashsite)
+        return;
+    flight->landedTimer = kCrashSiteMinutes;
+    flight->order = kOrderLanded;
+    NameSite(*craft, kCrashSiteLabel, crashSiteCounter);
+    craft->altitude = 0.0f;
+    craft->crashTerrain = GetTerrainAt(static_cast<int32_t>(std::floor(craft->position.x)),
+                                       static_cast<int32_t>(std::floor(craft->position.y)));
+    craft->KillCrewOnCrash();
+    PostToWindowManager(new AddCrashSiteUI(flight->leader->id));
+}
+
+void FlightControl::SetAerialTerror(Airplane* craft)
+{
+    Flight* flight = FlightOf(craft);
+    if (!flight)
+        return;
+    flight->order = kOrderAerialTerror;
+    NameSite(*craft, kAerialTerrorLabel, aerialTerrorCounter);
+    PostToWindowManager(new AddAerialTerrorUI(flight->leader->id));
+}
+
+void UFOEscaped(Airplane* ufo, bool shotDown, bool noReward, bool quiet)
+{
+    // The reward of a shot-down craft comes with the alien missions.
+    static_cast<void>(noReward);
+    Game* game = GetCurrentGame();
+    if (!ufo || !game || !game->flightControl.HasFlight(ufo))
+        return;
+    FlightControl& flights = game->flightControl;
+    if (flights.IsTargeted(ufo) && !flights.IsLanded(ufo) && !flights.IsAerialTerror(ufo) &&
+        !game->justLoaded && !ufo->overkilled && !shotDown && !quiet)
+        QueueMessageBox(kEscapedResumesAtSpeed1, str(kEscapedLabel), ufo->GetName());
+    flights.RemoveAirplane(ufo);
+    flights.RecallPursuers(ufo);
+}
+
+} // namespace Skarvelans
