@@ -17,6 +17,7 @@ class CCombatWindow;
 class CTileSprite;
 class CWeapon;
 class ICombatObject;
+struct tAmmoProps;
 struct tVolley;
 struct tWeaponProps;
 
@@ -82,6 +83,27 @@ public:
     // The screen point of the end and its height above the ground (a unit or a wall there is hit higher).
     void ComputeEndPoint();
 
+    // --- Flight ---
+    // Waits for the delay, then moves along the screen line toward the end, testing the path points it
+    // reaches or passes and the end point, and arrives.
+    bool Step(float dt) override;
+    // Starts the visible flight from the shooter: counts the projectile in flight.
+    void StartFlight();
+    // The hit test at a path point (passing) or the end point: the unit there unless it is the shooter or
+    // the missed target, else the terrain objects of the sub-cell.
+    virtual bool FlyAndHitTest(int32_t level, const KW50::TPoint& subPoint, int32_t deflected, bool passing);
+    // The end of the flight: the projectile no longer counts in flight; the last one clears the shot flag.
+    virtual void OnArrived();
+    // Damages the terrain objects of the sub-cell hit.
+    virtual bool OnImpactTile(int32_t level, const KW50::TPoint& subPoint, int32_t damage,
+                              tSubCellGrid& grid, std::vector<tScannedObject>& objects, bool passing);
+    // A hit on a unit: the shield first, then the damage that is left.
+    virtual void Impact(ICombatObject* unit, int32_t deflected);
+
+    // The projectiles started and not yet arrived, over the whole battle; reset with every battle.
+    static int32_t GetInFlightCount();
+    static void ResetInFlightCount();
+
     ICombatObject* m_shooter = nullptr;
     const tWeaponProps* m_weaponProps = nullptr;
     int32_t m_ammoIndex = -1;
@@ -109,8 +131,13 @@ public:
     tVolley* m_volley = nullptr;
     ICombatObject* m_missedUnit = nullptr;
 
+protected:
+    const tAmmoProps& Ammo() const;
+
 private:
     void Launch();
+    // The shooter's point on the screen.
+    KW50::TVec2 ShooterScreen() const;
     // The sight trace of the shot from the sub-tile of the shooter's tile, filling the lists.
     float TraceFiringLine(const KW50::TPoint& fromSub, std::vector<tObstacle>& obstacles,
                           std::vector<tWaypoint>& path) const;

@@ -78,6 +78,13 @@ public:
                            const KW50::TPoint& aimPoint, bool isBurst, int32_t setIndex, bool traceFlag,
                            std::vector<tSightTraceStep>* tileChancesA,
                            std::vector<tSightTraceStep>* tileChancesB);
+    // Makes the projectiles of one attack on the tile (bullets and rockets by pellets and burst shots, with
+    // the burst's delays) and spends the rounds; marks the shot under way. A player's unit with an empty
+    // clip hears the empty sound and fires nothing.
+    void Fire(ICombatObject* unit, int32_t level, const KW50::TPoint& targetTile, const KW50::TPoint& aimPoint,
+              int32_t setIndex, bool isBurst);
+    // Sends the projectiles of the last attack on their way and plays the shot's sound.
+    void ReleaseShot();
     // Whom the weapon may be used on: a damaging one on anything but the user; a healing one on the user
     // and on units of the user's race kind.
     bool IsValidTarget(const ICombatObject* user, const ICombatObject* target) const;

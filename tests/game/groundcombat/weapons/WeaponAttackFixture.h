@@ -10,7 +10,7 @@
 namespace Skarvelans
 {
 
-// A character whose own chance to hit, walks and shield are set by the test.
+// A character whose own chance to hit, walks and shield are set by the test; it notes projectile hits.
 class AimingCharacter : public BlastTarget
 {
 public:
@@ -28,9 +28,14 @@ public:
     }
 
     int32_t GetShieldStoppingChance(const KW50::TPoint&) const override { return shield; }
+    void OnProjectileHit(ICombatObject*, const tWeaponProps*, int32_t, int32_t damage, int32_t) override
+    {
+        projectileHits.push_back(damage);
+    }
 
     float chance = 50.0f;
     int32_t shield = 0;
+    std::vector<int32_t> projectileHits;
     int32_t walkCost = 7;
     int32_t walkTurn = 2;
     KW50::TPoint walkedTo{-1, -1};
