@@ -31,9 +31,6 @@ constexpr float kPercentToFraction = 0.01f;
 // The roll of every shot while the configuration's testing switch makes every shot scatter.
 constexpr int32_t kAlwaysMissRoll = 100;
 constexpr const char* kShotsFiredEntry = "Shots Fired";
-// The order in which the sub-cells of the shooter's tile are tried as the start of a shot, the middle first.
-constexpr std::array<std::array<int32_t, 2>, 9> kShotStartSubCells = {
-    {{1, 1}, {0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}};
 // Short range: at most this many tiles away a shot gains a bonus per tile nearer.
 constexpr float kShortRangeTiles = 5.0f;
 // Scatter of a clean miss: the normal draw of the angle in degrees (variance 15), its bound, and the
@@ -337,7 +334,7 @@ float CBaseBullet::ChooseFiringLine(const ICombatObject* unit, std::vector<tObst
     float blockerDistance = FLT_MAX;
     std::vector<tObstacle> candidateObstacles;
     std::vector<tWaypoint> candidatePath;
-    for (const auto& [sx, sy] : kShotStartSubCells)
+    for (const auto& [sx, sy] : kFiringSubCells)
     {
         if (hasObjects && !scan[static_cast<size_t>(sx)][static_cast<size_t>(sy)].lowObjectsOnly)
             continue;

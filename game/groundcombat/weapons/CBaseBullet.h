@@ -5,6 +5,7 @@
 #include "game/groundcombat/weapons/CImpactTerrain.h"
 #include "game/groundcombat/weapons/IGameObject.h"
 
+#include <array>
 #include <cfloat>
 #include <cstdint>
 #include <memory>
@@ -58,6 +59,10 @@ public:
     static constexpr int32_t kStateWaiting = 2;
     static constexpr int32_t kStateFlying = 3;
     static constexpr int32_t kStateArrived = 4;
+    // The order in which the sub-cells (x, y) of the shooter's tile are tried as the start of a shot, the
+    // middle first; ties keep the earlier one.
+    static constexpr std::array<std::array<int32_t, 2>, 9> kFiringSubCells = {
+        {{1, 1}, {0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}};
 
     // A projectile of a shot: attached to the root of the battle's object tree and launched at once.
     CBaseBullet(const CWeapon& weapon, ICombatObject* shooter, int32_t level, const KW50::TPoint& targetTile,
@@ -100,6 +105,16 @@ public:
     // A hit on a unit: the shield first, then the damage that is left.
     virtual void Impact(ICombatObject* unit, int32_t deflected);
 
+    // The record: shooter index, weapon name, aim, position, state and path points; then, under its tag,
+    // what the flight needs to end as it would have (damage, stun, budgets, the missed unit, the volley).
+    void Save(SaveFile& file) const override;
+    // Reads the record after the type id. A projectile of a weapon or shooter that the battle does not know
+    // is read whole and dropped, with a log line; false only for a record cut short or damaged.
+    bool Load(SaveFile& file) override;
+
+    // The tag of the flight state that follows the record.
+    static constexpr const char* kFlightStateTag = "CBaseBullet.FlightStateImplemented";
+
     // The projectiles started and not yet arrived, over the whole battle; reset with every battle.
     static int32_t GetInFlightCount();
     static void ResetInFlightCount();
@@ -130,12 +145,20 @@ public:
     uint8_t m_visible = 0;
     tVolley* m_volley = nullptr;
     ICombatObject* m_missedUnit = nullptr;
+    // The volley key this projectile was loaded with; -1 for none.
+    int32_t m_loadedVolleyKey = -1;
 
 protected:
     const tAmmoProps& Ammo() const;
 
 private:
     void Launch();
+    // The flight state after the tag; false when cut short.
+    void SaveFlightState(SaveFile& file) const;
+    bool LoadFlightState(SaveFile& file);
+    // The saved key of the volley (-1 for none) and whether this projectile is the first of the tree with it.
+    int32_t VolleyKey() const;
+    bool FirstOfVolley() const;
     // The shooter's point on the screen.
     KW50::TVec2 ShooterScreen() const;
     // The sight trace of the shot from the sub-tile of the shooter's tile, filling the lists.

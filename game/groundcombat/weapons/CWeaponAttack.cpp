@@ -4,6 +4,7 @@
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/map/CBattleMap.h"
+#include "game/groundcombat/weapons/CBaseBullet.h"
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/map/CVisionGrid.h"
 #include "game/groundcombat/map/SubTileBlock.h"
@@ -22,9 +23,6 @@ namespace
 {
 
 constexpr float kPercent = 100.0f;
-// The sub-positions of the shooter's tile that an aimed shot may leave from, the middle first.
-constexpr std::array<std::array<int32_t, 2>, tSubTileBlock::kPerTile> kFiringSubCells = {
-    {{1, 1}, {0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}};
 constexpr int32_t kMiddleSubCell = 1;
 // The heal amount on a tile where a unit that is no character (a vehicle) stands.
 constexpr int32_t kHealOnOtherUnit = 5;
@@ -229,7 +227,7 @@ float CWeapon::ComputeHitChance(ICombatObject* shooter, int32_t level, const KW5
     {
         std::vector<tSightTraceStep> scratchA;
         std::vector<tSightTraceStep> scratchB;
-        for (const auto& [sx, sy] : kFiringSubCells)
+        for (const auto& [sx, sy] : CBaseBullet::kFiringSubCells)
         {
             if (blocks[tSubTileBlock::Index(sx, sy)].shotPassable == 0)
                 continue;
