@@ -11,6 +11,7 @@
 #include "game/groundcombat/weapons/CRootGameObject.h"
 #include "game/groundcombat/weapons/IItem.h"
 #include "game/groundcombat/weapons/MissionLog.h"
+#include "game/groundcombat/weapons/CBaseBullet.h"
 #include "game/groundcombat/weapons/Suppression.h"
 
 #include <algorithm>
@@ -25,6 +26,8 @@ CCombatWindow::CCombatWindow() : objectTree(std::make_unique<CRootGameObject>())
     if (KW50::TPlatform* platform = KW50::TPlatform::Get())
         m_random.Seed(platform->Rand());
     CombatWindowInterface::SetInstance(this);
+    // A new battle has no projectile in flight, whatever the last one left behind.
+    CBaseBullet::ResetInFlightCount();
 }
 
 CCombatWindow::~CCombatWindow()

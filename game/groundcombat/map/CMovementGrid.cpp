@@ -163,6 +163,12 @@ const tMoveLevel* CMovementGrid::GetLevel(int32_t level) const
     return level >= 0 && level < GetLevelCount() ? m_levels[static_cast<size_t>(level)].get() : nullptr;
 }
 
+ICombatObject* CMovementGrid::GetOccupant(int32_t level, const KW50::TPoint& tile) const
+{
+    const tMoveLevel* cells = GetLevel(level);
+    return cells && cells->IsInside(tile.x, tile.y) ? cells->Cell(tile.x, tile.y).occupant : nullptr;
+}
+
 int32_t CMovementGrid::MissionKind() const
 {
     return m_window ? m_window->tilesetIndex : 0;

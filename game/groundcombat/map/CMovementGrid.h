@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/foundation/TPoint.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -171,6 +173,8 @@ public:
     tMoveLevel* AddLevel(int32_t width, int32_t height);
     tMoveLevel* GetLevel(int32_t level);
     const tMoveLevel* GetLevel(int32_t level) const;
+    // The unit registered in the cell; null for none and off the grid.
+    ICombatObject* GetOccupant(int32_t level, const KW50::TPoint& tile) const;
     int32_t GetLevelCount() const { return static_cast<int32_t>(m_levels.size()); }
 
     bool IsEdgeBlocked(const tMoveLevel& grid, int32_t x, int32_t y, int32_t index) const;

@@ -8,6 +8,7 @@
 #include "game/groundcombat/units/ICombatObject.h"
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -255,6 +256,13 @@ public:
     // Whether tall wall pieces inside the rectangle of the character's tile and the given one separate the
     // two tiles (a diagonal step or shot between them is blocked).
     bool IsDiagonalBlocked(const KW50::TPoint& other) const;
+    // The action points of the walk to a melee target on the level, writing the turn at its end into
+    // turnAP; INT_MAX when no walk reaches it. Characters that plan walks answer it; the base knows none.
+    virtual int32_t GetPathCost(int32_t /*level*/, const KW50::TPoint& /*target*/, int32_t& turnAP)
+    {
+        turnAP = 0;
+        return INT_MAX;
+    }
     // The weapon record of an item the character holds or uses; null for none.
     const tWeaponProps* GetItemProps(const IItem* item) const;
 

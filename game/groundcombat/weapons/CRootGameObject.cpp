@@ -4,6 +4,7 @@
 #include "engine/foundation/str.h"
 #include "game/campaign/SaveFile.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/groundcombat/weapons/CBullet.h"
 #include "game/groundcombat/weapons/CFireSmoke.h"
 
 #include <limits>
@@ -28,6 +29,9 @@ const CRootGameObject::TSavedTypes& CRootGameObject::SavedTypes()
         TSavedTypes makers{};
         makers[kTypeFireSmoke] = [](CCombatWindow& window) -> IGameObject*
         { return new CFireSmoke(&window); };
+        makers[kTypeBullet] = [](CCombatWindow& window) -> IGameObject* { return new CBullet(&window); };
+        makers[kTypeRocketBullet] = [](CCombatWindow& window) -> IGameObject*
+        { return new CRocketBullet(&window); };
         return makers;
     }();
     return types;

@@ -14,6 +14,7 @@ namespace Skarvelans
 class CHitExplHelper;
 class IGameObject;
 struct tAmmoProps;
+struct tSightTraceStep;
 struct tWeaponProps;
 
 // The damage a hit deals to a unit, by kind: whole numbers, or reals before truncation.
@@ -55,6 +56,40 @@ public:
     // Reads the record, finds the weapon by name in the weapons table (and its ground picture), then puts
     // the weapon on the ground at its saved place.
     bool Load(SaveFile& file) override;
+    // A charge with rounds left whose timer reads 1 leaves the ground and raises a spreading blast where it
+    // lies or in its holder's hands; the view follows it when the player sees the cell. False otherwise.
+    bool Detonate(ICombatObject* holder = nullptr) override;
+
+    // --- Attacks ---
+    // The action points of a single-shot fire mode of the weapon: the set's cost (0 for a set the weapon
+    // lacks), as a share of the unit's maximum when the configuration asks, times the armour's factor,
+    // rounded up.
+    static int32_t GetFireModeAPCost(const tWeaponProps* weapon, const ICombatObject* unit, int32_t setIndex);
+    // The same for the burst.
+    int32_t GetBurstAPCost(const ICombatObject* unit) const;
+    // The action points of a whole attack on the tile: turning and the fire mode; a melee attack adds the
+    // walk to the target, and a medical kit costs one point per hit point it will heal. INT_MAX for no unit
+    // or one out of action. Writes the planned turn, walk and heal amount.
+    int32_t ComputeShotAPCost(ICombatObject* unit, int32_t level, const KW50::TPoint& targetTile,
+                              int32_t setIndex);
+    // The chance in percent that the shooter hits the aim point (in sub-tiles) on the tile; negative when the
+    // shot cannot be made. The lists (either may be null) receive the traced sub-tiles with their chances.
+    float ComputeHitChance(ICombatObject* shooter, int32_t level, const KW50::TPoint& targetTile,
+                           const KW50::TPoint& aimPoint, bool isBurst, int32_t setIndex, bool traceFlag,
+                           std::vector<tSightTraceStep>* tileChancesA,
+                           std::vector<tSightTraceStep>* tileChancesB);
+    // Makes the projectiles of one attack on the tile (bullets and rockets by pellets and burst shots, with
+    // the burst's delays) and spends the rounds; marks the shot under way. A player's unit with an empty
+    // clip hears the empty sound and fires nothing.
+    void Fire(ICombatObject* unit, int32_t level, const KW50::TPoint& targetTile, const KW50::TPoint& aimPoint,
+              int32_t setIndex, bool isBurst);
+    // Sends the projectiles of the last attack on their way and plays the shot's sound.
+    void ReleaseShot();
+    // Whom the weapon may be used on: a damaging one on anything but the user; a healing one on the user
+    // and on units of the user's race kind.
+    bool IsValidTarget(const ICombatObject* user, const ICombatObject* target) const;
+    // Whom it is meant for: a damaging weapon the other race kind, a healing one the same.
+    bool IsProperTarget(const ICombatObject* user, const ICombatObject* target) const;
 
     // --- Clip and ammunition ---
     // Stores the count raised to 0 and lowered to the clip size, and marks the HUD for refresh.
@@ -141,6 +176,19 @@ private:
     CHitExplHelper Hit() const;
     // The factor of damage at the target's distance.
     float RangeFactor(const ICombatObject* shooter, const KW50::TPoint& targetTile) const;
+    // The heal amount of a medical kit used on the tile after a walk of the cost.
+    int32_t PlanHealAmount(const ICombatObject* unit, int32_t level, const KW50::TPoint& targetTile,
+                           int32_t setIndex, int32_t walk) const;
+    // The sight trace of a shot from the sub-tile; the records go to the lists, the stopping cell to the
+    // trace-block fields.
+    float TraceShot(const ICombatObject* shooter, const KW50::TPoint& fromSub, int32_t level,
+                    const KW50::TPoint& aimPoint, int32_t expectedDamage, const ICombatObject* target,
+                    bool traceFlag, std::vector<tSightTraceStep>* records, std::vector<tSightTraceStep>* blocks);
+    float ThrowChance(ICombatObject* shooter, int32_t level, const KW50::TPoint& targetTile,
+                      const KW50::TPoint& aimPoint, int32_t expectedDamage, bool traceFlag,
+                      std::vector<tSightTraceStep>* tileChancesB);
+    // Whether the loaded ammunition heals (negative damage).
+    bool Heals() const;
     static void MarkHudForRefresh();
 
     // The name of a weapon without a record, kept for its save.

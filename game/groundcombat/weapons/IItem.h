@@ -64,8 +64,9 @@ public:
     virtual void SetTimer(int32_t turns);
     // The turns left; negative for an item never armed.
     virtual int32_t GetTimer() const;
-    // Makes the item explode, which takes it off the ground; false when it did not.
-    virtual bool Detonate() { return false; }
+    // Makes the item explode where it lies or in the holder's hands (null: on the ground), which takes it
+    // off the ground; false when it did not.
+    virtual bool Detonate(ICombatObject* /*holder*/ = nullptr) { return false; }
 
     // Makes the ground sprite of the tile-object definition of the image (replacing any former one),
     // hidden and fitted into one tile: an image larger than the tile is scaled down by the side that decides

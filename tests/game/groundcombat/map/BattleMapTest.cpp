@@ -43,7 +43,7 @@ public:
     }
     void MoveTo(int32_t, const TPoint&) override {}
     void SetTimer(int32_t turns) override { timer = turns; }
-    bool Detonate() override
+    bool Detonate(ICombatObject* = nullptr) override
     {
         ++detonations;
         if (m_leaves)

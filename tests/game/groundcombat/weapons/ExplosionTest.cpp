@@ -244,7 +244,7 @@ TEST_F(ExplosionTest, ABlastSetsOffTheChargesLyingInItsReachUnlessItsDescription
     struct NotedCharge : IItem
     {
         explicit NotedCharge(CBattleMap* onMap) : ground(onMap) { kind = kKindExplosive; }
-        bool Detonate() override
+        bool Detonate(ICombatObject* = nullptr) override
         {
             ++detonated;
             return ground->RemoveItemFromCell(KW50::TPoint(6, 5), 0, this) != nullptr;

@@ -1,0 +1,150 @@
+#include "game/groundcombat/weapons/CWeapon.h"
+
+#include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/groundcombat/controller/CConfig.h"
+#include "game/groundcombat/units/ICombatObject.h"
+#include "game/groundcombat/weapons/CBullet.h"
+#include "game/groundcombat/weapons/MissionLog.h"
+#include "game/groundcombat/weapons/Suppression.h"
+#include "game/groundcombat/weapons/tWeaponProps.h"
+
+#include <algorithm>
+
+namespace Skarvelans
+{
+
+namespace
+{
+
+constexpr const char* kRangeFiredEntry = "Range Fired";
+constexpr int32_t kRangeFiredScale = 100;
+
+bool NeverEmpties(const tWeaponProps& weapon, const ICombatObject* unit)
+{
+    return unit && unit->side == ICombatObject::kSideAI && weapon.infiniteAlienAmmo;
+}
+
+void PlayShotSound(const KW50::str& name)
+{
+    CConfig* config = CConfig::GetInstance();
+    if (config && !name.IsEmpty())
+        config->PlaySound(0, kSoundGeneral, name);
+}
+
+CBaseBullet* AsBullet(const std::shared_ptr<IGameObject>& object)
+{
+    IGameObject* found = nullptr;
+    return object && object->IsKindOf(IGameObject::kTypeBulletBase, &found) ? static_cast<CBaseBullet*>(found)
+                                                                           : nullptr;
+}
+
+} // namespace
+
+void CWeapon::Fire(ICombatObject* unit, int32_t level, const KW50::TPoint& targetTile, const KW50::TPoint& aimPoint,
+                   int32_t setIndex, bool isBurst)
+{
+    CCombatWindow* window = CCombatWindow::GetInstance();
+    if (!unit || !props || !LoadedAmmo() || !window)
+        return;
+    if (ammoCount <= 0)
+    {
+        if (unit->side == ICombatObject::kSidePlayer)
+        {
+            PlayShotSound(props->emptySound);
+            return;
+        }
+        if (!NeverEmpties(*props, unit))
+            return;
+    }
+    for (const std::shared_ptr<IGameObject>& leftover : lastShotProjectiles)
+        leftover->finished = 1;
+    lastShotProjectiles.clear();
+    window->shotInProgress = 1;
+
+    const bool firearm = props->bulletType == kBulletTypeBullet || props->bulletType == kBulletTypeRocket;
+    auto makeProjectile = [&](float delay)
+    {
+        CBaseBullet* projectile =
+            props->bulletType == kBulletTypeRocket
+                ? static_cast<CBaseBullet*>(
+                      new CRocketBullet(*this, unit, level, targetTile, aimPoint, setIndex, isBurst, delay))
+                : new CBullet(*this, unit, level, targetTile, aimPoint, setIndex, isBurst, delay);
+        lastShotProjectiles.push_back(projectile->shared_from_this());
+    };
+    if (firearm)
+    {
+        const int32_t pellets = std::max(1, GetPelletCount());
+        if (isBurst)
+        {
+            const int32_t shots = std::min(ammoCount, props->shotCount);
+            const CConfig* config = CConfig::GetInstance();
+            const float burstDelay = config ? config->burstDelay : 0.0f;
+            float spacing = 0.0f;
+            for (int32_t shot = 0; shot < shots; ++shot)
+            {
+                for (int32_t pellet = 0; pellet < pellets; ++pellet)
+                    makeProjectile(burstDelay * spacing);
+                if (!NeverEmpties(*props, unit))
+                    ammoCount = std::max(0, ammoCount - 1);
+                MarkHudForRefresh();
+                spacing += props->burstDelay;
+            }
+        }
+        else if (UseRound(unit))
+        {
+            for (int32_t pellet = 0; pellet < pellets; ++pellet)
+                makeProjectile(0.0f);
+        }
+        // Projectiles that were dropped at launch (no chance to hit) never arrive: the volley waits only
+        // for the others, and the first of those leads.
+        std::vector<CBaseBullet*> flying;
+        for (const std::shared_ptr<IGameObject>& object : lastShotProjectiles)
+        {
+            if (CBaseBullet* bullet = AsBullet(object); bullet && !bullet->finished)
+                flying.push_back(bullet);
+        }
+        tVolley* volley =
+            flying.size() >= 2 ? CreateVolley(static_cast<int32_t>(flying.size()), isBurst) : nullptr;
+        for (size_t i = 0; i < flying.size(); ++i)
+        {
+            flying[i]->m_volley = volley;
+            flying[i]->m_leader = i == 0 ? 1 : 0;
+        }
+    }
+    // Thrown ammunition, flames and melee blows are made by their own classes; a shield makes nothing.
+
+    // A shot of which nothing will fly would otherwise hold the shot flag (and with it walks, orders and
+    // reactions) until some later arrival clears it.
+    const bool anyLeft = std::any_of(lastShotProjectiles.begin(), lastShotProjectiles.end(),
+                                     [](const std::shared_ptr<IGameObject>& object) { return !object->finished; });
+    if (!anyLeft && CBaseBullet::GetInFlightCount() <= 0)
+        window->shotInProgress = 0;
+
+    const int32_t dx = unit->tile.x - targetTile.x;
+    const int32_t dy = unit->tile.y - targetTile.y;
+    MissionLog::AddTypedEntry(window->missionLog.get(), props->name, kRangeFiredEntry,
+                              kRangeFiredScale * (dx * dx + dy * dy));
+    firedFromTile = unit->tile;
+    lastShotBurst = isBurst;
+}
+
+void CWeapon::ReleaseShot()
+{
+    for (const std::shared_ptr<IGameObject>& object : lastShotProjectiles)
+    {
+        CBaseBullet* bullet = AsBullet(object);
+        if (!bullet || bullet->finished || bullet->m_state != CBaseBullet::kStateAimed)
+            continue;
+        bullet->m_state = CBaseBullet::kStateWaiting;
+        if (bullet->m_delay <= 0.0f)
+        {
+            bullet->StartFlight();
+            bullet->m_state = CBaseBullet::kStateFlying;
+        }
+    }
+    lastShotProjectiles.clear();
+    if (props)
+        PlayShotSound(lastShotBurst ? props->burstSound : props->singleShotSound);
+}
+
+} // namespace Skarvelans
