@@ -5,6 +5,7 @@
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/model/City.h"
+#include "game/model/Corporation.h"
 #include "game/shell/DialogCallbacks.h"
 #include "game/shell/NotificationFunctions.h"
 #include "game/shell/NotifyFlightEvents.h"
@@ -56,6 +57,12 @@ protected:
                     StringRow("Lab", "Laboratory") + StringRow("Waypoint", "Wegpunkt") + "</Workbook>\n");
         ASSERT_TRUE(KW50::TPlatform::Get()->GetStringTable()->Load("test/notice-strings.xml"));
         m_ufoType.name = "ufo.small";
+        // Earlier tests may leave the campaign ended or about to end.
+        Game& game = GetGameShell().game;
+        game.corporation.bankrupt = false;
+        game.continentsLost = 0;
+        game.endReason = 0;
+        GetGameShell().fundingQueue.clear();
         m_bar->SetFlags(m_bar->GetFlags() | KW50::TWindow::kFlagShownBits);
     }
     void TearDown() override
@@ -427,6 +434,48 @@ TEST_F(ServeNotificationsTest, InterceptingTheNoticesUfoAsksWhomToSendAndForgets
     InterceptUFO(shell);
     EXPECT_EQ(ShownCount(), 1);
     EXPECT_FALSE(shell.dialogOpen);
+}
+
+TEST_F(ServeNotificationsTest, ADeclinedLandingAndAnInterceptorSentHomeFlyHome)
+{
+    GameShell& shell = GetGameShell();
+    FlightControl& flights = shell.game.flightControl;
+    Airplane* dropship = Ufo();
+    Airplane* fighter = Ufo();
+    flights.AddMissionFlight(dropship->position, dropship, nullptr);
+    flights.AddMissionFlight(fighter->position, fighter, nullptr);
+    shell.groundCombatRequests.push_back({dropship->id, fighter->id, "Research", ""});
+    Lua("OnBeginGCConfirm(false)");
+    EXPECT_EQ(flights.GetFlight(dropship).order, FlightControl::kOrderReturnHome);
+    EXPECT_TRUE(shell.groundCombatRequests.empty());
+
+    for (int32_t choice : {4, 3})
+    {
+        shell.iceptorAircraft = fighter->id;
+        Lua("IceptorDialogClosed(" + std::to_string(choice) + ")");
+        EXPECT_EQ(shell.iceptorAircraft, 0);
+    }
+    EXPECT_EQ(flights.GetFlight(fighter).order, FlightControl::kOrderReturnHome);
+}
+
+TEST_F(ServeNotificationsTest, ABaseWithoutDefendersIsLostUnlessItsDefencesWon)
+{
+    GameShell& shell = GetGameShell();
+    Corporation& corporation = shell.game.corporation;
+    Airplane* ufo = Ufo();
+    for (bool defended : {true, false})
+    {
+        SCOPED_TRACE(defended);
+        corporation.bases.push_back(new Base(KW50::TPoint(5, 5), "North", "Europe"));
+        shell.baseAttacks.push_back({ufo->id, "North", {}, 0});
+        shell.baseDefended = defended;
+        Lua("OnBeginBaseAttack()");
+        EXPECT_TRUE(shell.baseAttacks.empty());
+        EXPECT_EQ(corporation.FindBase("North") != nullptr, defended);
+        if (Base* base = corporation.FindBase("North"))
+            corporation.DestroyBase(base);
+    }
+    shell.baseDefended = false;
 }
 
 } // namespace
