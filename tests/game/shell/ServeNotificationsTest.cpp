@@ -26,6 +26,8 @@ namespace Skarvelans
 namespace
 {
 
+constexpr int32_t kFirstTestCraftId = 90000;
+
 // Scripts that record the table they were opened with into gShown and stand as a dialog.
 constexpr const char* kNoticeScripts[] = {
     "messagebox.lua",         "messageboxlist.lua",      "messagebox_gotobase.lua", "buildingcompletedialog.lua",
@@ -63,6 +65,8 @@ protected:
         game.continentsLost = 0;
         game.endReason = 0;
         GetGameShell().fundingQueue.clear();
+        GetGameShell().dialogOpen = false;
+        game.timeLocked = false;
         m_bar->SetFlags(m_bar->GetFlags() | KW50::TWindow::kFlagShownBits);
     }
     void TearDown() override
@@ -109,6 +113,9 @@ protected:
     {
         m_craft.push_back(new Airplane(m_ufoType, nullptr, 0.0f, 1.0f));
         Airplane* ufo = m_craft.back();
+        // Ids of the test's own: without a current campaign a new craft gets none.
+        ufo->id = kFirstTestCraftId + static_cast<int32_t>(m_craft.size());
+        AirplaneRegistry().Register(ufo->id, ufo);
         ufo->typeName = "ufo.small";
         ufo->altitude = altitude;
         return ufo;
