@@ -15,7 +15,7 @@ local lineH = 18
 
 MakeDialog
 {
-    name = "ufodetected",
+    name = "ufodetecteddialog",
     GSDialog
     {
         name = "ufoframe", x = math.floor((screenW - boxW) / 2), y = math.floor((screenH - boxH) / 2),

@@ -11,6 +11,8 @@
 #include "game/shell/NotifyFlightEvents.h"
 #include "game/shell/PlayShellCue.h"
 #include "game/shell/QueueMessageBox.h"
+#include "game/shell/ShellFlags.h"
+#include "game/groundcombat/controller/GroundCombatInterface.h"
 #include "tests/engine/ui/SdlEventPush.h"
 #include "tests/engine/ui/WidgetTestFixture.h"
 #include "tests/support/RepositoryPath.h"
@@ -71,12 +73,12 @@ void UpdateAndStep(float seconds)
     GameShell& shell = GetGameShell();
     ++g_run.frame;
     const std::string top = TopModalName();
-    if (g_run.sightingOpenedAt < 0 && top == "ufodetected")
+    if (g_run.sightingOpenedAt < 0 && top == "ufodetecteddialog")
     {
         g_run.sightingOpenedAt = g_run.frame;
         g_run.lockedWhenOpened = shell.game.timeLocked && shell.dialogOpen;
     }
-    else if (g_run.sightingOpenedAt >= 0 && !g_run.clicked && top == "ufodetected")
+    else if (g_run.sightingOpenedAt >= 0 && !g_run.clicked && top == "ufodetecteddialog")
     {
         TWindow* button = GetWindowManager()->GetTopModal()->FindChild(str("ufoclose"), TWindow::kUnlimitedDepth);
         if (button)
@@ -86,7 +88,7 @@ void UpdateAndStep(float seconds)
             g_run.clicked = true;
         }
     }
-    else if (g_run.clicked && g_run.closedAt < 0 && top != "ufodetected")
+    else if (g_run.clicked && g_run.closedAt < 0 && top != "ufodetecteddialog")
     {
         g_run.closedAt = g_run.frame;
         g_run.runningAfterClose = !shell.dialogOpen && !shell.game.timeLocked;
@@ -135,6 +137,19 @@ protected:
         ASSERT_NE(g_run.window, nullptr);
         m_previousPlayer = SetShellCuePlayer(&HearGlCue);
         GameShell& shell = GetGameShell();
+        // Whatever earlier tests left: no battle, no open dialog, no waiting notice, a campaign going on.
+        m_programBattle = shell.groundCombat;
+        shell.groundCombat = nullptr;
+        shell.dialogOpen = false;
+        shell.fundingQueue.clear();
+        shell.messageBoxQueue.clear();
+        shell.explanatoryTooltips.clear();
+        shell.detectedUfos.clear();
+        shell.game.endReason = 0;
+        shell.game.corporation.bankrupt = false;
+        shell.game.continentsLost = 0;
+        shell.game.timeLocked = false;
+        g_airCombatTest = false;
         shell.game.corporation.bases.push_back(new Base(TPoint(10, 10), "North", "Europe"));
         shell.game.ready = true;
         shell.game.clock.hour = 5;
@@ -150,6 +165,7 @@ protected:
     {
         GameShell& shell = GetGameShell();
         SetShellCuePlayer(m_previousPlayer);
+        shell.groundCombat = m_programBattle;
         delete m_ufo;
         Corporation& corporation = shell.game.corporation;
         while (!corporation.bases.empty())
@@ -169,6 +185,7 @@ protected:
     AircraftType m_type;
     Airplane* m_ufo = nullptr;
     ShellCuePlayer m_previousPlayer = nullptr;
+    GroundCombatInterface* m_programBattle = nullptr;
 };
 
 TEST_F(NotificationGlTest, ASightingOpensWithTimeLockedItsCloseButtonRunsTimeAgainAndTheNextNoticeFollows)
