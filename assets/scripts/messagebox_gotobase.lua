@@ -1,30 +1,8 @@
--- A notice about a base. The geoscape opens it with DisplayDialog { "scripts/messagebox_gotobase.lua", ... }:
--- message is a finished text; baseName, tabName and goToBaseText name the base screen the notice offers.
--- Finished texts begin with "#" and are shown as they are, whatever they hold.
+-- A notice about a base; baseName, tabName and goToBaseText name the base screen it offers.
+-- The geoscape opens it with DisplayDialog { "scripts/messagebox_gotobase.lua", message = ... }.
 local t = gDialogTable
-local screenW = screenResolutionW or 1024
-local screenH = screenResolutionH or 768
-local lineH = 20
-local boxW, boxH = 380, 90
-local white = { 1, 1, 1, 1 }
-local buttonGraphics = { "uitextures/button_normal", "uitextures/button_pressed", "uitextures/button_over" }
-local font = { "fonts/skarvelans.mvec", 12, white }
-local centred = 5
-local buttonW = 110
-
-MakeDialog
-{
-    name = "messagebox_gotobase",
-    GSDialog
+dofile("scripts/noticedialog.lua")("messagebox_gotobase",
+    { t.message },
     {
-        name = "messagebox_gotobaseframe", x = math.floor((screenW - boxW) / 2), y = math.floor((screenH - boxH) / 2),
-        w = boxW, h = boxH,
-        Text { name = "messagebox_gotobasemessage", x = 12, y = 10 + lineH * 0, w = boxW - 24, h = lineH, label = t.message or "", font = font },
-        TiledButton
-        {
-            name = "messagebox_gotobasebutton1", x = 8 + 0 * (buttonW + 8), y = boxH - 40, w = buttonW, h = 30,
-            graphics = buttonGraphics, bordersize = 6, label = "OK", font = font, flags = centred, close = true, default = true, cancel = true,
-            command = function() MessageBoxClosed() end,
-        },
-    },
-}
+        { "OK", function() MessageBoxClosed() end },
+    })

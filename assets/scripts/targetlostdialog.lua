@@ -1,42 +1,10 @@
--- A pursuit that lost its target. The geoscape opens it with DisplayDialog { "scripts/targetlostdialog.lua", ... }:
--- targetlosttext is a finished text.
--- Finished texts begin with "#" and are shown as they are, whatever they hold.
+-- A pursuit that lost its target.
+-- The geoscape opens it with DisplayDialog { "scripts/targetlostdialog.lua", targetlosttext = ... }.
 local t = gDialogTable
-local screenW = screenResolutionW or 1024
-local screenH = screenResolutionH or 768
-local lineH = 20
-local boxW, boxH = 380, 90
-local white = { 1, 1, 1, 1 }
-local buttonGraphics = { "uitextures/button_normal", "uitextures/button_pressed", "uitextures/button_over" }
-local font = { "fonts/skarvelans.mvec", 12, white }
-local centred = 5
-local buttonW = 112
-
-MakeDialog
-{
-    name = "targetlostdialog",
-    GSDialog
+dofile("scripts/noticedialog.lua")("targetlostdialog",
+    { t.targetlosttext },
     {
-        name = "targetlostdialogframe", x = math.floor((screenW - boxW) / 2), y = math.floor((screenH - boxH) / 2),
-        w = boxW, h = boxH,
-        Text { name = "targetlostdialogtargetlosttext", x = 12, y = 10 + lineH * 0, w = boxW - 24, h = lineH, label = t.targetlosttext or "", font = font },
-        TiledButton
-        {
-            name = "targetlostdialogbutton1", x = 8 + 0 * (buttonW + 8), y = boxH - 40, w = buttonW, h = 30,
-            graphics = buttonGraphics, bordersize = 6, label = "BUTTON_GOTO", font = font, flags = centred, close = true,
-            command = function() GoToLocation() end,
-        },
-        TiledButton
-        {
-            name = "targetlostdialogbutton2", x = 8 + 1 * (buttonW + 8), y = boxH - 40, w = buttonW, h = 30,
-            graphics = buttonGraphics, bordersize = 6, label = "BUTTON_HOME", font = font, flags = centred, close = true,
-            command = function() ReturnHome() end,
-        },
-        TiledButton
-        {
-            name = "targetlostdialogbutton3", x = 8 + 2 * (buttonW + 8), y = boxH - 40, w = buttonW, h = 30,
-            graphics = buttonGraphics, bordersize = 6, label = "OK", font = font, flags = centred, close = true, default = true, cancel = true,
-            command = function() MessageBoxClosed() end,
-        },
-    },
-}
+        { "BUTTON_GOTO", function() GoToLocation() end },
+        { "BUTTON_HOME", function() ReturnHome() end },
+        { "OK", function() MessageBoxClosed() end },
+    })

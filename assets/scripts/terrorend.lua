@@ -1,36 +1,9 @@
--- The end of a terror attack. The geoscape opens it with DisplayDialog { "scripts/terrorend.lua", ... }:
--- nameText is a finished text.
--- Finished texts begin with "#" and are shown as they are, whatever they hold.
+-- The end of a terror attack.
+-- The geoscape opens it with DisplayDialog { "scripts/terrorend.lua", nameText = ... }.
 local t = gDialogTable
-local screenW = screenResolutionW or 1024
-local screenH = screenResolutionH or 768
-local lineH = 20
-local boxW, boxH = 380, 90
-local white = { 1, 1, 1, 1 }
-local buttonGraphics = { "uitextures/button_normal", "uitextures/button_pressed", "uitextures/button_over" }
-local font = { "fonts/skarvelans.mvec", 12, white }
-local centred = 5
-local buttonW = 110
-
-MakeDialog
-{
-    name = "terrorend",
-    GSDialog
+dofile("scripts/noticedialog.lua")("terrorend",
+    { t.nameText },
     {
-        name = "terrorendframe", x = math.floor((screenW - boxW) / 2), y = math.floor((screenH - boxH) / 2),
-        w = boxW, h = boxH,
-        Text { name = "terrorendnametext", x = 12, y = 10 + lineH * 0, w = boxW - 24, h = lineH, label = t.nameText or "", font = font },
-        TiledButton
-        {
-            name = "terrorendbutton1", x = 8 + 0 * (buttonW + 8), y = boxH - 40, w = buttonW, h = 30,
-            graphics = buttonGraphics, bordersize = 6, label = "ShowLocation", font = font, flags = centred, close = true,
-            command = function() ShowLocation() end,
-        },
-        TiledButton
-        {
-            name = "terrorendbutton2", x = 8 + 1 * (buttonW + 8), y = boxH - 40, w = buttonW, h = 30,
-            graphics = buttonGraphics, bordersize = 6, label = "OK", font = font, flags = centred, close = true, default = true, cancel = true,
-            command = function() MessageBoxClosed() end,
-        },
-    },
-}
+        { "ShowLocation", function() ShowLocation() end },
+        { "OK", function() MessageBoxClosed() end },
+    })

@@ -80,7 +80,7 @@ void UpdateAndStep(float seconds)
     }
     else if (g_run.sightingOpenedAt >= 0 && !g_run.clicked && top == "ufodetecteddialog")
     {
-        TWindow* button = GetWindowManager()->GetTopModal()->FindChild(str("ufoclose"), TWindow::kUnlimitedDepth);
+        TWindow* button = GetWindowManager()->GetTopModal()->FindChild(str("ufodetecteddialogbutton3"), TWindow::kUnlimitedDepth);
         if (button)
         {
             const TRect rect = button->GetScreenRectCopy();
