@@ -486,6 +486,9 @@ int32_t CountListLines(const char* list)
 
 void ServeNotifications(GameShell& shell)
 {
+    // Before a campaign has started or loaded (the main menu) nothing is reported.
+    if (!shell.game.ready)
+        return;
     const bool open = shell.dialogOpen;
     if (ServeFunding(shell) || ServeCampaignEnd(shell, open))
         return;

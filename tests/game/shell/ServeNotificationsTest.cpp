@@ -64,6 +64,7 @@ protected:
         game.corporation.bankrupt = false;
         game.continentsLost = 0;
         game.endReason = 0;
+        game.ready = true;
         GetGameShell().fundingQueue.clear();
         GetGameShell().dialogOpen = false;
         game.timeLocked = false;
