@@ -198,6 +198,11 @@ int32_t Airplane::SlotCount() const
     return std::min(static_cast<int32_t>(weaponNames.size()), kMaxWeaponSlots);
 }
 
+str Airplane::GetSizeText() const
+{
+    return FormatLocalizedText(typeName + ".size");
+}
+
 str Airplane::GetName() const
 {
     if (callsign.IsNotEmpty())

@@ -68,6 +68,8 @@ public:
     const KW50::str& GetOwnName() const { return homeBase; }
     // The name shown in dialogs: the name given when detected, else the title.
     KW50::str GetDisplayName() const;
+    // The localised size word of the craft's type (the string table's text of the type key + ".size").
+    KW50::str GetSizeText() const;
     // The type's key, for the string table.
     const KW50::str& GetTypeName() const { return typeName; }
     const KW50::str& GetMarkerName() const { return markerName; }

@@ -165,6 +165,8 @@ public:
     // equipped from the stores, with the default kit when his loadout cannot be met, then checked for
     // wounds. inTransfer: he is newly hired, at full health, and travels with the open delivery.
     void AddSoldier(Soldier* soldier, bool equip, bool inTransfer);
+    // At least one soldier is at the base to defend it.
+    bool HasFightingSoldiers() const;
     // Takes the soldier out of his aircraft's bay, the healing list and the base, his carried equipment
     // back into the stores; deletes him when asked. Null when deleted, else the soldier.
     Soldier* RemoveSoldier(Soldier* soldier, bool deleteSoldier);

@@ -1,7 +1,11 @@
 #include "game/shell/DialogCallbacks.h"
 
 #include "engine/ui/TButton.h"
+#include "game/airtraffic/FlightControl.h"
 #include "game/campaign/FindSpeedButton.h"
+#include "game/model/Airplane.h"
+#include "game/model/Base.h"
+#include "game/model/Corporation.h"
 #include "game/campaign/IsNavigationBarVisible.h"
 #include "game/shell/ConfirmDialogListener.h"
 #include "game/shell/DialogScripts.h"
@@ -17,6 +21,8 @@ namespace
 {
 
 constexpr int32_t kSpeed1 = 1;
+// The interceptor dialog's choice that sends the craft home.
+constexpr int32_t kIceptorChoiceHome = 3;
 // Bit of Game::shownHints: the geoscape's explanatory tooltip has been shown in this campaign.
 constexpr int32_t kGeoscapeHintShown = 1 << 0;
 constexpr char kGeoscapeHintTitle[] = "ExplanatoryTooltips.Geoscape.Title";
@@ -68,9 +74,11 @@ void OnBeginGCConfirm(GameShell& shell, bool ok)
         return;
     shell.dialogOpen = false;
     // Yes: the mission begins with the battle hand-over, and the return from the battle removes the
-    // entry. No: the dropship flies home (with the flight orders) and the entry goes.
+    // entry. No: the dropship flies home and the entry goes.
     if (ok)
         return;
+    if (Airplane* dropship = AirplaneRegistry().Find(shell.groundCombatRequests.front().dropshipId))
+        shell.game.flightControl.ReturnHome(dropship);
     shell.groundCombatRequests.pop_front();
     MessageBoxClosed(shell);
 }
@@ -79,17 +87,27 @@ void OnBeginBaseAttack(GameShell& shell)
 {
     if (shell.baseAttacks.empty())
         return;
-    // The defence of a base with soldiers fit to fight, and the loss of one without, come with the bases'
-    // soldiers; until then the attack ends with the dialog.
+    const KW50::str baseName = shell.baseAttacks.front().baseName;
     shell.baseAttacks.pop_front();
+    // A base its defences saved stays; one without defenders is lost. The defence by its soldiers begins
+    // with the battle hand-over; until then that attack ends with the dialog.
+    Corporation& corporation = shell.game.corporation;
+    Base* base = corporation.FindBase(baseName);
+    if (!shell.baseDefended && base && !base->HasFightingSoldiers())
+        corporation.DestroyBase(base);
     MessageBoxClosed(shell);
 }
 
-void IceptorDialogClosed(GameShell& shell, int32_t)
+void IceptorDialogClosed(GameShell& shell, int32_t choice)
 {
     MessageBoxClosed(shell);
-    // The choices (go on intercepting, a new course, home, clear the alert) are flight orders, given here
-    // once the flights take them.
+    // Going on with the pursuit, a new course and clearing the alert come with the flights' orders for
+    // them; home is given here.
+    if (Airplane* aircraft = AirplaneRegistry().Find(shell.iceptorAircraft))
+    {
+        if (choice == kIceptorChoiceHome)
+            shell.game.flightControl.ReturnHome(aircraft);
+    }
     shell.iceptorAircraft = 0;
 }
 

@@ -53,7 +53,22 @@ bool CallWithOneArgument(TWindowScript& host, lua_State* state, const char* func
 
 } // namespace
 
+DialogField NumberField(const char* name, int32_t number)
+{
+    return DialogField{name, str(), DialogField::kNumber, number};
+}
+
+DialogField BooleanField(const char* name, bool value)
+{
+    return DialogField{name, str(), DialogField::kBoolean, value ? 1 : 0};
+}
+
 bool DisplayDialogScript(const str& script, std::initializer_list<DialogField> fields)
+{
+    return DisplayDialogScript(script, std::vector<DialogField>(fields));
+}
+
+bool DisplayDialogScript(const str& script, const std::vector<DialogField>& fields)
 {
     TWindowScript* host = PushScreenFunction(kDisplayDialog, script);
     if (!host)
@@ -64,7 +79,12 @@ bool DisplayDialogScript(const str& script, std::initializer_list<DialogField> f
     lua_rawseti(state, -2, 1);
     for (const DialogField& field : fields)
     {
-        LuaPushStr(state, field.value);
+        if (field.kind == DialogField::kNumber)
+            lua_pushinteger(state, field.number);
+        else if (field.kind == DialogField::kBoolean)
+            lua_pushboolean(state, field.number != 0 ? 1 : 0);
+        else
+            LuaPushStr(state, field.value);
         lua_setfield(state, -2, field.name);
     }
     return CallWithOneArgument(*host, state, kDisplayDialog, script);

@@ -7,6 +7,7 @@
 #include "engine/ui/TWindowManager.h"
 #include "game/shell/DialogCallbacks.h"
 #include "game/shell/GameShell.h"
+#include "game/shell/NotificationFunctions.h"
 
 #include <lua.hpp>
 
@@ -117,20 +118,20 @@ const GameLuaFunction kGameLuaFunctions[kGameLuaFunctionCount] = {
     {"MessageBoxClosed", &MessageBoxClosed},
     {"IceptorDialogClosed", &IceptorDialogClosed},
     {"Floor", &Floor},
-    {"ShowLocation", None{}},
+    {"ShowLocation", &ShowLocation},
     {"ShowBase", None{}},
     {"ShowBaseAtTab", TwoStrings{}},
     {"OnLaunchInterceptorsButton", None{}},
     {"SetWindowEnabled", &SetWindowEnabled},
-    {"AirstrikeUFO", None{}},
-    {"InterceptUFO", None{}},
-    {"InterceptTerror", None{}},
+    {"AirstrikeUFO", &AirstrikeUFO},
+    {"InterceptUFO", &InterceptUFO},
+    {"InterceptTerror", &InterceptTerror},
     {"RedirectAircraft", None{}},
     {"EngageDialogClosed", Int{}},
-    {"StockItemForFirstBase", StringInt{}},
+    {"StockItemForFirstBase", &StockItemForFirstBase},
     {"MainMenuExitGame", &MainMenuExitGame},
-    {"GoToLocation", None{}},
-    {"ReturnHome", None{}},
+    {"GoToLocation", &GoToLocation},
+    {"ReturnHome", &ReturnHome},
 };
 
 } // namespace

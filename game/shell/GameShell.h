@@ -70,26 +70,128 @@ public:
         KW50::str text;
         KW50::str script;
     };
-    // A notification that names its target by aircraft id, map point, base or city; each queue's producers
-    // and its dialog fill the fields they use.
-    struct Notification
+    // A building that was finished: the base's name and the building's type key.
+    struct CompletedBuilding
     {
-        int32_t aircraftId = 0;
+        KW50::str baseName;
+        KW50::str buildingType;
+    };
+    // A UFO sighting with its texts made when it was seen.
+    struct DetectedUfo
+    {
         int32_t x = 0;
         int32_t y = 0;
-        KW50::str baseName;
+        KW50::str name;
+        KW50::str eventKey;
+        KW50::str sizeText;
+        KW50::str altitudeText;
+        KW50::str headingKey;
+        KW50::str speedText;
+        int32_t ufoId = 0;
+        bool identified = false;
+    };
+    // A crash site found: its texts and air-strike value.
+    struct CrashSiteNotice
+    {
+        KW50::str name;
+        KW50::str sizeText;
+        KW50::str tilesetText;
+        int32_t airstrikeValue = 0;
+        int32_t ufoId = 0;
+    };
+    // A pursuit that lost its target, at the target's last point.
+    struct LostTarget
+    {
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t aircraftId = 0;
+        KW50::str targetName;
+        KW50::str aircraftName;
+    };
+    // A notice about a city (a terror site, an aborted terror).
+    struct CityNotice
+    {
         KW50::str cityName;
-        KW50::str text;
-        // The second craft of a pair (the UFO of an engagement or air combat, the target of a ground
-        // combat), 0 for none.
-        int32_t targetId = 0;
-        // An engagement the alien side started.
+    };
+    // The end of a terror attack on a city, with its two figures.
+    struct CityTally
+    {
+        KW50::str cityName;
+        int32_t first = 0;
+        int32_t second = 0;
+    };
+    // One defence of an attacked base: its name and two figures.
+    struct BaseDefenceShot
+    {
+        KW50::str name;
+        int32_t first = 0;
+        int32_t second = 0;
+    };
+    // A UFO attacking a base. The base is named, not pointed to: a base lost meanwhile is not touched.
+    struct BaseAttack
+    {
+        int32_t ufoId = 0;
+        KW50::str baseName;
+        std::vector<BaseDefenceShot> defences;
+        // The attacking alien mission's id, 0 for none.
+        int32_t missionId = 0;
+    };
+    // An aircraft at a point, named as dialogs name it (low fuel, goal reached).
+    struct AircraftAtPoint
+    {
+        int32_t x = 0;
+        int32_t y = 0;
+        KW50::str aircraftName;
+        int32_t aircraftId = 0;
+    };
+    // An encyclopaedia entry unlocked.
+    struct VaskpediaUnlock
+    {
+        KW50::str entryName;
+        bool instant = false;
+    };
+    // An air combat waiting to be fought.
+    struct AirCombat
+    {
+        int32_t aircraftId = 0;
+        int32_t ufoId = 0;
+        int32_t region = 0;
+    };
+    // A meeting of the player's aircraft and a UFO waiting for the engage dialog.
+    struct Engagement
+    {
+        int32_t aircraftId = 0;
+        int32_t ufoId = 0;
+        // The alien side started it.
         bool airSuperiority = false;
-        // A ground combat's mission and site names.
+    };
+    // A ground combat waiting for its confirmation.
+    struct GroundCombatRequest
+    {
+        int32_t dropshipId = 0;
+        int32_t targetId = 0;
         KW50::str missionName;
+        // Empty: the confirmation names the target craft.
         KW50::str siteName;
     };
-    using NotificationQueue = std::deque<Notification>;
+    // A craft named by id (a discovered crash site, a dropship that survived its crash).
+    struct CraftNotice
+    {
+        int32_t craftId = 0;
+    };
+    // A UFO seen terrorising a city from the air, with the city's name.
+    struct AerialTerrorSighting
+    {
+        int32_t ufoId = 0;
+        KW50::str text;
+    };
+    // An alien base found at a point.
+    struct DiscoveredAlienBase
+    {
+        int32_t x = 0;
+        int32_t y = 0;
+        bool foundByAircraft = false;
+    };
     // What a relocation brought to a base: the geoscape puts the items into its stores and brings the
     // soldiers and vehicles of the ids into it.
     struct TransportRecord
@@ -129,34 +231,33 @@ public:
     bool tooltipHideRequested = false;
     int32_t mousePositionX = 0;
     int32_t mousePositionY = 0;
-    std::vector<MessageBoxEntry> messageBoxQueue;
-    // The geoscape's notification queues, served in this order by the notification chain.
-    std::deque<GoToBaseMessage> goToBaseMessages;
-    std::deque<MessageList> messageBoxLists;
-    NotificationQueue detectedUfos;
-    NotificationQueue crashSites;
-    NotificationQueue lowFuelAircraft;
-    NotificationQueue reachedGoals;
-    std::deque<TransportRecord> arrivedTransports;
-    NotificationQueue completedBuildings;
-    NotificationQueue engagements;
-    NotificationQueue groundCombatRequests;
-    NotificationQueue discoveredCrashSites;
-    NotificationQueue aerialTerrorSightings;
-    NotificationQueue terrorSites;
-    NotificationQueue terrorEndsFwot;
-    NotificationQueue terrorEndsFwt;
-    NotificationQueue terrorAborts;
-    NotificationQueue aerialTerrorFailures;
-    NotificationQueue baseAttacks;
-    // The last funding report: a line per funding region and the total line; the geoscape shows it as its
-    // funding notification and empties it.
+    // The geoscape's notification queues, each served from its front by the notification chain.
+    // The last funding report: a line per funding region and the total line; only its presence is read.
     std::vector<KW50::str> fundingQueue;
-    NotificationQueue lostTargets;
-    NotificationQueue discoveredAlienBases;
-    NotificationQueue vaskpediaUnlocks;
-    NotificationQueue airCombats;
-    NotificationQueue survivedCrashes;
+    std::vector<MessageBoxEntry> messageBoxQueue;
+    std::deque<MessageList> messageBoxLists;
+    std::deque<GoToBaseMessage> goToBaseMessages;
+    std::deque<CompletedBuilding> completedBuildings;
+    std::deque<DetectedUfo> detectedUfos;
+    std::deque<CrashSiteNotice> crashSites;
+    std::deque<LostTarget> lostTargets;
+    std::deque<CityNotice> terrorSites;
+    std::deque<CityTally> terrorEndsFwot;
+    std::deque<CityTally> terrorEndsFwt;
+    std::deque<CityNotice> terrorAborts;
+    std::deque<CityTally> aerialTerrorFailures;
+    std::deque<BaseAttack> baseAttacks;
+    std::deque<AircraftAtPoint> lowFuelAircraft;
+    std::deque<AircraftAtPoint> reachedGoals;
+    std::deque<VaskpediaUnlock> vaskpediaUnlocks;
+    std::deque<TransportRecord> arrivedTransports;
+    std::deque<AirCombat> airCombats;
+    std::deque<Engagement> engagements;
+    std::deque<GroundCombatRequest> groundCombatRequests;
+    std::deque<CraftNotice> discoveredCrashSites;
+    std::deque<AerialTerrorSighting> aerialTerrorSightings;
+    std::deque<DiscoveredAlienBase> discoveredAlienBases;
+    std::deque<CraftNotice> survivedCrashes;
     std::deque<TextTriple> explanatoryTooltips;
     // The aircraft id of the open interceptor dialog.
     int32_t iceptorAircraft = 0;

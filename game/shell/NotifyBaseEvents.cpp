@@ -8,10 +8,7 @@ namespace Skarvelans
 
 void NotifyBuildingComplete(const Base& base, const Building& building)
 {
-    GameShell::Notification notification;
-    notification.baseName = base.name;
-    notification.text = building.techName;
-    GetGameShell().completedBuildings.push_back(notification);
+    GetGameShell().completedBuildings.push_back(GameShell::CompletedBuilding{base.name, building.techName});
 }
 
 void NotifyTransportArrived(const GameShell::TransportRecord& record)

@@ -1,7 +1,12 @@
 #include "game/shell/NotifyFlightEvents.h"
 
+#include "game/airtraffic/FlightControl.h"
+#include "game/campaign/FormatLocalizedText.h"
+#include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/model/Airplane.h"
+#include "game/model/City.h"
 #include "game/shell/GameShell.h"
+#include "game/shell/ShellFlags.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,24 +17,97 @@ namespace Skarvelans
 namespace
 {
 
-// A notice at the craft's map point, each coordinate floored, naming the craft as dialogs do.
-GameShell::Notification AtCraft(const Airplane& aircraft)
+// Above this share of the heading vector's length up or down the map, a UFO flies north or south.
+constexpr float kNorthSouthShare = 0.7f;
+constexpr char kDetectedEvent[] = "ufoevent.detected";
+constexpr char kGroundedAltitude[] = "ufoaltitude.grounded";
+constexpr char kSteadyHeading[] = "ufoheading.steady";
+constexpr char kTerrainPrefix[] = "Terrain.";
+
+int32_t FloorToInt(float value)
 {
-    GameShell::Notification notification;
-    notification.x = static_cast<int32_t>(std::floor(aircraft.position.x));
-    notification.y = static_cast<int32_t>(std::floor(aircraft.position.y));
-    notification.text = aircraft.GetDisplayName();
-    return notification;
+    return static_cast<int32_t>(std::floor(value));
 }
 
-bool HoldsPair(const GameShell::NotificationQueue& queue, int32_t first, int32_t second)
+// A notice at the craft's map point, each coordinate floored, naming the craft as dialogs do.
+GameShell::AircraftAtPoint AtCraft(const Airplane& aircraft)
+{
+    GameShell::AircraftAtPoint notice;
+    notice.x = FloorToInt(aircraft.position.x);
+    notice.y = FloorToInt(aircraft.position.y);
+    notice.aircraftName = aircraft.GetDisplayName();
+    return notice;
+}
+
+template <typename Queue>
+bool HoldsPair(const Queue& queue, int32_t first, int32_t second)
 {
     return std::any_of(queue.begin(), queue.end(),
-                       [&](const GameShell::Notification& entry)
-                       { return entry.aircraftId == first && entry.targetId == second; });
+                       [&](const auto& entry) { return entry.aircraftId == first && entry.ufoId == second; });
 }
 
 } // namespace
+
+KW50::str UfoHeadingKey(float hx, float hy)
+{
+    if (hy > kNorthSouthShare)
+        return "ufoheading.north";
+    if (hy < -kNorthSouthShare)
+        return "ufoheading.south";
+    return hx > 0.0f ? "ufoheading.west" : "ufoheading.east";
+}
+
+void NotifyUfoDetected(const Airplane& ufo)
+{
+    if (g_airCombatTest)
+        return;
+    GameShell& shell = GetGameShell();
+    GameShell::DetectedUfo sighting;
+    sighting.x = FloorToInt(ufo.position.x);
+    sighting.y = FloorToInt(ufo.position.y);
+    sighting.name = ufo.GetName();
+    sighting.eventKey = kDetectedEvent;
+    sighting.sizeText = ufo.GetSizeText();
+    if (ufo.identified)
+        sighting.sizeText += str(" (") + FormatLocalizedText(ufo.typeName) + ")";
+    if (ufo.altitude == 0.0f)
+    {
+        sighting.altitudeText = FormatLocalizedText(kGroundedAltitude);
+        sighting.headingKey = kSteadyHeading;
+        sighting.speedText = FormatLocalizedText(kSteadyHeading);
+    }
+    else
+    {
+        FlightControl& flights = shell.game.flightControl;
+        const KW50::TVec2 heading = flights.HasFlight(&ufo) ? flights.GetFlight(&ufo).heading : KW50::TVec2();
+        sighting.altitudeText = KW50::str::Format("%dM", FloorToInt(ufo.altitude));
+        sighting.headingKey = UfoHeadingKey(heading.x, heading.y);
+        sighting.speedText = KW50::str::Format("%dKM/H", FloorToInt(ufo.currentSpeed));
+    }
+    sighting.ufoId = ufo.id;
+    sighting.identified = ufo.identified;
+    shell.detectedUfos.push_back(sighting);
+}
+
+void NotifyCrashSite(const Airplane& crashSite)
+{
+    GetGameShell().crashSites.push_back(GameShell::CrashSiteNotice{
+        crashSite.GetName(), crashSite.GetSizeText(), str(kTerrainPrefix) + GetTilesetName(crashSite.crashTerrain),
+        crashSite.airstrikeValue, crashSite.id});
+}
+
+void NotifyTargetLost(const Airplane& ufo, const Airplane& aircraft)
+{
+    GetGameShell().lostTargets.push_back(GameShell::LostTarget{
+        FloorToInt(ufo.position.x), FloorToInt(ufo.position.y), aircraft.id, ufo.GetName(),
+        aircraft.GetDisplayName()});
+}
+
+void NotifyAerialTerror(const City& city, const Airplane& ufo)
+{
+    GetGameShell().aerialTerrorSightings.push_back(
+        GameShell::AerialTerrorSighting{ufo.id, FormatLocalizedText(city.name)});
+}
 
 void NotifyLowFuel(const Airplane& aircraft)
 {
@@ -38,21 +116,17 @@ void NotifyLowFuel(const Airplane& aircraft)
 
 void NotifyGoalReached(const Airplane& aircraft)
 {
-    GameShell::Notification notification = AtCraft(aircraft);
-    notification.aircraftId = aircraft.id;
-    GetGameShell().reachedGoals.push_back(notification);
+    GameShell::AircraftAtPoint notice = AtCraft(aircraft);
+    notice.aircraftId = aircraft.id;
+    GetGameShell().reachedGoals.push_back(notice);
 }
 
 void RequestGroundCombat(const Airplane& target, const GroundCombatSquad& squad)
 {
     if (!squad.dropship)
         return;
-    GameShell::Notification request;
-    request.aircraftId = squad.dropship->id;
-    request.targetId = target.id;
-    request.missionName = squad.missionName;
-    request.siteName = squad.siteName;
-    GetGameShell().groundCombatRequests.push_back(request);
+    GetGameShell().groundCombatRequests.push_back(
+        GameShell::GroundCombatRequest{squad.dropship->id, target.id, squad.missionName, squad.siteName});
 }
 
 void QueueInterception(const Airplane& aircraft, const Airplane& ufo, bool airSuperiority)
@@ -60,21 +134,14 @@ void QueueInterception(const Airplane& aircraft, const Airplane& ufo, bool airSu
     GameShell& shell = GetGameShell();
     if (airSuperiority && HoldsPair(shell.airCombats, aircraft.id, ufo.id))
         return;
-    if (HoldsPair(shell.engagements, aircraft.id, ufo.id) ||
-        HoldsPair(shell.engagements, ufo.id, aircraft.id))
+    if (HoldsPair(shell.engagements, aircraft.id, ufo.id) || HoldsPair(shell.engagements, ufo.id, aircraft.id))
         return;
-    GameShell::Notification engagement;
-    engagement.aircraftId = aircraft.id;
-    engagement.targetId = ufo.id;
-    engagement.airSuperiority = airSuperiority;
-    shell.engagements.push_back(engagement);
+    shell.engagements.push_back(GameShell::Engagement{aircraft.id, ufo.id, airSuperiority});
 }
 
 void NotifySurvivedCrash(const Airplane& dropship)
 {
-    GameShell::Notification notification;
-    notification.aircraftId = dropship.id;
-    GetGameShell().survivedCrashes.push_back(notification);
+    GetGameShell().survivedCrashes.push_back(GameShell::CraftNotice{dropship.id});
 }
 
 } // namespace Skarvelans

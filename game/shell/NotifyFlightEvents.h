@@ -6,6 +6,7 @@ namespace Skarvelans
 {
 
 class Airplane;
+class City;
 
 // Producers of the geoscape's notifications about aircraft and their meetings; the geoscape shows them
 // one at a time. Positions are the craft's map point, each coordinate floored.
@@ -19,6 +20,18 @@ struct GroundCombatSquad
     KW50::str siteName;
 };
 
+// A UFO seen by radar, with its altitude, heading and speed as the sighting's dialog shows them. Nothing
+// while the air-combat test switch is set.
+void NotifyUfoDetected(const Airplane& ufo);
+// The heading key of a flight's heading vector: mostly up or down the map is north or south, else a
+// vector pointing right is "west" and any other "east" (the keys' texts read that way round).
+KW50::str UfoHeadingKey(float hx, float hy);
+// A crash site found, with its name, size, terrain and air-strike value.
+void NotifyCrashSite(const Airplane& crashSite);
+// The aircraft lost the UFO it pursued, at the UFO's last point.
+void NotifyTargetLost(const Airplane& ufo, const Airplane& aircraft);
+// A UFO seen terrorising the city from the air.
+void NotifyAerialTerror(const City& city, const Airplane& ufo);
 // The craft turned home short of fuel.
 void NotifyLowFuel(const Airplane& aircraft);
 // The craft reached the last point of its route.

@@ -7,9 +7,7 @@ namespace Skarvelans
 
 void QueueTerrorSite(const KW50::str& cityName)
 {
-    GameShell::Notification notice;
-    notice.cityName = cityName;
-    GetGameShell().terrorSites.push_back(notice);
+    GetGameShell().terrorSites.push_back(GameShell::CityNotice{cityName});
 }
 
 } // namespace Skarvelans

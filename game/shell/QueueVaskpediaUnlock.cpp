@@ -7,10 +7,7 @@ namespace Skarvelans
 
 void QueueVaskpediaUnlock(const KW50::str& knowledge, bool instant)
 {
-    GameShell::Notification notification;
-    notification.text = knowledge;
-    notification.x = instant ? 1 : 0;
-    GetGameShell().vaskpediaUnlocks.push_back(notification);
+    GetGameShell().vaskpediaUnlocks.push_back(GameShell::VaskpediaUnlock{knowledge, instant});
 }
 
 } // namespace Skarvelans

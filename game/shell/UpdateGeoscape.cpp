@@ -9,6 +9,7 @@
 #include "game/shell/GameShell.h"
 #include "game/shell/IsAirCombatVisible.h"
 #include "game/shell/PlayShellCue.h"
+#include "game/shell/ServeNotifications.h"
 #include "game/shell/ShowExplanatoryTooltip.h"
 #include "game/shell/UpdateMessage.h"
 #include "game/widgets/Tooltip.h"
@@ -62,10 +63,6 @@ void ShowNextExplanatoryTooltip(GameShell& shell)
     shell.explanatoryTooltips.pop_front();
     ShowExplanatoryTooltip(next.title, next.text, next.script, true);
 }
-
-// The geoscape's notification chain turns at most one waiting notification into a dialog here, once the
-// notifications exist.
-void ServeNotifications(GameShell&) {}
 
 // A newly opened dialog takes the mouse from the Earth view: a drag in progress ends.
 void ResetEarthViewInput()

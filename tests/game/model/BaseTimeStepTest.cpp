@@ -34,7 +34,7 @@ TEST_F(BaseTimeStepTest, ABuildingCompletesInTheStepThatReachesZeroAndIsAnnounce
     EXPECT_EQ(base.livingSpace, 10);
     ASSERT_EQ(GetGameShell().completedBuildings.size(), 1u);
     EXPECT_EQ(GetGameShell().completedBuildings.front().baseName, str("Base.North"));
-    EXPECT_EQ(GetGameShell().completedBuildings.front().text, str("LivingQuarters"));
+    EXPECT_EQ(GetGameShell().completedBuildings.front().buildingType, str("LivingQuarters"));
     base.Update(10.0f);
     EXPECT_EQ(base.livingSpace, 10) << "counted once";
     EXPECT_FLOAT_EQ(base.age, 30.0f);

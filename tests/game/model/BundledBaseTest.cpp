@@ -196,7 +196,7 @@ TEST_F(BundledBaseTest, AFoundedBaseRunsAWeekOfHalfHourSteps)
 
     EXPECT_TRUE(base.buildings.front()->IsComplete());
     ASSERT_EQ(shell.completedBuildings.size(), 1u);
-    EXPECT_EQ(shell.completedBuildings.front().text, str("CommandCenter"));
+    EXPECT_EQ(shell.completedBuildings.front().buildingType, str("CommandCenter"));
     EXPECT_TRUE(base.projects.empty());
     EXPECT_EQ(base.techniciansBusy, 0);
     EXPECT_EQ(base.GetItemCount(produced), 2);

@@ -103,13 +103,13 @@ TEST_F(BundledOrganisationTest, ThreeMonthsFromTheFirstBaseFinishResearchPayCost
     EXPECT_FALSE(corporation.bankrupt);
     EXPECT_EQ(game.endReason, 0);
     // Its notice, then the notice of the topic without work it opened.
-    const GameShell::NotificationQueue& notices = GetGameShell().vaskpediaUnlocks;
+    const auto& notices = GetGameShell().vaskpediaUnlocks;
     ASSERT_GE(notices.size(), 2u);
-    EXPECT_EQ(notices[0].text, str("vaskpedia.invasion"));
+    EXPECT_EQ(notices[0].entryName, str("vaskpedia.invasion"));
     Research* signals = corporation.FindResearch("Researches.AlienSignals");
     ASSERT_NE(signals, nullptr);
     EXPECT_TRUE(std::any_of(notices.begin(), notices.end(),
-                            [](const GameShell::Notification& notice) { return notice.x == 1; }));
+                            [](const GameShell::VaskpediaUnlock& notice) { return notice.instant; }));
     EXPECT_EQ(signals->completionDelay, 0.0f);
 }
 

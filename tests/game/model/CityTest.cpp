@@ -53,7 +53,7 @@ protected:
     std::vector<std::string> QueuedCities() const
     {
         std::vector<std::string> names;
-        for (const GameShell::Notification& notice : GetGameShell().terrorSites)
+        for (const GameShell::CityNotice& notice : GetGameShell().terrorSites)
             names.push_back(notice.cityName.CStr());
         return names;
     }

@@ -129,10 +129,10 @@ TEST_F(CorporationFlightsTest, AFlightLowOnFuelLosesItsRouteMarkersAndIsReported
     EXPECT_TRUE(corporation.OnLowFuel(fighter));
     EXPECT_EQ(view.removals, 1);
     ASSERT_EQ(GetGameShell().lowFuelAircraft.size(), 1u);
-    const GameShell::Notification& notice = GetGameShell().lowFuelAircraft.front();
+    const GameShell::AircraftAtPoint& notice = GetGameShell().lowFuelAircraft.front();
     EXPECT_EQ(notice.x, 12);
     EXPECT_EQ(notice.y, 30);
-    EXPECT_EQ(notice.text, fighter->GetDisplayName());
+    EXPECT_EQ(notice.aircraftName, fighter->GetDisplayName());
 }
 
 TEST_F(CorporationFlightsTest, AtItsTargetAFlightEngagesAUfoOrAsksForAGroundCombat)
@@ -144,7 +144,7 @@ TEST_F(CorporationFlightsTest, AtItsTargetAFlightEngagesAUfoOrAsksForAGroundComb
     corporation.OnTargetReached(fighter, ufo);
     ASSERT_EQ(shell.engagements.size(), 1u) << "one dialog for one pair";
     EXPECT_EQ(shell.engagements[0].aircraftId, fighter->id);
-    EXPECT_EQ(shell.engagements[0].targetId, ufo->id);
+    EXPECT_EQ(shell.engagements[0].ufoId, ufo->id);
     EXPECT_FALSE(shell.engagements[0].airSuperiority);
 
     // A UFO that attacks the fighter itself has its own engagement queued.
@@ -158,14 +158,14 @@ TEST_F(CorporationFlightsTest, AtItsTargetAFlightEngagesAUfoOrAsksForAGroundComb
     Airplane* carrier = Launch(true, TVec2(80.0f, 50.0f));
     corporation.OnTargetReached(carrier, ufo);
     ASSERT_EQ(shell.survivedCrashes.size(), 1u);
-    EXPECT_EQ(shell.survivedCrashes[0].aircraftId, carrier->id);
+    EXPECT_EQ(shell.survivedCrashes[0].craftId, carrier->id);
 
     // A site on the ground: troops ask to land, a craft without them holds there.
     Airplane* site = Alien(0.0f, TVec2(90.0f, 50.0f));
     flights.FlyTo(carrier, TVec2(1.0f, 1.0f), 0.0f);
     corporation.OnTargetReached(carrier, site);
     ASSERT_EQ(shell.groundCombatRequests.size(), 1u);
-    EXPECT_EQ(shell.groundCombatRequests[0].aircraftId, carrier->id);
+    EXPECT_EQ(shell.groundCombatRequests[0].dropshipId, carrier->id);
     EXPECT_EQ(shell.groundCombatRequests[0].targetId, site->id);
     EXPECT_EQ(shell.groundCombatRequests[0].missionName, KW50::str("Research"));
     flights.FlyTo(fighter, TVec2(1.0f, 1.0f), 0.0f);
@@ -227,8 +227,8 @@ TEST_F(CorporationFlightsTest, TroopsAtATerrorCityWhoseLandedCraftExistsAskToAtt
     terror.ufos.push_back(lead);
     corporation.OnWaypointReached(carrier, true);
     ASSERT_EQ(GetGameShell().groundCombatRequests.size(), 1u);
-    const GameShell::Notification& request = GetGameShell().groundCombatRequests[0];
-    EXPECT_EQ(request.aircraftId, carrier->id);
+    const GameShell::GroundCombatRequest& request = GetGameShell().groundCombatRequests[0];
+    EXPECT_EQ(request.dropshipId, carrier->id);
     EXPECT_EQ(request.targetId, lead->id);
     EXPECT_EQ(request.missionName, KW50::str("TerrorMission"));
     EXPECT_EQ(GetGameShell().reachedGoals.size(), 1u);

@@ -62,8 +62,8 @@ TEST_F(ResearchTest, AnInstantTopicFinishesWithinAGameMinuteAndQueuesItsNotice)
     const std::vector<Research*> available = {quick, next};
     EXPECT_EQ(game.corporation.availableResearches, available) << "finishing opens what it required";
     ASSERT_EQ(GetGameShell().vaskpediaUnlocks.size(), 1u);
-    EXPECT_EQ(GetGameShell().vaskpediaUnlocks.front().text, str("Vaskpedia.Entry"));
-    EXPECT_EQ(GetGameShell().vaskpediaUnlocks.front().x, 1);
+    EXPECT_EQ(GetGameShell().vaskpediaUnlocks.front().entryName, str("Vaskpedia.Entry"));
+    EXPECT_EQ(GetGameShell().vaskpediaUnlocks.front().instant, true);
 }
 
 TEST_F(ResearchTest, WorkReleasesTheBaseScientistsWhenDone)
@@ -85,7 +85,7 @@ TEST_F(ResearchTest, WorkReleasesTheBaseScientistsWhenDone)
     EXPECT_EQ(base.scientistsBusy, 0);
     EXPECT_EQ(topic->GetScientistTotal(), 0);
     EXPECT_EQ(GetGameShell().vaskpediaUnlocks.size(), 1u) << "finished in the same step";
-    EXPECT_EQ(GetGameShell().vaskpediaUnlocks.front().x, 0);
+    EXPECT_EQ(GetGameShell().vaskpediaUnlocks.front().instant, false);
 }
 
 TEST_F(ResearchTest, EfficiencyCountsAtMostAHundredScientists)

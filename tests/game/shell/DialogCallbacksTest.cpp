@@ -185,7 +185,7 @@ TEST_F(DialogCallbacksTest, AnswersWithoutAWaitingEntryDoNothing)
     EXPECT_TRUE(shell.dialogOpen);
 
     // One request answered twice: the second answer finds nothing.
-    shell.groundCombatRequests.push_back(GameShell::Notification{});
+    shell.groundCombatRequests.push_back(GameShell::GroundCombatRequest{});
     Lua("OnBeginGCConfirm(true)");
     EXPECT_FALSE(shell.dialogOpen);
     EXPECT_EQ(shell.groundCombatRequests.size(), 1u) << "the battle's return removes it";
@@ -197,7 +197,7 @@ TEST_F(DialogCallbacksTest, AnswersWithoutAWaitingEntryDoNothing)
     Lua("OnBeginGCConfirm(false)");
     EXPECT_TRUE(shell.dialogOpen);
 
-    shell.baseAttacks.push_back(GameShell::Notification{});
+    shell.baseAttacks.push_back(GameShell::BaseAttack{});
     Lua("OnBeginBaseAttack()");
     EXPECT_TRUE(shell.baseAttacks.empty());
     EXPECT_FALSE(shell.dialogOpen);

@@ -48,17 +48,14 @@ TEST_F(NotifyFlightEventsTest, APairWaitsForItsEngagementOnceInEitherOrder)
     QueueInterception(ufo, aircraft, false);
     ASSERT_EQ(shell.engagements.size(), 1u);
     EXPECT_EQ(shell.engagements[0].aircraftId, 11);
-    EXPECT_EQ(shell.engagements[0].targetId, 22);
+    EXPECT_EQ(shell.engagements[0].ufoId, 22);
     EXPECT_FALSE(shell.engagements[0].airSuperiority);
 }
 
 TEST_F(NotifyFlightEventsTest, AnAttackWhoseAirCombatIsWaitingIsNotQueuedAgain)
 {
     GameShell& shell = GetGameShell();
-    GameShell::Notification combat;
-    combat.aircraftId = 11;
-    combat.targetId = 22;
-    shell.airCombats.push_back(combat);
+    shell.airCombats.push_back(GameShell::AirCombat{11, 22, 0});
     QueueInterception(aircraft, ufo, true);
     EXPECT_TRUE(shell.engagements.empty());
     // The player's own pursuit is asked about all the same.
@@ -72,8 +69,8 @@ TEST_F(NotifyFlightEventsTest, AGroundCombatNeedsADropship)
     EXPECT_TRUE(GetGameShell().groundCombatRequests.empty());
     RequestGroundCombat(ufo, GroundCombatSquad{&aircraft, "Research", "Oslo"});
     ASSERT_EQ(GetGameShell().groundCombatRequests.size(), 1u);
-    const GameShell::Notification& request = GetGameShell().groundCombatRequests[0];
-    EXPECT_EQ(request.aircraftId, 11);
+    const GameShell::GroundCombatRequest& request = GetGameShell().groundCombatRequests[0];
+    EXPECT_EQ(request.dropshipId, 11);
     EXPECT_EQ(request.targetId, 22);
     EXPECT_EQ(request.missionName, KW50::str("Research"));
     EXPECT_EQ(request.siteName, KW50::str("Oslo"));

@@ -1,0 +1,41 @@
+-- The geoscape's notice dialogs share one look: a box in the middle of the screen with a line per text
+-- and a row of buttons, the last of which Enter and Escape press. A notice script calls
+--   dofile("scripts/noticedialog.lua")(name, texts, buttons)
+-- with its dialog's name, its texts in order (finished texts begin with "#" and are shown as they are,
+-- whatever they hold; a missing one stays empty) and its buttons as { label, function } pairs. Every
+-- button closes the dialog. The texts are the dialog's children name .. "text1" .., the buttons
+-- name .. "button1" ...
+return function(name, texts, buttons, textLines)
+    local screenW = screenResolutionW or 1024
+    local screenH = screenResolutionH or 768
+    local lineH = 20
+    local lines = textLines or #texts
+    local boxW, boxH = 380, 70 + lineH * lines
+    local white = { 1, 1, 1, 1 }
+    local buttonGraphics = { "uitextures/button_normal", "uitextures/button_pressed", "uitextures/button_over" }
+    local font = { "fonts/skarvelans.mvec", 12, white }
+    local centred = 5
+    local buttonW = 112
+    local frame =
+    {
+        name = name .. "frame", x = math.floor((screenW - boxW) / 2), y = math.floor((screenH - boxH) / 2),
+        w = boxW, h = boxH,
+    }
+    for index = 1, #texts do
+        frame[#frame + 1] = Text
+        {
+            name = name .. "text" .. index, x = 12, y = 10 + lineH * (index - 1), w = boxW - 24,
+            h = lineH * (index == #texts and lines - #texts + 1 or 1), label = texts[index] or "", font = font,
+        }
+    end
+    for index = 1, #buttons do
+        local last = index == #buttons
+        frame[#frame + 1] = TiledButton
+        {
+            name = name .. "button" .. index, x = 8 + (index - 1) * (buttonW + 8), y = boxH - 40, w = buttonW,
+            h = 30, graphics = buttonGraphics, bordersize = 6, label = buttons[index][1], font = font,
+            flags = centred, close = true, default = last, cancel = last, command = buttons[index][2],
+        }
+    end
+    MakeDialog { name = name, GSDialog(frame) }
+end

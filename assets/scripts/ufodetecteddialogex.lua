@@ -1,0 +1,11 @@
+-- An identified UFO seen by radar; headingText and missionText are string-table labels, raceText
+-- may be missing.
+-- The geoscape opens it with DisplayDialog { "scripts/ufodetecteddialogex.lua", nameText = ..., sizeText = ..., altText = ..., headingText = ..., speedText = ..., escortText = ..., missionText = ..., raceText = ... }.
+local t = gDialogTable
+dofile("scripts/noticedialog.lua")("ufodetecteddialogex",
+    { t.nameText, t.sizeText, t.altText, t.headingText, t.speedText, t.escortText, t.missionText, t.raceText },
+    {
+        { "Intercept", function() InterceptUFO() end },
+        { "ShowLocation", function() ShowLocation() end },
+        { "OK", function() MessageBoxClosed() end },
+    })

@@ -1,0 +1,490 @@
+#include "game/shell/ServeNotifications.h"
+
+#include "game/airtraffic/FlightControl.h"
+#include "game/model/AircraftType.h"
+#include "game/model/Airplane.h"
+#include "game/model/Base.h"
+#include "game/model/City.h"
+#include "game/model/Corporation.h"
+#include "game/shell/DialogCallbacks.h"
+#include "game/shell/NotificationFunctions.h"
+#include "game/shell/NotifyFlightEvents.h"
+#include "game/shell/ShellFlags.h"
+#include "tests/game/shell/ShellScriptFixture.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Skarvelans
+{
+
+namespace
+{
+
+constexpr int32_t kFirstTestCraftId = 90000;
+
+// Scripts that record the table they were opened with into gShown and stand as a dialog.
+constexpr const char* kNoticeScripts[] = {
+    "messagebox.lua",         "messageboxlist.lua",      "messagebox_gotobase.lua", "buildingcompletedialog.lua",
+    "ufodetecteddialog.lua",  "ufodetecteddialogex.lua", "crashsiteinfo.lua",       "crashsiteinfoex.lua",
+    "targetlostdialog.lua",   "terror.lua",              "terrorend.lua",           "baseattack.lua",
+    "lowfueldialog.lua",      "goalreacheddialog.lua",   "vaskpedia.lua",           "unlockedmanufactures.lua",
+    "begingcconfirm.lua",     "crashsitediscovered.lua", "aerialterrordiscovered.lua",
+    "alienbasediscovered.lua", "fundingdialog.lua",      "bankrupt.lua",            "eradicated.lua",
+    "interceptdialog.lua",
+};
+
+// The shell with recording dialog scripts, a few string-table rows, and a UFO type; every queue, the
+// campaign's end and the notice target are put back afterwards.
+class ServeNotificationsTest : public ShellScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellScriptTest::SetUp();
+        for (const char* script : kNoticeScripts)
+            AddFile(std::string("scripts/") + script,
+                    "gShown = gShown or {}\ngShown[#gShown + 1] = gDialogTable or { '" + std::string(script) +
+                        "' }\nMakeDialog { name = 'notice' }\n");
+        AddFile("test/notice-strings.xml",
+                "<Workbook>\n" + StringRow("BuildingComplete", "%1% at %2%") +
+                    StringRow("dialogs.moremessages", "%1% more") + StringRow("ufoaltitude.grounded", "Grounded") +
+                    StringRow("ufoheading.steady", "Steady") + StringRow("dialogs.detected", "Seen %1%") +
+                    StringRow("None", "None") + StringRow("ufo.small.size", "Small") +
+                    StringRow("Lab", "Laboratory") + StringRow("Waypoint", "Wegpunkt") + "</Workbook>\n");
+        ASSERT_TRUE(KW50::TPlatform::Get()->GetStringTable()->Load("test/notice-strings.xml"));
+        m_ufoType.name = "ufo.small";
+        // Earlier tests may leave the campaign ended or about to end.
+        Game& game = GetGameShell().game;
+        game.corporation.bankrupt = false;
+        game.continentsLost = 0;
+        game.endReason = 0;
+        game.ready = true;
+        GetGameShell().fundingQueue.clear();
+        GetGameShell().dialogOpen = false;
+        game.timeLocked = false;
+        m_bar->SetFlags(m_bar->GetFlags() | KW50::TWindow::kFlagShownBits);
+    }
+    void TearDown() override
+    {
+        GameShell& shell = GetGameShell();
+        for (Airplane* craft : m_craft)
+        {
+            if (shell.game.flightControl.HasFlight(craft))
+                shell.game.flightControl.RemoveFlightOf(craft);
+        }
+        for (Airplane* craft : m_craft)
+            delete craft;
+        shell.fundingQueue.clear();
+        shell.completedBuildings.clear();
+        shell.detectedUfos.clear();
+        shell.crashSites.clear();
+        shell.lostTargets.clear();
+        shell.terrorSites.clear();
+        shell.terrorEndsFwot.clear();
+        shell.terrorEndsFwt.clear();
+        shell.terrorAborts.clear();
+        shell.aerialTerrorFailures.clear();
+        shell.lowFuelAircraft.clear();
+        shell.reachedGoals.clear();
+        shell.vaskpediaUnlocks.clear();
+        shell.arrivedTransports.clear();
+        shell.discoveredCrashSites.clear();
+        shell.aerialTerrorSightings.clear();
+        shell.discoveredAlienBases.clear();
+        shell.notifyX = shell.notifyY = shell.notifyAircraftId = 0;
+        shell.notifyBaseName = KW50::str();
+        shell.notifyCityName = KW50::str();
+        Game& game = shell.game;
+        game.corporation.bankrupt = false;
+        game.continentsLost = 0;
+        game.endReason = 0;
+        g_airCombatTest = false;
+        game.airstrikeAvailable = true;
+        game.corporation.funds = 0;
+        ShellScriptTest::TearDown();
+    }
+
+    Airplane* Ufo(float altitude = 1000.0f)
+    {
+        m_craft.push_back(new Airplane(m_ufoType, nullptr, 0.0f, 1.0f));
+        Airplane* ufo = m_craft.back();
+        // Ids of the test's own: without a current campaign a new craft gets none.
+        ufo->id = kFirstTestCraftId + static_cast<int32_t>(m_craft.size());
+        AirplaneRegistry().Register(ufo->id, ufo);
+        ufo->typeName = "ufo.small";
+        ufo->altitude = altitude;
+        return ufo;
+    }
+
+    // How many dialogs opened, and a field of the n-th (from 1) as text ("nil" when it is not set).
+    int32_t ShownCount()
+    {
+        Lua("gProbe = tostring(#(gShown or {}))");
+        return std::stoi(Probe());
+    }
+    std::string Shown(int32_t index, const char* field)
+    {
+        Lua("gProbe = tostring(gShown[" + std::to_string(index) + "]['" + field + "'])");
+        return Probe();
+    }
+    std::string ShownScript(int32_t index)
+    {
+        Lua("gProbe = tostring(gShown[" + std::to_string(index) + "][1])");
+        return Probe();
+    }
+    std::string Probe()
+    {
+        lua_State* state = Script()->GetLuaState();
+        lua_getglobal(state, "gProbe");
+        std::string text = lua_tostring(state, -1) ? lua_tostring(state, -1) : "";
+        lua_pop(state, 1);
+        return text;
+    }
+    // Closes the open notice as its button would.
+    void Close()
+    {
+        MessageBoxClosed(GetGameShell());
+    }
+
+    AircraftType m_ufoType;
+    std::vector<Airplane*> m_craft;
+};
+
+TEST_F(ServeNotificationsTest, TwoWaitingNoticesOpenOnTwoFramesWithTimeLockedMeanwhile)
+{
+    GameShell& shell = GetGameShell();
+    MoveClockOn();
+    shell.messageBoxQueue.push_back({"first", false});
+    shell.messageBoxQueue.push_back({"second", false});
+    ServeNotifications(shell);
+    ASSERT_EQ(ShownCount(), 1);
+    EXPECT_EQ(Shown(1, "messageText"), "#first");
+    EXPECT_TRUE(shell.dialogOpen);
+    EXPECT_TRUE(shell.game.timeLocked);
+    ServeNotifications(shell);
+    EXPECT_EQ(ShownCount(), 1) << "the second waits while the first is open";
+    Close();
+    ServeNotifications(shell);
+    ASSERT_EQ(ShownCount(), 2);
+    EXPECT_EQ(Shown(2, "messageText"), "#second");
+}
+
+TEST_F(ServeNotificationsTest, WithTheNavigationBarHiddenBaseNoticesWaitWhileASightingShows)
+{
+    GameShell& shell = GetGameShell();
+    m_bar->SetFlags(m_bar->GetFlags() & ~KW50::TWindow::kFlagVisible);
+    shell.completedBuildings.push_back({"North", "Lab"});
+    shell.messageBoxLists.push_back({false, "T", "M", "L", "North"});
+    shell.goToBaseMessages.push_back({true, "M", "North", "Stores", "Go"});
+    NotifyUfoDetected(*Ufo());
+    ServeNotifications(shell);
+    ASSERT_EQ(ShownCount(), 1);
+    EXPECT_EQ(ShownScript(1), "scripts/ufodetecteddialog.lua");
+    EXPECT_EQ(shell.completedBuildings.size(), 1u);
+    EXPECT_EQ(shell.messageBoxLists.size(), 1u);
+    EXPECT_EQ(shell.goToBaseMessages.size(), 1u);
+    Close();
+    ServeNotifications(shell);
+    EXPECT_EQ(ShownCount(), 1) << "nothing else may open without the bar";
+}
+
+TEST_F(ServeNotificationsTest, TwentyFinishedBuildingsListSixteenAndCountTheRest)
+{
+    GameShell& shell = GetGameShell();
+    for (int32_t index = 0; index < 20; ++index)
+        shell.completedBuildings.push_back({"North", "Lab"});
+    ServeNotifications(shell);
+    ASSERT_EQ(ShownCount(), 1);
+    const std::string list = Shown(1, "nameText");
+    size_t breaks = 0;
+    for (size_t found = list.find("<br/>"); found != std::string::npos; found = list.find("<br/>", found + 1))
+        ++breaks;
+    EXPECT_EQ(breaks, 16u) << list;
+    EXPECT_EQ(list.rfind("#Laboratory at North", 0), 0u);
+    EXPECT_EQ(list.substr(list.rfind("<br/>") + 5), "4 more");
+    EXPECT_EQ(Shown(1, "messageCount"), "17");
+    EXPECT_TRUE(shell.completedBuildings.empty());
+    EXPECT_EQ(shell.notifyBaseName, KW50::str("North"));
+    EXPECT_FALSE(shell.dialogAux);
+}
+
+TEST_F(ServeNotificationsTest, AListNoticeCountsItsLinesAndOffersItsBase)
+{
+    struct LineCase
+    {
+        const char* list;
+        int32_t lines;
+    };
+    for (const LineCase& item : {LineCase{"a<br/>b<br/>c", 4}, LineCase{"<br/>a", 2}, LineCase{"", 2}})
+        EXPECT_EQ(CountListLines(item.list), item.lines) << item.list;
+
+    GameShell& shell = GetGameShell();
+    shell.messageBoxLists.push_back({true, "Arrivals", "At North", "a<br/>b<br/>c", ""});
+    ServeNotifications(shell);
+    ASSERT_EQ(ShownCount(), 1);
+    EXPECT_EQ(Shown(1, "lineCount"), "4");
+    Lua("gProbe = type(gShown[1].lineCount) .. type(gShown[1].showGoToBaseBtn)");
+    EXPECT_EQ(Probe(), "numberboolean");
+    EXPECT_EQ(Shown(1, "showGoToBaseBtn"), "false");
+    EXPECT_EQ(Shown(1, "title"), "#Arrivals");
+    EXPECT_TRUE(shell.dialogAux);
+}
+
+TEST_F(ServeNotificationsTest, ThreeEscortsOfOneTypeCountTheSecondAndListTheThird)
+{
+    GameShell& shell = GetGameShell();
+    Airplane* ufo = Ufo();
+    FlightControl& flights = shell.game.flightControl;
+    flights.AddMissionFlight(ufo->position, ufo, nullptr);
+    for (int32_t index = 0; index < 3; ++index)
+        flights.GetFlight(ufo).squadron.push_back(Ufo());
+    NotifyUfoDetected(*ufo);
+    ServeNotifications(shell);
+    ASSERT_EQ(ShownCount(), 1);
+    EXPECT_EQ(Shown(1, "escortText"), "#2x Small, Small");
+    EXPECT_EQ(Shown(1, "sizeText"), "#Small");
+    EXPECT_EQ(shell.notifyAircraftId, ufo->id);
+    flights.GetFlight(ufo).squadron.clear();
+}
+
+TEST_F(ServeNotificationsTest, AGroundedUfoIsShownSteadyOnTheGround)
+{
+    GameShell& shell = GetGameShell();
+    Airplane* ufo = Ufo(0.0f);
+    ufo->position = KW50::TVec2(10.9f, 20.2f);
+    NotifyUfoDetected(*ufo);
+    ASSERT_EQ(shell.detectedUfos.size(), 1u);
+    EXPECT_EQ(shell.detectedUfos[0].x, 10);
+    EXPECT_EQ(shell.detectedUfos[0].y, 20);
+    ServeNotifications(shell);
+    ASSERT_EQ(ShownCount(), 1);
+    EXPECT_EQ(Shown(1, "altText"), "#Grounded");
+    EXPECT_EQ(Shown(1, "headingText"), "ufoheading.steady");
+    EXPECT_EQ(Shown(1, "speedText"), "#Steady");
+    EXPECT_EQ(Shown(1, "escortText"), "#None");
+}
+
+TEST_F(ServeNotificationsTest, BankruptcyWaitsForTheFundingReportAndMessageBoxesThenEndsTheCampaign)
+{
+    GameShell& shell = GetGameShell();
+    Game& game = shell.game;
+    game.corporation.bankrupt = true;
+    shell.fundingQueue = {"North 10", "Total 10"};
+    shell.messageBoxQueue.push_back({"deficit", false});
+    ServeNotifications(shell);
+    EXPECT_EQ(ShownScript(1), "scripts/fundingdialog.lua");
+    EXPECT_TRUE(shell.fundingQueue.empty());
+    EXPECT_EQ(game.endReason, 0);
+    Close();
+    ServeNotifications(shell);
+    EXPECT_EQ(ShownScript(2), "scripts/messagebox.lua");
+    EXPECT_EQ(game.endReason, 0);
+    Close();
+    ServeNotifications(shell);
+    EXPECT_EQ(game.endReason, 1);
+    EXPECT_EQ(ShownScript(3), "scripts/bankrupt.lua");
+}
+
+TEST_F(ServeNotificationsTest, LosingTheDifficultysContinentLimitEndsTheCampaign)
+{
+    GameShell& shell = GetGameShell();
+    Game& game = shell.game;
+    game.continentsLost = shell.config.lostContinentsLimit[game.difficulty] - 1;
+    ServeNotifications(shell);
+    EXPECT_EQ(game.endReason, 0);
+    ++game.continentsLost;
+    ServeNotifications(shell);
+    EXPECT_EQ(game.endReason, Game::kEndEradicated);
+}
+
+TEST_F(ServeNotificationsTest, ANoticeWhoseCraftCityOrBaseIsGoneIsDroppedWithoutADialog)
+{
+    GameShell& shell = GetGameShell();
+    Airplane* gone = Ufo();
+    const int32_t goneId = gone->id;
+    std::erase(m_craft, gone);
+    delete gone;
+    struct GoneCase
+    {
+        const char* name;
+        std::function<void()> queue;
+        std::function<size_t()> left;
+    };
+    const GoneCase cases[] = {
+        {"sighting", [&] { shell.detectedUfos.push_back({0, 0, "U", "", "", "", "", "", goneId, false}); },
+         [&] { return shell.detectedUfos.size(); }},
+        {"crash site", [&] { shell.crashSites.push_back({"U", "", "", 100, goneId}); },
+         [&] { return shell.crashSites.size(); }},
+        {"terror", [&] { shell.terrorSites.push_back({"Atlantis"}); }, [&] { return shell.terrorSites.size(); }},
+        {"terror end", [&] { shell.terrorEndsFwt.push_back({"Atlantis", 1, 2}); },
+         [&] { return shell.terrorEndsFwt.size(); }},
+        {"base attack", [&] { shell.baseAttacks.push_back({goneId, "North", {}, 0}); },
+         [&] { return shell.baseAttacks.size(); }},
+        {"ground combat", [&] { shell.groundCombatRequests.push_back({goneId, goneId, "Research", ""}); },
+         [&] { return shell.groundCombatRequests.size(); }},
+        {"crash found", [&] { shell.discoveredCrashSites.push_back({goneId}); },
+         [&] { return shell.discoveredCrashSites.size(); }},
+        {"aerial terror", [&] { shell.aerialTerrorSightings.push_back({goneId, "Oslo"}); },
+         [&] { return shell.aerialTerrorSightings.size(); }},
+        {"transport", [&] { shell.arrivedTransports.push_back({"Nowhere", {}, {1}, {2}}); },
+         [&] { return shell.arrivedTransports.size(); }},
+    };
+    for (const GoneCase& item : cases)
+    {
+        SCOPED_TRACE(item.name);
+        item.queue();
+        ServeNotifications(shell);
+        EXPECT_EQ(item.left(), 0u);
+        EXPECT_EQ(ShownCount(), 0);
+        EXPECT_FALSE(shell.dialogOpen);
+    }
+}
+
+TEST_F(ServeNotificationsTest, TextsWithQuotesAndBracketsArriveAsTheyAre)
+{
+    GameShell& shell = GetGameShell();
+    const char* name = "Base \"X\" ]] gShown = nil --[[";
+    shell.messageBoxQueue.push_back({name, false});
+    ServeNotifications(shell);
+    ASSERT_EQ(ShownCount(), 1);
+    EXPECT_EQ(Shown(1, "messageText"), std::string("#") + name);
+}
+
+TEST_F(ServeNotificationsTest, TheHeadingKeyFollowsTheHeadingVector)
+{
+    struct HeadingCase
+    {
+        float hx;
+        float hy;
+        const char* key;
+    };
+    const HeadingCase cases[] = {
+        {0.0f, 0.7f, "ufoheading.east"},   {0.0f, -0.7f, "ufoheading.east"}, {0.0f, 0.71f, "ufoheading.north"},
+        {0.0f, -0.71f, "ufoheading.south"}, {0.5f, 0.5f, "ufoheading.west"},  {-0.5f, 0.0f, "ufoheading.east"},
+    };
+    for (const HeadingCase& item : cases)
+        EXPECT_EQ(UfoHeadingKey(item.hx, item.hy), KW50::str(item.key)) << item.hx << "," << item.hy;
+}
+
+TEST_F(ServeNotificationsTest, TheAirCombatSwitchQueuesNoSighting)
+{
+    g_airCombatTest = true;
+    NotifyUfoDetected(*Ufo());
+    EXPECT_TRUE(GetGameShell().detectedUfos.empty());
+}
+
+TEST_F(ServeNotificationsTest, TheWaypointDialogGetsTheKeyNotItsText)
+{
+    GameShell& shell = GetGameShell();
+    ShowInterceptDialogForWaypoint(30, 40);
+    ASSERT_EQ(ShownCount(), 1);
+    EXPECT_EQ(ShownScript(1), "scripts/interceptdialog.lua");
+    EXPECT_EQ(Shown(1, "targetName"), "Waypoint");
+    EXPECT_EQ(shell.notifyX, 30);
+    EXPECT_EQ(shell.notifyY, 40);
+    EXPECT_TRUE(shell.dialogOpen);
+    EXPECT_TRUE(shell.game.timeLocked);
+    ShowInterceptDialogForCity(nullptr);
+    EXPECT_EQ(ShownCount(), 1) << "no city, no dialog";
+}
+
+TEST_F(ServeNotificationsTest, AnAirStrikePaysOnlyForAnAlienSiteAndExplainsItselfOnce)
+{
+    GameShell& shell = GetGameShell();
+    Game& game = shell.game;
+    struct StrikeCase
+    {
+        const char* name;
+        const char* ownName;
+        int32_t funds;
+        size_t messages;
+    };
+    const StrikeCase cases[] = {
+        {"a site of the player's own", "North", 0, 0},
+        {"the first strike", "", 250, 1},
+        {"a later strike", "", 500, 1},
+    };
+    for (const StrikeCase& item : cases)
+    {
+        SCOPED_TRACE(item.name);
+        Airplane* site = Ufo(0.0f);
+        site->airstrikeValue = 250;
+        site->homeBase = item.ownName;
+        shell.notifyAircraftId = site->id;
+        shell.dialogOpen = true;
+        AirstrikeUFO(shell);
+        EXPECT_FALSE(shell.dialogOpen);
+        EXPECT_EQ(shell.notifyAircraftId, 0);
+        EXPECT_EQ(game.corporation.funds, item.funds);
+        EXPECT_EQ(shell.messageBoxQueue.size(), item.messages);
+    }
+}
+
+TEST_F(ServeNotificationsTest, InterceptingTheNoticesUfoAsksWhomToSendAndForgetsTheTarget)
+{
+    GameShell& shell = GetGameShell();
+    Airplane* ufo = Ufo();
+    ufo->callsign = "UFO-7";
+    shell.notifyAircraftId = ufo->id;
+    InterceptUFO(shell);
+    ASSERT_EQ(ShownCount(), 1);
+    EXPECT_EQ(Shown(1, "targetName"), "UFO-7");
+    EXPECT_EQ(shell.notifyAircraftId, 0);
+    // Without a base the item has nowhere to go; without a craft there is nothing to send.
+    StockItemForFirstBase(shell, "Items.None", 3);
+    shell.dialogOpen = true;
+    InterceptUFO(shell);
+    EXPECT_EQ(ShownCount(), 1);
+    EXPECT_FALSE(shell.dialogOpen);
+}
+
+TEST_F(ServeNotificationsTest, ADeclinedLandingAndAnInterceptorSentHomeFlyHome)
+{
+    GameShell& shell = GetGameShell();
+    FlightControl& flights = shell.game.flightControl;
+    Airplane* dropship = Ufo();
+    Airplane* fighter = Ufo();
+    flights.AddMissionFlight(dropship->position, dropship, nullptr);
+    flights.AddMissionFlight(fighter->position, fighter, nullptr);
+    shell.groundCombatRequests.push_back({dropship->id, fighter->id, "Research", ""});
+    Lua("OnBeginGCConfirm(false)");
+    EXPECT_EQ(flights.GetFlight(dropship).order, FlightControl::kOrderReturnHome);
+    EXPECT_TRUE(shell.groundCombatRequests.empty());
+
+    for (int32_t choice : {4, 3})
+    {
+        shell.iceptorAircraft = fighter->id;
+        Lua("IceptorDialogClosed(" + std::to_string(choice) + ")");
+        EXPECT_EQ(shell.iceptorAircraft, 0);
+    }
+    EXPECT_EQ(flights.GetFlight(fighter).order, FlightControl::kOrderReturnHome);
+}
+
+TEST_F(ServeNotificationsTest, ABaseWithoutDefendersIsLostUnlessItsDefencesWon)
+{
+    GameShell& shell = GetGameShell();
+    Corporation& corporation = shell.game.corporation;
+    Airplane* ufo = Ufo();
+    for (bool defended : {true, false})
+    {
+        SCOPED_TRACE(defended);
+        corporation.bases.push_back(new Base(KW50::TPoint(5, 5), "North", "Europe"));
+        shell.baseAttacks.push_back({ufo->id, "North", {}, 0});
+        shell.baseDefended = defended;
+        Lua("OnBeginBaseAttack()");
+        EXPECT_TRUE(shell.baseAttacks.empty());
+        EXPECT_EQ(corporation.FindBase("North") != nullptr, defended);
+        if (Base* base = corporation.FindBase("North"))
+            corporation.DestroyBase(base);
+    }
+    shell.baseDefended = false;
+}
+
+} // namespace
+} // namespace Skarvelans
