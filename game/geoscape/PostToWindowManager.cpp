@@ -1,5 +1,6 @@
 #include "game/geoscape/PostToWindowManager.h"
 
+#include "engine/ui/TMessage.h"
 #include "engine/ui/TWindowManager.h"
 
 namespace Skarvelans

@@ -69,7 +69,7 @@ void NotifyUfoDetected(const Airplane& ufo)
     sighting.eventKey = kDetectedEvent;
     sighting.sizeText = ufo.GetSizeText();
     if (ufo.identified)
-        sighting.sizeText += str(" (") + FormatLocalizedText(ufo.typeName) + ")";
+        sighting.sizeText += KW50::str(" (") + FormatLocalizedText(ufo.typeName) + ")";
     if (ufo.altitude == 0.0f)
     {
         sighting.altitudeText = FormatLocalizedText(kGroundedAltitude);
@@ -92,7 +92,7 @@ void NotifyUfoDetected(const Airplane& ufo)
 void NotifyCrashSite(const Airplane& crashSite)
 {
     GetGameShell().crashSites.push_back(GameShell::CrashSiteNotice{
-        crashSite.GetName(), crashSite.GetSizeText(), str(kTerrainPrefix) + GetTilesetName(crashSite.crashTerrain),
+        crashSite.GetName(), crashSite.GetSizeText(), KW50::str(kTerrainPrefix) + GetTilesetName(crashSite.crashTerrain),
         crashSite.airstrikeValue, crashSite.id});
 }
 

@@ -3,6 +3,7 @@
 #include "engine/foundation/Log.h"
 
 #include <array>
+#include <cstddef>
 
 namespace Skarvelans
 {
@@ -22,7 +23,7 @@ KW50::str GetTilesetName(int32_t index)
         KW50::LogWrite(KW50::str::Format("GetTilesetName: there is no tileset %d.", index));
         return KW50::str();
     }
-    return KW50::str(kTilesetNames[static_cast<size_t>(index)]);
+    return KW50::str(kTilesetNames[static_cast<std::size_t>(index)]);
 }
 
 } // namespace Skarvelans

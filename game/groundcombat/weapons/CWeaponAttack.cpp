@@ -7,6 +7,7 @@
 #include "game/groundcombat/weapons/CBaseBullet.h"
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/map/CVisionGrid.h"
+#include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/map/SubTileBlock.h"
 #include "game/groundcombat/units/ICharacter.h"
 #include "game/groundcombat/weapons/CGasSpreader.h"
