@@ -23,9 +23,17 @@ protected:
         m_speedFactor = shell.game.speedFactor;
         shell.game.speedFactor = 1.0f;
         shell.game.ready = true;
+        // The shell's campaign has no base, so its first update would end it and lock time; taken as
+        // already ended, its clock runs whichever test ran before.
+        m_endReason = shell.game.endReason;
+        m_timeLocked = shell.game.timeLocked;
+        shell.game.endReason = Game::kEndEradicated;
+        shell.game.timeLocked = false;
     }
     void TearDown() override
     {
+        GetGameShell().game.endReason = m_endReason;
+        GetGameShell().game.timeLocked = m_timeLocked;
         GetGameShell().game.speedFactor = m_speedFactor;
         ShellTest::TearDown();
     }
@@ -42,6 +50,8 @@ protected:
 
 private:
     float m_speedFactor = 0.0f;
+    int32_t m_endReason = 0;
+    bool m_timeLocked = false;
 };
 
 // --- time ---
