@@ -2,10 +2,13 @@
 
 #include "engine/foundation/TPoint.h"
 #include "engine/ui/TButton.h"
+#include "game/airtraffic/AlienDirector.h"
 #include "game/airtraffic/FlightControl.h"
 #include "game/campaign/FindSpeedButton.h"
 #include "game/campaign/FormatLocalizedText.h"
+#include "game/geoscape/AddWaypointUI.h"
 #include "game/geoscape/EarthView.h"
+#include "game/geoscape/PostToWindowManager.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/model/City.h"
@@ -102,9 +105,10 @@ void GoToLocation(GameShell& shell)
     if (!aircraft)
         return;
     FlightControl& flights = shell.game.flightControl;
+    const TVec2 point(static_cast<float>(shell.notifyX), static_cast<float>(shell.notifyY));
     flights.HoldPosition(aircraft);
-    flights.FlyTo(aircraft, TVec2(static_cast<float>(shell.notifyX), static_cast<float>(shell.notifyY)),
-                  kGoToAltitude);
+    flights.FlyTo(aircraft, point, kGoToAltitude);
+    PostToWindowManager(new AddWaypointUI(point, aircraft->id));
 }
 
 void ReturnHome(GameShell& shell)
@@ -144,6 +148,8 @@ void AirstrikeUFO(GameShell& shell)
         QueueMessageBox(true, str(kAirstrikeDone), FormatMoney(site->airstrikeValue));
     }
     game.corporation.funds += site->airstrikeValue;
+    // The strike leaves nothing to land at: the site goes out of play like a craft that got away.
+    UFOEscaped(site, false, false, false);
 }
 
 } // namespace Skarvelans

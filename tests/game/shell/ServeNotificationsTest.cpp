@@ -1,6 +1,8 @@
 #include "game/shell/ServeNotifications.h"
 
+#include "engine/ui/TWindowManager.h"
 #include "game/airtraffic/FlightControl.h"
+#include "game/geoscape/AddWaypointUI.h"
 #include "game/model/AircraftType.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
@@ -10,6 +12,8 @@
 #include "game/shell/NotificationFunctions.h"
 #include "game/shell/NotifyFlightEvents.h"
 #include "game/shell/ShellFlags.h"
+#include "tests/game/model/MessageTypeRecorder.h"
+#include "tests/game/model/ModelTestSupport.h"
 #include "tests/game/shell/ShellScriptFixture.h"
 
 #include <gtest/gtest.h>
@@ -398,6 +402,7 @@ TEST_F(ServeNotificationsTest, AnAirStrikePaysOnlyForAnAlienSiteAndExplainsItsel
 {
     GameShell& shell = GetGameShell();
     Game& game = shell.game;
+    ScopedCurrentGame current{game};
     struct StrikeCase
     {
         const char* name;
@@ -416,6 +421,7 @@ TEST_F(ServeNotificationsTest, AnAirStrikePaysOnlyForAnAlienSiteAndExplainsItsel
         Airplane* site = Ufo(0.0f);
         site->airstrikeValue = 250;
         site->homeBase = item.ownName;
+        game.flightControl.AddMissionFlight(KW50::TVec2(10.0f, 10.0f), site, nullptr);
         shell.notifyAircraftId = site->id;
         shell.dialogOpen = true;
         AirstrikeUFO(shell);
@@ -423,6 +429,9 @@ TEST_F(ServeNotificationsTest, AnAirStrikePaysOnlyForAnAlienSiteAndExplainsItsel
         EXPECT_EQ(shell.notifyAircraftId, 0);
         EXPECT_EQ(game.corporation.funds, item.funds);
         EXPECT_EQ(shell.messageBoxQueue.size(), item.messages);
+        // A struck site leaves play; the player's own stays where it is.
+        EXPECT_EQ(game.flightControl.HasFlight(site), item.messages == 0);
+        game.flightControl.RemoveFlightOf(site);
     }
 }
 
@@ -464,6 +473,28 @@ TEST_F(ServeNotificationsTest, ADeclinedLandingAndAnInterceptorSentHomeFlyHome)
         EXPECT_EQ(shell.iceptorAircraft, 0);
     }
     EXPECT_EQ(flights.GetFlight(fighter).order, FlightControl::kOrderReturnHome);
+}
+
+TEST_F(ServeNotificationsTest, GoingToTheNoticesPlaceFliesThereAndMarksTheWaypoint)
+{
+    GameShell& shell = GetGameShell();
+    FlightControl& flights = shell.game.flightControl;
+    Airplane* fighter = Ufo();
+    flights.AddMissionFlight(fighter->position, fighter, nullptr);
+    KW50::TWindowManager* manager = KW50::GetWindowManager();
+    ASSERT_NE(manager, nullptr);
+    manager->ProcessMessages();
+    MessageTypeRecorder posted;
+    manager->AddMessageListener(&posted);
+    shell.notifyAircraftId = fighter->id;
+    shell.notifyX = 300;
+    shell.notifyY = 200;
+    GoToLocation(shell);
+    manager->ProcessMessages();
+    manager->RemoveMessageListener(&posted);
+    EXPECT_EQ(posted.types, std::vector<int32_t>{AddWaypointUI::kType});
+    EXPECT_EQ(flights.GetFlight(fighter).order, FlightControl::kOrderFly);
+    flights.RemoveFlightOf(fighter);
 }
 
 TEST_F(ServeNotificationsTest, ABaseWithoutDefendersIsLostUnlessItsDefencesWon)
