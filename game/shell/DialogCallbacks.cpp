@@ -6,6 +6,7 @@
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/model/Corporation.h"
+#include "game/model/EarthViewLink.h"
 #include "game/campaign/IsNavigationBarVisible.h"
 #include "game/shell/ConfirmDialogListener.h"
 #include "game/shell/DialogScripts.h"
@@ -22,6 +23,7 @@ namespace
 
 constexpr int32_t kSpeed1 = 1;
 // The interceptor dialog's choice that sends the craft home.
+constexpr int32_t kIceptorChoiceGoOn = 1;
 constexpr int32_t kIceptorChoiceHome = 3;
 // Bit of Game::shownHints: the geoscape's explanatory tooltip has been shown in this campaign.
 constexpr int32_t kGeoscapeHintShown = 1 << 0;
@@ -101,12 +103,21 @@ void OnBeginBaseAttack(GameShell& shell)
 void IceptorDialogClosed(GameShell& shell, int32_t choice)
 {
     MessageBoxClosed(shell);
-    // Going on with the pursuit, a new course and clearing the alert come with the flights' orders for
-    // them; home is given here.
+    // A new course waits for the Earth view's waypoint mode, and clearing the alert for the flights'
+    // alert flag; going on and home are given here.
     if (Airplane* aircraft = AirplaneRegistry().Find(shell.iceptorAircraft))
     {
-        if (choice == kIceptorChoiceHome)
-            shell.game.flightControl.ReturnHome(aircraft);
+        FlightControl& flights = shell.game.flightControl;
+        if (choice == kIceptorChoiceGoOn && flights.HasFlight(aircraft))
+        {
+            RemoveRouteMarkers(*aircraft);
+            flights.Intercept(aircraft, flights.GetFlight(aircraft).target);
+        }
+        else if (choice == kIceptorChoiceHome)
+        {
+            RemoveRouteMarkers(*aircraft);
+            flights.ReturnHome(aircraft);
+        }
     }
     shell.iceptorAircraft = 0;
 }

@@ -466,6 +466,15 @@ TEST_F(ServeNotificationsTest, ADeclinedLandingAndAnInterceptorSentHomeFlyHome)
     EXPECT_EQ(flights.GetFlight(dropship).order, FlightControl::kOrderReturnHome);
     EXPECT_TRUE(shell.groundCombatRequests.empty());
 
+    // Going on keeps the pursuit of the target it had; home sends it home.
+    Airplane* ufo = Ufo();
+    flights.AddMissionFlight(ufo->position, ufo, nullptr);
+    flights.GetFlight(fighter).target = ufo;
+    flights.GetFlight(fighter).order = FlightControl::kOrderHold;
+    shell.iceptorAircraft = fighter->id;
+    Lua("IceptorDialogClosed(1)");
+    EXPECT_EQ(flights.GetFlight(fighter).target, ufo);
+    EXPECT_EQ(flights.GetFlight(fighter).order, FlightControl::kOrderFly);
     for (int32_t choice : {4, 3})
     {
         shell.iceptorAircraft = fighter->id;
@@ -473,6 +482,7 @@ TEST_F(ServeNotificationsTest, ADeclinedLandingAndAnInterceptorSentHomeFlyHome)
         EXPECT_EQ(shell.iceptorAircraft, 0);
     }
     EXPECT_EQ(flights.GetFlight(fighter).order, FlightControl::kOrderReturnHome);
+    flights.RemoveFlightOf(ufo);
 }
 
 TEST_F(ServeNotificationsTest, GoingToTheNoticesPlaceFliesThereAndMarksTheWaypoint)
