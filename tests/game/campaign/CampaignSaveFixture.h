@@ -40,20 +40,8 @@ protected:
     }
     void TearDown() override
     {
-        game.soldierIds.clear();
         GetGameShell().messageBoxQueue.clear();
         BundledCampaignTest::TearDown();
-    }
-
-    // Frees a campaign's bases and every registered soldier, vehicle and craft, the hire pool among them.
-    static void FreeCampaignObjects(Game& campaign)
-    {
-        campaign.justLoaded = false;
-        for (Base* base : campaign.corporation.bases)
-            delete base;
-        campaign.corporation.bases.clear();
-        FreeRegisteredRecords();
-        campaign.soldierIds.clear();
     }
 
     // A new campaign with its first base.

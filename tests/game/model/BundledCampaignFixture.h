@@ -38,13 +38,20 @@ protected:
     }
     void TearDown() override
     {
-        game.justLoaded = false;
-        for (Base* base : game.corporation.bases)
-            delete base;
-        game.corporation.bases.clear();
-        FreeRegisteredRecords();
+        FreeCampaignObjects(game);
         game.ClearTables();
         NullFacadeTest::TearDown();
+    }
+
+    // Frees a campaign's bases and every registered soldier, vehicle and craft, the hire pool among them.
+    static void FreeCampaignObjects(Game& campaign)
+    {
+        campaign.justLoaded = false;
+        for (Base* base : campaign.corporation.bases)
+            delete base;
+        campaign.corporation.bases.clear();
+        FreeRegisteredRecords();
+        campaign.soldierIds.clear();
     }
 
     // The record has no value for "no armour": an empty name reads as the basic armour, which the stores
