@@ -449,6 +449,12 @@ void Corporation::TakeBuildingNotices(std::vector<KW50::str>& names)
     }
 }
 
+bool Corporation::HasPendingResearchNotices() const
+{
+    return std::any_of(availableResearches.begin(), availableResearches.end(),
+                       [](const Research* research) { return research->isNew; });
+}
+
 bool Corporation::HasPendingUnlockNotices() const
 {
     return std::any_of(availableManufactures.begin(), availableManufactures.end(),

@@ -104,8 +104,10 @@ public:
     // How many of the three advanced weapon topics the organisation knows.
     int32_t CountAdvancedWeaponResearches() const;
 
-    // Notices of building types and manufactures unlocked since they were last taken.
+    // Notices of building types, researches and manufactures unlocked since they were last taken; the
+    // window that lists new researches clears their flags itself.
     bool HasPendingBuildingNotices() const;
+    bool HasPendingResearchNotices() const;
     void TakeBuildingNotices(std::vector<KW50::str>& names);
     bool HasPendingUnlockNotices() const;
     void TakeUnlockNotices(std::vector<KW50::str>& names);

@@ -22,9 +22,10 @@ namespace
 {
 
 constexpr int32_t kSpeed1 = 1;
-// The interceptor dialog's choice that sends the craft home.
+// The interceptor dialog's choices that act on the craft.
 constexpr int32_t kIceptorChoiceGoOn = 1;
 constexpr int32_t kIceptorChoiceHome = 3;
+constexpr int32_t kIceptorChoiceClearAlert = 4;
 // Bit of Game::shownHints: the geoscape's explanatory tooltip has been shown in this campaign.
 constexpr int32_t kGeoscapeHintShown = 1 << 0;
 constexpr char kGeoscapeHintTitle[] = "ExplanatoryTooltips.Geoscape.Title";
@@ -103,8 +104,7 @@ void OnBeginBaseAttack(GameShell& shell)
 void IceptorDialogClosed(GameShell& shell, int32_t choice)
 {
     MessageBoxClosed(shell);
-    // A new course waits for the Earth view's waypoint mode, and clearing the alert for the flights'
-    // alert flag; going on and home are given here.
+    // A new course waits for the Earth view's waypoint mode.
     if (Airplane* aircraft = AirplaneRegistry().Find(shell.iceptorAircraft))
     {
         FlightControl& flights = shell.game.flightControl;
@@ -117,6 +117,11 @@ void IceptorDialogClosed(GameShell& shell, int32_t choice)
         {
             RemoveRouteMarkers(*aircraft);
             flights.ReturnHome(aircraft);
+        }
+        else if (choice == kIceptorChoiceClearAlert && flights.HasFlight(aircraft))
+        {
+            // The flight's alert is the first of its two spare bytes, which the save keeps as they are.
+            flights.GetFlight(aircraft).reservedA = 0;
         }
     }
     shell.iceptorAircraft = 0;

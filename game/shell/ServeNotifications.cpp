@@ -384,6 +384,49 @@ bool ServeUnlockedManufactures(GameShell& shell)
     return true;
 }
 
+bool ServeUnlockedResearches(GameShell& shell)
+{
+    OpenNotice(shell, "scripts/unlockedresearches.lua", {}, true);
+    return true;
+}
+
+// The status of the aircraft whose marker the player clicked: its flight's names, order, hull, home, speed,
+// height and fuel; a flight that shadows its target gets the dialog with the tracking choices.
+bool ServeInterceptorStatus(GameShell& shell)
+{
+    Airplane* aircraft = FindCraft(shell.iceptorAircraft);
+    FlightControl& flights = shell.game.flightControl;
+    if (!aircraft || !flights.HasFlight(aircraft))
+    {
+        shell.iceptorAircraft = 0;
+        return true;
+    }
+    const FlightControl::Flight& flight = flights.GetFlight(aircraft);
+    str names = flight.leader->GetDisplayName();
+    for (const Airplane* member : flight.squadron)
+        names += str(", ") + member->GetDisplayName();
+    const bool alone = flight.squadron.empty();
+    const int32_t health =
+        aircraft->maxHull > 0
+            ? static_cast<int32_t>(std::floor(aircraft->hull * 100.0 / static_cast<double>(aircraft->maxHull)))
+            : 0;
+    const str script = str::Format("scripts/%s.lua", flight.shadowing ? "interceptordialogt" : "interceptordialog");
+    OpenNotice(shell, script.CStr(),
+               {{"nameText", Shown(alone ? aircraft->GetDisplayName() : flight.name)},
+                {"typeLabelText", str(alone ? "ICEPTDIALOG.TYPE" : "ICEPTDIALOG.NAMES")},
+                {"typeText", alone ? aircraft->GetTypeName() : Shown(names)},
+                {"statusText", Shown(flights.GetStatusText(aircraft))},
+                {"healthText", Shown(str::Format("%d%%", health))},
+                {"baseText", Shown(aircraft->GetOwnName())},
+                {"speedText", Shown(Decimal(static_cast<int32_t>(std::floor(aircraft->currentSpeed))) + "KM/H")},
+                {"altitudeText", Shown(Decimal(static_cast<int32_t>(std::floor(aircraft->altitude))) + "M")},
+                {"fuelText",
+                 Shown(Decimal(static_cast<int32_t>(std::floor(aircraft->GetFuelFraction() * 100.0f))) + "%")},
+                BooleanField("disableControls", aircraft->controlsDisabled)},
+               false);
+    return true;
+}
+
 bool ServeArrivedTransport(GameShell& shell)
 {
     const GameShell::TransportRecord entry = shell.arrivedTransports.front();
@@ -529,9 +572,14 @@ void ServeNotifications(GameShell& shell)
         ServeAircraftAtPoint(shell, shell.reachedGoals, "scripts/goalreacheddialog.lua", "dialogs.goalreached", true);
     else if (!shell.vaskpediaUnlocks.empty())
         ServeVaskpediaUnlocks(shell);
+    else if (!shell.game.corporation.bases.empty() && shell.game.corporation.HasPendingResearchNotices() &&
+             !shell.game.timeLocked)
+        ServeUnlockedResearches(shell);
     else if (!shell.game.corporation.bases.empty() && shell.game.corporation.HasPendingUnlockNotices() &&
              !shell.game.timeLocked)
         ServeUnlockedManufactures(shell);
+    else if (shell.iceptorAircraft != 0)
+        ServeInterceptorStatus(shell);
     else if (!shell.arrivedTransports.empty())
         ServeArrivedTransport(shell);
     else if (!shell.groundCombatRequests.empty() && shell.battleStartState == GameShell::kBattleStartNone)

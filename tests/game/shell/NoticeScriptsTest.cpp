@@ -13,6 +13,15 @@ namespace
 
 using NoticeScriptsTest = ShellScriptTest;
 
+// The table of an aircraft's status dialog, every text the given one.
+std::vector<DialogField> InterceptorStatus(const KW50::str& text, bool disableControls)
+{
+    return {{"nameText", text},     {"typeLabelText", "ICEPTDIALOG.NAMES"}, {"typeText", text},
+            {"statusText", text},   {"healthText", text},                   {"baseText", text},
+            {"speedText", text},    {"altitudeText", text},                 {"fuelText", text},
+            BooleanField("disableControls", disableControls)};
+}
+
 // Every bundled notice script opens as its dialog with the table the geoscape gives it, a text that
 // looks like Lua among the values.
 TEST_F(NoticeScriptsTest, EachNoticeScriptOpensItsDialogFromItsTable)
@@ -48,12 +57,27 @@ TEST_F(NoticeScriptsTest, EachNoticeScriptOpensItsDialogFromItsTable)
         {"begingcconfirm", {{"messageText", text}}},
         {"aerialterrordiscovered", {{"messageText", text}}},
         {"alienbasediscovered", {{"regionText", text}}},
+        {"interceptordialog", InterceptorStatus(text, false)},
+        {"interceptordialogt", InterceptorStatus(text, false)},
     };
     for (const ScriptCase& item : cases)
     {
         SCOPED_TRACE(item.name);
         ASSERT_TRUE(DisplayDialogScript(KW50::str("scripts/") + item.name + ".lua", item.fields));
         EXPECT_EQ(TopModal(), item.name);
+    }
+}
+
+// An aircraft whose controls are disabled offers only the button that closes its status.
+TEST_F(NoticeScriptsTest, AnAircraftWithDisabledControlsOffersNoOrders)
+{
+    for (bool disabled : {false, true})
+    {
+        SCOPED_TRACE(disabled);
+        ASSERT_TRUE(DisplayDialogScript(KW50::str("scripts/interceptordialog.lua"), InterceptorStatus("#x", disabled)));
+        EXPECT_NE(FindInTopModal("interceptordialogbutton1"), nullptr);
+        EXPECT_EQ(FindInTopModal("interceptordialogbutton3") != nullptr, !disabled);
+        EXPECT_EQ(FindInTopModal("interceptordialogbutton4"), nullptr);
     }
 }
 

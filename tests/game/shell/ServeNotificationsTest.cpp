@@ -8,6 +8,7 @@
 #include "game/model/Base.h"
 #include "game/model/City.h"
 #include "game/model/Corporation.h"
+#include "game/model/Research.h"
 #include "game/shell/DialogCallbacks.h"
 #include "game/shell/NotificationFunctions.h"
 #include "game/shell/NotifyFlightEvents.h"
@@ -40,7 +41,7 @@ constexpr const char* kNoticeScripts[] = {
     "lowfueldialog.lua",      "goalreacheddialog.lua",   "vaskpedia.lua",           "unlockedmanufactures.lua",
     "begingcconfirm.lua",     "crashsitediscovered.lua", "aerialterrordiscovered.lua",
     "alienbasediscovered.lua", "fundingdialog.lua",      "bankrupt.lua",            "eradicated.lua",
-    "interceptdialog.lua",
+    "interceptdialog.lua",    "unlockedresearches.lua",  "interceptordialog.lua",   "interceptordialogt.lua",
 };
 
 // The shell with recording dialog scripts, a few string-table rows, and a UFO type; every queue, the
@@ -525,6 +526,86 @@ TEST_F(ServeNotificationsTest, ABaseWithoutDefendersIsLostUnlessItsDefencesWon)
             corporation.DestroyBase(base);
     }
     shell.baseDefended = false;
+}
+
+TEST_F(ServeNotificationsTest, NewResearchesAreToldOnceABaseStandsAndTimeRuns)
+{
+    GameShell& shell = GetGameShell();
+    Corporation& corporation = shell.game.corporation;
+    Research research("Alien alloys", 5, "", "", "", "", "");
+    research.isNew = true;
+    corporation.availableResearches.push_back(&research);
+    ServeNotifications(shell);
+    EXPECT_EQ(ShownCount(), 0) << "without a base";
+    corporation.bases.push_back(new Base(KW50::TPoint(5, 5), "North", "Europe"));
+    shell.game.LockTime();
+    ServeNotifications(shell);
+    EXPECT_EQ(ShownCount(), 0) << "while time is locked";
+    shell.game.UnlockTime();
+    ServeNotifications(shell);
+    ASSERT_EQ(ShownCount(), 1);
+    EXPECT_EQ(ShownScript(1), "scripts/unlockedresearches.lua");
+    EXPECT_TRUE(shell.dialogAux);
+    EXPECT_TRUE(shell.game.timeLocked);
+    corporation.availableResearches.pop_back();
+    corporation.DestroyBase(corporation.FindBase("North"));
+}
+
+TEST_F(ServeNotificationsTest, AnAircraftsStatusShowsItsFlightAndForgetsACraftThatIsGone)
+{
+    GameShell& shell = GetGameShell();
+    FlightControl& flights = shell.game.flightControl;
+    Airplane* leader = Ufo(1234.9f);
+    leader->displayName = "Falcon";
+    leader->homeBase = "North";
+    leader->maxHull = 200;
+    leader->hull = 151.0f;
+    leader->currentSpeed = 2100.7f;
+    leader->maxFuel = 1000.0f;
+    leader->fuel = 255.0f;
+    flights.AddMissionFlight(leader->position, leader, nullptr);
+    shell.iceptorAircraft = leader->id;
+    ServeNotifications(shell);
+    ASSERT_EQ(ShownCount(), 1);
+    EXPECT_EQ(ShownScript(1), "scripts/interceptordialog.lua");
+    const std::pair<const char*, const char*> alone[] = {
+        {"nameText", "#Falcon"},     {"typeLabelText", "ICEPTDIALOG.TYPE"}, {"typeText", "ufo.small"},
+        {"healthText", "#75%"},      {"baseText", "#North"},                {"speedText", "#2100KM/H"},
+        {"altitudeText", "#1234M"},  {"fuelText", "#25%"},                  {"disableControls", "false"},
+    };
+    for (const auto& [field, value] : alone)
+        EXPECT_EQ(Shown(1, field), value) << field;
+    EXPECT_EQ(Shown(1, "statusText"), std::string("#") + flights.GetStatusText(leader).CStr());
+    EXPECT_FALSE(shell.dialogAux);
+    EXPECT_TRUE(shell.game.timeLocked);
+    Lua("IceptorDialogClosed(5)");
+    EXPECT_EQ(shell.iceptorAircraft, 0);
+
+    // A squadron lists its members under the flight's name; a shadowing flight has the tracking dialog.
+    Airplane* wingman = Ufo();
+    wingman->displayName = "Kestrel";
+    flights.JoinSquadron(leader, wingman);
+    flights.GetFlight(leader).name = "Squadron 01";
+    flights.GetFlight(leader).shadowing = true;
+    wingman->controlsDisabled = true;
+    shell.iceptorAircraft = wingman->id;
+    ServeNotifications(shell);
+    ASSERT_EQ(ShownCount(), 2);
+    EXPECT_EQ(ShownScript(2), "scripts/interceptordialogt.lua");
+    EXPECT_EQ(Shown(2, "nameText"), "#Squadron 01");
+    EXPECT_EQ(Shown(2, "typeLabelText"), "ICEPTDIALOG.NAMES");
+    EXPECT_EQ(Shown(2, "typeText"), "#Falcon, Kestrel");
+    EXPECT_EQ(Shown(2, "disableControls"), "true");
+    flights.GetFlight(leader).reservedA = 1;
+    Lua("IceptorDialogClosed(4)");
+    EXPECT_EQ(flights.GetFlight(leader).reservedA, 0) << "the alert is cleared";
+
+    // A craft that is gone is forgotten without a dialog, and the chain goes on at the next frame.
+    shell.iceptorAircraft = kFirstTestCraftId + 99;
+    ServeNotifications(shell);
+    EXPECT_EQ(ShownCount(), 2);
+    EXPECT_EQ(shell.iceptorAircraft, 0);
+    EXPECT_FALSE(shell.dialogOpen);
 }
 
 } // namespace
