@@ -20,6 +20,7 @@
 #include "game/shell/ShowExplanatoryTooltip.h"
 #include "game/widgets/FormatMoney.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -440,16 +441,20 @@ bool ServeArrivedTransport(GameShell& shell)
     shell.notifyY = base->position.y;
     for (const auto& [item, count] : entry.items)
         base->AddItems(item, count);
-    // Soldiers and vehicles that died or were sold on the way are not brought back.
+    // Soldiers and vehicles that died or were sold on the way are not brought back, but the room kept for
+    // them is given up all the same.
     for (int32_t id : entry.soldierIds)
     {
         if (Soldier* soldier = SoldierRegistry().Find(id))
             base->AddSoldier(soldier, true, false);
+        else
+            base->incomingSoldiers = std::max(base->incomingSoldiers - 1, 0);
     }
     for (int32_t id : entry.vehicleIds)
     {
         if (Vehicle* vehicle = VehicleRegistry().Find(id))
             base->vehicles.push_back(vehicle);
+        base->incomingVehicles = std::max(base->incomingVehicles - 1, 0);
     }
     DisplayDialogScript(str("scripts/messagebox.lua"),
                         {{"messageText", Shown(FormatLocalizedText("dialogs.transportarrived", entry.baseName))}});

@@ -9,6 +9,8 @@
 #include "game/model/City.h"
 #include "game/model/Corporation.h"
 #include "game/model/Research.h"
+#include "game/model/Vehicle.h"
+#include "game/model/Soldier.h"
 #include "game/shell/DialogCallbacks.h"
 #include "game/shell/NotificationFunctions.h"
 #include "game/shell/NotifyFlightEvents.h"
@@ -606,6 +608,36 @@ TEST_F(ServeNotificationsTest, AnAircraftsStatusShowsItsFlightAndForgetsACraftTh
     EXPECT_EQ(ShownCount(), 2);
     EXPECT_EQ(shell.iceptorAircraft, 0);
     EXPECT_FALSE(shell.dialogOpen);
+}
+
+TEST_F(ServeNotificationsTest, ATransportBringsInWhoeverStillExistsAndGivesUpTheRoomKeptForTheRest)
+{
+    GameShell& shell = GetGameShell();
+    Corporation& corporation = shell.game.corporation;
+    auto* base = new Base(KW50::TPoint(40, 30), "North", "Europe");
+    corporation.bases.push_back(base);
+    base->incomingSoldiers = 2;
+    base->incomingVehicles = 2;
+    Soldier soldier;
+    soldier.id = kFirstTestCraftId + 50;
+    SoldierRegistry().Register(soldier.id, &soldier);
+    Vehicle vehicle;
+    vehicle.id = kFirstTestCraftId + 51;
+    VehicleRegistry().Register(vehicle.id, &vehicle);
+    shell.arrivedTransports.push_back(
+        {"North", {}, {soldier.id, kFirstTestCraftId + 60}, {vehicle.id, kFirstTestCraftId + 61}});
+    ServeNotifications(shell);
+    ASSERT_EQ(ShownCount(), 1);
+    EXPECT_EQ(ShownScript(1), "scripts/messagebox.lua");
+    EXPECT_EQ(base->soldiers, std::vector<Soldier*>{&soldier});
+    EXPECT_EQ(base->vehicles, std::vector<Vehicle*>{&vehicle});
+    EXPECT_EQ(base->incomingSoldiers, 0);
+    EXPECT_EQ(base->incomingVehicles, 0);
+    EXPECT_EQ(shell.notifyX, 40);
+    EXPECT_EQ(shell.notifyY, 30);
+    base->soldiers.clear();
+    base->vehicles.clear();
+    corporation.DestroyBase(base);
 }
 
 } // namespace
