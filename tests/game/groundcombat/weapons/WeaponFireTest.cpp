@@ -532,6 +532,8 @@ TEST_F(BulletFlightTest, AVisibleFlightShowsItsSpriteTurnedTowardTheEndAndRaises
     RunFrames();
     EXPECT_TRUE(map->GetCell(0, target.y, target.x).sprites.empty())
         << "both sprites left the map at arrival";
+    shooter.isKneeling = 1;
+    EXPECT_EQ(Shot(weapon).m_launchHeight, -30) << "a kneeling shooter's muzzle is lower";
 }
 
 TEST_F(BulletFlightTest, SpritesHideUntilTheShotIsFarEnoughAndAnUnseenFlightHasNone)
