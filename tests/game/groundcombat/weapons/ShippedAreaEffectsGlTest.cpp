@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Skarvelans
@@ -181,6 +183,38 @@ TEST_F(ShippedAreaEffectsGlTest, EveryGasCloudTheFireAndTheExplosionHaveAnAnimat
     }
     const std::string log = ReadWholeFile(KW50::GetLogPath().CStr()).value_or("");
     EXPECT_EQ(log.find("particles"), std::string::npos) << log;
+}
+
+TEST_F(ShippedAreaEffectsGlTest, EveryProjectileAndImpactTheWeaponTablesNameHasAnAnimation)
+{
+    // The names as the tables write them, so that a weapon added later is checked too.
+    std::vector<std::pair<std::string, std::string>> named = {{"projectiles/shadow", "shadow_NY"}};
+    const std::string attribute = "spectre=\"";
+    for (const char* table : {"assets/weapons_gc.xml", "assets/vehicleweapons_gc.xml"})
+    {
+        const std::string text = ReadWholeFile(table).value_or("");
+        ASSERT_FALSE(text.empty()) << table;
+        for (size_t at = text.find(attribute); at != std::string::npos; at = text.find(attribute, at + 1))
+        {
+            const size_t start = at + attribute.size();
+            const std::string name = text.substr(start, text.find('"', start) - start);
+            if (name.rfind("projectiles/", 0) == 0 || name.rfind("impacts/", 0) == 0)
+                named.emplace_back(name, "main");
+        }
+    }
+    ASSERT_GT(named.size(), 10u);
+    for (const auto& [name, timeline] : named)
+    {
+        CSpectre* definition = spectres->Get(str(name.c_str()));
+        ASSERT_NE(definition, nullptr) << name;
+        const std::shared_ptr<CTileSprite> sprite =
+            CreateTileSprite(nullptr, nullptr, definition, CTileSprite::kKindEffect, 3, 0, {1, 1}, true);
+        EXPECT_TRUE(sprite->PlayAnimation(str(timeline.c_str()))) << name;
+        EXPECT_GE(sprite->GetFrameCount(), 1) << name;
+    }
+    const std::string log = ReadWholeFile(KW50::GetLogPath().CStr()).value_or("");
+    EXPECT_EQ(log.find("projectiles"), std::string::npos) << log;
+    EXPECT_EQ(log.find("impacts"), std::string::npos) << log;
 }
 
 TEST_F(ShippedAreaEffectsGlTest, TheFireSoundFollowsTheNearestSeenFire)
