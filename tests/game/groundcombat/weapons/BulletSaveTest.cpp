@@ -223,6 +223,10 @@ TEST_F(BulletSaveTest, ARocketRestoredInFlightStillExplodesWhereItLastTested)
         EXPECT_EQ(Record(*loaded), record);
         loaded->finished = 1;
     }
+    GetGameConfig().saveCompatibility = false;
+    std::vector<uint8_t> cut = Record(rocket);
+    cut.resize(cut.size() - 4);
+    EXPECT_EQ(Reload<CRocketBullet>(cut), nullptr) << "the explosion point cut short";
 }
 
 } // namespace
