@@ -95,8 +95,8 @@ public:
     // Starts the visible flight from the shooter: counts the projectile in flight and, when the player can
     // see the line of fire, shows it.
     void StartFlight();
-    // The projectile's sprite and its shadow at the start point, turned toward the end point; nothing
-    // (with a log line) when the ammunition's definition is missing.
+    // The projectile's sprite and its shadow at the start point, turned toward the end point; nothing for
+    // ammunition without a projectile picture, and nothing with a log line when its definition is missing.
     void CreateSprites(const KW50::TVec2& start);
     // Centres the camera for a shot from one tile and screen point to another: on the middle of a short shot,
     // else on the shooter, remembering both points for the flight. Only while the window follows shots.

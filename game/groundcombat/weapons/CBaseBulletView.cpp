@@ -79,8 +79,10 @@ void CBaseBullet::CreateSprites(const KW50::TVec2& start)
     if (!map || !m_shooter || !m_weaponProps || !definitions)
         return;
     const tAmmoProps& ammo = Ammo();
-    CSpectre* definition =
-        ammo.projectileSpectre.IsEmpty() ? nullptr : definitions->Get(ammo.projectileSpectre);
+    // Ammunition without a projectile picture flies unseen.
+    if (ammo.projectileSpectre.IsEmpty())
+        return;
+    CSpectre* definition = definitions->Get(ammo.projectileSpectre);
     if (!definition)
     {
         KW50::LogWrite(
