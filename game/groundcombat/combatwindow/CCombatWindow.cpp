@@ -26,8 +26,8 @@ CCombatWindow::CCombatWindow() : objectTree(std::make_unique<CRootGameObject>())
     if (KW50::TPlatform* platform = KW50::TPlatform::Get())
         m_random.Seed(platform->Rand());
     CombatWindowInterface::SetInstance(this);
-    // A new battle has no projectile in flight, whatever the last one left behind.
-    CBaseBullet::ResetInFlightCount();
+    // A new battle has no projectile in flight and no shot for the camera, whatever the last one left behind.
+    CBaseBullet::ResetFlightState();
 }
 
 CCombatWindow::~CCombatWindow()

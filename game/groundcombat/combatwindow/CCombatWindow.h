@@ -216,6 +216,8 @@ public:
     uint8_t hiddenAlienMove = 0;
     // A shot is under way; walks stop at the next tile until it is over. The firing code sets and clears it.
     uint8_t shotInProgress = 0;
+    // The camera follows shots: it is aimed at each shot and moves along with its leading projectile.
+    uint8_t cameraFollowsShots = 1;
     // The root of the battlefield objects, made with the window; released before the map goes.
     std::unique_ptr<CRootGameObject> objectTree;
     // The battle's statistics; null when none is kept.

@@ -35,7 +35,8 @@ struct tVisionCell
     // Blocks sight between this level and the one below.
     uint8_t hasFloor = 0;
     uint8_t penetrable = 0;
-    uint8_t tileByte2 = 0;
+    // Copied from the tile object: an object no shot can destroy, which stops hypervelocity projectiles.
+    uint8_t stopsHypervelocity = 0;
     int32_t penetrationCost = 0;
     uint8_t tileByte3 = 0;
     std::array<uint8_t, kSeenFlags> seenFlags{};

@@ -3,6 +3,10 @@
 #include "game/campaign/SaveFile.h"
 #include "game/groundcombat/units/CArmourManager.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 namespace Skarvelans
 {
 
@@ -65,6 +69,45 @@ void DegradeVehicleArmour(CVehicleArmour& armour, int32_t sideIndex, int32_t amo
 {
     if (tResistance* block = armour.Block(sideIndex))
         DegradeResistance(*block, amount, damageType);
+}
+
+namespace
+{
+
+// The direction each facing points in, in tiles.
+constexpr std::array<std::array<float, 2>, 8> kHullFacingVectors = {{{-10.0f, 10.0f},
+                                                                     {0.0f, 10.0f},
+                                                                     {10.0f, 10.0f},
+                                                                     {10.0f, 0.0f},
+                                                                     {10.0f, -10.0f},
+                                                                     {0.0f, -10.0f},
+                                                                     {-10.0f, -10.0f},
+                                                                     {-10.0f, 0.0f}}};
+constexpr float kHullDegreesPerRadian = 57.295776f;
+// Angles in degrees between the facing and the line from the attacker to the vehicle: above the first the
+// hit is on the front, below the second on the rear.
+constexpr float kHullFrontAngle = 136.1f;
+constexpr float kHullRearAngle = 44.9f;
+
+} // namespace
+
+int32_t GetVehicleHitSide(int32_t facing, const KW50::TPoint& vehicleTile, const KW50::TPoint& attackerTile)
+{
+    if (facing < 0 || facing >= static_cast<int32_t>(kHullFacingVectors.size()))
+        return CVehicleArmour::kSide;
+    const float dx = static_cast<float>(vehicleTile.x - attackerTile.x);
+    const float dy = static_cast<float>(vehicleTile.y - attackerTile.y);
+    const float length = std::hypot(dx, dy);
+    if (length == 0.0f)
+        return CVehicleArmour::kSide;
+    const auto& [fx, fy] = kHullFacingVectors[static_cast<size_t>(facing)];
+    const float cosine = std::clamp((fx * dx + fy * dy) / (std::hypot(fx, fy) * length), -1.0f, 1.0f);
+    const float angle = std::acos(cosine) * kHullDegreesPerRadian;
+    if (angle > kHullFrontAngle)
+        return CVehicleArmour::kFront;
+    if (angle < kHullRearAngle)
+        return CVehicleArmour::kRear;
+    return CVehicleArmour::kSide;
 }
 
 } // namespace Skarvelans

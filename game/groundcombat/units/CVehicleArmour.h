@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/foundation/TPoint.h"
 #include "game/groundcombat/units/CArmourBase.h"
 
 #include <memory>
@@ -38,5 +39,9 @@ std::unique_ptr<CVehicleArmour> CopyVehicleArmour(const CVehicleArmour& definiti
 // The resistance of the side's block against a damage type; 0 for a side or type out of range.
 int32_t GetVehicleArmourValue(const CVehicleArmour& armour, int32_t sideIndex, int32_t damageType);
 void DegradeVehicleArmour(CVehicleArmour& armour, int32_t sideIndex, int32_t amount, int32_t damageType);
+// The side of a vehicle of the facing on its tile that a hit from the attacker's tile strikes: the front when
+// the attacker stands ahead of it, the rear when behind, else the side (also for a facing outside 0..7 or an
+// attacker on the vehicle's own tile).
+int32_t GetVehicleHitSide(int32_t facing, const KW50::TPoint& vehicleTile, const KW50::TPoint& attackerTile);
 
 } // namespace Skarvelans

@@ -123,6 +123,9 @@ void CBaseBullet::Launch()
     }
     if (m_ammoIndex < 0 || m_ammoIndex >= static_cast<int32_t>(m_weaponProps->ammos.size()))
         m_ammoIndex = 0;
+    if (const CBattleMap* map = window->battleMap.get())
+        AimCameraAtShot(m_shooter->tile, m_targetTile, ShooterScreen(),
+                        map->TileToScreen(m_level, m_targetTile.x, m_targetTile.y));
     auto* shooterCharacter = dynamic_cast<ICharacter*>(m_shooter);
     if (!m_shooter->IsHuman() && !m_shooter->isVehicle && shooterCharacter)
         shooterCharacter->ShowHealPopup();

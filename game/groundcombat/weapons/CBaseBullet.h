@@ -92,8 +92,18 @@ public:
     // Waits for the delay, then moves along the screen line toward the end, testing the path points it
     // reaches or passes and the end point, and arrives.
     bool Step(float dt) override;
-    // Starts the visible flight from the shooter: counts the projectile in flight.
+    // Starts the visible flight from the shooter: counts the projectile in flight and, when the player can
+    // see the line of fire, shows it.
     void StartFlight();
+    // The projectile's sprite and its shadow at the start point, turned toward the end point; nothing for
+    // ammunition without a projectile picture, and nothing with a log line when its definition is missing.
+    void CreateSprites(const KW50::TVec2& start);
+    // Centres the camera for a shot from one tile and screen point to another: on the middle of a short shot,
+    // else on the shooter, remembering both points for the flight. Only while the window follows shots.
+    void AimCameraAtShot(const KW50::TPoint& fromTile, const KW50::TPoint& toTile, const KW50::TVec2& from,
+                         const KW50::TVec2& to);
+    // Moves the camera along with the leading projectile of a long shot, at the projectile's screen point.
+    void FollowShotWithCamera(const KW50::TVec2& point);
     // The hit test at a path point (passing) or the end point: the unit there unless it is the shooter or
     // the missed target, else the terrain objects of the sub-cell.
     virtual bool FlyAndHitTest(int32_t level, const KW50::TPoint& subPoint, int32_t deflected, bool passing);
@@ -115,9 +125,12 @@ public:
     // The tag of the flight state that follows the record.
     static constexpr const char* kFlightStateTag = "CBaseBullet.FlightStateImplemented";
 
-    // The projectiles started and not yet arrived, over the whole battle; reset with every battle.
+    // The projectiles started and not yet arrived, over the whole battle.
     static int32_t GetInFlightCount();
-    static void ResetInFlightCount();
+    // Forgets the projectiles in flight and the camera's last shot; with every battle.
+    static void ResetFlightState();
+    // Whether the camera is in its short-shot mode (it stays on the middle of the last shot).
+    static bool IsShortShotCamera();
 
     ICombatObject* m_shooter = nullptr;
     const tWeaponProps* m_weaponProps = nullptr;
@@ -145,11 +158,17 @@ public:
     uint8_t m_visible = 0;
     tVolley* m_volley = nullptr;
     ICombatObject* m_missedUnit = nullptr;
+    // The last unit this projectile struck or showed its miss over: a unit spans several path points and
+    // is met once. Not saved.
+    ICombatObject* m_passedUnit = nullptr;
     // The volley key this projectile was loaded with; -1 for none.
     int32_t m_loadedVolleyKey = -1;
 
 protected:
     const tAmmoProps& Ammo() const;
+    // What a subclass saves after the flight state, under its own tag, and reads back; false when cut short.
+    virtual void SaveClassState(SaveFile&) const {}
+    virtual bool LoadClassState(SaveFile&) { return true; }
 
 private:
     void Launch();
@@ -161,6 +180,12 @@ private:
     bool FirstOfVolley() const;
     // The shooter's point on the screen.
     KW50::TVec2 ShooterScreen() const;
+    // Counts the projectile in flight and shows its flight, when visible, from the point.
+    void BeginFlight(const KW50::TVec2& from);
+    // Moves the sprites to the current point, raised by the height at that share of the flight, and shows
+    // them once the projectile is far enough from the shooter.
+    void MoveSprites(float progress);
+    static void ResetShotCamera();
     // The sight trace of the shot from the sub-tile of the shooter's tile, filling the lists.
     float TraceFiringLine(const KW50::TPoint& fromSub, std::vector<tObstacle>& obstacles,
                           std::vector<tWaypoint>& path) const;

@@ -3,8 +3,11 @@
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/map/CBattleMap.h"
+#include "game/groundcombat/map/CInteriorArea.h"
 #include "game/groundcombat/map/CMovementGrid.h"
+#include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/map/CVisionGrid.h"
+#include "game/groundcombat/units/CVehicleArmour.h"
 #include "game/groundcombat/units/ICharacter.h"
 #include "game/groundcombat/weapons/MissionLog.h"
 #include "game/groundcombat/weapons/tWeaponProps.h"
@@ -40,9 +43,10 @@ int32_t CBaseBullet::GetInFlightCount()
     return g_inFlight;
 }
 
-void CBaseBullet::ResetInFlightCount()
+void CBaseBullet::ResetFlightState()
 {
     g_inFlight = 0;
+    ResetShotCamera();
 }
 
 const tAmmoProps& CBaseBullet::Ammo() const
@@ -60,13 +64,20 @@ KW50::TVec2 CBaseBullet::ShooterScreen() const
 
 void CBaseBullet::StartFlight()
 {
+    BeginFlight(ShooterScreen());
+}
+
+void CBaseBullet::BeginFlight(const KW50::TVec2& from)
+{
     ++g_inFlight;
     CCombatWindow* window = CCombatWindow::GetInstance();
     m_visible = window && window->battleMap && m_shooter &&
                         window->battleMap->TraceLine(m_shooter->level, m_level, m_targetTile, m_shooter->tile)
                     ? 1
                     : 0;
-    m_pos = ShooterScreen();
+    if (m_visible)
+        CreateSprites(from);
+    m_pos = from;
 }
 
 bool CBaseBullet::Step(float dt)
@@ -89,6 +100,10 @@ bool CBaseBullet::Step(float dt)
     const float step = static_cast<float>(ammo.projectileSpeed) * dt;
     const KW50::TVec2 dir(m_endScreen.x - m_pos.x, m_endScreen.y - m_pos.y);
     const float left = Length(dir);
+    const KW50::TVec2 shooterScreen = ShooterScreen();
+    const float total = Length(KW50::TVec2(m_endScreen.x - shooterScreen.x, m_endScreen.y - shooterScreen.y));
+    const float progress = total > 0.0f ? 1.0f - left / total : 1.0f;
+    const bool followed = m_leader && m_visible;
     bool stop = false;
     for (tWaypoint& point : m_waypoints)
     {
@@ -119,6 +134,9 @@ bool CBaseBullet::Step(float dt)
     {
         m_pos.x += dir.x / left * step;
         m_pos.y += dir.y / left * step;
+        MoveSprites(progress);
+        if (followed)
+            FollowShotWithCamera(m_pos);
         if (stop)
         {
             m_state = kStateArrived;
@@ -126,6 +144,8 @@ bool CBaseBullet::Step(float dt)
         }
         return true;
     }
+    if (followed)
+        FollowShotWithCamera(m_endScreen);
     if (!stop)
         FlyAndHitTest(m_level, m_targetSub, m_deflected, false);
     m_pos = m_endScreen;
@@ -154,18 +174,22 @@ bool CBaseBullet::FlyAndHitTest(int32_t level, const KW50::TPoint& subPoint, int
         onEnd = true;
         unit = window->GetDownedUnitAt(level, tile);
     }
-    if (unit == m_shooter)
+    if (unit == m_shooter || unit == m_passedUnit)
         unit = nullptr;
     if (m_missedUnit && unit == m_missedUnit)
     {
         if (!unit->isVehicle && terrain && (sub.untouched || sub.lowObjectsOnly))
+        {
             unit->ShowFloatingLabel(kMissLabel, kMissLabelKind);
+            m_passedUnit = unit;
+        }
         unit = nullptr;
     }
 
     bool hitTerrain = false;
     if (unit && !terrain)
     {
+        m_passedUnit = unit;
         Impact(unit, deflected);
         return true;
     }
@@ -175,6 +199,7 @@ bool CBaseBullet::FlyAndHitTest(int32_t level, const KW50::TPoint& subPoint, int
             hitTerrain = true;
         else
         {
+            m_passedUnit = unit;
             Impact(unit, deflected);
             hitTerrain = onEnd;
         }
@@ -209,6 +234,28 @@ bool CBaseBullet::OnImpactTile(int32_t level, const KW50::TPoint& subPoint, int3
         DamageSubCell(level, grid, objects, sx, sy, damage, damageLeft, passing);
     else
         DamageScannedObjects(level, objects, damage, damageLeft, passing);
+
+    CCombatWindow* window = CCombatWindow::GetInstance();
+    if (!window)
+        return true;
+    const CVisionGrid* vision = window->GetVisionGrid();
+    if (vision && level >= 0 && static_cast<uint32_t>(level) < vision->GetLevelCount() &&
+        vision->Contains(subPoint.x, subPoint.y) &&
+        vision->Cell(static_cast<uint32_t>(level), subPoint.x, subPoint.y).stopsHypervelocity)
+        m_hyperDamage = 0;
+    // A structural wall that fell may bring its interior down. The wall is checked once and leaves the list
+    // first: the collapse may take the wall itself off the map.
+    CBattleMap* map = window->battleMap.get();
+    if (map && !map->destroyedWalls.empty())
+    {
+        const CTileSprite* wall = map->destroyedWalls.front();
+        map->destroyedWalls.erase(map->destroyedWalls.begin());
+        if (map->IsInside(wall->level, wall->tile.x, wall->tile.y))
+        {
+            if (CInteriorArea* area = map->GetCellInterior(wall->level, wall->tile.y, wall->tile.x))
+                area->CheckCollapse();
+        }
+    }
     return true;
 }
 
@@ -224,7 +271,15 @@ void CBaseBullet::Impact(ICombatObject* unit, int32_t deflected)
         if (m_hyperDamage <= 0)
             return;
         int32_t resistance = 0;
-        if (character && !unit->isVehicle)
+        if (unit->isVehicle)
+        {
+            const auto* armour = dynamic_cast<const CVehicleArmour*>(unit->GetArmour());
+            if (armour && !unit->IsDown() && m_shooter)
+                resistance = GetVehicleArmourValue(
+                    *armour, GetVehicleHitSide(unit->GetFacing(), unit->tile, m_shooter->tile),
+                    ammo.damageType);
+        }
+        else if (character)
             resistance = character->GetResistance(ammo.damageType);
         const int32_t armourBonus = std::max(0, resistance - ammo.mitigation);
         const int32_t dealt = std::min(m_hyperDamage, unit->hitPoints + armourBonus);

@@ -109,6 +109,7 @@ void CBaseBullet::Save(SaveFile& file) const
     }
     if (file.WriteSectionTag(kFlightStateTag))
         SaveFlightState(file);
+    SaveClassState(file);
 }
 
 void CBaseBullet::SaveFlightState(SaveFile& file) const
@@ -161,7 +162,7 @@ bool CBaseBullet::Load(SaveFile& file)
             !file.ReadFloat(point.nearest))
             return CutShort();
     }
-    if (file.ReadSectionTag(kFlightStateTag) && !LoadFlightState(file))
+    if ((file.ReadSectionTag(kFlightStateTag) && !LoadFlightState(file)) || !LoadClassState(file))
         return CutShort();
 
     CCombatWindow* window = CCombatWindow::GetInstance();
@@ -185,9 +186,7 @@ bool CBaseBullet::Load(SaveFile& file)
     if (m_state == kStateFlying)
     {
         // Counted in flight again, so that its arrival balances the count; it goes on from where it was.
-        const KW50::TVec2 saved = m_pos;
-        StartFlight();
-        m_pos = saved;
+        BeginFlight(m_pos);
     }
     return true;
 }

@@ -5,7 +5,8 @@
 namespace Skarvelans
 {
 
-// The projectile of a firearm: reports its impact for suppression when it arrives.
+// The projectile of a firearm: shows its ammunition's impact effect where it strikes terrain, and reports its
+// impact for suppression when it arrives.
 class CBullet : public CBaseBullet
 {
 public:
@@ -18,6 +19,10 @@ public:
     }
     int32_t GetTypeId() const override { return kTypeBullet; }
     void OnArrived() override;
+    bool OnImpactTile(int32_t level, const KW50::TPoint& subPoint, int32_t damage, tSubCellGrid& grid,
+                      std::vector<tScannedObject>& objects, bool passing) override;
+    // The ammunition's impact effect at the sub-tile point, playing once; only for a flight the player saw.
+    void ShowImpactEffect(int32_t level, const KW50::TPoint& subPoint);
 };
 
 // The projectile of a rocket launcher: it does not hit at its end point (unless hypervelocity) but
@@ -37,8 +42,16 @@ public:
     bool FlyAndHitTest(int32_t level, const KW50::TPoint& subPoint, int32_t deflected, bool passing) override;
     void OnArrived() override;
 
+    // The tag of the explosion point that follows the flight state.
+    static constexpr const char* kExplosionPointTag = "CRocketBullet.ExplosionPointImplemented";
+
     int32_t m_explodeLevel = 0;
     KW50::TPoint m_explodeTile{0, 0};
+
+protected:
+    // A rocket restored in flight still explodes where it last tested, not at the map's corner.
+    void SaveClassState(SaveFile& file) const override;
+    bool LoadClassState(SaveFile& file) override;
 };
 
 } // namespace Skarvelans

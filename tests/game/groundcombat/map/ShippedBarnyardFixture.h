@@ -13,6 +13,7 @@
 #include "game/groundcombat/map/TilesetAtlas.h"
 #include "tests/engine/ui/WindowTestFixture.h"
 #include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
+#include "tests/game/groundcombat/map/PlaceTileMap.h"
 #include "tests/support/RepositoryPath.h"
 #include "tests/support/TempFolder.h"
 
@@ -56,21 +57,6 @@ protected:
     std::unique_ptr<CSpectreContainer> spectres;
     std::unique_ptr<CTileMapContainer> tileMaps;
 
-    // Places the objects of the tile map on the battle map, cell by cell, as map assembly does.
-    void PlaceTileMap(CBattleMap& map, const CTileMap& tiles)
-    {
-        for (size_t level = 0; level < tiles.levels.size(); ++level)
-            for (size_t y = 0; y < tiles.levels[level].size(); ++y)
-                for (size_t x = 0; x < tiles.levels[level][y].size(); ++x)
-                    for (const auto& [layer, definitions] : tiles.levels[level][y][x].layers)
-                        for (const CSpectre* definition : definitions)
-                            map.PlaceSprite(true, true,
-                                            CreateTileSprite(
-                                                nullptr, nullptr, spectres->Get(definition->GetFileName()),
-                                                CTileSprite::kKindMapTile, layer, static_cast<int32_t>(level),
-                                                {static_cast<int32_t>(x), static_cast<int32_t>(y)}, true));
-    }
-
     // The barnyard placed on a battle map of the window, with the atlas pages loaded; null when the map
     // cannot be read.
     std::unique_ptr<CBattleMap> PlaceBarnyard(RecordingGroundCombatWindow& window)
@@ -82,7 +68,7 @@ protected:
         if (!tiles)
             return nullptr;
         auto map = std::make_unique<CBattleMap>(tiles->width, tiles->height, &window);
-        PlaceTileMap(*map, *tiles);
+        PlaceTileMap(*map, *tiles, *spectres);
         return map;
     }
 

@@ -27,6 +27,9 @@ protected:
             <props range="10" clipSize="30"/><SingleShot><Set1 ap="20" accuracy="60"/></SingleShot>
             <BurstFire ap="30" shotCount="3" burstdelay="1"/>
             <Ammos><Ammo name="table.ammo" damage="30" stunDamage="4"><Projectile speed="1000"/></Ammo></Ammos>
+            </Weapon><Weapon name="table.launcher" bulletType="rocket">
+            <props range="10" clipSize="1"/><SingleShot><Set1 ap="20" accuracy="60"/></SingleShot>
+            <Ammos><Ammo name="table.rocket" damage="60"><Projectile speed="600"/></Ammo></Ammos>
             </Weapon></Weapons>)");
         weapons = std::make_unique<CWeaponManager>("assets/weapons_gc.xml");
         enemy.hitPoints = 1000;
@@ -58,13 +61,14 @@ protected:
         return file.GetMemoryBytes();
     }
     // Reads a record (its type id first) into a new bullet of the tree; null when the load refuses it.
-    CBullet* Reload(std::vector<uint8_t> bytes)
+    template <class Bullet = CBullet>
+    Bullet* Reload(std::vector<uint8_t> bytes)
     {
         SaveFile file;
         file.OpenMemoryForReading(bytes, SAVE_FILE_VERSION);
         uint32_t typeId = 0;
         EXPECT_TRUE(file.ReadUInt32(typeId));
-        auto* bullet = new CBullet(window.get());
+        auto* bullet = new Bullet(window.get());
         return bullet->Load(file) ? bullet : nullptr;
     }
     // Drops the bullets fired so far, keeping the ones loaded after them.
@@ -123,7 +127,7 @@ TEST_F(BulletSaveTest, AReloadedShotStillDealsItsDamageAndItsBurstRunsOnePass)
     const int32_t inFlight = CBaseBullet::GetInFlightCount();
     DropFired(burst);
     window->volleys.clear();
-    CBaseBullet::ResetInFlightCount();
+    CBaseBullet::ResetFlightState();
     static_cast<void>(inFlight);
     std::vector<CBullet*> loaded;
     for (const auto& record : records)
@@ -198,6 +202,31 @@ TEST_F(BulletSaveTest, DamagedOrForeignRecordsAreRefusedOrDroppedWithoutHarm)
     ASSERT_NE(unknown, nullptr);
     EXPECT_EQ(unknown->finished, 1);
     bullet->finished = 1;
+}
+
+TEST_F(BulletSaveTest, ARocketRestoredInFlightStillExplodesWhereItLastTested)
+{
+    CWeapon launcher(weapons->GetProps("table.launcher"));
+    launcher.Fire(&shooter, 0, enemy.tile, TPoint(enemy.tile.x * 3 + 1, enemy.tile.y * 3 + 1), 0, false);
+    ASSERT_EQ(launcher.lastShotProjectiles.size(), 1u);
+    auto& rocket = static_cast<CRocketBullet&>(*launcher.lastShotProjectiles[0]);
+    launcher.ReleaseShot();
+    rocket.m_explodeTile = TPoint(6, 2);
+    for (const bool compatible : {false, true})
+    {
+        SCOPED_TRACE(compatible);
+        GetGameConfig().saveCompatibility = compatible;
+        const std::vector<uint8_t> record = Record(rocket);
+        CRocketBullet* loaded = Reload<CRocketBullet>(record);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->m_explodeTile, compatible ? TPoint(0, 0) : TPoint(6, 2));
+        EXPECT_EQ(Record(*loaded), record);
+        loaded->finished = 1;
+    }
+    GetGameConfig().saveCompatibility = false;
+    std::vector<uint8_t> cut = Record(rocket);
+    cut.resize(cut.size() - 4);
+    EXPECT_EQ(Reload<CRocketBullet>(cut), nullptr) << "the explosion point cut short";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "game/groundcombat/weapons/tWeaponProps.h"
 #include "tests/game/groundcombat/weapons/AreaEffectsFixture.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace Skarvelans
@@ -28,9 +29,11 @@ public:
     }
 
     int32_t GetShieldStoppingChance(const KW50::TPoint&) const override { return shield; }
+    // Notes the damage and takes it off the hit points.
     void OnProjectileHit(ICombatObject*, const tWeaponProps*, int32_t, int32_t damage, int32_t) override
     {
         projectileHits.push_back(damage);
+        hitPoints = std::max(0, hitPoints - damage);
     }
 
     float chance = 50.0f;
