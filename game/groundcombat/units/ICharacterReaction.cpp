@@ -198,8 +198,10 @@ bool ICharacter::IsReactionShotWorthwhile(bool burst, CWeapon& weapon, const ICo
         const ICombatObject* standing =
             GetGridOccupant(record.level, KW50::TPoint(record.x / CVisionGrid::kSubTilesPerTile,
                                                        record.y / CVisionGrid::kSubTilesPerTile));
-        // The player's soldiers are spared whoever fires.
-        if (standing && standing->side == kSidePlayer && record.sight * chance > friendlyRisk)
+        // The player's soldiers are spared whoever fires. The trace starts on the shooter's own tile and may
+        // end on the target's: neither stands in the line of fire, or every soldier's shot would be vetoed.
+        if (standing && standing != this && standing != &mover && standing->side == kSidePlayer &&
+            record.sight * chance > friendlyRisk)
             return false;
     }
     return true;

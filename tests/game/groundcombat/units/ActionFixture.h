@@ -56,8 +56,8 @@ protected:
         config->kneeledTurnAP = 2;
         config->doorOpenAP = 3;
         config->handsFreeingAP = 6;
-        // No veto unless a test asks for one.
-        config->reactionFriendlyRisk = 1000.0f;
+        // The shipped configuration's limit of the friendly risk.
+        config->reactionFriendlyRisk = 10.0f;
         SeeAll();
         // Explored ground of 4 points a step (6 across): walks are planned to their end.
         tMoveLevel& ground = *window->movementGrid->GetLevel(0);

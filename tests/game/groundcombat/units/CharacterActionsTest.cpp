@@ -1,5 +1,7 @@
 #include "game/campaign/GameConfig.h"
+#include "game/groundcombat/controller/CGroundCombat.h"
 #include "game/groundcombat/map/CSpectre.h"
+#include "game/groundcombat/weapons/CCorpse.h"
 #include "tests/game/groundcombat/units/ActionFixture.h"
 
 #include <gtest/gtest.h>
@@ -483,6 +485,8 @@ TEST_F(CharacterActionsTest, ASoldierOfThePlayerOnTheLineOfFireVetoesTheReaction
         {"a soldier firing past a soldier", ICombatObject::kSidePlayer, ICombatObject::kSidePlayer, 50.0f, false},
         {"an alien firing past an alien", ICombatObject::kSideAI, ICombatObject::kSideAI, 50.0f, true},
         {"a risk below the limit", ICombatObject::kSideAI, ICombatObject::kSidePlayer, 20.0f, true},
+        // The shooter's own tile and the target's, where the trace starts and ends, are no line of fire.
+        {"a soldier firing at a soldier past nobody", ICombatObject::kSidePlayer, -1, 50.0f, true},
     };
     for (const auto& c : cases)
     {
@@ -491,12 +495,16 @@ TEST_F(CharacterActionsTest, ASoldierOfThePlayerOnTheLineOfFireVetoesTheReaction
         Ready(observer);
         observer.chance = c.chance;
         ActingCharacter bystander{c.bystanderSide, 4, 5};
-        Stand(bystander);
-        ActingCharacter mover{ICombatObject::kSideAI, 7, 5};
+        if (c.bystanderSide >= 0)
+            Stand(bystander);
+        ActingCharacter mover{ICombatObject::kSidePlayer, 7, 5};
+        Stand(mover);
         CWeapon weapon(&rifle);
         EXPECT_EQ(observer.IsReactionShotWorthwhile(false, weapon, mover), c.worthwhile);
         GridCell(2, 5).occupant = nullptr;
         GridCell(4, 5).occupant = nullptr;
+        GridCell(7, 5).occupant = nullptr;
+        window->units.clear();
     }
 }
 
@@ -578,6 +586,73 @@ TEST_F(CharacterActionsTest, AStrikeAtTheUnitInFrontCostsAndDealsTenPlusTheWeapo
             EXPECT_EQ(victim.blows[0].stun, c.cost);
         }
         GridCell(3, 2).occupant = nullptr;
+    }
+}
+
+// A body whose pose is never ready: it notes when it is made to show it.
+class PoseCorpse : public CCorpse
+{
+public:
+    bool IsPoseReady() const override { return false; }
+    void ShowDeathPose() override { ++posesShown; }
+    int32_t posesShown = 0;
+};
+
+// The battle controller of the tests: the risen units are noted as "Name(level, x, y, variant, alpha)".
+class RisingGroundCombat : public CGroundCombat
+{
+public:
+    void SpawnRavager(int32_t level, const TPoint& at, bool alpha) override
+    {
+        risen.push_back("SpawnRavager(" + std::to_string(level) + ", " + std::to_string(at.x) + ", " +
+                        std::to_string(at.y) + ", " + (alpha ? "alpha" : "basic") + ")");
+    }
+    void SpawnZombie(int32_t level, const TPoint& at, const KW50::str& variant, bool alpha) override
+    {
+        risen.push_back("SpawnZombie(" + std::to_string(level) + ", " + std::to_string(at.x) + ", " +
+                        std::to_string(at.y) + ", " + variant.CStr() + ", " + (alpha ? "alpha" : "basic") + ")");
+    }
+    std::vector<std::string> risen;
+};
+
+TEST_F(CharacterActionsTest, AFallenBodyIsHandedOverOnceAndATransformingDeathRaisesItsCreature)
+{
+    RisingGroundCombat controller;
+    PoseCorpse corpse;
+    soldier.state = ICombatObject::kStateDown;
+    soldier.pendingCorpse = &corpse;
+    soldier.Update(kFrame);
+    soldier.Update(kFrame);
+    EXPECT_EQ(corpse.posesShown, 1);
+    EXPECT_EQ(soldier.pendingCorpse, nullptr);
+
+    const struct
+    {
+        const char* name;
+        int32_t side;
+        const char* abilities;
+        const char* armour;
+        const char* risen;
+    } cases[] = {
+        {"a soldier in wolf armour", ICombatObject::kSidePlayer, "none", "armour.Wolf", "SpawnZombie(0, 2, 2, wolf, basic)"},
+        {"a soldier in other armour", ICombatObject::kSidePlayer, "none", "armour.basic", "SpawnZombie(0, 2, 2, basic, basic)"},
+        {"an alien", ICombatObject::kSideAI, "none", "armour.wolf", "SpawnZombie(0, 2, 2, , basic)"},
+        {"a Ravager carrier", ICombatObject::kSideAI, "SpawnRavager SpawnRavagerAlpha", "", "SpawnRavager(0, 2, 2, alpha)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        controller.risen.clear();
+        soldier.side = c.side;
+        soldier.stats.abilities = c.abilities;
+        soldier.armour = std::make_unique<CArmour>(c.armour);
+        soldier.zombifyOnDeath = 1;
+        soldier.deathEffect = std::make_shared<CTileSprite>(0, CTileSprite::kKindEffect);
+        soldier.Update(kFrame);
+        EXPECT_EQ(controller.risen, std::vector<std::string>{c.risen});
+        EXPECT_EQ(soldier.deathEffect, nullptr);
+        soldier.Update(kFrame);
+        EXPECT_EQ(controller.risen.size(), 1u) << "once";
     }
 }
 
