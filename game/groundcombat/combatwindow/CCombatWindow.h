@@ -238,6 +238,12 @@ public:
     uint8_t explosionThisFrame = 0;
     // Set while the AI side's move runs, clear during the player's.
     uint8_t aiMoving = 0;
+    // While set no unit may start moving.
+    uint8_t stopMovement = 0;
+    // The player confirmed that the next action may use reserved action points.
+    uint8_t reservedAPConfirmed = 0;
+    // Items taken out of play during the battle, kept until the battle goes.
+    std::vector<std::unique_ptr<IItem>> discardedItems;
     // The open reaction-fire window; null while none is shown.
     CReactionFireWnd* reactionFireWnd = nullptr;
     // The looping sound of the fires and flares the player sees.

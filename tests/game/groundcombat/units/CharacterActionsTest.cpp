@@ -1,4 +1,5 @@
 #include "game/campaign/GameConfig.h"
+#include "game/groundcombat/ai/CAICharacter.h"
 #include "game/groundcombat/controller/CGroundCombat.h"
 #include "game/groundcombat/map/CSpectre.h"
 #include "game/groundcombat/weapons/CCorpse.h"
@@ -653,6 +654,47 @@ TEST_F(CharacterActionsTest, AFallenBodyIsHandedOverOnceAndATransformingDeathRai
         EXPECT_EQ(soldier.deathEffect, nullptr);
         soldier.Update(kFrame);
         EXPECT_EQ(controller.risen.size(), 1u) << "once";
+    }
+}
+
+// An AI character of the tests that answers whether it is a mind-control proxy as told.
+class ProxyCharacter : public TestUnitBase<CAICharacter>
+{
+public:
+    ProxyCharacter(bool isProxy, int32_t x, int32_t y) : TestUnitBase<CAICharacter>(nullptr, kSideAI), proxy(isProxy)
+    {
+        tile = TPoint(x, y);
+    }
+    bool IsMindControlProxy() const override
+    {
+        ++asked;
+        return proxy;
+    }
+    bool TakeStunDamage(int32_t, ICombatObject*) override { return false; }
+    void PlaceBloodStain() override {}
+    void PlayInjurySound() override {}
+    bool Heal(int32_t) override { return true; }
+    void ShowSuppressionIcon() override {}
+
+    bool proxy;
+    mutable int32_t asked = 0;
+};
+
+TEST_F(CharacterActionsTest, TheProxyOfAMindControlledSoldierProvokesNoReactionFire)
+{
+    Hold(soldier, 1, rifle);
+    soldier.visibleTiles[0] = {TPoint(6, 2)};
+    for (const bool proxy : {true, false})
+    {
+        SCOPED_TRACE(proxy ? "proxy" : "alien");
+        ProxyCharacter mover(proxy, 6, 2);
+        mover.combatWindow = window.get();
+        mover.ap = mover.maxAP = 10;
+        window->reactionWindow.pendingShooters.clear();
+        soldier.reactionTargets.clear();
+        soldier.CheckReactionFire(&mover);
+        EXPECT_EQ(mover.asked, 1);
+        EXPECT_EQ(window->reactionWindow.pendingShooters.empty(), proxy);
     }
 }
 
