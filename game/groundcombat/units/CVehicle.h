@@ -28,6 +28,8 @@ public:
     // Owned.
     std::array<CWeapon*, kWeaponCount> weapons{};
     int32_t selectedWeapon = 0;
+    // The campaign record's reflexes, which the contest of reaction fire reads.
+    int32_t reflexes = 0;
 };
 
 } // namespace Skarvelans

@@ -47,8 +47,10 @@ float ReflexScore(const ICombatObject& unit, int32_t reflexes)
 
 int32_t ReflexesOf(const ICombatObject& unit)
 {
-    const auto* character = dynamic_cast<const ICharacter*>(&unit);
-    return character ? character->stats.reflexes : 0;
+    if (const auto* character = dynamic_cast<const ICharacter*>(&unit))
+        return character->stats.reflexes;
+    const auto* vehicle = dynamic_cast<const CVehicle*>(&unit);
+    return vehicle ? vehicle->reflexes : 0;
 }
 
 // The reaction modifier a mover brings to the contest.

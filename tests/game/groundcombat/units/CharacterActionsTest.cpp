@@ -2,6 +2,7 @@
 #include "game/groundcombat/ai/CAICharacter.h"
 #include "game/groundcombat/controller/CGroundCombat.h"
 #include "game/groundcombat/map/CSpectre.h"
+#include "game/groundcombat/units/CVehicle.h"
 #include "game/groundcombat/weapons/CCorpse.h"
 #include "tests/game/groundcombat/units/ActionFixture.h"
 
@@ -613,6 +614,7 @@ public:
         risen.push_back("SpawnZombie(" + std::to_string(level) + ", " + std::to_string(at.x) + ", " +
                         std::to_string(at.y) + ", " + variant.CStr() + ", " + (alpha ? "alpha" : "basic") + ")");
     }
+    void UpdateReservePanel() override { risen.push_back("UpdateReservePanel()"); }
     std::vector<std::string> risen;
 };
 
@@ -696,6 +698,68 @@ TEST_F(CharacterActionsTest, TheProxyOfAMindControlledSoldierProvokesNoReactionF
         EXPECT_EQ(mover.asked, 1);
         EXPECT_EQ(window->reactionWindow.pendingShooters.empty(), proxy);
     }
+}
+
+// A vehicle of the tests with its two weapons: placed and turned at once, finding no path.
+class ArmedVehicle : public TestUnitBase<CVehicle>
+{
+public:
+    ArmedVehicle(int32_t x, int32_t y) : TestUnitBase<CVehicle>(nullptr, kSidePlayer)
+    {
+        tile = TPoint(x, y);
+        isVehicle = 1;
+    }
+    bool SetPosition(int32_t, const TPoint&) override { return true; }
+    bool TurnTo(int32_t) override { return true; }
+    bool FindPath(int32_t, const TPoint&, tPath&) override { return false; }
+};
+
+TEST_F(CharacterActionsTest, AVehicleMoverBringsItsSelectedWeaponToTheReflexContest)
+{
+    tWeaponProps quick = rifle;
+    quick.reactionModifier = 2.0f;
+    ActingCharacter observer{ICombatObject::kSideAI, 8, 2};
+    observer.stats.reflexes = 50;
+    observer.ap = observer.maxAP = 20;
+    CWeapon* observerWeapon = Hold(observer, 1, rifle);
+    // Both score 50 before their weapons' modifiers.
+    ArmedVehicle vehicle(2, 2);
+    vehicle.reflexes = 50;
+    vehicle.ap = vehicle.maxAP = 20;
+    vehicle.weapons = {new CWeapon(&rifle), new CWeapon(&quick)};
+    EXPECT_EQ(vehicle.GetHandIndex(vehicle.weapons[1]), 1);
+    EXPECT_EQ(vehicle.GetHandIndex(observerWeapon), ICombatObject::kNoHand);
+    vehicle.selectedWeapon = 1;
+    EXPECT_EQ(vehicle.GetSelectedWeapon(), vehicle.weapons[1]);
+    EXPECT_FALSE(observer.WinsReactionCheck(vehicle, *observerWeapon)) << "100 against 50";
+    vehicle.selectedWeapon = 0;
+    EXPECT_TRUE(observer.WinsReactionCheck(vehicle, *observerWeapon)) << "50 against 50";
+    vehicle.selectedWeapon = 5;
+    EXPECT_EQ(vehicle.GetSelectedWeapon(), nullptr);
+    EXPECT_TRUE(observer.WinsReactionCheck(vehicle, *observerWeapon)) << "no weapon counts 1.0";
+}
+
+TEST_F(CharacterActionsTest, AnIdleCharacterRefreshesTheReservePanelWhenSelectedAndABerserkerWithoutPointsCalmsDown)
+{
+    RisingGroundCombat controller;
+    soldier.apChanged = 1;
+    soldier.Update(kFrame);
+    EXPECT_TRUE(controller.risen.empty()) << "not the selected unit";
+    EXPECT_EQ(soldier.apChanged, 0);
+    player.selectedUnit = &soldier;
+    soldier.apChanged = 1;
+    soldier.Update(kFrame);
+    EXPECT_EQ(controller.risen, std::vector<std::string>{"UpdateReservePanel()"});
+
+    soldier.ap = 0;
+    soldier.panicState = ICharacter::kPanicAttacking;
+    player.messageState = 1;
+    soldier.Update(kFrame);
+    EXPECT_EQ(soldier.panicState, ICharacter::kPanicAttacking) << "waits for the panic messages";
+    player.messageState = 0;
+    soldier.Update(kFrame);
+    EXPECT_EQ(soldier.panicState, 0);
+    player.selectedUnit = nullptr;
 }
 
 } // namespace
