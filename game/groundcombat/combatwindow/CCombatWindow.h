@@ -36,6 +36,7 @@ class ICombatObject;
 class IGameObject;
 class IItem;
 class COtherItem;
+class CReactionFireWnd;
 class CRootGameObject;
 class MissionLog;
 struct tBlockingObject;
@@ -140,6 +141,8 @@ public:
     virtual ICombatObject* GetUnitByIndex(int32_t index);
     virtual ICombatObject* GetDownedUnitAt(int32_t level, const KW50::TPoint& tile) = 0;
     virtual ICombatObject* FindUnitAnchoredAt(int32_t level, const KW50::TPoint& tile) = 0;
+    // The unit standing or lying on the tile of the level; null when there is none.
+    virtual ICombatObject* GetUnitAt(int32_t level, const KW50::TPoint& tile) = 0;
     // Counts the units of every side again (after the map of a saved battle is read).
     virtual void CountUnits() = 0;
 
@@ -173,6 +176,13 @@ public:
     virtual void ReserveNormalShot() = 0;
     virtual void ReserveAimedShot() = 0;
     virtual void ReserveBurst() = 0;
+
+    // --- Reaction fire and the reserve prompt ---
+    // Opens the reaction-fire window (kept in reactionFireWnd) or closes it.
+    virtual void ShowReactionFirePrompt(bool show) = 0;
+    // Tells the player that the action would use the points reserved for the reserve kind (1 snap,
+    // 2 normal, 3 aimed, 4 burst).
+    virtual void ShowAPReservedPrompt(int32_t reserveKind) = 0;
 
     // Set from construction until the loader thread has built the battle; while it is set, the loader
     // thread takes battleMutex around every picture it loads (BattleMutexGuard).
@@ -230,6 +240,14 @@ public:
     uint8_t explosionThisFrame = 0;
     // Set while the AI side's move runs, clear during the player's.
     uint8_t aiMoving = 0;
+    // While set no unit may start moving.
+    uint8_t stopMovement = 0;
+    // The player confirmed that the next action may use reserved action points.
+    uint8_t reservedAPConfirmed = 0;
+    // Items taken out of play during the battle, kept until the battle goes.
+    std::vector<std::unique_ptr<IItem>> discardedItems;
+    // The open reaction-fire window; null while none is shown.
+    CReactionFireWnd* reactionFireWnd = nullptr;
     // The looping sound of the fires and flares the player sees.
     FireSound fireSound;
     // The attacks of several projectiles whose impacts are still being collected; what is left when the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/foundation/TPoint.h"
 #include "engine/foundation/str.h"
 #include "game/groundcombat/controller/GroundCombatInterface.h"
 
@@ -56,6 +57,13 @@ public:
     // for an index outside the list). The battle set-up gives the list; until then there is none.
     virtual int32_t GetSoldierIndex(const Soldier*) const { return -1; }
     virtual Soldier* GetSoldierByIndex(int32_t) const { return nullptr; }
+    // A Ravager (its alpha form when asked) rises on the tile where a unit fell; the controller issue
+    // gives it its body.
+    virtual void SpawnRavager(int32_t, const KW50::TPoint&, bool /*alpha*/) {}
+    // A zombie of the variant ("wolf", "buzzard", "basic" or empty) rises on the tile.
+    virtual void SpawnZombie(int32_t, const KW50::TPoint&, const KW50::str& /*variant*/, bool /*alpha*/) {}
+    // Refreshes the HUD's action-point reserve panel for the selected unit; the HUD issue gives it its body.
+    virtual void UpdateReservePanel() {}
     // The save a battle is being restored from; the battle loader clears it once read.
     SaveFile* GetSaveHandle() const { return m_saveHandle; }
     void ClearSaveHandle() { m_saveHandle = nullptr; }

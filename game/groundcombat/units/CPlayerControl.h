@@ -25,6 +25,8 @@ public:
     virtual void SelectNextUnit(bool sortByAP, bool moveCamera) = 0;
     // Selects the unit; null clears the selection.
     virtual void SelectUnit(ICombatObject* unit) = 0;
+    // Leaves aim mode; keepToggle leaves the weapon button pressed.
+    virtual void LeaveAimMode(bool keepToggle) = 0;
 
     std::vector<ICombatObject*> units;
     std::vector<ICharacter*> characters;
@@ -32,6 +34,8 @@ public:
     ICombatObject* selectedUnit = nullptr;
     // The whole map is shown to the player: the fields of view keep no masks and set no light.
     uint8_t mapRevealed = 0;
+    // Non-zero while panic messages are being shown: berserk units and reaction fire wait.
+    int32_t messageState = 0;
 };
 
 } // namespace Skarvelans

@@ -112,6 +112,8 @@ public:
     static constexpr int32_t kTeamAliens = 2;
     static constexpr int32_t kTeamOthers = 3;
     static constexpr int32_t kExperienceActionPoints = 0;
+    static constexpr int32_t kExperienceAccuracy = 1;
+    static constexpr int32_t kExperienceReflexes = 2;
     static constexpr int32_t kExperienceCounterCount = 5;
     static constexpr int32_t kMoraleRobotic = 100;
     static constexpr int32_t kMoraleFloor = 50;
@@ -163,6 +165,97 @@ public:
     virtual IItem* GetItemInSlot(int32_t slot) const;
     // The weapon in a hand slot; null for an empty hand or an item that is no weapon.
     CWeapon* GetWeaponInSlot(int32_t slot) const;
+    // Puts the weapon (or nothing) into the slot, deleting what it held; a weapon the table does not know
+    // is deleted instead, and a two-handed weapon empties the other hand. refresh updates the sprite set.
+    void SetHandItem(int32_t slot, IItem* weapon, bool refresh);
+    // A weapon goes through SetHandItem; any other item (or none) simply replaces the slot's item.
+    void PutItemInHand(IItem* item, int32_t slot, bool refresh);
+    // A new weapon of the name in the slot; an empty name empties it.
+    void EquipItemByName(int32_t slot, const KW50::str& weaponName, bool refresh);
+    // Lays the slot's item on the character's tile; the slot is emptied when it lies there.
+    void PutHandItemOnGround(int32_t slot);
+    // The weapon (item kind 2) of slot 1, else of slot 0; null for none.
+    CWeapon* GetActiveWeapon() const;
+    int32_t GetActiveWeaponSlot() const;
+    // The slot whose weapon fires reaction shots: slot 1 unless slot 0 reacts better.
+    int32_t GetReactionWeaponSlot() const;
+    // False when a two-handed weapon is held or both hands hold items.
+    bool HasFreeHand() const;
+    // Whether either hand holds a weapon of the quick-throw item's name.
+    bool HoldsQuickThrowItem() const;
+    bool HasShield() const;
+    // The weapons in the hands, slot 0 first.
+    virtual std::vector<IItem*> CollectItems() const;
+    // Wears the armour definition of the name; none when the name is not defined.
+    virtual void SetArmourByName(const KW50::str& armourName, bool refresh);
+
+    // --- Attacks ---
+    // Prepares an aimed single shot of the slot's weapon at the tile; true when prepared. checkReserve
+    // keeps the reserved points unless the game allows firing them.
+    virtual bool AimAt(int32_t slot, int32_t targetLevel, const KW50::TPoint& targetTile,
+                       const KW50::TPoint& aimPoint, int32_t setIndex, bool checkReserve);
+    // Starts the prepared shot (state 4, which pays and fires it); true when started.
+    virtual bool FirePendingShot();
+    // AimAt, then FirePendingShot.
+    virtual bool Attack(int32_t slot, int32_t targetLevel, const KW50::TPoint& targetTile,
+                        const KW50::TPoint& aimPoint, int32_t setIndex, bool checkReserve);
+    // Starts a burst of the slot's weapon at the tile; true when started.
+    virtual bool BurstAttack(int32_t slot, int32_t targetLevel, const KW50::TPoint& targetTile,
+                             const KW50::TPoint& aimPoint, bool checkReserve);
+    // Starts the throw of the prepared quick-throw item at the tile; true when started.
+    virtual bool ThrowAt(int32_t targetLevel, const KW50::TPoint& targetTile, const KW50::TPoint& aimPoint,
+                         int32_t setIndex, bool checkReserve);
+    // A blow at the unit on the tile in front, costing and dealing 10 plus the held weapon's weight.
+    bool StrikeUnitInFront();
+
+    // --- Reaction fire (this character is the observer unless said otherwise) ---
+    // This character moved: every enemy checks whether it reacts.
+    void ProvokeReactionFire() override;
+    // Whether this character fires at the mover; a reacting one stops the mover and queues itself in the
+    // reaction-fire window.
+    void CheckReactionFire(ICombatObject* mover) override;
+    // The reaction shot at the mover: the cost and whether it is a single shot; false when none can be made.
+    bool ChooseReactionMode(CWeapon& weapon, const ICombatObject& mover, int32_t& cost, bool& single);
+    // Whether the shot can hit and no soldier of the player stands too much at risk on its line.
+    bool IsReactionShotWorthwhile(bool burst, CWeapon& weapon, const ICombatObject& mover);
+    // The contest of reflexes against the mover; ties go to this character.
+    bool WinsReactionCheck(const ICombatObject& mover, const CWeapon& weapon) const;
+    // Fires the reaction shot at the reaction target when every test still passes, and queues this
+    // character again.
+    void ExecuteReactionFire();
+    // The weapon of the reaction slot when it takes reaction fire; null otherwise.
+    CWeapon* GetReactionWeapon() const;
+
+    // --- Reload and quick throw, over the campaign soldier's equipment ---
+    // Whether the soldier carries ammunition for the hand's weapon.
+    bool CarriesAmmoFor(int32_t hand) const;
+    // Takes a clip of the hand's weapon's ammunition out of the equipment and pays for the reload; the
+    // caller refills the weapon. False, with the "Invalid Action" cue when the points are short.
+    bool Reload(int32_t hand);
+    // The throwables in hand and carried, by name; at night a flare is always available.
+    void CountThrowables(std::map<KW50::str, int32_t>& counts) const;
+    // Makes the quick-throw item of the index among the counted names; null for an index outside them.
+    CWeapon* PrepareQuickThrowItem(int32_t index);
+    // Takes one item of the quick-throw item's name out of the equipment, hands first.
+    void ConsumeQuickThrowItem();
+
+    // --- The frame ---
+    // Runs the action state for the frame; unseen units of the hidden alien move act 500 times faster.
+    void Update(float dt) override;
+    // Asks for the door on the tile to be opened or closed once the character faces it.
+    void OrderDoorToggle(int32_t doorLevel, const KW50::TPoint& doorTile);
+    // Opens or closes the door on the tile, paying for it; false when there is no door, the points are
+    // short or the door opens for the player's side only.
+    bool ToggleDoor(int32_t doorLevel, const KW50::TPoint& doorTile);
+    // State 4: the melee approach, paying, turning and firing.
+    void UpdateAttack(float dt);
+    // State 5: waits for the release delay, launches the shot, then waits for the animation.
+    void UpdateShotRelease(float dt);
+    // The door slot of the movement grid that a door of the orientation sets: 1 to 4 the sides high-y,
+    // low-x, low-y and high-x give slots 4 to 1, 0 (the whole tile) slot 0; -1 for a corner.
+    static int32_t DoorSlotOfOrientation(int32_t orientation);
+    // Time is multiplied by this for unseen units during the hidden alien move.
+    static constexpr float kHiddenMoveTimeScale = 500.0f;
 
     // --- Armour ---
     // Wears a copy of the definition (nothing for null); refresh updates the sprite set.
@@ -190,6 +283,9 @@ public:
     virtual void ShowHealPopup();
     // Soldiers change morale; the character base does not.
     virtual void ChangeMorale(int32_t) {}
+    // A berserk character's own attack, its target chosen or (forceTarget) forced; the panic code gives it
+    // its body.
+    virtual void Berserk(bool /*forceTarget*/) {}
 
     // --- Operations whose bodies come with the walking, death and turn code ---
     // Starts the animation of the facing with the facing's shadow; true when it started now. The
@@ -336,6 +432,11 @@ public:
     void UpdateWalking(float& dt);
     // State 3: one facing step per frame.
     void UpdateTurning(float dt);
+    // One facing step from `from` toward `to`, the shorter way round (a half turn goes by -1 from below
+    // and by +1 from above).
+    static int32_t StepTowardFacing(int32_t from, int32_t to);
+    // The action points of one facing step in the present posture.
+    int32_t TurnStepCost() const;
     // State 10: kneeling down; state 11: standing up, then on with the walk or the attack.
     void UpdateKneelingDown();
     void UpdateStandingUp();
@@ -525,6 +626,40 @@ private:
     // The soldier's entries; read only after an index that named one when saved.
     bool LoadUnitEvents(SaveFile& file, int32_t soldierIndex);
     void PlayIdleAnimations();
+    // The handlers of states 0, 6 and 7, and 9.
+    void UpdateIdle();
+    void UpdateDown();
+    void UpdateHitReaction();
+    // Shows the fallen body once the fall has played; true when it was handed over now.
+    bool HandOverBody();
+    // The death effect's transformation into a Ravager or a zombie at half its length.
+    void UpdateDeathEffect();
+    // The approach of a melee attack: a side-step off a shared tile or the walk next to the target; the
+    // frame ends with it.
+    void ApproachMeleeTarget();
+    // Pays the prepared attack and starts the turn toward the target; false when it cannot be paid.
+    bool PayAttack();
+    // Plays the attack's animation and fires the weapon; state 5.
+    void ReleaseAttack(const tWeaponProps& props);
+    // The rounds test of an attack: ammunition left, or an AI unit's infinite alien weapon.
+    bool HasRounds(const CWeapon& weapon, int32_t needed) const;
+    // The checks every attack makes of its target and rounds; false refuses it (the empty sound played).
+    bool CheckTargetAndRounds(CWeapon& weapon, ICombatObject* target) const;
+    // The reserve check of an attack of the cost; false refuses it.
+    bool CheckAttackReserve(int32_t cost, bool checkReserve, bool gameOptionApplies) const;
+    // Stores the pending attack and starts it (state 4).
+    void StartPendingAttack(IItem* item, int32_t targetLevel, const KW50::TPoint& targetTile,
+                            const KW50::TPoint& aimPoint, int32_t setIndex, bool burst, bool quickThrow);
+    void SetPendingAttack(IItem* item, int32_t targetLevel, const KW50::TPoint& targetTile,
+                          const KW50::TPoint& aimPoint, int32_t setIndex, bool burst, bool quickThrow);
+    // Deletes an item of the hands, or marks it for deletion when the running attack uses it.
+    void DiscardHandItem(IItem* item);
+    // The occupant of the movement-grid cell; null off the grid.
+    ICombatObject* GetGridOccupant(int32_t onLevel, const KW50::TPoint& at) const;
+    // Takes the hand record's item out of the hand that matches it (hand record 0 is hand 1).
+    void ClearHandRecord(int32_t record);
+    // The mission-log entry of a reaction step by the observer's kind.
+    void LogReaction(const char* action) const;
 
     // The unit indices of the loaded reaction targets, until AfterLoad resolves them.
     std::vector<int32_t> m_savedReactionTargets;

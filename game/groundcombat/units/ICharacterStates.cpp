@@ -12,22 +12,26 @@ namespace
 
 // Seconds over which the footstep loop fades when a turn pauses or resumes it.
 constexpr float kFootstepPauseFade = 0.2f;
-constexpr int32_t kHalfTurnSteps = 4;
 // Jump-pack phases of a segment's value3.
 constexpr int32_t kHoverPhaseTakeOff = 0;
 constexpr int32_t kHoverPhaseMoving = 1;
 
-// One facing step from `from` toward `to`, the shorter way round (a half turn goes by -1 from below
-// and by +1 from above).
-int32_t StepFacing(int32_t from, int32_t to)
+} // namespace
+
+int32_t ICharacter::StepTowardFacing(int32_t from, int32_t to)
 {
+    constexpr int32_t kHalfTurnSteps = 4;
     const int32_t d = to - from;
     const bool decreases = (d > -kHalfTurnSteps && d < 0) || d >= kHalfTurnSteps;
     const int32_t next = from + (decreases ? -1 : 1);
-    return (next + ICombatObject::kFacingCount) % ICombatObject::kFacingCount;
+    return (next + kFacingCount) % kFacingCount;
 }
 
-} // namespace
+int32_t ICharacter::TurnStepCost() const
+{
+    const CConfig* config = CConfig::GetInstance();
+    return !config ? 0 : static_cast<int32_t>(isKneeling ? config->kneeledTurnAP : config->turnAP);
+}
 
 bool ICharacter::TurnTo(int32_t toFacing)
 {
@@ -149,9 +153,7 @@ void ICharacter::UpdateTurning(float)
         return;
     if (targetFacing != facing)
     {
-        const CConfig* config = CConfig::GetInstance();
-        const int32_t cost = !config ? 0 : static_cast<int32_t>(isKneeling ? config->kneeledTurnAP : config->turnAP);
-        if (turnCostsAP && !SpendAP(cost, true))
+        if (turnCostsAP && !SpendAP(TurnStepCost(), true))
         {
             targetFacing = facing;
             if (!path.empty())
@@ -162,7 +164,7 @@ void ICharacter::UpdateTurning(float)
             SetState(kStateIdle);
             return;
         }
-        facing = StepFacing(facing, targetFacing);
+        facing = StepTowardFacing(facing, targetFacing);
     }
     UpdateVision(level, tile);
     if (facing == targetFacing)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/groundcombat/combatwindow/CReactionFireWnd.h"
+#include "game/groundcombat/units/ICombatObject.h"
 #include "game/groundcombat/map/SubTileBlock.h"
 #include "game/groundcombat/weapons/COtherItem.h"
 
@@ -147,6 +149,17 @@ public:
         Record("FindUnitAnchoredAt", level, tile.x, tile.y);
         return nullptr;
     }
+    // The first unit of the battle's list on the tile.
+    ICombatObject* GetUnitAt(int32_t level, const KW50::TPoint& tile) override
+    {
+        Record("GetUnitAt", level, tile.x, tile.y);
+        for (ICombatObject* unit : units)
+        {
+            if (unit && unit->level == level && unit->tile == tile)
+                return unit;
+        }
+        return nullptr;
+    }
     void CountUnits() override { Record("CountUnits"); }
     void UpdateCamera(const KW50::TVec2& point) override { Record("UpdateCamera", point.x, point.y); }
     void CenterOnTile(const KW50::TPoint& tile, int32_t level) override
@@ -220,6 +233,13 @@ public:
     void ReserveNormalShot() override { Record("ReserveNormalShot"); }
     void ReserveAimedShot() override { Record("ReserveAimedShot"); }
     void ReserveBurst() override { Record("ReserveBurst"); }
+    // Showing keeps the window below as the open reaction-fire window; hiding lets it go.
+    void ShowReactionFirePrompt(bool show) override
+    {
+        Record("ShowReactionFirePrompt", show);
+        reactionFireWnd = show ? &reactionWindow : nullptr;
+    }
+    void ShowAPReservedPrompt(int32_t reserveKind) override { Record("ShowAPReservedPrompt", reserveKind); }
 
     // Every call in order, as "Name(arg, ...)".
     std::vector<std::string> calls;
@@ -239,6 +259,8 @@ public:
     std::map<tTileKey, tTileRecords> surroundingBlocks;
     // The map point at the middle of the screen.
     KW50::TVec2 screenCentre{0.0f, 0.0f};
+    // The reaction-fire window that ShowReactionFirePrompt opens.
+    CReactionFireWnd reactionWindow;
     // The generic remains of destroyed items, in the order DestroyGroundItem gives them.
     std::deque<std::unique_ptr<COtherItem>> remains;
 

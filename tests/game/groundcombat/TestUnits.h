@@ -239,6 +239,10 @@ public:
         calls.push_back("SelectUnit(" + std::to_string(index) + ")");
         selectedUnit = unit;
     }
+    void LeaveAimMode(bool keepToggle) override
+    {
+        calls.push_back(std::string("LeaveAimMode(") + (keepToggle ? "true" : "false") + ")");
+    }
 
     ICombatObject* nextSelection = nullptr;
     std::vector<std::string> calls;

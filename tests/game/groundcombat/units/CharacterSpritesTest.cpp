@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Skarvelans
 {
@@ -388,6 +389,93 @@ TEST_F(CharacterSpritesTest, TheDropPodIsMadeOnceAndTheEffectsPlayOnTheTile)
     std::shared_ptr<CTileSprite> none;
     unit.PlayZombifyEffect(none);
     EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(CharacterSpritesTest, EveryAttackThrowHitAndDeathAnimationOfTheSoldierSetsLoads)
+{
+    CopyShipped("units/skarvelan");
+    const int32_t actions[] = {ICharacter::kAnimationThrow,        ICharacter::kAnimationSingleShot,
+                               ICharacter::kAnimationBurst,        ICharacter::kAnimationHitReaction,
+                               ICharacter::kAnimationKneelDown,    ICharacter::kAnimationStandUp,
+                               ICharacter::kAnimationIdle};
+    for (const char* set : {kLastResort, "units/skarvelan/armour.basic/weapon.rifle/soldier"})
+    {
+        MakeSprite(set);
+        for (int32_t facing = 0; facing < ICombatObject::kFacingCount; ++facing)
+        {
+            std::vector<KW50::str> names{ICombatObject::DeathAnimationName(facing)};
+            for (const uint8_t kneeling : {0, 1})
+            {
+                unit.isKneeling = kneeling;
+                for (const int32_t action : actions)
+                    names.push_back(unit.GetAnimationName(action, facing));
+            }
+            for (const KW50::str& name : names)
+            {
+                const std::shared_ptr<KW50::TAnimatedTexture> animation = unit.sprite->GetAnimation(name);
+                ASSERT_NE(animation, nullptr) << set << " " << name.CStr();
+                EXPECT_EQ(animation->GetState(), KW50::TAsset::kLoaded) << set << " " << name.CStr();
+            }
+        }
+        unit.isKneeling = 0;
+    }
+}
+
+TEST_F(CharacterSpritesTest, AWalkerWaitsWithoutMovingWhileItsWalkAnimationLoads)
+{
+    CopyShipped("units/skarvelan/none");
+    MakeSprite(kLastResort);
+    window.battleMap->GetCell(0, 3, 2).flags[2] = 1;
+    unit.facing = 0;
+    std::shared_ptr<KW50::TAnimatedTexture> walk = unit.sprite->GetAnimation(ICombatObject::WalkAnimationName(0));
+    ASSERT_NE(walk, nullptr);
+    walk->SetState(KW50::TAsset::kNotLoaded);
+    unit.path = {{0, {{2, 4, 4}}}};
+    unit.actionQueue.emplace_back(ICharacter::kSegmentWalk, KW50::TVec2(100.0f, 100.0f));
+    unit.state = ICombatObject::kStateMoving;
+    const KW50::TVec2 start = unit.pathCursor;
+    for (int32_t frame = 0; frame < 3; ++frame)
+    {
+        unit.Update(0.1f);
+        EXPECT_EQ(unit.state, ICombatObject::kStateMoving);
+        EXPECT_FLOAT_EQ(unit.pathCursor.x, start.x);
+        EXPECT_FLOAT_EQ(unit.pathCursor.y, start.y);
+        EXPECT_STREQ(unit.pendingAnimation.CStr(), ICombatObject::WalkAnimationName(0).CStr());
+    }
+    unit.actionQueue.clear();
+    unit.path.clear();
+
+    // During the hidden alien move nobody waits for the animations of a unit the player does not see.
+    window.hiddenAlienMove = 1;
+    window.battleMap->GetCell(0, 3, 2).flags[2] = 0;
+    unit.Update(0.1f);
+    EXPECT_TRUE(unit.pendingAnimation.IsEmpty());
+}
+
+TEST_F(CharacterSpritesTest, AGrenadeWithoutRoundsIsThrownWithoutTheThrowAnimation)
+{
+    CopyShipped("units/skarvelan/none");
+    MakeSprite(kLastResort, {"idle_D", "grenade_D"});
+    window.battleMap->GetCell(0, 3, 2).flags[2] = 1;
+    unit.facing = unit.targetFacing = 0;
+    const tWeaponProps props = Weapon("weapon.grenade.frag", kBulletTypeGrenade);
+    for (const int32_t rounds : {0, 1})
+    {
+        SCOPED_TRACE(rounds);
+        CWeapon grenade(&props);
+        grenade.ammoCount = rounds;
+        unit.sprite->PlayAnimation(KW50::str("idle_D"));
+        unit.pendingItem = &grenade;
+        unit.pendingTargetTile = KW50::TPoint(2, 5);
+        unit.attackStarted = 1;
+        unit.state = ICombatObject::kStateFiring;
+        unit.Update(0.1f);
+        EXPECT_EQ(unit.state, ICharacter::kStateFiringAlt) << "fired";
+        EXPECT_STREQ(unit.sprite->animationName.CStr(), rounds ? "grenade_D" : "idle_D");
+        EXPECT_EQ(unit.waitForAnimation, rounds);
+        unit.pendingItem = nullptr;
+        unit.state = ICombatObject::kStateIdle;
+    }
 }
 
 } // namespace
