@@ -17,6 +17,23 @@ namespace
 
 using AlienMission::Mission;
 
+// The air-combat test's kind: a mission that brings its craft along.
+class AirCombatTestMission : public Recording
+{
+public:
+    static Mission* Create()
+    {
+        auto* mission = new AirCombatTestMission();
+        mission->AddCraft("airplane.alien.fighter");
+        return mission;
+    }
+    bool IsKindOf(CreateFunction function) const override
+    {
+        return function == &Create || Mission::IsKindOf(function);
+    }
+    CreateFunction GetTypeId() const override { return &Create; }
+};
+
 // The bundled campaign's director with no mission kinds in its wave table (a test gives the entries it
 // draws a recording kind), a seeded generator and no waves due.
 class AlienDirectorTest : public BundledCampaignTest
@@ -285,6 +302,29 @@ TEST_F(AlienDirectorTest, TestSwitchMissionsTakeOffAtOnceAndTheQuickBattleAllows
     for (Mission* mission : director.activeMissions)
         EXPECT_EQ(static_cast<Recording*>(mission)->starts, 1);
     EXPECT_GT(director.waveTimer, 1.0e38f);
+}
+
+TEST_F(AlienDirectorTest, TheAirCombatTestSendsTheFirstBasesAircraftAtItsMissionOnce)
+{
+    director.airCombatTestKind = &AirCombatTestMission::Create;
+    auto* base = new Base("Base.North");
+    game.corporation.bases.push_back(base);
+    for (int32_t index = 0; index < 4; ++index)
+        base->airplanes.push_back(game.CreateAirplane("airplane.human.carrack", nullptr, 0.0f, 1.0f));
+    g_airCombatTest = true;
+    director.Update(1.0f);
+    director.Update(1.0f);
+    ASSERT_EQ(director.activeMissions.size(), 1u) << "one test mission while the ticker stays at 0";
+    Airplane* ufo = director.activeMissions.front()->GetFirstUFO();
+    ASSERT_NE(ufo, nullptr);
+    FlightControl& flights = game.flightControl;
+    ASSERT_TRUE(flights.HasFlight(base->airplanes[1]));
+    const FlightControl::Flight& flight = flights.GetFlight(base->airplanes[1]);
+    EXPECT_EQ(flight.leader, base->airplanes[1]);
+    EXPECT_EQ(flight.target, ufo);
+    EXPECT_EQ(flight.squadron, (std::vector<Airplane*>{base->airplanes[2], base->airplanes[3]}));
+    EXPECT_FALSE(flights.HasFlight(base->airplanes[0]));
+    flights.flights.clear();
 }
 
 TEST_F(AlienDirectorTest, TheTickerGrowsByTheDifficultysSpeed)
