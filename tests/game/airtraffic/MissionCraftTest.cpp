@@ -1,6 +1,7 @@
 #include "game/airtraffic/AlienMission.h"
 
 #include "engine/foundation/FileTable.h"
+#include "engine/foundation/Log.h"
 #include "game/model/AircraftType.h"
 #include "tests/game/airtraffic/RecordingMission.h"
 #include "tests/game/model/BundledCampaignFixture.h"
@@ -147,6 +148,21 @@ TEST_F(MissionCraftTest, TheCraftComeFromTheTickersBandAndTheEscortFromTheBandsL
         EXPECT_EQ(AlienMission::ChooseMissionCraft("assets/AM_Bands.xml", escort), c.craft) << c.ticker;
         EXPECT_EQ(escort, c.escort) << c.ticker;
     }
+}
+
+TEST_F(MissionCraftTest, TheChoiceIsTracedForDevelopersOnStandardErrorOnly)
+{
+    WriteTable("AM_Trace.xml", {Row("m:airplane.alien.lightscout", 0, 100)});
+    game.alienDirector.alienTicker = 0.0f;
+    AircraftType* escort = nullptr;
+    ScopedEnvironment traces(KW50::kTraceSwitch, "1");
+    testing::internal::CaptureStderr();
+    AlienMission::ChooseMissionCraft("assets/AM_Trace.xml", escort);
+    const std::string traced = testing::internal::GetCapturedStderr();
+    EXPECT_NE(traced.find("Choosing mission craft out of 1, cumul prob 100, roll "), std::string::npos)
+        << traced;
+    EXPECT_NE(traced.find("Chose mission craft airplane.alien.lightscout\n"), std::string::npos) << traced;
+    EXPECT_EQ(Log().find("Choosing mission craft"), std::string::npos);
 }
 
 TEST_F(MissionCraftTest, EveryBundledMissionTableNamesCraftThatCarryACrewForTheMission)
