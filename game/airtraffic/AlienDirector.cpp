@@ -164,8 +164,10 @@ void AlienDirector::Update(float minutes)
             waveTimer = kNoFurtherWave;
         if (waveTimer <= before)
         {
-            // A period of 0 or less would draw waves without end.
-            LogWrite("AlienDirector: the wave period is not above 0; no further wave is drawn in this tick.");
+            // A period that does not bring the timer up (0 or less, or spread below a negative timer) would
+            // draw waves without end.
+            LogWrite("AlienDirector: the wave timer does not rise with the wave period; no further wave is "
+                     "drawn in this tick.");
             break;
         }
     }

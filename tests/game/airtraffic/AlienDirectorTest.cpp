@@ -92,7 +92,8 @@ TEST_F(AlienDirectorTest, WavesComeWhenTheTimerRunsOutAndAgainInTheSameTickWhile
         float period;
         size_t waves;
     };
-    for (const Case c : {Case{720.0f, 1u}, Case{5.0f, 3u}})
+    // A period of 0 draws one wave a tick instead of waves without end.
+    for (const Case c : {Case{720.0f, 1u}, Case{5.0f, 3u}, Case{0.0f, 1u}})
     {
         director.DiscardMissions();
         director.waves[0].create = &RecordingA::Create;
@@ -105,6 +106,7 @@ TEST_F(AlienDirectorTest, WavesComeWhenTheTimerRunsOutAndAgainInTheSameTickWhile
         EXPECT_EQ(AllMissions().size(), c.waves) << "one mission a wave, period " << c.period;
         EXPECT_FLOAT_EQ(director.waveTimer, -15.0f + c.period * static_cast<float>(c.waves));
     }
+    EXPECT_NE(Log().find("the wave timer does not rise"), std::string::npos);
 }
 
 TEST_F(AlienDirectorTest, OnlyTheFirstThirdOfAWavesSlotsDrawFromGroupB)
