@@ -1,6 +1,6 @@
 #include "game/campaign/Game.h"
 
-#include "engine/foundation/Log.h"
+#include "engine/foundation/TVec2.h"
 #include "engine/ui/LuaMemberBinding.h"
 #include "engine/ui/TWindowManager.h"
 #include "engine/ui/TWindowScript.h"
@@ -207,7 +207,7 @@ void Game::StockItem(const str& name)
 
 void Game::BuildAlienBase(int32_t x, int32_t y)
 {
-    alienCorporations.alienBases.push_back(alienCorporations.MakeAlienBase(x, y));
+    alienCorporations.AddAlienBase(KW50::TVec2(static_cast<float>(x), static_cast<float>(y)));
 }
 
 void Game::AddDamageBonus(const str& key, int32_t percent)
