@@ -48,6 +48,11 @@ TEST_F(AlienSideSaveTest, TheAlienSideReadsBackByteForByteAndALoadKeepsNothingOf
     pending->AddCraft("airplane.alien.corvette");
     director.pendingMissions.push_back({12.5f, pending});
     game.alienCorporations.alienBases = {{400, 300, -1, 60.0f, false, 12.0f}, {10, 20, -1, 0.0f, true, 3.0f}};
+    // A crash site, which no mission holds.
+    Airplane* site = director.CreateUFOFlight("airplane.alien.corvette", "Research");
+    game.flightControl.AddMissionFlight(TVec2(500.0f, 500.0f), site, nullptr);
+    game.flightControl.SetLanded(site);
+    const int32_t siteId = site->id;
 
     const std::vector<uint8_t> before = Sections();
     const int32_t activeListener = active->listenerId;
@@ -70,9 +75,10 @@ TEST_F(AlienSideSaveTest, TheAlienSideReadsBackByteForByteAndALoadKeepsNothingOf
                     listener == director.pendingMissions.front().mission)
             << "listener " << id;
     }
-    ASSERT_EQ(game.alienCorporations.ufos.size(), 3u);
+    ASSERT_EQ(game.alienCorporations.ufos.size(), 4u) << "the crash site among them";
     for (Airplane* ufo : game.alienCorporations.ufos)
         EXPECT_EQ(AirplaneRegistry().Find(ufo->id), ufo);
+    EXPECT_EQ(game.alienCorporations.ufos.back()->id, siteId);
     ASSERT_EQ(loadedActive->ufos.size(), 2u);
     Airplane* loadedLead = loadedActive->ufos.front();
     ASSERT_TRUE(game.flightControl.HasFlight(loadedLead));
@@ -82,7 +88,7 @@ TEST_F(AlienSideSaveTest, TheAlienSideReadsBackByteForByteAndALoadKeepsNothingOf
     loadedActive->result = 1;
     director.Update(1.0f);
     EXPECT_TRUE(director.activeMissions.empty());
-    EXPECT_EQ(game.alienCorporations.ufos.size(), 3u) << "the recording kind leaves its craft";
+    EXPECT_EQ(game.alienCorporations.ufos.size(), 4u) << "the recording kind leaves its craft";
 }
 
 TEST_F(AlienSideSaveTest, ASaveWithAMissionOfAnUnknownKindIsRefusedAndTheCampaignStays)
