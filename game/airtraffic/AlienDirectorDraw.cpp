@@ -20,9 +20,6 @@ namespace
 {
 
 constexpr char kAlienBaseLabel[] = "Alien base";
-constexpr char kOverlayFont[] = "fonts/skarvelans.mvec";
-constexpr int32_t kOverlayFontSize = 10;
-constexpr int32_t kOverlayTextBounds = 200;
 // The square drawn at a base, and how far the label stays left of and above it.
 constexpr int32_t kBaseSquareHalf = 2;
 constexpr int32_t kLabelGap = 5;
@@ -38,9 +35,7 @@ void AlienDirector::DrawAlienBaseDebug(EarthView& view)
     if (!game || !renderer)
         return;
     if (!m_alienBaseText)
-        m_alienBaseText = std::make_unique<TTextGraphic>(str(kAlienBaseLabel), kOverlayTextBounds,
-                                                         kOverlayTextBounds, 0, str(kOverlayFont),
-                                                         kOverlayFontSize, TColor(1.0f, 1.0f, 1.0f, 1.0f));
+        m_alienBaseText = AlienMission::MakeDebugText(str(kAlienBaseLabel), 0);
     TRect label;
     m_alienBaseText->MeasureText(label, 1.0f);
     TScoped2d scope;

@@ -30,8 +30,8 @@ constexpr char kBaseKindName[] = "Mission";
 constexpr int32_t kUnsavedMissionId = -1;
 
 constexpr char kDebugTextSample[] = "whatever";
-constexpr int32_t kDebugTextBounds = 200;
 constexpr int32_t kDebugTextFlags = 2;
+constexpr int32_t kDebugTextBounds = 200;
 constexpr char kDebugFont[] = "fonts/skarvelans.mvec";
 constexpr int32_t kDebugFontSize = 10;
 
@@ -73,6 +73,12 @@ AircraftType* ChooseWeighted(const std::vector<CraftChance>& rows, AircraftType*
 }
 
 } // namespace
+
+std::unique_ptr<TTextGraphic> MakeDebugText(const str& text, int32_t flags)
+{
+    return std::make_unique<TTextGraphic>(text, kDebugTextBounds, kDebugTextBounds, flags, str(kDebugFont),
+                                          kDebugFontSize, TColor(1.0f, 1.0f, 1.0f, 1.0f));
+}
 
 int32_t& MissionCounter()
 {
@@ -190,9 +196,7 @@ Airplane* Mission::GetSite() const
 TTextGraphic& Mission::GetDebugText()
 {
     if (!m_debugText)
-        m_debugText = std::make_unique<TTextGraphic>(str(kDebugTextSample), kDebugTextBounds,
-                                                     kDebugTextBounds, kDebugTextFlags, str(kDebugFont),
-                                                     kDebugFontSize, TColor(1.0f, 1.0f, 1.0f, 1.0f));
+        m_debugText = MakeDebugText(str(kDebugTextSample), kDebugTextFlags);
     return *m_debugText;
 }
 

@@ -126,6 +126,9 @@ std::vector<LoadKind>& LoadKinds();
 // a log line, for a damaged save or a kind it does not know; the file is then not good to go on with.
 Mission* CreateByKindName(SaveFile& file);
 
+// A white text of the AI-debug overlays, in their font and box.
+std::unique_ptr<KW50::TTextGraphic> MakeDebugText(const KW50::str& text, int32_t flags);
+
 // The id the next mission takes; the first mission of a run gets 0.
 int32_t& MissionCounter();
 
