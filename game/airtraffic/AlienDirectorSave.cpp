@@ -8,34 +8,96 @@ namespace Skarvelans
 
 namespace
 {
-// The two point lists, the active missions and the pending missions, in this order.
-constexpr int32_t kDirectorListCount = 4;
+
+constexpr size_t kPointBytes = 8;
+// The kind name's length and the mission id.
+constexpr size_t kMissionBytes = 4 + 4;
+// A float before each pending mission.
+constexpr size_t kPendingBytes = 4 + kMissionBytes;
+// Far above what a campaign holds: a larger count is a damaged save.
+constexpr int32_t kMaxSavedPoints = 100000;
+constexpr int32_t kMaxSavedMissions = 10000;
+
+void WritePoints(SaveFile& file, const std::vector<KW50::TVec2>& points)
+{
+    file.WriteInt32(static_cast<int32_t>(points.size()));
+    for (const KW50::TVec2& point : points)
+    {
+        file.WriteFloat(point.x);
+        file.WriteFloat(point.y);
+    }
+}
+
+bool ReadPoints(SaveFile& file, std::vector<KW50::TVec2>& points)
+{
+    points.clear();
+    int32_t count = 0;
+    if (!file.ReadCount(count, kMaxSavedPoints, kPointBytes))
+        return false;
+    for (int32_t index = 0; index < count; ++index)
+    {
+        KW50::TVec2 point;
+        if (!file.ReadFloat(point.x) || !file.ReadFloat(point.y))
+            return false;
+        points.push_back(point);
+    }
+    return true;
+}
+
+bool DirectorDamaged(const char* what)
+{
+    KW50::LogWrite(KW50::str::Format("The alien director's section of the save is damaged (%s).", what));
+    return false;
+}
+
 } // namespace
 
 void AlienDirector::Save(SaveFile& file) const
 {
     file.WriteFloat(alienTicker);
     file.WriteFloat(waveTimer);
-    for (int32_t list = 0; list < kDirectorListCount; ++list)
-        file.WriteInt32(0);
+    WritePoints(file, pointsA);
+    WritePoints(file, pointsB);
+    file.WriteInt32(static_cast<int32_t>(activeMissions.size()));
+    for (const AlienMission::Mission* mission : activeMissions)
+        mission->Save(file);
+    file.WriteInt32(static_cast<int32_t>(pendingMissions.size()));
+    for (const PendingMission& pending : pendingMissions)
+    {
+        file.WriteFloat(pending.delay);
+        pending.mission->Save(file);
+    }
 }
 
 bool AlienDirector::Load(SaveFile& file)
 {
+    // The reinforcements and the cooldowns belong to the run, not to the campaign.
+    DiscardMissions();
     if (!file.ReadFloat(alienTicker) || !file.ReadFloat(waveTimer))
+        return DirectorDamaged("the ticker");
+    if (!ReadPoints(file, pointsA) || !ReadPoints(file, pointsB))
+        return DirectorDamaged("the points");
+    int32_t count = 0;
+    if (!file.ReadCount(count, kMaxSavedMissions, kMissionBytes))
+        return DirectorDamaged("the active missions");
+    for (int32_t index = 0; index < count; ++index)
     {
-        KW50::LogWrite("The alien director's section of the save is damaged.");
-        return false;
+        AlienMission::Mission* mission = AlienMission::CreateByKindName(file);
+        if (!mission)
+            return DirectorDamaged("an active mission");
+        activeMissions.push_back(mission);
     }
-    for (int32_t list = 0; list < kDirectorListCount; ++list)
+    if (!file.ReadCount(count, kMaxSavedMissions, kPendingBytes))
+        return DirectorDamaged("the pending missions");
+    for (int32_t index = 0; index < count; ++index)
     {
-        int32_t count = 0;
-        if (!file.ReadInt32(count) || count != 0)
-        {
-            KW50::LogWrite("The alien director's section of the save holds points or missions, which this "
-                           "game cannot read yet, or is damaged.");
-            return false;
-        }
+        PendingMission pending;
+        if (!file.ReadFloat(pending.delay))
+            return DirectorDamaged("a pending mission");
+        pending.mission = AlienMission::CreateByKindName(file);
+        if (!pending.mission)
+            return DirectorDamaged("a pending mission");
+        pendingMissions.push_back(pending);
     }
     return true;
 }

@@ -62,9 +62,25 @@ FlightControl::FlightListener::FlightListener() : listenerId(++FlightListenerCou
     FlightListenerRegistry().Register(listenerId, this);
 }
 
+FlightControl::FlightListener::FlightListener(Unregistered) {}
+
 FlightControl::FlightListener::~FlightListener()
 {
+    // A listener that adopted a saved id may still be named under another one.
+    for (const auto& entry : FlightListenerRegistry().GetEntries())
+        FlightListenerRegistry().Unregister(entry.first, this);
+}
+
+void FlightControl::FlightListener::AdoptListenerId(int32_t id)
+{
+    if (id == listenerId && FlightListenerRegistry().Find(id) == this)
+        return;
     FlightListenerRegistry().Unregister(listenerId, this);
+    listenerId = id;
+    FlightListenerRegistry().Register(listenerId, this);
+    // Listeners made later must not take the id that saved flights name.
+    if (FlightListenerCounter() < id)
+        FlightListenerCounter() = id;
 }
 
 IdRegistry<FlightControl::FlightListener>& FlightListenerRegistry()

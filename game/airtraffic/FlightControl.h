@@ -48,6 +48,7 @@ public:
         FlightListener();
         FlightListener(const FlightListener&) = delete;
         FlightListener& operator=(const FlightListener&) = delete;
+        // Leaves no registry entry that points to it.
         virtual ~FlightListener();
         // True lets the flight be sent home.
         virtual bool OnLowFuel(Airplane* leader) = 0;
@@ -55,7 +56,19 @@ public:
         virtual void OnWaypointReached(Airplane* leader, bool last) = 0;
         virtual void OnReachedHome(Airplane* leader) = 0;
 
+        // Takes the id a save gave it: registered under that id instead of its own, and listeners made
+        // later count on from above it.
+        void AdoptListenerId(int32_t id);
+
         int32_t listenerId = 0;
+
+    protected:
+        struct Unregistered
+        {
+        };
+        // A listener being restored from a save: it takes no id and stays out of the registry until it
+        // adopts its saved one.
+        explicit FlightListener(Unregistered);
     };
 
     struct Waypoint

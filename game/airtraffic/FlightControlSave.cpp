@@ -1,6 +1,7 @@
 #include "game/airtraffic/FlightControl.h"
 
 #include "engine/foundation/Log.h"
+#include "game/airtraffic/AlienCorporations.h"
 #include "game/campaign/CurrentGame.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/SaveFile.h"
@@ -177,6 +178,11 @@ bool FlightControl::Load(SaveFile& file)
         loaded.push_back(std::move(flight));
     }
     flights = std::move(loaded);
+    // A crash site belongs to no mission: the alien side takes it back into its list of craft here.
+    if (Game* game = GetCurrentGame())
+        for (const Flight& flight : flights)
+            if (flight.order == kOrderLanded)
+                game->alienCorporations.AdoptUFO(flight.leader);
     crashSiteCounter = crashSites;
     aerialTerrorCounter = aerialTerrors;
     // A listener made after the load must not take an id a loaded flight reports to.

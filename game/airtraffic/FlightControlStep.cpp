@@ -1,6 +1,8 @@
 #include "game/airtraffic/AlienDirector.h"
 #include "game/airtraffic/FlightControl.h"
 
+#include "engine/foundation/Log.h"
+#include "game/airtraffic/AlienCorporations.h"
 #include "game/campaign/CurrentGame.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
@@ -310,17 +312,58 @@ void FlightControl::SetAerialTerror(Airplane* craft)
 
 void UFOEscaped(Airplane* ufo, bool shotDown, bool noReward, bool quiet)
 {
-    // The reward of a shot-down craft comes with the alien missions.
-    static_cast<void>(noReward);
     Game* game = GetCurrentGame();
-    if (!ufo || !game || !game->flightControl.HasFlight(ufo))
+    if (!ufo || !game)
         return;
     FlightControl& flights = game->flightControl;
+    AlienDirector& director = game->alienDirector;
+    // The missions hear of the craft while it still exists; they compare craft by id.
+    if (!flights.HasFlight(ufo))
+    {
+        director.NotifyUFORemoved(ufo);
+        game->alienCorporations.DeleteUFO(ufo);
+        return;
+    }
+    int32_t region = kNoRegion;
+    bool over = true;
+    if (GetEarthView())
+    {
+        region = FindRegionAtMapPoint(static_cast<int32_t>(std::floor(ufo->position.x)),
+                                      static_cast<int32_t>(std::floor(ufo->position.y)));
+        over = region != kNoRegion;
+    }
+    if (shotDown && !noReward)
+        ufo->AwardVictory(region);
+    const bool leads = flights.GetFlight(ufo).leader == ufo;
+    if (leads && shotDown && over && ufo->spawnCrashsite && !ufo->overkilled)
+    {
+        flights.SetLanded(ufo);
+        director.NotifyUFORemoved(ufo);
+        return;
+    }
     if (flights.IsTargeted(ufo) && !flights.IsLanded(ufo) && !flights.IsAerialTerror(ufo) &&
         !game->justLoaded && !ufo->overkilled && !shotDown && !quiet)
         QueueMessageBox(kEscapedResumesAtSpeed1, str(kEscapedLabel), ufo->GetName());
     flights.RemoveAirplane(ufo);
     flights.RecallPursuers(ufo);
+    director.NotifyUFORemoved(ufo);
+    game->alienCorporations.DeleteUFO(ufo);
+}
+
+void UFODrivenOff(Airplane* ufo)
+{
+    Game* game = GetCurrentGame();
+    if (!ufo || !game || !game->flightControl.HasFlight(ufo))
+    {
+        LogWrite("UFODrivenOff: the craft is not in the air; nothing changes.");
+        return;
+    }
+    FlightControl& flights = game->flightControl;
+    if (flights.GetFlight(ufo).leader != ufo)
+        return;
+    game->alienDirector.RequestReinforcement(ufo);
+    flights.Leave(ufo);
+    game->alienDirector.NotifyUFODrivenOff(ufo);
 }
 
 } // namespace Skarvelans

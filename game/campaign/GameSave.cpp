@@ -144,6 +144,11 @@ struct CampaignObjects
         SoldierRegistry().Clear();
         VehicleRegistry().Clear();
         game.soldierIds.clear();
+        // The alien craft are among the aircraft taken: the missions and the alien side let them go
+        // without a word, and the alien bases go with the campaign.
+        game.alienDirector.DiscardMissions();
+        game.alienCorporations.DropUFOs();
+        game.alienCorporations.alienBases.clear();
         return objects;
     }
 

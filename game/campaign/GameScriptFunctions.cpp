@@ -1,6 +1,6 @@
 #include "game/campaign/Game.h"
 
-#include "engine/foundation/Log.h"
+#include "engine/foundation/TVec2.h"
 #include "engine/ui/LuaMemberBinding.h"
 #include "engine/ui/TWindowManager.h"
 #include "engine/ui/TWindowScript.h"
@@ -207,10 +207,7 @@ void Game::StockItem(const str& name)
 
 void Game::BuildAlienBase(int32_t x, int32_t y)
 {
-    // The alien side keeps no base records yet: the call is noted so that a data script that relies on it
-    // can be found.
-    KW50::LogWrite(
-        str::Format("BuildAlienBase(%d, %d): the alien side has no base list; no base is built.", x, y));
+    alienCorporations.AddAlienBase(KW50::TVec2(static_cast<float>(x), static_cast<float>(y)));
 }
 
 void Game::AddDamageBonus(const str& key, int32_t percent)

@@ -269,6 +269,8 @@ public:
     KW50::str raceName;
     // The kind of mission that made an alien craft, for example "TerrorMission".
     KW50::str missionName;
+    // An alien craft flying escort to its mission's lead; an escort never calls for a reinforcement.
+    bool escort = false;
     // The crew variant of the type, -1 before the first choice.
     int32_t crewVariant = -1;
     // Display copies of ordered craft: hours until the craft arrives.

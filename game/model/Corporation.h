@@ -197,7 +197,6 @@ public:
 
 private:
     static constexpr char kOrganisationName[] = "Skarvelans";
-    void AdoptListenerId(int32_t id);
     bool LoadRecord(SaveFile& file);
     // A transferred aircraft lands at the base, which becomes its home.
     void ReceiveAircraft(Base& base, Airplane* aircraft);

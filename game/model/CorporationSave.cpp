@@ -280,18 +280,6 @@ void Corporation::Save(SaveFile& file) const
         WriteNameList(file, std::vector<str>(lockedResearches.begin(), lockedResearches.end()));
 }
 
-void Corporation::AdoptListenerId(int32_t id)
-{
-    if (id == listenerId)
-        return;
-    FlightListenerRegistry().Unregister(listenerId, this);
-    listenerId = id;
-    FlightListenerRegistry().Register(listenerId, this);
-    // Listeners made later must not take the id that saved flights name.
-    if (FlightListenerCounter() < id)
-        FlightListenerCounter() = id;
-}
-
 bool Corporation::Load(SaveFile& file)
 {
     if (LoadRecord(file))

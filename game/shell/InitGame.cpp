@@ -347,6 +347,8 @@ bool InitGame(const char* commandLine)
 
     // 6 to 9. The configuration and the rules tables.
     LoadGameConfig(shell.config);
+    // The invasion starts from the configured strength; the new-campaign snapshot keeps it.
+    shell.game.alienDirector.alienTicker = static_cast<float>(shell.config.startingAlienTicker);
     PublishButtonScale(*script, g_screenLayout);
     shell.game.LoadTables();
 

@@ -121,6 +121,11 @@ void NotifyGoalReached(const Airplane& aircraft)
     GetGameShell().reachedGoals.push_back(notice);
 }
 
+void NotifyAlienBaseDiscovered(int32_t x, int32_t y)
+{
+    GetGameShell().discoveredAlienBases.push_back(GameShell::DiscoveredAlienBase{x, y, false});
+}
+
 void RequestGroundCombat(const Airplane& target, const GroundCombatSquad& squad)
 {
     if (!squad.dropship)

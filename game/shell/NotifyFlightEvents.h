@@ -2,6 +2,8 @@
 
 #include "engine/foundation/str.h"
 
+#include <cstdint>
+
 namespace Skarvelans
 {
 
@@ -36,6 +38,8 @@ void NotifyAerialTerror(const City& city, const Airplane& ufo);
 void NotifyLowFuel(const Airplane& aircraft);
 // The craft reached the last point of its route.
 void NotifyGoalReached(const Airplane& aircraft);
+// An alien base found by chance at the map point.
+void NotifyAlienBaseDiscovered(int32_t x, int32_t y);
 // Asks whether the squad should begin a ground combat at the target; nothing without a dropship.
 void RequestGroundCombat(const Airplane& target, const GroundCombatSquad& squad);
 // Queues the meeting of the player's craft and the UFO for the engage dialog; a pair already waiting, in

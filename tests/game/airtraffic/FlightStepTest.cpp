@@ -285,6 +285,8 @@ TEST_F(FlightStepTest, AnEscapedCraftLeavesItsFlightAndIsNoticedOnlyWhenItsPursu
     for (const Case c : {Case{false, false, 1u}, Case{true, false, 0u}, Case{false, true, 0u}})
     {
         Airplane* ufo = Launch("airplane.alien.fighter", TVec2(100.0f, 100.0f));
+        // Destroyed beyond a crash: a craft shot down leaves no crash site either.
+        ufo->overkilled = c.shotDown;
         Airplane* pursuer = Launch("airplane.human.carrack", TVec2(900.0f, 100.0f), nullptr, "Base.North");
         flights.Intercept(pursuer, ufo);
         UFOEscaped(ufo, c.shotDown, false, c.quiet);

@@ -351,7 +351,7 @@ TEST_F(ScriptFunctionsTest, MissingArgumentsReadAsEmptyTextAndZero)
     EXPECT_EQ(game.corporation.backgroundLevel, 0);
     EXPECT_EQ(game.corporation.objective, str("Objectives.Objective1"));
     EXPECT_EQ(stock.GetItemCount(game.FindItem("")), 1) << "the item with the empty name";
-    EXPECT_NE(world.LogText().find("BuildAlienBase(0, 0)"), std::string::npos);
+    EXPECT_NE(game.alienCorporations.FindAlienBaseEntry(0, 0), nullptr);
 }
 
 TEST_F(ScriptFunctionsTest, GlobalsOfACampaignThatIsGoneDoNothing)

@@ -2,7 +2,9 @@
 #include "engine/render/TRenderer.h"
 #include "engine/ui/TButton.h"
 #include "platform/NullGraphicsDevice.h"
+#include "tests/game/airtraffic/RecordingMission.h"
 #include "tests/game/geoscape/EarthViewFixture.h"
+#include "tests/game/model/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -43,12 +45,13 @@ protected:
         m_view->Zoom(1.5f);
     }
 
-    TButton* AddRadarButton(bool on)
+    TButton* AddRadarButton(bool on) { return AddToggle(m_page, "showRadarRanges", on); }
+    static TButton* AddToggle(TWindow* parent, const char* name, bool on)
     {
         auto* button = new TButton;
-        button->SetName("showRadarRanges");
+        button->SetName(name);
         button->SetType(TButton::kToggle);
-        m_page->AddChild(button, true);
+        parent->AddChild(button, true);
         button->SetToggleState(on);
         return button;
     }
@@ -80,6 +83,29 @@ protected:
             if (draw.primitive == TGfxPrimitive::TriangleStrip && draw.vertexCount == EarthView::kRadarRingVertexCount)
                 radii.push_back((VertexOf(draw, 0).y - VertexOf(draw, 360).y) / 2.0f);
         return radii;
+    }
+    // The centres of the 4 x 4 rectangles the frame fills.
+    std::vector<TPoint> SmallSquareCentres()
+    {
+        constexpr int32_t kFillCorners = 4;
+        std::vector<TPoint> centres;
+        for (const auto& draw : DrawFrame())
+        {
+            if (draw.primitive != TGfxPrimitive::TriangleFan || draw.vertexCount != kFillCorners)
+                continue;
+            float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+            for (int32_t i = 0; i < kFillCorners; ++i)
+            {
+                const TVertexColoured v = VertexOf(draw, i);
+                left = std::min(left, v.x);
+                right = std::max(right, v.x);
+                top = std::min(top, v.y);
+                bottom = std::max(bottom, v.y);
+            }
+            if (right - left == 4.0f && bottom - top == 4.0f)
+                centres.emplace_back(static_cast<int32_t>(left) + 2, static_cast<int32_t>(top) + 2);
+        }
+        return centres;
     }
     // The sprite quads of the frame whose width is the map's width on screen, as the lightmaps and the
     // region pictures are drawn.
@@ -133,6 +159,47 @@ TEST_F(EarthViewDrawTest, BasesDrawTheRingOfTheirRadarLevel)
     radii = RingRadii();
     ASSERT_EQ(radii.size(), 3u);
     EXPECT_NEAR(radii[0], 800.0f * z, 0.01f);
+}
+
+TEST_F(EarthViewDrawTest, TheAlienBaseOverlayMarksEveryBaseOnScreenWhileItsButtonIsOn)
+{
+    Game& game = GetGameShell().game;
+    ScopedCurrentGame current{game};
+    AddRadarButton(false);
+    game.alienCorporations.alienBases = {{2000, 1500, -1, 0.0f, false, 0.0f}, {0, 0, -1, 0.0f, false, 0.0f}};
+    const TPoint shown = m_view->MapToScreen(2000, 1500);
+    const TPoint corner = m_view->MapToScreen(0, 0);
+    ASSERT_TRUE(corner.x <= 1 || corner.y <= 1);
+    ASSERT_TRUE(shown.x > 1 && shown.y > 1 && shown.x < 800 && shown.y < 400);
+    TButton* button = AddToggle(m_view, "AIDEBUG.ShowAlienBases", true);
+    std::vector<TPoint> centres = SmallSquareCentres();
+    game.alienCorporations.alienBases.clear();
+    ASSERT_EQ(centres.size(), 1u) << "the base at the map's corner lies off the screen's edge";
+    EXPECT_EQ(centres.front(), shown);
+
+    game.alienCorporations.alienBases = {{2000, 1500, -1, 0.0f, false, 0.0f}};
+    button->SetToggleState(false);
+    centres = SmallSquareCentres();
+    game.alienCorporations.alienBases.clear();
+    EXPECT_TRUE(centres.empty());
+}
+
+TEST_F(EarthViewDrawTest, TheMissionOverlayGivesEveryActiveMissionItsLineWhileItsButtonIsOn)
+{
+    Game& game = GetGameShell().game;
+    ScopedCurrentGame current{game};
+    AddRadarButton(false);
+    auto* first = static_cast<RecordingA*>(RecordingA::Create());
+    auto* second = static_cast<RecordingA*>(RecordingA::Create());
+    game.alienDirector.activeMissions = {first, second};
+    TButton* button = AddToggle(m_view, "AIDEBUG.ShowMissions", true);
+    DrawFrame();
+    EXPECT_EQ(first->debugLines, std::vector<int32_t>{0});
+    EXPECT_EQ(second->debugLines, std::vector<int32_t>{1});
+    button->SetToggleState(false);
+    DrawFrame();
+    EXPECT_EQ(second->debugLines.size(), 1u);
+    game.alienDirector.DiscardMissions();
 }
 
 TEST_F(EarthViewDrawTest, TheRadarButtonOffDrawsNoRings)

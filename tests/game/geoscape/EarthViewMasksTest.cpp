@@ -1,5 +1,6 @@
 #include "platform/CRuntimeRand.h"
 #include "tests/game/geoscape/EarthViewFixture.h"
+#include "tests/game/model/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,32 @@ TEST_F(EarthViewMasksTest, ARegionThatNoPointCanReachEndsInAFallback)
     EXPECT_EQ(sea.x, std::floor(7.5f * kMapWidth / 8));
     EXPECT_EQ(sea.y, std::floor(0.5f * kMapHeight / 4));
     EXPECT_EQ(CountInLog("RandomMapPointInRegion: no point of region"), 2);
+}
+
+TEST_F(EarthViewMasksTest, TheDirectorsMissionsGoToRegionsInPlayAndStillGoSomewhereWhenNoneIs)
+{
+    Game& game = GetGameShell().game;
+    ScopedCurrentGame current{game};
+    std::array<float, kRegionCount> relations{};
+    for (int32_t region = 0; region < kRegionCount; ++region)
+    {
+        relations[static_cast<size_t>(region)] = game.continents[region].relation;
+        game.continents[region].relation = region == 1 ? 10.0f : 0.0f;
+    }
+    PlatformSrand(5);
+    game.alienDirector.random.Seed(5);
+    for (int i = 0; i < 20; ++i)
+    {
+        const TVec2 p = game.alienDirector.PickRegionPoint();
+        ASSERT_EQ(Region(TPoint(static_cast<int32_t>(p.x), static_cast<int32_t>(p.y))), 1);
+    }
+    EXPECT_EQ(CountInLog("no region has a relation above 0"), 0);
+
+    game.continents[1].relation = 0.0f;
+    game.alienDirector.PickRegionPoint();
+    EXPECT_EQ(CountInLog("no region has a relation above 0"), 1) << "a bounded search, then any region";
+    for (int32_t region = 0; region < kRegionCount; ++region)
+        game.continents[region].relation = relations[static_cast<size_t>(region)];
 }
 
 } // namespace

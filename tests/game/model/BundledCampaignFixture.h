@@ -47,6 +47,9 @@ protected:
     static void FreeCampaignObjects(Game& campaign)
     {
         campaign.justLoaded = false;
+        // The alien craft are registered craft too: the alien side lets them go first.
+        campaign.alienDirector.DiscardMissions();
+        campaign.alienCorporations.DropUFOs();
         for (Base* base : campaign.corporation.bases)
             delete base;
         campaign.corporation.bases.clear();

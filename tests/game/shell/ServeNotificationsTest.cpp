@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -432,9 +433,13 @@ TEST_F(ServeNotificationsTest, AnAirStrikePaysOnlyForAnAlienSiteAndExplainsItsel
         EXPECT_EQ(shell.notifyAircraftId, 0);
         EXPECT_EQ(game.corporation.funds, item.funds);
         EXPECT_EQ(shell.messageBoxQueue.size(), item.messages);
-        // A struck site leaves play; the player's own stays where it is.
-        EXPECT_EQ(game.flightControl.HasFlight(site), item.messages == 0);
-        game.flightControl.RemoveFlightOf(site);
+        // A struck site leaves play and is deleted; the player's own stays where it is.
+        const bool struck = item.messages != 0;
+        EXPECT_EQ(game.flightControl.HasFlight(site), !struck);
+        if (struck)
+            m_craft.erase(std::find(m_craft.begin(), m_craft.end(), site));
+        else
+            game.flightControl.RemoveFlightOf(site);
     }
 }
 
