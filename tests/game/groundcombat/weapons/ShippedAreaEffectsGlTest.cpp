@@ -252,6 +252,9 @@ TEST_F(ShippedAreaEffectsGlTest, ARifleBurstAtTheBarnsWindowShowsItsTracerInFlig
     for (int32_t level = 0; level < map->GetLevelCount(); ++level)
         window->visionGrid->AddLevel();
     CWeaponManager weapons("assets/weapons_gc.xml");
+    // The battle's generator is seeded from the process-wide one, which earlier tests have drawn from: a
+    // seed of its own keeps the damage rolls, and so the window's fate, the same in every run.
+    window->GetRandom().Seed(7);
     AimingCharacter unit(ICombatObject::kSidePlayer, windowTile.x, windowTile.y + 4);
     unit.chance = 1000.0f;
     CWeapon rifle(weapons.GetProps(str("weapon.rifle")));
