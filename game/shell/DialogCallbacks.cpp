@@ -3,6 +3,7 @@
 #include "engine/ui/TButton.h"
 #include "game/airtraffic/FlightControl.h"
 #include "game/campaign/FindSpeedButton.h"
+#include "game/geoscape/EarthView.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/model/Corporation.h"
@@ -24,6 +25,7 @@ namespace
 constexpr int32_t kSpeed1 = 1;
 // The interceptor dialog's choice that sends the craft home.
 constexpr int32_t kIceptorChoiceGoOn = 1;
+constexpr int32_t kIceptorChoiceNewCourse = 2;
 constexpr int32_t kIceptorChoiceHome = 3;
 // Bit of Game::shownHints: the geoscape's explanatory tooltip has been shown in this campaign.
 constexpr int32_t kGeoscapeHintShown = 1 << 0;
@@ -103,8 +105,7 @@ void OnBeginBaseAttack(GameShell& shell)
 void IceptorDialogClosed(GameShell& shell, int32_t choice)
 {
     MessageBoxClosed(shell);
-    // A new course waits for the Earth view's waypoint mode, and clearing the alert for the flights'
-    // alert flag; going on and home are given here.
+    // Clearing the alert waits for the flights' alert flag.
     if (Airplane* aircraft = AirplaneRegistry().Find(shell.iceptorAircraft))
     {
         FlightControl& flights = shell.game.flightControl;
@@ -112,6 +113,12 @@ void IceptorDialogClosed(GameShell& shell, int32_t choice)
         {
             RemoveRouteMarkers(*aircraft);
             flights.Intercept(aircraft, flights.GetFlight(aircraft).target);
+        }
+        else if (choice == kIceptorChoiceNewCourse)
+        {
+            // The player clicks the new course on the map.
+            if (EarthView* view = FindEarthView())
+                view->EnterWaypointMode(aircraft, {});
         }
         else if (choice == kIceptorChoiceHome)
         {
