@@ -359,6 +359,26 @@ TEST_F(EarthViewModeTest, OverlappingMarkersGoToTheChooserAndALoneOneRunsItsActi
     EXPECT_EQ(GetGameShell().iceptorAircraft, lone->id);
 }
 
+TEST_F(EarthViewModeTest, ABaseClickInWaypointModeSendsTheAircraftToItsOwnHome)
+{
+    Base* home = AddBase(1000, 1000, 0);
+    home->name = "Home";
+    Base* other = AddBase(5000, 1500, 0);
+    other->name = "Other";
+    for (Base* base : {home, other})
+        Post(new AddBaseUI(base));
+    Airplane* flying = Launch(false, TVec2(3000.0f, 1000.0f), "Home");
+    FlightControl& flights = GetGameShell().game.flightControl;
+    flights.FlyTo(flying, TVec2(3500.0f, 1200.0f), 1000.0f);
+    Deliver();
+    m_view->EnterWaypointMode(flying, {});
+    m_view->HandleButtonClick(CastToTButton(m_view->FindChild("xbase:Other", 1)->FindChild("button", 1)));
+    EXPECT_EQ(flights.GetFlight(flying).order, FlightControl::kOrderReturnHome) << "home, not to the base clicked";
+    ASSERT_EQ(flights.GetFlight(flying).route.size(), 1u) << "the old course is gone";
+    EXPECT_EQ(flights.GetFlight(flying).route[0].point.x, flights.GetFlight(flying).home.x);
+    EXPECT_FALSE(m_view->IsWaypointMode());
+}
+
 TEST_F(EarthViewModeTest, TheShellAndScriptsEnterAndLeaveTheModesThroughTheView)
 {
     Airplane* flying = Launch(false, TVec2(600.0f, 600.0f), "base");
