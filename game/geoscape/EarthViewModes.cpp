@@ -1,4 +1,5 @@
 #include "engine/foundation/FormatString.h"
+#include "engine/foundation/Rounding.h"
 #include "engine/foundation/TRect.h"
 #include "engine/ui/LuaMemberBinding.h"
 #include "engine/ui/TButton.h"
@@ -30,7 +31,9 @@
 #include "game/widgets/FormatMoney.h"
 #include "game/widgets/ScalingText.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 using namespace KW50;
 
@@ -53,6 +56,7 @@ constexpr char kInfoHeader[] = "bgtextheader";
 constexpr char kInfoStats[] = "bgtextstats";
 constexpr char kInfoValue[] = "bgtextvalue";
 constexpr char kMarkerButton[] = "button";
+constexpr char kPanelLineBreak[] = "<br/>";
 // A map click sends the aircraft at this altitude in metres; an order flies at the craft's own height.
 constexpr float kMapClickAltitude = 16000.0f;
 constexpr float kOrderAltitude = 0.0f;
@@ -87,6 +91,33 @@ TPoint CentreOf(const TWindow& window)
 {
     const TRect rect = window.GetScreenRectCopy();
     return TPoint(rect.left + (rect.right - rect.left) / 2, rect.top + (rect.bottom - rect.top) / 2);
+}
+
+str JoinLines(std::initializer_list<str> lines)
+{
+    str joined;
+    for (const str& line : lines)
+        joined += joined.IsEmpty() ? line : str(kPanelLineBreak) + line;
+    return joined;
+}
+
+// The label of a region's standing: its relation at the last funding against its starting relation.
+const char* RelationLabel(const Game& game, int32_t region)
+{
+    struct Step
+    {
+        float from;
+        const char* label;
+    };
+    static constexpr Step kSteps[] = {{2.0f, "Relation.Superb"}, {1.5f, "Relation.Excellent"},
+                                      {1.1f, "Relation.Good"},   {0.9f, "Relation.Average"},
+                                      {0.5f, "Relation.Poor"},   {0.0f, "Relation.Bad"}};
+    const float maximum = GetGameShell().config.continentInitRelation[region];
+    const float q = maximum != 0.0f ? game.continents[region].monthEndRelation / maximum : 0.0f;
+    for (const Step& step : kSteps)
+        if (q >= step.from)
+            return step.label;
+    return "Relation.Lost";
 }
 
 // Collects the marker buttons near a clicked one, with the names a chooser lists them under.
@@ -442,8 +473,34 @@ void EarthView::UpdateMouseTexts(const TPoint& point)
         header->SetText(FormatLocalizedText("BaseConstructionHeader"));
         stats->SetText(FormatLocalizedText("BaseConstructionCost"));
         value->SetText(FormatMoney(Config().newBaseCost));
+        return;
     }
-    // The funding panel of the region under the mouse comes with the campaign's funding forecast.
+    const Game& game = GetGameShell().game;
+    const int32_t rounding = std::max(Config().forecastChangeRounding, 1);
+    // The forecast change, rounded to the configured step.
+    const auto forecast = [rounding](int32_t next, int32_t last)
+    {
+        const auto change = static_cast<float>(static_cast<int64_t>(next) - last);
+        return RoundToInt(change / static_cast<float>(rounding)) * rounding;
+    };
+    const int32_t region = Skarvelans::FindRegionAtMapPoint(*this, map);
+    if (region < 0 || region >= kRegionCount)
+    {
+        header->SetText(FormatLocalizedText("KEYINFORMATION"));
+        stats->SetText(FormatLocalizedText("KEYINFORMATIONSTATS"));
+        value->SetText(JoinLines({FormatMoney(game.GetTotalLastFunding()), FormatMoney(Organisation().GetMonthlyUpkeep()),
+                                  FormatMoney(forecast(game.GetTotalFunding(), game.GetTotalLastFunding())),
+                                  FormatThousands(game.GetTotalRegionTally())}));
+        return;
+    }
+    header->SetText(FormatLocalizedText(m_regions[static_cast<size_t>(region)].GetCode()));
+    stats->SetText(FormatLocalizedText("CONTINENTINFORMATIONSTATS"));
+    const str change = game.IsRegionRelationCapped(region)
+                           ? FormatLocalizedText("Funding.PredictedChange.Maxed")
+                           : FormatMoneyChange(forecast(game.GetRegionFunding(region), game.GetRegionLastFunding(region)));
+    value->SetText(JoinLines({FormatLocalizedText(RelationLabel(game, region)),
+                              FormatMoney(game.GetRegionLastFunding(region)), change,
+                              FormatThousands(game.continents[region].tally)}));
 }
 
 } // namespace Skarvelans

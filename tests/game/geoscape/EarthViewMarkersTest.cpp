@@ -18,6 +18,7 @@
 #include "game/model/City.h"
 #include "game/shell/DialogCallbacks.h"
 #include "game/shell/NotificationFunctions.h"
+#include "game/widgets/FormatMoney.h"
 #include "game/widgets/NonUniformScaledButton.h"
 #include "game/widgets/NonUniformScaledImage.h"
 #include "tests/game/geoscape/EarthViewMarkerFixture.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 
 namespace Skarvelans
@@ -403,6 +405,36 @@ TEST_F(EarthViewModeTest, TheShellAndScriptsEnterAndLeaveTheModesThroughTheView)
     delete m_view;
     m_view = nullptr;
     Lua("NormalMode()");
+}
+
+TEST_F(EarthViewModeTest, TheTextsUnderTheMouseNameThePointAndTheRegionsStanding)
+{
+    std::map<std::string, TText*> texts;
+    for (const char* name : {"maplocation", "bgtextheader", "bgtextstats", "bgtextvalue"})
+        texts[name] = Make(new TText, std::string("{ name = '") + name + "', x = 0, y = 0, w = 200, h = 60 }");
+    Game& game = GetGameShell().game;
+    const FundingRegion saved = game.continents[0];
+    game.continents[0].monthEndRelation = 200.0f; // the starting relation: average
+    game.continents[0].relation = 200.0f * GetGameShell().config.relationsCap;
+    game.continents[0].tally = 1234;
+    const TPoint point(400, 200);
+    m_view->OnMouseMove(point);
+    const TPoint map = m_view->ScreenToMap(point);
+    EXPECT_EQ(texts["maplocation"]->GetText(), str::Format("X: %04d, Y: %04d", map.x, map.y));
+    EXPECT_EQ(texts["bgtextheader"]->GetText(), GetLocalizedText("NA"));
+    EXPECT_EQ(texts["bgtextvalue"]->GetText(),
+              str("Average<br/>") + FormatMoney(game.GetRegionLastFunding(0)) + "<br/>At its highest<br/>1,234");
+
+    m_view->OnMouseMove(TPoint(400, -5));
+    EXPECT_EQ(texts["maplocation"]->GetText(), str("X: ----, Y: ----"));
+    EXPECT_EQ(texts["bgtextheader"]->GetText(), GetLocalizedText("KEYINFORMATION"));
+
+    AddBase(10, 10, 0);
+    m_view->ToggleBuildBaseMode();
+    m_view->OnMouseMove(point);
+    EXPECT_EQ(texts["bgtextheader"]->GetText(), GetLocalizedText("BaseConstructionHeader"));
+    EXPECT_EQ(texts["bgtextvalue"]->GetText(), FormatMoney(GetGameShell().config.newBaseCost));
+    game.continents[0] = saved;
 }
 
 // --- the marker windows ---
