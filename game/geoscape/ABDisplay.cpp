@@ -16,7 +16,8 @@ constexpr char kAlienBaseLabel[] = "Alien Base";
 class OpenABAction : public EarthView::EarthViewButtonAction
 {
 public:
-    OpenABAction(EarthView* view, const KW50::TPoint& location) : EarthViewButtonAction(view), m_location(location)
+    OpenABAction(EarthView* view, const KW50::TPoint& location)
+        : EarthViewButtonAction(view), m_location(location)
     {
     }
     void Activate(KW50::TButton*) override

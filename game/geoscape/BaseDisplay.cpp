@@ -23,8 +23,8 @@ void OpenBaseAction::Activate(KW50::TButton* button)
     }
     Airplane* chosen = m_view->GetChosenAircraft();
     const std::string markerName = marker->GetName().CStr();
-    const KW50::str baseName(markerName.size() > kBasePrefixLength ? markerName.substr(kBasePrefixLength).c_str()
-                                                                   : "");
+    const KW50::str baseName(
+        markerName.size() > kBasePrefixLength ? markerName.substr(kBasePrefixLength).c_str() : "");
     if (!chosen || !GetGameShell().game.corporation.FindBase(baseName))
         return;
     m_view->LaunchChosenAircraft();

@@ -59,7 +59,8 @@ void ShowWindow(KW50::TWindow* window, bool shown)
 City* CityDisplay::CityAt(int32_t index)
 {
     std::vector<City>& cities = GetGameShell().game.cities;
-    return index >= 0 && static_cast<size_t>(index) < cities.size() ? &cities[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < cities.size() ? &cities[static_cast<size_t>(index)]
+                                                                    : nullptr;
 }
 
 void CityDisplay::SetValues(const KW50::str& cityName, const KW50::str& countryName, int32_t cityIndex,

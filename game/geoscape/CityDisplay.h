@@ -19,7 +19,8 @@ class CityDisplay : public MarkerWindow<CityDisplay>
 public:
     static constexpr char kClassName[] = "CityDisplay";
 
-    void SetValues(const KW50::str& cityName, const KW50::str& countryName, int32_t cityIndex, EarthView* view);
+    void SetValues(const KW50::str& cityName, const KW50::str& countryName, int32_t cityIndex,
+                   EarthView* view);
     // 0 hidden, 1 the name, 2 and above the name and the country; a city under terror shows at least 1.
     void SetDetailLevel(int32_t level);
     int32_t GetDetailLevel() const { return m_detailLevel; }

@@ -108,7 +108,8 @@ void EarthView::PlaceMarker(TWindow& marker, int32_t x, int32_t y)
     if (!button)
         return;
     TPoint s = MapToScreen(x, y);
-    const auto width = static_cast<int32_t>(std::trunc(GetZoom() * static_cast<float>(Skarvelans::GetMapWidth())));
+    const auto width =
+        static_cast<int32_t>(std::trunc(GetZoom() * static_cast<float>(Skarvelans::GetMapWidth())));
     if (s.x < 0)
         s.x += width;
     else if (s.x >= width)
@@ -204,7 +205,7 @@ void EarthView::OnAddMessage(TMessage& message)
         const int32_t id = crash ? static_cast<AddCrashSiteUI&>(message).airplaneId
                                  : static_cast<AddAerialTerrorUI&>(message).airplaneId;
         Airplane* craft = AirplaneRegistry().Find(id);
-        TWindow* marker = !craft ? nullptr
+        TWindow* marker = !craft  ? nullptr
                           : crash ? RunMarkerScript(kCrashSiteScript, "newCS")
                                   : RunMarkerScript(kAerialTerrorScript, "newAT");
         if (marker && crash)

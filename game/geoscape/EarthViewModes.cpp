@@ -400,7 +400,10 @@ void EarthView::SendChosenAircraftToPoint(int32_t x, int32_t y)
 bool EarthView::ChosenGroupHasEmptyDropship() const
 {
     const auto empty = [](const Airplane* airplane)
-    { return airplane && airplane->soldierSeats > 0 && airplane->seatsUsed == 0 && airplane->vehiclesAboard == 0; };
+    {
+        return airplane && airplane->soldierSeats > 0 && airplane->seatsUsed == 0 &&
+               airplane->vehiclesAboard == 0;
+    };
     if (empty(m_chosenAircraft))
         return true;
     for (const Airplane* member : m_chosenGroup)
@@ -488,16 +491,18 @@ void EarthView::UpdateMouseTexts(const TPoint& point)
     {
         header->SetText(FormatLocalizedText("KEYINFORMATION"));
         stats->SetText(FormatLocalizedText("KEYINFORMATIONSTATS"));
-        value->SetText(JoinLines({FormatMoney(game.GetTotalLastFunding()), FormatMoney(Organisation().GetMonthlyUpkeep()),
+        value->SetText(JoinLines({FormatMoney(game.GetTotalLastFunding()),
+                                  FormatMoney(Organisation().GetMonthlyUpkeep()),
                                   FormatMoney(forecast(game.GetTotalFunding(), game.GetTotalLastFunding())),
                                   FormatThousands(game.GetTotalRegionTally())}));
         return;
     }
     header->SetText(FormatLocalizedText(m_regions[static_cast<size_t>(region)].GetCode()));
     stats->SetText(FormatLocalizedText("CONTINENTINFORMATIONSTATS"));
-    const str change = game.IsRegionRelationCapped(region)
-                           ? FormatLocalizedText("Funding.PredictedChange.Maxed")
-                           : FormatMoneyChange(forecast(game.GetRegionFunding(region), game.GetRegionLastFunding(region)));
+    const str change =
+        game.IsRegionRelationCapped(region)
+            ? FormatLocalizedText("Funding.PredictedChange.Maxed")
+            : FormatMoneyChange(forecast(game.GetRegionFunding(region), game.GetRegionLastFunding(region)));
     value->SetText(JoinLines({FormatLocalizedText(RelationLabel(game, region)),
                               FormatMoney(game.GetRegionLastFunding(region)), change,
                               FormatThousands(game.continents[region].tally)}));

@@ -9,7 +9,9 @@
 namespace Skarvelans
 {
 
-OpenUFOAction::OpenUFOAction(EarthView* view, Airplane* craft) : EarthViewButtonAction(view), m_craft(craft) {}
+OpenUFOAction::OpenUFOAction(EarthView* view, Airplane* craft) : EarthViewButtonAction(view), m_craft(craft)
+{
+}
 
 void OpenUFOAction::Activate(KW50::TButton*)
 {

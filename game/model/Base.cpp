@@ -188,7 +188,8 @@ void Base::QueueMarkerRemoval() const
     KW50::TWindow* earthView =
         root ? root->FindChild(kEarthViewName, KW50::TWindow::kUnlimitedDepth) : nullptr;
     KW50::TWindow* window =
-        earthView ? earthView->FindChild(BaseDisplay::NameFor(name), KW50::TWindow::kUnlimitedDepth) : nullptr;
+        earthView ? earthView->FindChild(BaseDisplay::NameFor(name), KW50::TWindow::kUnlimitedDepth)
+                  : nullptr;
     // Only a marker that takes itself off the list when destroyed may wait on it: the Earth view can close
     // before the list is served.
     if (BaseDisplay* marker = CastToBaseDisplay(window))

@@ -207,7 +207,6 @@ TEST_F(EarthViewDrawTest, TheRegionOutlineBlendsFromCoarseToDetailedAsTheViewZoo
     }
 }
 
-
 // An aircraft of a base and an alien craft in the air.
 class EarthViewFlightDrawTest : public EarthViewDrawTest
 {

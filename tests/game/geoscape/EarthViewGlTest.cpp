@@ -238,7 +238,10 @@ TEST_F(EarthViewMarkerGlTest, TheCampaignsMarkersShowOverTheMapAndAClickOnTheUfo
     Frame(12);
     ASSERT_TRUE(IsMapMeasured());
     const auto mapPoint = [](double lon, double lat)
-    { return TPoint(static_cast<int32_t>((lon + 180.0) / 360.0 * 8184), static_cast<int32_t>((90.0 - lat) / 180.0 * 4092)); };
+    {
+        return TPoint(static_cast<int32_t>((lon + 180.0) / 360.0 * 8184),
+                      static_cast<int32_t>((90.0 - lat) / 180.0 * 4092));
+    };
     auto* base = new Base(mapPoint(10.0, 50.0), "Harz", "EU");
     GetGameShell().game.corporation.bases.push_back(base);
     Airplane* interceptor = Fly(m_ownType, mapPoint(-40.0, 20.0), 501);

@@ -4,7 +4,6 @@
 #include "engine/foundation/TPlatform.h"
 #include "engine/foundation/TStringTable.h"
 #include "engine/ui/TMessage.h"
-#include "engine/ui/TMessageListener.h"
 #include "engine/ui/TWindowManager.h"
 #include "game/airtraffic/FlightControl.h"
 #include "game/model/AircraftType.h"
@@ -12,6 +11,7 @@
 #include "game/shell/GameWindowTypes.h"
 #include "game/shell/ShellFlags.h"
 #include "tests/game/geoscape/EarthViewFixture.h"
+#include "tests/game/model/MessageTypeRecorder.h"
 #include "tests/support/RepositoryPath.h"
 #include "tests/support/TempFolder.h"
 
@@ -20,25 +20,6 @@
 
 namespace Skarvelans
 {
-
-// Hears the types of the messages the window manager delivers, passing every one on.
-class MessageTypeCounter : public KW50::TMessageListener
-{
-public:
-    bool OnMessage(KW50::TMessage* message) override
-    {
-        types.push_back(message->GetType());
-        return false;
-    }
-    int32_t Count(int32_t type) const
-    {
-        int32_t count = 0;
-        for (int32_t seen : types)
-            count += seen == type ? 1 : 0;
-        return count;
-    }
-    std::vector<int32_t> types;
-};
 
 // The Earth view with the bundled marker scripts, marker pictures and strings, the game's window types and
 // the shell's flights: craft are made from small types of the test's own and registered under ids of the
@@ -74,8 +55,8 @@ protected:
         for (Airplane* airplane : m_airplanes)
             delete airplane;
         AirplaneRegistry().Clear();
-        if (m_counter && m_manager->RemoveMessageListener(m_counter))
-            delete m_counter;
+        if (m_recorder && m_manager->RemoveMessageListener(m_recorder))
+            delete m_recorder;
         EarthViewTest::TearDown();
     }
 
@@ -102,14 +83,15 @@ protected:
     }
     void Post(KW50::TMessage* message) { m_manager->PostMessage(message); }
     void Deliver() { m_manager->ProcessMessages(); }
-    MessageTypeCounter& Counter()
+    // Hears the messages after the view (which registered first) has had them.
+    MessageTypeRecorder& Recorder()
     {
-        if (!m_counter)
+        if (!m_recorder)
         {
-            m_counter = new MessageTypeCounter;
-            m_manager->AddMessageListener(m_counter);
+            m_recorder = new MessageTypeRecorder;
+            m_manager->AddMessageListener(m_recorder);
         }
-        return *m_counter;
+        return *m_recorder;
     }
     // The view's direct children whose names begin with the prefix.
     std::vector<KW50::TWindow*> Markers(const char* prefix) const
@@ -133,7 +115,7 @@ protected:
     AircraftType m_ownType;
     std::vector<Airplane*> m_airplanes;
     int32_t m_nextId = 101;
-    MessageTypeCounter* m_counter = nullptr;
+    MessageTypeRecorder* m_recorder = nullptr;
     std::vector<City> m_savedCities;
 };
 

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -105,15 +106,17 @@ TEST_F(EarthViewMarkerTest, ATransferringAircraftWithoutMarkerAsksForOneOnEveryR
 {
     Airplane* ferry = Launch(false, TVec2(700.0f, 700.0f), "base");
     ferry->status = Airplane::kTransferring;
-    MessageTypeCounter& counter = Counter();
+    const std::vector<int32_t>& delivered = Recorder().types;
+    const auto requests = [&]
+    { return std::count(delivered.begin(), delivered.end(), AddInterceptorUI::kType); };
     m_view->RefreshAircraftMarkers();
     m_view->RefreshAircraftMarkers();
     Deliver();
-    EXPECT_EQ(counter.Count(AddInterceptorUI::kType), 2);
+    EXPECT_EQ(requests(), 2);
     EXPECT_EQ(Markers("interceptor:").size(), 1u);
     m_view->RefreshAircraftMarkers();
     Deliver();
-    EXPECT_EQ(counter.Count(AddInterceptorUI::kType), 2) << "the marker exists now";
+    EXPECT_EQ(requests(), 2) << "the marker exists now";
 }
 
 TEST_F(EarthViewMarkerTest, AUfoButtonTurnsToItsHeadingAndShowsItsDescentEscortsAndLanding)
@@ -240,8 +243,10 @@ protected:
     // Land everywhere in region 0.
     void AddMapPictures() override
     {
-        AddPicture("earth/continentmasks/landmask_quarter.png", 8, 4, [](int32_t, int32_t) { return 0xffffffffu; });
-        AddPicture("earth/continentmasks/na_edges_quarter.png", 8, 4, [](int32_t, int32_t) { return 0xffffffffu; });
+        AddPicture("earth/continentmasks/landmask_quarter.png", 8, 4,
+                   [](int32_t, int32_t) { return 0xffffffffu; });
+        AddPicture("earth/continentmasks/na_edges_quarter.png", 8, 4,
+                   [](int32_t, int32_t) { return 0xffffffffu; });
     }
     // A left press and release at the view points.
     void Click(const TPoint& press, const TPoint& release)
@@ -316,7 +321,8 @@ TEST_F(EarthViewModeTest, ShiftClicksAppendWaypointsAndAPlainClickReplacesTheRou
     g_shiftHeld = false;
     Click(TPoint(600, 200), TPoint(600, 200));
     ASSERT_EQ(flights.GetFlight(chosen).route.size(), 1u);
-    EXPECT_EQ(flights.GetFlight(chosen).route[0].point.x, static_cast<float>(m_view->ScreenToMap(TPoint(600, 200)).x));
+    EXPECT_EQ(flights.GetFlight(chosen).route[0].point.x,
+              static_cast<float>(m_view->ScreenToMap(TPoint(600, 200)).x));
     EXPECT_EQ(Markers("waypoint:").size(), 1u);
     EXPECT_FALSE(m_view->IsWaypointMode());
     EXPECT_FALSE(GetGameShell().game.timeLocked);
@@ -375,10 +381,27 @@ TEST_F(EarthViewModeTest, ABaseClickInWaypointModeSendsTheAircraftToItsOwnHome)
     Deliver();
     m_view->EnterWaypointMode(flying, {});
     m_view->HandleButtonClick(CastToTButton(m_view->FindChild("xbase:Other", 1)->FindChild("button", 1)));
-    EXPECT_EQ(flights.GetFlight(flying).order, FlightControl::kOrderReturnHome) << "home, not to the base clicked";
+    EXPECT_EQ(flights.GetFlight(flying).order, FlightControl::kOrderReturnHome)
+        << "home, not to the base clicked";
     ASSERT_EQ(flights.GetFlight(flying).route.size(), 1u) << "the old course is gone";
     EXPECT_EQ(flights.GetFlight(flying).route[0].point.x, flights.GetFlight(flying).home.x);
     EXPECT_FALSE(m_view->IsWaypointMode());
+}
+
+TEST_F(EarthViewModeTest, ABaseMarkerOnItsWayOutIsNeverActivated)
+{
+    Base* home = AddBase(1000, 1000, 0);
+    home->name = "Home";
+    Post(new AddBaseUI(home));
+    Airplane* flying = Launch(false, TVec2(3000.0f, 1000.0f), "Home");
+    Deliver();
+    TButton* button = CastToTButton(m_view->FindChild("xbase:Home", 1)->FindChild("button", 1));
+    m_view->RemoveBaseMarker(*home);
+    EXPECT_EQ(m_view->GetButtonActions().count(button), 0u);
+    m_view->EnterWaypointMode(flying, {});
+    m_view->HandleButtonClick(button);
+    EXPECT_TRUE(m_view->IsWaypointMode()) << "the click did nothing";
+    EXPECT_NE(GetGameShell().game.flightControl.GetFlight(flying).order, FlightControl::kOrderReturnHome);
 }
 
 TEST_F(EarthViewModeTest, TheShellAndScriptsEnterAndLeaveTheModesThroughTheView)
@@ -411,7 +434,8 @@ TEST_F(EarthViewModeTest, TheTextsUnderTheMouseNameThePointAndTheRegionsStanding
 {
     std::map<std::string, TText*> texts;
     for (const char* name : {"maplocation", "bgtextheader", "bgtextstats", "bgtextvalue"})
-        texts[name] = Make(new TText, std::string("{ name = '") + name + "', x = 0, y = 0, w = 200, h = 60 }");
+        texts[name] =
+            Make(new TText, std::string("{ name = '") + name + "', x = 0, y = 0, w = 200, h = 60 }");
     Game& game = GetGameShell().game;
     const FundingRegion saved = game.continents[0];
     game.continents[0].monthEndRelation = 200.0f; // the starting relation: average
@@ -422,8 +446,9 @@ TEST_F(EarthViewModeTest, TheTextsUnderTheMouseNameThePointAndTheRegionsStanding
     const TPoint map = m_view->ScreenToMap(point);
     EXPECT_EQ(texts["maplocation"]->GetText(), str::Format("X: %04d, Y: %04d", map.x, map.y));
     EXPECT_EQ(texts["bgtextheader"]->GetText(), GetLocalizedText("NA"));
-    EXPECT_EQ(texts["bgtextvalue"]->GetText(),
-              str("Average<br/>") + FormatMoney(game.GetRegionLastFunding(0)) + "<br/>At its highest<br/>1,234");
+    EXPECT_EQ(texts["bgtextvalue"]->GetText(), str("Average<br/>") +
+                                                   FormatMoney(game.GetRegionLastFunding(0)) +
+                                                   "<br/>At its highest<br/>1,234");
 
     m_view->OnMouseMove(TPoint(400, -5));
     EXPECT_EQ(texts["maplocation"]->GetText(), str("X: ----, Y: ----"));
