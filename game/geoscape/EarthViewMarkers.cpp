@@ -319,9 +319,7 @@ void EarthView::RefreshAircraftMarkers()
             continue;
         PlaceMarker(*marker, static_cast<int32_t>(std::floor(airplane->position.x)),
                     static_cast<int32_t>(std::floor(airplane->position.y)));
-        auto* button = buttonWindow->IsKindOf(NonUniformScaledButton::GetCreateFn())
-                           ? static_cast<NonUniformScaledButton*>(buttonWindow)
-                           : nullptr;
+        NonUniformScaledButton* button = CastToNonUniformScaledButton(buttonWindow);
         if (!button || CastToCSDisplay(marker) || CastToATDisplay(marker))
             continue;
         const TVec2 heading = flight.heading;

@@ -60,4 +60,12 @@ private:
     std::shared_ptr<KW50::TTexture> m_rotatedMask;
 };
 
+// The window when it is a NonUniformScaledButton; null otherwise (also for null).
+inline NonUniformScaledButton* CastToNonUniformScaledButton(KW50::TWindow* window)
+{
+    return window && window->IsKindOf(NonUniformScaledButton::GetCreateFn())
+               ? static_cast<NonUniformScaledButton*>(window)
+               : nullptr;
+}
+
 } // namespace Skarvelans

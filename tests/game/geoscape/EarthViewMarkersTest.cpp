@@ -388,6 +388,27 @@ TEST_F(EarthViewModeTest, ABaseClickInWaypointModeSendsTheAircraftToItsOwnHome)
     EXPECT_FALSE(m_view->IsWaypointMode());
 }
 
+TEST_F(EarthViewModeTest, AnEmptyTroopCarrierIsNotSentToACrashSite)
+{
+    AddBase(1000, 1000, 0)->name = "Home";
+    Airplane* crashed = Launch(true, TVec2(3000.0f, 1000.0f));
+    Post(new AddCrashSiteUI(crashed->id));
+    Deliver();
+    TButton* site = CastToTButton(Markers("cs:").at(0)->FindChild("button", 1));
+    Airplane* carrier = MakeCraft(false, TVec2(1000.0f, 1000.0f), "Home");
+    ASSERT_GT(carrier->soldierSeats, 0);
+    m_view->EnterWaypointMode(carrier, {});
+    m_view->HandleButtonClick(site);
+    EXPECT_FALSE(GetGameShell().game.flightControl.HasFlight(carrier)) << "nobody aboard: refused";
+    EXPECT_TRUE(m_view->IsWaypointMode());
+
+    carrier->seatsUsed = 1;
+    m_view->HandleButtonClick(site);
+    ASSERT_TRUE(GetGameShell().game.flightControl.HasFlight(carrier));
+    EXPECT_EQ(GetGameShell().game.flightControl.GetFlight(carrier).target, crashed);
+    EXPECT_FALSE(m_view->IsWaypointMode());
+}
+
 TEST_F(EarthViewModeTest, ABaseMarkerOnItsWayOutIsNeverActivated)
 {
     Base* home = AddBase(1000, 1000, 0);
