@@ -3,7 +3,6 @@
 #include "engine/ui/TButton.h"
 #include "engine/ui/TMessage.h"
 #include "engine/ui/TWindowManager.h"
-#include "engine/ui/TWindowSpider.h"
 #include "game/airtraffic/FlightControl.h"
 #include "game/geoscape/ABDisplay.h"
 #include "game/geoscape/ATDisplay.h"

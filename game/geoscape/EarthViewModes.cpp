@@ -3,7 +3,6 @@
 #include "engine/foundation/TRect.h"
 #include "engine/ui/LuaMemberBinding.h"
 #include "engine/ui/TButton.h"
-#include "engine/ui/TModalWindow.h"
 #include "engine/ui/TText.h"
 #include "engine/ui/TWindowManager.h"
 #include "engine/ui/TWindowScript.h"
