@@ -9,6 +9,7 @@
 #include "game/model/AircraftType.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
+#include "game/model/EarthViewLink.h"
 #include "game/model/Research.h"
 #include "game/model/Soldier.h"
 #include "game/model/Vehicle.h"
@@ -450,6 +451,8 @@ bool Game::Load(const str& fileName)
 
     // The replaced objects live on until everything that may still point at them has been read anew.
     CampaignObjects replaced = CampaignObjects::Detach(*this);
+    // The save asks for the markers of its routes, sites and alien bases anew.
+    RemoveSavedMarkers();
     const bool loaded = ReadBody(file);
     file.Close();
     if (!loaded)

@@ -15,6 +15,7 @@
 #include "engine/ui/TWindowStyle.h"
 #include "game/campaign/FindSpeedButton.h"
 #include "game/campaign/GameConfig.h"
+#include "game/geoscape/AddWaypointUI.h"
 #include "game/geoscape/GetModTexture.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/GetSelectedGameSpeed.h"
@@ -153,6 +154,8 @@ EarthView::EarthView()
     {
         m_listener = new MessageListener(this);
         manager->AddMessageListener(m_listener);
+        if (manager->GetScript())
+            BindNormalMode();
     }
     RegisterEarthView(this);
 }
@@ -485,7 +488,7 @@ bool EarthView::OnMouseMove(const TPoint& point)
         Pan(static_cast<float>(local.x - m_lastMouse.x), static_cast<float>(local.y - m_lastMouse.y));
     m_lastMouse = local;
     m_highlightedRegion = Skarvelans::FindRegionAtMapPoint(*this, ScreenToMap(local));
-    // The map-location and information texts follow the mouse here once the navigation bar exists.
+    UpdateMouseTexts(local);
     return false;
 }
 
@@ -494,8 +497,17 @@ bool EarthView::OnMouseUp(const TPoint& point)
     if (!IsMapLoaded())
         return false;
     GetGameShell().deferredWatcherRemovals.push_back(this);
+    // The release reaches the view as a watcher (in screen pixels) and, over the view, once more: only
+    // the first ends the press.
+    TPoint local = point;
+    TWindowManager* manager = GetWindowManager();
+    if (manager && manager->IsOfferingToWatchers())
+        ScreenToClient(local);
+    const bool pressed = m_pressed != 0;
     m_pressed = 0;
-    OnModeClick(point);
+    // A release anywhere but the press point is the end of a drag.
+    if (pressed && local.x == m_pressPoint.x && local.y == m_pressPoint.y)
+        OnModeClick(local);
     return false;
 }
 
@@ -516,25 +528,6 @@ bool EarthView::OnMouseEvent(const TPoint&, int32_t kind)
     return false;
 }
 
-bool EarthView::RemoveChild(TWindow*)
-{
-    // The markers' own bookkeeping comes with them.
-    return false;
-}
-
-// The markers' part of the view; the marker windows fill these in.
-void EarthView::CancelModes() {}
-
-void EarthView::CreateCityMarkers() {}
-
-void EarthView::RepositionMarkers() {}
-
-void EarthView::RefreshAircraftMarkers() {}
-
-void EarthView::RefreshWaypointMarkers() {}
-
-void EarthView::OnModeClick(const TPoint&) {}
-
 // --- messages ---
 
 bool EarthView::MessageListener::OnMessage(TMessage* message)
@@ -542,8 +535,7 @@ bool EarthView::MessageListener::OnMessage(TMessage* message)
     TWindow* parent = m_view->GetParent();
     const bool shown = parent && (parent->GetFlags() & kFlagVisible);
     // Waypoints reach the view also while the navigation bar is hidden.
-    constexpr int32_t kAddWaypointType = TMessage::kUserMessageBase + 7;
-    if (shown || message->GetType() == kAddWaypointType)
+    if (shown || message->GetType() == AddWaypointUI::kType)
         return m_view->OnMessageFromListener(message);
     return false;
 }
@@ -560,7 +552,8 @@ bool EarthView::OnMessageFromListener(TMessage* message)
     }
     else if (message->GetType() == KeyboardMessage::kType)
         OnKeyboard(*static_cast<KeyboardMessage*>(message));
-    // The model's messages make the markers once they exist.
+    else
+        OnAddMessage(*message);
     return false;
 }
 
@@ -643,11 +636,6 @@ void EarthView::ToggleSlowestSpeed()
 
 // --- the model's interface ---
 
-void EarthView::RefreshCityMarkers()
-{
-    // The city markers come with the marker windows.
-}
-
 int32_t EarthView::FindRegionAtMapPoint(int32_t x, int32_t y)
 {
     return Skarvelans::FindRegionAtMapPoint(*this, TPoint(x, y));
@@ -657,10 +645,6 @@ int32_t EarthView::GetMapWidth()
 {
     return Skarvelans::GetMapWidth();
 }
-
-void EarthView::RemoveBaseMarker(Base&) {}
-
-void EarthView::RemoveMarkers(Airplane&) {}
 
 int32_t EarthView::GetTerrainAt(int32_t x, int32_t y)
 {

@@ -5,13 +5,17 @@
 #include "engine/foundation/TPoint.h"
 #include "engine/foundation/TVec2.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/ui/TButton.h"
+#include "engine/ui/TLuaBindingScope.h"
 #include "engine/ui/TMessageListener.h"
 #include "engine/ui/TWindow.h"
 #include "game/geoscape/RegionMask.h"
 #include "game/model/EarthViewLink.h"
 
 #include <array>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace KW50
@@ -25,6 +29,7 @@ namespace Skarvelans
 {
 
 class Airplane;
+class City;
 class GameClock;
 class GameConfig;
 
@@ -106,19 +111,83 @@ public:
     // The update and keyboard messages; never consumes one.
     bool OnMessageFromListener(KW50::TMessage* message);
 
-    // --- markers and modes: their bodies come with the marker windows ---
-    // Leaves build-base and waypoint mode (bound as the Lua global "NormalMode").
-    void CancelModes();
+    // --- markers ---
+    // The action of every marker button: a click goes to HandleButtonClick, which decides which marker the
+    // click means and calls that marker's Activate.
+    class EarthViewButtonAction : public KW50::TButton::Action
+    {
+    public:
+        explicit EarthViewButtonAction(EarthView* view) : m_view(view) {}
+        void Execute(KW50::TButton* button) override;
+        // The marker's own action.
+        virtual void Activate(KW50::TButton* button) = 0;
+
+    protected:
+        EarthView* m_view;
+    };
+    // The buttons of the markers with their actions (the buttons own them).
+    using ButtonActionMap = std::map<const KW50::TWindow*, EarthViewButtonAction*>;
+    // A marker's button and the name a chooser lists it under.
+    using ButtonChoice = std::pair<KW50::TButton*, KW50::str>;
+
+    // Places the marker so that the centre of its child "button" lies on the map point, wrapped once into
+    // the first copy of the map; a marker without a button stays.
+    void PlaceMarker(KW50::TWindow& marker, int32_t x, int32_t y);
+    // The button takes the action (and owns it); the view finds it through the button.
+    void SetButtonAction(KW50::TButton& button, EarthViewButtonAction* action);
+    const ButtonActionMap& GetButtonActions() const { return m_buttonActions; }
+    const std::vector<KW50::str>& GetWaypointMarkerNames() const { return m_waypointMarkers; }
     void CreateCityMarkers();
     // Places every marker where the view now shows its object (after every clamp).
     void RepositionMarkers();
+    void RefreshBaseMarkers();
+    void RefreshAlienBaseMarkers();
+    void RefreshEventPositions();
     // Each frame: the markers of the objects that move.
     void RefreshAircraftMarkers();
     void RefreshWaypointMarkers();
-    // A click released on the map in build-base or waypoint mode.
+    // The waypoint markers of the aircraft, or of every aircraft for null.
+    void RemoveMarkers(Airplane* airplane);
+    void RemoveBaseMarker(const KW50::str& baseName);
+    void RemoveAlienBaseMarker(int32_t x, int32_t y);
+    void RemoveCrashSiteMarkers();
+    void RemoveAerialTerrorMarkers();
+    void RemoveAlienBaseMarkers();
+
+    // --- modes and orders ---
+    // Build-base mode on, or off once a base exists (the first base cannot be cancelled).
+    void ToggleBuildBaseMode();
+    // The next click picks the target of the aircraft and its group.
+    void EnterWaypointMode(Airplane* airplane, const std::vector<Airplane*>& group);
+    // The next click picks a target for the intercept dialog.
+    void EnterInterceptMode();
+    // Leaves build-base and target-picking mode (bound as the Lua global "NormalMode").
+    void CancelModes();
+    // A marker button was clicked: the one marker near it runs its action, several go to the chooser.
+    void HandleButtonClick(KW50::TButton* clicked);
+    // The markers near the clicked button that a chooser would offer, in child order.
+    std::vector<ButtonChoice> GatherNearbyButtons(KW50::TButton* clicked);
+    // A click released on the map in build-base or target-picking mode.
     void OnModeClick(const KW50::TPoint& point);
+    // The chosen aircraft takes off with its group, or stops its flight's path when it flies already;
+    // false when there is no aircraft or its home base is gone.
+    bool LaunchChosenAircraft();
+    void SendChosenAircraftToCraft(Airplane* target);
+    void SendChosenAircraftToCity(const City* city);
+    void SendChosenAircraftToAlienBase(int32_t x, int32_t y);
+    void SendChosenAircraftToPoint(int32_t x, int32_t y);
+    bool ChosenGroupHasEmptyDropship() const;
+    // A ground target is refused: the chosen flight, or the chosen group still on the ground, has a troop
+    // carrier with nobody aboard.
+    bool RefusesGroundTarget() const;
+    // The name the base-naming dialog proposes for a base at the map point.
+    KW50::str DefaultBaseName(const KW50::TPoint& site);
     bool IsBuildBaseMode() const { return m_buildBaseMode; }
+    // Target picking, with an aircraft chosen (waypoint mode) or without (intercept mode).
     bool IsWaypointMode() const { return m_waypointMode; }
+    Airplane* GetChosenAircraft() const { return m_chosenAircraft; }
+    const std::vector<Airplane*>& GetChosenGroup() const { return m_chosenGroup; }
+    const KW50::TPoint& GetChosenBaseSite() const { return m_chosenBaseSite; }
     void SetBuildBaseMode(bool on) { m_buildBaseMode = on; }
     void SetWaypointMode(bool on) { m_waypointMode = on; }
 
@@ -146,6 +215,7 @@ public:
     KW50::TVec2 MapPointToScreen(const KW50::TVec2& point) override;
     KW50::TVec2 GetMouseMapPoint() override;
     bool IsPlacingWaypoints() override;
+    void RemoveSavedMarkers() override;
 
     // --- drawing ---
     void DrawMapTiles(int32_t copy);
@@ -194,6 +264,20 @@ private:
     void DrawBorderLines();
     void UpdateDebugValues();
     void UpdateObjectiveText();
+    // The map location line and the information panel about the region under the mouse.
+    void UpdateMouseTexts(const KW50::TPoint& point);
+    void HighlightLink(const char* name, bool on);
+    void SetCancelWaypointShown(bool on);
+    void SetNavigationEnabled(bool on);
+    void BindNormalMode();
+    KW50::TWindow* FindInParent(const char* name) const;
+    void OnAddMessage(KW50::TMessage& message);
+    // Runs the marker script into the view and answers its fixed child; null when the script made none.
+    KW50::TWindow* RunMarkerScript(const char* script, const char* child);
+    // Drops the map entries of the window's buttons, its own included.
+    void ForgetButtonActions(const KW50::TWindow& window);
+    // Takes the direct children whose names begin with the prefix off the view, for the shell to destroy.
+    void RemoveMarkersNamed(const char* prefix);
     void DrawBaseRadarRanges(float bandOffset);
     void DrawAircraftRadarRanges(float bandOffset);
     void DrawBaseSitePreview(float bandOffset);
@@ -225,6 +309,17 @@ private:
     std::vector<MaskImage> m_lightmapImages;
     std::shared_ptr<KW50::TTexture> m_blackTexture;
     Airplane* m_chosenAircraft = nullptr;
+    std::vector<Airplane*> m_chosenGroup;
+    ButtonActionMap m_buttonActions;
+    // The waypoint markers' names in creation order.
+    std::vector<KW50::str> m_waypointMarkers;
+    // The texts under the mouse, looked up again while missing.
+    KW50::TWindow* m_mapLocation = nullptr;
+    KW50::TWindow* m_infoHeader = nullptr;
+    KW50::TWindow* m_infoStats = nullptr;
+    KW50::TWindow* m_infoValue = nullptr;
+    // "NormalMode" goes inert with the view.
+    KW50::TLuaBindingScope m_luaBindings;
     std::vector<KW50::TVertexColoured> m_gridVertices;
     // Registered with the window manager, which deletes it when it goes first.
     MessageListener* m_listener = nullptr;

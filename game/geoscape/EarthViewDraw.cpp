@@ -12,8 +12,10 @@
 #include "engine/ui/TButton.h"
 #include "engine/ui/TText.h"
 #include "game/airtraffic/AlienDirector.h"
+#include "game/airtraffic/FlightControl.h"
 #include "game/campaign/GameConfig.h"
 #include "game/geoscape/EarthView.h"
+#include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/shell/GameShell.h"
 #include "game/widgets/DottedLabel.h"
@@ -211,7 +213,10 @@ void EarthView::DrawRegionOverlays(int32_t copy, int32_t highlighted)
 
 void EarthView::DrawFlightPaths()
 {
-    // The routes of the organisation's aircraft are drawn here once the flight markers exist.
+    const Game& game = GetGameShell().game;
+    for (const Base* base : game.corporation.bases)
+        for (const Airplane* airplane : base->airplanes)
+            game.flightControl.DrawRoute(airplane, m_waypointMode, m_chosenAircraft);
 }
 
 void EarthView::DrawBorderLines()
@@ -317,9 +322,25 @@ void EarthView::DrawBaseRadarRanges(float bandOffset)
     }
 }
 
-void EarthView::DrawAircraftRadarRanges(float)
+void EarthView::DrawAircraftRadarRanges(float bandOffset)
 {
-    // The rings of the organisation's aircraft in flight are drawn here once the flight markers exist.
+    const FlightControl& flights = GetGameShell().game.flightControl;
+    const int32_t width = Skarvelans::GetMapWidth();
+    TScoped2d scope;
+    for (const FlightControl::Flight& flight : flights.flights)
+    {
+        const Airplane* airplane = flight.leader;
+        if (!airplane || airplane->homeBase.IsEmpty())
+            continue;
+        const auto x = static_cast<int32_t>(std::floor(airplane->position.x));
+        const auto y = static_cast<int32_t>(std::floor(airplane->position.y));
+        for (int32_t copy : kTileCopies)
+        {
+            const TPoint s = MapToScreen(x + copy * width, y);
+            DrawRadarRing(false, TVec2(static_cast<float>(s.x), static_cast<float>(s.y) - bandOffset),
+                          airplane->radarChance, airplane->radarRange);
+        }
+    }
 }
 
 void EarthView::DrawBaseSitePreview(float bandOffset)

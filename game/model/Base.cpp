@@ -6,7 +6,7 @@
 #include "engine/ui/TWindowManager.h"
 #include "game/campaign/CurrentGame.h"
 #include "game/campaign/Game.h"
-#include "game/geoscape/BaseMarker.h"
+#include "game/geoscape/BaseDisplay.h"
 #include "game/model/Airplane.h"
 #include "game/model/Building.h"
 #include "game/model/BuildingTech.h"
@@ -188,10 +188,11 @@ void Base::QueueMarkerRemoval() const
     KW50::TWindow* earthView =
         root ? root->FindChild(kEarthViewName, KW50::TWindow::kUnlimitedDepth) : nullptr;
     KW50::TWindow* window =
-        earthView ? earthView->FindChild(BaseMarker::NameFor(name), KW50::TWindow::kUnlimitedDepth) : nullptr;
+        earthView ? earthView->FindChild(BaseDisplay::NameFor(name), KW50::TWindow::kUnlimitedDepth)
+                  : nullptr;
     // Only a marker that takes itself off the list when destroyed may wait on it: the Earth view can close
     // before the list is served.
-    if (auto* marker = dynamic_cast<BaseMarker*>(window))
+    if (BaseDisplay* marker = CastToBaseDisplay(window))
         GetGameShell().deferredDeletes.push_back(marker);
 }
 

@@ -320,6 +320,15 @@ bool Corporation::IsBaseNameFree(const KW50::str& name) const
     });
 }
 
+int32_t Corporation::GetMonthlyUpkeep() const
+{
+    int64_t total = 0;
+    for (const Base* base : bases)
+        total += base->GetMonthlyCost();
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(total, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 Base* Corporation::FindBaseNear(const KW50::TPoint& point, float radius) const
 {
     Base* nearest = nullptr;

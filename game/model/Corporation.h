@@ -72,6 +72,8 @@ public:
     bool IsBaseNameFree(const KW50::str& name) const;
     // The base of that name (exact), or null.
     Base* FindBase(const KW50::str& name) const;
+    // What the bases cost a month together (each base's monthly cost), held within the int range.
+    int32_t GetMonthlyUpkeep() const;
     // The base nearest to the point among those closer than the radius, or null.
     Base* FindBaseNear(const KW50::TPoint& point, float radius) const;
     // The base gives up its contents and is deleted.

@@ -34,6 +34,8 @@ bool EarthViewLink::IsPlacingWaypoints()
     return false;
 }
 
+void EarthViewLink::RemoveSavedMarkers() {}
+
 void RegisterEarthView(EarthViewLink* view)
 {
     g_earthView = view;
@@ -70,6 +72,12 @@ void RemoveRouteMarkers(Airplane& airplane)
 {
     if (g_earthView)
         g_earthView->RemoveMarkers(airplane);
+}
+
+void RemoveSavedMarkers()
+{
+    if (g_earthView)
+        g_earthView->RemoveSavedMarkers();
 }
 
 int32_t GetTerrainAt(int32_t x, int32_t y)

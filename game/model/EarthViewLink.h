@@ -34,6 +34,9 @@ public:
     // The map point under the mouse, and whether the player is placing waypoints, for the route preview.
     virtual KW50::TVec2 GetMouseMapPoint();
     virtual bool IsPlacingWaypoints();
+    // Before a save is read: the route, crash-site, aerial-terror and alien-base markers go, since the save
+    // asks for its own.
+    virtual void RemoveSavedMarkers();
 };
 
 // The Earth view registers itself (and null when it goes).
@@ -51,5 +54,7 @@ void RemoveBaseMarker(Base& base);
 void RemoveRouteMarkers(Airplane& airplane);
 // Without an Earth view: 1.
 int32_t GetTerrainAt(int32_t x, int32_t y);
+// Without an Earth view: nothing.
+void RemoveSavedMarkers();
 
 } // namespace Skarvelans

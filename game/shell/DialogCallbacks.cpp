@@ -3,11 +3,12 @@
 #include "engine/ui/TButton.h"
 #include "game/airtraffic/FlightControl.h"
 #include "game/campaign/FindSpeedButton.h"
+#include "game/campaign/IsNavigationBarVisible.h"
+#include "game/geoscape/EarthView.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/model/Corporation.h"
 #include "game/model/EarthViewLink.h"
-#include "game/campaign/IsNavigationBarVisible.h"
 #include "game/shell/ConfirmDialogListener.h"
 #include "game/shell/DialogScripts.h"
 #include "game/shell/GameShell.h"
@@ -24,6 +25,7 @@ namespace
 constexpr int32_t kSpeed1 = 1;
 // The interceptor dialog's choices that act on the craft.
 constexpr int32_t kIceptorChoiceGoOn = 1;
+constexpr int32_t kIceptorChoiceNewCourse = 2;
 constexpr int32_t kIceptorChoiceHome = 3;
 constexpr int32_t kIceptorChoiceClearAlert = 4;
 // Bit of Game::shownHints: the geoscape's explanatory tooltip has been shown in this campaign.
@@ -104,7 +106,6 @@ void OnBeginBaseAttack(GameShell& shell)
 void IceptorDialogClosed(GameShell& shell, int32_t choice)
 {
     MessageBoxClosed(shell);
-    // A new course waits for the Earth view's waypoint mode.
     if (Airplane* aircraft = AirplaneRegistry().Find(shell.iceptorAircraft))
     {
         FlightControl& flights = shell.game.flightControl;
@@ -112,6 +113,12 @@ void IceptorDialogClosed(GameShell& shell, int32_t choice)
         {
             RemoveRouteMarkers(*aircraft);
             flights.Intercept(aircraft, flights.GetFlight(aircraft).target);
+        }
+        else if (choice == kIceptorChoiceNewCourse)
+        {
+            // The player clicks the new course on the map.
+            if (EarthView* view = FindEarthView())
+                view->EnterWaypointMode(aircraft, {});
         }
         else if (choice == kIceptorChoiceHome)
         {

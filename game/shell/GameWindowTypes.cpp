@@ -5,7 +5,16 @@
 #include "game/equipment/AirplaneEquipView.h"
 #include "game/equipment/SoldierEquipView.h"
 #include "game/equipment/WeaponSlot.h"
+#include "game/geoscape/ABDisplay.h"
+#include "game/geoscape/ATDisplay.h"
+#include "game/geoscape/BaseDisplay.h"
+#include "game/geoscape/CSDisplay.h"
+#include "game/geoscape/CityDisplay.h"
 #include "game/geoscape/EarthView.h"
+#include "game/geoscape/GameScreen.h"
+#include "game/geoscape/InterceptorDisplay.h"
+#include "game/geoscape/UFODisplay.h"
+#include "game/geoscape/WaypointDisplay.h"
 #include "game/widgets/ArmourSlot.h"
 #include "game/widgets/Background.h"
 #include "game/widgets/ClearingTextEdit.h"
@@ -44,7 +53,7 @@ namespace
 // The rows without a create function are the windows whose classes the game does not have yet; they are
 // registered once their classes exist.
 const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
-    {"GameScreen", nullptr},
+    {"GameScreen", &GameScreen::Create},
     {"EarthView", &EarthView::Create},
     {"NavigationBar", nullptr},
     {"NonUniformScaledImage", &NonUniformScaledImage::Create},
@@ -54,9 +63,9 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"MessageDialog", &MessageDialog::Create},
     {"ListControl", &ListControl::Create},
     {"TiledImage", &TiledImage::Create},
-    {"CityDisplay", nullptr},
-    {"BaseDisplay", nullptr},
-    {"UFODisplay", nullptr},
+    {"CityDisplay", &CityDisplay::Create},
+    {"BaseDisplay", &BaseDisplay::Create},
+    {"UFODisplay", &UFODisplay::Create},
     {"ManagementBar", &ManagementBar::Create},
     {"BaseView", nullptr},
     {"DottedLabel", &DottedLabel::Create},
@@ -82,8 +91,8 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"TitledFrame", &TitledFrame::Create},
     {"RCButton", &RCButton::Create},
     {"InterceptDialog", nullptr},
-    {"InterceptorDisplay", nullptr},
-    {"WaypointDisplay", nullptr},
+    {"InterceptorDisplay", &InterceptorDisplay::Create},
+    {"WaypointDisplay", &WaypointDisplay::Create},
     {"WorkshopView", nullptr},
     {"PersonnelView", nullptr},
     {"Vaskpedia", nullptr},
@@ -97,9 +106,9 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"NonUniformScaledButton", &NonUniformScaledButton::Create},
     {"AirCombat", nullptr},
     {"FighterUIImage", nullptr},
-    {"CSDisplay", nullptr},
-    {"ATDisplay", nullptr},
-    {"ABDisplay", nullptr},
+    {"CSDisplay", &CSDisplay::Create},
+    {"ATDisplay", &ATDisplay::Create},
+    {"ABDisplay", &ABDisplay::Create},
     {"GCSequipViewHost", &GCSequipViewHost::Create},
     {"AIDebug", nullptr},
     {"WindowHeader", &WindowHeader::Create},

@@ -14,6 +14,7 @@
 #include "game/model/City.h"
 #include "game/model/CityLookup.h"
 #include "game/model/Item.h"
+#include "game/shell/DialogCallbacks.h"
 #include "game/shell/DialogScripts.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/QueueMessageBox.h"
@@ -116,6 +117,21 @@ void ReturnHome(GameShell& shell)
     ResumeAtSpeed1(shell);
     if (Airplane* aircraft = NoticeAircraft(shell))
         shell.game.flightControl.ReturnHome(aircraft);
+}
+
+void RedirectAircraft(GameShell& shell)
+{
+    MessageBoxClosed(shell);
+    Airplane* aircraft = NoticeAircraft(shell);
+    EarthView* view = FindEarthView();
+    if (aircraft && view)
+        view->EnterWaypointMode(aircraft, {});
+}
+
+void OnLaunchInterceptorsButton(GameShell&)
+{
+    if (EarthView* view = FindEarthView())
+        view->EnterInterceptMode();
 }
 
 void InterceptUFO(GameShell& shell)

@@ -34,6 +34,10 @@ void ShowLocation(GameShell& shell);
 void GoToLocation(GameShell& shell);
 // "ReturnHome": sends the notice's aircraft home.
 void ReturnHome(GameShell& shell);
+// "RedirectAircraft": the player clicks a new course for the notice's aircraft on the map.
+void RedirectAircraft(GameShell& shell);
+// "OnLaunchInterceptorsButton": the player clicks the target to send aircraft to on the map.
+void OnLaunchInterceptorsButton(GameShell& shell);
 // "InterceptUFO": asks whom to send after the notice's UFO.
 void InterceptUFO(GameShell& shell);
 // "InterceptTerror": asks whom to send to the notice's city.

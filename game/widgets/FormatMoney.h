@@ -11,5 +11,7 @@ namespace Skarvelans
 // (1234567 gives "$1,234,567", -5 gives "-$5"); the millions are not grouped further (2000000000 gives
 // "$2000,000,000"), as in every other amount the engine writes.
 KW50::str FormatMoney(int32_t amount);
+// A change of money: "+$", "-$" or, for 0, "$" before the grouped amount (1500 gives "+$1,500").
+KW50::str FormatMoneyChange(int32_t amount);
 
 } // namespace Skarvelans

@@ -48,6 +48,7 @@ public:
     void SetRotation(const KW50::TVec2& direction);
     // The hit-test mask: turned like the first state picture when that is turned.
     void SetMask(const std::shared_ptr<KW50::TTexture>& mask);
+    const std::shared_ptr<KW50::TTexture>& GetMask() const { return m_mask; }
     // The state picture; null when the state has none.
     NonUniformScaledImage* GetStateImage(int32_t state) const;
     // True only while a release of another mouse button is being handled as a click.
@@ -58,5 +59,13 @@ private:
     std::shared_ptr<KW50::TTexture> m_mask;
     std::shared_ptr<KW50::TTexture> m_rotatedMask;
 };
+
+// The window when it is a NonUniformScaledButton; null otherwise (also for null).
+inline NonUniformScaledButton* CastToNonUniformScaledButton(KW50::TWindow* window)
+{
+    return window && window->IsKindOf(NonUniformScaledButton::GetCreateFn())
+               ? static_cast<NonUniformScaledButton*>(window)
+               : nullptr;
+}
 
 } // namespace Skarvelans

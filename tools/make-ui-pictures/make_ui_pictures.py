@@ -29,6 +29,19 @@ Usage: tools/make-ui-pictures/make_ui_pictures.py [assets folder]   (default: th
   uitextures/briefingfigure.png                       48 x 96 standing figure: a dark-blue body under a round head
   uitextures/speechbubble.png                         24 x 24 speech bubble: a 2-pixel dark rim round a white
                                                       middle, its corners rounded
+  uitextures/ufobuttons/UFO_<type>[_d][_escorts]     24 x 24 map markers of the alien craft, one set per craft type
+  (.png, _over, _mask, _landed, _landed_over)         (lightscout, fighter, corvette, and Medium before a type is
+                                                      known): a saucer pointing up, darker when it heads down
+                                                      ("_d"), with two escort dots ("_escorts"), brighter under the
+                                                      mouse ("_over"), flat on its legs when landed; the mask is
+                                                      the saucer in white on black
+  uitextures/interceptorbuttonup, over, down          24 x 24 aircraft marker: a blue arrow pointing up, lighter
+                                                      under the mouse, orange when pressed
+  uitextures/dropshipbuttonup                         24 x 24 troop carrier marker: a green arrow pointing up
+  uitextures/markers/base, city, cityterror,          16 x 16 map marker buttons: a blue square, a white dot, a red
+  crashsite, aerialterror, alienbase, waypoint        dot, an orange cross, a red ring, a purple diamond, a small
+                                                      yellow dot
+  uitextures/markers/namebg                           8 x 8 half-transparent black behind a marker's name
 Every picture is drawn here from plain shapes; nothing is taken from elsewhere.
 """
 import math
@@ -253,6 +266,87 @@ def speech_bubble(x, y):
     return (255, 255, 255, 255)
 
 
+# The alien craft types that have map markers; "Medium" is the marker's type before it knows its craft.
+UFO_TYPES = ("lightscout", "fighter", "corvette", "Medium")
+MARKER = 24
+
+
+def ufo_button(descending, escorts, over, landed, mask):
+    def pixel(x, y):
+        cx, cy = x + 0.5 - MARKER / 2, y + 0.5 - MARKER / 2
+        if landed:
+            body = (cx / 9) ** 2 + (cy / 4) ** 2 <= 1
+            legs = abs(abs(cx) - 5) < 1 and 3 <= cy <= 7
+        else:
+            body = (cx / 8) ** 2 + (cy / 6) ** 2 <= 1
+            legs = abs(cx) <= 2 - (cy + 10) / 3 and -10 <= cy <= -5
+        if mask:
+            return (255, 255, 255, 255) if body or legs else (0, 0, 0, 255)
+        if escorts and not landed and any(math.hypot(cx - ex, cy - 8) <= 1.5 for ex in (-8, 8)):
+            return (220, 220, 220, 255)
+        if not (body or legs):
+            return (0, 0, 0, 0)
+        base = (150, 60, 60) if descending else (200, 80, 80)
+        boost = 50 if over else 0
+        return tuple(clamp(c + boost) for c in base) + (255,)
+    return pixel
+
+
+def arrow_button(colour):
+    def pixel(x, y):
+        cx, cy = x + 0.5 - MARKER / 2, y + 0.5 - MARKER / 2
+        # A wedge pointing up: wider toward the bottom.
+        inside = -9 <= cy <= 8 and abs(cx) <= (cy + 9) / 2.2
+        return colour + (255,) if inside else (0, 0, 0, 0)
+    return pixel
+
+
+def dot(colour, radius):
+    return lambda x, y: colour + (255,) if math.hypot(x + 0.5 - 8, y + 0.5 - 8) <= radius else (0, 0, 0, 0)
+
+
+def ring(colour):
+    return lambda x, y: colour + (255,) if 4 <= math.hypot(x + 0.5 - 8, y + 0.5 - 8) <= 7 else (0, 0, 0, 0)
+
+
+def cross(colour):
+    return lambda x, y: colour + (255,) if abs(x - y) <= 1 or abs(x + y - 15) <= 1 else (0, 0, 0, 0)
+
+
+def diamond(colour):
+    return lambda x, y: colour + (255,) if abs(x + 0.5 - 8) + abs(y + 0.5 - 8) <= 7 else (0, 0, 0, 0)
+
+
+def square(colour):
+    return lambda x, y: colour + (255,) if 2 <= x <= 13 and 2 <= y <= 13 else (0, 0, 0, 0)
+
+
+def write_marker_pictures(p):
+    for kind in UFO_TYPES:
+        for descending in (False, True):
+            for escorts in (False, True):
+                name = "UFO_" + kind + ("_d" if descending else "") + ("_escorts" if escorts else "")
+                u = lambda suffix: p("uitextures", "ufobuttons", name + suffix + ".png")
+                write_png(u(""), MARKER, MARKER, ufo_button(descending, escorts, False, False, False))
+                write_png(u("_over"), MARKER, MARKER, ufo_button(descending, escorts, True, False, False))
+                write_png(u("_mask"), MARKER, MARKER, ufo_button(descending, escorts, False, False, True))
+                write_png(u("_landed"), MARKER, MARKER, ufo_button(descending, escorts, False, True, False))
+                write_png(u("_landed_over"), MARKER, MARKER, ufo_button(descending, escorts, True, True, False))
+    write_png(p("uitextures", "interceptorbuttonup.png"), MARKER, MARKER, arrow_button((70, 130, 230)))
+    write_png(p("uitextures", "interceptorbuttonover.png"), MARKER, MARKER, arrow_button((150, 200, 250)))
+    write_png(p("uitextures", "interceptorbuttondown.png"), MARKER, MARKER, arrow_button((240, 150, 50)))
+    write_png(p("uitextures", "dropshipbuttonup.png"), MARKER, MARKER, arrow_button((80, 190, 90)))
+    m = lambda name: p("uitextures", "markers", name + ".png")
+    write_png(m("base"), 16, 16, square((60, 120, 230)))
+    write_png(m("city"), 16, 16, dot((240, 240, 240), 3))
+    write_png(m("cityterror"), 16, 16, dot((230, 40, 40), 5))
+    write_png(m("crashsite"), 16, 16, cross((250, 150, 40)))
+    write_png(m("aerialterror"), 16, 16, ring((230, 40, 40)))
+    write_png(m("alienbase"), 16, 16, diamond((170, 70, 220)))
+    write_png(m("waypoint"), 16, 16, dot((250, 220, 60), 2))
+    write_png(m("namebg"), 8, 8, lambda x, y: (0, 0, 0, 160))
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets")
@@ -292,6 +386,7 @@ def main():
     write_png(p("backgrounds", "briefing.png"), 320, 200, briefing_room)
     write_png(p("uitextures", "briefingfigure.png"), 48, 96, briefing_figure)
     write_png(p("uitextures", "speechbubble.png"), 24, 24, speech_bubble)
+    write_marker_pictures(p)
 
 
 if __name__ == "__main__":

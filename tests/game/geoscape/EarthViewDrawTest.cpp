@@ -1,6 +1,9 @@
 #include "engine/render/RendererImpl.h"
 #include "engine/render/TRenderer.h"
 #include "engine/ui/TButton.h"
+#include "game/airtraffic/FlightControl.h"
+#include "game/model/AircraftType.h"
+#include "game/model/Airplane.h"
 #include "platform/NullGraphicsDevice.h"
 #include "tests/game/airtraffic/RecordingMission.h"
 #include "tests/game/geoscape/EarthViewFixture.h"
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace Skarvelans
 {
@@ -268,6 +272,60 @@ TEST_F(EarthViewDrawTest, TheRegionOutlineBlendsFromCoarseToDetailedAsTheViewZoo
             EXPECT_EQ(quad.alpha, 255) << zoomedIn;
         }
     }
+}
+
+// An aircraft of a base and an alien craft in the air.
+class EarthViewFlightDrawTest : public EarthViewDrawTest
+{
+protected:
+    void TearDown() override
+    {
+        GetGameShell().game.flightControl.flights.clear();
+        m_alien.reset();
+        EarthViewDrawTest::TearDown();
+    }
+    Airplane* Fly(Airplane* craft, const TVec2& at)
+    {
+        craft->radarRange = 500.0f;
+        craft->radarChance = 0.5f;
+        GetGameShell().game.flightControl.AddMissionFlight(at, craft, nullptr);
+        craft->position = at;
+        return craft;
+    }
+    // The line lists of route legs drawn (each leg in its three map copies).
+    int32_t RouteLegsDrawn()
+    {
+        int32_t legs = 0;
+        for (const auto& draw : DrawFrame())
+            legs += draw.primitive == TGfxPrimitive::LineList && draw.vertexCount == 18 ? 1 : 0;
+        return legs;
+    }
+
+    AircraftType m_type;
+    std::unique_ptr<Airplane> m_alien;
+};
+
+TEST_F(EarthViewFlightDrawTest, TheOrganisationsAircraftInTheAirDrawTheirRadarRingsAndRoutes)
+{
+    AddRadarButton(true);
+    Base* base = AddBase(1000, 1000, 0);
+    Airplane* own = Fly(new Airplane(m_type, nullptr, 0.0f, 1.0f), TVec2(4000.0f, 2000.0f));
+    own->homeBase = base->name;
+    base->airplanes.push_back(own);
+    m_alien = std::make_unique<Airplane>(m_type, nullptr, 0.0f, 1.0f);
+    Fly(m_alien.get(), TVec2(5000.0f, 2000.0f));
+    GetGameShell().game.flightControl.FlyTo(m_alien.get(), TVec2(6000.0f, 2000.0f), 1000.0f);
+
+    const std::vector<float> radii = RingRadii();
+    ASSERT_EQ(radii.size(), 3u) << "the alien craft has no home base and no ring";
+    EXPECT_NEAR(radii[0], 500.0f * m_view->GetZoom(), 0.01f);
+
+    EXPECT_EQ(RouteLegsDrawn(), 0) << "the aircraft holds its position";
+    GetGameShell().game.flightControl.FlyTo(own, TVec2(4500.0f, 2000.0f), 1000.0f);
+    EXPECT_GE(RouteLegsDrawn(), 1) << "its route is drawn; the alien craft's never is";
+    base->airplanes.clear();
+    EXPECT_EQ(RouteLegsDrawn(), 0);
+    base->airplanes.push_back(own);
 }
 
 } // namespace

@@ -1,7 +1,15 @@
+#include "engine/foundation/FileTable.h"
+#include "engine/foundation/Rounding.h"
 #include "engine/render/TTexture.h"
 #include "engine/render/TextureLookup.h"
 #include "engine/ui/TButton.h"
+#include "game/airtraffic/FlightControl.h"
+#include "game/geoscape/AddBaseUI.h"
+#include "game/geoscape/AddInterceptorUI.h"
+#include "game/geoscape/AddUFOUI.h"
 #include "game/geoscape/EarthView.h"
+#include "game/model/AircraftType.h"
+#include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/GameWindowTypes.h"
@@ -11,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 namespace Skarvelans
@@ -148,6 +158,122 @@ TEST_F(EarthViewGlTest, TheMapShowsLandAndSeaNightAndARadarRing)
     EXPECT_EQ(changed, 4) << "the ring's pixels differ from the map without it";
     EXPECT_EQ(At(ring, TPoint(centre.x + r / 2, centre.y)).b, At(without, TPoint(centre.x + r / 2, centre.y)).b)
         << "inside the ring the map is untouched";
+}
+
+} // namespace
+} // namespace Skarvelans
+
+namespace Skarvelans
+{
+namespace
+{
+
+// The fixture campaign on the map: a base, one of its aircraft in flight and an alien craft, with the
+// bundled marker scripts and pictures.
+class EarthViewMarkerGlTest : public EarthViewGlTest
+{
+protected:
+    void SetUp() override
+    {
+        EarthViewGlTest::SetUp();
+        ScanFolder(RepositoryPath("assets/scripts").c_str(), "scripts/");
+        ScanFolder(RepositoryPath("assets/uitextures").c_str(), "uitextures/");
+        m_view->GetParent()->SetFlags(m_view->GetParent()->GetFlags() | TWindow::kFlagShownBits);
+        m_ufoType.name = "airplane.alien.fighter";
+        m_ownType.name = "airplane.human.lancer";
+        // An interceptor: no seats for troops.
+        m_ownType.soldiers = 0;
+    }
+    void TearDown() override
+    {
+        GetGameShell().game.flightControl.flights.clear();
+        GetGameShell().detectedUfos.clear();
+        for (Airplane* craft : m_craft)
+            delete craft;
+        AirplaneRegistry().Clear();
+        EarthViewGlTest::TearDown();
+    }
+    Airplane* Fly(AircraftType& type, const TPoint& at, int32_t id)
+    {
+        auto* craft = new Airplane(type, nullptr, 0.0f, 1.0f);
+        craft->id = id;
+        craft->altitude = 1000.0f;
+        AirplaneRegistry().Register(id, craft);
+        m_craft.push_back(craft);
+        const TVec2 point(static_cast<float>(at.x), static_cast<float>(at.y));
+        GetGameShell().game.flightControl.AddMissionFlight(point, craft, nullptr);
+        craft->position = point;
+        return craft;
+    }
+    // The screen point at the centre of the marker's button.
+    TPoint ButtonCentreOf(const str& markerName) const
+    {
+        const TWindow* marker = m_view->FindChild(markerName, 1);
+        const TWindow* button = marker ? marker->FindChild("button", 1) : nullptr;
+        if (!button)
+            return TPoint(-1, -1);
+        const TRect rect = button->GetScreenRectCopy();
+        return TPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    }
+    // Frames until the pixel at the point passes the test (the pictures load in the background).
+    bool FrameUntil(const TPoint& point, const std::function<bool(const Rgb&)>& test)
+    {
+        constexpr int kFrames = 400;
+        for (int i = 0; i < kFrames; ++i)
+        {
+            if (test(At(Frame(12), point)))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    AircraftType m_ufoType;
+    AircraftType m_ownType;
+    std::vector<Airplane*> m_craft;
+};
+
+TEST_F(EarthViewMarkerGlTest, TheCampaignsMarkersShowOverTheMapAndAClickOnTheUfoQueuesItsReport)
+{
+    Frame(12);
+    ASSERT_TRUE(IsMapMeasured());
+    const auto mapPoint = [](double lon, double lat)
+    {
+        return TPoint(static_cast<int32_t>((lon + 180.0) / 360.0 * 8184),
+                      static_cast<int32_t>((90.0 - lat) / 180.0 * 4092));
+    };
+    auto* base = new Base(mapPoint(10.0, 50.0), "Harz", "EU");
+    GetGameShell().game.corporation.bases.push_back(base);
+    Airplane* interceptor = Fly(m_ownType, mapPoint(-40.0, 20.0), 501);
+    interceptor->homeBase = "Harz";
+    Airplane* ufo = Fly(m_ufoType, mapPoint(-140.0, 0.0), 502);
+    m_manager->PostMessage(new AddBaseUI(base));
+    m_manager->PostMessage(new AddInterceptorUI(interceptor->id));
+    m_manager->PostMessage(new AddUFOUI(ufo->id));
+    m_manager->ProcessMessages();
+
+    const TPoint basePoint = ButtonCentreOf("xbase:Harz");
+    const TPoint icptPoint = ButtonCentreOf(interceptor->GetMarkerName());
+    const TPoint ufoPoint = ButtonCentreOf(ufo->GetMarkerName());
+    for (const TPoint& p : {basePoint, icptPoint, ufoPoint})
+    {
+        ASSERT_GE(p.x, 0);
+        ASSERT_LT(p.x, kScreenWidth);
+        ASSERT_GE(p.y, 0);
+        ASSERT_LT(p.y, kScreenHeight);
+    }
+    const TPoint ufoMap = m_view->MapToScreen(FloorToInt(ufo->position.x), FloorToInt(ufo->position.y));
+    EXPECT_LE(std::abs(ufoPoint.x - Where(-140.0, 0.0).x), 1) << ufoMap.x;
+    // The pictures: the base's blue square, the aircraft's blue arrow, the alien craft's red saucer.
+    EXPECT_TRUE(FrameUntil(basePoint, [](const Rgb& c) { return c.b > 200 && c.r < 100; }));
+    EXPECT_TRUE(FrameUntil(icptPoint, [](const Rgb& c) { return c.b > 200 && c.r < 100; }));
+    EXPECT_TRUE(FrameUntil(ufoPoint, [](const Rgb& c) { return c.r > 180 && c.g < 120 && c.b < 120; }));
+
+    Dispatch(kEventMouseMove, ufoPoint.x, ufoPoint.y);
+    Dispatch(kEventLeftDown, ufoPoint.x, ufoPoint.y);
+    Dispatch(kEventLeftUp, ufoPoint.x, ufoPoint.y);
+    ASSERT_EQ(GetGameShell().detectedUfos.size(), 1u) << "the marker's own action ran";
+    EXPECT_EQ(GetGameShell().detectedUfos.front().name, ufo->GetName());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "game/model/Base.h"
 
 #include "engine/foundation/TPoint.h"
-#include "game/geoscape/BaseMarker.h"
+#include "game/geoscape/BaseDisplay.h"
 #include "game/model/AircraftType.h"
 #include "game/model/Airplane.h"
 #include "game/model/Building.h"
@@ -417,7 +417,8 @@ TEST_F(BaseTest, ALostBasesAirborneCraftGoesToTheNearestBaseWithRoomOrIsLostWith
 
 TEST_F(BaseTest, AQueuedBaseMarkerDestroyedFirstLeavesTheDeferredDeletions)
 {
-    auto* marker = new BaseMarker("North");
+    auto* marker = new BaseDisplay;
+    marker->SetName(BaseDisplay::NameFor("North"));
     EXPECT_EQ(marker->GetName(), str("xbase:North"));
     GameShell& shell = GetGameShell();
     shell.deferredDeletes.push_back(marker);

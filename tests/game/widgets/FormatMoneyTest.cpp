@@ -34,5 +34,12 @@ TEST(FormatMoneyTest, GroupsThousandsAndMillionsBehindTheSign)
         EXPECT_EQ(FormatMoney(c.amount), KW50::str(c.text)) << c.amount;
 }
 
+TEST(FormatMoneyTest, AChangeShowsItsSignAndNoneForZero)
+{
+    EXPECT_EQ(FormatMoneyChange(1500), KW50::str("+$1,500"));
+    EXPECT_EQ(FormatMoneyChange(0), KW50::str("$0"));
+    EXPECT_EQ(FormatMoneyChange(-2000), KW50::str("-$2,000"));
+}
+
 } // namespace
 } // namespace Skarvelans

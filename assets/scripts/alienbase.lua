@@ -1,0 +1,15 @@
+-- The marker of a discovered alien base, found by the view as "newAB" and renamed after its map point.
+local white = { 1, 1, 1, 1 }
+local picture = "uitextures/markers/alienbase"
+
+MakeDialog
+{
+    ABDisplay
+    {
+        name = "newAB", x = 0, y = 0, w = 160, h = 32,
+        NonUniformScaledImage { name = "namebg", x = 18, y = 1, w = 60, h = 14, image = "uitextures/markers/namebg" },
+        Text { name = "name", x = 18, y = 1, w = 60, h = 14, font = { "fonts/skarvelans.mvec", 10, white } },
+        Text { name = "stats", x = 18, y = 16, w = 140, h = 14, font = { "fonts/skarvelans.mvec", 9, white } },
+        NonUniformScaledButton { name = "button", x = 0, y = 0, w = 16, h = 16, graphics = { picture, picture, picture } },
+    },
+}
