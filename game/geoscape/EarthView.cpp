@@ -516,10 +516,10 @@ bool EarthView::OnMouseEvent(const TPoint&, int32_t kind)
     return false;
 }
 
-bool EarthView::RemoveChild(TWindow*)
+bool EarthView::RemoveChild(TWindow* child)
 {
     // The markers' own bookkeeping comes with them.
-    return false;
+    return TWindow::RemoveChild(child);
 }
 
 // The markers' part of the view; the marker windows fill these in.

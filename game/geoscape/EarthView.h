@@ -27,6 +27,7 @@ namespace Skarvelans
 class Airplane;
 class GameClock;
 class GameConfig;
+class SaveFile;
 
 // The size of the Earth map in map pixels, measured from the map tiles by the first view that draws them
 // and kept for the whole run. Until then the standard map's 8184 x 4092, so that positions, masks and
@@ -121,6 +122,13 @@ public:
     bool IsWaypointMode() const { return m_waypointMode; }
     void SetBuildBaseMode(bool on) { m_buildBaseMode = on; }
     void SetWaypointMode(bool on) { m_waypointMode = on; }
+
+    // --- event markers (EarthViewEvents.cpp) ---
+    // The campaign save's section of the view's event markers, in child order.
+    void SaveEventMarkers(SaveFile& file);
+    // Deletes the view's event markers and makes those of the section; false when it is cut short.
+    bool LoadEventMarkers(SaveFile& file);
+    void RefreshEventPositions();
 
     // --- what the campaign asks of the map ---
     // The terrain id at the map point, read from one of the two tileset masks chosen at random; 1 for a

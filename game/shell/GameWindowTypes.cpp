@@ -6,6 +6,7 @@
 #include "game/equipment/SoldierEquipView.h"
 #include "game/equipment/WeaponSlot.h"
 #include "game/geoscape/EarthView.h"
+#include "game/geoscape/NavigationBar.h"
 #include "game/widgets/ArmourSlot.h"
 #include "game/widgets/Background.h"
 #include "game/widgets/ClearingTextEdit.h"
@@ -46,7 +47,7 @@ namespace
 const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"GameScreen", nullptr},
     {"EarthView", &EarthView::Create},
-    {"NavigationBar", nullptr},
+    {"NavigationBar", &NavigationBar::Create},
     {"NonUniformScaledImage", &NonUniformScaledImage::Create},
     {"PauseMenu", nullptr},
     {"EnterBaseName", nullptr},
