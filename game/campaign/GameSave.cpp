@@ -8,6 +8,7 @@
 #include "game/campaign/SaveFolder.h"
 #include "game/geoscape/EventLogItem.h"
 #include "game/geoscape/EventMarker.h"
+#include "game/geoscape/NavigationBar.h"
 #include "game/model/AircraftType.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
@@ -391,6 +392,9 @@ bool Game::ReadBody(SaveFile& file)
         justLoaded = false;
     ready = true;
     ScaleAircraftTypesForDifficulty(difficulty);
+    // A loaded campaign has its bases: the bar's tabs and controls take input.
+    if (NavigationBar* bar = FindNavigationBar())
+        bar->SetControlsEnabled(true);
     return true;
 }
 

@@ -362,5 +362,17 @@ TEST_F(EventLogTest, AClickOnAMarkerCentresTheMapOnItsEvent)
     EXPECT_LE(std::abs(shown.y - ViewCentre().y), 1);
 }
 
+
+TEST_F(EventLogTest, AMarkerLeftOfTheViewShowsOnTheMapsCopyOneWidthEast)
+{
+    // The view shows map x 264 at its left edge: map x 100 lies left of it, its copy at the right end.
+    EventMarker* marker = AddMarker(TPoint(100, 2000), "Alpha", 0);
+    ASSERT_LT(ShownAt(TPoint(100, 2000)).x, 0);
+    const TPoint east = ShownAt(TPoint(100 + kMapWidth, 2000));
+    ASSERT_LT(east.x, m_view->GetWidth());
+    EXPECT_EQ(marker->GetRect().left, east.x - marker->GetIcon()->GetWidth() / 2);
+    EXPECT_EQ(marker->GetRect().top, east.y - marker->GetIcon()->GetHeight() / 2);
+}
+
 } // namespace
 } // namespace Skarvelans
