@@ -413,10 +413,12 @@ def write_manbar(assets):
         for n, width in enumerate(widths, 1):
             write_png(q("speedbuttons_button%d_inactive" % n), width, button_h, speed_button(width, button_h, n, False))
             write_png(q("speedbuttons_button%d_active" % n), width, button_h, speed_button(width, button_h, n, True))
-        side_w, side_h = size(270), size(90)
+        # The clock screen holds the time on the left and the date on the right, in a third of its height:
+        # it is long and low, so that the longest date keeps clear of the time.
+        side_w, side_h = size(400), size(46)
         write_png(q("topbar_leftside_screen"), side_w, side_h, screen(side_w, side_h))
         write_png(q("topbar_rightside_screen"), side_w, side_h, screen(side_w, side_h))
-        slope_w, slope_h = size(40), size(60)
+        slope_w, slope_h = size(40), size(46)
         write_png(q("topbar_leftside_slope"), slope_w, slope_h, slope(slope_w, slope_h, True))
         write_png(q("topbar_rightside_slope"), slope_w, slope_h, slope(slope_w, slope_h, False))
         bar_h = size(44)
