@@ -106,7 +106,8 @@ bool EventLogItem::OnMouseDown(const TPoint&)
 
 bool EventLogItem::Compare(const MultiColumnListItem* other, int32_t) const
 {
-    const auto* row = other && other->IsKindOf(GetCreateFn()) ? static_cast<const EventLogItem*>(other) : nullptr;
+    const auto* row =
+        other && other->IsKindOf(GetCreateFn()) ? static_cast<const EventLogItem*>(other) : nullptr;
     return row && m_id < row->m_id;
 }
 
@@ -125,8 +126,9 @@ TText* EventLogItem::MakeCell(const str& text, int32_t column)
 {
     const ListControl* list = CastToListControl(GetParent());
     auto* cell = new TText;
-    cell->Setup(text, GetParentPairSecond(column), GetHeight(), kLeftTopWrapped, list ? list->GetFont() : str(),
-                list ? list->GetFontSize() : 0, list ? list->GetFontColour() : TColor());
+    cell->Setup(text, GetParentPairSecond(column), GetHeight(), kLeftTopWrapped,
+                list ? list->GetFont() : str(), list ? list->GetFontSize() : 0,
+                list ? list->GetFontColour() : TColor());
     AddChild(cell, true);
     cell->SetPosition(GetParentPairFirst(column), 0);
     return cell;
@@ -168,7 +170,7 @@ void EventLogItem::Save(SaveFile& file) const
 EventLogItem* CastToEventLogItem(TWindow* window)
 {
     return window && window->IsKindOf(EventLogItem::GetCreateFn()) ? static_cast<EventLogItem*>(window)
-                                                                    : nullptr;
+                                                                   : nullptr;
 }
 
 int32_t GetNextEventLogId()
@@ -192,14 +194,16 @@ ListControl* FindEventLog()
 EventLogItem* FindEventLogRow(int32_t id)
 {
     ListControl* list = FindEventLog();
-    return list ? CastToEventLogItem(list->FindChild(str::Format(EventLogItem::kNameFormat, id), 1)) : nullptr;
+    return list ? CastToEventLogItem(list->FindChild(str::Format(EventLogItem::kNameFormat, id), 1))
+                : nullptr;
 }
 
 EventLogItem* AddEventLogRow(ListControl& list, const EventLogEntry& entry, int32_t id)
 {
     auto* row = new EventLogItem;
     row->SetId(id);
-    const auto height = static_cast<int32_t>(std::floor(GetScreenLayout().screenScaleY * EventLogItem::kRowHeight));
+    const auto height =
+        static_cast<int32_t>(std::floor(GetScreenLayout().screenScaleY * EventLogItem::kRowHeight));
     row->SetSize(list.GetItemWidth(), height);
     if (!list.AddChild(row, true))
         return nullptr;

@@ -133,7 +133,8 @@ void EventMarker::Setup(const TPoint& location, int32_t size, const str& text, i
     m_background->SetPosition(m_icon->GetWidth(), 0);
 
     m_text = new TText;
-    m_text->Setup(text, kTextLayoutWidth, size - kTextInset, kMarkerLeftTop, kMarkerFont, size - kTextInset, kMarkerWhite);
+    m_text->Setup(text, kTextLayoutWidth, size - kTextInset, kMarkerLeftTop, kMarkerFont, size - kTextInset,
+                  kMarkerWhite);
     m_text->SetColor(m_iconColours[0]);
     m_text->SetDrawFactor(m_iconColours[0].a);
     // The background holds the laid-out text, not the width it was laid out in.
@@ -264,7 +265,8 @@ bool EventMarker::MessageListener::OnMessage(TMessage* message)
 
 EventMarker* CastToEventMarker(TWindow* window)
 {
-    return window && window->IsKindOf(EventMarker::GetCreateFn()) ? static_cast<EventMarker*>(window) : nullptr;
+    return window && window->IsKindOf(EventMarker::GetCreateFn()) ? static_cast<EventMarker*>(window)
+                                                                  : nullptr;
 }
 
 } // namespace Skarvelans

@@ -47,10 +47,10 @@ constexpr char kActiveTabField[] = "activeTab";
 constexpr char kBaseTab[] = "base";
 
 // Everything that SetControlsEnabled switches; "geoscape" stands for the screen shown and is left alone.
-constexpr const char* kControlNames[] = {"bases",  "research", "workshop", "personnel",     "store",
-                                         "equip",  "vehicle",  "aircraft", "vaskpedia",     "speed1",
-                                         "speed2", "speed3",   "speed4",   "buildBaseLink", "interceptLink",
-                                         "finalMissionLink"};
+constexpr const char* kControlNames[] = {"bases",     "research",      "workshop",      "personnel",
+                                         "store",     "equip",         "vehicle",       "aircraft",
+                                         "vaskpedia", "speed1",        "speed2",        "speed3",
+                                         "speed4",    "buildBaseLink", "interceptLink", "finalMissionLink"};
 
 constexpr float kMusicStart = 1.0f;
 constexpr float kMusicFade = 1.0f;
@@ -292,8 +292,9 @@ NavigationBar* FindNavigationBar()
 {
     TWindowManager* manager = GetWindowManager();
     TWindow* screen = manager ? manager->GetScreenWindow() : nullptr;
-    return screen ? CastToNavigationBar(screen->FindChild(NavigationBar::kWindowName, TWindow::kUnlimitedDepth))
-                  : nullptr;
+    return screen
+               ? CastToNavigationBar(screen->FindChild(NavigationBar::kWindowName, TWindow::kUnlimitedDepth))
+               : nullptr;
 }
 
 } // namespace Skarvelans

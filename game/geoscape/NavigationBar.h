@@ -29,8 +29,8 @@ public:
     static constexpr int32_t kTabCount = 10;
     // The tab buttons in the layout's order.
     static constexpr std::array<const char*, kTabCount> kTabNames = {
-        "geoscape", "bases", "research", "workshop", "personnel", "store", "equip", "vehicle", "aircraft",
-        "vaskpedia"};
+        "geoscape", "bases", "research", "workshop", "personnel",
+        "store",    "equip", "vehicle",  "aircraft", "vaskpedia"};
 
     NavigationBar();
     // Deletes the music cue.

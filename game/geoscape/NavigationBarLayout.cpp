@@ -47,8 +47,8 @@ constexpr BarClassTable kBarClassTables[] = {
 
 // The picture stems of the tabs, in the same order.
 constexpr std::array<const char*, NavigationBar::kTabCount> kTabPictureStems = {
-    "geoscape", "base", "research", "workshop", "barracks", "stores", "soldier", "vehicle", "aircraft",
-    "vaskpedia"};
+    "geoscape", "base",    "research", "workshop", "barracks",
+    "stores",   "soldier", "vehicle",  "aircraft", "vaskpedia"};
 
 constexpr char kPictureFolderFormat[] = "uitextures/manbar/manbar_%d/";
 constexpr char kManBarTopGlobal[] = "manBarTop";
@@ -146,7 +146,8 @@ private:
     // the window or the picture is missing.
     NonUniformScaledImage* Picture(TWindow& parent, const char* name, const char* picture) const
     {
-        NonUniformScaledImage* window = CastToNonUniformScaledImage(parent.FindChild(name, TWindow::kUnlimitedDepth));
+        NonUniformScaledImage* window =
+            CastToNonUniformScaledImage(parent.FindChild(name, TWindow::kUnlimitedDepth));
         std::shared_ptr<TTexture> texture = window ? Texture(picture) : nullptr;
         if (!texture)
             return nullptr;
@@ -173,7 +174,8 @@ private:
     }
 
     // Sizes the button and its three state images to the inactive picture and places it.
-    void DressButton(TButton& button, const str& inactiveName, const str& activeName, int32_t x, int32_t y) const
+    void DressButton(TButton& button, const str& inactiveName, const str& activeName, int32_t x,
+                     int32_t y) const
     {
         std::shared_ptr<TTexture> inactive = Texture(inactiveName);
         std::shared_ptr<TTexture> active = Texture(activeName);
@@ -209,7 +211,8 @@ private:
         {
             if (TButton* button = Button(*block, str::Format("speed%d", n).CStr()))
                 DressButton(*button, str::Format("speedbuttons_button%d_inactive", n),
-                            str::Format("speedbuttons_button%d_active", n), m_table.speedX[n - 1], m_table.speedY);
+                            str::Format("speedbuttons_button%d_active", n), m_table.speedX[n - 1],
+                            m_table.speedY);
         }
         const TRect box = block->GetRect();
         const int32_t height = box.bottom - box.top;
@@ -222,7 +225,8 @@ private:
         } links[] = {
             {"buildBaseLink", box.left - kBuildLinkOffset, box.top, kBarRightMiddle},
             {"interceptLink", box.right + kInterceptLinkGap, box.top, kBarLeftMiddle},
-            {"finalMissionLink", (m_width - kLinkWidth) / 2, box.bottom + kFinalMissionGap, kBarCentredAcross},
+            {"finalMissionLink", (m_width - kLinkWidth) / 2, box.bottom + kFinalMissionGap,
+             kBarCentredAcross},
         };
         for (const auto& link : links)
         {
@@ -293,7 +297,8 @@ private:
         if (TWindow* view = m_bar.FindChild("earthview", TWindow::kUnlimitedDepth))
         {
             const int32_t top =
-                m_top + static_cast<int32_t>(std::floor(kEarthViewTopPart * static_cast<float>(strip->GetHeight())));
+                m_top +
+                static_cast<int32_t>(std::floor(kEarthViewTopPart * static_cast<float>(strip->GetHeight())));
             view->SetPosition(0, top);
             view->SetSize(m_width, m_height - top - m_height * kBottomMarginPerMille / kBottomMarginBase);
             for (const char* name : {"aiDebug", "objectiveText"})
@@ -326,7 +331,8 @@ private:
         TWindow* box = m_bar.FindChild("maplocationbg", TWindow::kUnlimitedDepth);
         if (!box)
             return;
-        const int32_t drop = static_cast<int32_t>(std::floor(kMapLocationDrop * static_cast<float>(bar->GetHeight())));
+        const int32_t drop =
+            static_cast<int32_t>(std::floor(kMapLocationDrop * static_cast<float>(bar->GetHeight())));
         box->SetPosition(bar->GetRect().left + kMapLocationIndent, bar->GetRect().top + drop);
         ScalingText* location = Text(*box, "maplocation");
         if (!location)

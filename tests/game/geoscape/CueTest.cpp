@@ -192,7 +192,6 @@ TEST_F(CueTest, EachGeoscapeMusicTuneIsTracedOnlyWithTheTraceSwitch)
     EXPECT_EQ(CountLogLines("Geoscape music"), 0);
 }
 
-
 // The navigation bar's music: the first show starts "Geomusic", a hide pauses it, the next show resumes
 // it, a new start moves the same cue on to its next tune, and the bar deletes its cue.
 TEST_F(CueTest, TheNavigationBarStartsPausesAndResumesTheGeoscapeMusic)

@@ -43,9 +43,8 @@ protected:
     void SetUp() override
     {
         EarthViewTest::SetUp();
-        AddFile("test/event-strings.xml",
-                "<Workbook>" + Row("Events.Timestamp", "%1%:%2% at %3%;%4%") + Row("Events.Test", "Seen %1%") +
-                    "</Workbook>");
+        AddFile("test/event-strings.xml", "<Workbook>" + Row("Events.Timestamp", "%1%:%2% at %3%;%4%") +
+                                              Row("Events.Test", "Seen %1%") + "</Workbook>");
         ASSERT_TRUE(KW50::TPlatform::Get()->GetStringTable()->Load("test/event-strings.xml"));
         m_savedNextId = GetNextEventLogId();
         m_savedSpeed = GetGameShell().game.speedFactor;
@@ -207,10 +206,12 @@ TEST_F(EventLogTest, BothSectionsAreReadAndDroppedWithoutTheirWindowsAndAnyTagFr
 {
     AddRow(Entry(7, 5, 10, 20, "Alpha"));
     AddMarker(TPoint(100, 100), "Alpha", 0);
-    std::vector<uint8_t> bytes = Written([](SaveFile& file) {
-        SaveEventLogSection(file);
-        SaveEventMarkerSection(file);
-    });
+    std::vector<uint8_t> bytes = Written(
+        [](SaveFile& file)
+        {
+            SaveEventLogSection(file);
+            SaveEventMarkerSection(file);
+        });
     // The log's first tag and the markers' first tag (after the log's record and end tag) become 5.
     bytes[0] = 5;
     const std::vector<uint8_t> logOnly = Written(SaveEventLogSection);
@@ -250,14 +251,15 @@ TEST_F(EventLogTest, ASectionCutShortFailsWithoutMakingAnything)
     for (size_t cut = 0; cut < log.size(); ++cut)
     {
         SaveFile file;
-        OpenForReading(file, std::vector<uint8_t>(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(cut)));
+        OpenForReading(file,
+                       std::vector<uint8_t>(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(cut)));
         EXPECT_FALSE(LoadEventLogSection(file)) << cut;
     }
     for (size_t cut = 0; cut < markers.size(); ++cut)
     {
         SaveFile file;
-        OpenForReading(file,
-                       std::vector<uint8_t>(markers.begin(), markers.begin() + static_cast<std::ptrdiff_t>(cut)));
+        OpenForReading(
+            file, std::vector<uint8_t>(markers.begin(), markers.begin() + static_cast<std::ptrdiff_t>(cut)));
         EXPECT_FALSE(LoadEventMarkerSection(file)) << cut;
         EXPECT_TRUE(Markers().empty()) << cut;
     }
@@ -361,7 +363,6 @@ TEST_F(EventLogTest, AClickOnAMarkerCentresTheMapOnItsEvent)
     EXPECT_LE(std::abs(shown.x - ViewCentre().x), 1);
     EXPECT_LE(std::abs(shown.y - ViewCentre().y), 1);
 }
-
 
 TEST_F(EventLogTest, AMarkerLeftOfTheViewShowsOnTheMapsCopyOneWidthEast)
 {

@@ -1,9 +1,9 @@
+#include "game/geoscape/NavigationBar.h"
 #include "engine/foundation/TPlatform.h"
 #include "engine/foundation/TStringTable.h"
 #include "engine/ui/TButton.h"
 #include "engine/ui/TText.h"
 #include "engine/ui/TWindowManager.h"
-#include "game/geoscape/NavigationBar.h"
 #include "game/shell/GameWindowTypes.h"
 #include "game/widgets/NonUniformScaledImage.h"
 #include "game/widgets/ScalingText.h"
@@ -248,7 +248,8 @@ TEST_F(NavigationBarTest, ANewBaseNeedsItsCostAndRoomForOneMoreBase)
         int32_t funds;
         int32_t bases;
         const char* refusal;
-    } cases[] = {{cost, 8, nullptr}, {cost - 1, 0, "No money"}, {cost, 9, "Too many"}, {cost - 1, 9, "No money"}};
+    } cases[] = {
+        {cost, 8, nullptr}, {cost - 1, 0, "No money"}, {cost, 9, "Too many"}, {cost - 1, 9, "No money"}};
     for (const auto& c : cases)
     {
         for (Base* base : shell.game.corporation.bases)
@@ -288,7 +289,8 @@ TEST_F(NavigationBarTest, TheTabsWaitForTheFirstBaseAndTheGeoscapeTabNeverTakesI
 {
     NavigationBar* bar = BuildBar();
     ASSERT_NE(bar, nullptr);
-    auto enabled = [&](const char* name) { return (Child(*bar, name)->GetFlags() & TWindow::kFlagShown) != 0; };
+    auto enabled = [&](const char* name)
+    { return (Child(*bar, name)->GetFlags() & TWindow::kFlagShown) != 0; };
     auto* geoscape = static_cast<KW50::TButton*>(Child(*bar, "geoscape"));
     EXPECT_TRUE(geoscape->IsToggled());
     EXPECT_FALSE(enabled("geoscape"));

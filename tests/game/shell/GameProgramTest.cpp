@@ -245,9 +245,10 @@ GameRun RunGame(const std::string& world, const std::string& home, int32_t width
     // stored on a display too small to fill.
     g_startWidth = width;
     g_startHeight = height;
-    SetLauncher([](const TDisplayModeList&) -> std::optional<StartMode> {
-        return StartMode{g_startWidth, g_startHeight, true};
-    });
+    SetLauncher(
+        [](const TDisplayModeList&) -> std::optional<StartMode> {
+            return StartMode{g_startWidth, g_startHeight, true};
+        });
     TGameCallbacks callbacks;
     callbacks.init = &InitAndListen;
     callbacks.message = &OnEngineMessage;
@@ -376,7 +377,6 @@ TEST(GameProgramTest, ABrokenMainMenuIsClosedAndTheGameGoesOn)
     EXPECT_EQ(log.find("The main loop script"), std::string::npos) << log;
 }
 
-
 // --- the geoscape screen of a new campaign ---
 
 // What a run of the geoscape saw: the frame read back with the places of the bar's parts, the clock's text,
@@ -435,20 +435,23 @@ public:
             // What holds the clock, should it stand still.
             const GameShell& shell = GetGameShell();
             m_run.state = "speed factor " + std::to_string(shell.game.speedFactor) +
-                          (shell.game.timeLocked ? ", time locked" : "") + (shell.dialogOpen ? ", a notice open" : "") +
-                          ", top window " + GetWindowManager()->GetTopModal()->GetName().CStr();
+                          (shell.game.timeLocked ? ", time locked" : "") +
+                          (shell.dialogOpen ? ", a notice open" : "") + ", top window " +
+                          GetWindowManager()->GetTopModal()->GetName().CStr();
             ReadFrame();
             const TRect speed3 = ScreenRectOf("speed3");
-            // The window may be smaller than the screen it shows (the offscreen display's size), which is then
-            // scaled down to fit it and centred: the click is placed in the window's own pixels.
+            // The window may be smaller than the screen it shows (the offscreen display's size), which is
+            // then scaled down to fit it and centred: the click is placed in the window's own pixels.
             SDL_Window* window = SDL_GL_GetCurrentWindow();
             int windowWidth = 0;
             int windowHeight = 0;
             SDL_GetWindowSize(window, &windowWidth, &windowHeight);
             const double scale = std::max(static_cast<double>(m_run.width) / windowWidth,
                                           static_cast<double>(m_run.height) / windowHeight);
-            const double x = (windowWidth - m_run.width / scale) / 2 + (speed3.left + speed3.right) / 2 / scale;
-            const double y = (windowHeight - m_run.height / scale) / 2 + (speed3.top + speed3.bottom) / 2 / scale;
+            const double x =
+                (windowWidth - m_run.width / scale) / 2 + (speed3.left + speed3.right) / 2 / scale;
+            const double y =
+                (windowHeight - m_run.height / scale) / 2 + (speed3.top + speed3.bottom) / 2 / scale;
             PushSdlClick(window, TPoint(static_cast<int32_t>(x), static_cast<int32_t>(y)));
         }
         else if (frame > 2 + kRateFrames && m_fastFrom < 0 && GetSelectedGameSpeed() == 3)
@@ -523,7 +526,8 @@ private:
 
 uint32_t PixelAt(const GeoscapeRun& run, int32_t x, int32_t y)
 {
-    return run.pixels[static_cast<size_t>(y) * static_cast<size_t>(run.width) + static_cast<size_t>(x)] & 0xFFFFFFu;
+    return run.pixels[static_cast<size_t>(y) * static_cast<size_t>(run.width) + static_cast<size_t>(x)] &
+           0xFFFFFFu;
 }
 
 // The light rim that every panel of the bar's pictures has.
@@ -533,7 +537,8 @@ bool IsBarRim(uint32_t pixel)
     const int g = static_cast<int>((pixel >> 8) & 0xFF);
     const int b = static_cast<int>(pixel & 0xFF);
     constexpr int kTolerance = 12;
-    return std::abs(r - 150) <= kTolerance && std::abs(g - 180) <= kTolerance && std::abs(b - 215) <= kTolerance;
+    return std::abs(r - 150) <= kTolerance && std::abs(g - 180) <= kTolerance &&
+           std::abs(b - 215) <= kTolerance;
 }
 
 int32_t BrightPixelsIn(const GeoscapeRun& run, const TRect& rect)
@@ -618,7 +623,8 @@ TEST(GameProgramTest, TheGeoscapeOfANewCampaignShowsItsBarAndRunsFasterAtSpeed3)
         ASSERT_TRUE(run.barFound) << what;
         // A screen of another shape is cut to 16:10 (1024 x 768 plays at 1024 x 640).
         ASSERT_EQ(run.width, size.width) << what;
-        ASSERT_EQ(run.pixels.size(), static_cast<size_t>(run.width) * static_cast<size_t>(run.height)) << what;
+        ASSERT_EQ(run.pixels.size(), static_cast<size_t>(run.width) * static_cast<size_t>(run.height))
+            << what;
         // The clock screen in the top left corner and the tab strip in the middle, each with its rim.
         ASSERT_GT(run.clockRect.right, run.clockRect.left) << what;
         EXPECT_EQ(run.clockRect.left, 0) << what;
