@@ -6,6 +6,9 @@
 #include "game/campaign/FindSpeedButton.h"
 #include "game/campaign/SaveFile.h"
 #include "game/campaign/SaveFolder.h"
+#include "game/geoscape/EventLogItem.h"
+#include "game/geoscape/EventMarker.h"
+#include "game/geoscape/NavigationBar.h"
 #include "game/model/AircraftType.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
@@ -32,9 +35,6 @@ namespace
 constexpr char kMissionResearchTag[] = "Game.AlienMissionResearchMap";
 // The real time of saving in the header.
 constexpr char kRealTimeFormat[] = "%H:%M %d %b %Y";
-// Ends the event log's entries; a lone one also stands for the event markers of a campaign without its
-// Earth view.
-constexpr int32_t kEndOfSection = -1;
 constexpr int32_t kAnyCount = std::numeric_limits<int32_t>::max();
 // The least bytes an element of each counted list can take (a string is at least its length).
 constexpr size_t kPairOfStringsBytes = 8;
@@ -221,9 +221,8 @@ void Game::WriteBody(SaveFile& file) const
         file.WriteString(bonus->first);
         file.WriteFloat(bonus->second);
     }
-    // The event log and the Earth view's event markers have no records yet: each section is its end mark.
-    file.WriteInt32(kEndOfSection);
-    file.WriteInt32(kEndOfSection);
+    SaveEventLogSection(file);
+    SaveEventMarkerSection(file);
 
     file.WriteInt32(static_cast<int32_t>(researches.size()));
     for (const Research* research : researches)
@@ -354,14 +353,11 @@ bool Game::ReadBody(SaveFile& file)
         damageBonuses[key] = bonus;
     }
 
-    // Until the event log and the Earth view keep records, their sections hold nothing but the end mark;
-    // anything else cannot be stepped over.
-    for (const char* section : {"the event log", "the event markers"})
-    {
-        int32_t mark = 0;
-        if (!file.ReadInt32(mark) || mark != kEndOfSection)
-            return Damaged(section);
-    }
+    // Both sections are read also without their windows, so that the rest of the body stays in step.
+    if (!LoadEventLogSection(file))
+        return Damaged("the event log");
+    if (!LoadEventMarkerSection(file))
+        return Damaged("the event markers");
 
     if (!file.ReadCount(count, kAnyCount, kRecordBytes))
         return Damaged("the research count");
@@ -402,6 +398,9 @@ bool Game::ReadBody(SaveFile& file)
         justLoaded = false;
     ready = true;
     ScaleAircraftTypesForDifficulty(difficulty);
+    // A loaded campaign has its bases: the bar's tabs and controls take input.
+    if (NavigationBar* bar = FindNavigationBar())
+        bar->SetControlsEnabled(true);
     return true;
 }
 

@@ -32,6 +32,7 @@ class Airplane;
 class City;
 class GameClock;
 class GameConfig;
+class SaveFile;
 
 // The size of the Earth map in map pixels, measured from the map tiles by the first view that draws them
 // and kept for the whole run. Until then the standard map's 8184 x 4092, so that positions, masks and
@@ -169,6 +170,9 @@ public:
     std::vector<ButtonChoice> GatherNearbyButtons(KW50::TButton* clicked);
     // A click released on the map in build-base or target-picking mode.
     void OnModeClick(const KW50::TPoint& point);
+    // In waypoint mode, the map point: the chosen aircraft flies there (appending with Shift), or without
+    // one the intercept dialog opens for the point.
+    void SendChosenAircraftToPoint(const KW50::TPoint& target);
     // The chosen aircraft takes off with its group, or stops its flight's path when it flies already;
     // false when there is no aircraft or its home base is gone.
     bool LaunchChosenAircraft();
@@ -190,6 +194,12 @@ public:
     const KW50::TPoint& GetChosenBaseSite() const { return m_chosenBaseSite; }
     void SetBuildBaseMode(bool on) { m_buildBaseMode = on; }
     void SetWaypointMode(bool on) { m_waypointMode = on; }
+
+    // --- event markers (EarthViewEvents.cpp) ---
+    // The campaign save's section of the view's event markers, in child order.
+    void SaveEventMarkers(SaveFile& file);
+    // Deletes the view's event markers and makes those of the section; false when it is cut short.
+    bool LoadEventMarkers(SaveFile& file);
 
     // --- what the campaign asks of the map ---
     // The terrain id at the map point, read from one of the two tileset masks chosen at random; 1 for a

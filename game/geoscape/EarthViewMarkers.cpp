@@ -283,11 +283,6 @@ void EarthView::RefreshCityMarkers()
     }
 }
 
-void EarthView::RefreshEventPositions()
-{
-    // Event markers place themselves; they come with the event log.
-}
-
 void EarthView::RefreshWaypointMarkers()
 {
     for (const str& name : m_waypointMarkers)

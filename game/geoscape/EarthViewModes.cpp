@@ -19,6 +19,7 @@
 #include "game/geoscape/CityDisplay.h"
 #include "game/geoscape/EarthView.h"
 #include "game/geoscape/InterceptorDisplay.h"
+#include "game/geoscape/NavigationBar.h"
 #include "game/geoscape/PostToWindowManager.h"
 #include "game/geoscape/UFODisplay.h"
 #include "game/model/Airplane.h"
@@ -214,9 +215,11 @@ void EarthView::SetCancelWaypointShown(bool on)
     }
 }
 
-void EarthView::SetNavigationEnabled(bool)
+void EarthView::SetNavigationEnabled(bool enabled)
 {
-    // The navigation bar's links are disabled in the modes once the navigation bar is part of the game.
+    // While a map mode waits for its click, the bar's other controls take no input.
+    if (NavigationBar* bar = FindNavigationBar())
+        bar->SetControlsEnabled(enabled);
 }
 
 void EarthView::ToggleBuildBaseMode()
@@ -321,9 +324,14 @@ void EarthView::OnModeClick(const TPoint& point)
         // The base-naming dialog takes the site and the region once it is part of the game.
         return;
     }
+    if (m_waypointMode)
+        SendChosenAircraftToPoint(WrapIntoMap(ScreenToMap(point)));
+}
+
+void EarthView::SendChosenAircraftToPoint(const TPoint& target)
+{
     if (!m_waypointMode)
         return;
-    const TPoint target = WrapIntoMap(ScreenToMap(point));
     Airplane* chosen = m_chosenAircraft;
     if (!chosen)
     {

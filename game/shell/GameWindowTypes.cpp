@@ -13,6 +13,7 @@
 #include "game/geoscape/EarthView.h"
 #include "game/geoscape/GameScreen.h"
 #include "game/geoscape/InterceptorDisplay.h"
+#include "game/geoscape/NavigationBar.h"
 #include "game/geoscape/UFODisplay.h"
 #include "game/geoscape/WaypointDisplay.h"
 #include "game/widgets/ArmourSlot.h"
@@ -55,7 +56,7 @@ namespace
 const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"GameScreen", &GameScreen::Create},
     {"EarthView", &EarthView::Create},
-    {"NavigationBar", nullptr},
+    {"NavigationBar", &NavigationBar::Create},
     {"NonUniformScaledImage", &NonUniformScaledImage::Create},
     {"PauseMenu", nullptr},
     {"EnterBaseName", nullptr},

@@ -42,6 +42,13 @@ Usage: tools/make-ui-pictures/make_ui_pictures.py [assets folder]   (default: th
   crashsite, aerialterror, alienbase, waypoint        dot, an orange cross, a red ring, a purple diamond, a small
                                                       yellow dot
   uitextures/markers/namebg                           8 x 8 half-transparent black behind a marker's name
+  uitextures/eventmarker.png                          16 x 16 event marker: an orange ring round a white dot
+  uitextures/manbar/manbar_<class>/*.png              the geoscape's top bar for the screen height classes 1440,
+                                                      1200, 1080, 900, 768 and 640: the clock and money screens,
+                                                      their slopes, the narrow bar, the tab strip with the ten
+                                                      tab buttons and the speed block with its four buttons
+                                                      (each button inactive and active), sized for the class's
+                                                      position tables
 Every picture is drawn here from plain shapes; nothing is taken from elsewhere.
 """
 import math
@@ -347,6 +354,169 @@ def write_marker_pictures(p):
     write_png(m("namebg"), 8, 8, lambda x, y: (0, 0, 0, 160))
 
 
+# --- the geoscape's top bar ---
+
+# The position tables of the bar's layout per height class: the x of the ten tabs, the x of the four
+# speed buttons, the y of the tabs and of the speed buttons. The pictures are sized to fit them.
+MANBAR_CLASSES = {
+    1440: ([152, 224, 295, 366, 438, 509, 580, 652, 723, 794], [34, 103, 198, 322], 8, 23),
+    1200: ([130, 191, 252, 314, 375, 436, 497, 558, 619, 680], [25, 77, 148, 242], 7, 17),
+    1080: ([117, 172, 227, 282, 337, 392, 447, 502, 557, 612], [21, 64, 123, 201], 7, 14),
+    900: ([98, 144, 190, 235, 281, 327, 373, 419, 465, 511], [13, 40, 77, 126], 6, 9),
+    768: ([84, 123, 162, 201, 240, 279, 318, 358, 397, 436], [14, 41, 79, 129], 4, 9),
+    640: ([67, 99, 130, 161, 193, 224, 255, 286, 318, 349], [9, 28, 55, 89], 3, 7),
+}
+TAB_STEMS = ["geoscape", "base", "research", "workshop", "barracks", "stores", "soldier", "vehicle",
+             "aircraft", "vaskpedia"]
+BAR_DARK = (16, 26, 40)
+BAR_LIGHT = (70, 100, 140)
+BAR_RIM = (150, 180, 215)
+ACTIVE = (240, 160, 50)
+INACTIVE = (150, 170, 195)
+
+
+def mix(a, b, t):
+    return tuple(clamp(a[i] + (b[i] - a[i]) * t) for i in range(3))
+
+
+def panel(width, height, rim=2, alpha=235):
+    """A dark panel lighter towards its top, with a light rim."""
+    def pixel(x, y):
+        edge = min(x, y, width - 1 - x, height - 1 - y)
+        if edge < rim:
+            return BAR_RIM + (255,)
+        return mix(BAR_LIGHT, BAR_DARK, y / max(1, height - 1)) + (alpha,)
+    return pixel
+
+
+def screen(width, height):
+    """A clock or money screen: a panel holding a near-black display."""
+    outer = panel(width, height)
+    def pixel(x, y):
+        if 0.12 * width <= x < 0.88 * width and 0.12 * height <= y < 0.88 * height:
+            return (6, 14, 22, 255)
+        return outer(x, y)
+    return pixel
+
+
+def slope(width, height, falling):
+    """A bar piece that slopes down towards the middle of the screen (falling) or away from it."""
+    def pixel(x, y):
+        u = x / max(1, width - 1)
+        limit = height * (1.0 - 0.6 * (u if falling else 1.0 - u))
+        if y >= limit:
+            return (0, 0, 0, 0)
+        return mix(BAR_LIGHT, BAR_DARK, y / max(1, height - 1)) + (235,)
+    return pixel
+
+
+def narrow_bar(width, height):
+    def pixel(x, y):
+        if y < 2 or y >= height - 2:
+            return BAR_RIM + (255,)
+        return mix(BAR_LIGHT, BAR_DARK, y / max(1, height - 1)) + (220,)
+    return pixel
+
+
+def glyph(stem, u, v):
+    """Whether the point (u, v) in [0, 1) of a tab's face lies on the tab's symbol."""
+    du, dv = u - 0.5, v - 0.5
+    r = math.hypot(du, dv)
+    if stem == "geoscape":
+        return abs(r - 0.28) < 0.05 or (r < 0.28 and (abs(du) < 0.03 or abs(dv) < 0.03))
+    if stem == "base":
+        return (0.25 <= u <= 0.75 and 0.5 <= v <= 0.78) or (v < 0.5 and v > 0.22 and abs(du) < (v - 0.22))
+    if stem == "research":
+        return 0.22 <= v <= 0.78 and abs(du) < 0.05 + 0.25 * max(0.0, v - 0.45) / 0.33
+    if stem == "workshop":
+        return (abs(r - 0.22) < 0.07) or (r < 0.34 and (abs(du) < 0.05 or abs(dv) < 0.05))
+    if stem == "barracks":
+        return math.hypot(du, v - 0.32) < 0.1 or (0.45 <= v <= 0.78 and abs(du) < 0.18)
+    if stem == "stores":
+        return 0.25 <= u <= 0.75 and 0.3 <= v <= 0.75 and (abs(v - 0.45) > 0.03)
+    if stem == "soldier":
+        return 0.25 <= v <= 0.75 and abs(du) < 0.25 * (1.0 - max(0.0, v - 0.5) / 0.25)
+    if stem == "vehicle":
+        return (0.2 <= u <= 0.8 and 0.4 <= v <= 0.62) or math.hypot(u - 0.32, v - 0.68) < 0.08 or \
+            math.hypot(u - 0.68, v - 0.68) < 0.08
+    if stem == "aircraft":
+        return 0.25 <= v <= 0.75 and abs(du) < 0.3 * (v - 0.25) / 0.5
+    if stem == "vaskpedia":
+        return 0.25 <= u <= 0.75 and 0.25 <= v <= 0.75 and not (abs(du) < 0.02)
+    return False
+
+
+def tab_button(width, height, stem, active):
+    face = panel(width, height)
+    colour = ACTIVE if active else INACTIVE
+    def pixel(x, y):
+        if glyph(stem, (x + 0.5) / width, (y + 0.5) / height):
+            return colour + (255,)
+        return face(x, y)
+    return pixel
+
+
+def speed_button(width, height, arrows, active):
+    """A speed button showing as many play arrows as its speed."""
+    face = panel(width, height, 1)
+    colour = ACTIVE if active else INACTIVE
+    def pixel(x, y):
+        u, v = (x + 0.5) / width, (y + 0.5) / height
+        span = 0.8 / arrows
+        k = int((u - 0.1) / span) if 0.1 <= u < 0.9 else -1
+        if 0 <= k < arrows:
+            w = (u - 0.1 - k * span) / span
+            if w < 0.8 and abs(v - 0.5) < 0.3 * (1.0 - w / 0.8):
+                return colour + (255,)
+        return face(x, y)
+    return pixel
+
+
+def event_marker(x, y):
+    r = math.hypot(x - 7.5, y - 7.5)
+    if r < 3:
+        return (255, 255, 255, 255)
+    if 5 <= r < 7.5:
+        return (240, 140, 40, 255)
+    return (0, 0, 0, 0)
+
+
+def write_manbar(assets):
+    for height_class, (tab_x, speed_x, tab_y, speed_y) in MANBAR_CLASSES.items():
+        s = height_class / 1080.0
+        folder = os.path.join(assets, "uitextures", "manbar", "manbar_%d" % height_class)
+        q = lambda name: os.path.join(folder, name + ".png")
+        size = lambda v: max(1, int(round(v * s)))
+        # The tabs: as wide as the gap to the next one leaves, square; the strip holds them all.
+        tab_w = min(b - a for a, b in zip(tab_x, tab_x[1:])) - max(1, size(3))
+        strip_w = tab_x[-1] + tab_w + tab_x[0]
+        strip_h = tab_w + tab_y + max(tab_y, size(11))
+        write_png(q("topbar_button_background"), strip_w, strip_h, panel(strip_w, strip_h))
+        for stem in TAB_STEMS:
+            write_png(q("topbar_button_%s_inactive" % stem), tab_w, tab_w, tab_button(tab_w, tab_w, stem, False))
+            write_png(q("topbar_button_%s_active" % stem), tab_w, tab_w, tab_button(tab_w, tab_w, stem, True))
+        # The speed buttons: each as wide as the gap to the next leaves, the last a little wider.
+        gaps = [b - a for a, b in zip(speed_x, speed_x[1:])]
+        widths = [g - max(2, size(4)) for g in gaps]
+        widths.append(int(widths[-1] * 1.15))
+        button_h = size(32)
+        block_w = speed_x[-1] + widths[-1] + speed_x[0]
+        block_h = button_h + 2 * speed_y
+        write_png(q("speedbuttons_background"), block_w, block_h, panel(block_w, block_h))
+        for n, width in enumerate(widths, 1):
+            write_png(q("speedbuttons_button%d_inactive" % n), width, button_h, speed_button(width, button_h, n, False))
+            write_png(q("speedbuttons_button%d_active" % n), width, button_h, speed_button(width, button_h, n, True))
+        # The clock screen holds the time on the left and the date on the right, in a third of its height:
+        # it is long and low, so that the longest date keeps clear of the time.
+        side_w, side_h = size(400), size(46)
+        write_png(q("topbar_leftside_screen"), side_w, side_h, screen(side_w, side_h))
+        write_png(q("topbar_rightside_screen"), side_w, side_h, screen(side_w, side_h))
+        slope_w, slope_h = size(40), size(46)
+        write_png(q("topbar_leftside_slope"), slope_w, slope_h, slope(slope_w, slope_h, True))
+        write_png(q("topbar_rightside_slope"), slope_w, slope_h, slope(slope_w, slope_h, False))
+        bar_h = size(44)
+        write_png(q("narrow_bar"), 16, bar_h, narrow_bar(16, bar_h))
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets")
@@ -387,6 +557,8 @@ def main():
     write_png(p("uitextures", "briefingfigure.png"), 48, 96, briefing_figure)
     write_png(p("uitextures", "speechbubble.png"), 24, 24, speech_bubble)
     write_marker_pictures(p)
+    write_png(p("uitextures", "eventmarker.png"), 16, 16, event_marker)
+    write_manbar(assets)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include "engine/sound/TSoundInstance.h"
 #include "engine/sound/TSoundManager.h"
 #include "game/campaign/SoundDefinition.h"
+#include "game/geoscape/NavigationBar.h"
 #include "game/shell/EngineCallbacks.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/PlayShellCue.h"
@@ -189,6 +190,33 @@ TEST_F(CueTest, EachGeoscapeMusicTuneIsTracedOnlyWithTheTraceSwitch)
     Cue other("Music", 0.0f);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Geoscape music: now playing tune #1/1\n");
     EXPECT_EQ(CountLogLines("Geoscape music"), 0);
+}
+
+// The navigation bar's music: the first show starts "Geomusic", a hide pauses it, the next show resumes
+// it, a new start moves the same cue on to its next tune, and the bar deletes its cue.
+TEST_F(CueTest, TheNavigationBarStartsPausesAndResumesTheGeoscapeMusic)
+{
+    NavigationBar bar;
+    bar.SetShown(false, true);
+    EXPECT_EQ(bar.GetMusic(), nullptr);
+    bar.SetShown(true, true);
+    Cue* music = bar.GetMusic();
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->GetName(), str("Geomusic"));
+    ASSERT_NE(music->GetInstance(), nullptr);
+    EXPECT_FALSE(music->IsPaused());
+
+    bar.SetShown(false, true);
+    EXPECT_TRUE(music->IsPaused());
+    EXPECT_EQ(bar.GetFlags() & KW50::TWindow::kFlagVisible, 0u);
+    bar.SetShown(true, true);
+    EXPECT_FALSE(music->IsPaused());
+    EXPECT_NE(bar.GetFlags() & KW50::TWindow::kFlagVisible, 0u);
+
+    bar.StartMusic();
+    EXPECT_EQ(bar.GetMusic(), music);
+    bar.StopMusic();
+    EXPECT_EQ(bar.GetMusic(), music);
 }
 
 } // namespace

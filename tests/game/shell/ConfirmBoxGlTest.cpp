@@ -72,6 +72,8 @@ protected:
         RegisterGameWindowTypes(*m_manager);
         BindGameLuaFunctions(GetGameShell(), Script()->GetLuaState());
         Lua("screenResolutionW = 320; screenResolutionH = 240");
+        // The confirm box is shown alone, without the geoscape screen.
+        Lua("gNoGeoscapeScreen = true");
         Lua("return dofile('scripts/mainloop.lua')");
         AddFile("test/confirm-strings.xml", "<Workbook><Row><Cell><Data>Ask</Data></Cell><Cell><Data>Really "
                                             "%1%?</Data></Cell></Row></Workbook>");

@@ -3,25 +3,36 @@
 #include "engine/foundation/TDisplayModeList.h"
 #include "engine/foundation/TSettings.h"
 #include "engine/render/ImageFiles.h"
+#include "engine/render/RendererImpl.h"
 #include "engine/render/TAnimatedTexture.h"
+#include "engine/render/TRenderer.h"
 #include "engine/render/TTexture.h"
 #include "engine/ui/TMessage.h"
 #include "engine/ui/TMessageListener.h"
 #include "engine/ui/TModalWindow.h"
+#include "engine/ui/TText.h"
 #include "engine/ui/TWindowManager.h"
+#include "game/geoscape/NavigationBar.h"
 #include "game/model/Base.h"
 #include "game/model/Equipable.h"
+#include "game/model/Manufacture.h"
+#include "game/model/Research.h"
 #include "game/model/Vehicle.h"
 #include "game/model/VehicleType.h"
 #include "game/shell/EngineCallbacks.h"
 #include "game/shell/GameShell.h"
+#include "game/shell/GetSelectedGameSpeed.h"
 #include "game/shell/InitGame.h"
 #include "game/shell/UpdateMessage.h"
 #include "game/widgets/NonUniformScaledImage.h"
+#include "tests/engine/ui/SdlEventPush.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -171,8 +182,13 @@ struct GameRun
 
 GameRun g_run;
 constexpr int kFramesBeforeQuit = 5;
-// Runs after each frame is drawn, with the frame's number (from 1); empty for a plain run.
+// Runs after each frame is drawn, with the frame's number (from 1); empty for a plain run. A run ends after
+// its fifth frame unless g_quitFrame says otherwise or g_afterFrame raises the quit itself.
 std::function<void(int)> g_afterFrame;
+int g_quitFrame = kFramesBeforeQuit;
+// The window size the launcher of a run answers.
+int32_t g_startWidth = kFallbackStartWidth;
+int32_t g_startHeight = kFallbackStartHeight;
 
 class UpdateCounter : public TMessageListener
 {
@@ -199,7 +215,7 @@ void FrameThenQuit()
     ++g_run.frames;
     if (g_afterFrame)
         g_afterFrame(g_run.frames);
-    if (g_run.frames != kFramesBeforeQuit)
+    if (g_run.frames != g_quitFrame)
         return;
     if (TWindowManager* manager = GetWindowManager(); manager && manager->GetTopModal())
         g_run.topModal = manager->GetTopModal()->GetName().CStr();
@@ -215,9 +231,10 @@ void CountShutdown()
     ++g_run.shutdowns;
 }
 
-// Runs the engine with the game's callbacks on the data folder "assets" of the world folder; the fifth
-// frame asks to quit.
-GameRun RunGame(const std::string& world, const std::string& home)
+// Runs the engine with the game's callbacks on the data folder "assets" of the world folder, in a window
+// of the size; the fifth frame asks to quit.
+GameRun RunGame(const std::string& world, const std::string& home, int32_t width = kFallbackStartWidth,
+                int32_t height = kFallbackStartHeight)
 {
     g_run = GameRun();
     setenv("XDG_DATA_HOME", home.c_str(), 1);
@@ -226,9 +243,11 @@ GameRun RunGame(const std::string& world, const std::string& home)
     TSettings::Set("softwaretextureculling", "1");
     // The launcher's library stands on the game's: this run starts as the launcher would with nothing
     // stored on a display too small to fill.
+    g_startWidth = width;
+    g_startHeight = height;
     SetLauncher(
         [](const TDisplayModeList&) -> std::optional<StartMode> {
-            return StartMode{kFallbackStartWidth, kFallbackStartHeight, true};
+            return StartMode{g_startWidth, g_startHeight, true};
         });
     TGameCallbacks callbacks;
     callbacks.init = &InitAndListen;
@@ -356,6 +375,272 @@ TEST(GameProgramTest, ABrokenMainMenuIsClosedAndTheGameGoesOn)
         std::string::npos)
         << log;
     EXPECT_EQ(log.find("The main loop script"), std::string::npos) << log;
+}
+
+// --- the geoscape screen of a new campaign ---
+
+// What a run of the geoscape saw: the frame read back with the places of the bar's parts, the clock's text,
+// and how fast the clock went before and after speed 3 was clicked.
+struct GeoscapeRun
+{
+    Base* base = nullptr;
+    bool barFound = false;
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> pixels;
+    TRect clockRect;
+    TRect timeRect;
+    TRect stripRect;
+    std::string timeText;
+    // The clock's state at speed 1.
+    std::string state;
+    int selectedSpeed = 0;
+    // Game minutes per real second.
+    double slowRate = -1.0;
+    double fastRate = -1.0;
+};
+
+constexpr int kGeoscapeFrameLimit = 200;
+constexpr int kRateFrames = 8;
+
+double ClockMinutes()
+{
+    const GameClock& clock = GetGameShell().game.clock;
+    return clock.day * 1440.0 + clock.hour * 60.0 + clock.minutes;
+}
+
+TRect ScreenRectOf(const char* name)
+{
+    NavigationBar* bar = FindNavigationBar();
+    TWindow* window = bar ? bar->FindChild(name, TWindow::kUnlimitedDepth) : nullptr;
+    return window ? window->GetScreenRectCopy() : TRect();
+}
+
+// The steps of the run, one call per drawn frame: leave the menu for a new campaign with its clock going at
+// speed 1, read a frame back, click "speed3" through SDL, and measure the clock at both speeds.
+class GeoscapeSteps
+{
+public:
+    explicit GeoscapeSteps(GeoscapeRun& run) : m_run(run) {}
+
+    void AfterFrame(int frame)
+    {
+        if (frame == 1)
+            StartCampaign();
+        else if (frame == 2)
+            Mark();
+        else if (frame == 2 + kRateFrames)
+        {
+            m_run.slowRate = RateSinceMark();
+            // What holds the clock, should it stand still.
+            const GameShell& shell = GetGameShell();
+            m_run.state = "speed factor " + std::to_string(shell.game.speedFactor) +
+                          (shell.game.timeLocked ? ", time locked" : "") +
+                          (shell.dialogOpen ? ", a notice open" : "") + ", top window " +
+                          GetWindowManager()->GetTopModal()->GetName().CStr();
+            ReadFrame();
+            const TRect speed3 = ScreenRectOf("speed3");
+            // The window may be smaller than the screen it shows (the offscreen display's size), which is
+            // then scaled down to fit it and centred: the click is placed in the window's own pixels.
+            SDL_Window* window = SDL_GL_GetCurrentWindow();
+            int windowWidth = 0;
+            int windowHeight = 0;
+            SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+            const double scale = std::max(static_cast<double>(m_run.width) / windowWidth,
+                                          static_cast<double>(m_run.height) / windowHeight);
+            const double x =
+                (windowWidth - m_run.width / scale) / 2 + (speed3.left + speed3.right) / 2 / scale;
+            const double y =
+                (windowHeight - m_run.height / scale) / 2 + (speed3.top + speed3.bottom) / 2 / scale;
+            PushSdlClick(window, TPoint(static_cast<int32_t>(x), static_cast<int32_t>(y)));
+        }
+        else if (frame > 2 + kRateFrames && m_fastFrom < 0 && GetSelectedGameSpeed() == 3)
+        {
+            m_run.selectedSpeed = 3;
+            m_fastFrom = frame;
+            Mark();
+        }
+        else if (m_fastFrom >= 0 && frame == m_fastFrom + kRateFrames)
+        {
+            m_run.fastRate = RateSinceMark();
+            std::raise(SIGTERM);
+        }
+        if (frame == kGeoscapeFrameLimit)
+            std::raise(SIGTERM);
+    }
+
+private:
+    void StartCampaign()
+    {
+        TWindowManager* manager = GetWindowManager();
+        manager->DoPopModal("mainmenu");
+        Game& game = GetGameShell().game;
+        game.endReason = 0;
+        game.StartNewCampaign(false, Game::kDifficultyNormal, false);
+        // An organisation without a base has lost: the first base stands, as if the player had placed it.
+        game.corporation.bases.push_back(m_run.base);
+        // The screens that announce the encyclopaedia's topics and the researches and manufactures open from
+        // the start are not bundled yet: their notices would hold the clock for good.
+        GetGameShell().vaskpediaUnlocks.clear();
+        for (Research* research : game.corporation.availableResearches)
+            research->isNew = false;
+        for (Manufacture* manufacture : game.corporation.availableManufactures)
+            manufacture->isNew = false;
+        NavigationBar* bar = FindNavigationBar();
+        m_run.barFound = bar != nullptr;
+        if (!bar)
+            return;
+        bar->SetShown(true, false);
+        bar->SetControlsEnabled(true);
+        game.UnlockTime();
+    }
+    void Mark()
+    {
+        m_markMinutes = ClockMinutes();
+        m_markTime = std::chrono::steady_clock::now();
+    }
+    double RateSinceMark() const
+    {
+        const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - m_markTime;
+        return (ClockMinutes() - m_markMinutes) / seconds.count();
+    }
+    void ReadFrame()
+    {
+        const TRect screen = GetWindowManager()->GetRootRect();
+        m_run.width = screen.right - screen.left;
+        m_run.height = screen.bottom - screen.top;
+        TRenderer::GetDevice()->ReadPixels(TRect(0, 0, m_run.width, m_run.height), m_run.pixels);
+        m_run.clockRect = ScreenRectOf("timebg");
+        m_run.timeRect = ScreenRectOf("time");
+        m_run.stripRect = ScreenRectOf("buttonbg");
+        if (NavigationBar* bar = FindNavigationBar())
+            if (TWindow* time = bar->FindChild("time", TWindow::kUnlimitedDepth))
+                m_run.timeText = static_cast<TText*>(time)->GetText().CStr();
+    }
+
+    GeoscapeRun& m_run;
+    int m_fastFrom = -1;
+    double m_markMinutes = 0.0;
+    std::chrono::steady_clock::time_point m_markTime;
+};
+
+uint32_t PixelAt(const GeoscapeRun& run, int32_t x, int32_t y)
+{
+    return run.pixels[static_cast<size_t>(y) * static_cast<size_t>(run.width) + static_cast<size_t>(x)] &
+           0xFFFFFFu;
+}
+
+// The light rim that every panel of the bar's pictures has.
+bool IsBarRim(uint32_t pixel)
+{
+    const int r = static_cast<int>((pixel >> 16) & 0xFF);
+    const int g = static_cast<int>((pixel >> 8) & 0xFF);
+    const int b = static_cast<int>(pixel & 0xFF);
+    constexpr int kTolerance = 12;
+    return std::abs(r - 150) <= kTolerance && std::abs(g - 180) <= kTolerance &&
+           std::abs(b - 215) <= kTolerance;
+}
+
+int32_t BrightPixelsIn(const GeoscapeRun& run, const TRect& rect)
+{
+    int32_t count = 0;
+    for (int32_t y = std::max(0, rect.top); y < std::min(run.height, rect.bottom); ++y)
+        for (int32_t x = std::max(0, rect.left); x < std::min(run.width, rect.right); ++x)
+        {
+            const uint32_t p = PixelAt(run, x, y);
+            count += ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200 ? 1 : 0;
+        }
+    return count;
+}
+
+// Keeps what starting a campaign changes in the process-wide record and puts it back.
+class CampaignKeeper
+{
+public:
+    CampaignKeeper()
+        : m_clock{Campaign().clock.year, Campaign().clock.month, Campaign().clock.day, Campaign().clock.hour,
+                  Campaign().clock.dayOfYear},
+          m_minutes(Campaign().clock.minutes), m_ready(Campaign().ready), m_difficulty(Campaign().difficulty),
+          m_hints(Campaign().shownHints)
+    {
+    }
+    ~CampaignKeeper()
+    {
+        Game& game = Campaign();
+        game.clock.year = m_clock[0];
+        game.clock.month = m_clock[1];
+        game.clock.day = m_clock[2];
+        game.clock.hour = m_clock[3];
+        game.clock.dayOfYear = m_clock[4];
+        game.clock.minutes = m_minutes;
+        game.ready = m_ready;
+        game.difficulty = m_difficulty;
+        game.shownHints = m_hints;
+        game.endReason = 0;
+        game.timeLocked = false;
+        game.speedFactor = 0.0f;
+    }
+    CampaignKeeper(const CampaignKeeper&) = delete;
+    CampaignKeeper& operator=(const CampaignKeeper&) = delete;
+
+private:
+    static Game& Campaign() { return GetGameShell().game; }
+
+    int32_t m_clock[5];
+    float m_minutes;
+    bool m_ready;
+    int32_t m_difficulty;
+    int32_t m_hints;
+};
+
+// The game on the bundled data opens the geoscape of a new campaign: the bar's pictures and the clock are on
+// screen, and a click on speed 3 makes the clock run much faster than at speed 1.
+TEST(GameProgramTest, TheGeoscapeOfANewCampaignShowsItsBarAndRunsFasterAtSpeed3)
+{
+    const struct
+    {
+        int32_t width;
+        int32_t height;
+    } sizes[] = {{1920, 1080}, {1024, 768}};
+    // The runs start a campaign in the process-wide record; the tests after this one find it as it was.
+    const CampaignKeeper keeper;
+    for (const auto& size : sizes)
+    {
+        TempFolder home;
+        GeoscapeRun run;
+        Base base(TPoint(2000, 1000), "Base.Geoscape", "NA");
+        run.base = &base;
+        GeoscapeSteps steps(run);
+        g_afterFrame = [&](int frame) { steps.AfterFrame(frame); };
+        g_quitFrame = kGeoscapeFrameLimit + 1;
+        const GameRun game = RunGame(kBuildFolder.string(), home.Path(), size.width, size.height);
+        g_afterFrame = nullptr;
+        g_quitFrame = kFramesBeforeQuit;
+        GetGameShell().game.corporation.bases.clear();
+
+        const std::string what = std::to_string(size.width) + " x " + std::to_string(size.height);
+        EXPECT_EQ(game.exitCode, 0) << what;
+        ASSERT_TRUE(run.barFound) << what;
+        // A screen of another shape is cut to 16:10 (1024 x 768 plays at 1024 x 640).
+        ASSERT_EQ(run.width, size.width) << what;
+        ASSERT_EQ(run.pixels.size(), static_cast<size_t>(run.width) * static_cast<size_t>(run.height))
+            << what;
+        // The clock screen in the top left corner and the tab strip in the middle, each with its rim.
+        ASSERT_GT(run.clockRect.right, run.clockRect.left) << what;
+        EXPECT_EQ(run.clockRect.left, 0) << what;
+        EXPECT_TRUE(IsBarRim(PixelAt(run, 0, (run.clockRect.top + run.clockRect.bottom) / 2))) << what;
+        const int32_t stripMiddle = (run.stripRect.left + run.stripRect.right) / 2;
+        EXPECT_LE(std::abs(stripMiddle - size.width / 2), 1) << what;
+        EXPECT_TRUE(IsBarRim(PixelAt(run, stripMiddle, run.stripRect.top))) << what;
+        // The clock's text is drawn in white inside the clock screen.
+        EXPECT_EQ(run.timeText.size(), 8u) << run.timeText;
+        EXPECT_EQ(run.timeText[2], ':') << run.timeText;
+        EXPECT_GT(BrightPixelsIn(run, run.timeRect), 20) << what;
+        // Speed 3 was selected by the click, and the clock ran far faster than at speed 1.
+        EXPECT_EQ(run.selectedSpeed, 3) << what;
+        EXPECT_GT(run.slowRate, 0.0) << what << ": " << run.state;
+        EXPECT_GT(run.fastRate, 20.0 * run.slowRate) << what << ": " << run.slowRate << " / " << run.fastRate;
+    }
 }
 
 } // namespace

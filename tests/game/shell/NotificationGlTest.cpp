@@ -115,6 +115,8 @@ protected:
         RegisterGameWindowTypes(*m_manager);
         BindGameLuaFunctions(GetGameShell(), Script()->GetLuaState());
         Lua("screenResolutionW = 640; screenResolutionH = 480");
+        // The test's own navigation bar stands in for the geoscape screen.
+        Lua("gNoGeoscapeScreen = true");
         Lua("return dofile('scripts/mainloop.lua')");
         m_manager->SetTextOptionFlag(true);
         TWindow* bar = new TWindow;

@@ -29,6 +29,8 @@ protected:
         KW50::ScanFolder(RepositoryPath("assets/scripts").c_str(), "scripts/");
         RegisterGameWindowTypes(*m_manager);
         BindGameLuaFunctions(GetGameShell(), Script()->GetLuaState());
+        // The test's own navigation bar stands in for the geoscape screen.
+        Lua("gNoGeoscapeScreen = true");
         Lua("return dofile('scripts/mainloop.lua')");
         AddFile("test/shell-strings.xml", "<Workbook>\n" + StringRow("Ask", "Really %1%?") +
                                               StringRow("Yes", "Sure") + StringRow("No", "Never") +
