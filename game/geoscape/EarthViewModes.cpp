@@ -43,7 +43,6 @@ namespace Skarvelans
 namespace
 {
 
-constexpr char kBuildBaseLink[] = "buildBaseLink";
 constexpr char kInterceptLinkName[] = "interceptLink";
 constexpr char kCancelWaypoint[] = "cancelwaypoint";
 constexpr char kNormalModeGlobal[] = "NormalMode";

@@ -36,7 +36,6 @@ constexpr char kTimeFormat[] = "%02d:%02d:%02d";
 constexpr char kDateFormat[] = "%02d %s %d";
 constexpr float kSecondsPerMinute = 60.0f;
 
-constexpr char kBuildBaseLink[] = "buildBaseLink";
 constexpr char kEarthViewName[] = "earthview";
 constexpr char kNotEnoughMoney[] = "NotEnoughMoney";
 constexpr char kTooManyBases[] = "TooManyBases";

@@ -11,6 +11,9 @@
 namespace Skarvelans
 {
 
+// The bar's link that starts choosing a site for a new base; the Earth view highlights it while it waits.
+inline constexpr char kBuildBaseLink[] = "buildBaseLink";
+
 class Cue;
 class EarthView;
 
