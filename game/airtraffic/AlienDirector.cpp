@@ -2,6 +2,7 @@
 
 #include "engine/foundation/EngineTime.h"
 #include "engine/foundation/Log.h"
+#include "engine/render/TTextGraphic.h"
 #include "game/campaign/CurrentGame.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"

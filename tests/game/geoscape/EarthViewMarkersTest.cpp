@@ -11,6 +11,7 @@
 #include "game/geoscape/BaseDisplay.h"
 #include "game/geoscape/CSDisplay.h"
 #include "game/geoscape/CityDisplay.h"
+#include "game/geoscape/EventMarker.h"
 #include "game/geoscape/InterceptorDisplay.h"
 #include "game/geoscape/UFODisplay.h"
 #include "game/geoscape/WaypointDisplay.h"
@@ -574,6 +575,24 @@ TEST(UFODisplayTypeTest, TheTypeNameIsTheLastPartOfTheKeyAndMediumBeforeACraft)
     EXPECT_EQ(UFODisplay::TypeNameOf("a.b."), str(""));
     UFODisplay display;
     EXPECT_EQ(display.GetTypeName(), str("Medium"));
+}
+
+// In waypoint mode a click on an event's marker sends the chosen aircraft to the event, and the mode ends;
+// otherwise the map centres on it.
+TEST_F(EarthViewMarkerTest, AnEventMarkerClickedInWaypointModeIsTheChosenAircraftsNewCourse)
+{
+    Airplane* flying = Launch(false, TVec2(3000.0f, 1000.0f), "Home");
+    auto* marker = new EventMarker;
+    marker->Setup(TPoint(3500, 1200), GetGameShell().config.eventMarkerSize, "Event", 0);
+    m_view->AddChild(marker, true);
+    marker->UpdatePosition(*m_view);
+    m_view->EnterWaypointMode(flying, {});
+    EXPECT_TRUE(marker->OnMouseDown(TPoint(1, 1)));
+    const FlightControl::Flight& flight = GetGameShell().game.flightControl.GetFlight(flying);
+    ASSERT_EQ(flight.route.size(), 1u);
+    EXPECT_EQ(flight.route.back().point, TVec2(3500.0f, 1200.0f));
+    EXPECT_EQ(flight.order, FlightControl::kOrderFly);
+    EXPECT_FALSE(m_view->IsWaypointMode());
 }
 
 } // namespace

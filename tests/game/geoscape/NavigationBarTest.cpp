@@ -273,6 +273,25 @@ TEST_F(NavigationBarTest, ANewBaseNeedsItsCostAndRoomForOneMoreBase)
     }
 }
 
+TEST_F(NavigationBarTest, ChoosingABaseSiteLocksTimeAndHoldsTheBarsOtherControlsUntilTheModeEnds)
+{
+    NavigationBar* bar = BuildBar();
+    ASSERT_NE(bar, nullptr);
+    GameShell& shell = GetGameShell();
+    AddBase(100, 100, 0);
+    shell.game.corporation.funds = shell.config.newBaseCost;
+    shell.game.UnlockTime();
+    bar->SetControlsEnabled(true);
+    auto enabled = [&](const char* name) { return (Child(*bar, name)->GetFlags() & TWindow::kFlagShown) != 0; };
+    Lua("BuildNewBaseMode()");
+    EXPECT_TRUE(m_view->IsBuildBaseMode());
+    EXPECT_TRUE(shell.game.timeLocked);
+    EXPECT_FALSE(enabled("research"));
+    m_view->CancelModes();
+    EXPECT_FALSE(m_view->IsBuildBaseMode());
+    EXPECT_TRUE(enabled("research"));
+}
+
 TEST_F(NavigationBarTest, TheSpeedFunctionsSetTheConfiguredFactors)
 {
     ASSERT_NE(BuildBar(), nullptr);
