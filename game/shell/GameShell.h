@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -266,6 +268,8 @@ public:
     // Closing the shown dialog restarts time at speed 1.
     bool dialogAux = false;
     bool baseDefended = false;
+    // Notice dialog scripts found missing, each logged once.
+    std::set<std::string> missingNoticeScripts;
     // The item being dragged with the mouse; null when nothing is.
     Draggable* dragged = nullptr;
     // A copy taken from a stores source belongs to no model object: this reference keeps it alive until

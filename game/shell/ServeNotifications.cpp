@@ -1,5 +1,7 @@
 #include "game/shell/ServeNotifications.h"
 
+#include "engine/foundation/FileTable.h"
+#include "engine/foundation/Log.h"
 #include "engine/ui/TWindow.h"
 #include "engine/ui/TWindowManager.h"
 #include "game/airtraffic/FlightControl.h"
@@ -43,6 +45,8 @@ constexpr char kAlienBaseSite[] = "Alien Base";
 constexpr char kIgnore[] = "__ignore__";
 constexpr char kBankruptScript[] = "scripts/bankrupt.lua";
 constexpr char kEradicatedScript[] = "scripts/eradicated.lua";
+constexpr char kUnlockedResearchesScript[] = "scripts/unlockedresearches.lua";
+constexpr char kUnlockedManufacturesScript[] = "scripts/unlockedmanufactures.lua";
 constexpr int32_t kEndBankrupt = 1;
 
 // A finished text that the dialog shows unchanged.
@@ -61,13 +65,29 @@ Airplane* FindCraft(int32_t id)
     return AirplaneRegistry().Find(id);
 }
 
-// Opens the dialog of a notice: its script with the table, then the notice's flags and the time lock.
-void OpenNotice(GameShell& shell, const char* script, const std::vector<DialogField>& fields, bool resumeAtSpeed1)
+// Whether the notice's dialog script is there to be opened. A missing one (a mod that left it out, or a
+// screen not bundled yet) is logged once: a dialog that never opens would never close, and the notices
+// behind it and the campaign's clock would wait for good.
+bool HasNoticeScript(GameShell& shell, const char* script)
 {
+    if (FileExists(script))
+        return true;
+    if (shell.missingNoticeScripts.insert(script).second)
+        LogWrite(str::Format("Notice dialog script missing, its notices are passed over: %s", script));
+    return false;
+}
+
+// Opens the dialog of a notice: its script with the table, then the notice's flags and the time lock.
+// False, with nothing open, when the script is missing.
+bool OpenNotice(GameShell& shell, const char* script, const std::vector<DialogField>& fields, bool resumeAtSpeed1)
+{
+    if (!HasNoticeScript(shell, script))
+        return false;
     DisplayDialogScript(str(script), fields);
     shell.dialogOpen = true;
     shell.dialogAux = resumeAtSpeed1;
     shell.game.LockTime();
+    return true;
 }
 
 // The mission a UFO flies, as its identified dialogs name it: a terror mission names the city near the
@@ -351,8 +371,9 @@ bool ServeBaseAttack(GameShell& shell)
                                           FormatLocalizedText(ufo->typeName));
     const str second = std::strcmp(secondKey, kIgnore) != 0 ? FormatLocalizedText(secondKey) : str(kIgnore);
     // The record stays: the dialog's handler reads and removes it.
-    OpenNotice(shell, "scripts/baseattack.lua",
-               {{"text1", Shown(first)}, {"text2", Shown(second)}, {"buttonText", button}}, false);
+    if (!OpenNotice(shell, "scripts/baseattack.lua",
+                    {{"text1", Shown(first)}, {"text2", Shown(second)}, {"buttonText", button}}, false))
+        shell.baseAttacks.pop_front();
     return true;
 }
 
@@ -373,6 +394,8 @@ bool ServeVaskpediaUnlocks(GameShell& shell)
 {
     // The encyclopaedia takes the entries once it lists unlocked ones; the notice is shown all the same.
     shell.vaskpediaUnlocks.clear();
+    if (!HasNoticeScript(shell, "scripts/vaskpedia.lua"))
+        return true;
     DoModalScript(str("scripts/vaskpedia.lua"));
     shell.dialogOpen = true;
     shell.dialogAux = true;
@@ -381,13 +404,13 @@ bool ServeVaskpediaUnlocks(GameShell& shell)
 
 bool ServeUnlockedManufactures(GameShell& shell)
 {
-    OpenNotice(shell, "scripts/unlockedmanufactures.lua", {}, true);
+    OpenNotice(shell, kUnlockedManufacturesScript, {}, true);
     return true;
 }
 
 bool ServeUnlockedResearches(GameShell& shell)
 {
-    OpenNotice(shell, "scripts/unlockedresearches.lua", {}, true);
+    OpenNotice(shell, kUnlockedResearchesScript, {}, true);
     return true;
 }
 
@@ -476,8 +499,10 @@ bool ServeGroundCombatRequest(GameShell& shell)
     if (site.IsEmpty())
         site = IsAlienBaseKey(*target) ? str(kAlienBaseSite) : target->GetName();
     // The record stays: the confirmation's answer and the return from battle remove it.
-    OpenNotice(shell, "scripts/begingcconfirm.lua",
-               {{"messageText", Shown(FormatLocalizedText("GCBeginConfirm", dropship->GetDisplayName(), site))}}, true);
+    if (!OpenNotice(shell, "scripts/begingcconfirm.lua",
+                    {{"messageText", Shown(FormatLocalizedText("GCBeginConfirm", dropship->GetDisplayName(), site))}},
+                    true))
+        shell.groundCombatRequests.pop_front();
     return true;
 }
 
@@ -578,10 +603,10 @@ void ServeNotifications(GameShell& shell)
     else if (!shell.vaskpediaUnlocks.empty())
         ServeVaskpediaUnlocks(shell);
     else if (!shell.game.corporation.bases.empty() && shell.game.corporation.HasPendingResearchNotices() &&
-             !shell.game.timeLocked)
+             !shell.game.timeLocked && HasNoticeScript(shell, kUnlockedResearchesScript))
         ServeUnlockedResearches(shell);
     else if (!shell.game.corporation.bases.empty() && shell.game.corporation.HasPendingUnlockNotices() &&
-             !shell.game.timeLocked)
+             !shell.game.timeLocked && HasNoticeScript(shell, kUnlockedManufacturesScript))
         ServeUnlockedManufactures(shell);
     else if (shell.iceptorAircraft != 0)
         ServeInterceptorStatus(shell);

@@ -645,5 +645,38 @@ TEST_F(ServeNotificationsTest, ATransportBringsInWhoeverStillExistsAndGivesUpThe
     corporation.DestroyBase(base);
 }
 
+// A notice whose dialog script is not there (a mod without it, a screen not bundled yet) is passed over,
+// so that the notices behind it and the campaign's clock do not wait for a dialog that never opens.
+TEST_F(ServeNotificationsTest, ANoticeWithoutItsDialogScriptIsPassedOverAndTheChainGoesOn)
+{
+    GameShell& shell = GetGameShell();
+    Corporation& corporation = shell.game.corporation;
+    for (const char* script : {"scripts/fundingdialog.lua", "scripts/unlockedresearches.lua", "scripts/baseattack.lua"})
+        KW50::AddMemoryFile(script, nullptr, 0);
+    shell.missingNoticeScripts.clear();
+    MoveClockOn();
+    corporation.bases.push_back(new Base(KW50::TPoint(5, 5), "North", "Europe"));
+    Research research("Alien alloys", 5, "", "", "", "", "");
+    research.isNew = true;
+    corporation.availableResearches.push_back(&research);
+    Airplane* ufo = Ufo();
+    shell.fundingQueue.push_back("March");
+    shell.baseAttacks.push_back({ufo->id, "North", {}, 0});
+    shell.reachedGoals.push_back({10, 20, "Falcon", 0});
+    for (int32_t frame = 0; frame < 3; ++frame)
+        ServeNotifications(shell);
+    ASSERT_EQ(ShownCount(), 1);
+    EXPECT_EQ(ShownScript(1), "scripts/goalreacheddialog.lua");
+    EXPECT_TRUE(shell.fundingQueue.empty());
+    EXPECT_TRUE(shell.baseAttacks.empty()) << "the attack that cannot be shown is not left to block the chain";
+    Close();
+    EXPECT_FALSE(shell.game.timeLocked);
+    ServeNotifications(shell);
+    EXPECT_EQ(ShownCount(), 1) << "the research notice keeps waiting for its dialog";
+    EXPECT_EQ(CountInLog("scripts/unlockedresearches.lua"), 1) << "logged once";
+    corporation.availableResearches.pop_back();
+    corporation.DestroyBase(corporation.FindBase("North"));
+}
+
 } // namespace
 } // namespace Skarvelans
