@@ -6,6 +6,7 @@
 #include "game/campaign/FindSpeedButton.h"
 #include "game/campaign/SaveFile.h"
 #include "game/campaign/SaveFolder.h"
+#include "game/geoscape/EarthView.h"
 #include "game/geoscape/EventLogItem.h"
 #include "game/geoscape/EventMarker.h"
 #include "game/geoscape/NavigationBar.h"
@@ -351,6 +352,14 @@ bool Game::ReadBody(SaveFile& file)
         if (!file.ReadString(key) || !file.ReadFloat(bonus))
             return Damaged("a damage bonus");
         damageBonuses[key] = bonus;
+    }
+
+    // The loaded campaign starts on the whole map with no mode on; a mode's chosen aircraft belongs to the
+    // campaign being replaced.
+    if (EarthView* view = FindEarthView())
+    {
+        view->ResetView();
+        view->CancelModes();
     }
 
     // Both sections are read also without their windows, so that the rest of the body stays in step.

@@ -1,6 +1,7 @@
 #include "game/geoscape/BaseDisplay.h"
 
 #include "engine/ui/TButton.h"
+#include "game/geoscape/NavigationBar.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/shell/GameShell.h"
@@ -16,15 +17,20 @@ constexpr size_t kBasePrefixLength = 6;
 void OpenBaseAction::Activate(KW50::TButton* button)
 {
     const KW50::TWindow* marker = button ? button->GetParent() : nullptr;
-    if (!marker || !m_view->IsWaypointMode())
-    {
-        // The base screens open from the navigation bar, which is not part of the game yet.
+    if (!marker || !m_view)
         return;
-    }
-    Airplane* chosen = m_view->GetChosenAircraft();
     const std::string markerName = marker->GetName().CStr();
     const KW50::str baseName(
         markerName.size() > kBasePrefixLength ? markerName.substr(kBasePrefixLength).c_str() : "");
+    if (!m_view->IsWaypointMode())
+    {
+        if (NavigationBar* bar = FindNavigationBar())
+            bar->OpenBase(baseName);
+        return;
+    }
+    // Waypoint mode: the aircraft goes back to its own home base, whichever base was clicked. Intercept
+    // mode (no aircraft chosen) ignores the click.
+    Airplane* chosen = m_view->GetChosenAircraft();
     if (!chosen || !GetGameShell().game.corporation.FindBase(baseName))
         return;
     m_view->LaunchChosenAircraft();

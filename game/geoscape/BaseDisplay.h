@@ -6,7 +6,7 @@
 namespace Skarvelans
 {
 
-// The click on a base marker: without a mode the base opens; in waypoint mode the chosen aircraft flies
+// The click on a base marker: without a mode the base's screens open through the navigation bar; in waypoint mode the chosen aircraft flies
 // home (to its own base, whichever base was clicked); in intercept mode nothing happens.
 class OpenBaseAction : public EarthView::EarthViewButtonAction
 {

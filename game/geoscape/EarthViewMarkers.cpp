@@ -10,6 +10,7 @@
 #include "game/geoscape/AddAlienBaseUI.h"
 #include "game/geoscape/AddBaseUI.h"
 #include "game/geoscape/AddCrashSiteUI.h"
+#include "game/geoscape/AddEventUI.h"
 #include "game/geoscape/AddInterceptorUI.h"
 #include "game/geoscape/AddUFOUI.h"
 #include "game/geoscape/AddWaypointUI.h"
@@ -17,6 +18,7 @@
 #include "game/geoscape/CSDisplay.h"
 #include "game/geoscape/CityDisplay.h"
 #include "game/geoscape/EarthView.h"
+#include "game/geoscape/EventMarker.h"
 #include "game/geoscape/GetModTexture.h"
 #include "game/geoscape/InterceptorDisplay.h"
 #include "game/geoscape/PostToWindowManager.h"
@@ -222,6 +224,12 @@ void EarthView::OnAddMessage(TMessage& message)
         if (ABDisplay* display = CastToABDisplay(marker))
             display->SetLocation(TPoint(request.x, request.y), this);
         RefreshAlienBaseMarkers();
+    }
+    else if (type == AddEventUI::kType)
+    {
+        const auto& request = static_cast<AddEventUI&>(message);
+        AddChild(EventMarker::Make(TPoint(request.x, request.y), request.text, request.eventId), true);
+        RefreshEventPositions();
     }
 }
 

@@ -254,9 +254,15 @@ EventMarker* EventMarker::Load(SaveFile& file)
     Record record;
     if (!ReadRecord(file, record))
         return nullptr;
-    auto* marker = new EventMarker;
-    marker->Setup(record.location, GetGameShell().config.eventMarkerSize, record.text, record.eventIndex);
+    EventMarker* marker = Make(record.location, record.text, record.eventIndex);
     marker->SetAge(record.age);
+    return marker;
+}
+
+EventMarker* EventMarker::Make(const TPoint& location, const str& text, int32_t eventIndex)
+{
+    auto* marker = new EventMarker;
+    marker->Setup(location, GetGameShell().config.eventMarkerSize, text, eventIndex);
     return marker;
 }
 

@@ -71,6 +71,8 @@ public:
     static bool ReadRecord(SaveFile& file, Record& record);
     // A new marker from a record, set up with the configured size; null when the record is cut short.
     static EventMarker* Load(SaveFile& file);
+    // A new marker of the configured size for the event of the log row number.
+    static EventMarker* Make(const KW50::TPoint& location, const KW50::str& text, int32_t eventIndex);
 
     const KW50::TPoint& GetLocation() const { return m_location; }
     int32_t GetEventIndex() const { return m_eventIndex; }

@@ -13,6 +13,7 @@
 #include "game/geoscape/CityDisplay.h"
 #include "game/geoscape/EventMarker.h"
 #include "game/geoscape/InterceptorDisplay.h"
+#include "game/geoscape/NavigationBar.h"
 #include "game/geoscape/UFODisplay.h"
 #include "game/geoscape/WaypointDisplay.h"
 #include "game/model/Base.h"
@@ -387,6 +388,39 @@ TEST_F(EarthViewModeTest, ABaseClickInWaypointModeSendsTheAircraftToItsOwnHome)
     ASSERT_EQ(flights.GetFlight(flying).route.size(), 1u) << "the old course is gone";
     EXPECT_EQ(flights.GetFlight(flying).route[0].point.x, flights.GetFlight(flying).home.x);
     EXPECT_FALSE(m_view->IsWaypointMode());
+}
+
+// Without a map mode a click on a base marker opens the base's screens through the navigation bar; while
+// a target is being picked for the intercept dialog it opens nothing.
+TEST_F(EarthViewMarkerTest, ABaseClickWithoutAModeOpensTheBaseThroughTheNavigationBar)
+{
+    AddFile("scripts/managementbar.lua",
+            "gOpened = gDialogTable.baseNameToOpen\nMakeDialog { name = 'managementbar' }\n");
+    auto* bar = new NavigationBar;
+    bar->SetName(NavigationBar::kWindowName);
+    bar->SetFlags(bar->GetFlags() | TWindow::kFlagShownBits);
+    m_page->AddChild(bar, true);
+    ASSERT_EQ(FindNavigationBar(), bar);
+    Base* base = AddBase(3000, 1000, 0);
+    base->name = "North \" end";
+    Post(new AddBaseUI(base));
+    Deliver();
+    TWindow* marker = m_view->FindChild(BaseDisplay::NameFor(base->name), 1);
+    ASSERT_NE(marker, nullptr);
+
+    Lua("gOpened = nil");
+    const TPoint centre = ButtonCentre(*marker);
+    Dispatch(kEventLeftDown, centre.x, centre.y);
+    Dispatch(kEventLeftUp, centre.x, centre.y);
+    Deliver();
+    EXPECT_EQ(Script()->GetGlobalString("gOpened"), base->name);
+    m_manager->DoPopModal("managementbar");
+
+    Lua("gOpened = nil");
+    m_view->EnterInterceptMode();
+    m_view->HandleButtonClick(CastToTButton(marker->FindChild("button", 1)));
+    EXPECT_EQ(Script()->GetGlobalString("gOpened"), str(""));
+    m_view->CancelModes();
 }
 
 TEST_F(EarthViewModeTest, AnEmptyTroopCarrierIsNotSentToACrashSite)

@@ -1,14 +1,18 @@
 #include "engine/foundation/TPlatform.h"
+#include "engine/foundation/TSettings.h"
 #include "engine/foundation/TStringTable.h"
 #include "engine/render/TTextGraphic.h"
 #include "engine/ui/TText.h"
 #include "game/campaign/SaveFile.h"
+#include "game/campaign/SaveFolder.h"
+#include "game/geoscape/AddEventUI.h"
 #include "game/geoscape/EventLogItem.h"
 #include "game/geoscape/EventMarker.h"
 #include "game/shell/UpdateMessage.h"
 #include "game/widgets/ListControl.h"
 #include "game/widgets/NonUniformScaledImage.h"
 #include "tests/game/geoscape/EarthViewFixture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -352,6 +356,68 @@ TEST_F(EventLogTest, MarkersSaveInOrderAndALoadReplacesThoseOfTheView)
         const int32_t half = loaded[i]->GetIcon()->GetWidth() / 2;
         EXPECT_EQ(loaded[i]->GetRect().left, shown.x - half);
     }
+}
+
+// The model's event message makes a marker while the geoscape page is shown; while it is hidden (a base
+// screen is open) the message passes the view by.
+TEST_F(EventLogTest, TheModelsEventMessageMakesAMarkerOnlyWhileThePageIsShown)
+{
+    m_page->SetFlags(m_page->GetFlags() & ~TWindow::kFlagVisible);
+    m_manager->PostMessage(new AddEventUI("Unseen", 3000, 1000, 4));
+    m_manager->ProcessMessages();
+    EXPECT_TRUE(Markers().empty());
+
+    m_page->SetFlags(m_page->GetFlags() | TWindow::kFlagShownBits);
+    m_manager->PostMessage(new AddEventUI("Abduction", 3000, 1000, 7));
+    m_manager->ProcessMessages();
+    const std::vector<EventMarker*> markers = Markers();
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_EQ(markers[0]->GetText(), str("Abduction"));
+    EXPECT_EQ(markers[0]->GetEventIndex(), 7);
+    EXPECT_EQ(markers[0]->GetAge(), 0.0f);
+    const TPoint shown = ShownAt(TPoint(3000, 1000));
+    EXPECT_EQ(markers[0]->GetRect().left, shown.x - markers[0]->GetIcon()->GetWidth() / 2);
+    EXPECT_EQ(markers[0]->GetRect().top, shown.y - markers[0]->GetIcon()->GetHeight() / 2);
+}
+
+// A campaign load starts the view over on the whole map with no mode on, and only the save's event
+// markers remain, placed for that view.
+TEST_F(EventLogTest, ACampaignLoadResetsTheViewAndLeavesEveryModeBeforeTheSavedMarkersReturn)
+{
+    TempFolder saves;
+    const str chosenFolder = KW50::TSettings::Get(kSavePathSetting, "");
+    KW50::TSettings::Set(kSavePathSetting, saves.Path().c_str());
+    Game& game = GetGameShell().game;
+    AddMarker(TPoint(3000, 1000), "Saved", 1);
+    ASSERT_TRUE(game.Save("view.sav", "View"));
+    const float wholeMapZoom = m_view->GetZoom();
+    const KW50::TVec2 wholeMapTranslation = m_view->GetTranslation();
+
+    for (const bool buildBase : {true, false})
+    {
+        m_view->Zoom(3.0f);
+        m_view->Pan(-500.0f, -200.0f);
+        ASSERT_NE(m_view->GetZoom(), wholeMapZoom);
+        AddMarker(TPoint(100, 100), "Stale", 2);
+        if (buildBase)
+            m_view->ToggleBuildBaseMode();
+        else
+            m_view->EnterInterceptMode();
+        ASSERT_TRUE(m_view->IsBuildBaseMode() || m_view->IsWaypointMode());
+
+        ASSERT_TRUE(game.Load("view.sav"));
+        EXPECT_FALSE(m_view->IsBuildBaseMode()) << buildBase;
+        EXPECT_FALSE(m_view->IsWaypointMode()) << buildBase;
+        EXPECT_EQ(m_view->GetZoom(), wholeMapZoom);
+        EXPECT_EQ(m_view->GetTranslation().x, wholeMapTranslation.x);
+        EXPECT_EQ(m_view->GetTranslation().y, wholeMapTranslation.y);
+        const std::vector<EventMarker*> markers = Markers();
+        ASSERT_EQ(markers.size(), 1u);
+        EXPECT_EQ(markers[0]->GetText(), str("Saved"));
+        EXPECT_EQ(markers[0]->GetRect().left,
+                  ShownAt(TPoint(3000, 1000)).x - markers[0]->GetIcon()->GetWidth() / 2);
+    }
+    KW50::TSettings::Set(kSavePathSetting, chosenFolder);
 }
 
 TEST_F(EventLogTest, AClickOnAMarkerCentresTheMapOnItsEvent)
