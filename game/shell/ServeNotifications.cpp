@@ -17,6 +17,8 @@
 #include "game/model/Vehicle.h"
 #include "game/shell/DialogScripts.h"
 #include "game/shell/GameShell.h"
+#include "game/shell/InterceptionFlow.h"
+#include "game/shell/IsAirCombatVisible.h"
 #include "game/shell/ShowExplanatoryTooltip.h"
 #include "game/widgets/FormatMoney.h"
 
@@ -44,12 +46,6 @@ constexpr char kIgnore[] = "__ignore__";
 constexpr char kBankruptScript[] = "scripts/bankrupt.lua";
 constexpr char kEradicatedScript[] = "scripts/eradicated.lua";
 constexpr int32_t kEndBankrupt = 1;
-
-// A finished text that the dialog shows unchanged.
-str Shown(const str& text)
-{
-    return str("#") + text;
-}
 
 str Decimal(int32_t value)
 {
@@ -587,6 +583,10 @@ void ServeNotifications(GameShell& shell)
         ServeInterceptorStatus(shell);
     else if (!shell.arrivedTransports.empty())
         ServeArrivedTransport(shell);
+    else if (!shell.airCombats.empty() && !IsAirCombatVisible())
+        ServeAirCombat(shell);
+    else if (!shell.engagements.empty() && !IsAirCombatVisible())
+        ServeEngagement(shell);
     else if (!shell.groundCombatRequests.empty() && shell.battleStartState == GameShell::kBattleStartNone)
         ServeGroundCombatRequest(shell);
     else if (!shell.discoveredCrashSites.empty())
@@ -595,6 +595,8 @@ void ServeNotifications(GameShell& shell)
         ServeAerialTerrorSighting(shell);
     else if (!shell.discoveredAlienBases.empty())
         ServeDiscoveredAlienBase(shell);
+    else if (!shell.survivedCrashes.empty() && !IsAirCombatVisible())
+        ServeSurvivedCrash(shell);
 }
 
 } // namespace Skarvelans
