@@ -4,13 +4,13 @@
 -- with its dialog's name, its texts in order (finished texts begin with "#" and are shown as they are,
 -- whatever they hold; a missing one stays empty) and its buttons as { label, function } pairs. Every
 -- button closes the dialog. The texts are the dialog's children name .. "text1" .., the buttons
--- name .. "button1" ...
-return function(name, texts, buttons, textLines)
+-- name .. "button1" ... A dialog with many buttons may ask for a wider box.
+return function(name, texts, buttons, textLines, boxWidth)
     local screenW = screenResolutionW or 1024
     local screenH = screenResolutionH or 768
     local lineH = 20
     local lines = textLines or #texts
-    local boxW, boxH = 380, 70 + lineH * lines
+    local boxW, boxH = boxWidth or 380, 70 + lineH * lines
     local white = { 1, 1, 1, 1 }
     local buttonGraphics = { "uitextures/button_normal", "uitextures/button_pressed", "uitextures/button_over" }
     local font = { "fonts/skarvelans.mvec", 12, white }

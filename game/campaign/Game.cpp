@@ -299,6 +299,4 @@ void Game::EndGame(int32_t reason, const str& screenScript)
     DisplayDialogScript(screenScript);
 }
 
-void Game::UpdateRadar(int32_t) {}
-
 } // namespace Skarvelans

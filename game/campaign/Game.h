@@ -43,6 +43,10 @@ class VehicleWeapon;
 class Weapon;
 struct SoundDefinition;
 
+// A radar roll: the 32-bit draw read as a fraction of 2^32 succeeds when at most the chance, so that a
+// chance of 0 still succeeds on a draw of 0.
+bool RadarRollSucceeds(uint32_t bits, float chance);
+
 // The campaign: the player's organisation, the alien side, the air traffic, the clock, the speed of
 // geoscape time, the funding regions and the campaign-wide flags and counters. One lives in the game
 // shell's static application record for the whole run; every strategic screen reaches it there. Main
@@ -182,9 +186,17 @@ public:
     void EndGame(int32_t reason, const KW50::str& screenScript);
     // 0 while the campaign goes on.
     int32_t endReason = 0;
-    // The per-minute processing of the radar and the alien activity it may reveal, with the whole game
-    // minutes that have passed.
-    void UpdateRadar(int32_t minutes);
+    // The radar's sweep with the whole game minutes that have passed as detection rolls per craft and radar
+    // (none for 0 or less): undetected alien craft in flight are looked for by the bases' radars, then by
+    // the airborne aircraft's; detected ones stay tracked within a base's range times "trackingRange" or an
+    // airborne aircraft's range, else they are lost; player flights discover alien bases within their range.
+    void UpdateRadar(int32_t rolls);
+    // The craft is seen: a full report when asked, its "UFO-nn" name when it has none, its marker and the
+    // sighting's report.
+    void DetectCraft(bool fullReport, Airplane& craft);
+    // The craft drops off the radar: its marker goes and its pursuers hear that their target is lost. A
+    // landed craft is never lost.
+    void LoseCraft(Airplane& craft);
 
     // --- A campaign's start, the hire pool and the save. ---
     // Starts a new campaign on this object: the difficulty's aircraft speeds, the clock at the start date, a
@@ -213,6 +225,14 @@ public:
     bool ReadBody(SaveFile& file);
 
 private:
+    // Up to the rolls with the chance, from the campaign's generator; true at the first success.
+    bool RollRadar(int32_t rolls, float chance);
+    // An alien craft in flight that is no crash site.
+    bool IsRadarTarget(const Airplane& craft) const;
+    // Looks for the undetected craft with the bases' radars, then with the airborne aircraft's.
+    bool SweepForCraft(Airplane& craft, int32_t rolls);
+    bool IsCraftTracked(const Airplane& craft) const;
+
     // Declared first: the clock's construction reads the configuration.
     GameConfig& m_config;
     CampaignShellLinks m_shell;

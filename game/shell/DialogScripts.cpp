@@ -53,6 +53,11 @@ bool CallWithOneArgument(TWindowScript& host, lua_State* state, const char* func
 
 } // namespace
 
+str Shown(const str& text)
+{
+    return str("#") + text;
+}
+
 DialogField NumberField(const char* name, int32_t number)
 {
     return DialogField{name, str(), DialogField::kNumber, number};

@@ -26,6 +26,8 @@ struct DialogField
 };
 
 DialogField NumberField(const char* name, int32_t number);
+// A finished text that the dialog shows unchanged instead of looking it up as a label.
+KW50::str Shown(const KW50::str& text);
 DialogField BooleanField(const char* name, bool value);
 
 // Opens a screen script as DisplayDialog { script, name = value, ... } does, through the window manager's

@@ -7,6 +7,7 @@
 #include "engine/ui/TWindowManager.h"
 #include "game/shell/DialogCallbacks.h"
 #include "game/shell/GameShell.h"
+#include "game/shell/InterceptionFlow.h"
 #include "game/shell/NotificationFunctions.h"
 
 #include <lua.hpp>
@@ -127,7 +128,7 @@ const GameLuaFunction kGameLuaFunctions[kGameLuaFunctionCount] = {
     {"InterceptUFO", &InterceptUFO},
     {"InterceptTerror", &InterceptTerror},
     {"RedirectAircraft", &RedirectAircraft},
-    {"EngageDialogClosed", Int{}},
+    {"EngageDialogClosed", &EngageDialogClosed},
     {"StockItemForFirstBase", &StockItemForFirstBase},
     {"MainMenuExitGame", &MainMenuExitGame},
     {"GoToLocation", &GoToLocation},

@@ -6,6 +6,7 @@
 #include "game/model/Airplane.h"
 #include "game/model/City.h"
 #include "game/shell/GameShell.h"
+#include "game/shell/InterceptionFlow.h"
 #include "game/shell/ShellFlags.h"
 
 #include <algorithm>
@@ -142,6 +143,21 @@ void QueueInterception(const Airplane& aircraft, const Airplane& ufo, bool airSu
     if (HoldsPair(shell.engagements, aircraft.id, ufo.id) || HoldsPair(shell.engagements, ufo.id, aircraft.id))
         return;
     shell.engagements.push_back(GameShell::Engagement{aircraft.id, ufo.id, airSuperiority});
+    // The air-combat test mode goes straight to the fight.
+    if (g_airCombatTest)
+    {
+        EngageDialogClosed(shell, kEngageChoiceEngage);
+        shell.engagements.clear();
+    }
+}
+
+void QueueAirCombat(const Airplane& aircraft, const Airplane& ufo, int32_t region)
+{
+    GameShell& shell = GetGameShell();
+    const bool waiting = std::any_of(shell.airCombats.begin(), shell.airCombats.end(),
+                                     [&](const GameShell::AirCombat& entry) { return entry.ufoId == ufo.id; });
+    if (!waiting)
+        shell.airCombats.push_back(GameShell::AirCombat{aircraft.id, ufo.id, region});
 }
 
 void NotifySurvivedCrash(const Airplane& dropship)

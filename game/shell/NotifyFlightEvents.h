@@ -44,7 +44,11 @@ void NotifyAlienBaseDiscovered(int32_t x, int32_t y);
 void RequestGroundCombat(const Airplane& target, const GroundCombatSquad& squad);
 // Queues the meeting of the player's craft and the UFO for the engage dialog; a pair already waiting, in
 // either order, or (for the alien side's attack) already in the air-combat queue, is not queued again.
+// In the air-combat test mode the engagement is answered "engage" at once and the queue emptied.
 void QueueInterception(const Airplane& aircraft, const Airplane& ufo, bool airSuperiority);
+// Queues the air combat of the pair over the funding region (-1 at sea); a UFO already waiting for its air
+// combat, with any aircraft, is not queued again.
+void QueueAirCombat(const Airplane& aircraft, const Airplane& ufo, int32_t region);
 // The dropship came down; the geoscape rolls the fate of its crew.
 void NotifySurvivedCrash(const Airplane& dropship);
 

@@ -19,6 +19,8 @@
 #include "game/model/Vehicle.h"
 #include "game/shell/DialogScripts.h"
 #include "game/shell/GameShell.h"
+#include "game/shell/InterceptionFlow.h"
+#include "game/shell/IsAirCombatVisible.h"
 #include "game/shell/ShowExplanatoryTooltip.h"
 #include "game/widgets/FormatMoney.h"
 
@@ -48,12 +50,6 @@ constexpr char kEradicatedScript[] = "scripts/eradicated.lua";
 constexpr char kUnlockedResearchesScript[] = "scripts/unlockedresearches.lua";
 constexpr char kUnlockedManufacturesScript[] = "scripts/unlockedmanufactures.lua";
 constexpr int32_t kEndBankrupt = 1;
-
-// A finished text that the dialog shows unchanged.
-str Shown(const str& text)
-{
-    return str("#") + text;
-}
 
 str Decimal(int32_t value)
 {
@@ -612,6 +608,10 @@ void ServeNotifications(GameShell& shell)
         ServeInterceptorStatus(shell);
     else if (!shell.arrivedTransports.empty())
         ServeArrivedTransport(shell);
+    else if (!shell.airCombats.empty() && !IsAirCombatVisible())
+        ServeAirCombat(shell);
+    else if (!shell.engagements.empty() && !IsAirCombatVisible())
+        ServeEngagement(shell);
     else if (!shell.groundCombatRequests.empty() && shell.battleStartState == GameShell::kBattleStartNone)
         ServeGroundCombatRequest(shell);
     else if (!shell.discoveredCrashSites.empty())
@@ -620,6 +620,8 @@ void ServeNotifications(GameShell& shell)
         ServeAerialTerrorSighting(shell);
     else if (!shell.discoveredAlienBases.empty())
         ServeDiscoveredAlienBase(shell);
+    else if (!shell.survivedCrashes.empty() && !IsAirCombatVisible())
+        ServeSurvivedCrash(shell);
 }
 
 } // namespace Skarvelans

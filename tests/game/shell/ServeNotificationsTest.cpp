@@ -130,29 +130,10 @@ protected:
         return ufo;
     }
 
-    // How many dialogs opened, and a field of the n-th (from 1) as text ("nil" when it is not set).
-    int32_t ShownCount()
-    {
-        Lua("gProbe = tostring(#(gShown or {}))");
-        return std::stoi(Probe());
-    }
-    std::string Shown(int32_t index, const char* field)
-    {
-        Lua("gProbe = tostring(gShown[" + std::to_string(index) + "]['" + field + "'])");
-        return Probe();
-    }
     std::string ShownScript(int32_t index)
     {
         Lua("gProbe = tostring(gShown[" + std::to_string(index) + "][1])");
         return Probe();
-    }
-    std::string Probe()
-    {
-        lua_State* state = Script()->GetLuaState();
-        lua_getglobal(state, "gProbe");
-        std::string text = lua_tostring(state, -1) ? lua_tostring(state, -1) : "";
-        lua_pop(state, 1);
-        return text;
     }
     // Closes the open notice as its button would.
     void Close()

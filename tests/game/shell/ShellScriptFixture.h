@@ -9,6 +9,8 @@
 #include "tests/game/shell/ShellTestFixture.h"
 #include "tests/support/RepositoryPath.h"
 
+#include <lua.hpp>
+
 #include <list>
 #include <string>
 #include <utility>
@@ -100,6 +102,27 @@ protected:
     {
         KW50::TModalWindow* top = m_manager->GetTopModal();
         return top ? top->FindChild(name, KW50::TWindow::kUnlimitedDepth) : nullptr;
+    }
+    // Recording dialog scripts append their table to gShown: how many dialogs opened, and a field of the
+    // n-th (from 1) as text ("nil" when it is not set).
+    int32_t ShownCount()
+    {
+        Lua("gProbe = tostring(#(gShown or {}))");
+        return std::stoi(Probe());
+    }
+    std::string Shown(int32_t index, const char* field)
+    {
+        Lua("gProbe = tostring(gShown[" + std::to_string(index) + "]['" + field + "'])");
+        return Probe();
+    }
+    // The global gProbe as text; "" when it is no text.
+    std::string Probe()
+    {
+        lua_State* state = Script()->GetLuaState();
+        lua_getglobal(state, "gProbe");
+        std::string text = lua_tostring(state, -1) ? lua_tostring(state, -1) : "";
+        lua_pop(state, 1);
+        return text;
     }
     KW50::TButton* Speed(int32_t index) const { return m_speeds[index - 1]; }
     // The campaign leaves its first minute.

@@ -1,0 +1,12 @@
+#include "game/geoscape/SurvivedCrash.h"
+
+namespace Skarvelans
+{
+
+SurvivedCrash& survivedCrash()
+{
+    static SurvivedCrash crash;
+    return crash;
+}
+
+} // namespace Skarvelans

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/foundation/str.h"
+
+namespace Skarvelans
+{
+
+struct EventLogEntry;
+
+// The news of alien activity: each report puts a short text as a marker on the Earth view and a long entry
+// in the event log, and charges a funding region its relation and the casualties to its tally. The draws
+// come from the platform's small generator in a fixed order, so a seeded run repeats its texts. Without
+// the Earth view a report changes nothing. Main thread only.
+
+// Adds the entry as a new row of the event log and sorts the log again; nothing without the log.
+void AddEventLogEntry(const EventLogEntry& entry);
+
+// A name from its table with a numeral suffix; the suffix is drawn first and is empty one time in seven.
+KW50::str RandomWarshipName();
+KW50::str RandomShipName();
+KW50::str RandomRigName();
+
+// The reports, each at its map point; on land the region there is charged, at sea the region of the
+// nearest city.
+void NewsAbduction(float x, float y);
+void NewsCivilianAttackMinor(float x, float y);
+void NewsAirliner(float x, float y);
+void NewsCivilianAttackMajor(float x, float y);
+void NewsMilitaryAttackMajor(float x, float y);
+
+} // namespace Skarvelans
