@@ -6,6 +6,7 @@
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/weapons/CBullet.h"
 #include "game/groundcombat/weapons/CFireSmoke.h"
+#include "game/groundcombat/weapons/CFlare.h"
 #include "game/groundcombat/weapons/CGrenade.h"
 
 #include <limits>
@@ -35,6 +36,7 @@ const CRootGameObject::TSavedTypes& CRootGameObject::SavedTypes()
         { return new CRocketBullet(&window); };
         makers[kTypeGrenade] = [](CCombatWindow& window) -> IGameObject* { return new CGrenade(&window); };
         makers[kTypeGasGrenade] = [](CCombatWindow& window) -> IGameObject* { return new CGasGrenade(&window); };
+        makers[kTypeFlare] = [](CCombatWindow& window) -> IGameObject* { return new CFlare(&window); };
         return makers;
     }();
     return types;
