@@ -6,6 +6,7 @@
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/weapons/CBullet.h"
 #include "game/groundcombat/weapons/CFireSmoke.h"
+#include "game/groundcombat/weapons/CExplosive.h"
 #include "game/groundcombat/weapons/CFlare.h"
 #include "game/groundcombat/weapons/CGrenade.h"
 
@@ -37,6 +38,7 @@ const CRootGameObject::TSavedTypes& CRootGameObject::SavedTypes()
         makers[kTypeGrenade] = [](CCombatWindow& window) -> IGameObject* { return new CGrenade(&window); };
         makers[kTypeGasGrenade] = [](CCombatWindow& window) -> IGameObject* { return new CGasGrenade(&window); };
         makers[kTypeFlare] = [](CCombatWindow& window) -> IGameObject* { return new CFlare(&window); };
+        makers[kTypeExplosive] = [](CCombatWindow& window) -> IGameObject* { return new CExplosive(&window); };
         return makers;
     }();
     return types;

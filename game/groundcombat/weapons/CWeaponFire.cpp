@@ -4,6 +4,7 @@
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/units/ICombatObject.h"
 #include "game/groundcombat/weapons/CBullet.h"
+#include "game/groundcombat/weapons/CExplosive.h"
 #include "game/groundcombat/weapons/CFlare.h"
 #include "game/groundcombat/weapons/CGrenade.h"
 #include "game/groundcombat/weapons/MissionLog.h"
@@ -54,6 +55,8 @@ CThrowableAmmo* MakeThrown(CWeapon& weapon, ICombatObject* unit, int32_t level, 
         return new CGrenade(targetTile, unit, weapon, level);
     case kBulletTypeGasGrenade:
         return new CGasGrenade(targetTile, unit, weapon, level);
+    case kBulletTypeExplosiveCharge:
+        return new CExplosive(targetTile, unit, weapon, level);
     case kBulletTypeFlare:
         return new CFlare(targetTile, unit, weapon, level);
     default:
