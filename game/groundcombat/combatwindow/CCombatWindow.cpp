@@ -13,6 +13,7 @@
 #include "game/groundcombat/weapons/MissionLog.h"
 #include "game/groundcombat/weapons/CBaseBullet.h"
 #include "game/groundcombat/weapons/Suppression.h"
+#include "game/groundcombat/weapons/CThrowableAmmo.h"
 
 #include <algorithm>
 #include <array>
@@ -73,6 +74,17 @@ ICombatObject* CCombatWindow::GetUnitByIndex(int32_t index)
     }
     const CAIControl* ai = CAIControl::GetInstance();
     return ai && position < ai->units.size() ? ai->units[position] : nullptr;
+}
+
+bool CCombatWindow::ExplodeNextTurnEndObject()
+{
+    if (turnEndObjects.empty())
+        return false;
+    // Taken off first: going off may add to the list.
+    const std::shared_ptr<CThrowableAmmo> object = turnEndObjects.front();
+    turnEndObjects.pop_front();
+    object->ExplodeAtTurnEnd();
+    return true;
 }
 
 void CCombatWindow::AddArmedExplosive(IItem* item)

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <memory>
 #include <vector>
@@ -38,6 +39,7 @@ class IItem;
 class COtherItem;
 class CReactionFireWnd;
 class CRootGameObject;
+class CThrowableAmmo;
 class MissionLog;
 struct tBlockingObject;
 struct tSubTileBlock;
@@ -212,6 +214,10 @@ public:
     uint8_t endedByPlayer = 0;
     // Charges armed on the ground, in the order armed; they go off when their turn comes.
     std::vector<IItem*> armedExplosives;
+    // Thrown objects that go off at the end of the turn, first in first out.
+    std::deque<std::shared_ptr<CThrowableAmmo>> turnEndObjects;
+    // Sets off the first object of the turn-end list and takes it off; false when the list is empty.
+    bool ExplodeNextTurnEndObject();
     // Set when a unit's equipment or shown ammunition changed; the HUD rebuilds its unit panel and clears it.
     uint8_t hudNeedsRefresh = 0;
     // How a walk into unexplored ground re-tests its remaining path: 1 after a number of steps, 2 after a

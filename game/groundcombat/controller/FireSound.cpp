@@ -5,6 +5,7 @@
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/weapons/CFireSmoke.h"
+#include "game/groundcombat/weapons/CFlare.h"
 #include "game/groundcombat/weapons/CRootGameObject.h"
 
 #include <algorithm>
@@ -91,21 +92,32 @@ void FireSound::CollectSources(CCombatWindow& window, std::vector<tSource>& sour
         return;
     // The screen centre and the tiles in map pixels: their difference is the distance on the screen.
     const KW50::TVec2 centre = window.ScreenCentre();
+    auto addSource = [&](int32_t kind, int32_t level, const KW50::TPoint& tile)
+    {
+        if (!map->IsInside(level, tile.x, tile.y))
+            return;
+        const KW50::TVec2 at = map->TileToScreen(level, tile.x, tile.y);
+        tSource source;
+        source.kind = kind;
+        source.distance = static_cast<int32_t>(std::hypot(at.x - centre.x, at.y - centre.y));
+        source.seen = map->GetCell(level, tile.y, tile.x).flags[2] != 0;
+        sources.push_back(source);
+    };
     for (const std::shared_ptr<IGameObject>& child : window.objectTree->GetChildren())
     {
         IGameObject* typed = nullptr;
+        if (child->IsKindOf(IGameObject::kTypeFlare, &typed))
+        {
+            const auto* flare = static_cast<const CFlare*>(typed);
+            if (flare->m_state == CThrowableAmmo::kStateGoneOff && !flare->m_burntOut)
+                addSource(kFlareSource, flare->m_level, flare->m_targetTile);
+            continue;
+        }
         if (!child->IsKindOf(IGameObject::kTypeFireSmoke, &typed))
             continue;
         const auto* fire = static_cast<const CFireSmoke*>(typed);
-        if (fire->kind != CFireSmoke::kKindFire || !fire->started ||
-            !map->IsInside(fire->level, fire->tile.x, fire->tile.y))
-            continue;
-        const KW50::TVec2 at = map->TileToScreen(fire->level, fire->tile.x, fire->tile.y);
-        tSource source;
-        source.kind = kFireSource;
-        source.distance = static_cast<int32_t>(std::hypot(at.x - centre.x, at.y - centre.y));
-        source.seen = map->GetCell(fire->level, fire->tile.y, fire->tile.x).flags[2] != 0;
-        sources.push_back(source);
+        if (fire->kind == CFireSmoke::kKindFire && fire->started)
+            addSource(kFireSource, fire->level, fire->tile);
     }
 }
 

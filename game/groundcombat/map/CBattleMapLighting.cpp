@@ -430,7 +430,7 @@ void CBattleMap::ApplyLightToObjects(tMapCell& cell, float value, bool force)
         if (object->IsKindOf(IGameObject::kTypeFireSmoke, &kind))
             sprite = static_cast<CFireSmoke*>(kind)->sprite.get();
         else if (object->IsKindOf(IGameObject::kTypeFlare, &kind))
-            sprite = static_cast<CFlare*>(kind)->sprite.get();
+            sprite = static_cast<CFlare*>(kind)->m_sprite.get();
         if (sprite && (force || value > sprite->lightLevel))
             sprite->SetBrightness(value);
     }

@@ -100,10 +100,10 @@ public:
     void CreateSprites(const KW50::TVec2& start);
     // Centres the camera for a shot from one tile and screen point to another: on the middle of a short shot,
     // else on the shooter, remembering both points for the flight. Only while the window follows shots.
-    void AimCameraAtShot(const KW50::TPoint& fromTile, const KW50::TPoint& toTile, const KW50::TVec2& from,
+    static void AimCameraAtShot(const KW50::TPoint& fromTile, const KW50::TPoint& toTile, const KW50::TVec2& from,
                          const KW50::TVec2& to);
     // Moves the camera along with the leading projectile of a long shot, at the projectile's screen point.
-    void FollowShotWithCamera(const KW50::TVec2& point);
+    static void FollowShotWithCamera(const KW50::TVec2& point);
     // The hit test at a path point (passing) or the end point: the unit there unless it is the shooter or
     // the missed target, else the terrain objects of the sub-cell.
     virtual bool FlyAndHitTest(int32_t level, const KW50::TPoint& subPoint, int32_t deflected, bool passing);

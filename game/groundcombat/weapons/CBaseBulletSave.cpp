@@ -25,17 +25,6 @@ constexpr int32_t kMostWaypoints = 1 << 16;
 constexpr size_t kImpactBytes = 12;
 constexpr int32_t kMostImpacts = 1 << 16;
 
-const tWeaponProps* FindAnyWeapon(const KW50::str& name)
-{
-    if (const CWeaponManager* weapons = CWeaponManager::GetInstance())
-    {
-        if (const tWeaponProps* found = weapons->GetProps(name))
-            return found;
-    }
-    const CVehicleWeaponManager* vehicleWeapons = CVehicleWeaponManager::GetInstance();
-    return vehicleWeapons ? vehicleWeapons->GetProps(name) : nullptr;
-}
-
 bool CutShort()
 {
     KW50::LogWrite("Projectile: the saved record is cut short; the save is damaged.");
@@ -166,7 +155,7 @@ bool CBaseBullet::Load(SaveFile& file)
         return CutShort();
 
     CCombatWindow* window = CCombatWindow::GetInstance();
-    m_weaponProps = FindAnyWeapon(weaponName);
+    m_weaponProps = FindAnyWeaponProps(weaponName);
     m_shooter = window ? window->GetUnitByIndex(shooterIndex) : nullptr;
     if (!m_weaponProps || m_weaponProps->ammos.empty() || !m_shooter)
     {

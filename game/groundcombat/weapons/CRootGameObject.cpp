@@ -6,6 +6,9 @@
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/weapons/CBullet.h"
 #include "game/groundcombat/weapons/CFireSmoke.h"
+#include "game/groundcombat/weapons/CExplosive.h"
+#include "game/groundcombat/weapons/CFlare.h"
+#include "game/groundcombat/weapons/CGrenade.h"
 
 #include <limits>
 
@@ -32,6 +35,10 @@ const CRootGameObject::TSavedTypes& CRootGameObject::SavedTypes()
         makers[kTypeBullet] = [](CCombatWindow& window) -> IGameObject* { return new CBullet(&window); };
         makers[kTypeRocketBullet] = [](CCombatWindow& window) -> IGameObject*
         { return new CRocketBullet(&window); };
+        makers[kTypeGrenade] = [](CCombatWindow& window) -> IGameObject* { return new CGrenade(&window); };
+        makers[kTypeGasGrenade] = [](CCombatWindow& window) -> IGameObject* { return new CGasGrenade(&window); };
+        makers[kTypeFlare] = [](CCombatWindow& window) -> IGameObject* { return new CFlare(&window); };
+        makers[kTypeExplosive] = [](CCombatWindow& window) -> IGameObject* { return new CExplosive(&window); };
         return makers;
     }();
     return types;

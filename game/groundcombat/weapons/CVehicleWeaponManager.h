@@ -14,4 +14,8 @@ public:
     explicit CVehicleWeaponManager(const KW50::str& path);
 };
 
+// The record of the name in the soldiers' weapons table, else in the vehicle weapons table; null when
+// neither knows it (or neither is loaded).
+const tWeaponProps* FindAnyWeaponProps(const KW50::str& name);
+
 } // namespace Skarvelans

@@ -83,6 +83,13 @@ public:
     // clip hears the empty sound and fires nothing.
     void Fire(ICombatObject* unit, int32_t level, const KW50::TPoint& targetTile, const KW50::TPoint& aimPoint,
               int32_t setIndex, bool isBurst);
+    // The line of a thrown object from the middle of the thrower's tile to the aim point (in sub-tiles): the
+    // arc or the straight line, whichever lets more through (an arc that cannot be thrown stays refused
+    // unless the straight line is clear). The lists (either may be null) receive the chosen line's traced
+    // sub-tiles and its obstacles.
+    float ThrowTrace(const ICombatObject* shooter, int32_t level, const KW50::TPoint& aimPoint,
+                     int32_t expectedDamage, bool traceFlag, std::vector<tSightTraceStep>* records,
+                     std::vector<tSightTraceStep>* blocks);
     // Sends the projectiles of the last attack on their way and plays the shot's sound.
     void ReleaseShot();
     // Whom the weapon may be used on: a damaging one on anything but the user; a healing one on the user

@@ -38,11 +38,6 @@ KW50::TPoint MiddleSubTile(const KW50::TPoint& tile)
                         tile.y * CVisionGrid::kSubTilesPerTile + kMiddleSubCell);
 }
 
-bool IsThrown(int32_t bulletType)
-{
-    return bulletType >= kBulletTypeGrenade && bulletType <= kBulletTypeFlare;
-}
-
 // The cost of a fire mode's base value for the unit: a share of its maximum when the configuration counts
 // costs in percent, the armour's factor, rounded up.
 int32_t UnitFireCost(float base, const ICombatObject* unit)
@@ -165,29 +160,42 @@ float CWeapon::TraceShot(const ICombatObject* shooter, const KW50::TPoint& fromS
                             traceFlag, target, shooter->HasSmokeAccuracyPenalty());
 }
 
-float CWeapon::ThrowChance(ICombatObject* shooter, int32_t level, const KW50::TPoint& targetTile,
-                           const KW50::TPoint& aimPoint, int32_t expectedDamage, bool traceFlag,
-                           std::vector<tSightTraceStep>* tileChancesB)
+float CWeapon::ThrowTrace(const ICombatObject* shooter, int32_t level, const KW50::TPoint& aimPoint,
+                          int32_t expectedDamage, bool traceFlag, std::vector<tSightTraceStep>* records,
+                          std::vector<tSightTraceStep>* blocks)
 {
     CCombatWindow* window = CCombatWindow::GetInstance();
     const CVisionGrid* grid = window ? window->GetVisionGrid() : nullptr;
-    if (!grid)
+    if (!grid || !shooter)
         return -1.0f;
     const KW50::TPoint from = MiddleSubTile(shooter->tile);
     std::vector<tSightTraceStep> arcRecords;
+    std::vector<tSightTraceStep> arcBlocks;
     std::vector<tSightTraceStep> lineRecords;
+    std::vector<tSightTraceStep> lineBlocks;
     tSightTraceOutput arcOutput;
     arcOutput.trace = &arcRecords;
+    arcOutput.blocks = &arcBlocks;
     int32_t arcBudget = expectedDamage;
     arcOutput.penetration = &arcBudget;
     const float arc = grid->TraceArc(shooter->level, from.x, from.y, level, aimPoint.x, aimPoint.y, arcOutput,
                                      traceFlag, shooter->HasSmokeAccuracyPenalty());
     const float line = TraceShot(shooter, from, level, aimPoint, expectedDamage, nullptr, traceFlag,
-                                 &lineRecords, nullptr);
+                                 &lineRecords, &lineBlocks);
     const bool lineWins = line > arc && !(arc < 0.0f && line <= 0.0f);
-    const float trajectory = lineWins ? line : arc;
-    if (tileChancesB)
-        *tileChancesB = lineWins ? lineRecords : arcRecords;
+    if (records)
+        *records = lineWins ? lineRecords : arcRecords;
+    if (blocks)
+        *blocks = lineWins ? lineBlocks : arcBlocks;
+    return lineWins ? line : arc;
+}
+
+float CWeapon::ThrowChance(ICombatObject* shooter, int32_t level, const KW50::TPoint& targetTile,
+                           const KW50::TPoint& aimPoint, int32_t expectedDamage, bool traceFlag,
+                           std::vector<tSightTraceStep>* tileChancesB)
+{
+    const float trajectory =
+        ThrowTrace(shooter, level, aimPoint, expectedDamage, traceFlag, tileChancesB, nullptr);
     if (trajectory < 0.0f)
         return trajectory;
 
@@ -218,7 +226,7 @@ float CWeapon::ComputeHitChance(ICombatObject* shooter, int32_t level, const KW5
     const ICombatObject* target =
         window->movementGrid ? window->movementGrid->GetOccupant(level, targetTile) : nullptr;
     const int32_t expectedDamage = GetExpectedDamage(target, shooter, targetTile);
-    if (IsThrown(props->bulletType))
+    if (IsThrownBulletType(props->bulletType))
         return ThrowChance(shooter, level, targetTile, aimPoint, expectedDamage, traceFlag, tileChancesB);
 
     float base = shooter->GetChanceToHit(props, ammoIndex, level, targetTile, isBurst, setIndex);

@@ -4,6 +4,9 @@
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/units/ICombatObject.h"
 #include "game/groundcombat/weapons/CBullet.h"
+#include "game/groundcombat/weapons/CExplosive.h"
+#include "game/groundcombat/weapons/CFlare.h"
+#include "game/groundcombat/weapons/CGrenade.h"
 #include "game/groundcombat/weapons/MissionLog.h"
 #include "game/groundcombat/weapons/Suppression.h"
 #include "game/groundcombat/weapons/tWeaponProps.h"
@@ -36,6 +39,29 @@ CBaseBullet* AsBullet(const std::shared_ptr<IGameObject>& object)
     IGameObject* found = nullptr;
     return object && object->IsKindOf(IGameObject::kTypeBulletBase, &found) ? static_cast<CBaseBullet*>(found)
                                                                            : nullptr;
+}
+
+CThrowableAmmo* AsThrown(const std::shared_ptr<IGameObject>& object)
+{
+    return dynamic_cast<CThrowableAmmo*>(object.get());
+}
+
+// The thrown object of the weapon's bullet type toward the tile.
+CThrowableAmmo* MakeThrown(CWeapon& weapon, ICombatObject* unit, int32_t level, const KW50::TPoint& targetTile)
+{
+    switch (weapon.props->bulletType)
+    {
+    case kBulletTypeGrenade:
+        return new CGrenade(targetTile, unit, weapon, level);
+    case kBulletTypeGasGrenade:
+        return new CGasGrenade(targetTile, unit, weapon, level);
+    case kBulletTypeExplosiveCharge:
+        return new CExplosive(targetTile, unit, weapon, level);
+    case kBulletTypeFlare:
+        return new CFlare(targetTile, unit, weapon, level);
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -111,7 +137,15 @@ void CWeapon::Fire(ICombatObject* unit, int32_t level, const KW50::TPoint& targe
             flying[i]->m_leader = i == 0 ? 1 : 0;
         }
     }
-    // Thrown ammunition, flames and melee blows are made by their own classes; a shield makes nothing.
+    else if (IsThrownBulletType(props->bulletType))
+    {
+        if (UseRound(unit))
+        {
+            if (CThrowableAmmo* thrown = MakeThrown(*this, unit, level, targetTile))
+                lastShotProjectiles.push_back(thrown->shared_from_this());
+        }
+    }
+    // A shield makes nothing.
 
     // A shot of which nothing will fly would otherwise hold the shot flag (and with it walks, orders and
     // reactions) until some later arrival clears it.
@@ -132,6 +166,11 @@ void CWeapon::ReleaseShot()
 {
     for (const std::shared_ptr<IGameObject>& object : lastShotProjectiles)
     {
+        if (CThrowableAmmo* thrown = AsThrown(object); thrown && !thrown->finished)
+        {
+            thrown->StartFlight();
+            continue;
+        }
         CBaseBullet* bullet = AsBullet(object);
         if (!bullet || bullet->finished || bullet->m_state != CBaseBullet::kStateAimed)
             continue;

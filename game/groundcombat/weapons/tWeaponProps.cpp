@@ -56,6 +56,11 @@ int32_t DamageTypeFromWord(const char* word)
     return TypeOfWord(kDamageTypeWords, word, kDamageKinetic);
 }
 
+bool IsThrownBulletType(int32_t bulletType)
+{
+    return bulletType >= kBulletTypeGrenade && bulletType <= kBulletTypeFlare;
+}
+
 int32_t RangeDivisor(int32_t range)
 {
     return std::max(range, kSmallestRangeDivisor);

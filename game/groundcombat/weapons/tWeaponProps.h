@@ -38,6 +38,9 @@ int32_t BulletTypeFromWord(const char* word);
 // kinetic.
 int32_t DamageTypeFromWord(const char* word);
 
+// Whether the bullet type is thrown: grenades, gas grenades, charges and flares.
+bool IsThrownBulletType(int32_t bulletType);
+
 // The weapon range to divide by. The tables are not validated, and a present "props" element without
 // "range" gives 0: every chance or scatter that divides by a weapon's range uses at least 1 tile.
 int32_t RangeDivisor(int32_t range);

@@ -31,6 +31,7 @@ public:
 class NotedFlare : public CFlare
 {
 public:
+    NotedFlare() : CFlare(nullptr) {}
     void OnCellVisibility(bool value) override { seen = value; }
     void SetBrightness(float value) override { light = value; }
     bool seen = false;
@@ -280,8 +281,8 @@ TEST_F(MapLightingTest, TheItemsAndObjectsOfACellTakeALightWhenForcedOrBrighter)
     fire.sprite = Place(Definition(1, 1), 1, 0, 1, 0);
     fire.sprite->SetBrightness(0.5f);
     NotedFlare flare;
-    flare.sprite = Place(Definition(1, 1), 1, 0, 2, 0);
-    flare.sprite->SetBrightness(0.9f);
+    flare.m_sprite = Place(Definition(1, 1), 1, 0, 2, 0);
+    flare.m_sprite->SetBrightness(0.9f);
     cell.objects = {&fire, &flare};
 
     map->ApplyLightToItems(cell, false, 0.3f, false);
@@ -293,10 +294,10 @@ TEST_F(MapLightingTest, TheItemsAndObjectsOfACellTakeALightWhenForcedOrBrighter)
 
     map->ApplyLightToObjects(cell, 0.7f, false);
     EXPECT_FLOAT_EQ(fire.sprite->lightLevel, 0.7f);
-    EXPECT_FLOAT_EQ(flare.sprite->lightLevel, 0.9f);
+    EXPECT_FLOAT_EQ(flare.m_sprite->lightLevel, 0.9f);
     map->ApplyLightToObjects(cell, 0.4f, true);
     EXPECT_FLOAT_EQ(fire.sprite->lightLevel, 0.4f);
-    EXPECT_FLOAT_EQ(flare.sprite->lightLevel, 0.4f);
+    EXPECT_FLOAT_EQ(flare.m_sprite->lightLevel, 0.4f);
 
     map->SetObjectsVisibility(4, true, 0.8f, 4, 0);
     EXPECT_TRUE(fire.seen);
