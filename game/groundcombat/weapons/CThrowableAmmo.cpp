@@ -14,6 +14,7 @@
 #include "game/groundcombat/weapons/CBaseBullet.h"
 #include "game/groundcombat/weapons/CExplosionBase.h"
 #include "game/groundcombat/weapons/CHitExplHelper.h"
+#include "game/groundcombat/weapons/CRootGameObject.h"
 #include "game/groundcombat/weapons/Suppression.h"
 #include "game/groundcombat/weapons/CVehicleWeaponManager.h"
 #include "game/groundcombat/weapons/CWeapon.h"
