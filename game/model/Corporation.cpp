@@ -15,6 +15,7 @@
 #include "game/model/Armour.h"
 #include "game/model/Building.h"
 #include "game/geoscape/AddBaseUI.h"
+#include "game/geoscape/PostToWindowManager.h"
 #include "game/shell/QueueMessageBox.h"
 #include "engine/ui/TWindowManager.h"
 #include "engine/ui/TWindowScript.h"
@@ -52,12 +53,6 @@ constexpr char kDeficitWarning[] = "DeficitWarning";
 constexpr int32_t kMonthsBeforeBankruptcy = 3;
 constexpr char kSecondObjective[] = "Objectives.Objective1";
 constexpr char kThirdObjective[] = "Objectives.Objective2";
-
-void PostBaseMarkerRequest(Base* base)
-{
-    if (KW50::TWindowManager* manager = KW50::GetWindowManager())
-        manager->PostMessage(new AddBaseUI(base));
-}
 
 void RunBaseBuiltScript()
 {
@@ -309,7 +304,7 @@ Base* Corporation::BuildBase(const KW50::TPoint& location, const KW50::str& name
         for (Manufacture* manufacture : availableManufactures)
             manufacture->isNew = false;
     }
-    PostBaseMarkerRequest(base);
+    PostToWindowManager(new AddBaseUI(base));
     return base;
 }
 

@@ -5,6 +5,7 @@
 #include "game/campaign/Game.h"
 #include "game/campaign/SaveFile.h"
 #include "game/geoscape/AddBaseUI.h"
+#include "game/geoscape/PostToWindowManager.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/model/Building.h"
@@ -154,12 +155,6 @@ bool ReadLoadout(SaveFile& file, Loadout& loadout)
         loadout.image = Loadout::kDefaultImage;
     }
     return true;
-}
-
-void PostBaseMarker(Base* base)
-{
-    if (KW50::TWindowManager* manager = KW50::GetWindowManager())
-        manager->PostMessage(new AddBaseUI(base));
 }
 
 // The registry's objects that are neither among the held objects nor under the held ids leave the
@@ -396,7 +391,7 @@ bool Corporation::LoadRecord(SaveFile& file)
             return Failed("a base");
         }
         base->thumbnailRefresher = ThumbnailRefresher::Start(base->name);
-        PostBaseMarker(base);
+        PostToWindowManager(new AddBaseUI(base));
     }
 
     if (!file.ReadCount(count, kAnyCount, kRecordMinBytes))
