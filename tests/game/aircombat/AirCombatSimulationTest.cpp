@@ -245,6 +245,35 @@ TEST_F(AirCombatSimulationTest, AnAircraftKeptInTheFightWithoutFuelForHomeIsLost
     EXPECT_EQ(fighter.airplane->status, Airplane::kRecovering);
     ASSERT_EQ(GetGameShell().survivedCrashes.size(), 1u);
     EXPECT_EQ(GetGameShell().survivedCrashes.front().craftId, transport->id);
+    EXPECT_EQ(game.flightControl.GetFlight(ufo.airplane).order, FlightControl::kOrderLeave)
+        << "the UFO that broke away leaves the map";
+}
+
+TEST_F(AirCombatSimulationTest, ARollSlidesSidewaysWithoutTurningAndResumingRestoresTheChosenSpeed)
+{
+    AirCombatant& fighter = Player("airplane.human.lancer", TVec2(20.0f, 20.0f), TVec2(1.0f, 0.0f));
+    AirCombatant& ufo = Ufo("airplane.alien.corvette", TVec2(20.0f, 35.0f), TVec2(1.0f, 0.0f));
+    fight->SetTarget(&ufo, fighter);
+    fighter.airplane->acceleration = 0.0f;
+    fight->StartEvade(0, true);
+    EXPECT_TRUE(fighter.evading);
+    EXPECT_FALSE(fighter.evadeSide) << "a roll to the left";
+    fight->Update(1.0f);
+    EXPECT_EQ(fighter.heading, TVec2(1.0f, 0.0f)) << "no turn during a roll";
+    const float step = fighter.airplane->topSpeed / 3600.0f;
+    EXPECT_NEAR(fighter.position.x, 20.0f + step * (1.0f - config.rollSideSpeed * 0.5f), 1e-4f);
+    EXPECT_NEAR(fighter.position.y, 20.0f - step * config.rollSideSpeed, 1e-4f);
+
+    // Without a side the roll goes to the drawn one.
+    twisterBits = {true};
+    fight->StartEvade(0);
+    EXPECT_TRUE(fighter.evadeSide);
+
+    fight->chosenSpeed = 2.0f;
+    fight->SetPaused(true);
+    EXPECT_EQ(fight->timeFactor, 0.0f);
+    fight->SetPaused(false);
+    EXPECT_EQ(fight->timeFactor, 2.0f);
 }
 
 TEST_F(AirCombatSimulationTest, AFightRunByTheSimulationAloneEndsWithTheOutcomeOnTheCampaign)
