@@ -30,8 +30,9 @@ void AirCombatSimulation::FinishCombat()
             combatant->alive = false;
             combatant->airplane->TakeDamage(combatant->airplane->hull);
         }
-    const bool playerAlive = std::any_of(combatants.begin(), combatants.end(),
-                                         [](const auto& combatant) { return combatant->isPlayer && combatant->alive; });
+    const bool playerAlive =
+        std::any_of(combatants.begin(), combatants.end(),
+                    [](const auto& combatant) { return combatant->isPlayer && combatant->alive; });
     if (!playerAlive)
         for (Airplane* escorted : escortedAircraft)
             GetGameShell().survivedCrashes.push_back({escorted->id});
@@ -55,8 +56,9 @@ void AirCombatSimulation::FinishCombat()
             if (base)
                 base->RemoveAirplane(airplane);
             else
-                KW50::LogWrite(KW50::str::Format("The aircraft %s lost in air combat has no home base \"%s\".",
-                                                 airplane->GetName().CStr(), airplane->GetOwnName().CStr()));
+                KW50::LogWrite(
+                    KW50::str::Format("The aircraft %s lost in air combat has no home base \"%s\".",
+                                      airplane->GetName().CStr(), airplane->GetOwnName().CStr()));
         }
         else if (combatant->alive && combatant->hasLeft)
             UFODrivenOff(airplane);

@@ -7,6 +7,9 @@ namespace Skarvelans
 
 // Degrees to radians, as the fight's data gives angles in degrees.
 inline constexpr float kAirCombatDegToRad = 0.017453292f;
+// Speeds are km/h and steps seconds; ranges are metres and positions km.
+inline constexpr float kAirCombatSecondsPerHour = 3600.0f;
+inline constexpr float kAirCombatMetresPerKm = 1000.0f;
 
 // The normalized vector, zero for a zero vector.
 KW50::TVec2 AirCombatNormalized(KW50::TVec2 vector);

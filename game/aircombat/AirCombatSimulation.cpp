@@ -20,7 +20,6 @@ using KW50::TVec2;
 
 namespace
 {
-constexpr float kSecondsPerHour = 3600.0f;
 // A hit flash grows from 1 with the simulation time and ends here.
 constexpr float kHitFlashEnd = 1.2f;
 // A downed or departed aircraft fades out over this many seconds.
@@ -36,7 +35,6 @@ constexpr float kLowestSpeedShare = 0.25f;
 constexpr float kThrottleSpan = 0.9f;
 // Lead pursuit aims this share of the longest range short of the lead point.
 constexpr float kLeadShortfall = 0.8f;
-constexpr float kMetresPerKm = 1000.0f;
 constexpr float kLeastClosingSpeed = 0.1f;
 constexpr float kRightAngleDegrees = 90.0f;
 // The retreat's point walks in 1 km steps; twice the side plus two steps leave the area from anywhere
@@ -136,7 +134,7 @@ void AirCombatSimulation::StepCombatant(AirCombatant& a, float sdt)
         view.ShowEvadeCooldown(panel, a.evadeCooldown != 0.0f);
 
     Airplane& airplane = *a.airplane;
-    const float step = airplane.currentSpeed * sdt / kSecondsPerHour;
+    const float step = airplane.currentSpeed * sdt / kAirCombatSecondsPerHour;
     if (!a.IsFighting())
     {
         a.fade = std::max(a.fade - sdt / kFadeSeconds, 0.0f);
@@ -209,7 +207,8 @@ bool AirCombatSimulation::Steer(AirCombatant& a, float sdt, float step)
     else
     {
         a.heading = AirCombatTurnTowards(a.heading, dirTo, maxTurn * kAirCombatDegToRad);
-        a.turnRate = std::min(a.turnRate + a.airplane->rotationAcc * sdt, static_cast<float>(a.airplane->turnRate));
+        a.turnRate =
+            std::min(a.turnRate + a.airplane->rotationAcc * sdt, static_cast<float>(a.airplane->turnRate));
     }
 
     // A last waypoint without a target stays, so that the aircraft circles it.
@@ -227,7 +226,8 @@ void AirCombatSimulation::ChooseTargetSpeed(AirCombatant& a, float minRange, boo
         const float d = (a.target->position - a.position).Length() - a.target->RadiusKm();
         const float targetSpeed = a.target->airplane->currentSpeed;
         if (d <= kCloseBand * minRange)
-            a.targetSpeed = std::max(kLowestSpeedShare * topSpeed, std::min(kCloseSpeedShare * targetSpeed, topSpeed));
+            a.targetSpeed =
+                std::max(kLowestSpeedShare * topSpeed, std::min(kCloseSpeedShare * targetSpeed, topSpeed));
         else if (d < kFarBand * minRange)
             a.targetSpeed = std::min(targetSpeed, topSpeed);
         else
@@ -314,7 +314,7 @@ TVec2 AirCombatSimulation::GetAimPoint(const AirCombatant& a) const
             continue;
         const float range = static_cast<float>(weapon->range);
         maxRange = std::max(maxRange, range);
-        if (dist * kMetresPerKm - t.SizeMetres() * 0.5f < range)
+        if (dist * kAirCombatMetresPerKm - t.SizeMetres() * 0.5f < range)
         {
             float outAngle = 0.0f;
             const bool inArc = IsInArc(t, a, &outAngle, static_cast<float>(weapon->firingArc));
@@ -322,10 +322,10 @@ TVec2 AirCombatSimulation::GetAimPoint(const AirCombatant& a) const
             k = (inArc || outAngle > kRightAngleDegrees) ? 1.0f : 0.0f;
         }
     }
-    return t.position + t.heading * ((lead - kLeadShortfall * maxRange / kMetresPerKm) * k);
+    return t.position + t.heading * ((lead - kLeadShortfall * maxRange / kAirCombatMetresPerKm) * k);
 }
 
-void AirCombatSimulation::Retreat(AirCombatant& a)
+void AirCombatSimulation::ClearCourse(AirCombatant& a)
 {
     a.waypoints.clear();
     if (!a.retreating)
@@ -334,6 +334,11 @@ void AirCombatSimulation::Retreat(AirCombatant& a)
         if (a.panelSlot >= 0)
             view.ShowTargetImage(a.panelSlot, nullptr);
     }
+}
+
+void AirCombatSimulation::Retreat(AirCombatant& a)
+{
+    ClearCourse(a);
     a.retreating = true;
 
     // An enemy on top of the aircraft gives no direction; when the directions cancel, the aircraft keeps
@@ -374,13 +379,7 @@ void AirCombatSimulation::Retreat(AirCombatant& a)
 
 void AirCombatSimulation::CancelRetreat(AirCombatant& a)
 {
-    a.waypoints.clear();
-    if (!a.retreating)
-    {
-        a.target = nullptr;
-        if (a.panelSlot >= 0)
-            view.ShowTargetImage(a.panelSlot, nullptr);
-    }
+    ClearCourse(a);
     a.retreating = false;
     SetTarget(NearestEnemy(a), a);
     if (a.panelSlot >= 0)

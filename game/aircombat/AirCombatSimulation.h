@@ -78,7 +78,8 @@ public:
     bool IsInArc(const AirCombatant& target, const AirCombatant& shooter, float* outAngle,
                  float arcDegrees) const;
     bool CanFire(int32_t slot, const AirCombatant& shooter, const AirCombatant* target) const;
-    void Fire(AirCombatant& shooter, AirCombatant* target, AirCombatProjectile* targetProjectile, int32_t slot);
+    void Fire(AirCombatant& shooter, AirCombatant* target, AirCombatProjectile* targetProjectile,
+              int32_t slot);
     void RemoveProjectile(AirCombatProjectile* projectile);
 
     // --- UFO tactics ---
@@ -113,6 +114,8 @@ public:
 
 private:
     void StepCombatant(AirCombatant& combatant, float sdt);
+    // Drops the waypoints and, unless already retreating, the target.
+    void ClearCourse(AirCombatant& combatant);
     // Turns towards the aim; true while turning by more than a few degrees.
     bool Steer(AirCombatant& combatant, float sdt, float step);
     void ChooseTargetSpeed(AirCombatant& combatant, float minRange, bool turning);

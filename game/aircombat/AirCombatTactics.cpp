@@ -22,7 +22,6 @@ constexpr int32_t kCandidateCount = 3;
 // An automatic weapon's damage counts twenty times in the firepower sum.
 constexpr int32_t kAutomaticFirepowerFactor = 20;
 constexpr int32_t kPercent = 100;
-constexpr float kTacticsSecondsPerHour = 3600.0f;
 // The engagement-time groups: threatening now, soon and later.
 constexpr float kEscortSoon = 3.0f;
 constexpr float kEscortLater = 5.0f;
@@ -98,7 +97,8 @@ AirCombatSimulation::SidePair AirCombatSimulation::SumFirepower() const
             const AircraftWeapon* weapon = airplane.GetWeaponSlot(slot);
             if (!weapon || airplane.slotAmmo[slot] < 1)
                 continue;
-            const int32_t factor = weapon->firingMode == AircraftWeapon::kAuto ? kAutomaticFirepowerFactor : 1;
+            const int32_t factor =
+                weapon->firingMode == AircraftWeapon::kAuto ? kAutomaticFirepowerFactor : 1;
             (combatant->isPlayer ? sums.first : sums.second) += weapon->damage * factor;
         }
     }
@@ -110,8 +110,9 @@ void AirCombatSimulation::UpdateUFOs(float sdt)
     const SidePair hitPoints = SumHitPoints();
     const SidePair firepower = SumFirepower();
     // With no player aircraft left, or none armed, the ratio is infinite or not a number: no break-off.
-    const float ratio = IeeeDivide(IeeeDivide(static_cast<float>(firepower.second), static_cast<float>(hitPoints.first)),
-                                   IeeeDivide(static_cast<float>(firepower.first), static_cast<float>(hitPoints.second)));
+    const float ratio =
+        IeeeDivide(IeeeDivide(static_cast<float>(firepower.second), static_cast<float>(hitPoints.first)),
+                   IeeeDivide(static_cast<float>(firepower.first), static_cast<float>(hitPoints.second)));
     if (ratio < config.airCombatAICurage)
         for (const auto& ufo : combatants)
             if (!ufo->isPlayer && ufo->IsFighting())
@@ -126,7 +127,8 @@ void AirCombatSimulation::UpdateUFOs(float sdt)
         // Every combatant is visited, the one at the drawn start last, so that a lone enemy is always
         // found.
         Candidate candidates[kCandidateCount];
-        const size_t start = std::min(static_cast<size_t>(draws.TwisterUnit() * static_cast<double>(count)), count - 1);
+        const size_t start =
+            std::min(static_cast<size_t>(draws.TwisterUnit() * static_cast<double>(count)), count - 1);
         for (size_t visit = 1; visit <= count; ++visit)
         {
             AirCombatant* other = combatants[(start + visit) % count].get();
@@ -144,7 +146,8 @@ void AirCombatSimulation::UpdateUFOs(float sdt)
             CompareAndSwap(candidates[1], candidates[2]);
             CompareAndSwap(candidates[0], candidates[1]);
         }
-        AirCombatant* nearest[kCandidateCount] = {candidates[0].aircraft, candidates[1].aircraft, candidates[2].aircraft};
+        AirCombatant* nearest[kCandidateCount] = {candidates[0].aircraft, candidates[1].aircraft,
+                                                  candidates[2].aircraft};
         FireAtCandidates(ufo, nearest);
         if (!ufo.target || !ufo.target->IsFighting())
             SetTarget(nearest[0], ufo);
@@ -174,7 +177,7 @@ void AirCombatSimulation::DodgeMissiles(AirCombatant& ufo)
     {
         if (projectile->target != &ufo || projectile->weapon->weaponClass == AircraftWeapon::kCannon)
             continue;
-        const float reach = projectile->speed / (config.airCombatDodgeDistance * kTacticsSecondsPerHour);
+        const float reach = projectile->speed / (config.airCombatDodgeDistance * kAirCombatSecondsPerHour);
         if ((projectile->position - ufo.position).Length() <= reach)
             StartRoll(ufo, draws.TwisterBit());
     }
@@ -209,8 +212,9 @@ float AirCombatSimulation::EngagementTime(const AirCombatant& from, const AirCom
         const float turn = IsInArc(to, from, &angle, arc)
                                ? 0.0f
                                : IeeeDivide(angle - arc, static_cast<float>(airplane.turnRate));
-        const float close =
-            IsInRange(to, from, &distance, range) ? 0.0f : IeeeDivide(distance - range, airplane.topSpeed) * 2.0f;
+        const float close = IsInRange(to, from, &distance, range)
+                                ? 0.0f
+                                : IeeeDivide(distance - range, airplane.topSpeed) * 2.0f;
         float p = turn * close;
         if (p >= 1.0f)
             p = std::sqrt(std::sqrt(p));
@@ -221,9 +225,11 @@ float AirCombatSimulation::EngagementTime(const AirCombatant& from, const AirCom
 
 bool AirCombatSimulation::CanEngageAny(const AirCombatant& ufo) const
 {
-    return std::any_of(combatants.begin(), combatants.end(), [&](const auto& enemy) {
-        return enemy->isPlayer != ufo.isPlayer && enemy->IsFighting() && EngagementTime(ufo, *enemy) == 0.0f;
-    });
+    return std::any_of(combatants.begin(), combatants.end(),
+                       [&](const auto& enemy) {
+                           return enemy->isPlayer != ufo.isPlayer && enemy->IsFighting() &&
+                                  EngagementTime(ufo, *enemy) == 0.0f;
+                       });
 }
 
 void AirCombatSimulation::ChooseUFOTarget(AirCombatant& u, float sdt)

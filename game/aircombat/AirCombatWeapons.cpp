@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace Skarvelans
 {
@@ -17,8 +20,6 @@ using KW50::TVec2;
 
 namespace
 {
-constexpr float kWeaponMetresPerKm = 1000.0f;
-constexpr float kWeaponSecondsPerHour = 3600.0f;
 // The target's diameter is sampled every 50 m for the arc test.
 constexpr float kArcSampleKm = 0.05f;
 constexpr float kRadiansToDegrees = 1.0f / kAirCombatDegToRad;
@@ -31,6 +32,24 @@ constexpr float kNearZoneKm = 0.1f;
 constexpr float kLaunchOffsetScale = 1.0f / 3.0f;
 constexpr const char* kHumanExplosion = "aircraft/aircombat/explosion_human";
 constexpr const char* kUfoExplosion = "aircraft/aircombat/explosion";
+
+// The item with the smallest distance (the first of equals) among those that have one, or null.
+template <typename Item, typename DistanceOf>
+Item* Nearest(const std::vector<std::unique_ptr<Item>>& items, DistanceOf distanceOf)
+{
+    Item* nearest = nullptr;
+    float best = FLT_MAX;
+    for (const std::unique_ptr<Item>& item : items)
+    {
+        const std::optional<float> distance = distanceOf(*item);
+        if (distance && *distance < best)
+        {
+            best = *distance;
+            nearest = item.get();
+        }
+    }
+    return nearest;
+}
 
 bool IsAutomatic(const AircraftWeapon& weapon)
 {
@@ -48,14 +67,15 @@ bool InCone(const AirCombatant& shooter, const TVec2& point, const AircraftWeapo
     const TVec2 toPoint = point - shooter.position;
     const float angle = AirCombatAngle(shooter.heading, AirCombatNormalized(toPoint));
     return angle <= static_cast<float>(weapon.firingArc) * kAirCombatDegToRad &&
-           toPoint.Length() * kWeaponMetresPerKm <= static_cast<float>(weapon.range);
+           toPoint.Length() * kAirCombatMetresPerKm <= static_cast<float>(weapon.range);
 }
 } // namespace
 
-bool AirCombatSimulation::IsInRange(const AirCombatant& target, const AirCombatant& shooter, float* outDistance,
-                                    float rangeMetres) const
+bool AirCombatSimulation::IsInRange(const AirCombatant& target, const AirCombatant& shooter,
+                                    float* outDistance, float rangeMetres) const
 {
-    const float d = (target.position - shooter.position).Length() * kWeaponMetresPerKm - target.SizeMetres() * 0.5f;
+    const float d =
+        (target.position - shooter.position).Length() * kAirCombatMetresPerKm - target.SizeMetres() * 0.5f;
     if (outDistance)
         *outDistance = d;
     return d < rangeMetres;
@@ -99,7 +119,8 @@ bool AirCombatSimulation::CanFire(int32_t slot, const AirCombatant& shooter, con
         return false;
     const std::vector<AirCombatant::Shot>& shots = shooter.shotList[slot];
     if (static_cast<int32_t>(shots.size()) >= weapon->targetCount ||
-        std::any_of(shots.begin(), shots.end(), [target](const AirCombatant::Shot& shot) { return shot.target == target; }))
+        std::any_of(shots.begin(), shots.end(),
+                    [target](const AirCombatant::Shot& shot) { return shot.target == target; }))
         return false;
     return InCone(shooter, target->position, *weapon);
 }
@@ -113,7 +134,7 @@ float AirCombatSimulation::StepWeapons(AirCombatant& a, float sdt)
         const AircraftWeapon* weapon = airplane.GetWeaponSlot(slot);
         if (!weapon)
             continue;
-        minRange = std::min(minRange, static_cast<float>(weapon->range) / kWeaponMetresPerKm);
+        minRange = std::min(minRange, static_cast<float>(weapon->range) / kAirCombatMetresPerKm);
         const bool automatic = IsAutomatic(*weapon);
         const bool autoFire = airplane.slotEnabled[slot];
         bool engaging = true;
@@ -122,19 +143,16 @@ float AirCombatSimulation::StepWeapons(AirCombatant& a, float sdt)
             engaging = false;
         else if (automatic && weapon->targetMissiles)
         {
-            AirCombatProjectile* nearest = nullptr;
-            float best = FLT_MAX;
-            for (const auto& projectile : projectiles)
-            {
-                if (projectile->target != &a || !projectile->missile || !InCone(a, projectile->position, *weapon))
-                    continue;
-                const float distance = (projectile->position - a.position).Length();
-                if (distance < best)
-                {
-                    best = distance;
-                    nearest = projectile.get();
-                }
-            }
+            AirCombatProjectile* nearest =
+                Nearest(projectiles,
+                        [&](const AirCombatProjectile& projectile)
+                        {
+                            const bool aimedHere = projectile.target == &a && projectile.missile &&
+                                                   InCone(a, projectile.position, *weapon);
+                            return aimedHere
+                                       ? std::optional<float>((projectile.position - a.position).Length())
+                                       : std::nullopt;
+                        });
             if (nearest && autoFire && a.slotTimer[slot] == 0.0f)
                 Fire(a, nullptr, nearest, slot);
             else
@@ -142,21 +160,17 @@ float AirCombatSimulation::StepWeapons(AirCombatant& a, float sdt)
         }
         else if (automatic && a.isPlayer)
         {
-            AirCombatant* nearest = nullptr;
-            float best = FLT_MAX;
-            for (const auto& ufo : combatants)
-            {
-                float distance = 0.0f;
-                if (ufo->isPlayer || !ufo->IsFighting() ||
-                    !IsInRange(*ufo, a, &distance, static_cast<float>(weapon->range)) ||
-                    !IsInArc(*ufo, a, nullptr, static_cast<float>(weapon->firingArc)))
-                    continue;
-                if (distance < best)
-                {
-                    best = distance;
-                    nearest = ufo.get();
-                }
-            }
+            AirCombatant* nearest =
+                Nearest(combatants,
+                        [&](const AirCombatant& ufo)
+                        {
+                            float distance = 0.0f;
+                            const bool eligible =
+                                !ufo.isPlayer && ufo.IsFighting() &&
+                                IsInRange(ufo, a, &distance, static_cast<float>(weapon->range)) &&
+                                IsInArc(ufo, a, nullptr, static_cast<float>(weapon->firingArc));
+                            return eligible ? std::optional<float>(distance) : std::nullopt;
+                        });
             if (nearest && autoFire && a.slotTimer[slot] == 0.0f)
                 Fire(a, nearest, nullptr, slot);
             else
@@ -200,8 +214,8 @@ float AirCombatSimulation::StepWeapons(AirCombatant& a, float sdt)
     return minRange;
 }
 
-void AirCombatSimulation::Fire(AirCombatant& shooter, AirCombatant* target, AirCombatProjectile* targetProjectile,
-                               int32_t slot)
+void AirCombatSimulation::Fire(AirCombatant& shooter, AirCombatant* target,
+                               AirCombatProjectile* targetProjectile, int32_t slot)
 {
     Airplane& airplane = *shooter.airplane;
     const AircraftWeapon* weapon = airplane.GetWeaponSlot(slot);
@@ -215,7 +229,8 @@ void AirCombatSimulation::Fire(AirCombatant& shooter, AirCombatant* target, AirC
     auto projectile = std::make_unique<AirCombatProjectile>();
     projectile->position = shooter.position;
     if (pixelsPerKm > 0.0f)
-        projectile->position += airplane.GetWeaponOrigin(slot, kLaunchOffsetScale, shooter.heading) / pixelsPerKm;
+        projectile->position +=
+            airplane.GetWeaponOrigin(slot, kLaunchOffsetScale, shooter.heading) / pixelsPerKm;
     const TVec2 goal = target ? target->position : targetProjectile->position;
     projectile->heading = AirCombatNormalized(goal - shooter.position);
     projectile->shooter = &shooter;
@@ -259,12 +274,12 @@ void AirCombatSimulation::StepProjectile(AirCombatProjectile& p, float sdt)
     }
     const TVec2 goal = p.target ? p.target->position : p.targetProjectile->position;
     const float edge = p.target ? p.target->RadiusKm() : 0.0f;
-    const float step = p.speed * sdt / kWeaponSecondsPerHour;
+    const float step = p.speed * sdt / kAirCombatSecondsPerHour;
     const float before = (goal - p.position).Length() - edge;
     p.heading = AirCombatTurnTowards(p.heading, AirCombatNormalized(goal - p.position),
                                      p.turnRate * sdt * kAirCombatDegToRad);
     p.position += p.heading * step;
-    p.rangeLeft -= step * kWeaponMetresPerKm;
+    p.rangeLeft -= step * kAirCombatMetresPerKm;
     if (p.rangeLeft <= -kOverflightShare * p.range)
     {
         RemoveProjectile(&p);
@@ -344,8 +359,9 @@ void AirCombatSimulation::RemoveProjectile(AirCombatProjectile* projectile)
     // The interceptors chasing it have nothing left to chase.
     for (;;)
     {
-        auto chaser = std::find_if(projectiles.begin(), projectiles.end(),
-                                   [projectile](const auto& entry) { return entry->targetProjectile == projectile; });
+        auto chaser =
+            std::find_if(projectiles.begin(), projectiles.end(),
+                         [projectile](const auto& entry) { return entry->targetProjectile == projectile; });
         if (chaser == projectiles.end())
             return;
         RemoveProjectile(chaser->get());

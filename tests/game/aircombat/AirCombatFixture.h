@@ -27,7 +27,10 @@ public:
     bool IsThrottleLocked(int32_t) const override { return throttleLocked; }
     void ShowThrottleSpeed(int32_t, float value) override { shownThrottle = value; }
     void LockThrottle(int32_t panel) override { events.push_back("lock throttle " + std::to_string(panel)); }
-    void UnlockThrottle(int32_t panel) override { events.push_back("unlock throttle " + std::to_string(panel)); }
+    void UnlockThrottle(int32_t panel) override
+    {
+        events.push_back("unlock throttle " + std::to_string(panel));
+    }
     void GreyLabels(const AirCombatant&) override { events.push_back("grey"); }
     void ShowPaused(bool paused) override { events.push_back(paused ? "paused" : "resumed"); }
     void AskFuelQuestion(const AirCombatant&) override { events.push_back("fuel question"); }
@@ -64,8 +67,16 @@ protected:
         AirCombatDraws draws;
         draws.twisterUnit = [this] { return Next(twisterUnits, 0.0); };
         draws.twisterBit = [this] { return Next(twisterBits, false); };
-        draws.runtimeRand = [this] { ++runtimeDraws; return Next(runtimeRands, 0); };
-        draws.engineUnit = [this] { ++engineDraws; return Next(engineUnits, 0.5f); };
+        draws.runtimeRand = [this]
+        {
+            ++runtimeDraws;
+            return Next(runtimeRands, 0);
+        };
+        draws.engineUnit = [this]
+        {
+            ++engineDraws;
+            return Next(engineUnits, 0.5f);
+        };
         fight = std::make_unique<AirCombatSimulation>(game, view, draws);
         fight->timeFactor = 1.0f;
         pendingCombat() = PendingCombat();
@@ -119,7 +130,8 @@ protected:
         return combatant;
     }
     // A projectile of the shooter's slot at the point, flying towards the target.
-    AirCombatProjectile& Shot(AirCombatant& shooter, int32_t slot, AirCombatant& target, const KW50::TVec2& at)
+    AirCombatProjectile& Shot(AirCombatant& shooter, int32_t slot, AirCombatant& target,
+                              const KW50::TVec2& at)
     {
         const KW50::TVec2 origin = shooter.position;
         shooter.position = at;

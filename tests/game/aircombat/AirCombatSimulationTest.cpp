@@ -61,7 +61,8 @@ TEST_F(AirCombatSimulationTest, WithoutWeaponsAPursuerSlowsToHalfItsTargetsSpeed
         fight->SetTarget(&ufo, fighter);
         fight->Update(0.1f);
         EXPECT_FLOAT_EQ(fighter.targetSpeed, c.expected);
-        EXPECT_NEAR(view.shownThrottle, 1.0f - 0.9f * c.expected / 1400.0f, 1e-5f) << "a locked throttle shows it";
+        EXPECT_NEAR(view.shownThrottle, 1.0f - 0.9f * c.expected / 1400.0f, 1e-5f)
+            << "a locked throttle shows it";
     }
 }
 
@@ -142,11 +143,21 @@ TEST_F(AirCombatSimulationTest, ARetreatAlwaysEndsOutsideTheArea)
         TVec2 expectedWaypoint;
     };
     const Case cases[] = {
-        {"away from the enemy", TVec2(20.0f, 20.0f), {TVec2(25.0f, 20.0f)}, TVec2(1.0f, 0.0f), TVec2(-1.0f, 20.0f)},
-        {"an enemy on the aircraft adds nothing", TVec2(20.0f, 20.0f), {TVec2(20.0f, 20.0f)}, TVec2(0.0f, 1.0f),
+        {"away from the enemy",
+         TVec2(20.0f, 20.0f),
+         {TVec2(25.0f, 20.0f)},
+         TVec2(1.0f, 0.0f),
+         TVec2(-1.0f, 20.0f)},
+        {"an enemy on the aircraft adds nothing",
+         TVec2(20.0f, 20.0f),
+         {TVec2(20.0f, 20.0f)},
+         TVec2(0.0f, 1.0f),
          TVec2(20.0f, 41.0f)},
-        {"enemies that cancel out leave the heading", TVec2(20.0f, 20.0f), {TVec2(10.0f, 20.0f), TVec2(30.0f, 20.0f)},
-         TVec2(0.0f, -1.0f), TVec2(20.0f, -1.0f)},
+        {"enemies that cancel out leave the heading",
+         TVec2(20.0f, 20.0f),
+         {TVec2(10.0f, 20.0f), TVec2(30.0f, 20.0f)},
+         TVec2(0.0f, -1.0f),
+         TVec2(20.0f, -1.0f)},
     };
     for (const Case& c : cases)
     {
@@ -226,7 +237,8 @@ TEST_F(AirCombatSimulationTest, TheFuelQuestionPausesTheFightOnceAndAYesMarksThe
     EXPECT_EQ(flight.order, FlightControl::kOrderReturnHome);
     EXPECT_EQ(fighter.airplane->position, TVec2(700.0f, 400.0f));
     EXPECT_TRUE(fighter.airplane->lowFuel);
-    EXPECT_TRUE(game.flightControl.IsLanded(AirplaneRegistry().Find(ufoId))) << "shot down whole: a crash site";
+    EXPECT_TRUE(game.flightControl.IsLanded(AirplaneRegistry().Find(ufoId)))
+        << "shot down whole: a crash site";
 }
 
 TEST_F(AirCombatSimulationTest, AnAircraftKeptInTheFightWithoutFuelForHomeIsLostAndTheEscortedCountAsDowned)

@@ -104,8 +104,8 @@ TEST_F(AirCombatTacticsTest, TheThinkRollIsAChancePerSecondOfSimulatedTime)
         int draws;
     };
     const Case cases[] = {
-        {1.0f, 0.1f, 99, true, 0}, {1.5f, 0.1f, 99, true, 0},  {0.0f, 1.0f, 0, false, 0},
-        {-1.0f, 1.0f, 0, false, 0}, {0.5f, 1.0f, 49, true, 1},  {0.5f, 1.0f, 50, false, 1},
+        {1.0f, 0.1f, 99, true, 0},  {1.5f, 0.1f, 99, true, 0}, {0.0f, 1.0f, 0, false, 0},
+        {-1.0f, 1.0f, 0, false, 0}, {0.5f, 1.0f, 49, true, 1}, {0.5f, 1.0f, 50, false, 1},
         {0.5f, 1.0f, 149, true, 1}, {0.5f, 2.0f, 74, true, 1}, {0.5f, 2.0f, 75, false, 1},
     };
     for (const Case& c : cases)
@@ -176,14 +176,16 @@ TEST_F(AirCombatTacticsTest, EngagementTimeAddsTheTurnAndTheClosingTime)
     fight->IsInArc(fighter, ufo, &angle, 40.0f);
     EXPECT_NEAR(fight->EngagementTime(ufo, fighter), (angle - 40.0f) / 50.0f, 1e-4f);
 
-    // Behind and out of range: turn and closing time add, with their product (its fourth root when 1 or more).
+    // Behind and out of range: turn and closing time add, with their product (its fourth root when 1 or
+    // more).
     fighter.position = TVec2(-10.0f, 0.0f);
     float distance = 0.0f;
     fight->IsInArc(fighter, ufo, &angle, 40.0f);
     fight->IsInRange(fighter, ufo, &distance, 1600.0f);
     const float turn = (angle - 40.0f) / 50.0f;
     const float close = (distance - 1600.0f) / 2000.0f * 2.0f;
-    EXPECT_NEAR(fight->EngagementTime(ufo, fighter), std::max(turn, close) + std::pow(turn * close, 0.25f), 1e-3f);
+    EXPECT_NEAR(fight->EngagementTime(ufo, fighter), std::max(turn, close) + std::pow(turn * close, 0.25f),
+                1e-3f);
 
     ufo.airplane->weaponNames.clear();
     EXPECT_EQ(fight->EngagementTime(ufo, fighter), AirCombatSimulation::kCannotEngage);
