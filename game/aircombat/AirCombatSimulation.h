@@ -26,6 +26,9 @@ class Airplane;
 class Game;
 class GameConfig;
 
+// An automatic weapon fires by itself at its rate of fire; a weapon that shoots at missiles always does.
+bool IsAutomaticWeapon(const AircraftWeapon& weapon);
+
 // The real-time fight of an interception, without a window: the aircraft of both sides manoeuvre, fire,
 // roll and retreat inside a square area, the UFOs decide for themselves, and five real seconds after one
 // side is out of the fight the outcome goes to the campaign. The air-combat window owns one, forwards its

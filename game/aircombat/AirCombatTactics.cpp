@@ -97,8 +97,7 @@ AirCombatSimulation::SidePair AirCombatSimulation::SumFirepower() const
             const AircraftWeapon* weapon = airplane.GetWeaponSlot(slot);
             if (!weapon || airplane.slotAmmo[slot] < 1)
                 continue;
-            const int32_t factor =
-                weapon->firingMode == AircraftWeapon::kAuto ? kAutomaticFirepowerFactor : 1;
+            const int32_t factor = IsAutomaticWeapon(*weapon) ? kAutomaticFirepowerFactor : 1;
             (combatant->isPlayer ? sums.first : sums.second) += weapon->damage * factor;
         }
     }

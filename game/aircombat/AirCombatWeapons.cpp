@@ -51,14 +51,9 @@ Item* Nearest(const std::vector<std::unique_ptr<Item>>& items, DistanceOf distan
     return nearest;
 }
 
-bool IsAutomatic(const AircraftWeapon& weapon)
-{
-    return weapon.firingMode == AircraftWeapon::kAuto || weapon.targetMissiles;
-}
-
 float FullTime(const AircraftWeapon& weapon, const Airplane& airplane)
 {
-    return IsAutomatic(weapon) ? weapon.rateOfFire : weapon.lockTime * airplane.weaponLockMod;
+    return IsAutomaticWeapon(weapon) ? weapon.rateOfFire : weapon.lockTime * airplane.weaponLockMod;
 }
 
 // Inside the firing cone and within range, measured to the centre with inclusive bounds.
@@ -70,6 +65,11 @@ bool InCone(const AirCombatant& shooter, const TVec2& point, const AircraftWeapo
            toPoint.Length() * kAirCombatMetresPerKm <= static_cast<float>(weapon.range);
 }
 } // namespace
+
+bool IsAutomaticWeapon(const AircraftWeapon& weapon)
+{
+    return weapon.firingMode == AircraftWeapon::kAuto || weapon.targetMissiles;
+}
 
 bool AirCombatSimulation::IsInRange(const AirCombatant& target, const AirCombatant& shooter,
                                     float* outDistance, float rangeMetres) const
@@ -135,7 +135,7 @@ float AirCombatSimulation::StepWeapons(AirCombatant& a, float sdt)
         if (!weapon)
             continue;
         minRange = std::min(minRange, static_cast<float>(weapon->range) / kAirCombatMetresPerKm);
-        const bool automatic = IsAutomatic(*weapon);
+        const bool automatic = IsAutomaticWeapon(*weapon);
         const bool autoFire = airplane.slotEnabled[slot];
         bool engaging = true;
         bool inRange = true;
@@ -241,7 +241,7 @@ void AirCombatSimulation::Fire(AirCombatant& shooter, AirCombatant* target,
     projectile->range = static_cast<float>(weapon->range);
     projectile->rangeLeft = projectile->range;
     projectile->damage = weapon->damage;
-    projectile->missile = !IsAutomatic(*weapon);
+    projectile->missile = !IsAutomaticWeapon(*weapon);
     projectile->colour = shooter.isPlayer ? config.projectileColorHuman : config.projectileColorUfo;
     projectile->weapon = weapon;
     projectiles.push_back(std::move(projectile));
