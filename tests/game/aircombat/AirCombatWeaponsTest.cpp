@@ -87,6 +87,26 @@ TEST_F(AirCombatWeaponsTest, AnOverkilledUFOExplodesTwiceWithThePicturesOfBothSi
     EXPECT_STREQ(fight->explosions[1]->picture, "aircraft/aircombat/explosion");
 }
 
+TEST_F(AirCombatWeaponsTest, ExplosionsAndHitFlashesAgeWithSimulationTimeOnly)
+{
+    AirCombatant& fighter = Player("airplane.human.carrack", TVec2(5.0f, 20.0f));
+    AirCombatant& ufo = Ufo("airplane.alien.corvette", TVec2(20.0f, 20.0f));
+    Shot(fighter, kMissile, ufo, TVec2(19.97f, 20.0f));
+    fight->timeFactor = 0.0f;
+    fight->Update(0.0f);
+    ASSERT_EQ(fight->explosions.size(), 1u);
+    EXPECT_EQ(ufo.hitFlash, 1.0f);
+    fight->Update(5.0f);
+    EXPECT_EQ(fight->explosions.size(), 1u) << "paused";
+    fight->timeFactor = 1.0f;
+    fight->Update(0.1f);
+    EXPECT_FLOAT_EQ(ufo.hitFlash, 1.1f);
+    EXPECT_FLOAT_EQ(fight->explosions[0]->age, 0.1f);
+    fight->Update(0.9f);
+    EXPECT_TRUE(fight->explosions.empty());
+    EXPECT_EQ(ufo.hitFlash, 0.0f);
+}
+
 TEST_F(AirCombatWeaponsTest, AMissileShotDownTakesTheInterceptorsAimedAtItAlong)
 {
     AirCombatant& fighter = Player("airplane.human.carrack", TVec2(5.0f, 20.0f));
