@@ -1,5 +1,7 @@
 #include "game/aircombat/PendingCombat.h"
 
+#include "game/aircombat/ACAutoresolveDialog.h"
+
 namespace Skarvelans
 {
 
@@ -27,7 +29,7 @@ void SetAutoresolveWinChance(AutoresolveWinChanceFunction function)
 
 int32_t AutoresolveWinChance()
 {
-    return g_winChance ? g_winChance() : 0;
+    return g_winChance ? g_winChance() : ACAutoresolveDialog::WinChance();
 }
 
 } // namespace Skarvelans

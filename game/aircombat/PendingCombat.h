@@ -30,8 +30,9 @@ struct PendingEngagement
 PendingCombat& pendingCombat();
 PendingEngagement& pendingEngagement();
 
-// The auto-resolve dialog's chance of winning the pending engagement, in percent. The dialog connects
-// its own computation; until it has, the chance reads 0.
+// The auto-resolve dialog's chance of winning the pending engagement, in percent
+// (ACAutoresolveDialog::WinChance). A function set here answers instead, for a test that fixes it; null
+// gives the dialog's own computation back.
 using AutoresolveWinChanceFunction = int32_t (*)();
 void SetAutoresolveWinChance(AutoresolveWinChanceFunction function);
 int32_t AutoresolveWinChance();

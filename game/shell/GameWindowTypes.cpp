@@ -1,6 +1,7 @@
 #include "game/shell/GameWindowTypes.h"
 
 #include "engine/ui/TWindowManager.h"
+#include "game/aircombat/ACAutoresolveDialog.h"
 #include "game/basescreens/ManagementBar.h"
 #include "game/equipment/AirplaneEquipView.h"
 #include "game/equipment/SoldierEquipView.h"
@@ -132,7 +133,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"RoleEdit", nullptr},
     {"ChangeRoleImage", nullptr},
     {"CSDiscoveredDialog", nullptr},
-    {"ACAutoresolveDialog", nullptr},
+    {"ACAutoresolveDialog", &ACAutoresolveDialog::Create},
     {"Background", &Background::Create},
     {"GameOverScreen", nullptr},
     {"LoadingScreen", nullptr},

@@ -49,6 +49,10 @@ Usage: tools/make-ui-pictures/make_ui_pictures.py [assets folder]   (default: th
                                                       tab buttons and the speed block with its four buttons
                                                       (each button inactive and active), sized for the class's
                                                       position tables
+  aircombatimages/autoresolve_fury,                   120 x 90 pictures of the auto-resolve dialog: an orange burst
+  autoresolve_victory, autoresolve_defeat             in a dark sky (an air strike), a light aircraft shape climbing
+                                                      through a blue sky (a win), a falling aircraft shape with a
+                                                      smoke trail in a red dusk (a loss)
 Every picture is drawn here from plain shapes; nothing is taken from elsewhere.
 """
 import math
@@ -517,6 +521,47 @@ def write_manbar(assets):
         bar_h = size(44)
         write_png(q("narrow_bar"), 16, bar_h, narrow_bar(16, bar_h))
 
+AUTORESOLVE_W = 120
+AUTORESOLVE_H = 90
+
+
+def sky(top, bottom, y):
+    return mix(top, bottom, y / (AUTORESOLVE_H - 1))
+
+
+def in_aircraft(x, y, cx, cy, up):
+    # A delta wing seen from above, its nose up (or down), 36 pixels long.
+    v = (cy - y) if up else (y - cy)
+    u = abs(x - cx)
+    body = u <= 3 and -18 <= v <= 18
+    wing = -8 <= v <= 8 and u <= (8 - v) * 1.6
+    return body or wing
+
+
+def autoresolve_fury(x, y):
+    r = math.hypot(x - 60, y - 45)
+    spikes = 26 + 8 * math.cos(8 * math.atan2(y - 45, x - 60))
+    if r < 10:
+        return (255, 240, 180, 255)
+    if r < spikes:
+        return mix((250, 170, 40), (200, 60, 20), (r - 10) / max(spikes - 10, 1)) + (255,)
+    return sky((10, 10, 30), (40, 20, 30), y) + (255,)
+
+
+def autoresolve_victory(x, y):
+    if in_aircraft(x, y, 60, 45, True):
+        return (230, 235, 245, 255)
+    return sky((40, 90, 170), (150, 200, 240), y) + (255,)
+
+
+def autoresolve_defeat(x, y):
+    if in_aircraft(x, y, 70, 58, False):
+        return (60, 60, 70, 255)
+    if math.hypot(x - 70 + (40 - y) * 0.2, 0) < 4 + (40 - y) * 0.15 and y < 40:
+        return (90, 90, 95, 255)
+    return sky((80, 20, 20), (200, 110, 50), y) + (255,)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets")
@@ -559,6 +604,9 @@ def main():
     write_marker_pictures(p)
     write_png(p("uitextures", "eventmarker.png"), 16, 16, event_marker)
     write_manbar(assets)
+    for name, picture in (("fury", autoresolve_fury), ("victory", autoresolve_victory),
+                          ("defeat", autoresolve_defeat)):
+        write_png(p("aircombatimages", "autoresolve_" + name + ".png"), AUTORESOLVE_W, AUTORESOLVE_H, picture)
 
 
 if __name__ == "__main__":
