@@ -40,6 +40,16 @@ CCombatWindow::~CCombatWindow()
     objectTree.reset();
 }
 
+std::vector<ICombatObject*> CCombatWindow::GetAllUnits()
+{
+    std::vector<ICombatObject*> all;
+    if (const CPlayerControl* player = CPlayerControl::GetInstance())
+        all = player->units;
+    if (const CAIControl* ai = CAIControl::GetInstance())
+        all.insert(all.end(), ai->units.begin(), ai->units.end());
+    return all;
+}
+
 int32_t CCombatWindow::GetPlayerUnitIndex(const ICombatObject* unit)
 {
     if (!unit)

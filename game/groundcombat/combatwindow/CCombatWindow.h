@@ -135,7 +135,8 @@ public:
     virtual void CloseDoor(CTileSprite& door) = 0;
 
     // --- Units ---
-    virtual std::vector<ICombatObject*> GetAllUnits() = 0;
+    // Every unit of the battle: the player's (soldiers and vehicles) in roster order, then the AI side's.
+    virtual std::vector<ICombatObject*> GetAllUnits();
     // The index by which saved records name a unit: its place in the player's roster, else the number of
     // player units plus its place in the AI's roster; -1 for null or a unit in neither.
     virtual int32_t GetPlayerUnitIndex(const ICombatObject* unit);

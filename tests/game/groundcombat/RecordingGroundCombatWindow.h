@@ -81,18 +81,22 @@ public:
         Record("CountSurroundingTiles", x, y, level, Ptr(block));
         return CopyRecords(surroundingBlocks, x, y, level, block) ? 1 : 0;
     }
+    // Registers or moves the object's light in objectLights.
     void SetObjectLight(int32_t level, const KW50::TPoint& tile, float radius, IGameObject* object) override
     {
         Record("SetObjectLight", level, tile.x, tile.y, radius, Ptr(object));
+        objectLights[object] = tObjectLight{level, tile, radius};
     }
     void SetTileSpriteLight(int32_t level, const KW50::TPoint& tile, float radius,
                             CTileSprite* sprite) override
     {
         Record("SetTileSpriteLight", level, tile.x, tile.y, radius, Ptr(sprite));
     }
+    // False when the object has no light.
     bool RemoveObjectLight(IGameObject* object) override
     {
-        return Answer(Record("RemoveObjectLight", Ptr(object)));
+        Record("RemoveObjectLight", Ptr(object));
+        return objectLights.erase(object) > 0;
     }
     bool RemoveTileSpriteLight(CTileSprite* sprite) override
     {
@@ -263,6 +267,14 @@ public:
     CReactionFireWnd reactionWindow;
     // The generic remains of destroyed items, in the order DestroyGroundItem gives them.
     std::deque<std::unique_ptr<COtherItem>> remains;
+    // The lights of fires and flares by their object, as registered and not yet removed.
+    struct tObjectLight
+    {
+        int32_t level = 0;
+        KW50::TPoint tile;
+        float radius = 0.0f;
+    };
+    std::map<const IGameObject*, tObjectLight> objectLights;
 
 private:
     static std::string Text(const std::string& value) { return value; }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace Skarvelans
 {
 namespace
@@ -23,6 +25,7 @@ TEST(UnitIndexTest, ThePlayersUnitsComeFirstThenTheAIsAndAnythingElseIsNone)
     ai.units = {&d, &e};
 
     CCombatWindow& core = window;
+    EXPECT_EQ(core.CCombatWindow::GetAllUnits(), (std::vector<ICombatObject*>{&a, &b, &c, &d, &e}));
     const std::pair<ICombatObject*, int32_t> indices[] = {{&a, 0}, {&c, 2},         {&d, 3},
                                                           {&e, 4}, {&stranger, -1}, {nullptr, -1}};
     for (const auto& [unit, index] : indices)

@@ -6,11 +6,17 @@
 #include "engine/render/TDrawSpec.h"
 #include "engine/render/TRenderer.h"
 #include "engine/render/TTexture.h"
+#include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CSpectreContainer.h"
 #include "game/groundcombat/map/CTileMapContainer.h"
 #include "game/groundcombat/map/CTileSprite.h"
+#include "game/groundcombat/map/CVisionGrid.h"
+#include "game/groundcombat/map/LevelWalks.h"
+#include "game/groundcombat/map/LightFunctors.h"
 #include "game/groundcombat/map/TilesetAtlas.h"
+#include "game/groundcombat/weapons/CGasTypeManager.h"
+#include "game/groundcombat/weapons/CRootGameObject.h"
 #include "tests/engine/ui/WindowTestFixture.h"
 #include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
 #include "tests/game/groundcombat/map/PlaceTileMap.h"
@@ -93,8 +99,84 @@ protected:
         return frame;
     }
 
+    // Night falls on the map: the window gets a sight grid, the player has explored the ground and has all
+    // of it in sight, and the reset darkens it.
+    static void MakeNight(RecordingGroundCombatWindow& window, CBattleMap& map)
+    {
+        map.night = 1;
+        map.viewedLevel = 0;
+        window.visionGrid = std::make_unique<CVisionGrid>(map.width * 3, map.height * 3);
+        for (int32_t level = 0; level < map.GetLevelCount(); ++level)
+            window.visionGrid->AddLevel();
+        CVisionGrid& grid = *window.visionGrid;
+        for (int32_t y = 0; y < map.height; ++y)
+            for (int32_t x = 0; x < map.width; ++x)
+                map.GetCell(0, y, x).flags[0] = map.GetCell(0, y, x).flags[1] = 1;
+        for (int32_t y = 0; y < grid.GetHeight(); ++y)
+            for (int32_t x = 0; x < grid.GetWidth(); ++x)
+                grid.Cell(0, x, y).seenFlags[0] = grid.Cell(0, x, y).seenFlags[1] = 1;
+        map.ResetPlayerVisibility(KW50::TRect(0, 0, map.width, map.height));
+    }
+
+    // Spreads a light of the radius (tiles) from the tile and lights what the player sees of it, as the
+    // window's refresh of the player's sight does; false when the walk cannot run.
+    static bool ShineLight(RecordingGroundCombatWindow& window, CBattleMap& map, int32_t level,
+                           const KW50::TPoint& tile, int32_t radius)
+    {
+        if (!window.visionGrid)
+            return false;
+        tLevelFields fields;
+        SizeLevelFields(fields, map.GetLevelCount(), radius);
+        if (!map.SpreadLight(tile, level, radius, 0.0f, 360.0f, fields))
+            return false;
+        tLightPlayerSight light{map, *window.visionGrid};
+        return ApplyAreaWalk(map, tile, radius, fields, light);
+    }
+
 private:
     std::optional<ScopedCurrentFolder> m_repository;
+};
+
+// The barnyard as the map of a battle in a recording window, with the shipped configuration and gas types.
+class ShippedBarnyardBattleGlTest : public ShippedBarnyardGlTest
+{
+protected:
+    void SetUp() override
+    {
+        ShippedBarnyardGlTest::SetUp();
+        config =
+            std::make_unique<CConfig>(CConfig::kConfigFile, "missing_sounds.xml", "missing_psionics.xml");
+        gases = std::make_unique<CGasTypeManager>("assets/gas_gc.xml");
+        window = std::make_unique<RecordingGroundCombatWindow>();
+        window->battleMap = PlaceBarnyard(*window);
+        ASSERT_NE(window->battleMap, nullptr);
+        map = window->battleMap.get();
+    }
+    void TearDown() override
+    {
+        // The objects and the map's lamps still call the window while they go.
+        if (window)
+        {
+            window->objectTree->ReleaseChildren();
+            window->battleMap.reset();
+        }
+        window.reset();
+        gases.reset();
+        config.reset();
+        ShippedBarnyardGlTest::TearDown();
+    }
+    // The player sees every cell of the ground.
+    void SeeTheGround()
+    {
+        for (int32_t y = 0; y < map->height; ++y)
+            for (int32_t x = 0; x < map->width; ++x)
+                map->GetCell(0, y, x).flags[2] = 1;
+    }
+
+    std::unique_ptr<CConfig> config;
+    std::unique_ptr<CGasTypeManager> gases;
+    std::unique_ptr<RecordingGroundCombatWindow> window;
+    CBattleMap* map = nullptr;
 };
 
 } // namespace Skarvelans

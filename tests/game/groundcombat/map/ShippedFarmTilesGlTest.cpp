@@ -270,33 +270,15 @@ TEST_F(ShippedFarmTilesGlTest, AtNightTheBarnyardLampLightsTheGroundAroundItAndL
     std::unique_ptr<CBattleMap> placed = PlaceBarnyard(window);
     ASSERT_NE(placed, nullptr);
     CBattleMap& map = *placed;
-    map.night = 1;
-    map.viewedLevel = 0;
-    window.visionGrid = std::make_unique<CVisionGrid>(map.width * 3, map.height * 3);
-    for (int32_t level = 0; level < map.GetLevelCount(); ++level)
-        window.visionGrid->AddLevel();
-    CVisionGrid& grid = *window.visionGrid;
-
     // The player has explored the ground and has all of it in sight; the reset darkens it for the night.
-    for (int32_t y = 0; y < map.height; ++y)
-        for (int32_t x = 0; x < map.width; ++x)
-            map.GetCell(0, y, x).flags[0] = map.GetCell(0, y, x).flags[1] = 1;
-    for (int32_t y = 0; y < grid.GetHeight(); ++y)
-        for (int32_t x = 0; x < grid.GetWidth(); ++x)
-            grid.Cell(0, x, y).seenFlags[0] = grid.Cell(0, x, y).seenFlags[1] = 1;
-    map.ResetPlayerVisibility(KW50::TRect(0, 0, map.width, map.height));
+    MakeNight(window, map);
 
     const KW50::TPoint lamp(2, 2);
     const TTileSpriteHandle lampSprite = map.GetCell(0, lamp.y, lamp.x).sprites.back();
     ASSERT_EQ(lampSprite->definition->GetFileName(), str("farm/lamp"));
     const tSpectreState* lampState = lampSprite->definition->GetDefaultState();
     ASSERT_TRUE(lampState->isLamp);
-    const auto radius = static_cast<int32_t>(lampState->lightRadius);
-    tLevelFields fields;
-    SizeLevelFields(fields, map.GetLevelCount(), radius);
-    ASSERT_TRUE(map.SpreadLight(lamp, 0, radius, 0.0f, 360.0f, fields));
-    tLightPlayerSight light{map, grid};
-    ASSERT_TRUE(ApplyAreaWalk(map, lamp, radius, fields, light));
+    ASSERT_TRUE(ShineLight(window, map, 0, lamp, static_cast<int32_t>(lampState->lightRadius)));
 
     // The middle of the grass diamond of a tile next to the lamp, of one three and a half tiles away and
     // of one beyond the light's reach, each drawn at the same screen point.

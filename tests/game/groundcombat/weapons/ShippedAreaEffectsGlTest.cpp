@@ -26,8 +26,9 @@ namespace
 
 using KW50::str;
 
-// The barnyard as a battle's map in the window, with the shipped configuration, gas types and effects.
-class ShippedAreaEffectsGlTest : public ShippedBarnyardGlTest
+// The barnyard as a battle's map in the window, with the shipped configuration, gas types and effects; the
+// player sees all of its ground.
+class ShippedAreaEffectsGlTest : public ShippedBarnyardBattleGlTest
 {
 protected:
     static constexpr int32_t kCrateX = 9;
@@ -35,30 +36,9 @@ protected:
 
     void SetUp() override
     {
-        ShippedBarnyardGlTest::SetUp();
-        config =
-            std::make_unique<CConfig>(CConfig::kConfigFile, "missing_sounds.xml", "missing_psionics.xml");
-        gases = std::make_unique<CGasTypeManager>("assets/gas_gc.xml");
-        window = std::make_unique<RecordingGroundCombatWindow>();
-        window->battleMap = PlaceBarnyard(*window);
-        ASSERT_NE(window->battleMap, nullptr);
-        map = window->battleMap.get();
-        for (int32_t y = 0; y < map->height; ++y)
-            for (int32_t x = 0; x < map->width; ++x)
-                map->GetCell(0, y, x).flags[2] = 1;
-    }
-    void TearDown() override
-    {
-        // The objects and the map's lamps still call the window while they go.
-        if (window)
-        {
-            window->objectTree->ReleaseChildren();
-            window->battleMap.reset();
-        }
-        window.reset();
-        gases.reset();
-        config.reset();
-        ShippedBarnyardGlTest::TearDown();
+        ShippedBarnyardBattleGlTest::SetUp();
+        if (map)
+            SeeTheGround();
     }
     std::vector<CFireSmoke*> FiresAndClouds() const
     {
@@ -99,10 +79,6 @@ protected:
         return change;
     }
 
-    std::unique_ptr<CConfig> config;
-    std::unique_ptr<CGasTypeManager> gases;
-    std::unique_ptr<RecordingGroundCombatWindow> window;
-    CBattleMap* map = nullptr;
 };
 
 TEST_F(ShippedAreaEffectsGlTest, AGrenadeBlastShowsItsFireballBurnsTheCrateAndItsFiresDieOverTurnStarts)
@@ -185,7 +161,7 @@ TEST_F(ShippedAreaEffectsGlTest, EveryGasCloudTheFireAndTheExplosionHaveAnAnimat
     EXPECT_EQ(log.find("particles"), std::string::npos) << log;
 }
 
-TEST_F(ShippedAreaEffectsGlTest, EveryProjectileAndImpactTheWeaponTablesNameHasAnAnimation)
+TEST_F(ShippedAreaEffectsGlTest, EveryProjectileImpactAndBurningFlareTheWeaponTablesNameHasAnAnimation)
 {
     // The names as the tables write them, so that a weapon added later is checked too.
     std::vector<std::pair<std::string, std::string>> named = {{"projectiles/shadow", "shadow_NY"}};
@@ -198,7 +174,8 @@ TEST_F(ShippedAreaEffectsGlTest, EveryProjectileAndImpactTheWeaponTablesNameHasA
         {
             const size_t start = at + attribute.size();
             const std::string name = text.substr(start, text.find('"', start) - start);
-            if (name.rfind("projectiles/", 0) == 0 || name.rfind("impacts/", 0) == 0)
+            if (name.rfind("projectiles/", 0) == 0 || name.rfind("impacts/", 0) == 0 ||
+                name.rfind("particles/flare/", 0) == 0)
                 named.emplace_back(name, "main");
         }
     }
