@@ -1,7 +1,8 @@
 // make-sounds: synthesises the game's own sounds from tones and noise and writes them as Ogg Vorbis files
 // into a folder (assets/sounds in the tree): the interface sounds (a button click, a radar ping, an alert,
 // a refusal buzz), a short geoscape tune, and the battle's sounds (two music phrases and a night phrase,
-// fire and flare loops, hits, cries, footsteps, an engine, impacts, explosions and doors).
+// fire and flare loops, hits, cries, footsteps, an engine, impacts, explosions and doors), and the air
+// combat's (a fight tune, a jet, radio chatter, weapon launches, a hit and a crash).
 #include "tools/make-sounds/OggVorbisEncoder.h"
 
 #include <algorithm>
@@ -205,6 +206,77 @@ std::vector<int16_t> MusicPhrase(const int (&steps)[8], double root, double step
                       const double beat = std::fmod(t, step / 2.0);
                       value += 0.3 * std::exp(-beat / 0.12) * std::sin(kTwoPi * root / 4.0 * t);
                       return value * Envelope(t, length, 0.02, 0.05);
+                  });
+}
+
+// The air-combat sounds: a tense phrase for the fight, a jet's roar, radio chatter, weapon launches, a hit
+// and a heavy crash.
+std::vector<int16_t> AirCombatMusic()
+{
+    constexpr int kSteps[8] = {0, 1, 5, 7, 8, 7, 5, 1};
+    return MusicPhrase(kSteps, 164.8, 0.3, 0.2);
+}
+
+std::vector<int16_t> Jet()
+{
+    TNoise noise;
+    TLowPass roar(1200.0);
+    return Render(6.0, 1,
+                  [&](double t, int)
+                  {
+                      const double whine = std::sin(kTwoPi * (1650.0 + 40.0 * std::sin(kTwoPi * 0.667 * t)) * t);
+                      return 0.7 * roar(noise.Next()) + 0.08 * whine;
+                  });
+}
+
+std::vector<int16_t> Radio()
+{
+    TNoise noise;
+    TLowPass band(2500.0);
+    TLowPass floor(400.0);
+    return Render(1.2, 1,
+                  [&](double t, int)
+                  {
+                      const double beep = (t < 0.08 || t > 1.1) ? 0.25 * std::sin(kTwoPi * 1400.0 * t) : 0.0;
+                      const double hiss = band(noise.Next()) - floor(noise.Next());
+                      const double chatter = 0.5 + 0.5 * std::sin(kTwoPi * 7.0 * t) * std::sin(kTwoPi * 2.3 * t);
+                      return beep + 0.6 * hiss * chatter * Envelope(t, 1.2, 0.01, 0.05);
+                  });
+}
+
+std::vector<int16_t> CannonBurst()
+{
+    TNoise noise;
+    TLowPass body(3000.0);
+    return Render(0.4, 1,
+                  [&](double t, int)
+                  {
+                      const double shot = std::fmod(t, 0.065);
+                      return std::exp(-shot / 0.012) *
+                             (0.8 * body(noise.Next()) + 0.4 * std::sin(kTwoPi * 120.0 * shot));
+                  });
+}
+
+std::vector<int16_t> MissileLaunch()
+{
+    TNoise noise;
+    TLowPass rush(500.0);
+    return Render(0.9, 1,
+                  [&](double t, int)
+                  {
+                      return 1.1 * rush(noise.Next()) * (t / 0.9 + 0.2) * Envelope(t, 0.9, 0.02, 0.3) +
+                             0.3 * std::exp(-t / 0.05) * std::sin(kTwoPi * 70.0 * t);
+                  });
+}
+
+std::vector<int16_t> BeamLaunch()
+{
+    TNoise noise;
+    return Render(0.35, 1,
+                  [&](double t, int)
+                  {
+                      const double pitch = 2200.0 * std::exp(-t / 0.12) + 250.0;
+                      return (0.6 * std::sin(kTwoPi * pitch * t) + 0.15 * noise.Next()) * Envelope(t, 0.35, 0.005, 0.1);
                   });
 }
 
@@ -437,5 +509,13 @@ int main(int argc, char** argv)
     ok = WriteSound(folder, "gc_crumble", Crumble(), 1) && ok;
     ok = WriteSound(folder, "gc_door_open", DoorOpen(), 1) && ok;
     ok = WriteSound(folder, "gc_door_close", DoorClose(), 1) && ok;
+    ok = WriteSound(folder, "ac_music", AirCombatMusic(), 2) && ok;
+    ok = WriteSound(folder, "ac_jet", Jet(), 1) && ok;
+    ok = WriteSound(folder, "ac_radio", Radio(), 1) && ok;
+    ok = WriteSound(folder, "ac_launch_cannon", CannonBurst(), 1) && ok;
+    ok = WriteSound(folder, "ac_launch_missile", MissileLaunch(), 1) && ok;
+    ok = WriteSound(folder, "ac_launch_beam", BeamLaunch(), 1) && ok;
+    ok = WriteSound(folder, "ac_impact", Explosion(0.45, 90.0), 1) && ok;
+    ok = WriteSound(folder, "ac_crashland", Explosion(1.8, 35.0), 1) && ok;
     return ok ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 #include "engine/foundation/TStringTable.h"
 #include "engine/render/TextureName.h"
 #include "engine/ui/TScript.h"
+#include "game/campaign/SoundDefinition.h"
 #include "game/campaign/SpreadsheetTable.h"
 #include "game/model/AircraftType.h"
 #include "game/model/Item.h"
@@ -33,6 +34,7 @@ enum class Kind
     Label,          // a row of the string table
     Picture,        // an image file
     Sound,          // a sound file, named with or without its extension
+    Cue,            // a named sound of the sound table
     Item,           // a row of the item table
     Research,       // a research topic
     Manufacture,    // a manufacture project
@@ -55,6 +57,7 @@ const char* KindName(Kind kind)
         {Kind::Label, "label"},
         {Kind::Picture, "picture"},
         {Kind::Sound, "sound"},
+        {Kind::Cue, "sound cue"},
         {Kind::Item, "item"},
         {Kind::Research, "research"},
         {Kind::Manufacture, "manufacture"},
@@ -85,7 +88,6 @@ const FilesToCome kFilesOfScreensToCome[] = {
     {"ui_screens/ui_soldierequip/", "soldier equipment screen"},
     {"uitextures/aircraftweapons/", "aircraft equipment screen"},
     {"aircombat/", "air-combat screen"},
-    {"sounds/aircombat_", "air-combat screen"},
     {"uitextures/vehicleweapons/", "vehicle equipment screen"},
     {"vaskpedia/", "encyclopedia"},
     {"sounds/reload_", "combat window"},
@@ -130,8 +132,8 @@ const SheetColumn kSheetColumns[] = {
     {"aircraftweapons.xml", "ACImage", Kind::Picture},
     {"aircraftweapons.xml", "ProjImage", Kind::Picture},
     {"aircraftweapons.xml", "ProjName", Kind::Item},
-    {"aircraftweapons.xml", "LaunchSFX", Kind::Sound},
-    {"aircraftweapons.xml", "ImpactSFX", Kind::Sound},
+    {"aircraftweapons.xml", "LaunchSFX", Kind::Cue},
+    {"aircraftweapons.xml", "ImpactSFX", Kind::Cue},
     {"vehicles.xml", "Name", Kind::Label},
     {"vehicles.xml", "Name", Kind::Item},
     {"vehicles.xml", "Powerplant", Kind::Label},
@@ -276,6 +278,9 @@ protected:
             return KW50::ResolveImageFile(name).IsNotEmpty();
         case Kind::Sound:
             return KW50::FileExists(name) || KW50::FileExists(name + str(".ogg"));
+        case Kind::Cue:
+            return std::any_of(game.sounds.begin(), game.sounds.end(),
+                               [&name](const SoundDefinition& sound) { return sound.name == name; });
         case Kind::Item:
             return game.FindItem(name) != nullptr;
         case Kind::Research:
