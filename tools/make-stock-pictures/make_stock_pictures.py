@@ -5,8 +5,8 @@ Usage: tools/make-stock-pictures/make_stock_pictures.py [assets folder]   (defau
 
 The names come from the tables themselves, so a new row gets its pictures when this runs again:
   items.xml "Image", manufactures.xml "Image"        48 x 48 stores pictures ("uitextures/items/...")
-  weapons.xml, ammos.xml, armours.xml                 48 x 48 stock pictures and drag pictures of 32 x 32
-                                                      pixels per inventory cell ("uitextures/equipment/...")
+  weapons.xml, ammos.xml, armours.xml,                48 x 48 stock pictures and drag pictures of 32 x 32
+  corpseprops.xml                                     pixels per inventory cell ("uitextures/equipment/...")
   vehicles.xml with vehicleweapons.xml "PostFix"      per type: its "Image", with each primary weapon's
                                                       postfix, "small", the three construction stages, and
                                                       the boarding picture ("Image" + "Boarding" + postfix)
@@ -189,6 +189,7 @@ def main():
                  for row in worksheet(table("weapons.xml"))]
     equipment += elements(table("ammos.xml"), "Ammo")
     equipment += [(drag, stock, 1, 1) for drag, stock, _, _ in elements(table("armours.xml"), "Armour")]
+    equipment += elements(table("corpseprops.xml"), "Corpse")
     for drag, stock, cells_x, cells_y in equipment:
         if stock:
             pictures[stock] = stock_picture(stock)

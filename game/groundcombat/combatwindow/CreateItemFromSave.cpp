@@ -4,6 +4,7 @@
 #include "engine/foundation/str.h"
 #include "game/campaign/SaveFile.h"
 #include "game/groundcombat/weapons/CClipItem.h"
+#include "game/groundcombat/weapons/CCorpse.h"
 #include "game/groundcombat/weapons/COtherItem.h"
 #include "game/groundcombat/weapons/CRocketAmmo.h"
 #include "game/groundcombat/weapons/CWeapon.h"
@@ -30,6 +31,8 @@ std::unique_ptr<IItem> MakeBareItem(uint32_t kind)
         return std::make_unique<CRocketAmmo>(CClipItem::kGroundImage);
     case IItem::kKindOther:
         return std::make_unique<COtherItem>();
+    case IItem::kKindCorpse:
+        return std::make_unique<CCorpse>();
     default:
         return nullptr;
     }

@@ -318,6 +318,9 @@ public:
     virtual bool TakeStunDamage(int32_t amount, ICombatObject* attacker) = 0;
     virtual void PlaceBloodStain() = 0;
     virtual void PlayInjurySound() = 0;
+    // The body item of the character was destroyed where it lay: the unit sprite is hidden for good and
+    // the character forgets the body it was to hand over.
+    void HideSpriteForCorpse();
     // False when the body is destroyed.
     virtual bool Heal(int32_t amount) = 0;
     virtual void ShowSuppressionIcon() = 0;

@@ -170,6 +170,14 @@ bool ICharacter::HandOverBody()
     return true;
 }
 
+void ICharacter::HideSpriteForCorpse()
+{
+    bodyFlags[1] = 1;
+    if (sprite)
+        sprite->SetVisible(false);
+    pendingCorpse = nullptr;
+}
+
 void ICharacter::UpdateDown()
 {
     if (pendingCorpse)

@@ -67,13 +67,7 @@ bool IItem::CreateGroundSprite(const KW50::str& imagePath)
             KW50::str::Format("Battle item: no ground picture can be made of \"%s\".", imagePath.CStr()));
         return false;
     }
-    // The sprite knows the map only while the item lies on the ground: a held item has no picture in any
-    // cell, and one that outlives the map keeps no pointer to it.
-    groundSprite = CreateTileSprite(nullptr, nullptr, definition, kGroundSpriteKind,
-                                    map->maxBaseLayer + kGroundLayerAboveBase, 0, KW50::TPoint(0, 0), true);
-    groundSprite->seen = 0;
-    groundSprite->KW50::TSprite::SetVisible(false);
-
+    MakeGroundSprite(definition);
     int32_t width = 0;
     int32_t height = 0;
     ImageSize(*groundSprite, width, height);
@@ -87,6 +81,21 @@ bool IItem::CreateGroundSprite(const KW50::str& imagePath)
     }
     // Applied to the draw position when the sprite is put on its tile.
     groundSprite->drawOffset.y = static_cast<int32_t>(static_cast<float>(height) * scale * 0.5f);
+    return true;
+}
+
+bool IItem::MakeGroundSprite(CSpectre* definition)
+{
+    groundSprite.reset();
+    const CBattleMap* map = BattleMap();
+    if (!map)
+        return false;
+    // The sprite knows the map only while the item lies on the ground: a held item has no picture in any
+    // cell, and one that outlives the map keeps no pointer to it.
+    groundSprite = CreateTileSprite(nullptr, nullptr, definition, kGroundSpriteKind,
+                                    map->maxBaseLayer + kGroundLayerAboveBase, 0, KW50::TPoint(0, 0), true);
+    groundSprite->seen = 0;
+    groundSprite->KW50::TSprite::SetVisible(false);
     return true;
 }
 

@@ -10,6 +10,7 @@ namespace Skarvelans
 {
 
 class CBattleMap;
+class CSpectre;
 class CTileSprite;
 class ICombatObject;
 class SaveFile;
@@ -88,6 +89,9 @@ public:
 protected:
     // Reads the ground level and tile that close the item part of a record.
     static bool ReadGroundPlace(SaveFile& file, int32_t& level, KW50::TPoint& tile);
+    // Makes the ground sprite of the definition (null: a sprite without a picture), hidden and at the
+    // size the definition draws it, replacing any former one; false, leaving none, without a battle map.
+    bool MakeGroundSprite(CSpectre* definition);
 
 private:
     static CBattleMap* BattleMap();
