@@ -147,6 +147,16 @@ KW50::TVec2 CBattleMap::TileToScreen(int32_t level, int32_t x, int32_t y) const
                        static_cast<float>(y - x) * halfTileHeight - levelOffsetY * static_cast<float>(level));
 }
 
+KW50::TPoint CBattleMap::ScreenToTile(int32_t level, const KW50::TVec2& point) const
+{
+    // The inverse projection rounds to the nearest tile.
+    constexpr float kRoundToTile = 0.5f;
+    const float columnsPlusRows = point.x / halfTileWidth;
+    const float row = ((levelOffsetY * static_cast<float>(level) + point.y) / halfTileHeight + columnsPlusRows) * 0.5f;
+    return KW50::TPoint(static_cast<int32_t>(columnsPlusRows - row + kRoundToTile),
+                        static_cast<int32_t>(row + kRoundToTile));
+}
+
 KW50::TVec2 CBattleMap::SubTileToScreen(int32_t level, int32_t sx, int32_t sy) const
 {
     return KW50::TVec2(static_cast<float>(sy + sx) * sixthTileWidth - thirdTileWidth,

@@ -127,6 +127,9 @@ public:
     // tile projects to the tile's point).
     KW50::TVec2 TileToScreen(int32_t level, int32_t x, int32_t y) const;
     KW50::TVec2 SubTileToScreen(int32_t level, int32_t sx, int32_t sy) const;
+    // The tile of the level under a screen point: the inverse of TileToScreen, rounded to the nearest tile
+    // (not clipped to the map).
+    KW50::TPoint ScreenToTile(int32_t level, const KW50::TVec2& point) const;
 
     // How well the tile's cover objects shelter a unit standing there against a threat from the direction
     // (0 up the rows, clockwise): 0 none to 3 full.

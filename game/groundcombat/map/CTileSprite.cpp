@@ -323,11 +323,7 @@ void CTileSprite::SetScreenPosition(const KW50::TVec2& point)
 {
     if (!map)
         return;
-    // The projection inverted on the sprite's level, rounded to the nearest tile.
-    const float a = point.x / map->halfTileWidth;
-    const float b = (map->levelOffsetY * static_cast<float>(level) + point.y) / map->halfTileHeight;
-    const float row = (a + b) * 0.5f;
-    const KW50::TPoint under(static_cast<int32_t>(a - row + 0.5f), static_cast<int32_t>(row + 0.5f));
+    const KW50::TPoint under = map->ScreenToTile(level, point);
     if (under.x != tile.x || under.y != tile.y)
         MoveToTile(level, under);
     screenPos = point;

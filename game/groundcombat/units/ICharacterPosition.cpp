@@ -13,9 +13,6 @@ namespace Skarvelans
 namespace
 {
 
-// The map's inverse projection rounds to the nearest tile.
-constexpr float kRoundToTile = 0.5f;
-
 // The tile and level of the last tile of a path in walking order (its destination lies at the front).
 struct tPathTile
 {
@@ -98,12 +95,7 @@ void ICharacter::MoveToScreenPosition(const KW50::TVec2& point, int32_t onLevel)
     const CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
     if (!map)
         return;
-    const float columnsPlusRows = point.x / map->halfTileWidth;
-    const float row = ((map->levelOffsetY * static_cast<float>(onLevel) + point.y) / map->halfTileHeight +
-                       columnsPlusRows) *
-                      0.5f;
-    const KW50::TPoint under(static_cast<int32_t>(columnsPlusRows - row + kRoundToTile),
-                             static_cast<int32_t>(row + kRoundToTile));
+    const KW50::TPoint under = map->ScreenToTile(onLevel, point);
     if (under != tile || onLevel != level)
     {
         if (AIBlackboard* blackboard = AIBlackboard::GetInstance())

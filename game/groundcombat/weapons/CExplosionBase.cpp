@@ -42,17 +42,6 @@ float RangeScale(const ICombatObject* attacker, const KW50::TPoint& centre, cons
     return distance > range ? range / distance : 1.0f;
 }
 
-// A damage spread of the configuration's chance R: 1 + (k - trunc(R)) / 100 with k = trunc(u (trunc(2R) +
-// 1)), one draw.
-float SpreadFactor(CCombatWindow& window)
-{
-    const CConfig* config = CConfig::GetInstance();
-    const float chance = config ? config->damageRandomChance : 0.0f;
-    const auto span = static_cast<int32_t>(2.0f * chance) + 1;
-    const auto k = static_cast<int32_t>(window.GetRandom().NextDouble() * span);
-    return static_cast<float>(k - static_cast<int32_t>(chance)) * kPercentToFactor + 1.0f;
-}
-
 // Shows the effect at the centre when the player sees some tile of the area.
 void ShowExplosionEffect(CBattleMap& map, int32_t level, const KW50::TPoint& centre, float radius,
                          const IHitExplodedInfo& info)
@@ -153,6 +142,15 @@ float ExplosionFalloff(float distance, float radius)
     const CConfig* config = CConfig::GetInstance();
     const float floor = config ? config->minExplosiveDamageLevel : 0.0f;
     return floor + ExplosionShare(distance, radius) * (1.0f - floor);
+}
+
+float SpreadFactor(CCombatWindow& window)
+{
+    const CConfig* config = CConfig::GetInstance();
+    const float chance = config ? config->damageRandomChance : 0.0f;
+    const auto span = static_cast<int32_t>(2.0f * chance) + 1;
+    const auto k = static_cast<int32_t>(window.GetRandom().NextDouble() * span);
+    return static_cast<float>(k - static_cast<int32_t>(chance)) * kPercentToFactor + 1.0f;
 }
 
 float TileDistance(const KW50::TPoint& a, const KW50::TPoint& b)

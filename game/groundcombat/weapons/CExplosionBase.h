@@ -10,6 +10,7 @@
 namespace Skarvelans
 {
 
+class CCombatWindow;
 class ICombatObject;
 class IHitExplodedInfo;
 
@@ -64,6 +65,9 @@ float ExplosionShare(float distance, float radius);
 // The share of the damage dealt at the distance: the configuration's "MinExplosiveDamageLevel" at the rim,
 // 1 at the centre.
 float ExplosionFalloff(float distance, float radius);
+// A damage spread of the configuration's chance R, one draw of the window's generator: 1 + (k - trunc(R)) /
+// 100 with k = trunc(u (trunc(2R) + 1)).
+float SpreadFactor(CCombatWindow& window);
 // The distance between two tiles, in tiles.
 float TileDistance(const KW50::TPoint& a, const KW50::TPoint& b);
 // The terrain damage of an explosion: the description's damage scaled down when the attacker stands beyond

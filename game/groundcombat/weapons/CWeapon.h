@@ -79,7 +79,8 @@ public:
                            std::vector<tSightTraceStep>* tileChancesA,
                            std::vector<tSightTraceStep>* tileChancesB);
     // Makes the projectiles of one attack on the tile (bullets and rockets by pellets and burst shots, with
-    // the burst's delays) and spends the rounds; marks the shot under way. A player's unit with an empty
+    // the burst's delays; a thrown object; a melee blow) and spends the rounds; a flamethrower burns its cone
+    // at once. Marks the shot under way. A player's unit with an empty
     // clip hears the empty sound and fires nothing.
     void Fire(ICombatObject* unit, int32_t level, const KW50::TPoint& targetTile, const KW50::TPoint& aimPoint,
               int32_t setIndex, bool isBurst);
@@ -90,7 +91,7 @@ public:
     float ThrowTrace(const ICombatObject* shooter, int32_t level, const KW50::TPoint& aimPoint,
                      int32_t expectedDamage, bool traceFlag, std::vector<tSightTraceStep>* records,
                      std::vector<tSightTraceStep>* blocks);
-    // Sends the projectiles of the last attack on their way and plays the shot's sound.
+    // Sends the projectiles of the last attack on their way (a melee blow lands) and plays the shot's sound.
     void ReleaseShot();
     // Whom the weapon may be used on: a damaging one on anything but the user; a healing one on the user
     // and on units of the user's race kind.

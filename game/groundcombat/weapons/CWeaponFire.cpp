@@ -5,8 +5,10 @@
 #include "game/groundcombat/units/ICombatObject.h"
 #include "game/groundcombat/weapons/CBullet.h"
 #include "game/groundcombat/weapons/CExplosive.h"
+#include "game/groundcombat/weapons/CFlameThrower.h"
 #include "game/groundcombat/weapons/CFlare.h"
 #include "game/groundcombat/weapons/CGrenade.h"
+#include "game/groundcombat/weapons/CMeleeBullet.h"
 #include "game/groundcombat/weapons/MissionLog.h"
 #include "game/groundcombat/weapons/Suppression.h"
 #include "game/groundcombat/weapons/tWeaponProps.h"
@@ -87,6 +89,7 @@ void CWeapon::Fire(ICombatObject* unit, int32_t level, const KW50::TPoint& targe
     lastShotProjectiles.clear();
     window->shotInProgress = 1;
 
+    const IGameObject* flame = nullptr;
     const bool firearm = props->bulletType == kBulletTypeBullet || props->bulletType == kBulletTypeRocket;
     auto makeProjectile = [&](float delay)
     {
@@ -145,11 +148,22 @@ void CWeapon::Fire(ICombatObject* unit, int32_t level, const KW50::TPoint& targe
                 lastShotProjectiles.push_back(thrown->shared_from_this());
         }
     }
+    else if (props->bulletType == kBulletTypeFlamethrower)
+    {
+        // The flame burns at once and spends its own round; it stays out of the list of the shot to release.
+        flame = new CFlameThrower(targetTile, this, unit, level);
+    }
+    else if (props->bulletType == kBulletTypeMelee)
+    {
+        auto* blow = new CMeleeBullet(targetTile, this, unit, level, setIndex);
+        lastShotProjectiles.push_back(blow->shared_from_this());
+    }
     // A shield makes nothing.
 
     // A shot of which nothing will fly would otherwise hold the shot flag (and with it walks, orders and
     // reactions) until some later arrival clears it.
-    const bool anyLeft = std::any_of(lastShotProjectiles.begin(), lastShotProjectiles.end(),
+    const bool anyLeft = (flame && !flame->finished) ||
+                         std::any_of(lastShotProjectiles.begin(), lastShotProjectiles.end(),
                                      [](const std::shared_ptr<IGameObject>& object) { return !object->finished; });
     if (!anyLeft && CBaseBullet::GetInFlightCount() <= 0)
         window->shotInProgress = 0;
@@ -169,6 +183,11 @@ void CWeapon::ReleaseShot()
         if (CThrowableAmmo* thrown = AsThrown(object); thrown && !thrown->finished)
         {
             thrown->StartFlight();
+            continue;
+        }
+        if (auto* blow = dynamic_cast<CMeleeBullet*>(object.get()); blow && !blow->finished)
+        {
+            blow->Strike();
             continue;
         }
         CBaseBullet* bullet = AsBullet(object);

@@ -164,7 +164,8 @@ TEST_F(ShippedAreaEffectsGlTest, EveryGasCloudTheFireAndTheExplosionHaveAnAnimat
 TEST_F(ShippedAreaEffectsGlTest, EveryProjectileImpactAndBurningFlareTheWeaponTablesNameHasAnAnimation)
 {
     // The names as the tables write them, so that a weapon added later is checked too.
-    std::vector<std::pair<std::string, std::string>> named = {{"projectiles/shadow", "shadow_NY"}};
+    std::vector<std::pair<std::string, std::string>> named = {{"projectiles/shadow", "shadow_NY"},
+                                                              {"particles/fire/flame", "main"}};
     const std::string attribute = "spectre=\"";
     for (const char* table : {"assets/weapons_gc.xml", "assets/vehicleweapons_gc.xml"})
     {
