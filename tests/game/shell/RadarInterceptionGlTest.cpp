@@ -2,7 +2,6 @@
 #include "engine/foundation/MainLoop.h"
 #include "engine/foundation/TPlatform.h"
 #include "engine/foundation/TStringTable.h"
-#include "engine/ui/TButton.h"
 #include "engine/ui/TMessageListener.h"
 #include "engine/ui/TText.h"
 #include "engine/ui/TWindowManager.h"
@@ -17,14 +16,13 @@
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/shell/EngineCallbacks.h"
-#include "game/shell/GameLuaFunctions.h"
 #include "game/shell/GameShell.h"
-#include "game/shell/GameWindowTypes.h"
 #include "game/shell/PlayShellCue.h"
 #include "game/shell/ShellFlags.h"
 #include "game/groundcombat/controller/GroundCombatInterface.h"
 #include "tests/engine/ui/SdlEventPush.h"
 #include "tests/engine/ui/WidgetTestFixture.h"
+#include "tests/game/shell/GeoscapeGlSetup.h"
 #include "tests/game/model/ModelTestSupport.h"
 #include "tests/support/RepositoryPath.h"
 #include "tests/support/TempFolder.h"
@@ -236,19 +234,13 @@ protected:
     void SetUp() override
     {
         StartEngine(kInterceptScreenWidth, kInterceptScreenHeight, false);
-        ScanFolder(RepositoryPath("assets/scripts").c_str(), "scripts/");
         ScanFolder(RepositoryPath("assets/uitextures").c_str(), "uitextures/");
         AddFile("strings.xml", ReadWholeFile(RepositoryPath("assets/strings.xml").string()).value_or(""));
         ASSERT_TRUE(TPlatform::Get()->GetStringTable()->Load("strings.xml"));
-        RegisterGameWindowTypes(*m_manager);
-        BindGameLuaFunctions(GetGameShell(), Script()->GetLuaState());
-        Lua("screenResolutionW = 640; screenResolutionH = 480");
-        Lua("gNoGeoscapeScreen = true");
-        Lua("return dofile('scripts/mainloop.lua')");
-        m_manager->SetTextOptionFlag(true);
+        StartGeoscapeScripts(*m_manager);
         m_screen->SetFlags(m_screen->GetFlags() | TWindow::kFlagShownBits);
         MakeEarthView();
-        MakeNavigationBar();
+        AddNavigationBar(*m_screen);
         m_markerRequests = new UfoMarkerRequestCounter;
         m_manager->AddMessageListener(m_markerRequests);
 
@@ -318,21 +310,6 @@ protected:
         ASSERT_TRUE(m_view->IsMapLoaded());
         SetMeasuredMapSize(8184, 4092);
         m_view->ResetView();
-    }
-    // The navigation bar's speed buttons, which locking and unlocking time switch.
-    void MakeNavigationBar()
-    {
-        TWindow* bar = new TWindow;
-        bar->SetName("navigationBar");
-        bar->SetFlags(bar->GetFlags() | TWindow::kFlagShownBits);
-        m_screen->AddChild(bar, true);
-        for (int32_t index = 1; index <= Game::kSpeedCount; ++index)
-        {
-            auto* button = new TButton;
-            button->SetName(str::Format("speed%d", index));
-            button->SetType(TButton::kRadio);
-            bar->AddChild(button, true);
-        }
     }
     void PrepareCampaign()
     {
