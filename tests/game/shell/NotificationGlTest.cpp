@@ -1,13 +1,10 @@
 #include "engine/foundation/FileTable.h"
 #include "engine/foundation/MainLoop.h"
-#include "engine/ui/TButton.h"
 #include "game/model/AircraftType.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/shell/EngineCallbacks.h"
-#include "game/shell/GameLuaFunctions.h"
 #include "game/shell/GameShell.h"
-#include "game/shell/GameWindowTypes.h"
 #include "game/shell/NotifyFlightEvents.h"
 #include "game/shell/PlayShellCue.h"
 #include "game/shell/QueueMessageBox.h"
@@ -15,6 +12,7 @@
 #include "game/groundcombat/controller/GroundCombatInterface.h"
 #include "tests/engine/ui/SdlEventPush.h"
 #include "tests/engine/ui/WidgetTestFixture.h"
+#include "tests/game/shell/GeoscapeGlSetup.h"
 #include "tests/support/RepositoryPath.h"
 
 #include <SDL.h>
@@ -111,25 +109,8 @@ protected:
     void SetUp() override
     {
         StartEngine(kGlScreenWidth, kGlScreenHeight, false);
-        ScanFolder(RepositoryPath("assets/scripts").c_str(), "scripts/");
-        RegisterGameWindowTypes(*m_manager);
-        BindGameLuaFunctions(GetGameShell(), Script()->GetLuaState());
-        Lua("screenResolutionW = 640; screenResolutionH = 480");
-        // The test's own navigation bar stands in for the geoscape screen.
-        Lua("gNoGeoscapeScreen = true");
-        Lua("return dofile('scripts/mainloop.lua')");
-        m_manager->SetTextOptionFlag(true);
-        TWindow* bar = new TWindow;
-        bar->SetName("navigationBar");
-        bar->SetFlags(bar->GetFlags() | TWindow::kFlagShownBits);
-        Add(m_screen, bar);
-        for (int32_t index = 1; index <= Game::kSpeedCount; ++index)
-        {
-            auto* button = new TButton;
-            button->SetName(str::Format("speed%d", index));
-            button->SetType(TButton::kRadio);
-            Add(bar, button);
-        }
+        StartGeoscapeScripts(*m_manager);
+        AddNavigationBar(*m_screen);
         TGameCallbacks& callbacks = m_data->GetCallbacks();
         callbacks.message = &OnEngineMessage;
         callbacks.frame = &OnEngineFrame;
