@@ -3,10 +3,6 @@
 #include "engine/foundation/EngineTime.h"
 #include "engine/foundation/Log.h"
 #include "engine/render/TTextGraphic.h"
-#include "game/airtraffic/BombingRunMission.h"
-#include "game/airtraffic/GroundAttackMission.h"
-#include "game/airtraffic/ResearchMission.h"
-#include "game/airtraffic/ScoutMission.h"
 #include "game/campaign/CurrentGame.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
@@ -66,11 +62,6 @@ struct WaveGroup
 };
 
 // With no craft left to it, its kind lets nothing go through the life of a UFO.
-// The kinds' entries in the wave tables (the scout's among the further waves).
-constexpr int32_t kGroundAttackWave = 1;
-constexpr int32_t kBombingRunWave = 2;
-constexpr int32_t kScoutWave = 1;
-
 void DeleteQuietly(AlienMission::Mission* mission)
 {
     mission->ufos.clear();
@@ -87,10 +78,6 @@ bool IsEligible(const AlienDirector::WaveEntry& entry, int32_t ticker)
 AlienDirector::AlienDirector()
 {
     random.Seed(static_cast<uint32_t>(GetEngineMilliseconds()));
-    waves[kResearchEntry].create = &AlienMission::Research::Create;
-    waves[kGroundAttackWave].create = &AlienMission::GroundAttack::Create;
-    waves[kBombingRunWave].create = &AlienMission::BombingRun::Create;
-    furtherWaves[kScoutWave].create = &AlienMission::Scout::Create;
 }
 
 AlienDirector::~AlienDirector()

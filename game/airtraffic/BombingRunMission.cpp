@@ -81,29 +81,9 @@ BombingRun::BombingRun()
     eventTimer = DrawFirstEventTimer();
 }
 
-Mission* BombingRun::Create()
-{
-    return new BombingRun();
-}
-
-Mission* BombingRun::MakeForLoad()
-{
-    return new BombingRun(ForLoad{});
-}
-
 const char* BombingRun::GetKindName() const
 {
     return kBombingRunKind;
-}
-
-bool BombingRun::IsKindOf(CreateFunction function) const
-{
-    return function == &Create || Mission::IsKindOf(function);
-}
-
-Mission::CreateFunction BombingRun::GetTypeId() const
-{
-    return &Create;
 }
 
 str BombingRun::GetUFOMissionName() const
@@ -235,11 +215,6 @@ str BombingRun::GetDebugLine() const
         break;
     }
     return BuildDebugText(kBombingRunHeader, stateLine);
-}
-
-void BombingRun::DrawDebugInfo(EarthView* view, int32_t)
-{
-    DrawDebug(view, GetDebugLine());
 }
 
 void BombingRun::Save(SaveFile& file) const

@@ -12,28 +12,22 @@ namespace AlienMission
 // start a raid, a major attack on civilians or the military after which it circles there for three to five
 // hours, or head for a point on land and hover there as an aerial terror site that, unless the player ends
 // it, kills people in the nearest city.
-class BombingRun : public CraftMission
+class BombingRun : public MissionKind<BombingRun>
 {
 public:
-    static Mission* Create();
-    static Mission* MakeForLoad();
-
     const char* GetKindName() const override;
-    bool IsKindOf(CreateFunction function) const override;
     void OnWaypointReached(Airplane* leader, bool last) override;
     void Start() override;
     int32_t Update(float minutes) override;
     // A raid cut short by the loss of one of its craft gives the region under that craft back a part of
     // the support the raid would have cost.
     void OnUFORemoved(Airplane* ufo) override;
-    void DrawDebugInfo(EarthView* view, int32_t line) override;
-    CreateFunction GetTypeId() const override;
     void Save(SaveFile& file) const override;
     // A loaded aerial terror stays hidden from the radars.
     bool Load(SaveFile& file) override;
     KW50::str GetUFOMissionName() const override;
 
-    KW50::str GetDebugLine() const;
+    KW50::str GetDebugLine() const override;
 
     enum State : int32_t
     {
@@ -53,8 +47,9 @@ public:
     float bombingTimer = 0.0f;
 
 private:
+    friend class MissionKind<BombingRun>;
     BombingRun();
-    explicit BombingRun(ForLoad tag) : CraftMission(tag) {}
+    explicit BombingRun(ForLoad tag) : MissionKind(tag) {}
 
     // The rolls of one hour: a raid, or else an aerial terror.
     void RollHour();

@@ -225,6 +225,15 @@ void CraftMission::StartFlights(const TVec2& home, const TVec2& first)
         flights.JoinSquadron(Lead(), ufos[index]);
 }
 
+void CraftMission::StartInRegion()
+{
+    Game* game = GetCurrentGame();
+    if (!game || ufos.empty())
+        return;
+    const TVec2 home = game->alienDirector.PickRegionPoint();
+    StartFlights(home, PickRoamPoint(home, *Lead()));
+}
+
 int32_t CraftMission::CheckLead() const
 {
     constexpr int32_t kLeadLost = 2;
@@ -276,7 +285,7 @@ str CraftMission::BuildDebugText(const char* header, const str& stateLine) const
     return text + "\n" + stateLine;
 }
 
-void CraftMission::DrawDebug(EarthView* view, const str& text)
+void CraftMission::DrawDebugInfo(EarthView* view, int32_t)
 {
     TRenderer* renderer = TRenderer::GetInstance();
     if (!view || !renderer || ufos.empty())
@@ -288,7 +297,7 @@ void CraftMission::DrawDebug(EarthView* view, const str& text)
         renderer->FillRect(TRect(at.x - kSquareHalf, at.y - kSquareHalf, at.x + kSquareHalf, at.y + kSquareHalf),
                            TColor(1.0f, 0.0f, 0.0f, 1.0f));
     TTextGraphic& graphic = GetDebugText();
-    graphic.SetText(text);
+    graphic.SetText(GetDebugLine());
     graphic.Draw(TVec2(static_cast<float>(at.x - kTextLeft), static_cast<float>(at.y - kTextUp)), -1, 1.0f, 1.0f,
               nullptr);
 }

@@ -70,6 +70,11 @@ public:
     void OnUFODrivenOff(Airplane* ufo) override;
     bool OwnsUFO(const Airplane* ufo) const override;
 
+    // A red square at the lead and the kind's debug text beside it; nothing without craft.
+    void DrawDebugInfo(EarthView* view, int32_t line) override;
+    // The kind's overlay text: BuildDebugText with its header and state line.
+    virtual KW50::str GetDebugLine() const = 0;
+
     // The overlay text: the header, the lead's type and mission name, the second craft's type when there
     // is one, and the state line.
     KW50::str BuildDebugText(const char* header, const KW50::str& stateLine) const;
@@ -87,6 +92,8 @@ protected:
     // The flight made at home with this mission as listener, the lead sent to the first point at cruise
     // altitude and every further craft in its squadron.
     void StartFlights(const KW50::TVec2& home, const KW50::TVec2& first);
+    // The flight made at a point in a region on the player's side, sent to a roam point around it.
+    void StartInRegion();
     // 2 when the craft are gone or the first is not the lead any more, else 0.
     int32_t CheckLead() const;
     Airplane* Lead() const { return ufos.front(); }
@@ -114,8 +121,6 @@ protected:
     // The state line of a craft on its way: "Apporaching." (spelled so in the developers' overlay) and the
     // minutes left.
     static KW50::str ApproachLine(float timeLeft);
-    // A red square at the lead and the text beside it; nothing without craft.
-    void DrawDebug(EarthView* view, const KW50::str& text);
 
     // The kinds' time, 20 to 28 hours, and their first event roll within the first hour, drawn at launch
     // in this order.
@@ -128,6 +133,25 @@ protected:
     static constexpr float kMinutesPerHour = 60.0f;
     static constexpr float kCruiseAltitude = -1.0f;
     static constexpr float kLandedAltitude = 0.0f;
+};
+
+// A kind's creation function (a new mission, craft chosen and timers drawn), the load factory's plain
+// instance, and the kind's identity by its creation function.
+template <class Kind>
+class MissionKind : public CraftMission
+{
+public:
+    static Mission* Create() { return new Kind(); }
+    static Mission* MakeForLoad() { return new Kind(ForLoad{}); }
+    bool IsKindOf(CreateFunction function) const override
+    {
+        return function == &Create || Mission::IsKindOf(function);
+    }
+    CreateFunction GetTypeId() const override { return &Create; }
+
+protected:
+    MissionKind() = default;
+    explicit MissionKind(ForLoad tag) : CraftMission(tag) {}
 };
 
 } // namespace AlienMission

@@ -31,29 +31,9 @@ GroundAttack::GroundAttack()
     eventTimer = DrawFirstEventTimer();
 }
 
-Mission* GroundAttack::Create()
-{
-    return new GroundAttack();
-}
-
-Mission* GroundAttack::MakeForLoad()
-{
-    return new GroundAttack(ForLoad{});
-}
-
 const char* GroundAttack::GetKindName() const
 {
     return kGroundAttackKind;
-}
-
-bool GroundAttack::IsKindOf(CreateFunction function) const
-{
-    return function == &Create || Mission::IsKindOf(function);
-}
-
-Mission::CreateFunction GroundAttack::GetTypeId() const
-{
-    return &Create;
 }
 
 str GroundAttack::GetUFOMissionName() const
@@ -76,11 +56,7 @@ void GroundAttack::OnWaypointReached(Airplane*, bool)
 
 void GroundAttack::Start()
 {
-    Game* game = GetCurrentGame();
-    if (!game || ufos.empty())
-        return;
-    const TVec2 home = game->alienDirector.PickRegionPoint();
-    StartFlights(home, PickRoamPoint(home, *Lead()));
+    StartInRegion();
 }
 
 int32_t GroundAttack::Update(float minutes)
@@ -107,11 +83,6 @@ int32_t GroundAttack::Update(float minutes)
 str GroundAttack::GetDebugLine() const
 {
     return BuildDebugText(kGroundAttackHeader, ApproachLine(timeLeft));
-}
-
-void GroundAttack::DrawDebugInfo(EarthView* view, int32_t)
-{
-    DrawDebug(view, GetDebugLine());
 }
 
 void GroundAttack::Save(SaveFile& file) const

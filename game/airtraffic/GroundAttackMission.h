@@ -10,25 +10,19 @@ namespace AlienMission
 
 // A craft with its escorts that roams for about a day from a region still on the player's side, shooting
 // down airliners and attacking civilians wherever it is, over lost regions and the sea too.
-class GroundAttack : public CraftMission
+class GroundAttack : public MissionKind<GroundAttack>
 {
 public:
-    static Mission* Create();
-    static Mission* MakeForLoad();
-
     const char* GetKindName() const override;
-    bool IsKindOf(CreateFunction function) const override;
     void OnTargetReached(Airplane* leader, Airplane* target) override;
     void OnWaypointReached(Airplane* leader, bool last) override;
     void Start() override;
     int32_t Update(float minutes) override;
-    void DrawDebugInfo(EarthView* view, int32_t line) override;
-    CreateFunction GetTypeId() const override;
     void Save(SaveFile& file) const override;
     bool Load(SaveFile& file) override;
     KW50::str GetUFOMissionName() const override;
 
-    KW50::str GetDebugLine() const;
+    KW50::str GetDebugLine() const override;
 
     // Always 0; kept in the save.
     int32_t state = 0;
@@ -37,8 +31,9 @@ public:
     float eventTimer = 0.0f;
 
 private:
+    friend class MissionKind<GroundAttack>;
     GroundAttack();
-    explicit GroundAttack(ForLoad tag) : CraftMission(tag) {}
+    explicit GroundAttack(ForLoad tag) : MissionKind(tag) {}
 };
 
 } // namespace AlienMission

@@ -49,29 +49,9 @@ Research::Research()
     Outcomes().beginGroundCombat(Lead(), dropship, GetUFOMissionName());
 }
 
-Mission* Research::Create()
-{
-    return new Research();
-}
-
-Mission* Research::MakeForLoad()
-{
-    return new Research(ForLoad{});
-}
-
 const char* Research::GetKindName() const
 {
     return kResearchKind;
-}
-
-bool Research::IsKindOf(CreateFunction function) const
-{
-    return function == &Create || Mission::IsKindOf(function);
-}
-
-Mission::CreateFunction Research::GetTypeId() const
-{
-    return &Create;
 }
 
 str Research::GetUFOMissionName() const
@@ -91,11 +71,7 @@ void Research::SetLandingChance(int32_t percent)
 
 void Research::Start()
 {
-    Game* game = GetCurrentGame();
-    if (!game || ufos.empty())
-        return;
-    const TVec2 home = game->alienDirector.PickRegionPoint();
-    StartFlights(home, PickRoamPoint(home, *Lead()));
+    StartInRegion();
 }
 
 float Research::ChooseAltitude(const TVec2& point) const
@@ -161,11 +137,6 @@ str Research::GetDebugLine() const
     const str stateLine = state == kResearching ? str::Format("Researching.\n%f minutes left", groundTimer)
                                                 : ApproachLine(timeLeft);
     return BuildDebugText(kResearchHeader, stateLine);
-}
-
-void Research::DrawDebugInfo(EarthView* view, int32_t)
-{
-    DrawDebug(view, GetDebugLine());
 }
 
 void Research::Save(SaveFile& file) const

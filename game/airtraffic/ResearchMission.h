@@ -11,20 +11,14 @@ namespace AlienMission
 // One craft that enters over a region still on the player's side, wanders, lands now and then to research
 // for hours and takes off again until its time is up, abducting people while it flies. The only kind that
 // heeds the wave table's landing chance.
-class Research : public CraftMission
+class Research : public MissionKind<Research>
 {
 public:
-    static Mission* Create();
-    static Mission* MakeForLoad();
-
     const char* GetKindName() const override;
-    bool IsKindOf(CreateFunction function) const override;
     void Start() override;
     int32_t Update(float minutes) override;
     // A landing is told by the lead's altitude: exactly 0 on the ground.
     void OnWaypointReached(Airplane* leader, bool last) override;
-    void DrawDebugInfo(EarthView* view, int32_t line) override;
-    CreateFunction GetTypeId() const override;
     void SetLandingChance(int32_t percent) override;
     // The landing chance is saved behind a tag; a save without it takes the wave table's research chance.
     void Save(SaveFile& file) const override;
@@ -32,7 +26,7 @@ public:
     KW50::str GetUFOMissionName() const override;
     Airplane* GetFirstUFO() const override;
 
-    KW50::str GetDebugLine() const;
+    KW50::str GetDebugLine() const override;
 
     enum State : int32_t
     {
@@ -48,8 +42,9 @@ public:
     int32_t landingChance = 0;
 
 private:
+    friend class MissionKind<Research>;
     Research();
-    explicit Research(ForLoad tag) : CraftMission(tag) {}
+    explicit Research(ForLoad tag) : MissionKind(tag) {}
 
     // 0 (land) when the point lies in a region and the landing roll succeeds, else cruise altitude.
     float ChooseAltitude(const KW50::TVec2& point) const;

@@ -32,29 +32,9 @@ Scout::Scout()
     timeLeft = DrawMissionTime();
 }
 
-Mission* Scout::Create()
-{
-    return new Scout();
-}
-
-Mission* Scout::MakeForLoad()
-{
-    return new Scout(ForLoad{});
-}
-
 const char* Scout::GetKindName() const
 {
     return kScoutKind;
-}
-
-bool Scout::IsKindOf(CreateFunction function) const
-{
-    return function == &Create || Mission::IsKindOf(function);
-}
-
-Mission::CreateFunction Scout::GetTypeId() const
-{
-    return &Create;
 }
 
 str Scout::GetUFOMissionName() const
@@ -98,11 +78,6 @@ int32_t Scout::Update(float minutes)
 str Scout::GetDebugLine() const
 {
     return BuildDebugText(kScoutHeader, ApproachLine(timeLeft));
-}
-
-void Scout::DrawDebugInfo(EarthView* view, int32_t)
-{
-    DrawDebug(view, GetDebugLine());
 }
 
 void Scout::Save(SaveFile& file) const

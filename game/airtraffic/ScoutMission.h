@@ -11,25 +11,19 @@ namespace AlienMission
 
 // A lone craft that roams over land around the point where it entered the map, and ends as soon as it
 // comes within 200 km of one of the player's bases.
-class Scout : public CraftMission
+class Scout : public MissionKind<Scout>
 {
 public:
-    static Mission* Create();
-    static Mission* MakeForLoad();
-
     const char* GetKindName() const override;
-    bool IsKindOf(CreateFunction function) const override;
     // Each next point is drawn around home, not around the craft.
     void OnWaypointReached(Airplane* leader, bool last) override;
     void Start() override;
     int32_t Update(float minutes) override;
-    void DrawDebugInfo(EarthView* view, int32_t line) override;
-    CreateFunction GetTypeId() const override;
     void Save(SaveFile& file) const override;
     bool Load(SaveFile& file) override;
     KW50::str GetUFOMissionName() const override;
 
-    KW50::str GetDebugLine() const;
+    KW50::str GetDebugLine() const override;
 
     // Map pixels (200 km): a base this near ends the mission.
     static constexpr float kBaseFoundRadius = 40.843418f;
@@ -42,8 +36,9 @@ public:
     KW50::TVec2 home;
 
 private:
+    friend class MissionKind<Scout>;
     Scout();
-    explicit Scout(ForLoad tag) : CraftMission(tag) {}
+    explicit Scout(ForLoad tag) : MissionKind(tag) {}
 };
 
 } // namespace AlienMission
