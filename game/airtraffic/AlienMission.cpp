@@ -4,6 +4,10 @@
 #include "engine/foundation/TMersenneTwister.h"
 #include "engine/render/TTextGraphic.h"
 #include "game/airtraffic/AlienCorporations.h"
+#include "game/airtraffic/BombingRunMission.h"
+#include "game/airtraffic/GroundAttackMission.h"
+#include "game/airtraffic/ResearchMission.h"
+#include "game/airtraffic/ScoutMission.h"
 #include "game/campaign/CurrentGame.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/SaveFile.h"
@@ -246,10 +250,17 @@ bool Mission::LoadCraftIds(SaveFile& file)
 std::vector<LoadKind>& LoadKinds()
 {
     static std::vector<LoadKind> kinds = {
-        {"Research", nullptr},   {"ForcedCS", nullptr},       {"GroundAttack", nullptr},
-        {"BombingRun", nullptr}, {"Terror", nullptr},         {"Construction", nullptr},
-        {"SupplyRun", nullptr},  {"AirSuperiority", nullptr}, {"Scout", nullptr},
-        {"BaseAttack", nullptr}, {"ACTest", nullptr},
+        {"Research", &Research::MakeForLoad},
+        {"ForcedCS", nullptr},
+        {"GroundAttack", &GroundAttack::MakeForLoad},
+        {"BombingRun", &BombingRun::MakeForLoad},
+        {"Terror", nullptr},
+        {"Construction", nullptr},
+        {"SupplyRun", nullptr},
+        {"AirSuperiority", nullptr},
+        {"Scout", &Scout::MakeForLoad},
+        {"BaseAttack", nullptr},
+        {"ACTest", nullptr},
     };
     return kinds;
 }

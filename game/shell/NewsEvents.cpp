@@ -13,6 +13,7 @@
 #include "game/widgets/ListControl.h"
 #include "platform/CRuntimeRand.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -359,6 +360,32 @@ void NewsMilitaryAttackMajor(float x, float y)
         LogNews(frame, {RandomWarshipName(), Number(tally)});
     }
     ChargeRegion(frame, GetGameShell().config.eventsPenalty.MajorMilitaryAttack, tally);
+}
+
+namespace
+{
+
+// The dead and the missing of an aerial terror the player did not end, drawn in this order.
+constexpr uint32_t kAerialTerrorDeadSpan = 6001;
+constexpr int32_t kAerialTerrorDeadLeast = 6000;
+constexpr uint32_t kAerialTerrorMissingSpan = 12501;
+constexpr int32_t kAerialTerrorMissingLeast = 12500;
+
+} // namespace
+
+void AerialTerrorSucceeded(City& city)
+{
+    GameShell& shell = GetGameShell();
+    const int32_t dead = DrawIn(kAerialTerrorDeadSpan, kAerialTerrorDeadLeast);
+    const int32_t missing = DrawIn(kAerialTerrorMissingSpan, kAerialTerrorMissingLeast);
+    shell.aerialTerrorFailures.push_back(GameShell::CityTally{city.name, dead, missing});
+    // A small city is emptied, not driven below nobody.
+    city.population = std::max(city.population - (dead + missing), 0);
+    const int32_t region = FindRegionAtMapPoint(city.x, city.y);
+    if (region < 0 || region >= kRegionCount)
+        return;
+    shell.game.ChangeRegionRelation(region, -static_cast<float>(shell.config.aerialTerrorFailurePenalty));
+    shell.game.continents[region].tally += dead + missing;
 }
 
 } // namespace Skarvelans

@@ -5,6 +5,7 @@
 namespace Skarvelans
 {
 
+class City;
 struct EventLogEntry;
 
 // The news of alien activity: each report puts a short text as a marker on the Earth view and a long entry
@@ -27,5 +28,9 @@ void NewsCivilianAttackMinor(float x, float y);
 void NewsAirliner(float x, float y);
 void NewsCivilianAttackMajor(float x, float y);
 void NewsMilitaryAttackMajor(float x, float y);
+
+// An aerial terror ran its course over the city: its dead and missing are queued for the player's notice
+// and leave the city's population, and the region under the city loses support and counts them.
+void AerialTerrorSucceeded(City& city);
 
 } // namespace Skarvelans

@@ -1,7 +1,9 @@
 #include "engine/render/RendererImpl.h"
 #include "engine/render/TRenderer.h"
 #include "engine/ui/TButton.h"
+#include "engine/foundation/TColor32.h"
 #include "game/airtraffic/FlightControl.h"
+#include "game/airtraffic/ScoutMission.h"
 #include "game/model/AircraftType.h"
 #include "game/model/Airplane.h"
 #include "platform/NullGraphicsDevice.h"
@@ -326,6 +328,43 @@ TEST_F(EarthViewFlightDrawTest, TheOrganisationsAircraftInTheAirDrawTheirRadarRi
     base->airplanes.clear();
     EXPECT_EQ(RouteLegsDrawn(), 0);
     base->airplanes.push_back(own);
+}
+
+TEST_F(EarthViewDrawTest, TheMissionOverlayMarksAMissionsLeadWithARedSquareOnlyWhileItHasCraft)
+{
+    Game& game = GetGameShell().game;
+    ScopedCurrentGame current{game};
+    AddRadarButton(false);
+    AircraftType type;
+    auto lead = std::make_unique<Airplane>(type, nullptr, 0.0f, 1.0f);
+    lead->position = TVec2(4000.0f, 2000.0f);
+    AlienMission::Mission* scout = AlienMission::Scout::MakeForLoad();
+    scout->ufos.push_back(lead.get());
+    game.alienDirector.activeMissions = {scout};
+    AddToggle(m_view, "AIDEBUG.ShowMissions", true);
+    const TPoint at = m_view->MapToScreen(4000, 2000);
+    const uint32_t red = TColor32(TColor(1.0f, 0.0f, 0.0f, 1.0f)).value;
+    const auto redSquareAt = [&](const TPoint& centre) {
+        for (const auto& draw : DrawFrame())
+        {
+            if (draw.primitive != TGfxPrimitive::TriangleFan || draw.vertexCount != 4 ||
+                VertexOf(draw, 0).colour != red)
+                continue;
+            float left = 1e9f, top = 1e9f;
+            for (int32_t i = 0; i < 4; ++i)
+            {
+                left = std::min(left, VertexOf(draw, i).x);
+                top = std::min(top, VertexOf(draw, i).y);
+            }
+            if (static_cast<int32_t>(left) + 2 == centre.x && static_cast<int32_t>(top) + 2 == centre.y)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(redSquareAt(at));
+    scout->ufos.clear();
+    EXPECT_FALSE(redSquareAt(at)) << "a mission without craft draws nothing";
+    game.alienDirector.DiscardMissions();
 }
 
 } // namespace

@@ -387,5 +387,35 @@ TEST_F(NewsEventsTest, AnEntryWithoutTheLogIsDropped)
     EXPECT_TRUE(Rows().empty());
 }
 
+TEST_F(NewsEventsTest, AnAerialTerrorThatRanItsCourseQueuesItsLossesAndChargesTheCitysRegion)
+{
+    GameShell& shell = GetGameShell();
+    shell.aerialTerrorFailures.clear();
+    shell.config.aerialTerrorFailurePenalty = 15;
+    City& city = shell.game.cities[0];
+    city.population = 100000;
+    KW50::PlatformSrand(5);
+    const int32_t dead = KW50::PlatformRand() % 6001 + 6000;
+    const int32_t missing = KW50::PlatformRand() % 12501 + 12500;
+    KW50::PlatformSrand(5);
+    const FundingRegion before = shell.game.continents[StripRegions::kLandRegion];
+    AerialTerrorSucceeded(city);
+    ASSERT_EQ(shell.aerialTerrorFailures.size(), 1u);
+    EXPECT_EQ(shell.aerialTerrorFailures[0].cityName, str("City.Oslo"));
+    EXPECT_EQ(shell.aerialTerrorFailures[0].first, dead);
+    EXPECT_EQ(shell.aerialTerrorFailures[0].second, missing);
+    EXPECT_EQ(city.population, 100000 - dead - missing);
+    const FundingRegion& after = shell.game.continents[StripRegions::kLandRegion];
+    EXPECT_EQ(after.tally - before.tally, dead + missing);
+    EXPECT_FLOAT_EQ(before.relation - after.relation,
+                    15.0f * shell.config.fundingDamageModifier[shell.game.difficulty]);
+
+    // A small city is emptied, never driven below nobody.
+    city.population = 500;
+    AerialTerrorSucceeded(city);
+    EXPECT_EQ(city.population, 0);
+    shell.aerialTerrorFailures.clear();
+}
+
 } // namespace
 } // namespace Skarvelans
