@@ -2,9 +2,12 @@
 
 #include "engine/foundation/str.h"
 
+#include <cstdint>
+
 namespace Skarvelans
 {
 
+class City;
 struct EventLogEntry;
 
 // The news of alien activity: each report puts a short text as a marker on the Earth view and a long entry
@@ -27,5 +30,15 @@ void NewsCivilianAttackMinor(float x, float y);
 void NewsAirliner(float x, float y);
 void NewsCivilianAttackMajor(float x, float y);
 void NewsMilitaryAttackMajor(float x, float y);
+
+// The ends of a terror attack on a city of a funding region (-1 outside every region, which changes no
+// relation and no tally). Unanswered or lost, the city's people suffer two drawn casualty figures: they
+// are queued with the city's name for the geoscape's notice, taken from its population and counted for the
+// region, whose relation falls by the terror failure penalty.
+void TerrorEndsUnanswered(City& city, int32_t region);
+void TerrorEndsLost(City& city, int32_t region);
+// Won: the notice is queued and the region's relation rises by the success bonus and the bonuses for the
+// civilians and local forces that the last battle left alive.
+void TerrorEndsWon(const City& city, int32_t region);
 
 } // namespace Skarvelans
