@@ -32,7 +32,6 @@ protected:
         m_type.hitPoints = 200;
         m_type.armour = 10;
         ufo = std::make_unique<Airplane>(m_type, nullptr, 0.0f, 1.0f);
-        ufo->id = 4711;
         ufo->isAlien = true;
     }
     void TearDown() override
@@ -103,7 +102,7 @@ TEST_F(BaseDefencesTest, FinishedDefencesFireInOrderAndTheAttackIsQueuedWithEver
     EXPECT_TRUE(ufo->overkilled) << "the base's guns leave the overkill mark as it was";
     EXPECT_EQ(KW50::PlatformRand(), 15724) << "one draw per miss, two per hit";
     const GameShell::BaseAttack& attack = GetGameShell().baseAttacks.front();
-    EXPECT_EQ(attack.ufoId, 4711);
+    EXPECT_EQ(attack.ufoId, ufo->id);
     EXPECT_EQ(attack.baseName, "North");
 }
 
