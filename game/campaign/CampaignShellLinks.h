@@ -19,6 +19,8 @@ struct CampaignShellLinks
     bool* autosaveRequested = nullptr;
     // The pressed speed button of the navigation bar: 1 to 4, 0 when none.
     int32_t (*getSelectedGameSpeed)() = nullptr;
+    // Empties the geoscape's notification queues when the campaign ends.
+    void (*clearNewsLists)() = nullptr;
 };
 
 } // namespace Skarvelans

@@ -295,6 +295,8 @@ void Game::EndGame(int32_t reason, const str& screenScript)
     if (endReason != 0)
         return;
     endReason = reason;
+    if (m_shell.clearNewsLists)
+        m_shell.clearNewsLists();
     LockTime();
     DisplayDialogScript(screenScript);
 }

@@ -182,7 +182,8 @@ public:
     GameConfig& GetConfig() const { return m_config; }
     // How a campaign ended: the bases were all lost.
     static constexpr int32_t kEndEradicated = 2;
-    // The campaign is over for the reason: it is recorded and the screen script shown, once.
+    // The campaign is over for the reason: the geoscape's waiting notices are dropped, the reason recorded
+    // and the screen script shown, once.
     void EndGame(int32_t reason, const KW50::str& screenScript);
     // 0 while the campaign goes on.
     int32_t endReason = 0;

@@ -1,8 +1,6 @@
 #include "game/model/City.h"
 
-#include "game/campaign/CurrentGame.h"
 #include "game/campaign/FormatLocalizedText.h"
-#include "game/campaign/Game.h"
 #include "game/model/EarthViewLink.h"
 #include "game/shell/QueueTerrorSite.h"
 
@@ -19,9 +17,7 @@ str City::GetLocalizedCountry() const
 void City::SetTerrorMission(AlienMission::Mission* mission)
 {
     terrorMission = mission;
-    // A mission restored from a save was announced when it began.
-    const Game* game = GetCurrentGame();
-    if (mission && !(game && game->justLoaded))
+    if (mission)
         QueueTerrorSite(name);
     RefreshCityMarkers();
 }

@@ -2,6 +2,7 @@
 
 #include "game/campaign/CurrentGame.h"
 #include "game/groundcombat/controller/CGroundCombat.h"
+#include "game/shell/ClearNewsLists.h"
 #include "game/shell/GetSelectedGameSpeed.h"
 
 namespace Skarvelans
@@ -18,6 +19,7 @@ CampaignShellLinks LinksOf(GameShell& shell)
     links.fundingQueue = &shell.fundingQueue;
     links.autosaveRequested = &shell.autosaveRequested;
     links.getSelectedGameSpeed = &GetSelectedGameSpeed;
+    links.clearNewsLists = [] { ClearNewsLists(); };
     return links;
 }
 } // namespace

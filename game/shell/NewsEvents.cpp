@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <utility>
 
 using namespace KW50;
@@ -141,17 +142,24 @@ void LogNews(const NewsFrame& frame, std::initializer_list<str> arguments)
     AddEventLogEntry(entry);
 }
 
-// On land the region at the point pays, at sea the nearest city's; outside every region nobody does.
+// The region's relation changes and its tally grows; outside every region nothing changes.
+void ChangeRegionStanding(int32_t region, float relationChange, int32_t casualties)
+{
+    if (region < 0 || region >= kRegionCount)
+        return;
+    Game& game = GetGameShell().game;
+    game.ChangeRegionRelation(region, relationChange);
+    game.continents[region].tally += casualties;
+}
+
+// On land the region at the point pays, at sea the nearest city's.
 void ChargeRegion(const NewsFrame& frame, const GameConfig::EventPenalty& penalty, int32_t casualties)
 {
     int32_t region = frame.region;
     if (!frame.OnLand())
         region = frame.city ? FindRegionAtMapPoint(frame.city->x, frame.city->y) : kSeaRegion;
-    if (region < 0 || region >= kRegionCount)
-        return;
-    Game& game = GetGameShell().game;
-    game.ChangeRegionRelation(region, -static_cast<float>(frame.OnLand() ? penalty.land : penalty.sea));
-    game.continents[region].tally += casualties;
+    ChangeRegionStanding(region, -static_cast<float>(frame.OnLand() ? penalty.land : penalty.sea),
+                         casualties);
 }
 
 str Number(int32_t value)
@@ -207,6 +215,20 @@ template <typename T, size_t N>
 constexpr int32_t Count(const T (&)[N])
 {
     return static_cast<int32_t>(N);
+}
+
+// A terror the city suffered: both casualty figures are drawn in order, queued with the city's name, taken
+// from its people (never below none) and counted for the region, which pays the failure penalty.
+void TerrorStruck(std::deque<GameShell::CityTally>& notices, City& city, int32_t region)
+{
+    constexpr DrawnNumber kFirstCasualties{6001, 6000};
+    constexpr DrawnNumber kSecondCasualties{12501, 12500};
+    const int32_t first = kFirstCasualties.Draw();
+    const int32_t second = kSecondCasualties.Draw();
+    notices.push_back(GameShell::CityTally{city.GetName(), first, second});
+    city.population = std::max(city.population - (first + second), 0);
+    ChangeRegionStanding(region, -static_cast<float>(GetGameShell().config.terrorFailurePenalty),
+                         first + second);
 }
 
 } // namespace
@@ -386,6 +408,30 @@ void AerialTerrorSucceeded(City& city)
         return;
     shell.game.ChangeRegionRelation(region, -static_cast<float>(shell.config.aerialTerrorFailurePenalty));
     shell.game.continents[region].tally += dead + missing;
+}
+
+void TerrorEndsUnanswered(City& city, int32_t region)
+{
+    TerrorStruck(GetGameShell().terrorEndsFwot, city, region);
+}
+
+void TerrorEndsLost(City& city, int32_t region)
+{
+    TerrorStruck(GetGameShell().terrorEndsFwt, city, region);
+}
+
+void TerrorEndsWon(const City& city, int32_t region)
+{
+    GameShell& shell = GetGameShell();
+    shell.terrorAborts.push_back(GameShell::CityNotice{city.GetName()});
+    const GameConfig& config = shell.config;
+    const GroundMissionInfo& battle = shell.pendingMission;
+    const float bonus = static_cast<float>(config.terrorSuccessBonus) +
+                        static_cast<float>(config.terrorCivilianSurvivedBonus) *
+                            static_cast<float>(battle.survivingCivilians) +
+                        static_cast<float>(config.terrorLocalForcesSurvivedBonus) *
+                            static_cast<float>(battle.survivingLocalForces);
+    ChangeRegionStanding(region, bonus, 0);
 }
 
 } // namespace Skarvelans

@@ -2,6 +2,8 @@
 
 #include "engine/foundation/str.h"
 
+#include <cstdint>
+
 namespace Skarvelans
 {
 
@@ -32,5 +34,15 @@ void NewsMilitaryAttackMajor(float x, float y);
 // An aerial terror ran its course over the city: its dead and missing are queued for the player's notice
 // and leave the city's population, and the region under the city loses support and counts them.
 void AerialTerrorSucceeded(City& city);
+
+// The ends of a terror attack on a city of a funding region (-1 outside every region, which changes no
+// relation and no tally). Unanswered or lost, the city's people suffer two drawn casualty figures: they
+// are queued with the city's name for the geoscape's notice, taken from its population and counted for the
+// region, whose relation falls by the terror failure penalty.
+void TerrorEndsUnanswered(City& city, int32_t region);
+void TerrorEndsLost(City& city, int32_t region);
+// Won: the notice is queued and the region's relation rises by the success bonus and the bonuses for the
+// civilians and local forces that the last battle left alive.
+void TerrorEndsWon(const City& city, int32_t region);
 
 } // namespace Skarvelans

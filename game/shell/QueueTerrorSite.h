@@ -5,7 +5,8 @@
 namespace Skarvelans
 {
 
-// Queues the notice that a terror attack began at the city; the geoscape shows it later.
+// Queues the notice that a terror attack began at the city; the geoscape shows it later. Nothing while a
+// save is being restored.
 void QueueTerrorSite(const KW50::str& cityName);
 
 } // namespace Skarvelans

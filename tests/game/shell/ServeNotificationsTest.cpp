@@ -11,6 +11,7 @@
 #include "game/model/Research.h"
 #include "game/model/Vehicle.h"
 #include "game/model/Soldier.h"
+#include "game/shell/ClearNewsLists.h"
 #include "game/shell/DialogCallbacks.h"
 #include "game/shell/NotificationFunctions.h"
 #include "game/shell/NotifyFlightEvents.h"
@@ -88,23 +89,7 @@ protected:
         }
         for (Airplane* craft : m_craft)
             delete craft;
-        shell.fundingQueue.clear();
-        shell.completedBuildings.clear();
-        shell.detectedUfos.clear();
-        shell.crashSites.clear();
-        shell.lostTargets.clear();
-        shell.terrorSites.clear();
-        shell.terrorEndsFwot.clear();
-        shell.terrorEndsFwt.clear();
-        shell.terrorAborts.clear();
-        shell.aerialTerrorFailures.clear();
-        shell.lowFuelAircraft.clear();
-        shell.reachedGoals.clear();
-        shell.vaskpediaUnlocks.clear();
-        shell.arrivedTransports.clear();
-        shell.discoveredCrashSites.clear();
-        shell.aerialTerrorSightings.clear();
-        shell.discoveredAlienBases.clear();
+        ClearNewsLists(shell);
         shell.notifyX = shell.notifyY = shell.notifyAircraftId = 0;
         shell.notifyBaseName = KW50::str();
         shell.notifyCityName = KW50::str();

@@ -4,6 +4,7 @@
 #include "engine/foundation/TStringTable.h"
 #include "engine/ui/TButton.h"
 #include "engine/ui/TWindowScript.h"
+#include "game/shell/ClearNewsLists.h"
 #include "game/shell/GameLuaFunctions.h"
 #include "game/shell/GameWindowTypes.h"
 #include "tests/game/shell/ShellTestFixture.h"
@@ -55,12 +56,7 @@ protected:
     void TearDown() override
     {
         GameShell& shell = GetGameShell();
-        shell.explanatoryTooltips.clear();
-        shell.messageBoxQueue.clear();
-        shell.goToBaseMessages.clear();
-        shell.messageBoxLists.clear();
-        shell.groundCombatRequests.clear();
-        shell.baseAttacks.clear();
+        ClearNewsLists(shell);
         shell.confirmListener = nullptr;
         shell.confirmId = KW50::str();
         shell.confirmCookie = 0;
