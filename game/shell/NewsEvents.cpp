@@ -218,8 +218,8 @@ constexpr int32_t Count(const T (&)[N])
 }
 
 // A terror the city suffered: both casualty figures are drawn in order, queued with the city's name, taken
-// from its people (never below none) and counted for the region, which pays the failure penalty.
-void TerrorStruck(std::deque<GameShell::CityTally>& notices, City& city, int32_t region)
+// from its people (never below none) and counted for the region, which pays the penalty.
+void TerrorStruck(std::deque<GameShell::CityTally>& notices, City& city, int32_t region, int32_t penalty)
 {
     constexpr DrawnNumber kFirstCasualties{6001, 6000};
     constexpr DrawnNumber kSecondCasualties{12501, 12500};
@@ -227,8 +227,7 @@ void TerrorStruck(std::deque<GameShell::CityTally>& notices, City& city, int32_t
     const int32_t second = kSecondCasualties.Draw();
     notices.push_back(GameShell::CityTally{city.GetName(), first, second});
     city.population = std::max(city.population - (first + second), 0);
-    ChangeRegionStanding(region, -static_cast<float>(GetGameShell().config.terrorFailurePenalty),
-                         first + second);
+    ChangeRegionStanding(region, -static_cast<float>(penalty), first + second);
 }
 
 } // namespace
@@ -384,40 +383,23 @@ void NewsMilitaryAttackMajor(float x, float y)
     ChargeRegion(frame, GetGameShell().config.eventsPenalty.MajorMilitaryAttack, tally);
 }
 
-namespace
-{
-
-// The dead and the missing of an aerial terror the player did not end, drawn in this order.
-constexpr uint32_t kAerialTerrorDeadSpan = 6001;
-constexpr int32_t kAerialTerrorDeadLeast = 6000;
-constexpr uint32_t kAerialTerrorMissingSpan = 12501;
-constexpr int32_t kAerialTerrorMissingLeast = 12500;
-
-} // namespace
-
 void AerialTerrorSucceeded(City& city)
 {
     GameShell& shell = GetGameShell();
-    const int32_t dead = DrawIn(kAerialTerrorDeadSpan, kAerialTerrorDeadLeast);
-    const int32_t missing = DrawIn(kAerialTerrorMissingSpan, kAerialTerrorMissingLeast);
-    shell.aerialTerrorFailures.push_back(GameShell::CityTally{city.name, dead, missing});
-    // A small city is emptied, not driven below nobody.
-    city.population = std::max(city.population - (dead + missing), 0);
-    const int32_t region = FindRegionAtMapPoint(city.x, city.y);
-    if (region < 0 || region >= kRegionCount)
-        return;
-    shell.game.ChangeRegionRelation(region, -static_cast<float>(shell.config.aerialTerrorFailurePenalty));
-    shell.game.continents[region].tally += dead + missing;
+    TerrorStruck(shell.aerialTerrorFailures, city, FindRegionAtMapPoint(city.x, city.y),
+                 shell.config.aerialTerrorFailurePenalty);
 }
 
 void TerrorEndsUnanswered(City& city, int32_t region)
 {
-    TerrorStruck(GetGameShell().terrorEndsFwot, city, region);
+    GameShell& shell = GetGameShell();
+    TerrorStruck(shell.terrorEndsFwot, city, region, shell.config.terrorFailurePenalty);
 }
 
 void TerrorEndsLost(City& city, int32_t region)
 {
-    TerrorStruck(GetGameShell().terrorEndsFwt, city, region);
+    GameShell& shell = GetGameShell();
+    TerrorStruck(shell.terrorEndsFwt, city, region, shell.config.terrorFailurePenalty);
 }
 
 void TerrorEndsWon(const City& city, int32_t region)

@@ -11,6 +11,7 @@
 #include "game/groundcombat/weapons/CExplosionBase.h"
 #include "game/groundcombat/weapons/CRootGameObject.h"
 #include "game/groundcombat/weapons/CWeapon.h"
+#include "game/groundcombat/weapons/tWeaponProps.h"
 
 #include <algorithm>
 #include <cmath>
