@@ -1,5 +1,6 @@
 #include "game/shell/QueueTerrorSite.h"
 #include "game/shell/GameShell.h"
+#include "tests/game/model/ModelTestSupport.h"
 #include "tests/support/StrPrinter.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,9 @@ protected:
         GetGameShell().terrorSites.clear();
         GetGameShell().game.justLoaded = false;
     }
+
+    // The loading flag is the current campaign's.
+    ScopedCurrentGame m_current{GetGameShell().game};
 };
 
 TEST_F(QueueTerrorSiteTest, ATerrorSiteIsQueuedInOrderButNotWhileASaveIsRestored)
