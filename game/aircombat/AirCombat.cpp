@@ -763,6 +763,7 @@ void AirCombat::RefreshFighterPanel(const AirCombatant& combatant)
     const int32_t panel = combatant.panelSlot;
     if (panel < 0 || panel >= kPanelCount)
         return;
+    UpdateDamagePicture(panel);
     FighterUI& ui = m_panels[static_cast<size_t>(panel)];
     const Airplane& airplane = *combatant.airplane;
     SetShownFlag(ui.informationFrame, kFlagVisible, true);

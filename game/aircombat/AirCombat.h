@@ -186,6 +186,13 @@ public:
     void UnlockThrottle(int32_t panel) override;
     void ShowPaused(bool paused) override;
     void ShowUnselected(int32_t panel) override;
+    // The panel's fuel, health and speed texts and its low-fuel and no-ammunition marks.
+    void RefreshPanel(int32_t panel, const AirCombatant& combatant) override;
+    // The fighter picture in steps of a tenth of the hull; a destroyed aircraft's panel loses its
+    // controls and says the signal is lost.
+    void UpdateDamagePicture(int32_t panel) override;
+    void RefreshSlot(int32_t panel, int32_t slot, const AirCombatSlotState& state) override;
+    void ShowTargetImage(int32_t panel, const Airplane* target) override;
     // The confirm box asks whether the aircraft, short of fuel for the way home, should return.
     void AskFuelQuestion(const AirCombatant& combatant) override;
     void PlayCue(const KW50::str& name) override;

@@ -621,6 +621,63 @@ TEST_F(AirCombatScreenTest, HotKeysSelectPauseAndRoll)
     bindings = saved;
 }
 
+TEST_F(AirCombatScreenTest, TheDamagePictureChangesInTenthsAndADestroyedPanelLosesItsControls)
+{
+    Airplane* fighter = Fighter();
+    fighter->maxHull = 200;
+    fighter->hull = 200.0f;
+    AirCombat* combat = OpenScreen({fighter}, {Ufo()});
+    ASSERT_NE(combat, nullptr);
+    const FighterUI& panel = combat->GetPanel(0);
+    EXPECT_EQ(panel.damageStep, 100);
+    struct Case
+    {
+        float hull;
+        int32_t step;
+        bool danger;
+    };
+    const Case cases[] = {{190.0f, 100, false}, {179.0f, 90, false}, {61.0f, 40, false}, {59.0f, 30, true}};
+    for (const Case& c : cases)
+    {
+        fighter->hull = c.hull;
+        combat->UpdateDamagePicture(0);
+        EXPECT_EQ(panel.damageStep, c.step) << c.hull;
+        EXPECT_EQ(Visible(panel.dangerMark), c.danger) << c.hull;
+    }
+    EXPECT_TRUE(Visible(panel.retreatButton));
+    const size_t children = panel.informationFrame->GetChildren().size();
+    fighter->hull = 0.0f;
+    combat->UpdateDamagePicture(0);
+    EXPECT_EQ(panel.damageStep, 0);
+    EXPECT_FALSE(Visible(panel.retreatButton));
+    EXPECT_FALSE(Visible(panel.slots[0]));
+    EXPECT_FALSE(Visible(panel.informationFrame->FindChild("acHealth", 1)));
+    // The signal-lost band, added once.
+    EXPECT_EQ(panel.informationFrame->GetChildren().size(), children + 1);
+    combat->UpdateDamagePicture(0);
+    EXPECT_EQ(panel.informationFrame->GetChildren().size(), children + 1);
+}
+
+TEST_F(AirCombatScreenTest, ThePanelShowsLowFuelAndEmptyWeapons)
+{
+    Airplane* fighter = Fighter();
+    AirCombat* combat = OpenScreen({fighter}, {Ufo()});
+    ASSERT_NE(combat, nullptr);
+    AirCombatant& lead = *combat->GetSimulation().combatants[0];
+    const FighterUI& panel = combat->GetPanel(0);
+    fighter->slotAmmo[0] = 4;
+    fighter->slotAmmo[1] = 0;
+    lead.homeFuelFraction = 0.2f;
+    combat->RefreshPanel(0, lead);
+    EXPECT_FALSE(Visible(panel.lowFuelMark));
+    EXPECT_FALSE(Visible(panel.noAmmoMark));
+    fighter->fuel = fighter->maxFuel * 0.4f;
+    fighter->slotAmmo[0] = 0;
+    combat->RefreshPanel(0, lead);
+    EXPECT_TRUE(Visible(panel.lowFuelMark));
+    EXPECT_TRUE(Visible(panel.noAmmoMark));
+}
+
 TEST(IntersectLinesTest, TheCrossingLiesOnBothLinesAndParallelLinesHaveNone)
 {
     struct Case
