@@ -10,6 +10,7 @@
 #include "game/model/AircraftWeapon.h"
 #include "game/model/Airplane.h"
 #include "game/shell/EngineCallbacks.h"
+#include "game/shell/IsAirCombatVisible.h"
 #include "game/widgets/TiledImage.h"
 #include "tests/game/shell/ShellScriptFixture.h"
 
@@ -676,6 +677,41 @@ TEST_F(AirCombatScreenTest, ThePanelShowsLowFuelAndEmptyWeapons)
     combat->RefreshPanel(0, lead);
     EXPECT_TRUE(Visible(panel.lowFuelMark));
     EXPECT_TRUE(Visible(panel.noAmmoMark));
+}
+
+TEST_F(AirCombatScreenTest, AFightThatEndsClosesTheScreenAndGivesGeoscapeTimeBack)
+{
+    m_bar->SetFlags(m_bar->GetFlags() | TWindow::kFlagShownBits);
+    Airplane* fighter = Fighter();
+    AirCombat* combat = OpenScreen({fighter}, {Ufo()});
+    ASSERT_NE(combat, nullptr);
+    GameShell& shell = GetGameShell();
+    ASSERT_TRUE(shell.game.timeLocked);
+    EXPECT_TRUE(IsAirCombatVisible());
+    KW50::TMessageListener* listener = combat->GetMessageListener();
+    combat->OnPauseAirCombat(false);
+    // The only aircraft of the player leaves the area: the fight is over, and five real seconds later
+    // the screen goes.
+    AirCombatant& lead = *combat->GetSimulation().combatants[0];
+    lead.retreating = true;
+    lead.position = TVec2(-5.0f, 15.0f);
+    for (int32_t frame = 0; frame < 12 && !combat->GetSimulation().IsFinished(); ++frame)
+    {
+        m_manager->PostMessage(new UpdateMessage(0.5f));
+        m_manager->ProcessMessages();
+    }
+    ASSERT_TRUE(combat->GetSimulation().IsFinished());
+    EXPECT_FALSE(IsAirCombatVisible());
+    EXPECT_FALSE(shell.game.timeLocked);
+    EXPECT_FLOAT_EQ(shell.game.speedFactor, shell.game.GetConfig().gameSpeed1);
+    EXPECT_TRUE(Speed(1)->IsToggled());
+    // The player's aircraft flies home from where the fight was.
+    EXPECT_TRUE(shell.game.flightControl.HasFlight(fighter));
+    UpdateGeoscape(0.01f);
+    m_manager->DestroyPending();
+    EXPECT_EQ(m_screen->FindChild("aircombat", TWindow::kUnlimitedDepth), nullptr);
+    EXPECT_FALSE(m_manager->RemoveMessageListener(listener));
+    m_combat = nullptr;
 }
 
 TEST(IntersectLinesTest, TheCrossingLiesOnBothLinesAndParallelLinesHaveNone)
