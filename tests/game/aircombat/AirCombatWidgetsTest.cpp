@@ -1,9 +1,16 @@
 #include "game/aircombat/AirCombatWidgets.h"
 
+#include "engine/render/RenderTypes.h"
+#include "engine/render/RendererImpl.h"
+#include "engine/render/TRenderer.h"
 #include "engine/ui/TText.h"
+#include "platform/NullGraphicsDevice.h"
 #include "tests/game/shell/ShellTestFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 namespace Skarvelans
 {
@@ -73,6 +80,27 @@ protected:
         m_cooldown = Add(m_screen, new Cooldown);
         m_cooldown->Setup(24);
     }
+    // The rings drawn in a frame: the vertices of each triangle strip.
+    std::vector<std::vector<KW50::TVertexColoured>> DrawnRings()
+    {
+        auto* device =
+            static_cast<KW50::TNullGraphicsDevice*>(KW50::TRenderer::GetDevice()->GetGraphicsDevice());
+        device->ClearDraws();
+        m_manager->Draw();
+        std::vector<std::vector<KW50::TVertexColoured>> rings;
+        for (const auto& draw : device->GetDraws())
+        {
+            if (draw.primitive != KW50::TGfxPrimitive::TriangleStrip)
+                continue;
+            std::vector<KW50::TVertexColoured> vertices(static_cast<size_t>(draw.vertexCount));
+            for (int32_t i = 0; i < draw.vertexCount; ++i)
+                std::memcpy(&vertices[static_cast<size_t>(i)],
+                            draw.vertexBytes.data() + static_cast<size_t>(i) * draw.stride,
+                            sizeof(KW50::TVertexColoured));
+            rings.push_back(std::move(vertices));
+        }
+        return rings;
+    }
     Cooldown* m_cooldown = nullptr;
 };
 
@@ -115,6 +143,28 @@ namespace Skarvelans
 {
 namespace
 {
+
+TEST_F(CooldownTest, TheRingStartsAtTheTopAndGrowsToTheLeft)
+{
+    m_cooldown->maxTime = 4.0f;
+    m_cooldown->SetTime(2.0f, false);
+    std::vector<std::vector<KW50::TVertexColoured>> rings = DrawnRings();
+    ASSERT_EQ(rings.size(), 1u);
+    const std::vector<KW50::TVertexColoured>& half = rings[0];
+    ASSERT_EQ(half.size(), 32u);
+    // Inner and outer vertex pairs 2 pixels apart; the first at the top, the last at the bottom, the
+    // middle one on the left.
+    EXPECT_NEAR(half[0].y - half[1].y, 2.0f, 1e-3f);
+    EXPECT_NEAR(half[1].x, half[31].x, 1e-3f);
+    EXPECT_NEAR(half[31].y - half[1].y, 24.0f, 1e-3f);
+    EXPECT_LT(half[15].x, half[1].x - 11.0f);
+    m_cooldown->SetTime(-1.0f, false);
+    rings = DrawnRings();
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_EQ(rings[0].size(), static_cast<size_t>(Cooldown::kRingVertices));
+    m_cooldown->SetTime(0.0f, false);
+    EXPECT_TRUE(DrawnRings().empty());
+}
 
 using DamageImageTest = ShellTest;
 
