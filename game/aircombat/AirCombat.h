@@ -137,6 +137,16 @@ public:
     // also ends the afterburner.
     void OnConfirm(const KW50::str& id, bool ok, int32_t cookie) override;
 
+    // The combat view: the grid and the weapons' firing sectors under the view's zoom and pan, clipped
+    // to the view.
+    void Draw() override;
+    // The view's frame, over the panels' edges.
+    void DrawAfterChildren() override;
+    // The filled sector of every weapon slot whose arc is shown, in the side's colour.
+    void DrawWeaponArcs(const AirCombatant& combatant);
+    // The aircraft's hit circle, for debugging.
+    void DrawHitCircle(const AirCombatant& combatant);
+
     // Shows the pause notice and stops the fight, or hides it and runs at the chosen speed.
     void OnPauseAirCombat(bool pause);
     // Selects a fighting aircraft: alone, or added to (or taken out of) the selection. Its panel shows
@@ -226,6 +236,8 @@ private:
     void ToggleAutoFire(AirCombatant& combatant, int32_t slot);
     KW50::TPoint ToWindowPoint(const KW50::TPoint& point) const;
     void ReleaseOrder(const KW50::TPoint& point);
+    // The aircraft's place in window pixels before the view's zoom and pan.
+    KW50::TVec2 ViewPosition(const AirCombatant& combatant) const;
     void OpenContextMenu(const AirCombatant& combatant, const KW50::TPoint& point);
     // Shows the panel of the aircraft: its name, its command buttons and its fitted weapons.
     void RefreshFighterPanel(const AirCombatant& combatant);

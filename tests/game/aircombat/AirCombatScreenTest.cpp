@@ -1,10 +1,14 @@
 #include "game/aircombat/AirCombat.h"
 
+#include "engine/foundation/TColor32.h"
+#include "engine/render/RendererImpl.h"
+#include "engine/render/TRenderer.h"
 #include "engine/ui/TMessageListener.h"
 #include "game/aircombat/AirCombatSimulation.h"
 #include "game/aircombat/AirCombatWidgets.h"
 #include "game/aircombat/PendingCombat.h"
 #include "game/airtraffic/FlightControl.h"
+#include "game/campaign/GameConfig.h"
 #include "game/campaign/HotkeyBinding.h"
 #include "game/model/AircraftType.h"
 #include "game/model/AircraftWeapon.h"
@@ -12,14 +16,17 @@
 #include "game/shell/EngineCallbacks.h"
 #include "game/shell/IsAirCombatVisible.h"
 #include "game/widgets/TiledImage.h"
+#include "platform/NullGraphicsDevice.h"
 #include "tests/game/shell/ShellScriptFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Skarvelans
@@ -712,6 +719,46 @@ TEST_F(AirCombatScreenTest, AFightThatEndsClosesTheScreenAndGivesGeoscapeTimeBac
     EXPECT_EQ(m_screen->FindChild("aircombat", TWindow::kUnlimitedDepth), nullptr);
     EXPECT_FALSE(m_manager->RemoveMessageListener(listener));
     m_combat = nullptr;
+}
+
+TEST_F(AirCombatScreenTest, TheViewDrawsItsGridAndTheFiringSectorsOfFightingAircraft)
+{
+    m_missile->firingArc = 30;
+    m_missile->range = 5000;
+    AirCombat* combat = OpenScreen({Fighter()}, {Ufo(30)});
+    ASSERT_NE(combat, nullptr);
+    auto* device = static_cast<KW50::TNullGraphicsDevice*>(KW50::TRenderer::GetDevice()->GetGraphicsDevice());
+    const GameConfig& config = GetGameShell().game.GetConfig();
+    const uint32_t playerColour =
+        KW50::TColor32(static_cast<unsigned>(config.AirCombatPlayerRangeColour.red),
+                       static_cast<unsigned>(config.AirCombatPlayerRangeColour.green),
+                       static_cast<unsigned>(config.AirCombatPlayerRangeColour.blue),
+                       static_cast<unsigned>(config.AirCombatPlayerRangeColour.alpha))
+            .value;
+    // The count of grid draws and of sector draws in the player's colour in one frame.
+    auto drawFrame = [&]
+    {
+        device->ClearDraws();
+        m_manager->Draw();
+        int32_t grids = 0;
+        int32_t sectors = 0;
+        for (const auto& draw : device->GetDraws())
+        {
+            if (draw.primitive == KW50::TGfxPrimitive::LineList && draw.vertexCount == 4 * 30 + 4)
+                ++grids;
+            if (draw.primitive == KW50::TGfxPrimitive::TriangleList && draw.vertexCount == 2 * 30 * 3)
+            {
+                KW50::TVertexColoured first;
+                std::memcpy(&first, draw.vertexBytes.data(), sizeof first);
+                sectors += first.colour == playerColour ? 1 : 0;
+            }
+        }
+        return std::pair{grids, sectors};
+    };
+    EXPECT_EQ(drawFrame(), (std::pair{1, 1}));
+    // An aircraft out of the fight shows no sector.
+    combat->GetSimulation().combatants[0]->hasLeft = true;
+    EXPECT_EQ(drawFrame(), (std::pair{1, 0}));
 }
 
 TEST(IntersectLinesTest, TheCrossingLiesOnBothLinesAndParallelLinesHaveNone)
