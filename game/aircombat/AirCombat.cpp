@@ -108,12 +108,6 @@ int32_t FloorOf(float x)
     return static_cast<int32_t>(std::floor(x));
 }
 
-void SetShownFlag(TWindow* window, uint32_t flag, bool on)
-{
-    if (window)
-        window->SetFlags(on ? window->GetFlags() | flag : window->GetFlags() & ~flag);
-}
-
 template <class T>
 T* AddAt(TWindow& parent, T* child, int32_t x, int32_t y, int32_t width, int32_t height)
 {
@@ -434,7 +428,7 @@ void AirCombat::CreateSpeedButtons()
     if (!manager)
         return;
     manager->RunScriptFile(this, str(kSpeedsScript));
-    SetShownFlag(FindChild(str("speedsBg"), kUnlimitedDepth), kFlagVisible, true);
+    SetWindowFlag(FindChild(str("speedsBg"), kUnlimitedDepth), kFlagVisible, true);
     TButton* first = nullptr;
     for (const SpeedButton& entry : kSpeedButtons)
     {
@@ -442,7 +436,7 @@ void AirCombat::CreateSpeedButtons()
         if (!window || !window->IsKindOf(TButton::GetCreateFn()))
             continue;
         auto* button = static_cast<TButton*>(window);
-        SetShownFlag(button, kFlagVisible, true);
+        SetWindowFlag(button, kFlagVisible, true);
         button->SetAction(new SetSpeedAction(entry.speed, *this));
         if (entry.speed == kSpeedButtons[0].speed)
             first = button;
@@ -459,7 +453,7 @@ void AirCombat::CreateUI(const TRect& rect, FighterUI& panel, int32_t panelSlot,
     const int32_t throttleWidth = FloorOf(0.1f * static_cast<float>(w)) - 2;
     TiledImage* column =
         AddFrame(*this, kPanelFramePicture, rect.left, rect.top, throttleWidth, h, kPanelFrameTint);
-    SetShownFlag(column, kFlagVisible, false);
+    SetWindowFlag(column, kFlagVisible, false);
     panel.throttleFrame = column;
     const int32_t iconSize = throttleWidth - 4;
     AddImage(*column, "aircombatimages/throttle_topicon", 2, 2, iconSize, iconSize);
@@ -489,7 +483,7 @@ void AirCombat::CreateUI(const TRect& rect, FighterUI& panel, int32_t panelSlot,
     NonUniformScaledImage* targetImage =
         AddImage(*frame, "aircraft/aircombat/ufoscout100", gw - boxSize, 0, boxSize, boxSize);
     targetImage->SetName(str("targetImage"));
-    SetShownFlag(targetImage, kFlagVisible, false);
+    SetWindowFlag(targetImage, kFlagVisible, false);
 
     const int32_t x0 = Nearest(0.0255319f * static_cast<float>(gw));
     const int32_t typeSize = Nearest(0.09f * static_cast<float>(gh));
@@ -528,7 +522,7 @@ void AirCombat::CreateUI(const TRect& rect, FighterUI& panel, int32_t panelSlot,
         NonUniformScaledImage* mark = AddImage(*frame, kWhitePicture, x0, y, markWidth, markHeight);
         mark->SetName(str(entry.name));
         mark->SetTint(entry.tint);
-        SetShownFlag(mark, kFlagVisible, false);
+        SetWindowFlag(mark, kFlagVisible, false);
         AddText(*mark, nullptr, FormatLocalizedText(str(entry.label)), 0, 0, markWidth, markHeight,
                 kTextCentred, markHeight, kBlack);
         panel.*entry.member = mark;
@@ -564,7 +558,7 @@ void AirCombat::CreateUI(const TRect& rect, FighterUI& panel, int32_t panelSlot,
         button->Resize(buttonSize, buttonSize);
         button->SetPosition(gw - buttonSize - 2, buttonY);
         button->SetAction(new PanelAction(entry.command, panelSlot, *this));
-        SetShownFlag(button, kFlagVisible, false);
+        SetWindowFlag(button, kFlagVisible, false);
         panel.*entry.member = button;
         auto* tooltip =
             AddAt(*frame, new TooltipRect, button->GetRect().left, buttonY, buttonSize, buttonSize);
@@ -587,7 +581,7 @@ void AirCombat::CreateUI(const TRect& rect, FighterUI& panel, int32_t panelSlot,
         cell += isCannon ? 2 : 1;
         panel.slots[slot] = CreateSlot(slotRect, panelSlot, slot, *frame, isCannon);
     }
-    SetShownFlag(frame, kFlagVisible, false);
+    SetWindowFlag(frame, kFlagVisible, false);
 }
 
 TiledImage* AirCombat::CreateSlot(const TRect& rect, int32_t panelSlot, int32_t slot, TWindow& panelFrame,
@@ -618,7 +612,7 @@ TiledImage* AirCombat::CreateSlot(const TRect& rect, int32_t panelSlot, int32_t 
     cooldown->SetName(str("cooldown"));
     frame->AddChild(cooldown, true);
     cooldown->Setup(FloorOf(static_cast<float>(sw) * 0.25f));
-    SetShownFlag(cooldown, kFlagVisible, !isCannon);
+    SetWindowFlag(cooldown, kFlagVisible, !isCannon);
     return frame;
 }
 
@@ -721,7 +715,7 @@ void AirCombat::OnConfirm(const str& id, bool ok, int32_t cookie)
         if (ui.afterburnerButton)
         {
             ui.afterburnerButton->SetToggleState(false);
-            SetShownFlag(ui.afterburnerButton, kFlagShown, false);
+            SetWindowFlag(ui.afterburnerButton, kFlagShown, false);
         }
         if (ui.throttle)
             ui.throttle->SetAfterburner(false);
@@ -766,18 +760,18 @@ void AirCombat::RefreshFighterPanel(const AirCombatant& combatant)
     UpdateDamagePicture(panel);
     FighterUI& ui = m_panels[static_cast<size_t>(panel)];
     const Airplane& airplane = *combatant.airplane;
-    SetShownFlag(ui.informationFrame, kFlagVisible, true);
-    SetShownFlag(ui.throttleFrame, kFlagVisible, true);
+    SetWindowFlag(ui.informationFrame, kFlagVisible, true);
+    SetWindowFlag(ui.throttleFrame, kFlagVisible, true);
     if (ui.informationFrame)
         if (TWindow* type = ui.informationFrame->FindChild(str("acType"), 1);
             type && type->IsKindOf(TText::GetCreateFn()))
             static_cast<TText*>(type)->SetText(str("<b>") + airplane.GetDisplayName() + str("</b>"));
     const bool hasHull = airplane.maxHull >= 1;
     for (TButton* button : {ui.retreatButton, ui.evadeButton, ui.afterburnerButton})
-        SetShownFlag(button, kFlagVisible, hasHull);
-    SetShownFlag(ui.evadeButton, kFlagShown, airplane.canEvade);
+        SetWindowFlag(button, kFlagVisible, hasHull);
+    SetWindowFlag(ui.evadeButton, kFlagShown, airplane.canEvade);
     for (int32_t slot = 0; slot < AirCombatant::kSlotCount; ++slot)
-        SetShownFlag(ui.slots[slot], kFlagVisible, airplane.GetWeaponSlot(slot) != nullptr);
+        SetWindowFlag(ui.slots[slot], kFlagVisible, airplane.GetWeaponSlot(slot) != nullptr);
 }
 
 void AirCombat::ShowUnselected(int32_t panel)
@@ -886,14 +880,14 @@ void AirCombat::ShowEvadeCooldown(int32_t panel, bool coolingDown)
     if (TButton* button = m_panels[static_cast<size_t>(panel)].evadeButton)
     {
         button->SetToggleState(coolingDown);
-        SetShownFlag(button, kFlagShown, !coolingDown);
+        SetWindowFlag(button, kFlagShown, !coolingDown);
     }
 }
 
 void AirCombat::DisableEvadeButton(int32_t panel)
 {
     if (panel >= 0 && panel < kPanelCount)
-        SetShownFlag(m_panels[static_cast<size_t>(panel)].evadeButton, kFlagShown, false);
+        SetWindowFlag(m_panels[static_cast<size_t>(panel)].evadeButton, kFlagShown, false);
 }
 
 float AirCombat::ThrottleValue(int32_t panel) const
@@ -923,7 +917,7 @@ void AirCombat::LockThrottle(int32_t panel)
     {
         throttle->SetFromY(0);
         throttle->EndDrag();
-        SetShownFlag(throttle, kFlagShown, false);
+        SetWindowFlag(throttle, kFlagShown, false);
     }
 }
 
@@ -931,7 +925,7 @@ void AirCombat::UnlockThrottle(int32_t panel)
 {
     if (ThrottleControl* throttle = Throttle(panel))
     {
-        SetShownFlag(throttle, kFlagShown, true);
+        SetWindowFlag(throttle, kFlagShown, true);
         throttle->locked = false;
         throttle->PlaceSlider(0);
         if (NonUniformScaledImage* knob = throttle->GetKnob())
@@ -941,9 +935,9 @@ void AirCombat::UnlockThrottle(int32_t panel)
 
 void AirCombat::ShowPaused(bool paused)
 {
-    SetShownFlag(FindChild(str("pauseText"), 1), kFlagVisible, paused);
-    SetShownFlag(FindChild(str("acplay"), kUnlimitedDepth), kFlagVisible, false);
-    SetShownFlag(FindChild(str("acpause"), kUnlimitedDepth), kFlagVisible, false);
+    SetWindowFlag(FindChild(str("pauseText"), 1), kFlagVisible, paused);
+    SetWindowFlag(FindChild(str("acplay"), kUnlimitedDepth), kFlagVisible, false);
+    SetWindowFlag(FindChild(str("acpause"), kUnlimitedDepth), kFlagVisible, false);
 }
 
 void AirCombat::AskFuelQuestion(const AirCombatant& combatant)
@@ -980,7 +974,7 @@ void AirCombat::CloseScreen()
 {
     GameShell& shell = GetGameShell();
     shell.deferredDeletes.push_back(this);
-    SetShownFlag(this, kFlagVisible, false);
+    SetWindowFlag(this, kFlagVisible, false);
     if (NavigationBar* bar = FindNavigationBar())
         bar->SetShown(true, true);
     Game& game = shell.game;

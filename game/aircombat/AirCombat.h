@@ -236,6 +236,10 @@ private:
     void ToggleAutoFire(AirCombatant& combatant, int32_t slot);
     KW50::TPoint ToWindowPoint(const KW50::TPoint& point) const;
     void ReleaseOrder(const KW50::TPoint& point);
+    // A filled sector of triangles from the angle on, each stepAngle wide (radians), into the sector
+    // buffer and drawn.
+    void DrawSector(const KW50::TVec2& centre, float radius, float fromAngle, float stepAngle,
+                    int32_t triangles, uint32_t colour);
     // The aircraft's place in window pixels before the view's zoom and pan.
     KW50::TVec2 ViewPosition(const AirCombatant& combatant) const;
     void OpenContextMenu(const AirCombatant& combatant, const KW50::TPoint& point);

@@ -100,14 +100,29 @@ TVec2 AirCombat::ViewPosition(const AirCombatant& combatant) const
                  static_cast<float>(m_viewRect.top) + combatant.position.y * pxPerKm);
 }
 
+void AirCombat::DrawSector(const TVec2& centre, float radius, float fromAngle, float stepAngle,
+                           int32_t triangles, uint32_t colour)
+{
+    for (int32_t i = 0; i < triangles; ++i)
+    {
+        const float from = fromAngle + static_cast<float>(i) * stepAngle;
+        const float to = from + stepAngle;
+        m_sectorVertices[static_cast<size_t>(3 * i)] = DrawVertex(centre.x, centre.y, colour);
+        m_sectorVertices[static_cast<size_t>(3 * i + 1)] =
+            DrawVertex(centre.x + radius * std::cos(from), centre.y + radius * std::sin(from), colour);
+        m_sectorVertices[static_cast<size_t>(3 * i + 2)] =
+            DrawVertex(centre.x + radius * std::cos(to), centre.y + radius * std::sin(to), colour);
+    }
+    TRenderer::GetInstance()->DrawVertices(kPrimitiveTriangleList,
+                                           TVertexSet(m_sectorVertices.data(), 3 * triangles));
+}
+
 void AirCombat::DrawWeaponArcs(const AirCombatant& combatant)
 {
     const GameConfig& config = GetGameShell().game.GetConfig();
     const uint32_t colour = PackConfigColour(combatant.isPlayer ? config.AirCombatPlayerRangeColour
                                                                 : config.AirCombatEnemyRangeColour);
-    const TVec2 centre = ViewPosition(combatant);
     const float heading = std::atan2(combatant.heading.y, combatant.heading.x);
-    TRenderer* renderer = TRenderer::GetInstance();
     for (int32_t slot = 0; slot < AirCombatant::kSlotCount; ++slot)
     {
         const AircraftWeapon* weapon = combatant.airplane->GetWeaponSlot(slot);
@@ -116,36 +131,17 @@ void AirCombat::DrawWeaponArcs(const AirCombatant& combatant)
         // One triangle per degree; the buffer holds a whole circle.
         const int32_t triangles = std::min(2 * weapon->firingArc, kSectorVertexCount / 3);
         const float radius = static_cast<float>(weapon->range) * m_simulation->pixelsPerKm / kMetresPerKm;
-        for (int32_t i = 0; i < triangles; ++i)
-        {
-            const float from = heading + static_cast<float>(i - weapon->firingArc) * kDrawDegreesToRadians;
-            const float to = from + kDrawDegreesToRadians;
-            m_sectorVertices[static_cast<size_t>(3 * i)] = DrawVertex(centre.x, centre.y, colour);
-            m_sectorVertices[static_cast<size_t>(3 * i + 1)] =
-                DrawVertex(centre.x + radius * std::cos(from), centre.y + radius * std::sin(from), colour);
-            m_sectorVertices[static_cast<size_t>(3 * i + 2)] =
-                DrawVertex(centre.x + radius * std::cos(to), centre.y + radius * std::sin(to), colour);
-        }
-        renderer->DrawVertices(kPrimitiveTriangleList, TVertexSet(m_sectorVertices.data(), 3 * triangles));
+        DrawSector(ViewPosition(combatant), radius,
+                   heading - static_cast<float>(weapon->firingArc) * kDrawDegreesToRadians,
+                   kDrawDegreesToRadians, triangles, colour);
     }
 }
 
 void AirCombat::DrawHitCircle(const AirCombatant& combatant)
 {
-    const TVec2 centre = ViewPosition(combatant);
     const float radius = combatant.SizeMetres() / (2.0f * kMetresPerKm) * m_simulation->pixelsPerKm;
-    for (int32_t i = 0; i < kHitCircleTriangles; ++i)
-    {
-        const float from = static_cast<float>(i) * kHitCircleStepDegrees * kDrawDegreesToRadians;
-        const float to = from + kHitCircleStepDegrees * kDrawDegreesToRadians;
-        m_sectorVertices[static_cast<size_t>(3 * i)] = DrawVertex(centre.x, centre.y, kHitCircleColour);
-        m_sectorVertices[static_cast<size_t>(3 * i + 1)] = DrawVertex(
-            centre.x + radius * std::cos(from), centre.y + radius * std::sin(from), kHitCircleColour);
-        m_sectorVertices[static_cast<size_t>(3 * i + 2)] =
-            DrawVertex(centre.x + radius * std::cos(to), centre.y + radius * std::sin(to), kHitCircleColour);
-    }
-    TRenderer::GetInstance()->DrawVertices(kPrimitiveTriangleList,
-                                           TVertexSet(m_sectorVertices.data(), 3 * kHitCircleTriangles));
+    DrawSector(ViewPosition(combatant), radius, 0.0f, kHitCircleStepDegrees * kDrawDegreesToRadians,
+               kHitCircleTriangles, kHitCircleColour);
 }
 
 } // namespace Skarvelans

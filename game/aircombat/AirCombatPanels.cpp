@@ -36,20 +36,6 @@ constexpr int32_t kSignalLostFlags = 5;
 constexpr float kSignalLostTop = 0.7f;
 constexpr float kSignalLostHeight = 0.1f;
 
-void ShowPanelWindow(TWindow* window, bool shown)
-{
-    if (window)
-        window->SetFlags(shown ? window->GetFlags() | TWindow::kFlagVisible
-                               : window->GetFlags() & ~TWindow::kFlagVisible);
-}
-
-void EnablePanelWindow(TWindow* window, bool enabled)
-{
-    if (window)
-        window->SetFlags(enabled ? window->GetFlags() | TWindow::kFlagShown
-                                 : window->GetFlags() & ~TWindow::kFlagShown);
-}
-
 TText* PanelText(TWindow* frame, const char* name)
 {
     TWindow* window = frame ? frame->FindChild(str(name), 1) : nullptr;
@@ -79,7 +65,8 @@ void AirCombat::RefreshPanel(int32_t panel, const AirCombatant& a)
         str text = FormatLocalizedText(str("AC.FUELLEVEL"), str::Format("%d", CeilPercent(spare)));
         // Short of the way home: how much the way home takes.
         if (spare < 0.0f)
-            text += str::Format(" (%d%%)", static_cast<int32_t>(std::floor(a.homeFuelFraction * kPanelPercent)));
+            text +=
+                str::Format(" (%d%%)", static_cast<int32_t>(std::floor(a.homeFuelFraction * kPanelPercent)));
         fuelText->SetText(text);
     }
     if (healthText)
@@ -87,15 +74,15 @@ void AirCombat::RefreshPanel(int32_t panel, const AirCombatant& a)
     if (TText* speed = PanelText(ui.informationFrame, "acSpeed"))
         speed->SetText(FormatLocalizedText(
             str("AEQ.KMPH"), str::Format("%d", static_cast<int32_t>(std::ceil(airplane.currentSpeed)))));
-    ShowPanelWindow(fuelText, health > 0.0f);
-    ShowPanelWindow(healthText, health > 0.0f);
-    ShowPanelWindow(ui.lowFuelMark, spare <= kPanelLowFuelShare);
+    SetWindowFlag(fuelText, TWindow::kFlagVisible, health > 0.0f);
+    SetWindowFlag(healthText, TWindow::kFlagVisible, health > 0.0f);
+    SetWindowFlag(ui.lowFuelMark, TWindow::kFlagVisible, spare <= kPanelLowFuelShare);
     int32_t rounds = 0;
     for (int32_t slot = 0; slot < AirCombatant::kSlotCount; ++slot)
         if (airplane.GetWeaponSlot(slot))
             rounds += airplane.slotAmmo[slot];
     if (rounds == 0)
-        ShowPanelWindow(ui.noAmmoMark, true);
+        SetWindowFlag(ui.noAmmoMark, TWindow::kFlagVisible, true);
 }
 
 void AirCombat::UpdateDamagePicture(int32_t panel)
@@ -108,7 +95,7 @@ void AirCombat::UpdateDamagePicture(int32_t panel)
     const float health =
         airplane.maxHull > 0 ? std::max(airplane.hull / static_cast<float>(airplane.maxHull), 0.0f) : 0.0f;
     if (health < kPanelDangerHealth)
-        ShowPanelWindow(ui.dangerMark, true);
+        SetWindowFlag(ui.dangerMark, TWindow::kFlagVisible, true);
     const int32_t step = static_cast<int32_t>(std::ceil(health * kDamageSteps)) * kDamageSteps;
     if (step == ui.damageStep)
         return;
@@ -120,17 +107,18 @@ void AirCombat::UpdateDamagePicture(int32_t panel)
 
     // Destroyed: the panel keeps the picture, greyed in red, and says the signal is lost.
     for (TiledImage* slot : ui.slots)
-        ShowPanelWindow(slot, false);
+        SetWindowFlag(slot, TWindow::kFlagVisible, false);
     if (ui.informationFrame)
         ui.informationFrame->SetTint(kDestroyedColour);
     if (TText* type = PanelText(ui.informationFrame, "acType"))
         type->SetColor(kDestroyedColour);
     for (const char* name : {"acFuel", "acHealth", "acSpeed", "targetImageFrame", "targetImage"})
-        ShowPanelWindow(ui.informationFrame ? ui.informationFrame->FindChild(str(name), 1) : nullptr, false);
+        SetWindowFlag(ui.informationFrame ? ui.informationFrame->FindChild(str(name), 1) : nullptr,
+                      TWindow::kFlagVisible, false);
     for (TWindow* window :
          std::initializer_list<TWindow*>{ui.dangerMark, ui.lowFuelMark, ui.noAmmoMark, ui.retreatButton,
                                          ui.evadeButton, ui.afterburnerButton})
-        ShowPanelWindow(window, false);
+        SetWindowFlag(window, TWindow::kFlagVisible, false);
     RefreshPanel(panel, *a);
     if (!ui.informationFrame || !ui.picture)
         return;
@@ -166,17 +154,17 @@ void AirCombat::RefreshSlot(int32_t panel, int32_t slot, const AirCombatSlotStat
     TColor colour = kIdleSlotColour;
     if (state.rounds <= 0)
     {
-        EnablePanelWindow(fire, false);
-        ShowPanelWindow(image, false);
-        ShowPanelWindow(cooldown, false);
+        SetWindowFlag(fire, TWindow::kFlagShown, false);
+        SetWindowFlag(image, TWindow::kFlagVisible, false);
+        SetWindowFlag(cooldown, TWindow::kFlagVisible, false);
     }
     else
     {
         const bool silent = state.automatic ? !state.autoOn : !state.ready && !state.autoOn;
         colour = silent ? kNotFiringColour : kFiringColour;
-        ShowPanelWindow(image, true);
-        EnablePanelWindow(fire, true);
-        ShowPanelWindow(cooldown, !state.automatic);
+        SetWindowFlag(image, TWindow::kFlagVisible, true);
+        SetWindowFlag(fire, TWindow::kFlagShown, true);
+        SetWindowFlag(cooldown, TWindow::kFlagVisible, !state.automatic);
     }
     if (TText* name = PanelText(frame, "name"))
     {
@@ -212,7 +200,7 @@ void AirCombat::ShowTargetImage(int32_t panel, const Airplane* target)
         return;
     if (target)
         image->SetTexture(target->GetImage());
-    ShowPanelWindow(image, target != nullptr);
+    SetWindowFlag(image, TWindow::kFlagVisible, target != nullptr);
 }
 
 } // namespace Skarvelans

@@ -53,13 +53,13 @@ constexpr float kThrottleBottomShare = 2.0f / 3.0f;
 // The track covers 10 % to 100 % of the top speed.
 constexpr float kThrottleSpeedSpan = 0.9f;
 
-void ShowWindow(TWindow* window, bool shown)
+} // namespace
+
+void SetWindowFlag(TWindow* window, uint32_t flag, bool on)
 {
     if (window)
-        window->SetFlags(shown ? window->GetFlags() | TWindow::kFlagVisible
-                               : window->GetFlags() & ~TWindow::kFlagVisible);
+        window->SetFlags(on ? window->GetFlags() | flag : window->GetFlags() & ~flag);
 }
-} // namespace
 
 AirCombat* FindAirCombatScreen()
 {
@@ -237,7 +237,7 @@ void Cooldown::Setup(int32_t size)
     m_diamond->SetPosition(kCooldownInset, kCooldownInset);
     m_diamond->SetImage(str(kDiamondPicture));
     AddChild(m_diamond, true);
-    ShowWindow(m_diamond, false);
+    SetWindowFlag(m_diamond, kFlagVisible, false);
     m_whiteTexture = GetModTexture(str(kWidgetWhitePicture));
 }
 
@@ -247,7 +247,7 @@ void Cooldown::SetTime(float time, bool ready)
     const bool showReady = ready || time == 0.0f;
     if (m_text)
         m_text->SetText(showReady ? str() : str::Format("%.1f", time));
-    ShowWindow(m_diamond, showReady);
+    SetWindowFlag(m_diamond, kFlagVisible, showReady);
 }
 
 int32_t Cooldown::RingSegments() const
@@ -612,7 +612,7 @@ void ContextMenu::Setup(int32_t x, int32_t y, int32_t width, int32_t height, con
     {
         auto* button = new ContextButton;
         button->Setup(width, row, index * (row + 1), FormatLocalizedText(str(entry.label)), str(entry.icon));
-        button->SetFlags(entry.enabled ? button->GetFlags() | kFlagShown : button->GetFlags() & ~kFlagShown);
+        SetWindowFlag(button, kFlagShown, entry.enabled);
         AddChild(button, true);
         this->*entry.member = button;
         ++index;
