@@ -2,6 +2,8 @@
 
 #include "engine/ui/TWindowManager.h"
 #include "game/aircombat/ACAutoresolveDialog.h"
+#include "game/aircombat/AirCombat.h"
+#include "game/aircombat/AirCombatWidgets.h"
 #include "game/basescreens/ManagementBar.h"
 #include "game/equipment/AirplaneEquipView.h"
 #include "game/equipment/SoldierEquipView.h"
@@ -106,8 +108,8 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"AirplaneWeaponSlot", nullptr},
     {"TroopSlot", nullptr},
     {"NonUniformScaledButton", &NonUniformScaledButton::Create},
-    {"AirCombat", nullptr},
-    {"FighterUIImage", nullptr},
+    {"AirCombat", &AirCombat::Create},
+    {"FighterUIImage", &FighterUIImage::Create},
     {"CSDisplay", &CSDisplay::Create},
     {"ATDisplay", &ATDisplay::Create},
     {"ABDisplay", &ABDisplay::Create},
