@@ -107,6 +107,23 @@ TEST_F(ChargeTest, AChargeLiesDownArmedForItsTurnsOrInertWhenThrownUnarmed)
     }
 }
 
+TEST_F(ChargeTest, AnArmedChargeGoesOffOnTheGroundInTheTurnItsTimerRunsOut)
+{
+    CExplosive* charge = Throw(2);
+    ASSERT_NE(charge, nullptr);
+    RunUntilFinished(*charge);
+    ASSERT_EQ(ItemsAtTarget().size(), 1u);
+    IItem* item = ItemsAtTarget().front();
+    EXPECT_FALSE(item->Detonate()) << "armed for two turns, it waits through this one";
+    EXPECT_TRUE(enemy.hits.empty());
+    ++window->turnNumber;
+    EXPECT_TRUE(item->Detonate());
+    EXPECT_EQ(enemy.hits.size(), 1u) << "the blast reaches the neighbour";
+    EXPECT_TRUE(ItemsAtTarget().empty()) << "a charge that went off is no longer on the ground";
+    EXPECT_TRUE(window->armedExplosives.empty());
+    delete item; // off the ground, nothing owns it any more
+}
+
 TEST_F(ChargeTest, AChargeLandingInFireExplodesAtOnceButInSmokeLiesDown)
 {
     for (int32_t kind : {CFireSmoke::kKindFire, CFireSmoke::kKindSmoke})
