@@ -283,9 +283,9 @@ public:
     virtual void ShowHealPopup();
     // Soldiers change morale; the character base does not.
     virtual void ChangeMorale(int32_t) {}
-    // A berserk character's own attack, its target chosen or (forceTarget) forced; the panic code gives it
-    // its body.
-    virtual void Berserk(bool /*forceTarget*/) {}
+    // A berserk character's own attack: forceTarget skips the roll between a target and a random spot.
+    // Nothing while not berserk; the berserk ends for the turn without points or a usable weapon.
+    virtual void Berserk(bool forceTarget);
 
     // --- Operations whose bodies come with the walking, death and turn code ---
     // Starts the animation of the facing with the facing's shadow; true when it started now. The
@@ -321,9 +321,53 @@ public:
     // The body item of the character was destroyed where it lay: the unit sprite is hidden for good and
     // the character forgets the body it was to hand over.
     void HideSpriteForCorpse();
-    // False when the body is destroyed.
-    virtual bool Heal(int32_t amount) = 0;
-    virtual void ShowSuppressionIcon() = 0;
+
+    // --- Turn start and lasting conditions ---
+    // What carries over from the last turn, in this order: tile hazards, bleeding, the reaction decisions
+    // forgotten, the Ravager host's countdown, waking up, regeneration, the new action points, stun and
+    // suppression recovery, the dread flags; then the unit's own turn start. A downed character gets only
+    // the unit's.
+    void OnTurnStart() override;
+    // The wounds' loss of hit points, then a blood stain.
+    void Bleed();
+    // Heals the regenerating share of the maximum; true when hit points were restored.
+    bool Regenerate();
+    // False when the body is destroyed; a character at 0 hit points or fewer is not healed.
+    bool Heal(int32_t amount);
+    // This turn's action points: halved while suppressed, none when the turn was lost, less the drain.
+    // True when the character still had its full points.
+    bool RestoreActionPoints();
+    // The icon over a suppressed character, and its removal.
+    void ShowSuppressionIcon();
+    void HideSuppressionIcon();
+    // Hand items that go off on their carrier (hand 1 first) are laid on the ground; true when one did.
+    bool DetonateCarriedExplosives();
+    // Back on its feet: the footprint taken again and the body item lying in its cell removed.
+    void WakeUp();
+    // The soldier's own turn start treats its wounds; the character base bleeds here.
+    virtual bool TendsOwnWounds() const { return false; }
+    // Stun points regained at each turn start, and the turn counter at which a Ravager host dies.
+    static constexpr int32_t kStunRecoveryPerTurn = 3;
+    static constexpr int32_t kRavagerHostTurns = 5;
+
+    // --- Morale of the soldier's turn start, flight and berserk ---
+    // Forgets last turn's panic, flight and messages; a psionic berserk still to come is kept.
+    void ResetPanicState();
+    // The bonus from comrades nearby, the morale event roll, recovery, the log and bravery progress.
+    void RunMoraleTurnStart();
+    // The best plus the second-best different value of the player's units in range.
+    int32_t ComputeSafetyInNumbers() const;
+    // The soldier's morale change: clamped to 0..100.
+    void ChangeSoldierMorale(int32_t delta);
+    // Runs toward a random reachable spot nearby and lets go of the hand item; only once the flight was
+    // decided.
+    void Flee();
+    static constexpr int32_t kMoraleMax = 100;
+    static constexpr int32_t kFleeing = 1;
+    static constexpr int32_t kFleeIssued = 2;
+    static constexpr int32_t kPanicPsionic = 1;
+    static constexpr int32_t kPanicOver = 4;
+    static constexpr int32_t kExperienceBravery = 3;
 
     // --- Position and tile effects ---
     // The armour's sight (when it gives its sight values), else the configuration's default range.

@@ -61,7 +61,7 @@ public:
 
 // A character of the ground-combat tests: its free action points are set directly; hand items put in
 // hands are the test's own (never deleted).
-// The operations whose bodies belong to the death code are recorded in calls as "Name(arg, ...)"; stun damage lowers the stun points and heals raise the hit points.
+// The operations whose bodies belong to the death code are recorded in calls as "Name(arg, ...)"; stun damage lowers the stun points.
 class TestCharacter : public TestUnitBase<ICharacter>
 {
 public:
@@ -88,13 +88,6 @@ public:
     }
     void PlaceBloodStain() override { calls.push_back("PlaceBloodStain()"); }
     void PlayInjurySound() override { calls.push_back("PlayInjurySound()"); }
-    bool Heal(int32_t amount) override
-    {
-        calls.push_back("Heal(" + std::to_string(amount) + ")");
-        hitPoints += amount;
-        return state != kStateBodyDestroyed;
-    }
-    void ShowSuppressionIcon() override { calls.push_back("ShowSuppressionIcon()"); }
     void ChangeMorale(int32_t amount) override
     {
         calls.push_back("ChangeMorale(" + std::to_string(amount) + ")");

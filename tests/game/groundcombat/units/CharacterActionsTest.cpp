@@ -675,8 +675,6 @@ public:
     bool TakeStunDamage(int32_t, ICombatObject*) override { return false; }
     void PlaceBloodStain() override {}
     void PlayInjurySound() override {}
-    bool Heal(int32_t) override { return true; }
-    void ShowSuppressionIcon() override {}
 
     bool proxy;
     mutable int32_t asked = 0;

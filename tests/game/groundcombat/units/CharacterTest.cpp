@@ -191,10 +191,11 @@ TEST_F(CharacterTest, AMedkitClosesWoundsBeforeItHeals)
 {
     target.bleedingWounds = 2;
     target.bleedingCause = ICharacter::kTeamAliens;
+    target.hitPoints = 50;
     target.OnDirectDamage(nullptr, kDamageKinetic, -25, 0, 0);
     EXPECT_EQ(target.bleedingWounds, 0);
     EXPECT_EQ(target.bleedingCause, ICharacter::kTeamNone);
-    EXPECT_EQ(target.calls, (std::vector<std::string>{"Heal(5)"}));
+    EXPECT_EQ(target.hitPoints, 55);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"+25"}));
 }
 
@@ -210,7 +211,7 @@ TEST_F(CharacterTest, SuppressionBelowOrAtTheResistanceChangesNothing)
     target.TakeSuppression(kDamageKinetic, 0, 25);
     EXPECT_EQ(target.suppressionPoints, 0);
     EXPECT_EQ(target.ap, 0);
-    EXPECT_EQ(target.calls, (std::vector<std::string>{"ShowSuppressionIcon()", "ChangeMorale(0)"}));
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"ChangeMorale(0)"}));
     // Pinned down, the soldier kneels.
     EXPECT_EQ(target.isKneeling, 1);
     EXPECT_EQ(target.state, ICharacter::kStateKneelingDown);

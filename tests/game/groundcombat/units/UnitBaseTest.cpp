@@ -354,12 +354,13 @@ TEST_F(UnitBaseTest, ATurnStartClearsTheMarksOrEmptiesAFallenUnitsPoints)
     TestCharacter unit(ICombatObject::kSidePlayer, 0, 0);
     unit.ap = 10;
     unit.movedThisTurn = unit.skipped = unit.finished = 1;
-    unit.OnTurnStart();
+    // The unit's own part, which a character's turn start ends with.
+    unit.ICombatObject::OnTurnStart();
     EXPECT_EQ(unit.ap, 10);
     EXPECT_EQ(unit.movedThisTurn + unit.skipped + unit.finished, 0);
     unit.outOfAction = true;
     unit.movedThisTurn = 1;
-    unit.OnTurnStart();
+    unit.ICombatObject::OnTurnStart();
     EXPECT_EQ(unit.ap, 0);
     EXPECT_EQ(unit.movedThisTurn, 1);
 }
