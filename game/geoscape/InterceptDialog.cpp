@@ -48,9 +48,6 @@ constexpr int32_t kRowWidthMargin = 5;
 constexpr float kRowHeight = 17.0f;
 // Empty rows between the aircraft of two bases.
 constexpr int32_t kGapRows = 4;
-// The map's width in pixels is the Earth's circumference in km.
-constexpr float kMapWidthPixels = 8184.0f;
-constexpr float kEarthCircumferenceKm = 40075.0f;
 // FlyTo's altitude: 0 and a negative value both take the default.
 constexpr float kGroundTargetAltitude = 0.0f;
 constexpr float kWaypointAltitude = -1.0f;
@@ -252,8 +249,7 @@ void InterceptDialog::FillList(ListControl& list)
             row->SetName(airplane->GetName());
             row->SetSize(rowWidth, rowHeight);
             list.AddChild(row, true);
-            row->SetData(airplane, entry.base, ground, waypoint,
-                         entry.pixels / kMapWidthPixels * kEarthCircumferenceKm);
+            row->SetData(airplane, entry.base, ground, waypoint, PixelsToKm(entry.pixels));
         }
         if (aircraft.empty())
             continue;

@@ -35,8 +35,6 @@ constexpr int32_t kFighterSpeed = 1000;
 constexpr int32_t kFighterRange = 4000;
 constexpr int32_t kDropshipSpeed = 800;
 constexpr int32_t kHull = 100;
-// Map pixels of 100 km.
-constexpr float kHundredKmPixels = 100.0f * 8184.0f / 40075.0f;
 
 // The bundled intercept dialog on the shell with its scripts running: bases and aircraft of the test's own
 // in the shell's campaign, a UFO in flight and strings of the test. The campaign is put back afterwards.
@@ -308,7 +306,8 @@ TEST_F(InterceptDialogTest, FlightTimeIsShownWithinHalfTheRangeAndOutOfRangeBeyo
     }
 }
 
-TEST_F(InterceptDialogTest, EachTargetKindMakesItsOwnAircraftEligible)
+// An empty dropship is no use where it must land, but may fly to a point or after a flying craft.
+TEST_F(InterceptDialogTest, EachTargetKindMakesItsOwnAircraftEligibleAndAnEmptyDropshipLaunchableOrNot)
 {
     Base& base = AddBase("Home", 1000.0f, 1000.0f);
     Fighter("Fighter", base);
@@ -331,21 +330,26 @@ TEST_F(InterceptDialogTest, EachTargetKindMakesItsOwnAircraftEligible)
         std::function<void()> open;
         const char* title;
         std::vector<std::string> eligible;
+        bool emptyDropshipLaunches;
     };
     const std::vector<Case> cases = {
-        {[&] { ShowInterceptDialog(flying); }, "UFO-61", {"Fighter"}},
-        {[&] { ShowInterceptDialog(landed); }, "UFO-landed", {"Crewed"}},
-        {[&] { ShowInterceptDialogForCity(&city); }, "Testville", {"Crewed"}},
-        {[&] { ShowInterceptDialogForAlienBase(990, 1000); }, "Hive", {"Crewed"}},
-        {[&] { ShowInterceptDialogForWaypoint(1005, 1005); }, "Marked point", {"Fighter", "Crewed", "Empty"}},
+        {[&] { ShowInterceptDialog(flying); }, "UFO-61", {"Fighter"}, true},
+        {[&] { ShowInterceptDialog(landed); }, "UFO-landed", {"Crewed"}, false},
+        {[&] { ShowInterceptDialogForCity(&city); }, "Testville", {"Crewed"}, false},
+        {[&] { ShowInterceptDialogForAlienBase(990, 1000); }, "Hive", {"Crewed"}, false},
+        {[&] { ShowInterceptDialogForWaypoint(1005, 1005); },
+         "Marked point",
+         {"Fighter", "Crewed", "Empty"},
+         true},
     };
     for (const Case& c : cases)
     {
         c.open();
         ASSERT_NE(Dialog(), nullptr) << c.title;
         EXPECT_EQ(Title(), c.title);
-        std::vector<std::string> eligible = EligibleRows();
-        EXPECT_EQ(eligible, c.eligible) << c.title;
+        EXPECT_EQ(EligibleRows(), c.eligible) << c.title;
+        EXPECT_FALSE(Click("Empty")) << c.title;
+        EXPECT_EQ(LaunchEnabled(), c.emptyDropshipLaunches) << c.title;
         Pop();
     }
 }
@@ -426,39 +430,6 @@ TEST_F(InterceptDialogTest, ASuperHeavyAircraftLaunchesAlone)
     Click("Wing");
     Click("Heavy");
     EXPECT_EQ(Selection(), std::vector<std::string>{"Wing"});
-}
-
-TEST_F(InterceptDialogTest, AnEmptyDropshipCannotLaunchWhereItMustLand)
-{
-    Base& home = AddBase("Home", 1000.0f, 1000.0f);
-    Dropship("Empty", home, false);
-    Airplane* flying = Ufo(1010.0f, 1000.0f);
-    Airplane* landed = Ufo(1020.0f, 1000.0f, true);
-    landed->callsign = "UFO-landed";
-    GetGameShell().game.cities.push_back(City{});
-    City& city = GetGameShell().game.cities.back();
-    city.name = "city.testville";
-    GetGameShell().game.alienCorporations.alienBases.push_back({990, 1000});
-    struct Case
-    {
-        std::function<void()> open;
-        bool launchable;
-    };
-    const std::vector<Case> cases = {
-        {[&] { ShowInterceptDialogForCity(&city); }, false},
-        {[&] { ShowInterceptDialogForAlienBase(990, 1000); }, false},
-        {[&] { ShowInterceptDialog(landed); }, false},
-        {[&] { ShowInterceptDialog(flying); }, true},
-        {[&] { ShowInterceptDialogForWaypoint(1005, 1005); }, true},
-    };
-    for (size_t index = 0; index < cases.size(); ++index)
-    {
-        cases[index].open();
-        ASSERT_NE(Dialog(), nullptr);
-        Click("Empty");
-        EXPECT_EQ(LaunchEnabled(), cases[index].launchable) << "case " << index;
-        Pop();
-    }
 }
 
 TEST_F(InterceptDialogTest, ALaunchMakesTheFlightItsOrderMarkerAndSquadronAndTheCrewStaysListed)

@@ -421,6 +421,45 @@ TRect ScreenRectOf(const char* name)
     return window ? window->GetScreenRectCopy() : TRect();
 }
 
+// Leaves the main menu for a new campaign whose first base is the one given, on the geoscape with its
+// clock going; false when there is no navigation bar.
+bool StartGeoscapeCampaign(Base* base)
+{
+    GetWindowManager()->DoPopModal("mainmenu");
+    Game& game = GetGameShell().game;
+    game.endReason = 0;
+    game.StartNewCampaign(false, Game::kDifficultyNormal, false);
+    // An organisation without a base has lost: the first base stands, as if the player had placed it.
+    game.corporation.bases.push_back(base);
+    // The screens that announce the encyclopaedia's topics and the researches and manufactures open from
+    // the start are not bundled yet: their notices would hold the clock for good.
+    GetGameShell().vaskpediaUnlocks.clear();
+    for (Research* research : game.corporation.availableResearches)
+        research->isNew = false;
+    for (Manufacture* manufacture : game.corporation.availableManufactures)
+        manufacture->isNew = false;
+    NavigationBar* bar = FindNavigationBar();
+    if (!bar)
+        return false;
+    bar->SetShown(true, false);
+    bar->SetControlsEnabled(true);
+    game.UnlockTime();
+    return true;
+}
+
+// Runs the game as RunGame does, calling the steps after each frame; the run ends after the frame limit
+// unless the steps end it first.
+GameRun RunGameWithSteps(const std::string& home, const std::function<void(int)>& steps, int frameLimit,
+                         int32_t width, int32_t height)
+{
+    g_afterFrame = steps;
+    g_quitFrame = frameLimit + 1;
+    const GameRun game = RunGame(kBuildFolder.string(), home, width, height);
+    g_afterFrame = nullptr;
+    g_quitFrame = kFramesBeforeQuit;
+    return game;
+}
+
 // A left click through SDL at the centre of a rectangle of the screen. The window may be smaller than the
 // screen it shows (the offscreen display's size), which is then scaled down to fit it and centred: the
 // click is placed in the window's own pixels.
@@ -481,30 +520,7 @@ public:
     }
 
 private:
-    void StartCampaign()
-    {
-        TWindowManager* manager = GetWindowManager();
-        manager->DoPopModal("mainmenu");
-        Game& game = GetGameShell().game;
-        game.endReason = 0;
-        game.StartNewCampaign(false, Game::kDifficultyNormal, false);
-        // An organisation without a base has lost: the first base stands, as if the player had placed it.
-        game.corporation.bases.push_back(m_run.base);
-        // The screens that announce the encyclopaedia's topics and the researches and manufactures open from
-        // the start are not bundled yet: their notices would hold the clock for good.
-        GetGameShell().vaskpediaUnlocks.clear();
-        for (Research* research : game.corporation.availableResearches)
-            research->isNew = false;
-        for (Manufacture* manufacture : game.corporation.availableManufactures)
-            manufacture->isNew = false;
-        NavigationBar* bar = FindNavigationBar();
-        m_run.barFound = bar != nullptr;
-        if (!bar)
-            return;
-        bar->SetShown(true, false);
-        bar->SetControlsEnabled(true);
-        game.UnlockTime();
-    }
+    void StartCampaign() { m_run.barFound = StartGeoscapeCampaign(m_run.base); }
     void Mark()
     {
         m_markMinutes = ClockMinutes();
@@ -622,11 +638,9 @@ TEST(GameProgramTest, TheGeoscapeOfANewCampaignShowsItsBarAndRunsFasterAtSpeed3)
         Base base(TPoint(2000, 1000), "Base.Geoscape", "NA");
         run.base = &base;
         GeoscapeSteps steps(run);
-        g_afterFrame = [&](int frame) { steps.AfterFrame(frame); };
-        g_quitFrame = kGeoscapeFrameLimit + 1;
-        const GameRun game = RunGame(kBuildFolder.string(), home.Path(), size.width, size.height);
-        g_afterFrame = nullptr;
-        g_quitFrame = kFramesBeforeQuit;
+        const GameRun game = RunGameWithSteps(
+            home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kGeoscapeFrameLimit, size.width,
+            size.height);
         GetGameShell().game.corporation.bases.clear();
 
         const std::string what = std::to_string(size.width) + " x " + std::to_string(size.height);
@@ -747,11 +761,9 @@ public:
 private:
     void StartCampaign()
     {
-        GetWindowManager()->DoPopModal("mainmenu");
+        if (!StartGeoscapeCampaign(m_run.base))
+            return;
         Game& game = GetGameShell().game;
-        game.endReason = 0;
-        game.StartNewCampaign(false, Game::kDifficultyNormal, false);
-        game.corporation.bases.push_back(m_run.base);
         m_run.interceptor = game.CreateAirplane("airplane.human.lancer", m_run.base, 0.0f, 1.0f);
         m_run.base->airplanes.push_back(m_run.interceptor);
         m_run.interceptor->position =
@@ -764,17 +776,6 @@ private:
         const TVec2 at(m_run.interceptor->position.x + kUfoDistance, m_run.interceptor->position.y);
         game.flightControl.AddMissionFlight(at, m_run.ufo, nullptr);
         m_run.ufo->position = at;
-        GetGameShell().vaskpediaUnlocks.clear();
-        for (Research* research : game.corporation.availableResearches)
-            research->isNew = false;
-        for (Manufacture* manufacture : game.corporation.availableManufactures)
-            manufacture->isNew = false;
-        NavigationBar* bar = FindNavigationBar();
-        if (!bar)
-            return;
-        bar->SetShown(true, false);
-        bar->SetControlsEnabled(true);
-        game.UnlockTime();
         // The navigation bar's intercept link: the next click on a craft's marker picks the target.
         if (EarthView* view = FindEarthView())
         {
@@ -840,11 +841,8 @@ TEST(GameProgramTest, AUfoMarkerClickOpensTheInterceptDialogAndALaunchedIntercep
     Base base(TPoint(2000, 1000), "Base.Intercept", "NA");
     run.base = &base;
     InterceptSteps steps(run);
-    g_afterFrame = [&](int frame) { steps.AfterFrame(frame); };
-    g_quitFrame = kInterceptFrameLimit + 1;
-    const GameRun game = RunGame(kBuildFolder.string(), home.Path(), 1280, 800);
-    g_afterFrame = nullptr;
-    g_quitFrame = kFramesBeforeQuit;
+    const GameRun game = RunGameWithSteps(
+        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kInterceptFrameLimit, 1280, 800);
     GetGameShell().game.flightControl.flights.clear();
     GetGameShell().game.corporation.bases.clear();
     delete run.ufo;
