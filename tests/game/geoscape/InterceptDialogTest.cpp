@@ -473,6 +473,24 @@ TEST_F(InterceptDialogTest, ALaunchMakesTheFlightItsOrderMarkerAndSquadronAndThe
     EXPECT_EQ(flights.GetFlight(second).target, ufo);
 }
 
+TEST_F(InterceptDialogTest, ASelectedAircraftGoneBeforeTheLaunchIsLeftOut)
+{
+    Base& home = AddBase("Home", 1000.0f, 1000.0f);
+    Airplane* lead = Fighter("Lead", home);
+    Airplane* wing = Fighter("Wing", home);
+    ShowInterceptDialogForWaypoint(1000, 1300);
+    ASSERT_NE(Dialog(), nullptr);
+    Click("Lead");
+    Click("Wing");
+    std::erase(home.airplanes, wing);
+    Press("launch");
+
+    FlightControl& flights = GetGameShell().game.flightControl;
+    ASSERT_TRUE(flights.HasFlight(lead));
+    EXPECT_TRUE(flights.GetFlight(lead).squadron.empty());
+    EXPECT_FALSE(flights.HasFlight(wing));
+}
+
 TEST_F(InterceptDialogTest, AfterEitherWayOutANewDialogsLockStopsTime)
 {
     GameShell& shell = GetGameShell();
