@@ -15,6 +15,7 @@
 #include "game/geoscape/CityDisplay.h"
 #include "game/geoscape/EarthView.h"
 #include "game/geoscape/GameScreen.h"
+#include "game/geoscape/InterceptDialog.h"
 #include "game/geoscape/InterceptorDisplay.h"
 #include "game/geoscape/NavigationBar.h"
 #include "game/geoscape/UFODisplay.h"
@@ -94,7 +95,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"ScalingText", &ScalingText::Create},
     {"TitledFrame", &TitledFrame::Create},
     {"RCButton", &RCButton::Create},
-    {"InterceptDialog", nullptr},
+    {"InterceptDialog", &InterceptDialog::Create},
     {"InterceptorDisplay", &InterceptorDisplay::Create},
     {"WaypointDisplay", &WaypointDisplay::Create},
     {"WorkshopView", nullptr},

@@ -12,7 +12,12 @@
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TText.h"
 #include "engine/ui/TWindowManager.h"
+#include "game/airtraffic/FlightControl.h"
+#include "game/geoscape/AddUFOUI.h"
+#include "game/geoscape/EarthView.h"
 #include "game/geoscape/NavigationBar.h"
+#include "game/geoscape/PostToWindowManager.h"
+#include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/model/Equipable.h"
 #include "game/model/Manufacture.h"
@@ -416,6 +421,64 @@ TRect ScreenRectOf(const char* name)
     return window ? window->GetScreenRectCopy() : TRect();
 }
 
+// Leaves the main menu for a new campaign whose first base is the one given, on the geoscape with its
+// clock going; false when there is no navigation bar.
+bool StartGeoscapeCampaign(Base* base)
+{
+    GetWindowManager()->DoPopModal("mainmenu");
+    Game& game = GetGameShell().game;
+    game.endReason = 0;
+    game.StartNewCampaign(false, Game::kDifficultyNormal, false);
+    // An organisation without a base has lost: the first base stands, as if the player had placed it.
+    game.corporation.bases.push_back(base);
+    // The screens that announce the encyclopaedia's topics and the researches and manufactures open from
+    // the start are not bundled yet: their notices would hold the clock for good.
+    GetGameShell().vaskpediaUnlocks.clear();
+    for (Research* research : game.corporation.availableResearches)
+        research->isNew = false;
+    for (Manufacture* manufacture : game.corporation.availableManufactures)
+        manufacture->isNew = false;
+    NavigationBar* bar = FindNavigationBar();
+    if (!bar)
+        return false;
+    bar->SetShown(true, false);
+    bar->SetControlsEnabled(true);
+    game.UnlockTime();
+    return true;
+}
+
+// Runs the game as RunGame does, calling the steps after each frame; the run ends after the frame limit
+// unless the steps end it first.
+GameRun RunGameWithSteps(const std::string& home, const std::function<void(int)>& steps, int frameLimit,
+                         int32_t width, int32_t height)
+{
+    g_afterFrame = steps;
+    g_quitFrame = frameLimit + 1;
+    const GameRun game = RunGame(kBuildFolder.string(), home, width, height);
+    g_afterFrame = nullptr;
+    g_quitFrame = kFramesBeforeQuit;
+    return game;
+}
+
+// A left click through SDL at the centre of a rectangle of the screen. The window may be smaller than the
+// screen it shows (the offscreen display's size), which is then scaled down to fit it and centred: the
+// click is placed in the window's own pixels.
+void PushClickOnScreenRect(const TRect& rect)
+{
+    const TRect screen = GetWindowManager()->GetRootRect();
+    const int32_t width = screen.right - screen.left;
+    const int32_t height = screen.bottom - screen.top;
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+    const double scale =
+        std::max(static_cast<double>(width) / windowWidth, static_cast<double>(height) / windowHeight);
+    const double x = (windowWidth - width / scale) / 2 + (rect.left + rect.right) / 2 / scale;
+    const double y = (windowHeight - height / scale) / 2 + (rect.top + rect.bottom) / 2 / scale;
+    PushSdlClick(window, TPoint(static_cast<int32_t>(x), static_cast<int32_t>(y)));
+}
+
 // The steps of the run, one call per drawn frame: leave the menu for a new campaign with its clock going at
 // speed 1, read a frame back, click "speed3" through SDL, and measure the clock at both speeds.
 class GeoscapeSteps
@@ -439,20 +502,7 @@ public:
                           (shell.dialogOpen ? ", a notice open" : "") + ", top window " +
                           GetWindowManager()->GetTopModal()->GetName().CStr();
             ReadFrame();
-            const TRect speed3 = ScreenRectOf("speed3");
-            // The window may be smaller than the screen it shows (the offscreen display's size), which is
-            // then scaled down to fit it and centred: the click is placed in the window's own pixels.
-            SDL_Window* window = SDL_GL_GetCurrentWindow();
-            int windowWidth = 0;
-            int windowHeight = 0;
-            SDL_GetWindowSize(window, &windowWidth, &windowHeight);
-            const double scale = std::max(static_cast<double>(m_run.width) / windowWidth,
-                                          static_cast<double>(m_run.height) / windowHeight);
-            const double x =
-                (windowWidth - m_run.width / scale) / 2 + (speed3.left + speed3.right) / 2 / scale;
-            const double y =
-                (windowHeight - m_run.height / scale) / 2 + (speed3.top + speed3.bottom) / 2 / scale;
-            PushSdlClick(window, TPoint(static_cast<int32_t>(x), static_cast<int32_t>(y)));
+            PushClickOnScreenRect(ScreenRectOf("speed3"));
         }
         else if (frame > 2 + kRateFrames && m_fastFrom < 0 && GetSelectedGameSpeed() == 3)
         {
@@ -470,30 +520,7 @@ public:
     }
 
 private:
-    void StartCampaign()
-    {
-        TWindowManager* manager = GetWindowManager();
-        manager->DoPopModal("mainmenu");
-        Game& game = GetGameShell().game;
-        game.endReason = 0;
-        game.StartNewCampaign(false, Game::kDifficultyNormal, false);
-        // An organisation without a base has lost: the first base stands, as if the player had placed it.
-        game.corporation.bases.push_back(m_run.base);
-        // The screens that announce the encyclopaedia's topics and the researches and manufactures open from
-        // the start are not bundled yet: their notices would hold the clock for good.
-        GetGameShell().vaskpediaUnlocks.clear();
-        for (Research* research : game.corporation.availableResearches)
-            research->isNew = false;
-        for (Manufacture* manufacture : game.corporation.availableManufactures)
-            manufacture->isNew = false;
-        NavigationBar* bar = FindNavigationBar();
-        m_run.barFound = bar != nullptr;
-        if (!bar)
-            return;
-        bar->SetShown(true, false);
-        bar->SetControlsEnabled(true);
-        game.UnlockTime();
-    }
+    void StartCampaign() { m_run.barFound = StartGeoscapeCampaign(m_run.base); }
     void Mark()
     {
         m_markMinutes = ClockMinutes();
@@ -611,11 +638,9 @@ TEST(GameProgramTest, TheGeoscapeOfANewCampaignShowsItsBarAndRunsFasterAtSpeed3)
         Base base(TPoint(2000, 1000), "Base.Geoscape", "NA");
         run.base = &base;
         GeoscapeSteps steps(run);
-        g_afterFrame = [&](int frame) { steps.AfterFrame(frame); };
-        g_quitFrame = kGeoscapeFrameLimit + 1;
-        const GameRun game = RunGame(kBuildFolder.string(), home.Path(), size.width, size.height);
-        g_afterFrame = nullptr;
-        g_quitFrame = kFramesBeforeQuit;
+        const GameRun game = RunGameWithSteps(
+            home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kGeoscapeFrameLimit, size.width,
+            size.height);
         GetGameShell().game.corporation.bases.clear();
 
         const std::string what = std::to_string(size.width) + " x " + std::to_string(size.height);
@@ -641,6 +666,202 @@ TEST(GameProgramTest, TheGeoscapeOfANewCampaignShowsItsBarAndRunsFasterAtSpeed3)
         EXPECT_GT(run.slowRate, 0.0) << what << ": " << run.state;
         EXPECT_GT(run.fastRate, 20.0 * run.slowRate) << what << ": " << run.slowRate << " / " << run.fastRate;
     }
+}
+
+// --- the intercept dialog on the geoscape ---
+
+// What a run that intercepts a UFO saw: the frame read back while the dialog was open, the places of its
+// title and of the interceptor's name cell, and where the interceptor went after the launch.
+struct InterceptRun
+{
+    Base* base = nullptr;
+    Airplane* interceptor = nullptr;
+    Airplane* ufo = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> pixels;
+    std::string title;
+    TRect titleRect;
+    TRect nameCellRect;
+    bool markerFound = false;
+    bool dialogOpened = false;
+    bool launched = false;
+    bool targetsUfo = false;
+    TVec2 launchedAt;
+    TVec2 laterAt;
+    int32_t laterStatus = -1;
+    std::string state;
+};
+
+constexpr int kInterceptFrameLimit = 300;
+// Frames the flight has to leave the base after the launch.
+constexpr int kFlyingFrames = 30;
+// Map pixels east of the base: well within the interceptor's reach, and clear of the base's marker.
+constexpr float kUfoDistance = 400.0f;
+
+TWindow* FindInTop(const char* name)
+{
+    TModalWindow* top = GetWindowManager()->GetTopModal();
+    return top ? top->FindChild(name, TWindow::kUnlimitedDepth) : nullptr;
+}
+
+// The steps: a new campaign with one base and its interceptor and a UFO on the map, in the Earth view's
+// intercept mode; the UFO's marker is clicked, the dialog's frame read back, the interceptor's row and
+// "launch" clicked, and the flight followed for a while.
+class InterceptSteps
+{
+public:
+    explicit InterceptSteps(InterceptRun& run) : m_run(run) {}
+
+    void AfterFrame(int frame)
+    {
+        const std::string top = GetWindowManager()->GetTopModal()->GetName().CStr();
+        if (frame == 1)
+            StartCampaign();
+        else if (frame == 3)
+            ClickMarker();
+        else if (top == "interceptdialog" && !m_run.dialogOpened)
+        {
+            m_run.dialogOpened = true;
+            m_openedAt = frame;
+        }
+        else if (m_run.dialogOpened && frame == m_openedAt + 2)
+        {
+            ReadDialog();
+            PushClickOnScreenRect(m_run.nameCellRect);
+        }
+        else if (m_run.dialogOpened && frame == m_openedAt + 4)
+        {
+            if (TWindow* launch = FindInTop("launch"))
+                PushClickOnScreenRect(launch->GetScreenRectCopy());
+        }
+        else if (!m_run.launched && m_run.dialogOpened && frame > m_openedAt + 4 && top != "interceptdialog")
+        {
+            FlightControl& flights = GetGameShell().game.flightControl;
+            m_run.launched = flights.HasFlight(m_run.interceptor);
+            m_run.targetsUfo = m_run.launched && flights.GetFlight(m_run.interceptor).target == m_run.ufo;
+            m_run.launchedAt = m_run.interceptor->position;
+            m_launchedFrame = frame;
+        }
+        else if (m_run.launched && frame == m_launchedFrame + kFlyingFrames)
+        {
+            m_run.laterAt = m_run.interceptor->position;
+            m_run.laterStatus = m_run.interceptor->status;
+            std::raise(SIGTERM);
+        }
+        if (frame == kInterceptFrameLimit)
+        {
+            const GameShell& shell = GetGameShell();
+            m_run.state = "top window " + top + ", speed factor " + std::to_string(shell.game.speedFactor) +
+                          (shell.game.timeLocked ? ", time locked" : "");
+            std::raise(SIGTERM);
+        }
+    }
+
+private:
+    void StartCampaign()
+    {
+        if (!StartGeoscapeCampaign(m_run.base))
+            return;
+        Game& game = GetGameShell().game;
+        m_run.interceptor = game.CreateAirplane("airplane.human.lancer", m_run.base, 0.0f, 1.0f);
+        m_run.base->airplanes.push_back(m_run.interceptor);
+        m_run.interceptor->position =
+            TVec2(static_cast<float>(m_run.base->position.x), static_cast<float>(m_run.base->position.y));
+        m_run.ufo = game.CreateAirplane("airplane.alien.fighter", nullptr, 0.0f, 1.0f);
+        m_run.ufo->callsign = "UFO-Intercept";
+        // Out of the radar's sight: its sighting notice would hold the screen.
+        m_run.ufo->detectable = false;
+        m_run.ufo->altitude = 5000.0f;
+        const TVec2 at(m_run.interceptor->position.x + kUfoDistance, m_run.interceptor->position.y);
+        game.flightControl.AddMissionFlight(at, m_run.ufo, nullptr);
+        m_run.ufo->position = at;
+        // The navigation bar's intercept link: the next click on a craft's marker picks the target.
+        if (EarthView* view = FindEarthView())
+        {
+            view->CenterOnMapPoint(TPoint(static_cast<int32_t>(at.x), static_cast<int32_t>(at.y)));
+            view->EnterInterceptMode();
+        }
+        PostToWindowManager(new AddUFOUI(m_run.ufo->id));
+    }
+    void ClickMarker()
+    {
+        EarthView* view = FindEarthView();
+        TWindow* marker = view ? view->FindChild(str("ufo:") + m_run.ufo->GetName(), 1) : nullptr;
+        TWindow* button = marker ? marker->FindChild("button", TWindow::kUnlimitedDepth) : nullptr;
+        m_run.markerFound = button != nullptr;
+        if (button)
+            PushClickOnScreenRect(button->GetScreenRectCopy());
+    }
+    void ReadDialog()
+    {
+        const TRect screen = GetWindowManager()->GetRootRect();
+        m_run.width = screen.right - screen.left;
+        m_run.height = screen.bottom - screen.top;
+        TRenderer::GetDevice()->ReadPixels(TRect(0, 0, m_run.width, m_run.height), m_run.pixels);
+        if (TWindow* title = FindInTop("target"))
+        {
+            m_run.titleRect = title->GetScreenRectCopy();
+            m_run.title = static_cast<TText*>(title)->GetText().CStr();
+        }
+        TWindow* row = FindInTop("airplanelist");
+        row = row ? row->FindChild(m_run.interceptor->GetName(), 1) : nullptr;
+        // The row's newest child is its last cell; the name cell is its first.
+        if (row && !row->GetChildren().empty())
+            m_run.nameCellRect = row->GetChildren().back()->GetScreenRectCopy();
+    }
+
+    InterceptRun& m_run;
+    int m_openedAt = -1;
+    int m_launchedFrame = -1;
+};
+
+// Bright green text: the name of an aircraft that can be sent.
+int32_t GreenPixelsIn(const InterceptRun& run, const TRect& rect)
+{
+    int32_t count = 0;
+    for (int32_t y = std::max(0, rect.top); y < std::min(run.height, rect.bottom); ++y)
+        for (int32_t x = std::max(0, rect.left); x < std::min(run.width, rect.right); ++x)
+        {
+            const uint32_t p =
+                run.pixels[static_cast<size_t>(y) * static_cast<size_t>(run.width) + static_cast<size_t>(x)];
+            count += ((p >> 8) & 0xFF) > 180 && ((p >> 16) & 0xFF) < 90 && (p & 0xFF) < 90 ? 1 : 0;
+        }
+    return count;
+}
+
+// The game on the bundled data: in intercept mode a click on a UFO's marker opens the intercept dialog with
+// the UFO's name on top and the base's interceptor listed in green; the interceptor's row and "launch"
+// clicked, it flies after the UFO.
+TEST(GameProgramTest, AUfoMarkerClickOpensTheInterceptDialogAndALaunchedInterceptorFlies)
+{
+    const CampaignKeeper keeper;
+    TempFolder home;
+    InterceptRun run;
+    Base base(TPoint(2000, 1000), "Base.Intercept", "NA");
+    run.base = &base;
+    InterceptSteps steps(run);
+    const GameRun game = RunGameWithSteps(
+        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kInterceptFrameLimit, 1280, 800);
+    GetGameShell().game.flightControl.flights.clear();
+    GetGameShell().game.corporation.bases.clear();
+    delete run.ufo;
+
+    EXPECT_EQ(game.exitCode, 0);
+    ASSERT_TRUE(run.markerFound);
+    ASSERT_TRUE(run.dialogOpened) << run.state << "\n" << ReadLog(home.Path());
+    EXPECT_EQ(run.title, "UFO-Intercept");
+    ASSERT_EQ(run.pixels.size(), static_cast<size_t>(run.width) * static_cast<size_t>(run.height));
+    GeoscapeRun frame;
+    frame.width = run.width;
+    frame.height = run.height;
+    frame.pixels = run.pixels;
+    EXPECT_GT(BrightPixelsIn(frame, run.titleRect), 20) << "the title is drawn in white";
+    EXPECT_GT(GreenPixelsIn(run, run.nameCellRect), 10) << "the interceptor's name is drawn in green";
+    ASSERT_TRUE(run.launched) << run.state;
+    EXPECT_TRUE(run.targetsUfo);
+    EXPECT_EQ(run.laterStatus, Airplane::kInAir);
+    EXPECT_GT(run.laterAt.x, run.launchedAt.x) << "the interceptor flies east towards the UFO";
 }
 
 } // namespace
