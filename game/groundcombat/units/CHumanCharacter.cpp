@@ -194,8 +194,8 @@ CCorpse* CHumanCharacter::MakeBody(const KW50::str& itemName, int32_t stunned)
 
 // --- on the battlefield ---
 
-void CHumanCharacter::SetMoveTarget(int32_t targetLevel, const KW50::TPoint& targetTile, bool allowBlockedTarget,
-                                    bool keepReserve)
+void CHumanCharacter::SetMoveTarget(int32_t targetLevel, const KW50::TPoint& targetTile,
+                                    bool allowBlockedTarget, bool keepReserve)
 {
     if ((combatWindow && combatWindow->shotInProgress) || IsOutOfAction())
         return;
@@ -244,10 +244,9 @@ void CHumanCharacter::LeaveBattlefield()
 
 void CHumanCharacter::UpdateFootstepSound()
 {
-    const bool jumpPackRuns = armour && armour->jumpPack && !armour->jumpPackSound.IsEmpty() &&
-                              !actionQueue.empty() &&
-                              (actionQueue.back().kind == kSegmentHoverClimb ||
-                               actionQueue.back().kind == kSegmentHoverFlight);
+    const bool jumpPackRuns =
+        armour && armour->jumpPack && !armour->jumpPackSound.IsEmpty() && !actionQueue.empty() &&
+        (actionQueue.back().kind == kSegmentHoverClimb || actionQueue.back().kind == kSegmentHoverFlight);
     const CConfig* config = CConfig::GetInstance();
     if (!jumpPackRuns || !config)
     {
@@ -302,7 +301,8 @@ void CHumanCharacter::UpdateVision(int32_t fromLevel, const KW50::TPoint& fromTi
     if (!player || !ai || !config || !combatWindow)
         return;
     const bool night = combatWindow->battleMap && combatWindow->battleMap->night;
-    const bool persistentSight = (config->persistentLOS || config->originalMode) && !player->mapRevealed && !night;
+    const bool persistentSight =
+        (config->persistentLOS || config->originalMode) && !player->mapRevealed && !night;
     const bool walking = !path.empty() || IsTurning();
     if (persistentSight && !walking)
         return;
@@ -417,8 +417,9 @@ void CHumanCharacter::ShowPathPreview(const tPath& shown)
         {
             const std::shared_ptr<KW50::TTexture>& image =
                 runningCost > ap ? markers[1] : (runningCost > ap - reservedAP ? markers[2] : markers[0]);
-            std::shared_ptr<CTileSprite> marker = CreateBareTileSprite(
-                combatWindow->battleMap.get(), CTileSprite::kKindCursor, kPreviewLayer, stepLevel, step, false, image);
+            std::shared_ptr<CTileSprite> marker =
+                CreateBareTileSprite(combatWindow->battleMap.get(), CTileSprite::kKindCursor, kPreviewLayer,
+                                     stepLevel, step, false, image);
             if (image)
             {
                 marker->drawOffset = KW50::TPoint(-image->GetWidth() / 2, -image->GetHeight() / 2);
@@ -439,7 +440,8 @@ void CHumanCharacter::ShowPathPreview(const tPath& shown)
     {
         label = kUnexploredLabel;
     }
-    const KW50::TColor colour = left >= 0 ? KW50::TColor(1.0f, 1.0f, 1.0f, 1.0f) : KW50::TColor(1.0f, 0.0f, 0.0f, 1.0f);
+    const KW50::TColor colour =
+        left >= 0 ? KW50::TColor(1.0f, 1.0f, 1.0f, 1.0f) : KW50::TColor(1.0f, 0.0f, 0.0f, 1.0f);
     if (CPlayerControl* player = CPlayerControl::GetInstance())
         player->ShowPathCost(label, colour, overlaySprites.back());
 }
@@ -454,7 +456,8 @@ int32_t CHumanCharacter::GetPathCost(int32_t targetLevel, const KW50::TPoint& ta
 {
     turnAP = 0;
     CMovementGrid* grid = combatWindow ? combatWindow->movementGrid.get() : nullptr;
-    if (!grid || !grid->FindPathForUnit(this, level, tile.x, tile.y, targetLevel, target.x, target.y, true, false))
+    if (!grid ||
+        !grid->FindPathForUnit(this, level, tile.x, tile.y, targetLevel, target.x, target.y, true, false))
         return INT_MAX;
     tPath found;
     grid->GetPath(found, false);
@@ -473,9 +476,10 @@ int32_t CHumanCharacter::GetPathCost(int32_t targetLevel, const KW50::TPoint& ta
             endFacing = DirectionFromVector(static_cast<float>(end.x - before.x),
                                             static_cast<float>(end.y - before.y));
     }
-    const int32_t toTarget = endTile == target ? endFacing
-                                               : DirectionFromVector(static_cast<float>(target.x - endTile.x),
-                                                                     static_cast<float>(target.y - endTile.y));
+    const int32_t toTarget = endTile == target
+                                 ? endFacing
+                                 : DirectionFromVector(static_cast<float>(target.x - endTile.x),
+                                                       static_cast<float>(target.y - endTile.y));
     turnAP = GetTurnCost(endFacing, toTarget);
     return cost;
 }
@@ -512,7 +516,8 @@ void CHumanCharacter::ApplyBattleProgress()
          &CHumanCharacter::accuracyImproved},
         {kExperienceReflexes, &Soldier::GetReflexes, &Soldier::AddReflexesProgress,
          &CHumanCharacter::reflexesImproved},
-        {kProgressBravery, &Soldier::GetBravery, &Soldier::AddBraveryProgress, &CHumanCharacter::braveryImproved},
+        {kProgressBravery, &Soldier::GetBravery, &Soldier::AddBraveryProgress,
+         &CHumanCharacter::braveryImproved},
     };
     for (const tStatProgress& step : steps)
     {

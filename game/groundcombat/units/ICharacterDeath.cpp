@@ -320,10 +320,10 @@ bool ICharacter::DropHandItem(int32_t hand)
     if (hand < 0 || hand >= kSlotCount || !handItems[static_cast<size_t>(hand)])
         return false;
     IItem*& held = handItems[static_cast<size_t>(hand)];
-    const bool weaponKind =
-        held->kind == IItem::kKindWeapon || held->kind == IItem::kKindGrenade || held->kind == IItem::kKindExplosive;
-    const bool discard = IsHovering() || (weaponKind && IsSpentSingleUse(dynamic_cast<CWeapon*>(held),
-                                                                         GetItemProps(held)));
+    const bool weaponKind = held->kind == IItem::kKindWeapon || held->kind == IItem::kKindGrenade ||
+                            held->kind == IItem::kKindExplosive;
+    const bool discard =
+        IsHovering() || (weaponKind && IsSpentSingleUse(dynamic_cast<CWeapon*>(held), GetItemProps(held)));
     if (!discard && !bodyDestroyed)
     {
         if (!held->PlaceOnGround(level, tile))

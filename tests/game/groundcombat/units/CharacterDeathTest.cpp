@@ -30,8 +30,8 @@ TEST_F(CharacterDeathTest, TheKillerCodeAndTheKillCountsFollowTheSidesOfKillerAn
         int32_t kills;
     };
     const tCase cases[] = {
-        {"a soldier's grenade kills a soldier", ICombatObject::kSidePlayer, true, ICombatObject::kSidePlayer, 0,
-         ICharacter::kTeamPlayer, 0},
+        {"a soldier's grenade kills a soldier", ICombatObject::kSidePlayer, true, ICombatObject::kSidePlayer,
+         0, ICharacter::kTeamPlayer, 0},
         {"a soldier kills an alien", ICombatObject::kSideAI, false, ICombatObject::kSidePlayer, 0,
          ICharacter::kTeamPlayer, 1},
         {"a soldier kills a civilian", ICombatObject::kSideAI, true, ICombatObject::kSidePlayer, 0,
@@ -186,8 +186,8 @@ TEST_F(CharacterDeathTest, ADestroyedBodyLeavesGenericRemainsForItselfAndItsCarr
     record.carried.belt.push_back({0, 0, std::make_shared<Equipable>()});
     record.carried.backpack.push_back({1, 0, std::make_shared<Equipable>()});
     soldier.soldier = &record;
-    for (const char* remains : {"Items.GenericDestroyedItem", "Items.GenericDestroyedItem",
-                                "Items.GenericDestroyedHumanCorpse"})
+    for (const char* remains :
+         {"Items.GenericDestroyedItem", "Items.GenericDestroyedItem", "Items.GenericDestroyedHumanCorpse"})
         window->remains.push_back(std::make_unique<COtherItem>("", remains));
 
     soldier.KilledByCharacter(nullptr);

@@ -1,4 +1,5 @@
 #include "game/campaign/SaveFile.h"
+#include "game/geoscape/GetModTexture.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/units/CHumanCharacter.h"
 #include "game/groundcombat/units/CMoraleManager.h"
@@ -60,8 +61,21 @@ protected:
         morale->skarvelanDeath.fill(-4);
         morale->skarvelanDeath[2] = -9;
         morale->skarvelanDeathRange = 5;
-        window->movementGrid->GetLevel(0)->moveAP = 4;
-        window->movementGrid->GetLevel(0)->moveAPDiagonal = 6;
+        // Open ground of 4 points a step (6 across), and the preview's marker pictures.
+        tMoveLevel& ground = *window->movementGrid->GetLevel(0);
+        ground.moveAP = 4;
+        ground.moveAPDiagonal = 6;
+        for (int32_t y = 0; y < kMapHeight; ++y)
+        {
+            for (int32_t x = 0; x < kMapWidth; ++x)
+            {
+                ground.InitCell(ground.Cell(x, y));
+                ground.Cell(x, y).hasFloor = 1;
+            }
+        }
+        for (const char* marker :
+             {"tiles/selectTile.png", "tiles/selectTileRed.png", "tiles/selectTileYellow.png"})
+            Write(marker, "png");
     }
     void TearDown() override
     {
@@ -82,13 +96,18 @@ protected:
     // The markers' pictures in walking order: "plain", "yellow" or "red".
     static std::vector<std::string> MarkerColours(const ICombatObject& unit)
     {
+        const auto plain = GetModTexture("tiles/selectTile.png?alpha");
+        const auto yellow = GetModTexture("tiles/selectTileYellow.png?alpha");
+        const auto red = GetModTexture("tiles/selectTileRed.png?alpha");
         std::vector<std::string> colours;
         for (const auto& marker : unit.overlaySprites)
         {
-            const std::string path = marker->GetImage() ? marker->GetImage()->GetName().CStr() : "none";
-            colours.push_back(path.find("Red") != std::string::npos      ? "red"
-                              : path.find("Yellow") != std::string::npos ? "yellow"
-                                                                         : "plain");
+            const auto& image = marker->GetImage();
+            colours.push_back(!image            ? "none"
+                              : image == red    ? "red"
+                              : image == yellow ? "yellow"
+                              : image == plain  ? "plain"
+                                                : "other");
         }
         return colours;
     }
@@ -219,7 +238,8 @@ TEST_F(HumanCharacterTest, PreviewMarkersTurnYellowInTheReserveAndRedPastThePoin
     EXPECT_EQ(player.calls.back(), "ShowPathCost(-5, 1 0 0 1)");
 }
 
-TEST_F(HumanCharacterTest, PreviewPastUnexploredGroundShowsAQuestionMarkAndAKneelingSoldierStartsWithTheStandUp)
+TEST_F(HumanCharacterTest,
+       PreviewPastUnexploredGroundShowsAQuestionMarkAndAKneelingSoldierStartsWithTheStandUp)
 {
     struct tCase
     {
@@ -247,7 +267,8 @@ TEST_F(HumanCharacterTest, PreviewPastUnexploredGroundShowsAQuestionMarkAndAKnee
 
         soldier.ShowPathPreview(StraightPath({{1, 1}, {2, 1}, {3, 1}, {4, 1}}, 4));
 
-        EXPECT_EQ(MarkerColours(soldier), (std::vector<std::string>{"plain", "plain", "plain", "plain"})) << c.what;
+        EXPECT_EQ(MarkerColours(soldier), (std::vector<std::string>{"plain", "plain", "plain", "plain"}))
+            << c.what;
         EXPECT_EQ(player.calls.back(), c.label) << c.what;
     }
 }
@@ -313,8 +334,9 @@ TEST_F(HumanCharacterTest, ThePathCostPricesTheStepsWithoutTurnsAndIsUnreachable
     config->turnAP = 3;
     int32_t turn = -1;
 
-    EXPECT_EQ(soldier.GetPathCost(0, {4, 1}, turn), 12);
-    EXPECT_EQ(turn, 0) << "the walk ends facing along its last step";
+    // The search of a walk to a unit's tile ends beside it: two steps of 4, no turn at the end.
+    EXPECT_EQ(soldier.GetPathCost(0, {4, 1}, turn), 8);
+    EXPECT_EQ(turn, 0) << "the walk ends facing the tile";
     EXPECT_EQ(soldier.GetPathCost(0, {30, 1}, turn), INT_MAX);
 }
 
