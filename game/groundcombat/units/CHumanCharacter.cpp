@@ -148,25 +148,10 @@ void CHumanCharacter::UpdateFall()
         shell.autosaveRequested = true;
 }
 
-void CHumanCharacter::ReleaseTiles()
-{
-    if (enteringLevel >= 0)
-    {
-        SetOccupiedTiles(enteringLevel, enteringTile, false);
-        if (leavingLevel >= 0)
-            SetOccupiedTiles(leavingLevel, leavingTile, false);
-    }
-    else
-    {
-        SetOccupiedTiles(level, tile, false);
-    }
-}
-
 void CHumanCharacter::OnKnockedOut(ICombatObject* attacker)
 {
     ICharacter::OnKnockedOut(attacker);
-    placedOnMap = 0;
-    ReleaseTiles();
+    // The fall before this hook has already taken the soldier off the map and freed its tiles.
     CreateBodyOnKnockout();
 }
 

@@ -33,7 +33,7 @@ public:
     void DeathMoraleVehicleKill(ICombatObject* killer) override;
     // The fall, then an autosave request in an ironman campaign.
     void UpdateFall() override;
-    // Hides the shadow and icon, frees the tiles and lays the unconscious body.
+    // Hides the shadow and icon and lays the unconscious body.
     void OnKnockedOut(ICombatObject* attacker) override;
     // The bodies named by the player's side for the worn armour; null when it names none.
     CCorpse* CreateDeadBody() override;
@@ -113,8 +113,6 @@ private:
     void SpreadDeathWave() const;
     // The team change of a kill to every unit of the killer's side (the killer too when includeKiller).
     static void ChangeSideMorale(const ICombatObject& killer, int32_t amount, bool includeKiller);
-    // Frees the tiles that the soldier stands on or is stepping between.
-    void ReleaseTiles();
     // Stops a walk or turn for a newly seen unit: the facing is kept and the points of the step it was
     // turning for come back.
     void StopForSpottedUnit();
