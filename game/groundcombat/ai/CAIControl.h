@@ -48,6 +48,8 @@ public:
     virtual int32_t GetAIRole(const ICombatObject& unit) const = 0;
     // The properties of a race (or vehicle type) by name; null when there are none.
     virtual const AIRaceProps* GetAIRaceProps(const KW50::str& race) const = 0;
+    // A unit of the battle fell (died or was knocked out).
+    virtual void RecordUnitFall(ICombatObject* unit) = 0;
 
     // Every AI unit, and the AI's characters among them, in roster order.
     std::vector<ICombatObject*> units;

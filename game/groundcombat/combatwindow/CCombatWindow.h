@@ -12,6 +12,7 @@
 #include "game/groundcombat/controller/FireSound.h"
 #include "game/groundcombat/controller/Singleton.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -179,6 +180,16 @@ public:
     virtual void ReserveNormalShot() = 0;
     virtual void ReserveAimedShot() = 0;
     virtual void ReserveBurst() = 0;
+
+    // --- The falls of units ---
+    // Tells the window's listeners that the unit of the sprite fell.
+    virtual void NotifyListeners(const std::shared_ptr<CTileSprite>& unitSprite) = 0;
+    // Brings the camera to the sprite at its map position.
+    virtual void AddCameraFocus(const std::shared_ptr<CTileSprite>& focus, const KW50::TVec2& mapPoint) = 0;
+    // The generic remains item of a destroyed campaign item (null when there is none).
+    virtual COtherItem* DestroyEquipable(Equipable* definition) = 0;
+    // The target zone of an alien-base assault in tiles: left, top, width, height.
+    std::array<uint8_t, 4> revealZone{};
 
     // --- Reaction fire and the reserve prompt ---
     // Opens the reaction-fire window (kept in reactionFireWnd) or closes it.

@@ -1,13 +1,21 @@
 #pragma once
 
+#include "engine/foundation/str.h"
 #include "game/groundcombat/controller/Singleton.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+namespace KW50
+{
+struct TColor;
+}
 
 namespace Skarvelans
 {
 
+class CTileSprite;
 class ICharacter;
 class ICombatObject;
 
@@ -27,6 +35,22 @@ public:
     virtual void SelectUnit(ICombatObject* unit) = 0;
     // Leaves aim mode; keepToggle leaves the weapon button pressed.
     virtual void LeaveAimMode(bool keepToggle) = 0;
+
+    // --- What the falls of soldiers ask ---
+    // A soldier of the side fell; the side chooses a new leader when it was the leader.
+    virtual void OnLeaderLost(ICharacter* soldier) = 0;
+    // The body items of an armour's table for a dead and for an unconscious soldier; empty for none.
+    virtual KW50::str GetKilledItemName(const KW50::str& armourName) const = 0;
+    virtual KW50::str GetStunnedItemName(const KW50::str& armourName) const = 0;
+    // A soldier entered the target zone of an alien-base assault: the side may reveal the map.
+    virtual void CheckRevealMap() = 0;
+    // The alerts of newly seen aliens: whether the unit raises one, raising it, showing them.
+    virtual bool IsAlienAlerting(const ICombatObject* unit) const = 0;
+    virtual void AddAlienAlert(ICombatObject* unit) = 0;
+    virtual void ShowAlienAlerts() = 0;
+    // Shows the action points a previewed walk leaves beside its last marker.
+    virtual void ShowPathCost(const KW50::str& text, const KW50::TColor& colour,
+                              const std::shared_ptr<CTileSprite>& lastMarker) = 0;
 
     std::vector<ICombatObject*> units;
     std::vector<ICharacter*> characters;

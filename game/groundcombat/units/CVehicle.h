@@ -8,6 +8,7 @@ namespace Skarvelans
 {
 
 class CWeapon;
+class Vehicle;
 
 // The player's armoured vehicle on the battle map. So far its two weapons and the selected one, which
 // reaction fire and the saved prepared attack ask for; the vehicle issue gives the rest.
@@ -30,6 +31,8 @@ public:
     int32_t selectedWeapon = 0;
     // The campaign record's reflexes, which the contest of reaction fire reads.
     int32_t reflexes = 0;
+    // The campaign record of the vehicle, which counts its kills; null in a battle without one.
+    Vehicle* campaignVehicle = nullptr;
 };
 
 } // namespace Skarvelans

@@ -315,9 +315,9 @@ public:
     // Spends no action points: the order that asks for it pays.
     void ToggleKneel();
     // True when the character is out or was knocked out now.
-    virtual bool TakeStunDamage(int32_t amount, ICombatObject* attacker) = 0;
-    virtual void PlaceBloodStain() = 0;
-    virtual void PlayInjurySound() = 0;
+    virtual bool TakeStunDamage(int32_t amount, ICombatObject* attacker);
+    virtual void PlaceBloodStain();
+    virtual void PlayInjurySound();
     // The body item of the character was destroyed where it lay: the unit sprite is hidden for good and
     // the character forgets the body it was to hand over.
     void HideSpriteForCorpse();
@@ -368,6 +368,40 @@ public:
     static constexpr int32_t kPanicPsionic = 1;
     static constexpr int32_t kPanicOver = 4;
     static constexpr int32_t kExperienceBravery = 3;
+
+    // --- Death, knock-out and bodies ---
+    // The character falls to a vehicle's or a character's hand (killer may be null): killer code and kill
+    // counts, the death morale, then FinishDeath. Nothing for a character already down.
+    void KilledByVehicle(ICombatObject* killer) override;
+    void KilledByCharacter(ICombatObject* killer) override;
+    // The fall, then the body (or the generic remains of a destroyed one); a hovering character leaves none.
+    void FinishDeath();
+    // The fall of a dying or knocked-out character: the log entry, the freed tiles, the death or gibbed
+    // animation, the dropped equipment, blood, the vision refresh and the battle-end check.
+    virtual void UpdateFall();
+    // A knock-out hook: the shadow and the suppression icon are hidden.
+    virtual void OnKnockedOut(ICombatObject* attacker);
+    // Makes the body item and lays it hidden on the character's tile until the fall ends; nothing for a
+    // dying character that becomes a zombie.
+    void CreateBodyOnDeath();
+    void CreateBodyOnKnockout();
+    // The body items of a dead and of an unconscious character; the soldier and AI classes make them
+    // (null: no body).
+    virtual CCorpse* CreateDeadBody() { return nullptr; }
+    virtual CCorpse* CreateStunnedBody() { return nullptr; }
+    // Puts the hand's item on the ground, or discards it (spent single-use items, a hovering character's);
+    // false when the hand is empty or the item stays in it.
+    bool DropHandItem(int32_t hand);
+    // The campaign soldier's carried equipment becomes items on the ground (or their generic remains).
+    virtual void DropCarriedEquipment();
+    virtual KW50::str GetGibbedSpectreName() const;
+    virtual void PlayDeathSound();
+    // Gives the controlled character back its body, place and state from the proxy that acted for it.
+    void EndMindControl(ICharacter* proxy);
+    // A dark or persistent-sight battle refreshes the sight of the character's side around its tile.
+    void MarkSeenAreaForRefresh();
+    // Releases the interior area viewed and leaves every interior area the character was in.
+    void LeaveInteriorAreas();
 
     // --- Position and tile effects ---
     // The armour's sight (when it gives its sight values), else the configuration's default range.
@@ -434,7 +468,7 @@ public:
     // A tile was entered: tile effects, vision and the enemies' reaction fire.
     virtual void OnTileEntered();
     // Starts the footstep loop of the ground under the character when it changed.
-    void UpdateFootstepSound();
+    virtual void UpdateFootstepSound();
 
     // --- Movement segments ---
     // Runs the running segment of the queue; false when none is queued or the walk has ended. dt keeps the
@@ -647,6 +681,10 @@ public:
     static constexpr int32_t kSegmentFinished = 2;
 
 private:
+    // The death by a vehicle's or a character's hand: killer code, kill counts, morale, the fall.
+    void FallToKiller(ICombatObject* killer, bool byVehicle);
+    // Lays the body item hidden on the character's tile as the pending corpse; deleted when it finds no place.
+    void LayHiddenBody(CCorpse* body);
     // Resistance minus mitigation, never below 0.
     int32_t EffectiveResistance(int32_t damageType, int32_t mitigation) const;
     struct tHitResult

@@ -210,11 +210,7 @@ public:
     COtherItem* DestroyGroundItem(IItem* item) override
     {
         Record("DestroyGroundItem", Ptr(item));
-        if (remains.empty())
-            return nullptr;
-        COtherItem* next = remains.front().release();
-        remains.pop_front();
-        return next;
+        return NextRemains();
     }
     // Recorded, then kept in the window's armed list as the window keeps it.
     void AddArmedExplosive(IItem* item) override
@@ -244,6 +240,22 @@ public:
         reactionFireWnd = show ? &reactionWindow : nullptr;
     }
     void ShowAPReservedPrompt(int32_t reserveKind) override { Record("ShowAPReservedPrompt", reserveKind); }
+
+    // The falls of units.
+    void NotifyListeners(const std::shared_ptr<CTileSprite>& unitSprite) override
+    {
+        Record("NotifyListeners", Ptr(unitSprite.get()));
+    }
+    void AddCameraFocus(const std::shared_ptr<CTileSprite>& focus, const KW50::TVec2& mapPoint) override
+    {
+        Record("AddCameraFocus", Ptr(focus.get()), mapPoint.x, mapPoint.y);
+    }
+    // Hands out the next of the remains, as DestroyGroundItem does.
+    COtherItem* DestroyEquipable(Equipable* definition) override
+    {
+        Record("DestroyEquipable", Ptr(definition));
+        return NextRemains();
+    }
 
     // Every call in order, as "Name(arg, ...)".
     std::vector<std::string> calls;
@@ -277,6 +289,14 @@ public:
     std::map<const IGameObject*, tObjectLight> objectLights;
 
 private:
+    COtherItem* NextRemains()
+    {
+        if (remains.empty())
+            return nullptr;
+        COtherItem* next = remains.front().release();
+        remains.pop_front();
+        return next;
+    }
     static std::string Text(const std::string& value) { return value; }
     static std::string Text(bool value) { return value ? "true" : "false"; }
     template <class Number>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/foundation/TColor.h"
 #include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/ai/AIKnowledgeSystem.h"
 #include "game/groundcombat/ai/CAIControl.h"
@@ -8,9 +9,11 @@
 #include "game/groundcombat/units/ICharacter.h"
 #include "game/groundcombat/weapons/IItem.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -174,8 +177,11 @@ public:
         return found == raceProps.end() ? nullptr : &found->second;
     }
 
+    void RecordUnitFall(ICombatObject* unit) override { falls.push_back(unit); }
+
     uint8_t hovering = 0;
     int32_t role = 0;
+    std::vector<ICombatObject*> falls;
     mutable int32_t asked = 0;
     std::map<std::string, AIRaceProps> raceProps;
     mutable std::vector<std::string> raceAsked;
@@ -223,13 +229,7 @@ public:
     }
     void SelectUnit(ICombatObject* unit) override
     {
-        int32_t index = -1;
-        for (size_t i = 0; i < units.size(); ++i)
-        {
-            if (units[i] == unit)
-                index = static_cast<int32_t>(i);
-        }
-        calls.push_back("SelectUnit(" + std::to_string(index) + ")");
+        calls.push_back("SelectUnit(" + std::to_string(IndexOf(unit)) + ")");
         selectedUnit = unit;
     }
     void LeaveAimMode(bool keepToggle) override
@@ -237,8 +237,61 @@ public:
         calls.push_back(std::string("LeaveAimMode(") + (keepToggle ? "true" : "false") + ")");
     }
 
+    // The falls of soldiers: the lost leader is recorded as "OnLeaderLost(index)"; the body names are
+    // the armour's name with "-killed" or "-stunned" appended, none for an armour named "none".
+    void OnLeaderLost(ICharacter* soldier) override
+    {
+        calls.push_back("OnLeaderLost(" + std::to_string(IndexOf(soldier)) + ")");
+    }
+    KW50::str GetKilledItemName(const KW50::str& armourName) const override
+    {
+        return BodyName(armourName, "-killed");
+    }
+    KW50::str GetStunnedItemName(const KW50::str& armourName) const override
+    {
+        return BodyName(armourName, "-stunned");
+    }
+    void CheckRevealMap() override { calls.push_back("CheckRevealMap()"); }
+    // The alerts: a unit alerts once added; adding is recorded as "AddAlienAlert(index)".
+    bool IsAlienAlerting(const ICombatObject* unit) const override
+    {
+        return std::find(alerts.begin(), alerts.end(), unit) != alerts.end();
+    }
+    void AddAlienAlert(ICombatObject* unit) override
+    {
+        alerts.push_back(unit);
+        calls.push_back("AddAlienAlert(" + std::to_string(IndexOf(unit)) + ")");
+    }
+    void ShowAlienAlerts() override { calls.push_back("ShowAlienAlerts()"); }
+    std::vector<const ICombatObject*> alerts;
+    // The label of the walk preview as "ShowPathCost(text, r g b a)".
+    void ShowPathCost(const KW50::str& text, const KW50::TColor& colour,
+                      const std::shared_ptr<CTileSprite>&) override
+    {
+        std::ostringstream out;
+        out << "ShowPathCost(" << text.CStr() << ", " << colour.r << " " << colour.g << " " << colour.b << " "
+            << colour.a << ")";
+        calls.push_back(out.str());
+    }
+
     ICombatObject* nextSelection = nullptr;
     std::vector<std::string> calls;
+
+private:
+    int32_t IndexOf(const ICombatObject* unit) const
+    {
+        for (size_t i = 0; i < units.size(); ++i)
+        {
+            if (units[i] == unit)
+                return static_cast<int32_t>(i);
+        }
+        return -1;
+    }
+    static KW50::str BodyName(const KW50::str& armourName, const char* suffix)
+    {
+        const std::string name = armourName.CStr();
+        return name == "none" ? KW50::str() : KW50::str((name + suffix).c_str());
+    }
 };
 
 } // namespace Skarvelans
