@@ -4,6 +4,7 @@
 #include "engine/ui/TTextEdit.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/geoscape/BaseAttackDialog.h"
+#include "game/geoscape/CrashDiscovery.h"
 #include "game/geoscape/EnterBaseName.h"
 #include "game/geoscape/FinalMissionDialog.h"
 #include "game/geoscape/FundingScreen.h"
@@ -98,6 +99,35 @@ TEST_F(GeoscapeDialogTest, TheNamingDialogRefusesATakenNameInAnyCaseIgnoresAnEmp
     EXPECT_EQ(built.position.x, 1200);
     EXPECT_EQ(built.position.y, 800);
     EXPECT_NE(TopModal(), "enterbasenamedlg");
+}
+
+// --- the crash-site notice ---
+
+TEST_F(GeoscapeDialogTest, DeployingAStrikeTeamOpensTheInterceptDialogForTheNoticesCraftUnlessItIsGone)
+{
+    AddFile("scripts/interceptdialog.lua",
+            "gProbe = gDialogTable.targetName\nMakeDialog { name = 'interceptprobe' }\n");
+    AircraftType type;
+    type.name = "ufo.small";
+    Airplane crashed(type, nullptr, 0.0f, 1.0f);
+    crashed.id = 4242;
+    AirplaneRegistry().Register(crashed.id, &crashed);
+    SetCrashDiscoveryAirplane(crashed.id);
+
+    Lua("DisplayDialog { 'scripts/crashsitediscovered.lua' }");
+    ASSERT_EQ(TopModal(), "crashsitediscovered");
+    Lua("gProbe = 'none'");
+    Lua("DeployStrikeTeam()");
+    EXPECT_EQ(TopModal(), "interceptprobe");
+    EXPECT_EQ(Probe(), crashed.GetName().CStr());
+    m_manager->DoPopModal("interceptprobe");
+
+    AirplaneRegistry().Clear();
+    Lua("gProbe = 'none'");
+    Lua("DeployStrikeTeam()");
+    EXPECT_EQ(Probe(), "none") << "a site gone meanwhile opens nothing";
+    SetCrashDiscoveryAirplane(0);
+    GetGameShell().dialogOpen = false;
 }
 
 // --- the base-attack notice ---
