@@ -8,8 +8,8 @@
 #include "game/geoscape/AddInterceptorUI.h"
 #include "game/geoscape/AddUFOUI.h"
 #include "game/geoscape/AddWaypointUI.h"
-#include "game/geoscape/ButtonChooser.h"
 #include "game/geoscape/BaseDisplay.h"
+#include "game/geoscape/ButtonChooser.h"
 #include "game/geoscape/CSDisplay.h"
 #include "game/geoscape/CityDisplay.h"
 #include "game/geoscape/EventMarker.h"
@@ -661,10 +661,7 @@ protected:
 class NotingMarkerAction : public EarthView::EarthViewButtonAction
 {
 public:
-    NotingMarkerAction(EarthView* view, MarkerChooserTest& test, bool lockTime)
-        : EarthViewButtonAction(view), m_test(test), m_lockTime(lockTime)
-    {
-    }
+    NotingMarkerAction(EarthView* view, bool lockTime) : EarthViewButtonAction(view), m_lockTime(lockTime) {}
     void Activate(TButton* button) override
     {
         ranWith = button;
@@ -679,7 +676,6 @@ public:
     static inline std::string modalWhenRun;
 
 private:
-    MarkerChooserTest& m_test;
     bool m_lockTime;
 };
 
@@ -694,15 +690,15 @@ TEST_F(MarkerChooserTest, TheSecondOfThreeMarkersRunsAfterTheChooserClosedAndADi
     const auto button = [&](const Airplane* airplane)
     { return CastToTButton(m_view->FindChild(airplane->GetMarkerName(), 1)->FindChild("button", 1)); };
     for (Airplane* airplane : craft)
-        m_view->SetButtonAction(*button(airplane), new NotingMarkerAction(m_view, *this, airplane == craft[1]));
+        m_view->SetButtonAction(*button(airplane), new NotingMarkerAction(m_view, airplane == craft[1]));
     NotingMarkerAction::ranWith = nullptr;
     GetGameShell().game.timeLocked = false;
 
     m_view->HandleButtonClick(button(craft[0]));
     ASSERT_EQ(TopModal(), "buttonlistWnd");
     EXPECT_TRUE(GetGameShell().game.timeLocked);
-    auto* chooser =
-        dynamic_cast<ButtonChooser*>(m_manager->GetTopModal()->FindChild("buttonlist", TWindow::kUnlimitedDepth));
+    auto* chooser = dynamic_cast<ButtonChooser*>(
+        m_manager->GetTopModal()->FindChild("buttonlist", TWindow::kUnlimitedDepth));
     ASSERT_NE(chooser, nullptr);
     ASSERT_EQ(chooser->GetChoices().size(), 3u);
     TWindow* background = chooser->FindChild("backgroundimage", TWindow::kUnlimitedDepth);
@@ -741,10 +737,10 @@ TEST_F(MarkerChooserTest, ClosingTheChooserWithoutAChoiceUnlocksTimeAndAGoneMark
 
     m_view->HandleButtonClick(first);
     ASSERT_EQ(TopModal(), "buttonlistWnd");
-    auto* chooser =
-        dynamic_cast<ButtonChooser*>(m_manager->GetTopModal()->FindChild("buttonlist", TWindow::kUnlimitedDepth));
+    auto* chooser = dynamic_cast<ButtonChooser*>(
+        m_manager->GetTopModal()->FindChild("buttonlist", TWindow::kUnlimitedDepth));
     ASSERT_NE(chooser, nullptr);
-    m_view->SetButtonAction(*first, new NotingMarkerAction(m_view, *this, false));
+    m_view->SetButtonAction(*first, new NotingMarkerAction(m_view, false));
     NotingMarkerAction::ranWith = nullptr;
     TWindow* marker = m_view->FindChild(craft[0]->GetMarkerName(), 1);
     m_view->RemoveChild(marker);

@@ -403,7 +403,8 @@ TEST_F(GeoscapeDialogTest, EachEndingOpensItsGameOverScreenWhichHoldsTheKeyboard
     {
         Lua(std::string("DisplayDialog { 'scripts/") + ending + ".lua' }");
         ASSERT_EQ(TopModal(), ending);
-        auto* screen = dynamic_cast<GameOverScreen*>(FindInTopModal((std::string(ending) + "screen").c_str()));
+        auto* screen =
+            dynamic_cast<GameOverScreen*>(FindInTopModal((std::string(ending) + "screen").c_str()));
         ASSERT_NE(screen, nullptr) << ending;
         EXPECT_EQ(m_manager->GetFocus(), screen) << ending;
         EXPECT_TRUE(screen->OnKeyDown(27, 0));
