@@ -3,6 +3,7 @@
 #include "engine/foundation/TRect.h"
 #include "engine/ui/LuaMemberBinding.h"
 #include "engine/ui/TButton.h"
+#include "engine/ui/TModalWindow.h"
 #include "engine/ui/TText.h"
 #include "engine/ui/TWindowManager.h"
 #include "engine/ui/TWindowScript.h"
@@ -15,9 +16,11 @@
 #include "game/geoscape/AddInterceptorUI.h"
 #include "game/geoscape/AddWaypointUI.h"
 #include "game/geoscape/BaseDisplay.h"
+#include "game/geoscape/ButtonChooser.h"
 #include "game/geoscape/CSDisplay.h"
 #include "game/geoscape/CityDisplay.h"
 #include "game/geoscape/EarthView.h"
+#include "game/geoscape/EnterBaseName.h"
 #include "game/geoscape/InterceptorDisplay.h"
 #include "game/geoscape/NavigationBar.h"
 #include "game/geoscape/PostToWindowManager.h"
@@ -49,6 +52,8 @@ constexpr char kNormalModeGlobal[] = "NormalMode";
 constexpr char kDefaultBaseNameGlobal[] = "defaultBaseName";
 constexpr char kEnterBaseNameText[] = "DoModal(\"scripts/enterbasename.lua\");";
 constexpr char kButtonListText[] = "DisplayDialog { \"scripts/buttonlist.lua\" };";
+constexpr char kEnterBaseNameDialog[] = "enterbasename";
+constexpr char kButtonChooserName[] = "buttonlist";
 constexpr char kAlienBaseChooserLabel[] = "AlienBase";
 constexpr char kMapLocation[] = "maplocation";
 constexpr char kInfoHeader[] = "bgtextheader";
@@ -320,7 +325,11 @@ void EarthView::OnModeClick(const TPoint& point)
             return;
         script->SetGlobalString(kDefaultBaseNameGlobal, DefaultBaseName(m_chosenBaseSite));
         script->DoLuaString(kEnterBaseNameText);
-        // The base-naming dialog takes the site and the region once it is part of the game.
+        TModalWindow* top = manager->GetTopModal();
+        TWindow* dialog = top ? top->FindChild(kEnterBaseNameDialog, kUnlimitedDepth) : nullptr;
+        if (dialog && dialog->IsKindOf(EnterBaseName::GetCreateFn()))
+            static_cast<EnterBaseName*>(dialog)->SetPlacement(
+                m_chosenBaseSite, GetLocalizedText(m_regions[static_cast<size_t>(region)].GetCode()));
         return;
     }
     if (m_waypointMode)
@@ -455,7 +464,10 @@ void EarthView::HandleButtonClick(TButton* clicked)
     if (!manager || !manager->GetScript())
         return;
     manager->GetScript()->DoLuaString(kButtonListText);
-    // The chooser takes the list once it is part of the game; without it nothing is filled.
+    TModalWindow* top = manager->GetTopModal();
+    TWindow* chooser = top ? top->FindChild(kButtonChooserName, kUnlimitedDepth) : nullptr;
+    if (chooser && chooser->IsKindOf(ButtonChooser::GetCreateFn()))
+        static_cast<ButtonChooser*>(chooser)->SetData(found);
 }
 
 // --- the texts under the mouse ---

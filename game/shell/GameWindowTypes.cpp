@@ -10,10 +10,17 @@
 #include "game/equipment/WeaponSlot.h"
 #include "game/geoscape/ABDisplay.h"
 #include "game/geoscape/ATDisplay.h"
+#include "game/geoscape/BaseAttackDialog.h"
 #include "game/geoscape/BaseDisplay.h"
+#include "game/geoscape/ButtonChooser.h"
+#include "game/geoscape/CSDiscoveredDialog.h"
 #include "game/geoscape/CSDisplay.h"
 #include "game/geoscape/CityDisplay.h"
 #include "game/geoscape/EarthView.h"
+#include "game/geoscape/EnterBaseName.h"
+#include "game/geoscape/FinalMissionDialog.h"
+#include "game/geoscape/FundingScreen.h"
+#include "game/geoscape/GameOverScreen.h"
 #include "game/geoscape/GameScreen.h"
 #include "game/geoscape/InterceptDialog.h"
 #include "game/geoscape/InterceptorDisplay.h"
@@ -63,7 +70,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"NavigationBar", &NavigationBar::Create},
     {"NonUniformScaledImage", &NonUniformScaledImage::Create},
     {"PauseMenu", nullptr},
-    {"EnterBaseName", nullptr},
+    {"EnterBaseName", &EnterBaseName::Create},
     {"EnterRoleName", nullptr},
     {"MessageDialog", &MessageDialog::Create},
     {"ListControl", &ListControl::Create},
@@ -117,7 +124,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"GCSequipViewHost", &GCSequipViewHost::Create},
     {"AIDebug", nullptr},
     {"WindowHeader", &WindowHeader::Create},
-    {"FundingScreen", nullptr},
+    {"FundingScreen", &FundingScreen::Create},
     {"SaveLoadWindow", nullptr},
     {"OptionsWindow", nullptr},
     {"DiffSelector", nullptr},
@@ -125,20 +132,20 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"TooltipRect", &TooltipRect::Create},
     {"RelocateDialog", nullptr},
     {"SoldierPoolDialog", nullptr},
-    {"BaseAttackDialog", nullptr},
+    {"BaseAttackDialog", &BaseAttackDialog::Create},
     {"SoldiersSurvivedDialog", nullptr},
     {"SoldiersLeavingDialog", nullptr},
     {"TimerDialog", nullptr},
-    {"FinalMissionDialog", nullptr},
+    {"FinalMissionDialog", &FinalMissionDialog::Create},
     {"MovableWindow", &TMovableWindow::Create},
     {"GSDialog", &GSDialog::Create},
-    {"ButtonChooser", nullptr},
+    {"ButtonChooser", &ButtonChooser::Create},
     {"RoleEdit", nullptr},
     {"ChangeRoleImage", nullptr},
-    {"CSDiscoveredDialog", nullptr},
+    {"CSDiscoveredDialog", &CSDiscoveredDialog::Create},
     {"ACAutoresolveDialog", &ACAutoresolveDialog::Create},
     {"Background", &Background::Create},
-    {"GameOverScreen", nullptr},
+    {"GameOverScreen", &GameOverScreen::Create},
     {"LoadingScreen", nullptr},
 };
 

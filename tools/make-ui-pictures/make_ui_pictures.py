@@ -53,6 +53,9 @@ Usage: tools/make-ui-pictures/make_ui_pictures.py [assets folder]   (default: th
   autoresolve_victory, autoresolve_defeat             in a dark sky (an air strike), a light aircraft shape climbing
                                                       through a blue sky (a win), a falling aircraft shape with a
                                                       smoke trail in a red dusk (a loss)
+  endings/victory, bankrupt, eradicated               160 x 100 backdrops of the campaign's endings: a gold sun
+                                                      rising over a green horizon, an empty grey vault under a
+                                                      dull sky, a burning red horizon under a black sky
 Every picture is drawn here from plain shapes; nothing is taken from elsewhere.
 """
 import math
@@ -562,6 +565,31 @@ def autoresolve_defeat(x, y):
     return sky((80, 20, 20), (200, 110, 50), y) + (255,)
 
 
+ENDING_W, ENDING_H = 160, 100
+
+
+def ending_victory(x, y):
+    if math.hypot(x - 80, y - 62) < 22 and y < 62:
+        return (250, 210, 80, 255)
+    if y >= 62:
+        return (30, 110 + (y - 62), 40, 255)
+    return sky((40, 70, 150), (230, 170, 90), y * 62 // 62) + (255,)
+
+
+def ending_bankrupt(x, y):
+    if 50 <= x < 110 and 30 <= y < 80:
+        inside = 56 <= x < 104 and 36 <= y < 80
+        return (40, 40, 45, 255) if inside else (120, 120, 125, 255)
+    return sky((70, 70, 80), (110, 110, 115), y) + (255,)
+
+
+def ending_eradicated(x, y):
+    flame = 60 + int(6 * math.sin(x * 0.3))
+    if y >= flame:
+        return (200 - (y - flame), 40, 10, 255)
+    return sky((5, 5, 10), (60, 10, 10), y) + (255,)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets")
@@ -607,6 +635,9 @@ def main():
     for name, picture in (("fury", autoresolve_fury), ("victory", autoresolve_victory),
                           ("defeat", autoresolve_defeat)):
         write_png(p("aircombatimages", "autoresolve_" + name + ".png"), AUTORESOLVE_W, AUTORESOLVE_H, picture)
+    for name, picture in (("victory", ending_victory), ("bankrupt", ending_bankrupt),
+                          ("eradicated", ending_eradicated)):
+        write_png(p("endings", name + ".png"), ENDING_W, ENDING_H, picture)
 
 
 if __name__ == "__main__":

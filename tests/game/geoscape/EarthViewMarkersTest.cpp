@@ -9,6 +9,7 @@
 #include "game/geoscape/AddUFOUI.h"
 #include "game/geoscape/AddWaypointUI.h"
 #include "game/geoscape/BaseDisplay.h"
+#include "game/geoscape/ButtonChooser.h"
 #include "game/geoscape/CSDisplay.h"
 #include "game/geoscape/CityDisplay.h"
 #include "game/geoscape/EventMarker.h"
@@ -19,6 +20,7 @@
 #include "game/model/Base.h"
 #include "game/model/City.h"
 #include "game/shell/DialogCallbacks.h"
+#include "game/shell/GameLuaFunctions.h"
 #include "game/shell/NotificationFunctions.h"
 #include "game/widgets/FormatMoney.h"
 #include "game/widgets/NonUniformScaledButton.h"
@@ -627,6 +629,125 @@ TEST_F(EarthViewMarkerTest, AnEventMarkerClickedInWaypointModeIsTheChosenAircraf
     EXPECT_EQ(flight.route.back().point, TVec2(3500.0f, 1200.0f));
     EXPECT_EQ(flight.order, FlightControl::kOrderFly);
     EXPECT_FALSE(m_view->IsWaypointMode());
+}
+
+// --- the marker chooser ---
+
+// The mode test with the screen scripts' main loop running, so that the chooser's script opens a modal.
+class MarkerChooserTest : public EarthViewModeTest
+{
+protected:
+    void SetUp() override
+    {
+        EarthViewModeTest::SetUp();
+        BindGameLuaFunctions(GetGameShell(), Script()->GetLuaState());
+        Lua("gNoGeoscapeScreen = true");
+        Lua("return dofile('scripts/mainloop.lua')");
+    }
+    std::string TopModal() const
+    {
+        const TModalWindow* top = m_manager->GetTopModal();
+        return top ? top->GetName().CStr() : "";
+    }
+    // The messages are delivered and the closed windows destroyed, as after a frame's events.
+    void Settle()
+    {
+        Deliver();
+        m_manager->DestroyPending();
+    }
+};
+
+// A marker action that notes how the geoscape stood when it ran, and may open a dialog that locks time.
+class NotingMarkerAction : public EarthView::EarthViewButtonAction
+{
+public:
+    NotingMarkerAction(EarthView* view, bool lockTime) : EarthViewButtonAction(view), m_lockTime(lockTime) {}
+    void Activate(TButton* button) override
+    {
+        ranWith = button;
+        lockedWhenRun = GetGameShell().game.timeLocked;
+        if (TModalWindow* top = GetWindowManager()->GetTopModal())
+            modalWhenRun = top->GetName().CStr();
+        if (m_lockTime)
+            GetGameShell().game.LockTime();
+    }
+    static inline TButton* ranWith = nullptr;
+    static inline bool lockedWhenRun = true;
+    static inline std::string modalWhenRun;
+
+private:
+    bool m_lockTime;
+};
+
+TEST_F(MarkerChooserTest, TheSecondOfThreeMarkersRunsAfterTheChooserClosedAndADialogItOpensKeepsTimeLocked)
+{
+    std::vector<Airplane*> craft;
+    for (float x : {3000.0f, 3001.0f, 3002.0f})
+        craft.push_back(Launch(false, TVec2(x, 1000.0f), "base"));
+    for (Airplane* airplane : craft)
+        Post(new AddInterceptorUI(airplane->id));
+    Deliver();
+    const auto button = [&](const Airplane* airplane)
+    { return CastToTButton(m_view->FindChild(airplane->GetMarkerName(), 1)->FindChild("button", 1)); };
+    for (Airplane* airplane : craft)
+        m_view->SetButtonAction(*button(airplane), new NotingMarkerAction(m_view, airplane == craft[1]));
+    NotingMarkerAction::ranWith = nullptr;
+    GetGameShell().game.timeLocked = false;
+
+    m_view->HandleButtonClick(button(craft[0]));
+    ASSERT_EQ(TopModal(), "buttonlistWnd");
+    EXPECT_TRUE(GetGameShell().game.timeLocked);
+    auto* chooser = dynamic_cast<ButtonChooser*>(
+        m_manager->GetTopModal()->FindChild("buttonlist", TWindow::kUnlimitedDepth));
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_EQ(chooser->GetChoices().size(), 3u);
+    TWindow* background = chooser->FindChild("backgroundimage", TWindow::kUnlimitedDepth);
+    TButton* second = CastToTButton(background->FindChild("1", 1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_GT(second->GetRect().top, CastToTButton(background->FindChild("0", 1))->GetRect().bottom - 1)
+        << "the entries are stacked";
+    EXPECT_GE(background->GetHeight(), 3 * second->GetHeight());
+
+    second->GetAction()->Execute(second);
+    EXPECT_EQ(NotingMarkerAction::ranWith, button(craft[1]));
+    EXPECT_FALSE(NotingMarkerAction::lockedWhenRun) << "time is unlocked before the action";
+    EXPECT_NE(NotingMarkerAction::modalWhenRun, "buttonlistWnd");
+    Settle();
+    EXPECT_NE(TopModal(), "buttonlistWnd");
+    EXPECT_TRUE(GetGameShell().game.timeLocked) << "the chooser's end leaves the new dialog's lock alone";
+}
+
+TEST_F(MarkerChooserTest, ClosingTheChooserWithoutAChoiceUnlocksTimeAndAGoneMarkerIsNotRun)
+{
+    std::vector<Airplane*> craft;
+    for (float x : {3000.0f, 3001.0f})
+        craft.push_back(Launch(false, TVec2(x, 1000.0f), "base"));
+    for (Airplane* airplane : craft)
+        Post(new AddInterceptorUI(airplane->id));
+    Deliver();
+    TButton* first = CastToTButton(m_view->FindChild(craft[0]->GetMarkerName(), 1)->FindChild("button", 1));
+    GetGameShell().game.timeLocked = false;
+
+    m_view->HandleButtonClick(first);
+    ASSERT_EQ(TopModal(), "buttonlistWnd");
+    m_manager->DoPopModal("buttonlistWnd");
+    Settle();
+    EXPECT_NE(TopModal(), "buttonlistWnd");
+    EXPECT_FALSE(GetGameShell().game.timeLocked);
+
+    m_view->HandleButtonClick(first);
+    ASSERT_EQ(TopModal(), "buttonlistWnd");
+    auto* chooser = dynamic_cast<ButtonChooser*>(
+        m_manager->GetTopModal()->FindChild("buttonlist", TWindow::kUnlimitedDepth));
+    ASSERT_NE(chooser, nullptr);
+    m_view->SetButtonAction(*first, new NotingMarkerAction(m_view, false));
+    NotingMarkerAction::ranWith = nullptr;
+    TWindow* marker = m_view->FindChild(craft[0]->GetMarkerName(), 1);
+    m_view->RemoveChild(marker);
+    m_manager->SafeDestroyWindow(marker);
+    chooser->Choose(0);
+    EXPECT_EQ(NotingMarkerAction::ranWith, nullptr);
+    EXPECT_FALSE(GetGameShell().game.timeLocked);
 }
 
 } // namespace
