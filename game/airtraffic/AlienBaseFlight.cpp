@@ -64,7 +64,8 @@ void BaseFlightWaypoint(Airplane& lead, const TVec2& target, int32_t& state, flo
         break;
     case kBaseFlightLanding:
         state = kBaseFlightOnGround;
-        timer = std::max(kBaseFlightStayLeast + DrawUnit() * kBaseFlightStaySpread, game->GetConfig().minimumMissionsLandTime);
+        timer = std::max(kBaseFlightStayLeast + DrawUnit() * kBaseFlightStaySpread,
+                         game->GetConfig().minimumMissionsLandTime);
         break;
     case kBaseFlightLeaving:
         BaseFlightTakeOff(lead);

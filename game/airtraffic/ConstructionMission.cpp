@@ -63,7 +63,8 @@ bool FindConstructionSite(TVec2& site)
     bool nearCity = false;
     for (int32_t draws = 0; draws < kMaxSiteDraws;)
     {
-        const int32_t region = static_cast<int32_t>(std::floor(MissionRandom().NextDouble() * kConstructionSiteRegions));
+        const int32_t region =
+            static_cast<int32_t>(std::floor(MissionRandom().NextDouble() * kConstructionSiteRegions));
         ++draws;
         if (baseRedraws < kMaxBaseRegionRedraws && game->alienCorporations.HasAlienBaseInRegion(region))
         {
@@ -75,7 +76,8 @@ bool FindConstructionSite(TVec2& site)
         // A point of the region, drawn as the map's own search for one does; every draw counts.
         TVec2 point;
         bool inRegion = false;
-        while (!inRegion && draws < kMaxSiteDraws)
+        for (int32_t pointDraws = 0; !inRegion && pointDraws < kMaxRegionPointDraws && draws < kMaxSiteDraws;
+             ++pointDraws)
         {
             const int32_t x = PlatformRand() % width;
             const int32_t y = PlatformRand() % height;
@@ -83,8 +85,9 @@ bool FindConstructionSite(TVec2& site)
             inRegion = view->FindRegionAtMapPoint(x, y) == region;
             point = TVec2(static_cast<float>(x), static_cast<float>(y));
         }
+        // A region whose mask holds no point (or hardly any) gives way to another draw.
         if (!inRegion)
-            break;
+            continue;
         if (!FindCityAt(game->cities, point))
         {
             site = point;
@@ -182,13 +185,13 @@ void Construction::DrawDebugInfo(EarthView* view, int32_t line)
         return;
     const TPoint at = view->MapToScreen(static_cast<int32_t>(site.x), static_cast<int32_t>(site.y));
     TScoped2d scope;
-    renderer->FillRect(TRect(at.x - kConstructionSiteHalf, at.y - kConstructionSiteHalf, at.x + kConstructionSiteHalf,
-                             at.y + kConstructionSiteHalf),
+    renderer->FillRect(TRect(at.x - kConstructionSiteHalf, at.y - kConstructionSiteHalf,
+                             at.x + kConstructionSiteHalf, at.y + kConstructionSiteHalf),
                        TColor(1.0f, 0.0f, 0.0f, 1.0f));
     TTextGraphic& graphic = GetDebugText();
     graphic.SetText(str(kConstructionSiteLabel));
-    graphic.Draw(TVec2(static_cast<float>(at.x + kConstructionSiteLabelLeft), static_cast<float>(at.y)), -1, 1.0f, 1.0f,
-                 nullptr);
+    graphic.Draw(TVec2(static_cast<float>(at.x + kConstructionSiteLabelLeft), static_cast<float>(at.y)), -1,
+                 1.0f, 1.0f, nullptr);
 }
 
 void Construction::Save(SaveFile& file) const

@@ -39,11 +39,13 @@ private:
 };
 
 // The site of a new alien base: a map point in a region on the player's side (one without an alien base
-// while 100 draws allow), more than the pick distance from every city; (0, 0) without an Earth view. The
-// search gives up after kMaxSiteDraws draws of any kind: it then takes the last point in a supported region
-// near a city, or finds none (false).
+// while 100 draws allow), more than the pick distance from every city; (0, 0) without an Earth view. A
+// region's point is drawn at most kMaxRegionPointDraws times before another region is drawn. The search
+// gives up after kMaxSiteDraws draws of any kind: it then takes the last point in a supported region near a
+// city, or finds none (false).
 bool FindConstructionSite(KW50::TVec2& site);
 inline constexpr int32_t kMaxSiteDraws = 100000;
+inline constexpr int32_t kMaxRegionPointDraws = 10000;
 inline constexpr int32_t kMaxBaseRegionRedraws = 100;
 
 } // namespace AlienMission

@@ -88,7 +88,8 @@ str SupplyRun::GetUFOMissionName() const
 bool SupplyRun::HasBase() const
 {
     const Game* game = GetCurrentGame();
-    return game && baseIndex >= 0 && static_cast<size_t>(baseIndex) < game->alienCorporations.alienBases.size();
+    return game && baseIndex >= 0 &&
+           static_cast<size_t>(baseIndex) < game->alienCorporations.alienBases.size();
 }
 
 TVec2 SupplyRun::Target() const

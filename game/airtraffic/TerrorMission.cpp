@@ -91,7 +91,8 @@ Terror::Terror()
         // Every city is marked or lost: any city, whose mark this mission then takes over.
         cityIndex = static_cast<int32_t>(std::floor(draw * static_cast<double>(game->cities.size())));
     else
-        cityIndex = candidates[static_cast<size_t>(std::floor(draw * static_cast<double>(candidates.size())))];
+        cityIndex =
+            candidates[static_cast<size_t>(std::floor(draw * static_cast<double>(candidates.size())))];
     regionIndex = TerrorRegionAt(game->cities[static_cast<size_t>(cityIndex)]);
     timer = kTerrorCircleLeast + DrawUnit() * kTerrorCircleSpread;
 }
