@@ -5,9 +5,12 @@
 #include "engine/render/TTextGraphic.h"
 #include "game/airtraffic/AlienCorporations.h"
 #include "game/airtraffic/BombingRunMission.h"
+#include "game/airtraffic/ConstructionMission.h"
 #include "game/airtraffic/GroundAttackMission.h"
 #include "game/airtraffic/ResearchMission.h"
 #include "game/airtraffic/ScoutMission.h"
+#include "game/airtraffic/SupplyRunMission.h"
+#include "game/airtraffic/TerrorMission.h"
 #include "game/campaign/CurrentGame.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/SaveFile.h"
@@ -254,9 +257,9 @@ std::vector<LoadKind>& LoadKinds()
         {"ForcedCS", nullptr},
         {"GroundAttack", &GroundAttack::MakeForLoad},
         {"BombingRun", &BombingRun::MakeForLoad},
-        {"Terror", nullptr},
-        {"Construction", nullptr},
-        {"SupplyRun", nullptr},
+        {"Terror", &Terror::MakeForLoad},
+        {"Construction", &Construction::MakeForLoad},
+        {"SupplyRun", &SupplyRun::MakeForLoad},
         {"AirSuperiority", nullptr},
         {"Scout", &Scout::MakeForLoad},
         {"BaseAttack", nullptr},

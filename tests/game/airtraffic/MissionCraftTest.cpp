@@ -288,12 +288,12 @@ TEST_F(MissionLoadTest, AnUnknownKindOrCraftFailsTheLoadWithALogLine)
 
     SaveFile unknown;
     unknown.OpenMemoryForWriting();
-    unknown.WriteString("Construction");
+    unknown.WriteString("Harvest");
     unknown.WriteInt32(3);
     SaveFile in;
     in.OpenMemoryForReading(unknown.GetMemoryBytes(), SAVE_FILE_VERSION);
-    EXPECT_EQ(AlienMission::CreateByKindName(in), nullptr) << "a kind this game cannot make yet";
-    EXPECT_NE(Log().find("\"Construction\""), std::string::npos);
+    EXPECT_EQ(AlienMission::CreateByKindName(in), nullptr) << "a kind this game does not know";
+    EXPECT_NE(Log().find("\"Harvest\""), std::string::npos);
 }
 
 } // namespace
