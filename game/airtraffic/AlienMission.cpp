@@ -3,11 +3,14 @@
 #include "engine/foundation/Log.h"
 #include "engine/foundation/TMersenneTwister.h"
 #include "engine/render/TTextGraphic.h"
+#include "game/airtraffic/AirSuperiorityMission.h"
 #include "game/airtraffic/AlienCorporations.h"
+#include "game/airtraffic/BaseAttackMission.h"
 #include "game/airtraffic/BombingRunMission.h"
 #include "game/airtraffic/GroundAttackMission.h"
 #include "game/airtraffic/ResearchMission.h"
 #include "game/airtraffic/ScoutMission.h"
+#include "game/airtraffic/TestMissions.h"
 #include "game/campaign/CurrentGame.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/SaveFile.h"
@@ -251,16 +254,16 @@ std::vector<LoadKind>& LoadKinds()
 {
     static std::vector<LoadKind> kinds = {
         {"Research", &Research::MakeForLoad},
-        {"ForcedCS", nullptr},
+        {"ForcedCS", &ForcedCS::MakeForLoad},
         {"GroundAttack", &GroundAttack::MakeForLoad},
         {"BombingRun", &BombingRun::MakeForLoad},
         {"Terror", nullptr},
         {"Construction", nullptr},
         {"SupplyRun", nullptr},
-        {"AirSuperiority", nullptr},
+        {"AirSuperiority", &AirSuperiority::MakeForLoad},
         {"Scout", &Scout::MakeForLoad},
-        {"BaseAttack", nullptr},
-        {"ACTest", nullptr},
+        {"BaseAttack", &BaseAttack::MakeForLoad},
+        {"ACTest", &ACTest::MakeForLoad},
     };
     return kinds;
 }
