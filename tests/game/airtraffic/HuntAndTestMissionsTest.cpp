@@ -355,5 +355,48 @@ TEST_F(HuntMissionsTest, TheAirCombatTestNeedsALeadTypeAndABaseAndTakesOnlyTheTy
     settings.acTestUFO1 = "airplane.alien.corvette";
 }
 
+TEST_F(HuntMissionsTest, TheWaveTableAndTheLoadFactoryMakeEachKindTheyName)
+{
+    AddPlayerBase("Home", 3000, 1000, 5.0f);
+    // A new director, as a new campaign makes it.
+    AlienDirector director;
+    struct Entry
+    {
+        const AlienDirector::WaveEntry& entry;
+        const char* kind;
+    };
+    const Entry entries[] = {
+        {director.waves[0], "Research"},     {director.waves[1], "GroundAttack"},
+        {director.waves[2], "BombingRun"},   {director.furtherWaves[0], "AirSuperiority"},
+        {director.furtherWaves[1], "Scout"}, {director.furtherWaves[2], "BaseAttack"},
+    };
+    for (const Entry& e : entries)
+    {
+        ASSERT_NE(e.entry.create, nullptr) << e.kind;
+        std::unique_ptr<Mission> mission(e.entry.create());
+        ASSERT_NE(mission, nullptr) << e.kind;
+        EXPECT_STREQ(mission->GetKindName(), e.kind);
+        EXPECT_EQ(mission->GetTypeId(), e.entry.create) << e.kind;
+    }
+    ASSERT_NE(director.airCombatTestKind, nullptr);
+    std::unique_ptr<Mission> test(director.airCombatTestKind());
+    ASSERT_NE(test, nullptr);
+    EXPECT_STREQ(test->GetKindName(), "ACTest");
+
+    const char* const names[] = {"Research", "ForcedCS",     "GroundAttack", "BombingRun",
+                                 "Terror",   "Construction", "SupplyRun",    "AirSuperiority",
+                                 "Scout",    "BaseAttack",   "ACTest"};
+    ASSERT_EQ(LoadKinds().size(), std::size(names));
+    for (size_t index = 0; index < std::size(names); ++index)
+    {
+        const LoadKind& kind = LoadKinds()[index];
+        EXPECT_STREQ(kind.name, names[index]);
+        if (!kind.make)
+            continue;
+        std::unique_ptr<Mission> made(kind.make());
+        EXPECT_STREQ(made->GetKindName(), names[index]);
+    }
+}
+
 } // namespace
 } // namespace Skarvelans
