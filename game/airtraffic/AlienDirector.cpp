@@ -3,6 +3,7 @@
 #include "engine/foundation/EngineTime.h"
 #include "engine/foundation/Log.h"
 #include "engine/render/TTextGraphic.h"
+#include "game/airtraffic/MissionKindTable.h"
 #include "game/campaign/CurrentGame.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
@@ -78,6 +79,7 @@ bool IsEligible(const AlienDirector::WaveEntry& entry, int32_t ticker)
 AlienDirector::AlienDirector()
 {
     random.Seed(static_cast<uint32_t>(GetEngineMilliseconds()));
+    WireMissionKinds(*this);
 }
 
 AlienDirector::~AlienDirector()

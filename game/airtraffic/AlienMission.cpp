@@ -3,7 +3,9 @@
 #include "engine/foundation/Log.h"
 #include "engine/foundation/TMersenneTwister.h"
 #include "engine/render/TTextGraphic.h"
+#include "game/airtraffic/AirSuperiorityMission.h"
 #include "game/airtraffic/AlienCorporations.h"
+#include "game/airtraffic/BaseAttackMission.h"
 #include "game/airtraffic/BombingRunMission.h"
 #include "game/airtraffic/ConstructionMission.h"
 #include "game/airtraffic/GroundAttackMission.h"
@@ -11,6 +13,7 @@
 #include "game/airtraffic/ScoutMission.h"
 #include "game/airtraffic/SupplyRunMission.h"
 #include "game/airtraffic/TerrorMission.h"
+#include "game/airtraffic/TestMissions.h"
 #include "game/campaign/CurrentGame.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/SaveFile.h"
@@ -254,16 +257,16 @@ std::vector<LoadKind>& LoadKinds()
 {
     static std::vector<LoadKind> kinds = {
         {"Research", &Research::MakeForLoad},
-        {"ForcedCS", nullptr},
+        {"ForcedCS", &ForcedCS::MakeForLoad},
         {"GroundAttack", &GroundAttack::MakeForLoad},
         {"BombingRun", &BombingRun::MakeForLoad},
         {"Terror", &Terror::MakeForLoad},
         {"Construction", &Construction::MakeForLoad},
         {"SupplyRun", &SupplyRun::MakeForLoad},
-        {"AirSuperiority", nullptr},
+        {"AirSuperiority", &AirSuperiority::MakeForLoad},
         {"Scout", &Scout::MakeForLoad},
-        {"BaseAttack", nullptr},
-        {"ACTest", nullptr},
+        {"BaseAttack", &BaseAttack::MakeForLoad},
+        {"ACTest", &ACTest::MakeForLoad},
     };
     return kinds;
 }

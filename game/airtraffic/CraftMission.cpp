@@ -285,21 +285,26 @@ str CraftMission::BuildDebugText(const char* header, const str& stateLine) const
     return text + "\n" + stateLine;
 }
 
-void CraftMission::DrawDebugInfo(EarthView* view, int32_t)
+void DrawMissionMark(EarthView* view, Mission& mission, const TVec2& position, const str& text)
 {
     TRenderer* renderer = TRenderer::GetInstance();
-    if (!view || !renderer || ufos.empty())
+    if (!view || !renderer)
         return;
-    const TPoint at = view->MapToScreen(static_cast<int32_t>(Lead()->position.x),
-                                        static_cast<int32_t>(Lead()->position.y));
+    const TPoint at = view->MapToScreen(static_cast<int32_t>(position.x), static_cast<int32_t>(position.y));
     TScoped2d scope;
     if (at.x > kFirstMarkedPixel && at.y > kFirstMarkedPixel)
         renderer->FillRect(TRect(at.x - kSquareHalf, at.y - kSquareHalf, at.x + kSquareHalf, at.y + kSquareHalf),
                            TColor(1.0f, 0.0f, 0.0f, 1.0f));
-    TTextGraphic& graphic = GetDebugText();
-    graphic.SetText(GetDebugLine());
+    TTextGraphic& graphic = mission.GetDebugText();
+    graphic.SetText(text);
     graphic.Draw(TVec2(static_cast<float>(at.x - kTextLeft), static_cast<float>(at.y - kTextUp)), -1, 1.0f, 1.0f,
               nullptr);
+}
+
+void CraftMission::DrawDebugInfo(EarthView* view, int32_t)
+{
+    if (!ufos.empty())
+        DrawMissionMark(view, *this, Lead()->position, GetDebugLine());
 }
 
 } // namespace AlienMission

@@ -51,6 +51,9 @@ bool IsOverLostRegion(const KW50::TVec2& point);
 // The region at the floored map point; -1 without an Earth view.
 int32_t RegionAt(const KW50::TVec2& point);
 
+// A red square at the map position and the mission's debug text beside it, in the AI-debug overlay.
+void DrawMissionMark(EarthView* view, Mission& mission, const KW50::TVec2& position, const KW50::str& text);
+
 // A mission kind that launches and flies alien craft of its own: the lead made first and its escorts,
 // their flight and squadron, the bookkeeping of the craft it still holds, the driven-off flag, the alien
 // ticker, the hourly event rolls, the common part of its save and of its debug display. The kinds add their

@@ -127,6 +127,8 @@ void FlightControl::Clear()
 {
     if (probe)
         probe("Clear", 0.0f);
+    // The craft the flights name go with the campaign's tables; a flight kept would point at freed craft.
+    flights.clear();
     routeTexture.reset();
 }
 

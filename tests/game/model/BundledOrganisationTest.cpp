@@ -7,6 +7,7 @@
 #include "game/model/Research.h"
 #include "game/model/Soldier.h"
 #include "game/model/SoldierNameGenerator.h"
+#include "game/shell/ClearNewsLists.h"
 #include "game/shell/GameShell.h"
 #include "platform/CRuntimeRand.h"
 #include "tests/game/model/BundledCampaignFixture.h"
@@ -45,6 +46,8 @@ protected:
     {
         GetGameShell().vaskpediaUnlocks.clear();
         GetGameShell().messageBoxQueue.clear();
+        // Three months of the alien side's missions fill the geoscape's queues of the one shell.
+        ClearNewsLists(GetGameShell());
         BundledCampaignTest::TearDown();
     }
 
@@ -122,7 +125,10 @@ TEST_F(BundledOrganisationTest, TheOrganisationIsSavedLoadedIntoAFreshCampaignAn
     const std::vector<uint8_t> saved = SaveOrganisation(game.corporation);
 
     // The registries are rebuilt from the file, as a load rebuilds them; this campaign's objects stay
-    // with its bases.
+    // with its bases. Its alien craft belong to no base: they go first, or nothing would free them.
+    game.alienDirector.DiscardMissions();
+    game.flightControl.flights.clear();
+    game.alienCorporations.Clear();
     SoldierRegistry().Clear();
     VehicleRegistry().Clear();
     AirplaneRegistry().Clear();

@@ -33,8 +33,6 @@ public:
         hitPoints = maxHitPoints = 50;
         suppressionPoints = 10;
     }
-    bool Heal(int32_t) override { return true; }
-    void ShowSuppressionIcon() override {}
     void ChangeMorale(int32_t delta) override
     {
         moraleChanges.push_back(delta);
