@@ -44,6 +44,8 @@ protected:
         KW50::ScanFolder(RepositoryPath("assets/fonts").c_str(), "fonts/");
         AddFile("strings.xml", ReadWholeFile(RepositoryPath("assets/strings.xml").string()).value_or(""));
         ASSERT_TRUE(TPlatform::Get()->GetStringTable()->Load("strings.xml"));
+        // Message boxes an earlier test left waiting are not this test's.
+        GetGameShell().messageBoxQueue.clear();
     }
     void TearDown() override
     {
