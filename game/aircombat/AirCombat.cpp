@@ -491,12 +491,11 @@ void AirCombat::CreateUI(const TRect& rect, FighterUI& panel, int32_t panelSlot,
                           typeSize, kTextLeftMiddle, typeSize, kTypeTextColour);
     const int32_t lineSize = Nearest(0.038f * static_cast<float>(gh));
     int32_t y = type->GetRect().top + type->GetHeight() + Nearest(0.02f * static_cast<float>(gh));
-    for (const auto& [name, placeholder] :
-         {std::pair{"acFuel", "Fuel level: 45%"}, std::pair{"acHealth", "Health: 34%"},
-          std::pair{"acSpeed", "450 MPH"}})
+    // The lines are written by the panel refresh at the end of Init, before anything is drawn.
+    for (const char* name : {"acFuel", "acHealth", "acSpeed"})
     {
-        TText* line = AddText(*frame, name, str(placeholder), x0, y, gw, lineSize, kTextLeftMiddle, lineSize,
-                              kStatusTextColour);
+        TText* line =
+            AddText(*frame, name, str(), x0, y, gw, lineSize, kTextLeftMiddle, lineSize, kStatusTextColour);
         y += line->GetHeight();
     }
 
@@ -606,8 +605,9 @@ TiledImage* AirCombat::CreateSlot(const TRect& rect, int32_t panelSlot, int32_t 
     AddImage(*frame, nullptr, FloorOf(static_cast<float>(sw) * (isCannon ? 0.1f : 0.25f)), 2, imageWidth,
              imageHeight)
         ->SetName(str("image"));
-    AddText(*frame, "name", str("xxx"), 0, 0, sw - 2, sh - 2, kTextRightBottom, sh / 4, kWhite);
-    AddText(*frame, "ammo", str("xxx"), 0, 2, sw - 2, sh - 2, kTextRight, sh / 4, kWhite);
+    // Name and rounds are written by the slot refresh.
+    AddText(*frame, "name", str(), 0, 0, sw - 2, sh - 2, kTextRightBottom, sh / 4, kWhite);
+    AddText(*frame, "ammo", str(), 0, 2, sw - 2, sh - 2, kTextRight, sh / 4, kWhite);
     auto* cooldown = new Cooldown;
     cooldown->SetName(str("cooldown"));
     frame->AddChild(cooldown, true);
