@@ -18,6 +18,8 @@
 #include "game/model/Soldier.h"
 #include "game/model/Vehicle.h"
 #include "game/model/VehicleType.h"
+#include "game/shell/GameShell.h"
+#include "game/shell/GroundCombatHandOver.h"
 #include "game/shell/SaveGameExtras.h"
 #include "platform/PlatformTime.h"
 
@@ -447,12 +449,18 @@ bool Game::Load(const str& fileName)
         return false;
     }
 
+    // A battle still running belongs to the campaign being replaced: it ends before anything is taken
+    // apart, and with the just-loaded flag set only the battle and the geoscape are settled.
+    const bool wasJustLoaded = justLoaded;
+    justLoaded = true;
+    ReturnFromBattle(GetGameShell());
+    justLoaded = wasJustLoaded;
+
     // The running campaign as it is, to put back should the file turn out damaged after its header.
     SaveFile snapshot;
     snapshot.OpenMemoryForWriting();
     WriteBody(snapshot);
     const bool wasReady = ready;
-    const bool wasJustLoaded = justLoaded;
     const float speed = speedFactor;
     const bool wasLocked = timeLocked;
     const int32_t pressedSpeed = m_shell.getSelectedGameSpeed ? m_shell.getSelectedGameSpeed() : 0;

@@ -9,6 +9,7 @@
 namespace Skarvelans
 {
 
+class Airplane;
 class Armour;
 class Equipable;
 class Soldier;
@@ -70,6 +71,8 @@ SoldierEquipView* FindSoldierEquipView();
 inline Soldier* SoldierToEquip = nullptr;
 // The equipment screens equip soldiers for a battle that is running.
 inline bool EquipInGroundCombat = false;
+// The craft that carried the squad into that battle; null outside a battle.
+inline Airplane* combatCarrier = nullptr;
 // The sizes the soldier equipment screen measures when it lays itself out: pixels per inventory cell
 // and the size at which dragged armour is drawn.
 struct InventoryCellSizes

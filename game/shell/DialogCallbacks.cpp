@@ -1,6 +1,9 @@
 #include "game/shell/DialogCallbacks.h"
 
+#include "engine/foundation/Log.h"
 #include "engine/ui/TButton.h"
+#include "engine/ui/TWindowManager.h"
+#include "engine/ui/TWindowScript.h"
 #include "game/airtraffic/FlightControl.h"
 #include "game/campaign/FindSpeedButton.h"
 #include "game/campaign/IsNavigationBarVisible.h"
@@ -12,6 +15,7 @@
 #include "game/shell/ConfirmDialogListener.h"
 #include "game/shell/DialogScripts.h"
 #include "game/shell/GameShell.h"
+#include "game/shell/GroundCombatHandOver.h"
 #include "game/shell/ShowExplanatoryTooltip.h"
 
 using namespace KW50;
@@ -34,9 +38,10 @@ constexpr char kGeoscapeHintTitle[] = "ExplanatoryTooltips.Geoscape.Title";
 constexpr char kGeoscapeHintText[] = "ExplanatoryTooltips.Geoscape";
 constexpr char kExplanatoryTooltipScript[] = "explanatorytooltip.lua";
 constexpr char kInitialBaseScript[] = "scripts/initialbase.lua";
-
-// The final mission chosen in its dialog begins here, once the battle hand-over exists.
-void BeginFinalMission(GameShell&) {}
+// The craft that carries a base's own soldiers into its defence.
+constexpr char kBaseDefenceCraft[] = "airplane.human.base";
+// Tells the equipment screens that the defenders of an attacked base are being equipped.
+constexpr char kEquipDefendersGlobal[] = "EquipDefenders";
 
 } // namespace
 
@@ -58,8 +63,9 @@ void MessageBoxClosed(GameShell& shell)
             game.speedFactor = shell.config.gameSpeed1;
         }
     }
+    // The final mission chosen in its dialog begins once the dialog that followed the choice is closed.
     if (shell.finalMissionDropship)
-        BeginFinalMission(shell);
+        BeginGroundCombat(nullptr, shell.finalMissionDropship, str(kFinalMissionName));
 }
 
 void OnConfirmButton(GameShell& shell, bool ok)
@@ -78,11 +84,27 @@ void OnBeginGCConfirm(GameShell& shell, bool ok)
     if (shell.groundCombatRequests.empty())
         return;
     shell.dialogOpen = false;
-    // Yes: the mission begins with the battle hand-over, and the return from the battle removes the
-    // entry. No: the dropship flies home and the entry goes.
+    const GameShell::GroundCombatRequest& request = shell.groundCombatRequests.front();
+    Airplane* dropship = AirplaneRegistry().Find(request.dropshipId);
+    // Yes: the mission begins, and the return from the battle removes the entry. No: the dropship flies
+    // home and the entry goes.
     if (ok)
+    {
+        Airplane* target = AirplaneRegistry().Find(request.targetId);
+        if (target && dropship)
+        {
+            BeginGroundCombat(target, dropship, request.missionName);
+            return;
+        }
+        // The dialog stood while a craft of the mission went: there is nothing to fight, and the
+        // notification chain drops the entry as it drops any whose craft are gone.
+        LogWrite(str::Format("OnBeginGCConfirm: the target %d or the dropship %d of the ground mission is gone; "
+                             "no battle begins.",
+                             request.targetId, request.dropshipId));
+        MessageBoxClosed(shell);
         return;
-    if (Airplane* dropship = AirplaneRegistry().Find(shell.groundCombatRequests.front().dropshipId))
+    }
+    if (dropship)
         shell.game.flightControl.ReturnHome(dropship);
     shell.groundCombatRequests.pop_front();
     MessageBoxClosed(shell);
@@ -92,15 +114,39 @@ void OnBeginBaseAttack(GameShell& shell)
 {
     if (shell.baseAttacks.empty())
         return;
-    const KW50::str baseName = shell.baseAttacks.front().baseName;
+    const GameShell::BaseAttack attack = shell.baseAttacks.front();
     shell.baseAttacks.pop_front();
-    // A base its defences saved stays; one without defenders is lost. The defence by its soldiers begins
-    // with the battle hand-over; until then that attack ends with the dialog.
-    Corporation& corporation = shell.game.corporation;
-    Base* base = corporation.FindBase(baseName);
-    if (!shell.baseDefended && base && !base->HasFightingSoldiers())
+    // A base its defences saved stays; one with soldiers is defended by them in a battle; one without
+    // defenders is lost.
+    Game& game = shell.game;
+    Corporation& corporation = game.corporation;
+    Base* base = corporation.FindBase(attack.baseName);
+    if (shell.baseDefended || !base)
+    {
+        MessageBoxClosed(shell);
+        return;
+    }
+    if (!base->HasFightingSoldiers())
+    {
         corporation.DestroyBase(base);
-    MessageBoxClosed(shell);
+        MessageBoxClosed(shell);
+        return;
+    }
+    Airplane* flight = game.CreateAirplane(str(kBaseDefenceCraft), base, 0.0f, 1.0f);
+    if (!flight)
+    {
+        LogWrite(str::Format("OnBeginBaseAttack: the rules have no craft \"%s\" to carry the defenders of %s; "
+                             "the base is not defended.",
+                             kBaseDefenceCraft, attack.baseName.CStr()));
+        MessageBoxClosed(shell);
+        return;
+    }
+    shell.baseDefenceFlight = flight;
+    shell.dialogOpen = false;
+    if (TWindowManager* manager = GetWindowManager())
+        if (TWindowScript* script = manager->GetScript())
+            script->SetGlobalString(str(kEquipDefendersGlobal), str("true"));
+    BeginGroundCombat(AirplaneRegistry().Find(attack.ufoId), flight, str());
 }
 
 void IceptorDialogClosed(GameShell& shell, int32_t choice)

@@ -7,6 +7,7 @@
 #include "game/shell/EngineCallbacks.h"
 #include "game/shell/Autosave.h"
 #include "game/shell/GameShell.h"
+#include "game/shell/GroundCombatHandOver.h"
 #include "game/shell/IsAirCombatVisible.h"
 #include "game/shell/PlayShellCue.h"
 #include "game/shell/ServeNotifications.h"
@@ -48,10 +49,6 @@ void UpdateTooltip(GameShell& shell, float seconds)
     if (shell.tooltip)
         shell.tooltip->AddTime(seconds);
 }
-
-// The campaign takes the result of a finished battle back here, which ends the battle, once the battle
-// hand-over exists.
-void ReturnFromBattle(GameShell&) {}
 
 // During a battle, the first waiting explanatory tooltip is shown (and leaves its queue) while no dialog
 // is open.

@@ -308,7 +308,7 @@ TEST_F(GameSaveTest, ADamagedSaveLeavesTheRunningCampaignAsItWas)
         {"version 76", [](std::vector<uint8_t>& bytes) { Patch(bytes, 4, 76); }},
         {"a string count past the end", [bodyStart](std::vector<uint8_t>& bytes)
          { Patch(bytes, bodyStart, static_cast<uint32_t>(bytes.size() - bodyStart)); }},
-        {"a battle in progress", [battleFlag](std::vector<uint8_t>& bytes) { bytes[battleFlag] = 1; }},
+        {"a battle flag of neither kind", [battleFlag](std::vector<uint8_t>& bytes) { bytes[battleFlag] = 2; }},
     };
     for (const Case& c : cases)
     {
