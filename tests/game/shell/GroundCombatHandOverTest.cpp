@@ -6,6 +6,7 @@
 #include "game/shell/GameShell.h"
 #include "game/shell/ShellFlags.h"
 #include "tests/game/airtraffic/MissionKindsFixture.h"
+#include "tests/game/campaign/CampaignSaveFixture.h"
 #include "tests/game/model/BundledCampaignFixture.h"
 #include "tests/game/shell/StandInBattle.h"
 
@@ -24,23 +25,6 @@ namespace
 using KW50::str;
 using KW50::TPoint;
 using KW50::TVec2;
-
-// Puts back what a hand-over leaves in the shell's record and the process-wide flags.
-void ResetHandOverState(GameShell& shell)
-{
-    shell.pendingMission = GroundMissionInfo();
-    shell.battleStartState = GameShell::kBattleStartNone;
-    shell.groundCombatRequests.clear();
-    shell.finalMissionDropship = nullptr;
-    shell.dialogOpen = false;
-    shell.dialogAux = false;
-    shell.autosaveRequested = false;
-    shell.cursorOwner = nullptr;
-    EquipInGroundCombat = false;
-    combatCarrier = nullptr;
-    g_quickBattle = false;
-    g_groundCombatTest = false;
-}
 
 // The bundled campaign with its first base, its squad boarded in the base's dropship, and the stand-in
 // battle in place of the controller.
@@ -327,6 +311,55 @@ TEST_F(HandOverTest, TheReturnSettlesTheShellAndOnlyOnceABattleExists)
     EXPECT_FALSE(EquipInGroundCombat);
     EXPECT_EQ(combatCarrier, nullptr);
     EXPECT_TRUE(autosaveRequested);
+}
+
+// A saved campaign loaded over a battle that is still running.
+class LoadOverBattleTest : public CampaignSaveTest
+{
+protected:
+    void SetUp() override
+    {
+        CampaignSaveTest::SetUp();
+        m_programBattle = GetGameShell().groundCombat;
+        GetGameShell().groundCombat = &battle;
+    }
+    void TearDown() override
+    {
+        GameShell& shell = GetGameShell();
+        shell.groundCombat = m_programBattle;
+        ResetHandOverState(shell);
+        CampaignSaveTest::TearDown();
+    }
+
+    StandInBattle battle;
+
+private:
+    GroundCombatInterface* m_programBattle = nullptr;
+};
+
+TEST_F(LoadOverBattleTest, ALoadEndsTheRunningBattleFirstAndLetsItsTargetGoWithoutAnAutosave)
+{
+    StartWithBase();
+    ASSERT_TRUE(game.Save("before.sav", "Before"));
+    GameShell& shell = GetGameShell();
+    Airplane* target = game.CreateAirplane("airplane.alien.lightscout", nullptr, 0.0f, 1.0f);
+    ASSERT_NE(target, nullptr);
+    target->isAlien = true;
+    game.alienCorporations.AdoptUFO(target);
+    const int32_t targetId = target->id;
+    Airplane* dropship = game.corporation.bases.front()->airplanes.front();
+    BeginGroundCombat(target, dropship, str("Research"));
+    battle.Start(&shell.pendingMission, false);
+    autosaveRequested = false;
+
+    ASSERT_TRUE(game.Load("before.sav"));
+    EXPECT_EQ(battle.calls, (std::vector<std::string>{"start", "end"}));
+    EXPECT_EQ(battle.state, GroundCombatInterface::kStateInactive);
+    EXPECT_EQ(AirplaneRegistry().Find(targetId), nullptr) << "no id points at the freed craft";
+    EXPECT_EQ(shell.pendingMission.target, nullptr);
+    EXPECT_FALSE(EquipInGroundCombat);
+    EXPECT_FALSE(autosaveRequested) << "a load asks for no autosave";
+    EXPECT_FALSE(game.justLoaded);
 }
 
 // The research mission under the ground-combat switch, with the shell's own outcomes.

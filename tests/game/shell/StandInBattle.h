@@ -2,6 +2,9 @@
 
 #include "game/groundcombat/controller/GroundCombatInterface.h"
 #include "game/groundcombat/controller/GroundMissionInfo.h"
+#include "game/equipment/SoldierEquipView.h"
+#include "game/shell/GameShell.h"
+#include "game/shell/ShellFlags.h"
 
 #include <string>
 #include <vector>
@@ -64,5 +67,22 @@ public:
     int32_t survivingLocalForces = 0;
     std::vector<std::string> calls;
 };
+
+// Puts back what a hand-over leaves in the shell's record and the process-wide flags.
+inline void ResetHandOverState(GameShell& shell)
+{
+    shell.pendingMission = GroundMissionInfo();
+    shell.battleStartState = GameShell::kBattleStartNone;
+    shell.groundCombatRequests.clear();
+    shell.finalMissionDropship = nullptr;
+    shell.dialogOpen = false;
+    shell.dialogAux = false;
+    shell.autosaveRequested = false;
+    shell.cursorOwner = nullptr;
+    EquipInGroundCombat = false;
+    combatCarrier = nullptr;
+    g_quickBattle = false;
+    g_groundCombatTest = false;
+}
 
 } // namespace Skarvelans
