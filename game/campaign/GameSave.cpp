@@ -409,8 +409,12 @@ bool Game::ReadBody(SaveFile& file)
         justLoaded = false;
     ready = true;
     ScaleAircraftTypesForDifficulty(difficulty);
-    // A loaded campaign has its bases: the bar's tabs and controls take input.
-    if (NavigationBar* bar = FindNavigationBar())
+    // A loaded campaign has its bases: the bar's tabs and controls take input. A restored battle has just
+    // taken the bar off the screen until it returns.
+    NavigationBar* bar = FindNavigationBar();
+    if (!bar)
+        bar = CastToNavigationBar(GetGameShell().rememberedNavigationBar);
+    if (bar)
         bar->SetControlsEnabled(true);
     return true;
 }

@@ -38,8 +38,6 @@ constexpr char kGeoscapeHintTitle[] = "ExplanatoryTooltips.Geoscape.Title";
 constexpr char kGeoscapeHintText[] = "ExplanatoryTooltips.Geoscape";
 constexpr char kExplanatoryTooltipScript[] = "explanatorytooltip.lua";
 constexpr char kInitialBaseScript[] = "scripts/initialbase.lua";
-// The craft that carries a base's own soldiers into its defence.
-constexpr char kBaseDefenceCraft[] = "airplane.human.base";
 // Tells the equipment screens that the defenders of an attacked base are being equipped.
 constexpr char kEquipDefendersGlobal[] = "EquipDefenders";
 
@@ -132,12 +130,12 @@ void OnBeginBaseAttack(GameShell& shell)
         MessageBoxClosed(shell);
         return;
     }
-    Airplane* flight = game.CreateAirplane(str(kBaseDefenceCraft), base, 0.0f, 1.0f);
+    Airplane* flight = game.CreateAirplane(str(kBaseDefenceCraftType), base, 0.0f, 1.0f);
     if (!flight)
     {
         LogWrite(str::Format("OnBeginBaseAttack: the rules have no craft \"%s\" to carry the defenders of %s; "
                              "the base is not defended.",
-                             kBaseDefenceCraft, attack.baseName.CStr()));
+                             kBaseDefenceCraftType, attack.baseName.CStr()));
         MessageBoxClosed(shell);
         return;
     }

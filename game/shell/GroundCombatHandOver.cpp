@@ -13,8 +13,8 @@
 #include "game/geoscape/EarthView.h"
 #include "game/geoscape/NavigationBar.h"
 #include "game/groundcombat/controller/GroundCombatInterface.h"
-#include "game/model/AlienBase.h"
 #include "game/model/Airplane.h"
+#include "game/model/AlienBase.h"
 #include "game/model/Base.h"
 #include "game/model/City.h"
 #include "game/model/Soldier.h"
@@ -33,7 +33,6 @@ namespace Skarvelans
 namespace
 {
 
-constexpr char kDefenceCarrierType[] = "airplane.human.base";
 constexpr char kGeoscapeBarName[] = "navigationBar";
 // The Lua global the battle's screen scripts read: 1 while a battle is on.
 constexpr char kCombatModeGlobal[] = "gcSEQMode";
@@ -81,7 +80,7 @@ void SetCombatModeGlobal(double value)
 
 bool IsBaseDefenceCraft(const Airplane* craft)
 {
-    return craft && craft->typeName == str(kDefenceCarrierType);
+    return craft && craft->typeName == str(kBaseDefenceCraftType);
 }
 
 // A map point rounded to whole pixels, as alien bases are kept.
@@ -126,7 +125,8 @@ int32_t AlienBaseSize(Game& game, const Airplane& target)
 {
     LogTrace(str("Alien base mission...\n"));
     const TPoint point = RoundedPoint(target);
-    const AlienCorporations::AlienBaseRecord* base = game.alienCorporations.FindAlienBaseEntry(point.x, point.y);
+    const AlienCorporations::AlienBaseRecord* base =
+        game.alienCorporations.FindAlienBaseEntry(point.x, point.y);
     if (!base)
         return kSmallAlienBase;
     LogTrace(str::Format("Picking ticker-based size for alien base at %d,%d\n", point.x, point.y));
@@ -229,7 +229,8 @@ bool AnyoneAliveAboard(const Airplane& dropship)
 {
     for (const BoardingEntry& entry : dropship.bay)
     {
-        if (entry.soldier ? entry.soldier->recoveringHitPoints > 0 : entry.vehicle && entry.vehicle->hitPoints > 0)
+        if (entry.soldier ? entry.soldier->recoveringHitPoints > 0
+                          : entry.vehicle && entry.vehicle->hitPoints > 0)
             return true;
     }
     return false;

@@ -10,6 +10,8 @@ class GameShell;
 
 // The mission name of the final mission, which has no target.
 inline constexpr char kFinalMissionName[] = "FinalMission";
+// The craft type that carries a base's own soldiers into its defence.
+inline constexpr char kBaseDefenceCraftType[] = "airplane.human.base";
 
 // Hands the target over to a ground combat with the dropship's troops, under the mission name: time
 // stops, the hand-over record is filled (unless a save is being restored, which has read it), the

@@ -19,6 +19,7 @@ constexpr uint8_t kNoBattle = 0;
 constexpr uint8_t kBattleInProgress = 1;
 // How the hand-over record names no aircraft.
 constexpr int32_t kNoAircraftId = 0;
+constexpr float kMillisecondsPerSecond = 1000.0f;
 
 int32_t AircraftIdOf(const Airplane* airplane)
 {
@@ -73,7 +74,8 @@ bool RestoreBattle(SaveFile& file, GroundCombatInterface* combat)
     BeginGroundCombat(mission.target, mission.craft, mission.siteName);
     const int32_t started = KW50::GetEngineMilliseconds();
     combat->StartFromSave(&shell.pendingMission, &file);
-    const float seconds = static_cast<float>(KW50::WrapSub(KW50::GetEngineMilliseconds(), started)) / 1000.0f;
+    const int32_t elapsed = KW50::WrapSub(KW50::GetEngineMilliseconds(), started);
+    const float seconds = static_cast<float>(elapsed) / kMillisecondsPerSecond;
     KW50::LogTrace(KW50::str::Format("{GCLoading} Loading from savefile took %fsec\n", seconds));
     if (KW50::TPlatform* platform = KW50::TPlatform::Get())
         platform->ShowCursor(true);

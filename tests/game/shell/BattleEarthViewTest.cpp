@@ -61,18 +61,12 @@ protected:
         clock.minutes = 0.0f;
         clock.dayOfYear = 5;
         m_view->SetLightmapImage(0, SplitImage(8, 2, 8, {0, 0, 0, 255}, {0, 0, 0, 255}));
-        GameShell& shell = GetGameShell();
-        m_programBattle = shell.groundCombat;
-        shell.groundCombat = &battle;
     }
     void TearDown() override
     {
-        GameShell& shell = GetGameShell();
-        shell.groundCombat = m_programBattle;
         for (const int32_t id : m_craftIds)
             delete AirplaneRegistry().Find(id);
-        ResetHandOverState(shell);
-        shell.game.timeLocked = false;
+        GetGameShell().game.timeLocked = false;
         EarthViewMarkerTest::TearDown();
     }
 
@@ -87,11 +81,9 @@ protected:
         return craft;
     }
 
-    StandInBattle battle;
+    ScopedStandInBattle standIn;
+    StandInBattle& battle = standIn.battle;
     std::vector<int32_t> m_craftIds;
-
-private:
-    GroundCombatInterface* m_programBattle = nullptr;
 };
 
 TEST_F(BattleEarthViewTest, TheGroundAtTheTargetFillsTheRecordAndTheViewLetsItsMapGo)

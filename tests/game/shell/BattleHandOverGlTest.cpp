@@ -84,10 +84,12 @@ void UpdateAndWatch(float seconds)
     TWindowManager* manager = GetWindowManager();
     if (!g_handOver.clicked && TopModalOf(manager) == "begingcconfirm")
     {
-        if (TWindow* yes = manager->GetTopModal()->FindChild(str("begingcconfirmbutton1"), TWindow::kUnlimitedDepth))
+        if (TWindow* yes =
+                manager->GetTopModal()->FindChild(str("begingcconfirmbutton1"), TWindow::kUnlimitedDepth))
         {
             const TRect rect = yes->GetScreenRectCopy();
-            PushSdlClick(g_handOver.window, TPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+            PushSdlClick(g_handOver.window,
+                         TPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
             g_handOver.clicked = true;
         }
     }
@@ -97,7 +99,8 @@ void UpdateAndWatch(float seconds)
         g_handOver.startedAt = g_handOver.frame;
     if (g_handOver.returnedAt < 0 && g_handOver.battle->calls.size() >= 3)
         g_handOver.returnedAt = g_handOver.frame;
-    if (std::filesystem::exists(g_handOver.autosavePath) || std::chrono::steady_clock::now() > g_handOver.deadline)
+    if (std::filesystem::exists(g_handOver.autosavePath) ||
+        std::chrono::steady_clock::now() > g_handOver.deadline)
         TPlatform::Get()->Exit(0);
 }
 
@@ -119,7 +122,8 @@ double ShareShowingPicture(const std::vector<uint32_t>& frame)
         for (int32_t x = 0; x < kHandOverWidth; ++x)
         {
             const uint8_t* expected =
-                source + ((y * height / kHandOverHeight) * width + x * width / kHandOverWidth) * kBytesPerPixel;
+                source +
+                ((y * height / kHandOverHeight) * width + x * width / kHandOverWidth) * kBytesPerPixel;
             const uint32_t seen = frame[static_cast<size_t>(y * kHandOverWidth + x)];
             const int seenChannels[3] = {static_cast<int>(seen & 0xFF), static_cast<int>((seen >> 8) & 0xFF),
                                          static_cast<int>((seen >> 16) & 0xFF)};
@@ -153,12 +157,10 @@ protected:
         g_handOver = HandOverRun{};
         g_handOver.window = SDL_GL_GetCurrentWindow();
         ASSERT_NE(g_handOver.window, nullptr);
-        g_handOver.battle = &m_battle;
+        g_handOver.battle = &m_standIn.battle;
         g_handOver.autosavePath = m_saves / "Autosave1.sav";
 
         GameShell& shell = GetGameShell();
-        m_programBattle = shell.groundCombat;
-        shell.groundCombat = &m_battle;
         shell.dialogOpen = false;
         shell.game.endReason = 0;
         shell.game.timeLocked = false;
@@ -178,13 +180,11 @@ protected:
         if (TWindow* bar = shell.rememberedNavigationBar)
             m_screen->AddChild(bar, true);
         shell.rememberedNavigationBar = nullptr;
-        shell.groundCombat = m_programBattle;
         delete AirplaneRegistry().Find(m_targetId);
         delete m_dropship;
         Corporation& corporation = shell.game.corporation;
         while (!corporation.bases.empty())
             corporation.DestroyBase(corporation.bases.back());
-        ResetHandOverState(shell);
         shell.messageBoxQueue.clear();
         shell.game.ready = false;
         shell.game.timeLocked = false;
@@ -196,12 +196,11 @@ protected:
     }
 
     TempFolder m_saves;
-    StandInBattle m_battle;
+    ScopedStandInBattle m_standIn;
     AircraftType m_type;
     Airplane* m_target = nullptr;
     Airplane* m_dropship = nullptr;
     int32_t m_targetId = 0;
-    GroundCombatInterface* m_programBattle = nullptr;
 };
 
 TEST_F(BattleHandOverGlTest, AConfirmedBattleShowsTheLoadingPictureThenReturnsToTheGeoscapeWithAnAutosave)
@@ -212,11 +211,12 @@ TEST_F(BattleHandOverGlTest, AConfirmedBattleShowsTheLoadingPictureThenReturnsTo
 
     ASSERT_TRUE(g_handOver.clicked) << "the confirmation opened";
     ASSERT_GT(g_handOver.requestedAt, 0) << "its yes requested the battle";
-    EXPECT_EQ(g_handOver.pictureDrawnAt, g_handOver.requestedAt) << "the next frame draws the loading picture";
+    EXPECT_EQ(g_handOver.pictureDrawnAt, g_handOver.requestedAt)
+        << "the next frame draws the loading picture";
     EXPECT_GT(ShareShowingPicture(g_handOver.pictureFrame), 0.9) << "the picture fills the frame";
     EXPECT_EQ(g_handOver.startedAt, g_handOver.requestedAt + 1) << "the next update starts the battle";
-    EXPECT_EQ(m_battle.calls, (std::vector<std::string>{"start", "finish", "end"}));
-    EXPECT_EQ(m_battle.mission, &shell.pendingMission);
+    EXPECT_EQ(m_standIn.battle.calls, (std::vector<std::string>{"start", "finish", "end"}));
+    EXPECT_EQ(m_standIn.battle.mission, &shell.pendingMission);
     EXPECT_EQ(g_handOver.returnedAt, g_handOver.startedAt) << "it finishes and returns in that update";
 
     TWindow* bar = m_screen->FindChild(str("navigationBar"), TWindow::kUnlimitedDepth);

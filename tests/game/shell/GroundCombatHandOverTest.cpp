@@ -41,15 +41,9 @@ protected:
             if (!dropship && craft->SoldierEntryCount() > 0)
                 dropship = craft;
         ASSERT_NE(dropship, nullptr);
-        GameShell& shell = GetGameShell();
-        m_programBattle = shell.groundCombat;
-        shell.groundCombat = &battle;
     }
     void TearDown() override
     {
-        GameShell& shell = GetGameShell();
-        shell.groundCombat = m_programBattle;
-        ResetHandOverState(shell);
         game.flightControl.flights.clear();
         BundledCampaignTest::TearDown();
     }
@@ -86,12 +80,10 @@ protected:
         return game.alienCorporations.alienBases.emplace_back(record);
     }
 
-    StandInBattle battle;
+    ScopedStandInBattle standIn;
+    StandInBattle& battle = standIn.battle;
     Base* base = nullptr;
     Airplane* dropship = nullptr;
-
-private:
-    GroundCombatInterface* m_programBattle = nullptr;
 };
 
 TEST_F(HandOverTest, TheRecordIsFilledByTheKindOfMissionAndTheBattleIsRequested)
@@ -214,7 +206,8 @@ TEST_F(HandOverTest, ALostBattleLosesTheDropshipOnlyWhenNobodyAboardLives)
         for (const BoardingEntry& entry : dropship->bay)
         {
             if (entry.soldier)
-                entry.soldier->recoveringHitPoints = alive++ < c.soldiersAlive ? entry.soldier->GetResilience() : 0;
+                entry.soldier->recoveringHitPoints =
+                    alive++ < c.soldiersAlive ? entry.soldier->GetResilience() : 0;
             // A vehicle aboard is out of action.
             if (entry.vehicle)
                 entry.vehicle->hitPoints = 0;
@@ -317,24 +310,8 @@ TEST_F(HandOverTest, TheReturnSettlesTheShellAndOnlyOnceABattleExists)
 class LoadOverBattleTest : public CampaignSaveTest
 {
 protected:
-    void SetUp() override
-    {
-        CampaignSaveTest::SetUp();
-        m_programBattle = GetGameShell().groundCombat;
-        GetGameShell().groundCombat = &battle;
-    }
-    void TearDown() override
-    {
-        GameShell& shell = GetGameShell();
-        shell.groundCombat = m_programBattle;
-        ResetHandOverState(shell);
-        CampaignSaveTest::TearDown();
-    }
-
-    StandInBattle battle;
-
-private:
-    GroundCombatInterface* m_programBattle = nullptr;
+    ScopedStandInBattle standIn;
+    StandInBattle& battle = standIn.battle;
 };
 
 TEST_F(LoadOverBattleTest, ALoadEndsTheRunningBattleFirstAndLetsItsTargetGoWithoutAnAutosave)

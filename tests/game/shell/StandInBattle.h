@@ -1,8 +1,8 @@
 #pragma once
 
+#include "game/equipment/SoldierEquipView.h"
 #include "game/groundcombat/controller/GroundCombatInterface.h"
 #include "game/groundcombat/controller/GroundMissionInfo.h"
-#include "game/equipment/SoldierEquipView.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/ShellFlags.h"
 
@@ -84,5 +84,26 @@ inline void ResetHandOverState(GameShell& shell)
     g_quickBattle = false;
     g_groundCombatTest = false;
 }
+
+// The stand-in in place of the shell's controller for the life of the object; the controller and the
+// hand-over state are put back with it.
+class ScopedStandInBattle
+{
+public:
+    ScopedStandInBattle() : m_previous(GetGameShell().groundCombat) { GetGameShell().groundCombat = &battle; }
+    ~ScopedStandInBattle()
+    {
+        GameShell& shell = GetGameShell();
+        shell.groundCombat = m_previous;
+        ResetHandOverState(shell);
+    }
+    ScopedStandInBattle(const ScopedStandInBattle&) = delete;
+    ScopedStandInBattle& operator=(const ScopedStandInBattle&) = delete;
+
+    StandInBattle battle;
+
+private:
+    GroundCombatInterface* m_previous;
+};
 
 } // namespace Skarvelans
