@@ -51,6 +51,7 @@ Equipable::Equipable(const Equipable& source)
     : Equipable(source.name, source.kind, source.weight, TPoint(source.slotSizeX, source.slotSizeY),
                 source.imageName, source.dragImageName, source.category, source.tag)
 {
+    timer = source.timer;
 }
 
 Draggable* Equipable::Create()

@@ -77,6 +77,8 @@ public:
     int32_t slotSizeX = 0;
     int32_t slotSizeY = 0;
     int32_t tag = 0;
+    // Turns left before a primed explosive charge goes off on its carrier; 0 or less while not primed.
+    int32_t timer = -1;
 
 protected:
     // The Equipable part of a copy: every member from the source; the pictures are looked up again.

@@ -317,6 +317,18 @@ void CHumanCharacter::UpdateVision(int32_t fromLevel, const KW50::TPoint& fromTi
 
 // --- morale ---
 
+void CHumanCharacter::OnTurnStart()
+{
+    ResetPanicState();
+    ClearPathPreview();
+    // The character's turn start clears the lost turn, so it is read first.
+    const bool turnLost = loseAPNextTurn != 0;
+    ICharacter::OnTurnStart();
+    if (turnLost || IsOutOfAction())
+        return;
+    RunMoraleTurnStart();
+}
+
 void CHumanCharacter::ChangeMorale(int32_t delta)
 {
     ChangeSoldierMorale(delta);

@@ -55,6 +55,9 @@ public:
     void UpdateVision(int32_t fromLevel, const KW50::TPoint& fromTile) override;
 
     // --- Morale ---
+    // Last turn's panic is forgotten and the preview cleared before the character's turn start; a soldier
+    // that has not lost its turn and is still in action then takes the morale steps.
+    void OnTurnStart() override;
     // Morale moves within 0..100; the campaign soldier keeps the battle value with the bonus.
     void ChangeMorale(int32_t delta) override;
     // Soldiers dress their own wounds: they do not bleed.

@@ -340,7 +340,8 @@ public:
     // The icon over a suppressed character, and its removal.
     void ShowSuppressionIcon();
     void HideSuppressionIcon();
-    // Hand items that go off on their carrier (hand 1 first) are laid on the ground; true when one did.
+    // Hand items that go off on their carrier (hand 1 first) are laid on the ground, and primed charges in
+    // the campaign soldier's equipment count down; true when one went off or ran out.
     bool DetonateCarriedExplosives();
     // Back on its feet: the footprint taken again and the body item lying in its cell removed.
     void WakeUp();

@@ -17,6 +17,7 @@
 #include "game/model/Soldier.h"
 #include "game/model/Vehicle.h"
 
+#include <array>
 #include <memory>
 
 namespace Skarvelans
@@ -53,6 +54,16 @@ void LayRemains(COtherItem* remains, int32_t level, const KW50::TPoint& tile)
 bool IsSpentSingleUse(const CWeapon* weapon, const tWeaponProps* props)
 {
     return weapon && props && weapon->ammoCount <= 0 && (ICharacter::IsThrowable(props) || props->isMonoUse);
+}
+
+// Empties every hand that holds the item: a two-handed item may fill both.
+void EmptyHandsHolding(std::array<IItem*, ICharacter::kSlotCount>& hands, const IItem* item)
+{
+    for (IItem*& hand : hands)
+    {
+        if (hand == item)
+            hand = nullptr;
+    }
 }
 } // namespace
 
@@ -319,7 +330,7 @@ bool ICharacter::DropHandItem(int32_t hand)
 {
     if (hand < 0 || hand >= kSlotCount || !handItems[static_cast<size_t>(hand)])
         return false;
-    IItem*& held = handItems[static_cast<size_t>(hand)];
+    IItem* const held = handItems[static_cast<size_t>(hand)];
     const bool weaponKind = held->kind == IItem::kKindWeapon || held->kind == IItem::kKindGrenade ||
                             held->kind == IItem::kKindExplosive;
     const bool discard =
@@ -328,16 +339,17 @@ bool ICharacter::DropHandItem(int32_t hand)
     {
         if (!held->PlaceOnGround(level, tile))
             return false;
-        held = nullptr;
+        EmptyHandsHolding(handItems, held);
         return true;
     }
     if (!discard && combatWindow)
         LayRemains(combatWindow->DestroyGroundItem(held), level, tile);
+    // Both hands let go first: an item held in both must not be left behind in the other.
+    EmptyHandsHolding(handItems, held);
     if (combatWindow)
         combatWindow->discardedItems.emplace_back(held);
     else
         delete held;
-    held = nullptr;
     return true;
 }
 

@@ -96,18 +96,6 @@ int32_t FacingDifference(int32_t a, int32_t b)
         difference += ICombatObject::kFacingCount;
     return difference;
 }
-
-// Lets go of a hand's item where the character stands; true when the hand was emptied.
-bool ReleaseHandItem(ICharacter& unit, int32_t slot)
-{
-    IItem*& held = unit.handItems[static_cast<size_t>(slot)];
-    if (!held || !held->PlaceOnGround(unit.level, unit.tile))
-        return false;
-    if (unit.handItems[0] == unit.handItems[1])
-        unit.handItems = {};
-    held = nullptr;
-    return true;
-}
 } // namespace
 
 void ICharacter::ResetPanicState()
@@ -236,7 +224,7 @@ void ICharacter::Flee()
             break;
         }
     }
-    if (ReleaseHandItem(*this, 0) || ReleaseHandItem(*this, 1))
+    if (DropHandItem(0) || DropHandItem(1))
         UpdateSpriteSet();
     fleeState = kFleeIssued;
 }

@@ -9,10 +9,12 @@
 #include "game/groundcombat/units/ICharacter.h"
 #include "game/groundcombat/weapons/CCorpse.h"
 #include "game/groundcombat/weapons/IItem.h"
+#include "game/model/Equipable.h"
 #include "game/model/Soldier.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Skarvelans
 {
@@ -181,7 +183,32 @@ bool ICharacter::DetonateCarriedExplosives()
         detonated = true;
         PutHandItemOnGround(slot);
     }
-    return detonated;
+    // Primed charges in the equipment count down; those that run out together make one explosion, of the
+    // last one found.
+    bool chargeRanOut = false;
+    KW50::str lastCharge;
+    if (soldier)
+    {
+        for (std::vector<SlotItem>* list : {&soldier->carried.belt, &soldier->carried.backpack})
+        {
+            for (auto record = list->begin(); record != list->end();)
+            {
+                Equipable* charge = record->item.get();
+                if (!charge || charge->kind != Equipable::kExplosive || charge->timer <= 0 ||
+                    --charge->timer > 0)
+                {
+                    ++record;
+                    continue;
+                }
+                chargeRanOut = true;
+                lastCharge = charge->name;
+                record = list->erase(record);
+            }
+        }
+    }
+    if (chargeRanOut && !IsDown() && combatWindow)
+        combatWindow->DetonateCarriedItem(this, lastCharge);
+    return detonated || chargeRanOut;
 }
 
 void ICharacter::WakeUp()
@@ -209,8 +236,11 @@ void ICharacter::WakeUp()
     }
     if (!body)
         return;
-    // Unlinked first, so that taking it up leaves the character's own sprite alone.
+    // Unlinked first, so that taking it up leaves the character's own sprite alone; a body not yet handed
+    // over is forgotten with it.
     body->deadUnit = nullptr;
+    if (pendingCorpse == body)
+        pendingCorpse = nullptr;
     map->RemoveItemFromCell(tile, level, body);
     body->RemoveFromGround();
     delete body;

@@ -59,19 +59,8 @@ protected:
         // The shipped configuration's limit of the friendly risk.
         config->reactionFriendlyRisk = 10.0f;
         SeeAll();
-        // Explored ground of 4 points a step (6 across): walks are planned to their end.
-        tMoveLevel& ground = *window->movementGrid->GetLevel(0);
-        ground.moveAP = 4;
-        ground.moveAPDiagonal = 6;
-        for (int32_t y = 0; y < kMapHeight; ++y)
-        {
-            for (int32_t x = 0; x < kMapWidth; ++x)
-            {
-                map->GetCell(0, y, x).flags[0] = 1;
-                ground.InitCell(ground.Cell(x, y));
-                ground.Cell(x, y).hasFloor = 1;
-            }
-        }
+        // Explored ground: walks are planned to their end.
+        OpenGround(true);
         Ready(soldier);
     }
     void TearDown() override

@@ -1,3 +1,5 @@
+#include "game/groundcombat/map/CSpectre.h"
+#include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/weapons/CCorpse.h"
 #include "game/groundcombat/weapons/COtherItem.h"
 #include "game/groundcombat/weapons/MissionLog.h"
@@ -5,9 +7,12 @@
 #include "game/model/Soldier.h"
 #include "game/model/Vehicle.h"
 #include "tests/game/groundcombat/units/DeathFixture.h"
+#include "tests/support/RepositoryPath.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,6 +181,33 @@ TEST_F(CharacterDeathTest, ASpentSingleUseLauncherIsDiscardedAndTheRifleStaysInT
     EXPECT_EQ(soldier.bloodStains, 1);
 }
 
+TEST_F(CharacterDeathTest, AnItemHeldInBothHandsLeavesBothWhetherLaidDownOrDiscarded)
+{
+    launcher = rifle;
+    launcher.name = "launcher";
+    launcher.isMonoUse = true;
+    struct tCase
+    {
+        const char* what;
+        int32_t rounds;
+        bool onGround;
+    };
+    for (const tCase& c : {tCase{"loaded: laid down", 1, true}, tCase{"spent: discarded", 0, false}})
+    {
+        window->discardedItems.clear();
+        FallingCharacter soldier(window.get(), ICombatObject::kSidePlayer, 4, 4);
+        IItem* held = HoldWeapon(soldier, 0, launcher, c.rounds);
+        soldier.handItems[1] = held;
+
+        EXPECT_TRUE(soldier.DropHandItem(1)) << c.what;
+
+        EXPECT_EQ(soldier.handItems, (std::array<IItem*, 2>{})) << c.what;
+        const std::vector<IItem*>& lying = map->GetCell(0, 4, 4).items;
+        EXPECT_EQ(std::count(lying.begin(), lying.end(), held), c.onGround ? 1 : 0) << c.what;
+        EXPECT_EQ(window->discardedItems.size(), c.onGround ? 0u : 1u) << c.what;
+    }
+}
+
 TEST_F(CharacterDeathTest, ADestroyedBodyLeavesGenericRemainsForItselfAndItsCarriedEquipment)
 {
     FallingCharacter soldier(window.get(), ICombatObject::kSidePlayer, 4, 4);
@@ -217,6 +249,37 @@ TEST_F(CharacterDeathTest, AnIntactBodyLiesHiddenOnTheTileUntilTheFallEnds)
     EXPECT_EQ(lying[0], soldier.pendingCorpse);
     EXPECT_EQ(soldier.pendingCorpse->stunned, 0);
     EXPECT_EQ(soldier.placedOnMap, 0);
+}
+
+TEST_F(CharacterDeathTest, TheLastAlienFallingWithItsDeathAnimationEndsTheBattleAfterOneAndAHalfSeconds)
+{
+    Write("units/alien_spectre.xml",
+          "<spectre id=\"alien\" width=\"1\" height=\"1\"><state id=\"default\" name=\"alien\" pivotX=\"4\" "
+          "pivotY=\"7\"><anim anim=\"death_D\" src=\"units/alien/death_D\"/></state></spectre>");
+    Write("units/alien/sheet.png", ReadWholeFile(RepositoryPath("assets/units/shadow.png")).value_or(""));
+    Write("units/alien/death_D.xml",
+          "<animation name=\"death_D\"><img name=\"sheet.png\"/><framelist><frame x=\"0\" y=\"0\" w=\"8\" "
+          "h=\"8\"/><frame x=\"8\" y=\"0\" w=\"8\" h=\"8\"/></framelist><timeline name=\"main\" "
+          "frametime=\"100\"><keyframe frame=\"1\"/><keyframe frame=\"2\"/></timeline></animation>");
+    CSpectre* definition = spectres->Get(KW50::str("units/alien"));
+    ASSERT_NE(definition, nullptr);
+    window->answers["CheckBattleOver()"] = true;
+    FallingCharacter alien(window.get(), ICombatObject::kSideAI, 4, 4);
+    alien.human = false;
+    alien.facing = 0;
+    alien.sprite = CreateTileSprite(map.get(), &alien, definition, 1, 2, 0, alien.tile, true);
+    // Loaded at once: the tests run no loader thread.
+    alien.sprite->GetAnimation(KW50::str("death_D"));
+
+    alien.KilledByCharacter(nullptr);
+
+    EXPECT_EQ(std::count_if(window->calls.begin(), window->calls.end(),
+                            [](const std::string& call)
+                            { return call.rfind("AddCameraFocus(object", 0) == 0; }),
+              1)
+        << "the camera follows the falling alien";
+    EXPECT_EQ(window->calls.back(), "SetEndSequence(object, 1.5)");
+    alien.sprite.reset();
 }
 
 TEST_F(CharacterDeathTest, TheLastFallEndsTheBattleAfterTwoAndAHalfSecondsWithoutADeathAnimation)

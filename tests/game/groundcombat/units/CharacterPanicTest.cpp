@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -244,6 +245,26 @@ TEST_F(CharacterPanicTest, AFleeingSoldierRunsToTheFirstReachableSpotColumnDrawn
     EXPECT_EQ(soldier.hands[1], nullptr);
     EXPECT_EQ(window.battleMap->GetCell(0, 5, 5).items, (std::vector<IItem*>{weapon.get()}));
     window.battleMap->RemoveItemFromCell(KW50::TPoint(5, 5), 0, weapon.get());
+}
+
+TEST_F(CharacterPanicTest, AFleeingSoldierDiscardsASpentSingleUseWeaponFromBothHands)
+{
+    rifle.name = "launcher";
+    rifle.isMonoUse = true;
+    rifle.ammos.resize(1);
+    // The window keeps what is discarded.
+    auto* launcher = new CWeapon(&rifle);
+    launcher->ammoCount = 0;
+    soldier.hands = {launcher, launcher};
+    soldier.fleeState = ICharacter::kFleeing;
+
+    soldier.Flee();
+
+    EXPECT_EQ(soldier.hands, (std::array<IItem*, 2>{}));
+    ASSERT_EQ(window.discardedItems.size(), 1u);
+    EXPECT_EQ(window.discardedItems[0].get(), launcher);
+    EXPECT_TRUE(window.battleMap->GetCell(0, 5, 5).items.empty());
+    EXPECT_EQ(soldier.fleeState, ICharacter::kFleeIssued);
 }
 
 TEST_F(CharacterPanicTest, ARandomBerserkShotLandsOutsideTheInnerSquareInFrontOfTheSoldier)

@@ -4,6 +4,8 @@
 #include "game/groundcombat/weapons/CFireSmoke.h"
 #include "game/groundcombat/weapons/CGasTypeManager.h"
 #include "game/groundcombat/weapons/tWeaponProps.h"
+#include "game/model/Equipable.h"
+#include "game/model/Soldier.h"
 #include "tests/game/groundcombat/units/TurnStartFixture.h"
 #include "tests/support/RepositoryPath.h"
 
@@ -258,6 +260,47 @@ TEST_F(CharacterTurnStartTest, AHandItemThatGoesOffOnItsCarrierIsLaidOnTheGround
     window.battleMap->RemoveItemFromCell(soldier.tile, 0, &live);
     dud.goesOff = false;
     EXPECT_FALSE(soldier.DetonateCarriedExplosives());
+}
+
+TEST_F(CharacterTurnStartTest, PrimedChargesInTheEquipmentCountDownAndThoseRunningOutTogetherGoOffOnce)
+{
+    const auto carried = [](const char* name, int32_t kind, int32_t timer)
+    {
+        auto item = std::make_shared<Equipable>(name, kind, 1.0f, KW50::TPoint(1, 1), "", "", "");
+        item->timer = timer;
+        return SlotItem{0, 0, item};
+    };
+    Soldier record;
+    record.carried.belt = {carried("first", Equipable::kExplosive, 1),
+                           carried("unprimed", Equipable::kExplosive, -1),
+                           carried("grenade", Equipable::kGrenade, 1)};
+    record.carried.backpack = {carried("second", Equipable::kExplosive, 1),
+                               carried("later", Equipable::kExplosive, 2)};
+    soldier.soldier = &record;
+    const std::unique_ptr<Draggable> copy = record.carried.backpack[1].item->Clone();
+    EXPECT_EQ(static_cast<const Equipable&>(*copy).timer, 2) << "a copy of a primed charge stays primed";
+    const auto names = [](const std::vector<SlotItem>& list)
+    {
+        std::vector<std::string> found;
+        for (const SlotItem& slot : list)
+            found.push_back(slot.item->name.CStr());
+        return found;
+    };
+
+    EXPECT_TRUE(soldier.DetonateCarriedExplosives());
+    EXPECT_EQ(names(record.carried.belt), (std::vector<std::string>{"unprimed", "grenade"}));
+    EXPECT_EQ(names(record.carried.backpack), (std::vector<std::string>{"later"}));
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"DetonateCarriedItem(object, second)"}));
+    EXPECT_EQ(record.carried.belt[1].item->timer, 1) << "only charges count down";
+
+    // A charge running out on a fallen carrier is used up without an explosion.
+    window.calls.clear();
+    soldier.state = ICombatObject::kStateDown;
+    EXPECT_TRUE(soldier.DetonateCarriedExplosives());
+    EXPECT_TRUE(record.carried.backpack.empty());
+    EXPECT_TRUE(window.calls.empty());
+    EXPECT_FALSE(soldier.DetonateCarriedExplosives());
+    soldier.soldier = nullptr;
 }
 
 TEST_F(CharacterTurnStartTest, TheShippedConfigurationNamesASuppressionIconThatIsBundled)

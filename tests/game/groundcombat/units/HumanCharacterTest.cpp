@@ -1,3 +1,4 @@
+#include "game/campaign/GameConfig.h"
 #include "game/campaign/SaveFile.h"
 #include "game/geoscape/GetModTexture.h"
 #include "game/groundcombat/map/CBattleMap.h"
@@ -59,18 +60,8 @@ protected:
         morale->skarvelanDeath.fill(-4);
         morale->skarvelanDeath[2] = -9;
         morale->skarvelanDeathRange = 5;
-        // Open ground of 4 points a step (6 across), and the preview's marker pictures.
-        tMoveLevel& ground = *window->movementGrid->GetLevel(0);
-        ground.moveAP = 4;
-        ground.moveAPDiagonal = 6;
-        for (int32_t y = 0; y < kMapHeight; ++y)
-        {
-            for (int32_t x = 0; x < kMapWidth; ++x)
-            {
-                ground.InitCell(ground.Cell(x, y));
-                ground.Cell(x, y).hasFloor = 1;
-            }
-        }
+        // Open unexplored ground, and the preview's marker pictures.
+        OpenGround(false);
         for (const char* marker :
              {"tiles/selectTile.png", "tiles/selectTileRed.png", "tiles/selectTileYellow.png"})
             Write(marker, "png");
@@ -90,6 +81,21 @@ protected:
             segment.steps.push_back({static_cast<uint8_t>(it->x), static_cast<uint8_t>(it->y),
                                      it == tiles.rend() - 1 ? int16_t{0} : stepCost});
         return {segment};
+    }
+    // Writes the soldier's record and reads it back into loaded; true when it was read. The kind written
+    // first and the bytes left unread are handed back.
+    static bool SaveAndLoad(const CHumanCharacter& saved, CHumanCharacter& loaded, int32_t& kind,
+                            uint64_t& left)
+    {
+        SaveFile out;
+        out.OpenMemoryForWriting();
+        saved.Save(out);
+        SaveFile in;
+        in.OpenMemoryForReading(out.GetMemoryBytes(), SAVE_FILE_VERSION);
+        if (!in.ReadInt32(kind) || !loaded.Load(in))
+            return false;
+        left = in.BytesLeft();
+        return true;
     }
     // The markers' pictures in walking order: "plain", "yellow" or "red".
     static std::vector<std::string> MarkerColours(const ICombatObject& unit)
@@ -271,26 +277,134 @@ TEST_F(HumanCharacterTest,
     }
 }
 
+TEST_F(HumanCharacterTest, StepsFromTheFirstUnexploredTileOnArePricedByTheirMoveCost)
+{
+    struct tCase
+    {
+        const char* what;
+        int32_t unexploredColumn;
+        std::vector<std::string> colours;
+        const char* label;
+    };
+    // Stored steps of 1 point against 4 points a step of the configuration; 10 points to walk.
+    const tCase cases[] = {
+        {"explored: the stored costs",
+         -1,
+         {"plain", "plain", "plain", "plain", "plain"},
+         "ShowPathCost(6, 1 1 1 1)"},
+        {"back into explored ground: still priced by the move cost",
+         3,
+         {"plain", "plain", "plain", "plain", "red"},
+         "ShowPathCost(?, 1 0 0 1)"},
+    };
+    config->turnAP = 0;
+    config->moveAP = 4;
+    for (const tCase& c : cases)
+    {
+        TestSoldier soldier(window.get(), 1, 1);
+        soldier.facing = 3;
+        soldier.ap = 10;
+        for (int32_t x = 1; x < 8; ++x)
+            map->GetCell(0, 1, x).flags[0] = x == c.unexploredColumn ? 0 : 1;
+
+        soldier.ShowPathPreview(StraightPath({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}, 1));
+
+        EXPECT_EQ(MarkerColours(soldier), c.colours) << c.what;
+        EXPECT_EQ(player.calls.back(), c.label) << c.what;
+    }
+}
+
+TEST_F(HumanCharacterTest, TheTurnStartForgetsLastTurnsPanicThenRestoresThePointsAndThenRollsMorale)
+{
+    // Every event is a panic, certain at morale 0.
+    morale->eventMoraleBelow = 50;
+    morale->eventPercentPoints = 10;
+    morale->panicChance = 101;
+    struct tCase
+    {
+        const char* what;
+        uint8_t loseTurn;
+        uint8_t unconscious;
+        int32_t panicBefore;
+        uint8_t panicking;
+        int32_t panicAfter;
+        int32_t braveryPoints;
+    };
+    const tCase cases[] = {
+        {"in action: the panic takes the restored points", 0, 0, ICharacter::kPanicOver, 1, 0, 1},
+        {"driven berserk: no roll", 0, 0, ICharacter::kPanicPsionic, 0, ICharacter::kPanicChoosingTarget, 1},
+        {"turn lost: no morale steps", 1, 0, ICharacter::kPanicOver, 0, 0, 0},
+        {"unconscious: no morale steps", 0, 1, ICharacter::kPanicOver, 0, 0, 0},
+    };
+    for (const tCase& c : cases)
+    {
+        TestSoldier soldier(window.get(), 4, 4);
+        soldier.loseAPNextTurn = c.loseTurn;
+        soldier.isStunned = c.unconscious;
+        soldier.panicState = c.panicBefore;
+        soldier.fleeState = ICharacter::kFleeIssued;
+        soldier.panicMessageShown = 1;
+        soldier.previewPath = StraightPath({{4, 4}, {5, 4}}, 4);
+
+        soldier.OnTurnStart();
+
+        EXPECT_EQ(soldier.panickingThisTurn, c.panicking) << c.what;
+        EXPECT_EQ(soldier.panicState, c.panicAfter) << c.what;
+        EXPECT_EQ(soldier.experienceCounters[ICharacter::kExperienceBravery], c.braveryPoints) << c.what;
+        EXPECT_EQ(soldier.ap, c.panicking || c.loseTurn || c.unconscious ? 0 : soldier.maxAP) << c.what;
+        EXPECT_EQ(soldier.fleeState, 0) << c.what;
+        EXPECT_EQ(soldier.panicMessageShown, 0) << c.what;
+        EXPECT_EQ(soldier.loseAPNextTurn, 0) << c.what;
+        EXPECT_TRUE(soldier.previewPath.empty()) << c.what;
+    }
+}
+
+TEST_F(HumanCharacterTest, TheBattlesBraveryCapHoldsAcrossASavedBattle)
+{
+    GameConfig::Progress& bravery = GetGameConfig().soldierDevelopment.braveryProgress;
+    const GameConfig::Progress kept = bravery;
+    bravery.maxPointsInSingleBattle = 2;
+    bravery.pointsToProgress = 1;
+    morale->eventMoraleBelow = 50;
+    morale->eventPercentPoints = 10;
+    morale->panicChance = 101;
+    TestSoldier soldier(window.get(), 4, 4);
+    soldier.OnTurnStart();
+    soldier.OnTurnStart();
+    TestSoldier loaded(window.get(), 0, 0);
+    int32_t kind = 0;
+    uint64_t left = 0;
+    ASSERT_TRUE(SaveAndLoad(soldier, loaded, kind, left));
+
+    loaded.OnTurnStart();
+
+    EXPECT_EQ(loaded.panickingThisTurn, 1);
+    EXPECT_EQ(loaded.experienceCounters[ICharacter::kExperienceBravery], 2);
+    Soldier record;
+    loaded.soldier = &record;
+    loaded.ApplyBattleProgress();
+    Soldier twin;
+    twin.AddBraveryProgress(2);
+    EXPECT_EQ(record.braveryProgress, twin.braveryProgress);
+    EXPECT_EQ(record.bravery, twin.bravery);
+    bravery = kept;
+}
+
 TEST_F(HumanCharacterTest, ASavedSoldierKeepsItsHandAndThrowableChoices)
 {
     TestSoldier soldier(window.get(), 4, 4);
     soldier.activeHandSlot = 0;
     soldier.selectedThrowable = 3;
-    SaveFile out;
-    out.OpenMemoryForWriting();
-    soldier.Save(out);
-
-    SaveFile in;
-    in.OpenMemoryForReading(out.GetMemoryBytes(), SAVE_FILE_VERSION);
-    int32_t kind = 0;
-    ASSERT_TRUE(in.ReadInt32(kind));
-    EXPECT_EQ(kind, CHumanCharacter::kSaveKind);
     TestSoldier loaded(window.get(), 0, 0);
-    ASSERT_TRUE(loaded.Load(in));
+    int32_t kind = 0;
+    uint64_t left = 1;
+    ASSERT_TRUE(SaveAndLoad(soldier, loaded, kind, left));
+
+    EXPECT_EQ(kind, CHumanCharacter::kSaveKind);
 
     EXPECT_EQ(loaded.activeHandSlot, 0);
     EXPECT_EQ(loaded.selectedThrowable, 3);
-    EXPECT_EQ(in.BytesLeft(), 0u);
+    EXPECT_EQ(left, 0u);
 }
 
 TEST_F(HumanCharacterTest, BattleProgressRaisesTheCountedStatsAndTheBattleCounters)

@@ -89,6 +89,24 @@ protected:
         ammo.damage = damage;
         return ammo;
     }
+    // Open ground of 4 points a step (6 across) on level 0 of the movement grid; explored marks every cell
+    // of the map explored as well.
+    void OpenGround(bool explored)
+    {
+        tMoveLevel& ground = *window->movementGrid->GetLevel(0);
+        ground.moveAP = 4;
+        ground.moveAPDiagonal = 6;
+        for (int32_t y = 0; y < kMapHeight; ++y)
+        {
+            for (int32_t x = 0; x < kMapWidth; ++x)
+            {
+                if (explored)
+                    map->GetCell(0, y, x).flags[0] = 1;
+                ground.InitCell(ground.Cell(x, y));
+                ground.Cell(x, y).hasFloor = 1;
+            }
+        }
+    }
     // The chance of the rifle from the shooter at the tile's middle.
     float Chance(CWeapon& weapon, AimingCharacter& shooter, const KW50::TPoint& tile)
     {
