@@ -20,6 +20,7 @@
 #include "game/shell/InterceptionFlow.h"
 #include "game/shell/UpdateMessage.h"
 #include "tests/engine/ui/WidgetTestFixture.h"
+#include "tests/game/aircombat/FramePixels.h"
 #include "tests/game/model/ModelTestSupport.h"
 #include "tests/support/RepositoryPath.h"
 
@@ -186,15 +187,9 @@ protected:
     }
     static bool Shown(const TWindow* window) { return window && (window->GetFlags() & TWindow::kFlagVisible) != 0; }
 
-    // How many pixels of the rectangle pass the test, in the frame read back.
     static int32_t CountIn(const std::vector<uint32_t>& frame, const TRect& rect, bool (*test)(uint32_t rgb))
     {
-        int32_t count = 0;
-        for (int32_t y = std::max(rect.top, 0); y < std::min(rect.bottom, kAcScreenHeight); ++y)
-            for (int32_t x = std::max(rect.left, 0); x < std::min(rect.right, kAcScreenWidth); ++x)
-                if (test(frame[static_cast<size_t>(y * kAcScreenWidth + x)]))
-                    ++count;
-        return count;
+        return CountPixelsIn(frame, kAcScreenWidth, kAcScreenHeight, rect, test);
     }
     static TRect Around(const TVec2& point, int32_t half)
     {
