@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 using namespace KW50;
 
@@ -84,6 +85,7 @@ constexpr float kExplosionFadeRate = 2.0f;
 // aircraft's selection size.
 constexpr float kSelectionTurnMilliseconds = 200.0f;
 constexpr float kSelectionGrowth = 1.2f;
+constexpr std::string_view kHumanExplosionPicture = "aircraft/aircombat/explosion_human";
 constexpr char kProjectileSpriteSuffix[] = "?mipmap";
 
 uint32_t PackConfigColour(const GameConfig::AirCombatColour& c)
@@ -223,7 +225,6 @@ void AirCombat::Draw()
     const TMat4 previous = renderer->GetWorldTransform();
     const std::shared_ptr<T2dEffect> effect = renderer->GetDefault2dEffect();
 
-    effect->SetTexture(m_frameTexture);
     renderer->FillRect(clip, kViewBackgroundColour);
     // The grid is a square from the view's corner; the view transform zooms and pans it.
     TMat4 gridTransform;
@@ -464,9 +465,8 @@ void AirCombat::DrawExplosions()
 {
     for (const auto& e : m_simulation->explosions)
     {
-        const std::shared_ptr<TTexture>& picture =
-            e->picture && str(e->picture) == str("aircraft/aircombat/explosion_human") ? m_humanExplosionTexture
-                                                                                      : m_explosionTexture;
+        const bool human = e->picture && std::string_view(e->picture) == kHumanExplosionPicture;
+        const std::shared_ptr<TTexture>& picture = human ? m_humanExplosionTexture : m_explosionTexture;
         if (!IsDrawable(picture))
             continue;
         const float alpha = std::clamp(2.0f - kExplosionFadeRate * e->age, 0.0f, 1.0f);

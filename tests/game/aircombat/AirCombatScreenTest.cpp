@@ -1046,17 +1046,19 @@ TEST_F(AirCombatDrawTest, MissilesShowTheirLabelAndLineOnlyFromZoomTwoAndExplosi
     missile->rangeLeft = 455.0f;
     missile->colour = KW50::TColor(0.2f, 0.4f, 0.6f, 0.8f);
     fight.projectiles.push_back(std::move(missile));
-    auto explosion = [&](float age)
+    auto explosion = [&](float age, const char* picture)
     {
         auto e = std::make_unique<AirCombatExplosion>();
         e->position = ufo.position;
         e->size = 60.0f;
         e->age = age;
-        e->picture = "aircraft/aircombat/explosion";
+        e->picture = picture;
         fight.explosions.push_back(std::move(e));
     };
-    explosion(0.25f);
-    explosion(0.75f);
+    explosion(0.25f, "aircraft/aircombat/explosion");
+    explosion(0.75f, "aircraft/aircombat/explosion");
+    // A hit by a UFO shows the other picture.
+    explosion(0.5f, "aircraft/aircombat/explosion_human");
 
     DrawFrame();
     EXPECT_EQ(combat->GetMissileLabelsShown(), 0);
@@ -1070,6 +1072,7 @@ TEST_F(AirCombatDrawTest, MissilesShowTheirLabelAndLineOnlyFromZoomTwoAndExplosi
     EXPECT_NEAR(WidthScale(blast.draws[0]), 60.0f * 0.25f * 1.2f / 32.0f, 1e-5f);
     EXPECT_FLOAT_EQ(blast.draws[1].alpha, 0.5f);
     EXPECT_NEAR(WidthScale(blast.draws[1]), 60.0f * 0.75f * 1.2f / 32.0f, 1e-5f);
+    EXPECT_EQ(Picture("aircraft/aircombat/explosion_human").draws.size(), 1u);
 
     ZoomTo(2.0f);
     DrawFrame();
