@@ -22,6 +22,7 @@
 #include "tests/engine/ui/WidgetTestFixture.h"
 #include "tests/game/aircombat/FramePixels.h"
 #include "tests/game/model/ModelTestSupport.h"
+#include "tests/game/shell/GeoscapeGlSetup.h"
 #include "tests/support/RepositoryPath.h"
 
 #include <gtest/gtest.h>
@@ -54,15 +55,10 @@ protected:
     void SetUp() override
     {
         StartEngine(kAcScreenWidth, kAcScreenHeight, false);
-        for (const char* folder : {"scripts", "uitextures", "fonts", "aircombatimages", "aircraft", "aircombat"})
+        StartGeoscapeScripts(*m_manager);
+        for (const char* folder : {"uitextures", "fonts", "aircombatimages", "aircraft", "aircombat"})
             ScanFolder(RepositoryPath(std::string("assets/") + folder).c_str(),
                        (std::string(folder) + "/").c_str());
-        RegisterGameWindowTypes(*m_manager);
-        BindGameLuaFunctions(GetGameShell(), Script()->GetLuaState());
-        Lua("screenResolutionW = 640; screenResolutionH = 480");
-        Lua("gNoGeoscapeScreen = true");
-        Lua("return dofile('scripts/mainloop.lua')");
-        m_manager->SetTextOptionFlag(true);
 
         m_bar = new NavigationBar;
         m_bar->SetName(str(NavigationBar::kWindowName));
