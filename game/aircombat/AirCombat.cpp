@@ -318,8 +318,10 @@ void AirCombat::Init(TWindowStyle& style)
                 earth && earth->IsKindOf(EarthView::GetCreateFn()))
                 pendingCombat().regionIndex = static_cast<EarthView*>(earth)->FindRegionAtMapPoint(
                     FloorOf(leadUfo->position.x), FloorOf(leadUfo->position.y));
+    m_regionIndex = pendingCombat().regionIndex;
 
     CreateCombatants();
+    CreateLabels();
     CreateSpeedButtons();
     for (int32_t k = 0; k < kPanelCount; ++k)
     {

@@ -15,11 +15,13 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace KW50
 {
+class TTextGraphic;
 class TTexture;
 }
 
@@ -35,7 +37,17 @@ class FighterUIImage;
 class NonUniformScaledImage;
 class ThrottleControl;
 class TiledImage;
+class AircraftWeapon;
 struct AirCombatant;
+struct AirCombatProjectile;
+
+// The texts drawn beside an aircraft in the combat view: its status line and its mark (a player
+// aircraft's number, the dots of a UFO's attackers).
+struct CombatantLabels
+{
+    std::unique_ptr<KW50::TTextGraphic> status;
+    std::unique_ptr<KW50::TTextGraphic> mark;
+};
 
 // One of the three fighter panels beside the combat view; index = the aircraft's panel slot.
 struct FighterUI
@@ -137,8 +149,9 @@ public:
     // also ends the afterburner.
     void OnConfirm(const KW50::str& id, bool ok, int32_t cookie) override;
 
-    // The combat view: the grid and the weapons' firing sectors under the view's zoom and pan, clipped
-    // to the view.
+    // The combat view, clipped to it: the grid and the weapons' firing sectors under the view's zoom and
+    // pan, then course and missile lines, the aircraft with their labels, projectiles, explosions and the
+    // selection and target marks.
     void Draw() override;
     // The view's frame, over the panels' edges.
     void DrawAfterChildren() override;
@@ -146,6 +159,9 @@ public:
     void DrawWeaponArcs(const AirCombatant& combatant);
     // The aircraft's hit circle, for debugging.
     void DrawHitCircle(const AirCombatant& combatant);
+    // A dotted line between two points of the area (km), one dot every few pixels from the far end back
+    // to the start, in the side's colour; a missile's line is fainter by the configured factor.
+    void DrawPathLine(const KW50::TVec2& from, bool isPlayer, const KW50::TVec2& to, bool missileLine);
 
     // Shows the pause notice and stops the fight, or hides it and runs at the chosen speed.
     void OnPauseAirCombat(bool pause);
@@ -178,6 +194,7 @@ public:
     // Window pixels to km of the area and back.
     KW50::TVec2 ScreenToWorld(const KW50::TPoint& point) const;
     KW50::TVec2 WorldToScreen(const AirCombatant& combatant) const;
+    KW50::TVec2 WorldPointToScreen(const KW50::TVec2& km) const;
     // The living aircraft whose mark is under the point, the nearest in the area when marks overlap.
     AirCombatant* PickCombatant(const KW50::TPoint& point) const;
     // Keeps the pan inside the zoomed area and rebuilds the view transforms.
@@ -203,6 +220,9 @@ public:
     void UpdateDamagePicture(int32_t panel) override;
     void RefreshSlot(int32_t panel, int32_t slot, const AirCombatSlotState& state) override;
     void ShowTargetImage(int32_t panel, const Airplane* target) override;
+    // Every UFO's mark shows a dot for each player aircraft in the fight that targets it.
+    void UpdateAttackerMarks() override;
+    void GreyLabels(const AirCombatant& combatant) override;
     // The confirm box asks whether the aircraft, short of fuel for the way home, should return.
     void AskFuelQuestion(const AirCombatant& combatant) override;
     void PlayCue(const KW50::str& name) override;
@@ -218,6 +238,11 @@ public:
     ContextMenu* GetContextMenu() const { return m_contextMenu; }
     KW50::TMessageListener* GetMessageListener() const { return m_messageListener; }
     const std::vector<Cue*>& GetCombatSounds() const { return m_combatSounds; }
+    // The labels of the fight's aircraft, in the order of the simulation's combatants.
+    const std::vector<CombatantLabels>& GetLabels() const { return m_labels; }
+    // The name-and-range labels of the missiles drawn in the last frame, in the order they were drawn.
+    const std::vector<std::unique_ptr<KW50::TTextGraphic>>& GetMissileLabels() const { return m_missileLabels; }
+    int32_t GetMissileLabelsShown() const { return m_missileLabelsShown; }
 
 private:
     class MessageListener;
@@ -242,6 +267,17 @@ private:
                     int32_t triangles, uint32_t colour);
     // The aircraft's place in window pixels before the view's zoom and pan.
     KW50::TVec2 ViewPosition(const AirCombatant& combatant) const;
+    void CreateLabels();
+    void DrawCourseLines();
+    void DrawMissileLines();
+    void DrawCombatant(const AirCombatant& combatant, const CombatantLabels& labels);
+    void UpdateStatusLabel(const AirCombatant& combatant, KW50::TTextGraphic& label) const;
+    void DrawProjectiles();
+    void DrawExplosions();
+    void DrawSelection();
+    // The UFO's course: along its heading to the farthest point where its pursuers' courses cross it.
+    KW50::TVec2 PursuedCourseEnd(const AirCombatant& ufo) const;
+    const std::shared_ptr<KW50::TTexture>& ProjectileSprite(const AircraftWeapon& weapon);
     void OpenContextMenu(const AirCombatant& combatant, const KW50::TPoint& point);
     // Shows the panel of the aircraft: its name, its command buttons and its fitted weapons.
     void RefreshFighterPanel(const AirCombatant& combatant);
@@ -271,6 +307,14 @@ private:
     bool m_dragging = false;
     KW50::TPoint m_lastMousePoint{0, 0};
     KW50::TPoint m_pressPoint{-1, -1};
+    std::vector<CombatantLabels> m_labels;
+    std::vector<std::unique_ptr<KW50::TTextGraphic>> m_missileLabels;
+    int32_t m_missileLabelsShown = 0;
+    // The window's top-left corner on the screen during a Draw.
+    KW50::TVec2 m_drawOrigin;
+    std::map<const AircraftWeapon*, std::shared_ptr<KW50::TTexture>> m_projectileSprites;
+    // The map region below the fight; -1 at sea.
+    int32_t m_regionIndex = -1;
     KW50::TLuaBindingScope m_luaBindings;
 };
 

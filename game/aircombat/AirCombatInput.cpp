@@ -330,10 +330,15 @@ TVec2 AirCombat::ScreenToWorld(const TPoint& point) const
 
 TVec2 AirCombat::WorldToScreen(const AirCombatant& a) const
 {
+    return WorldPointToScreen(a.position);
+}
+
+TVec2 AirCombat::WorldPointToScreen(const TVec2& km) const
+{
     const auto w = static_cast<float>(m_viewRect.right - m_viewRect.left);
     const auto n = static_cast<float>(m_simulation->combatAreaSize);
-    const TVec3 p = TVec3(static_cast<float>(m_viewRect.left) + a.position.x * w / n,
-                          static_cast<float>(m_viewRect.top) + a.position.y * w / n, 1.0f) *
+    const TVec3 p = TVec3(static_cast<float>(m_viewRect.left) + km.x * w / n,
+                          static_cast<float>(m_viewRect.top) + km.y * w / n, 1.0f) *
                     m_viewTransform;
     return TVec2(p.x, p.y);
 }

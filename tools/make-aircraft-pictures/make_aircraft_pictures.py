@@ -7,7 +7,13 @@ The names come from aircrafts.xml, so a new row gets its pictures when this runs
   "Image"                      128 x 64 geoscape and list picture, and its "hangar/" variant (inserted after
                                the last "/") of 256 x 128
   "ACImage"                    96 x 96 air-combat picture seen from above, and "ACImage" + "sel", the same
-                               with a selection ring
+                               with a selection ring; for our own craft also the fighter panel's damage
+                               pictures "ACImage" + "00" to "100" in steps of 10, more scorched and holed
+                               the lower the number ("00" a burnt-out wreck)
+From aircraftweapons.xml:
+  "ACImage"                    32 x 32 weapon picture of a fighter panel's slot, white to be tinted
+  "ProjImage"                  8 x 16 projectile pointing up, white to be tinted: a shell for automatic
+                               weapons, a finned missile for the others
   "alienbase." rows            besides "Image", the three building stages "Image" + "_construct1" to
                                "_construct3", each a little more of the base standing
 Every picture is drawn here from plain shapes; nothing is taken from elsewhere.
@@ -71,6 +77,41 @@ def top_view(size, colour, alien, ring):
     return pixel
 
 
+def damaged(base, size, step):
+    """The top view with the hull left at step percent: scorch spots grow over it; 0 is a dark wreck."""
+    lost = (100 - step) / 100.0
+    spots = [((0.5 + 0.35 * math.cos(k * 2.4)) * size, (0.5 + 0.35 * math.sin(k * 1.7)) * size) for k in range(10)]
+
+    def pixel(x, y):
+        r, g, b, a = base(x, y)
+        if a == 0:
+            return (r, g, b, a)
+        if step == 0:
+            return (40, 35, 30, 255)
+        for k, (sx, sy) in enumerate(spots):
+            if k < round(lost * 10) and math.hypot(x - sx, y - sy) < size * 0.09:
+                return (30, 25, 20, 255)
+        return (clamp(r * (1.0 - 0.5 * lost)), clamp(g * (1.0 - 0.5 * lost)), clamp(b * (1.0 - 0.5 * lost)), 255)
+
+    return pixel
+
+
+def weapon_view(x, y):
+    on = 14 <= x <= 17 and 4 <= y <= 27 or 10 <= x <= 21 and 22 <= y <= 25
+    return (255, 255, 255, 255) if on else (0, 0, 0, 0)
+
+
+def projectile_view(automatic):
+    def pixel(x, y):
+        if automatic:
+            on = 2 <= x <= 5 and 4 <= y <= 12
+        else:
+            on = 3 <= x <= 4 and 1 <= y <= 14 or y >= 11 and abs(x + 0.5 - 4) <= (y - 10)
+        return (255, 255, 255, 255) if on else (0, 0, 0, 0)
+
+    return pixel
+
+
 def base_view(width, height, colour, stage):
     """An alien base on the ground; stage 1 to 3 shows the building, 0 the finished base."""
     built = 1.0 if stage == 0 else stage / (STAGES + 1.0)
@@ -119,6 +160,14 @@ def main():
         if combat:
             save(folder, combat, 96, 96, top_view(96, colour, alien, False))
             save(folder, combat + "sel", 96, 96, top_view(96, colour, alien, True))
+            if not alien:
+                for step in range(0, 101, 10):
+                    save(folder, combat + "%02d" % step, 96, 96, damaged(top_view(96, colour, False, False), 96, step))
+    for row in worksheet(os.path.join(folder, "aircraftweapons.xml")):
+        if row.get("ACImage"):
+            save(folder, row["ACImage"], 32, 32, weapon_view)
+        if row.get("ProjImage"):
+            save(folder, row["ProjImage"], 8, 16, projectile_view(row.get("FiringMode", "") == "Auto"))
 
 
 if __name__ == "__main__":

@@ -56,6 +56,8 @@ Usage: tools/make-ui-pictures/make_ui_pictures.py [assets folder]   (default: th
   endings/victory, bankrupt, eradicated               160 x 100 backdrops of the campaign's endings: a gold sun
                                                       rising over a green horizon, an empty grey vault under a
                                                       dull sky, a burning red horizon under a black sky
+  aircraft/aircombat/*, aircombatimages/*,        the air-combat screen's marks, throttle, icons and frames
+  uitextures/acframe, ...                         (listed in aircombat_pictures.py)
 Every picture is drawn here from plain shapes; nothing is taken from elsewhere.
 """
 import math
@@ -638,6 +640,8 @@ def main():
     for name, picture in (("victory", ending_victory), ("bankrupt", ending_bankrupt),
                           ("eradicated", ending_eradicated)):
         write_png(p("endings", name + ".png"), ENDING_W, ENDING_H, picture)
+    from aircombat_pictures import write_aircombat_pictures
+    write_aircombat_pictures(write_png, p)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,10 @@
 #include "game/aircombat/AirCombat.h"
 
+#include "engine/foundation/TAssetManager.h"
 #include "engine/foundation/TColor32.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/TDrawSpec.h"
+#include "engine/render/TTextGraphic.h"
 #include "engine/render/RendererImpl.h"
 #include "engine/render/TRenderer.h"
 #include "engine/ui/TMessageListener.h"
@@ -18,6 +22,7 @@
 #include "game/widgets/TiledImage.h"
 #include "platform/NullGraphicsDevice.h"
 #include "tests/game/shell/ShellScriptFixture.h"
+#include "tests/support/TestTextures.h"
 
 #include <gtest/gtest.h>
 
@@ -629,6 +634,66 @@ TEST_F(AirCombatScreenTest, HotKeysSelectPauseAndRoll)
     bindings = saved;
 }
 
+TEST_F(AirCombatScreenTest, FireKeysFireTheSlotOfTheOneSelectedAircraftAndFireAllFiresEverySelectedOne)
+{
+    m_missile->range = 50000;
+    m_missile->firingArc = 180;
+    m_missile->targetCount = 4;
+    m_cannon->firingMode = AircraftWeapon::kAuto;
+    AirCombat* combat = OpenScreen({Fighter(), Fighter()}, {Ufo()});
+    ASSERT_NE(combat, nullptr);
+    AirCombatSimulation& fight = combat->GetSimulation();
+    AirCombatant& lead = *fight.combatants[0];
+    AirCombatant& wing = *fight.combatants[1];
+    for (AirCombatant* a : {&lead, &wing})
+    {
+        a->airplane->slotAmmo[0] = 3;
+        a->slotTimer[0] = 0.0f;
+        ASSERT_NE(a->target, nullptr);
+    }
+    KeyBindingTable& bindings = GetGameShell().config.keyBindings;
+    const KeyBindingTable saved = bindings;
+    bindings[FindHotkeyFunction("ACFire1")] = HotkeyBinding{'1'};
+    bindings[FindHotkeyFunction("ACFire2")] = HotkeyBinding{'2'};
+    bindings[FindHotkeyFunction("ACFire3")] = HotkeyBinding{'3'};
+    bindings[FindHotkeyFunction("ACFireAll")] = HotkeyBinding{'F'};
+    auto press = [this](int32_t key)
+    {
+        PressKey(key);
+        ReleaseKey(key);
+        m_manager->ProcessMessages();
+    };
+    // Nothing selected: the slot keys do nothing.
+    press('1');
+    EXPECT_TRUE(fight.projectiles.empty());
+    combat->SelectFighter(lead, false);
+    press('1');
+    ASSERT_EQ(fight.projectiles.size(), 1u);
+    EXPECT_EQ(fight.projectiles[0]->shooter, &lead);
+    // The automatic cannon's key switches its automatic fire; an empty slot's key does nothing.
+    const bool cannonOn = lead.airplane->slotEnabled[1];
+    press('2');
+    EXPECT_NE(lead.airplane->slotEnabled[1], cannonOn);
+    press('3');
+    EXPECT_EQ(fight.projectiles.size(), 1u);
+
+    // Two selected: a slot key fires nothing, fire-all fires every ready weapon of both and turns
+    // automatic fire on.
+    combat->SelectFighter(wing, true);
+    lead.slotTimer[0] = 0.0f;
+    lead.shotList[0].clear();
+    lead.airplane->slotEnabled[1] = false;
+    wing.airplane->slotEnabled[1] = false;
+    press('1');
+    EXPECT_EQ(fight.projectiles.size(), 1u);
+    press('F');
+    ASSERT_EQ(fight.projectiles.size(), 3u);
+    EXPECT_EQ(fight.projectiles[2]->shooter, &wing);
+    EXPECT_TRUE(lead.airplane->slotEnabled[1]);
+    EXPECT_TRUE(wing.airplane->slotEnabled[1]);
+    bindings = saved;
+}
+
 TEST_F(AirCombatScreenTest, TheDamagePictureChangesInTenthsAndADestroyedPanelLosesItsControls)
 {
     Airplane* fighter = Fighter();
@@ -759,6 +824,318 @@ TEST_F(AirCombatScreenTest, TheViewDrawsItsGridAndTheFiringSectorsOfFightingAirc
     // An aircraft out of the fight shows no sector.
     combat->GetSimulation().combatants[0]->hasLeft = true;
     EXPECT_EQ(drawFrame(), (std::pair{1, 0}));
+}
+
+// A picture that keeps what each draw asked of it.
+class RecordingPicture : public TestSurfaceTexture
+{
+public:
+    explicit RecordingPicture(int32_t size) : TestSurfaceTexture(size, size) {}
+    void Draw(const KW50::TDrawSpec& spec) override { draws.push_back(spec); }
+
+    std::vector<KW50::TDrawSpec> draws;
+};
+
+// Scale along the picture's width and the turn, read back from a draw's transform.
+float WidthScale(const KW50::TDrawSpec& spec)
+{
+    return std::hypot(spec.transform.row[0].x, spec.transform.row[0].y);
+}
+
+// The screen's pictures replaced by recording ones under their names, and short label texts; the
+// draw tests read what one frame drew.
+class AirCombatDrawTest : public AirCombatScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        AirCombatScreenTest::SetUp();
+        for (const char* name : {"aircraft/aircombat/selection", "aircombatimages/targetdiamond?mipmap",
+                                 "aircraft/aircombat/explosion", "aircraft/aircombat/explosion_human",
+                                 "aircraft/aircombat/headingpath", "aircraft/aircombat/headingtarget",
+                                 "test/shell?mipmap"})
+        {
+            auto picture = std::make_shared<RecordingPicture>(32);
+            KW50::GetAssetManager()->RegisterAsset(name, picture, false);
+            m_pictures.emplace_back(name, picture);
+        }
+        m_missile->projImage = "test/shell";
+        AddFile("test/draw-strings.xml",
+                "<Workbook>\n" + StringRow("AC.PLAYERSTAT_SHORT", "P %1%") +
+                    StringRow("AC.PLAYERSTAT", "P %1% fuel %2% hull %3% speed %4% %6%") +
+                    StringRow("AC.UFOSTAT_SHORT", "U %1%") + StringRow("AC.UFOSTAT", "U %1% lost %5% %6%") +
+                    StringRow("AC.DESTROYEDSTAT1", "gone %1%") + StringRow("AC.DESTROYEDSTAT2", "land %1%") +
+                    StringRow("AC.DESTROYEDSTAT3", "sea %1%") + StringRow("AC.PROJECTILESTAT", "%1% %2%") +
+                    StringRow("AW.TestMissile", "Dart") + StringRow("Damage.Medium", "medium") +
+                    StringRow("Damage.Undamaged", "whole") + "</Workbook>\n");
+        ASSERT_TRUE(KW50::TPlatform::Get()->GetStringTable()->Load("test/draw-strings.xml"));
+    }
+    void TearDown() override
+    {
+        CloseScreen();
+        for (const auto& [name, picture] : m_pictures)
+            KW50::GetAssetManager()->UnregisterAsset(KW50::str(name.c_str()));
+        AirCombatScreenTest::TearDown();
+    }
+    RecordingPicture& Picture(const char* name)
+    {
+        for (const auto& [key, picture] : m_pictures)
+            if (key == name)
+                return *picture;
+        ADD_FAILURE() << name;
+        return *m_pictures.front().second;
+    }
+    // One frame, the recordings emptied first.
+    void DrawFrame(std::initializer_list<RecordingPicture*> also = {})
+    {
+        for (const auto& entry : m_pictures)
+            entry.second->draws.clear();
+        for (RecordingPicture* picture : also)
+            picture->draws.clear();
+        m_manager->Draw();
+    }
+    void ZoomTo(float zoom)
+    {
+        while (m_combat->GetZoom() < zoom)
+            Send(KW50::kEventOtherButton, 300, 300, 6);
+    }
+    std::string StatusText(size_t combatant) const
+    {
+        return m_combat->GetLabels()[combatant].status->GetText().CStr();
+    }
+    std::string MarkText(size_t combatant) const
+    {
+        return m_combat->GetLabels()[combatant].mark->GetText().CStr();
+    }
+
+    std::vector<std::pair<std::string, std::shared_ptr<RecordingPicture>>> m_pictures;
+};
+
+TEST_F(AirCombatDrawTest, AnAircraftPictureTurnsWithItsHeadingSqueezesInARollAndFlashesWhenHit)
+{
+    auto fighterPicture = std::make_shared<RecordingPicture>(96);
+    Airplane* fighter = Fighter();
+    fighter->picture = fighterPicture;
+    AirCombat* combat = OpenScreen({fighter}, {Ufo()});
+    ASSERT_NE(combat, nullptr);
+    AirCombatant& lead = *combat->GetSimulation().combatants[0];
+    const float evadeLength = GetGameShell().game.GetConfig().evadeLength;
+    lead.heading = TVec2(1.0f, 0.0f);
+    DrawFrame({fighterPicture.get()});
+    ASSERT_EQ(fighterPicture->draws.size(), 1u);
+    const KW50::TDrawSpec& plain = fighterPicture->draws[0];
+    // Drawn nose up, a picture flying to the right is turned a quarter to the right, at a third.
+    EXPECT_NEAR(plain.transform.row[0].x, 0.0f, 1e-5f);
+    EXPECT_NEAR(plain.transform.row[0].y, 1.0f / 3.0f, 1e-5f);
+    EXPECT_NEAR(plain.transform.row[2].x, combat->WorldToScreen(lead).x, 1e-3f);
+    EXPECT_FLOAT_EQ(plain.alpha, 1.0f);
+
+    struct Case
+    {
+        float evadeLeft;
+        float hitFlash;
+        float widthScale;
+        // 0 for no flash.
+        float flashAlpha;
+    };
+    const Case cases[] = {
+        {evadeLength * 0.5f, 0.0f, (1.0f - 0.7f) / 3.0f, 0.0f},
+        {evadeLength * 0.25f, 0.0f, (1.0f - std::sin(3.14159265f * 0.25f) * 0.7f) / 3.0f, 0.0f},
+        {0.0f, 1.0f, 1.0f / 3.0f, 1.0f},
+        {0.0f, 1.1f, 1.0f / 3.0f, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        lead.evading = c.evadeLeft > 0.0f;
+        lead.evadeTimeLeft = c.evadeLeft;
+        lead.hitFlash = c.hitFlash;
+        DrawFrame({fighterPicture.get()});
+        ASSERT_EQ(fighterPicture->draws.size(), c.flashAlpha > 0.0f ? 2u : 1u) << c.evadeLeft << " " << c.hitFlash;
+        EXPECT_NEAR(WidthScale(fighterPicture->draws[0]), c.widthScale, 1e-5f) << c.evadeLeft;
+        if (c.flashAlpha > 0.0f)
+        {
+            EXPECT_EQ(fighterPicture->draws[1].blendMode, KW50::kBlendAdditive);
+            EXPECT_NEAR(fighterPicture->draws[1].alpha, c.flashAlpha, 1e-4f) << c.hitFlash;
+        }
+    }
+
+    // Blown apart, the aircraft is only its explosions and its label.
+    lead.hitFlash = 0.0f;
+    lead.alive = false;
+    lead.fade = 0.5f;
+    fighter->overkilled = true;
+    DrawFrame({fighterPicture.get()});
+    EXPECT_TRUE(fighterPicture->draws.empty());
+    EXPECT_EQ(StatusText(0), "gone " + std::string(fighter->GetDisplayName().CStr()));
+}
+
+TEST_F(AirCombatDrawTest, StatusLabelsAreShortBelowZoomTwoAndNameTheDamageAndTheWayAnAircraftWentDown)
+{
+    Airplane* fighter = Fighter();
+    Airplane* ufo = Ufo();
+    // Over the sea: the screen finds no region below the fight.
+    ASSERT_EQ(pendingCombat().regionIndex, -1);
+    AirCombat* combat = OpenScreen({fighter}, {ufo});
+    ASSERT_NE(combat, nullptr);
+    fighter->maxHull = 200;
+    fighter->hull = 100.0f;
+    fighter->currentSpeed = 812.6f;
+    fighter->fuel = fighter->maxFuel * 0.5f;
+    const Game& game = GetGameShell().game;
+    ufo->maxHull = 100;
+    // A UFO's health counts against its type's hull times the difficulty's factor.
+    ufo->hull = static_cast<float>(ufo->maxHull) * game.GetConfig().ufoHealth[game.difficulty];
+    ufo->currentSpeed = 0.0f;
+    const std::string fighterName = fighter->GetDisplayName().CStr();
+    const std::string ufoName = ufo->GetDisplayName().CStr();
+    DrawFrame();
+    EXPECT_EQ(StatusText(0), "P " + fighterName);
+    EXPECT_EQ(StatusText(1), "U " + ufoName);
+    ZoomTo(2.0f);
+    DrawFrame();
+    EXPECT_EQ(StatusText(0), "P " + fighterName + " fuel 50 hull 50 speed 812 medium");
+    EXPECT_EQ(StatusText(1), "U " + ufoName + " lost 0 whole");
+
+    // Down at sea: a UFO whose type leaves a crash site sinks, any other is gone, as is every aircraft
+    // of the player.
+    combat->GetSimulation().combatants[1]->alive = false;
+    combat->GetSimulation().combatants[0]->alive = false;
+    for (const bool crashSite : {true, false})
+    {
+        ufo->spawnCrashsite = crashSite;
+        DrawFrame();
+        EXPECT_EQ(StatusText(1), (crashSite ? "sea " : "gone ") + ufoName);
+    }
+    fighter->spawnCrashsite = true;
+    EXPECT_EQ(StatusText(0), "gone " + fighterName);
+}
+
+TEST_F(AirCombatDrawTest, AUfosMarkShowsADotForEachAttackerStillFighting)
+{
+    AirCombat* combat = OpenScreen({Fighter(), Fighter()}, {Ufo()});
+    ASSERT_NE(combat, nullptr);
+    AirCombatSimulation& fight = combat->GetSimulation();
+    EXPECT_EQ(MarkText(0), "1");
+    EXPECT_EQ(MarkText(1), "2");
+    const std::string open = "<b><outline color='ce0000' size='2'>";
+    const std::string close = "</outline></b>";
+    ASSERT_EQ(fight.combatants[0]->target, fight.combatants[2].get());
+    ASSERT_EQ(fight.combatants[1]->target, fight.combatants[2].get());
+    combat->UpdateAttackerMarks();
+    EXPECT_EQ(MarkText(2), open + " . ." + close);
+    fight.combatants[1]->hasLeft = true;
+    combat->UpdateAttackerMarks();
+    EXPECT_EQ(MarkText(2), open + " ." + close);
+}
+
+TEST_F(AirCombatDrawTest, MissilesShowTheirLabelAndLineOnlyFromZoomTwoAndExplosionsGrowAndFade)
+{
+    AirCombat* combat = OpenScreen({Fighter()}, {Ufo()});
+    ASSERT_NE(combat, nullptr);
+    AirCombatSimulation& fight = combat->GetSimulation();
+    AirCombatant& lead = *fight.combatants[0];
+    AirCombatant& ufo = *fight.combatants[1];
+    auto missile = std::make_unique<AirCombatProjectile>();
+    missile->position = lead.position + TVec2(1.0f, 0.0f);
+    missile->heading = TVec2(1.0f, 0.0f);
+    missile->shooter = &lead;
+    missile->target = &ufo;
+    missile->missile = true;
+    missile->weapon = m_missile;
+    missile->range = 1000.0f;
+    missile->rangeLeft = 455.0f;
+    missile->colour = KW50::TColor(0.2f, 0.4f, 0.6f, 0.8f);
+    fight.projectiles.push_back(std::move(missile));
+    auto explosion = [&](float age, const char* picture)
+    {
+        auto e = std::make_unique<AirCombatExplosion>();
+        e->position = ufo.position;
+        e->size = 60.0f;
+        e->age = age;
+        e->picture = picture;
+        fight.explosions.push_back(std::move(e));
+    };
+    explosion(0.25f, "aircraft/aircombat/explosion");
+    explosion(0.75f, "aircraft/aircombat/explosion");
+    // A hit by a UFO shows the other picture.
+    explosion(0.5f, "aircraft/aircombat/explosion_human");
+
+    DrawFrame();
+    EXPECT_EQ(combat->GetMissileLabelsShown(), 0);
+    RecordingPicture& shell = Picture("test/shell?mipmap");
+    ASSERT_EQ(shell.draws.size(), 1u);
+    EXPECT_FLOAT_EQ(shell.draws[0].alpha, 0.8f);
+    EXPECT_FLOAT_EQ(shell.draws[0].colour.b, 0.6f);
+    RecordingPicture& blast = Picture("aircraft/aircombat/explosion");
+    ASSERT_EQ(blast.draws.size(), 2u);
+    EXPECT_FLOAT_EQ(blast.draws[0].alpha, 1.0f);
+    EXPECT_NEAR(WidthScale(blast.draws[0]), 60.0f * 0.25f * 1.2f / 32.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(blast.draws[1].alpha, 0.5f);
+    EXPECT_NEAR(WidthScale(blast.draws[1]), 60.0f * 0.75f * 1.2f / 32.0f, 1e-5f);
+    EXPECT_EQ(Picture("aircraft/aircombat/explosion_human").draws.size(), 1u);
+
+    ZoomTo(2.0f);
+    DrawFrame();
+    ASSERT_EQ(combat->GetMissileLabelsShown(), 1);
+    EXPECT_STREQ(combat->GetMissileLabels()[0]->GetText().CStr(), "Dart 46%");
+}
+
+TEST_F(AirCombatDrawTest, CourseLinesAreDottedFromTheirEndAndAUfoShowsItsCourseOnlyWhilePursued)
+{
+    AirCombat* combat = OpenScreen({Fighter()}, {Ufo()});
+    ASSERT_NE(combat, nullptr);
+    AirCombatSimulation& fight = combat->GetSimulation();
+    AirCombatant& lead = *fight.combatants[0];
+    AirCombatant& ufo = *fight.combatants[1];
+    RecordingPicture& lineEnd = Picture("aircraft/aircombat/headingtarget");
+    RecordingPicture& dots = Picture("aircraft/aircombat/headingpath");
+    ASSERT_EQ(lead.target, &ufo);
+    // The UFO flies left below its pursuer, who aims ahead of it: its course runs to that aim point.
+    ufo.target = &lead;
+    lead.position = TVec2(5.0f, 5.0f);
+    ufo.position = TVec2(25.0f, 15.0f);
+    ufo.heading = TVec2(-1.0f, 0.0f);
+    lead.airplane->currentSpeed = 1500.0f;
+    ufo.airplane->currentSpeed = 1500.0f;
+    DrawFrame();
+    // The pursuer's line and its quarry's.
+    EXPECT_EQ(lineEnd.draws.size(), 2u);
+    for (const auto& draw : lineEnd.draws)
+        EXPECT_FLOAT_EQ(draw.alpha, draw.colour.g > 0.5f ? 0.25f : 0.75f);
+
+    // A waypoint of the pursuer: its line runs there, and the UFO is no longer chased.
+    const TVec2 waypoint = lead.position + TVec2(63.0f / fight.pixelsPerKm, 0.0f);
+    lead.waypoints = {waypoint};
+    DrawFrame();
+    ASSERT_EQ(lineEnd.draws.size(), 1u);
+    EXPECT_NEAR(lineEnd.draws[0].transform.row[2].x, combat->WorldPointToScreen(waypoint).x, 1e-3f);
+    // 63 pixels give ten dots, one every six pixels, the first being the line's end.
+    EXPECT_EQ(dots.draws.size(), 9u);
+
+    // A missile's line is fainter by the configured factor.
+    combat->DrawPathLine(lead.position, true, waypoint, true);
+    EXPECT_FLOAT_EQ(lineEnd.draws.back().alpha, 0.25f * GetGameShell().game.GetConfig().projectileAlphaMod);
+}
+
+TEST_F(AirCombatDrawTest, TheSelectionMarkTurnsAndTheTargetMarkerFollowsALiveTarget)
+{
+    AirCombat* combat = OpenScreen({Fighter()}, {Ufo()});
+    ASSERT_NE(combat, nullptr);
+    AirCombatSimulation& fight = combat->GetSimulation();
+    AirCombatant& lead = *fight.combatants[0];
+    combat->SelectFighter(lead, false);
+    RecordingPicture& selection = Picture("aircraft/aircombat/selection");
+    RecordingPicture& diamond = Picture("aircombatimages/targetdiamond?mipmap");
+    DrawFrame();
+    ASSERT_EQ(selection.draws.size(), 1u);
+    EXPECT_NEAR(WidthScale(selection.draws[0]), 60.0f * 1.2f / 32.0f / 3.0f, 1e-5f);
+    ASSERT_EQ(diamond.draws.size(), 1u);
+    EXPECT_NEAR(diamond.draws[0].transform.row[2].x, combat->WorldToScreen(*lead.target).x, 1e-3f);
+    EXPECT_FLOAT_EQ(WidthScale(diamond.draws[0]), 1.0f);
+    lead.target->alive = false;
+    DrawFrame();
+    EXPECT_EQ(selection.draws.size(), 1u);
+    EXPECT_TRUE(diamond.draws.empty());
 }
 
 TEST(IntersectLinesTest, TheCrossingLiesOnBothLinesAndParallelLinesHaveNone)

@@ -16,6 +16,7 @@
 #include "game/widgets/TiledButton.h"
 #include "game/widgets/TiledImage.h"
 #include "tests/engine/ui/WidgetTestFixture.h"
+#include "tests/game/aircombat/FramePixels.h"
 #include "tests/game/model/ModelTestSupport.h"
 #include "tests/support/RepositoryPath.h"
 
@@ -133,13 +134,7 @@ protected:
     static int32_t CountIn(const std::vector<uint32_t>& frame, const TWindow& window,
                            bool (*test)(uint32_t rgb))
     {
-        const TRect rect = window.GetScreenRectCopy();
-        int32_t count = 0;
-        for (int32_t y = std::max(rect.top, 0); y < std::min(rect.bottom, kArScreenHeight); ++y)
-            for (int32_t x = std::max(rect.left, 0); x < std::min(rect.right, kArScreenWidth); ++x)
-                if (test(frame[static_cast<size_t>(y * kArScreenWidth + x)]))
-                    ++count;
-        return count;
+        return CountPixelsIn(frame, kArScreenWidth, kArScreenHeight, window.GetScreenRectCopy(), test);
     }
     static bool White(uint32_t rgb)
     {

@@ -87,7 +87,6 @@ struct FilesToCome
 const FilesToCome kFilesOfScreensToCome[] = {
     {"ui_screens/ui_soldierequip/", "soldier equipment screen"},
     {"uitextures/aircraftweapons/", "aircraft equipment screen"},
-    {"aircombat/", "air-combat screen"},
     {"uitextures/vehicleweapons/", "vehicle equipment screen"},
     {"vaskpedia/", "encyclopedia"},
     {"sounds/reload_", "combat window"},
