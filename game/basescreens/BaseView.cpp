@@ -287,7 +287,11 @@ void BaseView::ShowBuilding(const Building& building, const str& hangarPicture)
     picture->SetName(str::Format(kBuildingFormat, building.x, building.y));
     picture->SetPosition(cell->GetRect().left, cell->GetRect().top);
     picture->SetSize(width, height);
-    picture->SetTexture(building.GetImage(!building.IsComplete()));
+    const std::shared_ptr<TTexture>& texture = building.GetImage(!building.IsComplete());
+    // Shown at once, not a few frames later.
+    if (texture && texture->GetState() == TAsset::kNotLoaded)
+        texture->LoadNow();
+    picture->SetTexture(texture);
     layout->AddChild(picture, true);
 
     if (hangarPicture.IsNotEmpty())
