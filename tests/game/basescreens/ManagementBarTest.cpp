@@ -1,4 +1,6 @@
 #include "game/basescreens/ManagementBar.h"
+#include "game/basescreens/BaseButton.h"
+#include "game/widgets/Tooltip.h"
 
 #include "engine/foundation/FileTable.h"
 #include "engine/render/TTexture.h"
@@ -74,6 +76,11 @@ TEST_F(ManagementBarTest, AnOpenTabIsNotReloadedAndAnotherBaseReopensIt)
     EXPECT_FALSE(bar->FindInScreenHost("researchview"));
     EXPECT_EQ(std::string(bar->CloseCurrentScreen().CStr()), "workshop");
     EXPECT_EQ(std::string(bar->CloseCurrentScreen().CStr()), "");
+
+    // A tab whose script is missing leaves the content area empty.
+    Lua("OnPersonnelSelected()");
+    Pump();
+    EXPECT_TRUE(Child(*bar, "screenHost")->GetChildren().empty());
 }
 
 TEST_F(ManagementBarTest, OnlyThumbnailsOfExistingBasesTakeInput)
@@ -88,6 +95,14 @@ TEST_F(ManagementBarTest, OnlyThumbnailsOfExistingBasesTakeInput)
     NonUniformScaledImage* image = CastToNonUniformScaledImage(Child(*Child(*bar, "baseTN2"), "image"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetTexture(), m_bases[1]->thumbnail);
+
+    // Under the mouse a thumbnail names its base and the base's country.
+    static_cast<BaseButton*>(Child(*bar, "baseTN2"))->OnMouseMove(TPoint(1, 1));
+    ASSERT_NE(GetGameShell().tooltip, nullptr);
+    ASSERT_NE(GetGameShell().tooltip->GetLabel(), nullptr);
+    const std::string tip = GetGameShell().tooltip->GetLabel()->GetText().CStr();
+    EXPECT_EQ(tip.substr(0, 2), "B\n") << tip;
+    EXPECT_NE(tip.find("Norway"), std::string::npos) << tip;
 
     // A click on the third thumbnail selects the third base.
     Lua("SelectBaseByIndex(0)");
