@@ -488,7 +488,7 @@ void ManagementBar::OnVaskpediaSelected()
     // The screen is destroyed at the manager's next safe point, after this call.
     manager->DoPopModal(str(kDialogName));
     TWindow* root = manager->GetScreenWindow();
-    TWindow* bar = root ? root->FindChild(str(kNavigationBar), 1) : nullptr;
+    TWindow* bar = root ? root->FindChild(str(kNavigationBar), kUnlimitedDepth) : nullptr;
     if (!bar)
         return;
     SetWindowFlag(bar, kFlagVisible, true);
