@@ -7,6 +7,8 @@
 #include "game/model/Building.h"
 #include "game/model/BuildingTech.h"
 #include "game/model/Corporation.h"
+#include "game/widgets/DottedLabel.h"
+#include "game/widgets/FormatMoney.h"
 #include "game/widgets/NonUniformScaledImage.h"
 #include "tests/game/basescreens/ManagementScreenFixture.h"
 
@@ -277,6 +279,38 @@ TEST_F(BaseViewTest, AnAircraftInFlightLeavesItsHangarBareAndTheNextHangarShowsT
     ASSERT_EQ(second->GetChildren().size(), 1u);
     auto* craft = static_cast<NonUniformScaledImage*>(second->GetChildren().front());
     EXPECT_EQ(std::string(craft->GetImageName().CStr()), "uitextures/black.png");
+}
+
+TEST_F(BaseViewTest, TheLabelsFollowTheBaseAndRowsOfVehiclesNobodyBuildsGoOnce)
+{
+    Finished("Stores", 3, 4);
+    m_base->livingSpace = 10;
+    m_base->scientists = 2;
+    BaseView* view = OpenView();
+    ASSERT_NE(view, nullptr);
+    const auto right = [&](const char* name)
+    {
+        auto* label = static_cast<DottedLabel*>(view->FindChild(name, TWindow::kUnlimitedDepth));
+        return label && label->GetRightText() ? std::string(label->GetRightText()->GetText().CStr()) : "";
+    };
+    TWindow* aircraft = view->FindChild("aircraft", TWindow::kUnlimitedDepth);
+    TWindow* rampart = view->FindChild("vehicsci", TWindow::kUnlimitedDepth);
+    TWindow* bastion = view->FindChild("vehichyp", TWindow::kUnlimitedDepth);
+    ASSERT_TRUE(aircraft && rampart && bastion);
+    const int32_t aircraftTop = aircraft->GetRect().top;
+    view->Draw();
+    EXPECT_EQ(right("scinum"), "2");
+    EXPECT_EQ(right("percap"), std::to_string(10 - m_base->GetFreeLivingSpace()) + "/10");
+    EXPECT_EQ(right("totalmaintenance"), std::string(FormatMoney(m_base->GetMonthlyCost()).CStr()));
+    EXPECT_EQ(rampart->GetFlags() & TWindow::kFlagVisible, 0u);
+    EXPECT_EQ(bastion->GetFlags() & TWindow::kFlagVisible, 0u);
+    EXPECT_EQ(aircraft->GetRect().top, aircraftTop - rampart->GetHeight() - bastion->GetHeight());
+
+    // Later frames read the base afresh and move nothing again.
+    m_base->scientists = 5;
+    view->Draw();
+    EXPECT_EQ(right("scinum"), "5");
+    EXPECT_EQ(aircraft->GetRect().top, aircraftTop - rampart->GetHeight() - bastion->GetHeight());
 }
 
 } // namespace
