@@ -90,7 +90,8 @@ public:
                 m_base->AddCapacities(*building);
             }
         corporation.bases.push_back(m_base.get());
-        DisplayDialogScript("scripts/managementbar.lua", {{"activeTab", str("base")}, {"baseNameToOpen", str("Bench")}});
+        DisplayDialogScript("scripts/managementbar.lua",
+                            {{"activeTab", str("base")}, {"baseNameToOpen", str("Bench")}});
         // The tab button's command runs when the next message reaches the screen's script.
         manager->PostMessage(new TMessage(TMessage::kGeneric, "start"));
         manager->ProcessMessages();

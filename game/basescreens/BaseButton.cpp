@@ -62,8 +62,8 @@ bool BaseButton::OnMouseMove(const TPoint& point)
     const TRect area = GetScreenRectCopy();
     TPoint screenPoint = point;
     ClientToScreen(screenPoint);
-    ShowTooltip(area, base.name + "\n" + base.regionName, str(), screenPoint, true, 0, false, kTooltipScale, false,
-                area.left, area.top, area.right, area.bottom);
+    ShowTooltip(area, base.name + "\n" + base.regionName, str(), screenPoint, true, 0, false, kTooltipScale,
+                false, area.left, area.top, area.right, area.bottom);
     return false;
 }
 

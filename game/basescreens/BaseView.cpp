@@ -1,8 +1,8 @@
 #include "game/basescreens/BaseView.h"
 
 #include "engine/foundation/Log.h"
-#include "engine/foundation/TPlatformEvent.h"
 #include "engine/foundation/TAsset.h"
+#include "engine/foundation/TPlatformEvent.h"
 #include "engine/foundation/TRect.h"
 #include "engine/render/TDrawSpec.h"
 #include "engine/render/TScoped2d.h"
@@ -12,9 +12,9 @@
 #include "engine/ui/TText.h"
 #include "engine/ui/TWindowManager.h"
 #include "engine/ui/TWindowScript.h"
+#include "game/aircombat/AirCombatWidgets.h"
 #include "game/airtraffic/FlightControl.h"
 #include "game/basescreens/ManagementBar.h"
-#include "game/aircombat/AirCombatWidgets.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
@@ -245,7 +245,8 @@ void BaseView::FillBuildingList()
     {
         if (!type || type->commandCenter || corporation.upgradedBuildings.count(type->name) > 0)
             continue;
-        list->AddItem(-1, FormatLocalizedText(type->name), type->name, false, false, true, nullptr, false, -1);
+        list->AddItem(-1, FormatLocalizedText(type->name), type->name, false, false, true, nullptr, false,
+                      -1);
     }
     // The second type the organisation has (the first is its command centre); with fewer, the first.
     const auto& types = corporation.availableBuildingTypes;
@@ -278,7 +279,8 @@ void BaseView::ShowPlacedBuildings()
 void BaseView::ShowBuilding(const Building& building, const str& hangarPicture)
 {
     TWindow* layout = FindChild(kLayout, 1);
-    TWindow* cell = layout ? layout->FindChild(str::Format(kCellFormat, building.x, building.y), kCellDepth) : nullptr;
+    TWindow* cell =
+        layout ? layout->FindChild(str::Format(kCellFormat, building.x, building.y), kCellDepth) : nullptr;
     if (!cell)
         return;
     const int32_t width = cell->GetWidth() * building.width;
@@ -308,8 +310,8 @@ void BaseView::ShowBuilding(const Building& building, const str& hangarPicture)
     {
         auto* days = new TText;
         days->SetName("timelabel");
-        days->Setup(str::Format("<outline color='000000' size='2'>%d</outline>", building.GetDaysLeft()), width,
-                    height, kTimeLabelFlags, str(kTimeLabelFont), kTimeLabelSize, kWhite);
+        days->Setup(str::Format("<outline color='000000' size='2'>%d</outline>", building.GetDaysLeft()),
+                    width, height, kTimeLabelFlags, str(kTimeLabelFont), kTimeLabelSize, kWhite);
         SetWindowFlag(days, kFlagShown, false);
         picture->AddChild(days, true);
     }
@@ -365,8 +367,10 @@ void BaseView::OnSelectionChanged(const str& name, ListControl*)
     {
         if (TWindow* rotate = FindChild(kRotateButton, kUnlimitedDepth))
             SetWindowFlag(rotate, kFlagShown, type->width != type->height);
-        NonUniformScaledImage* square = CastToNonUniformScaledImage(FindChild("buildingpreviews", kUnlimitedDepth));
-        NonUniformScaledImage* oblong = CastToNonUniformScaledImage(FindChild("buildingpreviewr", kUnlimitedDepth));
+        NonUniformScaledImage* square =
+            CastToNonUniformScaledImage(FindChild("buildingpreviews", kUnlimitedDepth));
+        NonUniformScaledImage* oblong =
+            CastToNonUniformScaledImage(FindChild("buildingpreviewr", kUnlimitedDepth));
         const bool isSquare = type->width == type->height;
         NonUniformScaledImage* shown = isSquare ? square : oblong;
         if (NonUniformScaledImage* hidden = isSquare ? oblong : square)
@@ -383,9 +387,10 @@ void BaseView::OnSelectionChanged(const str& name, ListControl*)
             title->SetText(FormatLocalizedText(type->name));
         SetMoney(*this, "previewcost", type->cost);
         SetMoney(*this, "previewmaintenance", type->upkeep);
-        SetRight(*this, "previewbuildtime",
-                 str::Format("%d ", static_cast<int32_t>(std::ceil(type->constructionMinutes / kMinutesPerDay))) +
-                     FormatLocalizedText("days"));
+        SetRight(
+            *this, "previewbuildtime",
+            str::Format("%d ", static_cast<int32_t>(std::ceil(type->constructionMinutes / kMinutesPerDay))) +
+                FormatLocalizedText("days"));
 
         if (DottedLabel* effect = FindAs<DottedLabel>(*this, "previewvar"))
         {
@@ -537,7 +542,8 @@ bool BaseView::OnMouseEvent(const TPoint& point, int32_t kind)
     {
         const TWindow* rotate = FindChild(kRotateButton, kUnlimitedDepth);
         if (rotate && rotate->IsShown())
-            m_rotation = (m_rotation + (kind == kButtonWheelBackward ? kQuarterTurn : 3 * kQuarterTurn)) % kFullTurn;
+            m_rotation =
+                (m_rotation + (kind == kButtonWheelBackward ? kQuarterTurn : 3 * kQuarterTurn)) % kFullTurn;
         break;
     }
     default:
@@ -555,7 +561,8 @@ void BaseView::AskToDemolish(const TPoint& point)
         return;
     // A building still under construction can always go.
     if (!building->IsComplete() || base->CanRemoveBuilding(building))
-        ShowConfirmBox(str(kDemolishQuestion), this, CellCookie(building->x, building->y), str(), str(kYes), str(kNo));
+        ShowConfirmBox(str(kDemolishQuestion), this, CellCookie(building->x, building->y), str(), str(kYes),
+                       str(kNo));
     else
         QueueMessageBox(false, str(kCantDemolish));
 }
@@ -608,8 +615,8 @@ bool BaseView::OnMouseMove(const TPoint& point)
     area.bottom = area.top + origin->GetHeight() * building->height;
     TPoint screenPoint = point;
     ClientToScreen(screenPoint);
-    ShowTooltip(area, building->GetTooltip(*base), str(), screenPoint, true, 0, false, kUnscaled, false, area.left,
-                area.top, area.right, area.bottom);
+    ShowTooltip(area, building->GetTooltip(*base), str(), screenPoint, true, 0, false, kUnscaled, false,
+                area.left, area.top, area.right, area.bottom);
     return false;
 }
 
@@ -623,9 +630,9 @@ void BaseView::DrawAfterChildren()
         return;
     const TPoint cell = CellAt(m_lastMousePoint);
     const TWindow* layout = FindChild(kLayout, 1);
-    const TWindow* cellWindow =
-        layout && cell.x >= 0 && cell.y >= 0 ? layout->FindChild(str::Format(kCellFormat, cell.x, cell.y), kCellDepth)
-                                             : nullptr;
+    const TWindow* cellWindow = layout && cell.x >= 0 && cell.y >= 0
+                                    ? layout->FindChild(str::Format(kCellFormat, cell.x, cell.y), kCellDepth)
+                                    : nullptr;
     int32_t across = 0;
     int32_t down = 0;
     Footprint(type->width, type->height, m_rotation, across, down);
@@ -641,9 +648,11 @@ void BaseView::DrawAfterChildren()
     TScoped2d scope;
     if (!scope.IsActive())
         return;
-    TDrawSpec spec(TVec2(static_cast<float>(origin.left) + width / 2.0f, static_cast<float>(origin.top) + height / 2.0f),
-                   kOpaque, kUnscaled, 0);
-    spec.transform.Scale(width / static_cast<float>(textureWidth), height / static_cast<float>(textureHeight));
+    TDrawSpec spec(
+        TVec2(static_cast<float>(origin.left) + width / 2.0f, static_cast<float>(origin.top) + height / 2.0f),
+        kOpaque, kUnscaled, 0);
+    spec.transform.Scale(width / static_cast<float>(textureWidth),
+                         height / static_cast<float>(textureHeight));
     m_previewTexture->Draw(spec);
 }
 
@@ -664,11 +673,14 @@ void BaseView::RefreshLabels()
     if (!base)
         return;
     const GameConfig& config = GetGameShell().config;
-    SetCapacity(*this, "percap", "percapp", base->livingSpace - base->GetFreeLivingSpace(), base->livingSpace);
+    SetCapacity(*this, "percap", "percapp", base->livingSpace - base->GetFreeLivingSpace(),
+                base->livingSpace);
     SetCapacity(*this, "rescap", "rescapp", base->scientistsBusy, base->researchSpace);
     SetCapacity(*this, "worcap", "worcapp", base->techniciansBusy, base->workshopSpace);
-    SetCapacity(*this, "hancap", "hancapp", base->hangarSpace - base->GetFreeHangarSpace(), base->hangarSpace);
-    SetCapacity(*this, "garcap", "garcapp", base->garageSpace - base->GetFreeGarageSpace(), base->garageSpace);
+    SetCapacity(*this, "hancap", "hancapp", base->hangarSpace - base->GetFreeHangarSpace(),
+                base->hangarSpace);
+    SetCapacity(*this, "garcap", "garcapp", base->garageSpace - base->GetFreeGarageSpace(),
+                base->garageSpace);
     SetCapacity(*this, "hoscap", "hoscapp", static_cast<int32_t>(base->wounded.size()), base->medicSpace);
     const auto soldiers = static_cast<int32_t>(base->soldiers.size());
     SetNumber(*this, "solnum", soldiers);

@@ -1,13 +1,13 @@
 #include "game/basescreens/ManagementBar.h"
 
 #include "engine/foundation/Log.h"
+#include "engine/render/TTextGraphic.h"
 #include "engine/ui/LuaMemberBinding.h"
 #include "engine/ui/TButton.h"
 #include "engine/ui/TLuaTable.h"
 #include "engine/ui/TText.h"
 #include "engine/ui/TWindowManager.h"
 #include "engine/ui/TWindowScript.h"
-#include "engine/render/TTextGraphic.h"
 #include "game/aircombat/AirCombatWidgets.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/Game.h"
@@ -73,8 +73,8 @@ constexpr char kVaskpediaTab[] = "vaskpedia";
 constexpr TRect kFullContent(0, 0, 1920, 940);
 
 const ManagementTab kTabs[] = {
-    {"base", "baseview", kFullContent, "ui_screens/ui_base/base_background", ManagementTab::kByLevel, kNoFigure,
-     ManagementTab::kFixed, "scripts/baseview.lua", "BaseHeaderName", "BaseHeaderDesc"},
+    {"base", "baseview", kFullContent, "ui_screens/ui_base/base_background", ManagementTab::kByLevel,
+     kNoFigure, ManagementTab::kFixed, "scripts/baseview.lua", "BaseHeaderName", "BaseHeaderDesc"},
     {"research", "researchview", TRect(400, 100, 1610, 940), "ui_screens/ui_research/research_background",
      ManagementTab::kByLevel, "ui_screens/ui_research/research_person", ManagementTab::kNumbered,
      "scripts/researchview.lua", "ResearchHeaderName", "ResearchHeaderDesc"},
@@ -88,10 +88,10 @@ const ManagementTab kTabs[] = {
      "scripts/personnelview.lua", "PersonnelHeaderName", "PersonnelHeaderDesc"},
     // The stores' content rectangle is the scripts' "storeUIRect" (GetStoreLayout).
     {"store", "storeview", TRect(), "ui_screens/ui_stores/stores_background", ManagementTab::kByLevel,
-     "ui_screens/ui_stores/stores_person", ManagementTab::kNumbered, "scripts/storeview.lua", "StoreHeaderName",
-     "StoreHeaderDesc"},
-    {"vehicle", "vequipview", kFullContent, "ui_screens/ui_vehicles/background", ManagementTab::kFixed, kNoFigure,
-     ManagementTab::kFixed, "scripts/vequipview.lua", "VEquipHeaderName", "VEquipHeaderDesc"},
+     "ui_screens/ui_stores/stores_person", ManagementTab::kNumbered, "scripts/storeview.lua",
+     "StoreHeaderName", "StoreHeaderDesc"},
+    {"vehicle", "vequipview", kFullContent, "ui_screens/ui_vehicles/background", ManagementTab::kFixed,
+     kNoFigure, ManagementTab::kFixed, "scripts/vequipview.lua", "VEquipHeaderName", "VEquipHeaderDesc"},
     {"aircraft", "aequipview", kFullContent, "ui_screens/ui_aircraft/background", ManagementTab::kFixed,
      kNoFigure, ManagementTab::kFixed, "scripts/aequipview.lua", "AEquipHeaderName", "AEquipHeaderDesc"},
 };
@@ -104,8 +104,9 @@ constexpr char kVaskpediaModal[] = "DoModal( \"scripts/vaskpedia.lua\" );";
 constexpr char kNavigationBar[] = "navigationBar";
 
 // What the encyclopedia in the content area hides.
-constexpr const char* kHiddenForVaskpedia[] = {"base",     "research", "workshop",   "personnel",   "store", "equip",
-                                               "vehicle",  "aircraft", "baseNameBG", "baseCountry", "date",  "moneybg"};
+constexpr const char* kHiddenForVaskpedia[] = {"base",       "research",    "workshop", "personnel",
+                                               "store",      "equip",       "vehicle",  "aircraft",
+                                               "baseNameBG", "baseCountry", "date",     "moneybg"};
 // What the defence mode leaves drawn but without input: every tab but "geoscape".
 constexpr const char* kDefenceLockedTabs[] = {"base",  "research", "workshop", "personnel", "vaskpedia",
                                               "store", "equip",    "vehicle",  "aircraft"};
@@ -195,7 +196,8 @@ void ReadStoreLayout()
 
 str PictureForLevel(const char* name, ManagementTab::PictureRule rule)
 {
-    const int32_t level = std::clamp(GetGameShell().game.corporation.backgroundLevel, 0, kHighestBackgroundLevel);
+    const int32_t level =
+        std::clamp(GetGameShell().game.corporation.backgroundLevel, 0, kHighestBackgroundLevel);
     switch (rule)
     {
     case ManagementTab::kByLevel:
@@ -435,7 +437,8 @@ void ManagementBar::OpenTab(const ManagementTab& tab)
     }
     TWindowManager* manager = GetWindowManager();
     if (!manager || !manager->RunScriptFile(host, str(tab.script)))
-        LogWrite(str::Format("ManagementBar: the screen script %s did not run; the tab stays empty", tab.script));
+        LogWrite(
+            str::Format("ManagementBar: the screen script %s did not run; the tab stays empty", tab.script));
     SetScreenHeader(str(tab.headerName), str(tab.headerDescription));
 }
 

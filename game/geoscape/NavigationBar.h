@@ -101,7 +101,8 @@ using TopBarTabNames = std::array<const char*, NavigationBar::kTabCount>;
 // of the size, its pieces at the top y: the pictures of the screen's height class, the clock and money
 // screens, the slopes and narrow bars chained edge to edge, and the tab buttons of those names at the
 // class's positions. Every piece is optional.
-void LayOutTopBar(KW50::TWindow& bar, int32_t width, int32_t height, int32_t top, const TopBarTabNames& tabNames);
+void LayOutTopBar(KW50::TWindow& bar, int32_t width, int32_t height, int32_t top,
+                  const TopBarTabNames& tabNames);
 // The scripts' "manBarTop", floored; 0 without a script.
 int32_t ReadManBarTop();
 // Writes the campaign's time ("time", three levels down) as hours, minutes and seconds and its date

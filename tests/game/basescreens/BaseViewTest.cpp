@@ -67,7 +67,8 @@ protected:
     BaseView* OpenView()
     {
         ManagementBar* bar = Open("base", m_base->name);
-        BaseView* view = bar ? CastToBaseView(bar->FindChild(BaseView::kWindowName, TWindow::kUnlimitedDepth)) : nullptr;
+        BaseView* view =
+            bar ? CastToBaseView(bar->FindChild(BaseView::kWindowName, TWindow::kUnlimitedDepth)) : nullptr;
         EXPECT_NE(view, nullptr);
         return view;
     }
@@ -225,7 +226,8 @@ TEST_F(BaseViewTest, AFiveHundredPixelGridGivesTheFirstTwoColumnsTheSpareWidth)
     bar->CloseCurrentScreen();
     AddFile("test/gridview.lua", "MakeDialog { BaseView { name = 'gridview', x = 0, y = 0, w = 600, h = 520, "
                                  "Window { name = 'buildinglayout', x = 10, y = 0, w = 500, h = 500 } } }\n");
-    ASSERT_TRUE(m_manager->RunScriptFile(bar->FindChild("screenHost", TWindow::kUnlimitedDepth), "test/gridview.lua"));
+    ASSERT_TRUE(m_manager->RunScriptFile(bar->FindChild("screenHost", TWindow::kUnlimitedDepth),
+                                         "test/gridview.lua"));
     BaseView* view = CastToBaseView(bar->FindChild("gridview", TWindow::kUnlimitedDepth));
     ASSERT_NE(view, nullptr);
     const TWindow* layout = view->FindChild("buildinglayout", 1);

@@ -154,8 +154,9 @@ TEST_F(ManagementBarTest, TheRootHeightChoosesThePictureFolderAndTheTabRow)
         bar->LayOutForScreen(1600, c.height, 0);
         NonUniformScaledImage* clock = CastToNonUniformScaledImage(Child(*bar, "timebg"));
         ASSERT_NE(clock, nullptr);
-        EXPECT_NE(std::string(clock->GetImageName().CStr()).find("manbar_" + std::to_string(c.heightClass) + "/"),
-                  std::string::npos)
+        EXPECT_NE(
+            std::string(clock->GetImageName().CStr()).find("manbar_" + std::to_string(c.heightClass) + "/"),
+            std::string::npos)
             << c.height;
         EXPECT_EQ(Child(*bar, "geoscape")->GetRect().left, c.geoscapeX) << c.height;
         EXPECT_EQ(Child(*bar, "base")->GetRect().top, c.tabY) << c.height;
@@ -209,8 +210,9 @@ TEST_F(ManagementBarTest, CallsAfterTheScreenClosedAndBadIndicesAreHarmless)
     Base* north = AddBase("North");
     ManagementBar* bar = Open("research", "North");
     ASSERT_NE(bar, nullptr);
-    for (const char* call : {"SelectBaseByIndex(-1)", "SelectBaseByIndex(1)", "SelectBaseByIndex(0/0)",
-                             "SelectBaseByIndex(1e300)", "SelectBaseByName('Nowhere')", "SelectTabByName('x')"})
+    for (const char* call :
+         {"SelectBaseByIndex(-1)", "SelectBaseByIndex(1)", "SelectBaseByIndex(0/0)",
+          "SelectBaseByIndex(1e300)", "SelectBaseByName('Nowhere')", "SelectTabByName('x')"})
     {
         Lua(call);
         Pump();
@@ -235,7 +237,8 @@ TEST_F(ManagementBarTest, ABaseNameWithQuotesAndBracketsSelectsItsBase)
     ManagementBar* bar = Open("research", odd->name);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->base, odd);
-    EXPECT_EQ(std::string(static_cast<TText*>(Child(*bar, "baseName"))->GetText().CStr()), "Say \"hi\" ]] end");
+    EXPECT_EQ(std::string(static_cast<TText*>(Child(*bar, "baseName"))->GetText().CStr()),
+              "Say \"hi\" ]] end");
 }
 
 // A drag that nobody took ends in the stores of the screen's base only while it shows the soldier

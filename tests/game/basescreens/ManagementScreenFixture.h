@@ -94,7 +94,10 @@ protected:
         Lua("gProbe = tostring(gLoads or 0)");
         return std::stoi(Probe());
     }
-    static bool TakesInput(const KW50::TWindow& window) { return (window.GetFlags() & KW50::TWindow::kFlagShown) != 0; }
+    static bool TakesInput(const KW50::TWindow& window)
+    {
+        return (window.GetFlags() & KW50::TWindow::kFlagShown) != 0;
+    }
     static KW50::TWindow* Child(const KW50::TWindow& bar, const std::string& name)
     {
         KW50::TWindow* window = bar.FindChild(KW50::str(name.c_str()), KW50::TWindow::kUnlimitedDepth);

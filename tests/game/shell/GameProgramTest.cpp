@@ -12,9 +12,9 @@
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TText.h"
 #include "engine/ui/TWindowManager.h"
+#include "game/airtraffic/FlightControl.h"
 #include "game/basescreens/BaseView.h"
 #include "game/basescreens/ManagementBar.h"
-#include "game/airtraffic/FlightControl.h"
 #include "game/geoscape/AddUFOUI.h"
 #include "game/geoscape/EarthView.h"
 #include "game/geoscape/NavigationBar.h"
@@ -925,8 +925,8 @@ public:
             Read(m_run.after, m_run.fundsTextAfter);
             m_run.fundsAfter = GetGameShell().game.corporation.funds;
             if (BaseView* view = View())
-                if (TWindow* picture = view->FindChild(str::Format("buildingbt%d%d", m_run.cell.x, m_run.cell.y),
-                                                       TWindow::kUnlimitedDepth))
+                if (TWindow* picture = view->FindChild(
+                        str::Format("buildingbt%d%d", m_run.cell.x, m_run.cell.y), TWindow::kUnlimitedDepth))
                     m_run.buildingRect = picture->GetScreenRectCopy();
             std::raise(SIGTERM);
         }
@@ -941,7 +941,8 @@ private:
     static BaseView* View()
     {
         ManagementBar* bar = FindOpenManagementBar();
-        return bar ? CastToBaseView(bar->FindChild(BaseView::kWindowName, TWindow::kUnlimitedDepth)) : nullptr;
+        return bar ? CastToBaseView(bar->FindChild(BaseView::kWindowName, TWindow::kUnlimitedDepth))
+                   : nullptr;
     }
     void StartCampaign()
     {
@@ -968,7 +969,8 @@ private:
         BaseView* view = View();
         auto* list = static_cast<ListControl*>(view->FindChild("buildinglist", TWindow::kUnlimitedDepth));
         const BuildingTech* type =
-            list ? FindBuildingTech(list->GetSelectedItem(), GetGameShell().game.corporation.availableBuildingTypes)
+            list ? FindBuildingTech(list->GetSelectedItem(),
+                                    GetGameShell().game.corporation.availableBuildingTypes)
                  : nullptr;
         const TWindow* layout = view->FindChild("buildinglayout", 1);
         if (!type || !layout)
@@ -977,8 +979,9 @@ private:
             for (int32_t column = 0; column < Base::kGridSize && m_run.cell.x < 0; ++column)
                 if (view->CanPlace(TPoint(column, row), type->width, type->height, 0))
                     m_run.cell = TPoint(column, row);
-        const TWindow* cell =
-            m_run.cell.x >= 0 ? layout->FindChild(str::Format("bt%d%d", m_run.cell.x, m_run.cell.y), 1) : nullptr;
+        const TWindow* cell = m_run.cell.x >= 0
+                                  ? layout->FindChild(str::Format("bt%d%d", m_run.cell.x, m_run.cell.y), 1)
+                                  : nullptr;
         if (!cell)
             return;
         m_run.cost = type->cost;
@@ -1024,9 +1027,11 @@ TEST(GameProgramTest, AClickOnTheBaseGridPlacesABuildingAndTheBarShowsTheFundsLo
     EXPECT_GT(run.cost, 0);
     EXPECT_EQ(run.fundsAfter, run.fundsBefore - run.cost);
     EXPECT_NE(run.fundsTextAfter, run.fundsTextBefore);
-    ASSERT_EQ(run.after.pixels.size(), static_cast<size_t>(run.after.width) * static_cast<size_t>(run.after.height));
+    ASSERT_EQ(run.after.pixels.size(),
+              static_cast<size_t>(run.after.width) * static_cast<size_t>(run.after.height));
     ASSERT_GT(run.buildingRect.right, run.buildingRect.left);
-    const int32_t area = (run.buildingRect.right - run.buildingRect.left) * (run.buildingRect.bottom - run.buildingRect.top);
+    const int32_t area =
+        (run.buildingRect.right - run.buildingRect.left) * (run.buildingRect.bottom - run.buildingRect.top);
     EXPECT_GT(ChangedPixelsIn(run.before, run.after, run.buildingRect), area / 2)
         << "the building's picture covers its cell";
     EXPECT_GT(ChangedPixelsIn(run.before, run.after, run.fundsRect), 10) << "the funds are drawn anew";
