@@ -1,5 +1,7 @@
 #include "game/basescreens/ManagementBar.h"
 #include "game/basescreens/BaseButton.h"
+#include "game/widgets/Background.h"
+#include "game/widgets/TiledImage.h"
 #include "game/widgets/Tooltip.h"
 
 #include "engine/foundation/FileTable.h"
@@ -270,6 +272,39 @@ TEST_F(ManagementBarTest, AReleasedWeaponReturnsToTheBaseWithItsClipOnlyFromTheE
         m_manager->DoPopModal(ManagementBar::kDialogName);
         m_manager->DestroyPending();
     }
+    game.items = savedItems;
+}
+
+// The stores' speech bubble offers a transfer and a sale only for a base with stock, and a base selected
+// while the stores are open gets the bubble of its own stock.
+TEST_F(ManagementBarTest, TheStoresBubbleFollowsTheSelectedBasesStock)
+{
+    KW50::ScanFolder(RepositoryPath("assets/ui_screens").c_str(), "ui_screens/");
+    HoldPicture("ui_screens/ui_stores/stores_background");
+    Lua("storeUIRect = { x1 = 100, y1 = 100, x2 = 1800, y2 = 900 }");
+    Lua("storeBubbleRect1 = { x1 = 200, y1 = 200, x2 = 600, y2 = 400 }");
+    Lua("storeBubbleRect2 = { x1 = 200, y1 = 200, x2 = 500, y2 = 300 }");
+    Game& game = GetGameShell().game;
+    Item alloys("item.alloys", 10, 0, Item::kNormal, "", "", 1);
+    const std::vector<Item*> savedItems = game.items;
+    game.items = {&alloys};
+    Base* stocked = AddBase("Stocked");
+    AddBase("Empty");
+    stocked->AddItems(&alloys, 3);
+    ManagementBar* bar = Open("store", "Stocked");
+    ASSERT_NE(bar, nullptr);
+    auto* background = static_cast<Background*>(Child(*bar, "screenBG"));
+    EXPECT_TRUE(bar->FindInScreenHost("storeview"));
+    EXPECT_NE(background->GetButton1(), nullptr);
+    EXPECT_NE(background->GetButton2(), nullptr);
+    const int32_t wideBubble = background->GetBubble()->GetWidth();
+
+    Lua("SelectBaseByIndex(1)");
+    Pump();
+    EXPECT_TRUE(bar->FindInScreenHost("storeview"));
+    EXPECT_EQ(background->GetButton1(), nullptr);
+    EXPECT_EQ(background->GetButton2(), nullptr);
+    EXPECT_LT(background->GetBubble()->GetWidth(), wideBubble) << "the second bubble rectangle";
     game.items = savedItems;
 }
 
