@@ -125,19 +125,24 @@ void NavigationBar::Draw()
 {
     TWindow::Draw();
     RefreshFunds();
+    RefreshTopBarClock(*this);
     const Game& game = GetGameShell().game;
-    const GameClock& clock = game.clock;
-    if (TText* time = FindText(*this, kTimeText, kClockDepth))
+    if (TWindow* link = FindChild(kFinalMissionLink, kFinalMissionDepth))
+        SetFlag(*link, kFlagVisible, game.finalMissionUnlocked);
+}
+
+void RefreshTopBarClock(const TWindow& bar)
+{
+    const GameClock& clock = GetGameShell().game.clock;
+    if (TText* time = FindText(bar, kTimeText, kClockDepth))
     {
         const auto minutes = static_cast<int32_t>(clock.minutes);
         const auto seconds =
             static_cast<int32_t>((clock.minutes - static_cast<float>(minutes)) * kSecondsPerMinute);
         time->SetText(str::Format(kTimeFormat, clock.hour, minutes, seconds));
     }
-    if (TText* date = FindText(*this, kDateText, kClockDepth))
+    if (TText* date = FindText(bar, kDateText, kClockDepth))
         date->SetText(str::Format(kDateFormat, clock.day, clock.GetMonthName().CStr(), clock.year));
-    if (TWindow* link = FindChild(kFinalMissionLink, kFinalMissionDepth))
-        SetFlag(*link, kFlagVisible, game.finalMissionUnlocked);
 }
 
 void NavigationBar::SetSpeed(int32_t index)

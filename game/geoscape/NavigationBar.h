@@ -94,6 +94,21 @@ NavigationBar* CastToNavigationBar(KW50::TWindow* window);
 // The bar "navigationBar" below the window manager's screen, when it is one.
 NavigationBar* FindNavigationBar();
 
+// The ten tab buttons of a top bar, in the layout's order.
+using TopBarTabNames = std::array<const char*, NavigationBar::kTabCount>;
+
+// Lays out a top bar of the geoscape's kind (the navigation bar, the management screen's bar) for a screen
+// of the size, its pieces at the top y: the pictures of the screen's height class, the clock and money
+// screens, the slopes and narrow bars chained edge to edge, and the tab buttons of those names at the
+// class's positions. Every piece is optional.
+void LayOutTopBar(KW50::TWindow& bar, int32_t width, int32_t height, int32_t top,
+                  const TopBarTabNames& tabNames);
+// The scripts' "manBarTop", floored; 0 without a script.
+int32_t ReadManBarTop();
+// Writes the campaign's time ("time", three levels down) as hours, minutes and seconds and its date
+// ("date", three levels down) as day, month name and year.
+void RefreshTopBarClock(const KW50::TWindow& bar);
+
 // The height class of the bar's pictures and position tables for a screen height: 1440, 1200, 1080 (from
 // 1050), 900, 768 or 640.
 int32_t GetNavigationBarHeightClass(int32_t screenHeight);

@@ -102,9 +102,9 @@ const BarClassTable& TableForHeight(int32_t height)
 class BarLayout
 {
 public:
-    BarLayout(TWindow& bar, int32_t width, int32_t height, int32_t top)
+    BarLayout(TWindow& bar, int32_t width, int32_t height, int32_t top, const TopBarTabNames& tabNames)
         : m_bar(bar), m_table(TableForHeight(height)), m_width(width), m_height(height), m_top(top),
-          m_folder(str::Format(kPictureFolderFormat, m_table.heightClass))
+          m_folder(str::Format(kPictureFolderFormat, m_table.heightClass)), m_tabNames(tabNames)
     {
     }
 
@@ -305,9 +305,9 @@ private:
                 if (TWindow* child = view->FindChild(name, TWindow::kUnlimitedDepth))
                     child->SetPosition(child->GetRect().left, view->GetHeight() - child->GetHeight());
         }
-        for (size_t i = 0; i < NavigationBar::kTabNames.size(); ++i)
+        for (size_t i = 0; i < m_tabNames.size(); ++i)
         {
-            const char* name = NavigationBar::kTabNames[i];
+            const char* name = m_tabNames[i];
             TButton* button = Button(*strip, name);
             if (!button)
                 continue;
@@ -370,6 +370,7 @@ private:
     int32_t m_height;
     int32_t m_top;
     str m_folder;
+    const TopBarTabNames& m_tabNames;
     // The shared font size of the bar's texts; 0 (each keeps its own) until the clock block sets it.
     int32_t m_fontSize = 0;
     int32_t m_left = 0;
@@ -391,14 +392,24 @@ void NavigationBar::LayOut()
     if (!manager)
         return;
     const TRect screen = manager->GetRootRect();
-    TWindowScript* script = manager->GetScript();
-    const auto top = script ? static_cast<int32_t>(std::floor(script->GetGlobalNumber(kManBarTopGlobal))) : 0;
-    LayOutForScreen(screen.right - screen.left, screen.bottom - screen.top, top);
+    LayOutForScreen(screen.right - screen.left, screen.bottom - screen.top, ReadManBarTop());
 }
 
 void NavigationBar::LayOutForScreen(int32_t width, int32_t height, int32_t top)
 {
-    BarLayout(*this, width, height, top).Run();
+    LayOutTopBar(*this, width, height, top, kTabNames);
+}
+
+void LayOutTopBar(TWindow& bar, int32_t width, int32_t height, int32_t top, const TopBarTabNames& tabNames)
+{
+    BarLayout(bar, width, height, top, tabNames).Run();
+}
+
+int32_t ReadManBarTop()
+{
+    TWindowManager* manager = GetWindowManager();
+    TWindowScript* script = manager ? manager->GetScript() : nullptr;
+    return script ? static_cast<int32_t>(std::floor(script->GetGlobalNumber(kManBarTopGlobal))) : 0;
 }
 
 } // namespace Skarvelans

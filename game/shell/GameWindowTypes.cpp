@@ -4,6 +4,8 @@
 #include "game/aircombat/ACAutoresolveDialog.h"
 #include "game/aircombat/AirCombat.h"
 #include "game/aircombat/AirCombatWidgets.h"
+#include "game/basescreens/BaseButton.h"
+#include "game/basescreens/BaseView.h"
 #include "game/basescreens/ManagementBar.h"
 #include "game/equipment/AirplaneEquipView.h"
 #include "game/equipment/SoldierEquipView.h"
@@ -79,13 +81,13 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"BaseDisplay", &BaseDisplay::Create},
     {"UFODisplay", &UFODisplay::Create},
     {"ManagementBar", &ManagementBar::Create},
-    {"BaseView", nullptr},
+    {"BaseView", &BaseView::Create},
     {"DottedLabel", &DottedLabel::Create},
     {"DottedLabelsContainer", &DottedLabelsContainer::Create},
     {"ProgressBar", &ProgressBar::Create},
     {"Container", &Container::Create},
     {"Tooltip", &Tooltip::Create},
-    {"BaseButton", nullptr},
+    {"BaseButton", &BaseButton::Create},
     {"ResearchView", nullptr},
     {"MultiColumnListItem", &MultiColumnListItem::Create},
     {"ResearchMenuItem", nullptr},

@@ -58,6 +58,16 @@ Usage: tools/make-ui-pictures/make_ui_pictures.py [assets folder]   (default: th
                                                       dull sky, a burning red horizon under a black sky
   aircraft/aircombat/*, aircombatimages/*,        the air-combat screen's marks, throttle, icons and frames
   uitextures/acframe, ...                         (listed in aircombat_pictures.py)
+  ui_screens/ui_<tab>/...background[2-4].png        1920 x 940 backdrops of the management screen's tabs (the size
+                                                      their content rectangles are given in): a wall in the tab's
+                                                      hue over a darker floor, lit more at each of the four
+                                                      background levels (level 0 the plain name, 1 to 3 with 2, 3, 4)
+  ui_screens/ui_<tab>/..._person[1-4].png             240 x 600 standing figures of the research, workshop,
+                                                      personnel and stores tabs, one per background level
+  ui_screens/ui_stores/speechbubble.png               24 x 24 the stores tab's speech bubble
+  ui_screens/ui_base/grid_cell.png                    32 x 32 one cell of the base grid: a dark floor with a rim
+  uitextures/animation/1x1_anim.png                   32 x 32 placement preview: a half-transparent green square
+                                                      with a bright rim
 Every picture is drawn here from plain shapes; nothing is taken from elsewhere.
 """
 import math
@@ -592,6 +602,95 @@ def ending_eradicated(x, y):
     return sky((5, 5, 10), (60, 10, 10), y) + (255,)
 
 
+# The management screen's tabs: the backdrop's folder and stem, its hue, and how the names follow the
+# background level ("level": plain, 2, 3, 4; "fixed": one picture), and the figure's stem and rule
+# ("numbered": 1 to 4).
+SCREEN_W, SCREEN_H = 1920, 940
+FIGURE_W, FIGURE_H = 240, 600
+MANAGEMENT_BACKGROUNDS = (
+    ("ui_base", "base_background", (60, 90, 120), "level"),
+    ("ui_research", "research_background", (70, 110, 90), "level"),
+    ("ui_workshop", "workshop_background", (120, 90, 60), "level"),
+    ("ui_personnel", "personnel_background", (90, 80, 120), "level"),
+    ("ui_stores", "stores_background", (110, 100, 70), "level"),
+    ("ui_soldierequip", "background", (70, 80, 100), "fixed"),
+    ("ui_vehicles", "background", (80, 90, 80), "fixed"),
+    ("ui_aircraft", "background", (70, 90, 110), "fixed"),
+)
+MANAGEMENT_FIGURES = (
+    ("ui_research", "research_person", (230, 230, 240), "numbered"),
+    ("ui_stores", "stores_person", (150, 110, 60), "numbered"),
+    ("ui_workshop", "workshop_person", (200, 140, 40), "level"),
+    ("ui_personnel", "personnel_person", (40, 70, 130), "level"),
+)
+
+
+def level_names(stem, rule):
+    if rule == "fixed":
+        return [stem]
+    if rule == "numbered":
+        return [stem + str(level + 1) for level in range(4)]
+    return [stem] + [stem + str(level + 1) for level in range(1, 4)]
+
+
+def screen_background(hue, level):
+    light = 0.6 + 0.15 * level
+    floor_top = SCREEN_H * 3 // 4
+
+    def pixel(x, y):
+        if y >= floor_top:
+            shade = 0.35 * light
+            return (clamp(hue[0] * shade), clamp(hue[1] * shade), clamp(hue[2] * shade), 255)
+        # Wall panels 160 pixels wide, a darker seam between them.
+        if x % 160 < 4:
+            shade = 0.5 * light
+        else:
+            shade = light * (0.8 + 0.2 * (y // 94) / 7)
+        return (clamp(hue[0] * shade), clamp(hue[1] * shade), clamp(hue[2] * shade), 255)
+
+    return pixel
+
+
+def management_figure(colour, level):
+    def pixel(x, y):
+        head = math.hypot(x + 0.5 - FIGURE_W / 2, y + 0.5 - 60) <= 44
+        body = 50 <= x < FIGURE_W - 50 and 110 <= y
+        if head:
+            return (220, 180, 150, 255)
+        if body:
+            # A badge on the chest, brighter at each level.
+            if 70 <= x < 100 and 150 <= y < 180:
+                return (clamp(150 + 30 * level), clamp(150 + 30 * level), 60, 255)
+            return colour + (255,)
+        return (0, 0, 0, 0)
+
+    return pixel
+
+
+def grid_cell(x, y):
+    if min(x, y, 31 - x, 31 - y) == 0:
+        return (70, 90, 110, 255)
+    return (28, 34, 42, 255)
+
+
+def placement_preview(x, y):
+    if min(x, y, 31 - x, 31 - y) < 2:
+        return (120, 255, 120, 230)
+    return (40, 200, 40, 110)
+
+
+def write_management_screens(p):
+    for folder, stem, hue, rule in MANAGEMENT_BACKGROUNDS:
+        for level, name in enumerate(level_names(stem, rule)):
+            write_png(p("ui_screens", folder, name + ".png"), SCREEN_W, SCREEN_H, screen_background(hue, level))
+    for folder, stem, colour, rule in MANAGEMENT_FIGURES:
+        for level, name in enumerate(level_names(stem, rule)):
+            write_png(p("ui_screens", folder, name + ".png"), FIGURE_W, FIGURE_H, management_figure(colour, level))
+    write_png(p("ui_screens", "ui_stores", "speechbubble.png"), 24, 24, speech_bubble)
+    write_png(p("ui_screens", "ui_base", "grid_cell.png"), 32, 32, grid_cell)
+    write_png(p("uitextures", "animation", "1x1_anim.png"), 32, 32, placement_preview)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets")
@@ -642,6 +741,7 @@ def main():
         write_png(p("endings", name + ".png"), ENDING_W, ENDING_H, picture)
     from aircombat_pictures import write_aircombat_pictures
     write_aircombat_pictures(write_png, p)
+    write_management_screens(p)
 
 
 if __name__ == "__main__":

@@ -13,12 +13,16 @@
 #include "engine/ui/TText.h"
 #include "engine/ui/TWindowManager.h"
 #include "game/airtraffic/FlightControl.h"
+#include "game/basescreens/BaseView.h"
+#include "game/basescreens/ManagementBar.h"
 #include "game/geoscape/AddUFOUI.h"
 #include "game/geoscape/EarthView.h"
 #include "game/geoscape/NavigationBar.h"
 #include "game/geoscape/PostToWindowManager.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
+#include "game/model/Building.h"
+#include "game/model/BuildingTech.h"
 #include "game/model/Equipable.h"
 #include "game/model/Manufacture.h"
 #include "game/model/Research.h"
@@ -29,6 +33,7 @@
 #include "game/shell/GetSelectedGameSpeed.h"
 #include "game/shell/InitGame.h"
 #include "game/shell/UpdateMessage.h"
+#include "game/widgets/ListControl.h"
 #include "game/widgets/NonUniformScaledImage.h"
 #include "tests/engine/ui/SdlEventPush.h"
 #include "tests/support/TempFolder.h"
@@ -862,6 +867,174 @@ TEST(GameProgramTest, AUfoMarkerClickOpensTheInterceptDialogAndALaunchedIntercep
     EXPECT_TRUE(run.targetsUfo);
     EXPECT_EQ(run.laterStatus, Airplane::kInAir);
     EXPECT_GT(run.laterAt.x, run.launchedAt.x) << "the interceptor flies east towards the UFO";
+}
+
+// --- placing a building on the management screen ---
+
+// What a run that builds on the base screen saw: the frames before and after the click on the grid, the
+// place of the new building's picture and of the funds, and the funds before and after.
+struct BuildRun
+{
+    Base* base = nullptr;
+    bool opened = false;
+    bool clicked = false;
+    bool placed = false;
+    TPoint cell{-1, -1};
+    int32_t cost = 0;
+    int32_t fundsBefore = 0;
+    int32_t fundsAfter = 0;
+    std::string fundsTextBefore;
+    std::string fundsTextAfter;
+    TRect buildingRect;
+    TRect fundsRect;
+    GeoscapeRun before;
+    GeoscapeRun after;
+    std::string state;
+};
+
+constexpr int kBuildFrameLimit = 300;
+
+// The steps: a new campaign with a laid-out first base, the base opened from the geoscape, a free cell next
+// to a finished building clicked through SDL with the list's chosen type, and the frame read back.
+class BuildSteps
+{
+public:
+    explicit BuildSteps(BuildRun& run) : m_run(run) {}
+
+    void AfterFrame(int frame)
+    {
+        if (frame == 1)
+            StartCampaign();
+        else if (frame == 2)
+        {
+            if (NavigationBar* bar = FindNavigationBar())
+                bar->OpenBase(m_run.base->name);
+        }
+        else if (!m_run.clicked && View() && frame > 4)
+        {
+            m_run.opened = true;
+            ClickFreeCell();
+        }
+        else if (m_run.clicked && !m_run.placed && m_run.base->FindBuildingAt(m_run.cell.x, m_run.cell.y))
+        {
+            m_run.placed = true;
+            m_placedAt = frame;
+        }
+        else if (m_run.placed && frame == m_placedAt + 10)
+        {
+            Read(m_run.after, m_run.fundsTextAfter);
+            m_run.fundsAfter = GetGameShell().game.corporation.funds;
+            if (BaseView* view = View())
+                if (TWindow* picture = view->FindChild(
+                        str::Format("buildingbt%d%d", m_run.cell.x, m_run.cell.y), TWindow::kUnlimitedDepth))
+                    m_run.buildingRect = picture->GetScreenRectCopy();
+            std::raise(SIGTERM);
+        }
+        if (frame == kBuildFrameLimit)
+        {
+            m_run.state = std::string("top window ") + GetWindowManager()->GetTopModal()->GetName().CStr();
+            std::raise(SIGTERM);
+        }
+    }
+
+private:
+    static BaseView* View()
+    {
+        ManagementBar* bar = FindOpenManagementBar();
+        return bar ? CastToBaseView(bar->FindChild(BaseView::kWindowName, TWindow::kUnlimitedDepth))
+                   : nullptr;
+    }
+    void StartCampaign()
+    {
+        if (!StartGeoscapeCampaign(m_run.base))
+            return;
+        m_run.base->SetupStartingBase();
+    }
+    void Read(GeoscapeRun& frame, std::string& fundsText)
+    {
+        const TRect screen = GetWindowManager()->GetRootRect();
+        frame.width = screen.right - screen.left;
+        frame.height = screen.bottom - screen.top;
+        TRenderer::GetDevice()->ReadPixels(TRect(0, 0, frame.width, frame.height), frame.pixels);
+        ManagementBar* bar = FindOpenManagementBar();
+        TWindow* funds = bar ? bar->FindChild("funds", TWindow::kUnlimitedDepth) : nullptr;
+        if (funds)
+        {
+            fundsText = static_cast<TText*>(funds)->GetText().CStr();
+            m_run.fundsRect = funds->GetScreenRectCopy();
+        }
+    }
+    void ClickFreeCell()
+    {
+        BaseView* view = View();
+        auto* list = static_cast<ListControl*>(view->FindChild("buildinglist", TWindow::kUnlimitedDepth));
+        const BuildingTech* type =
+            list ? FindBuildingTech(list->GetSelectedItem(),
+                                    GetGameShell().game.corporation.availableBuildingTypes)
+                 : nullptr;
+        const TWindow* layout = view->FindChild("buildinglayout", 1);
+        if (!type || !layout)
+            return;
+        for (int32_t row = 0; row < Base::kGridSize && m_run.cell.x < 0; ++row)
+            for (int32_t column = 0; column < Base::kGridSize && m_run.cell.x < 0; ++column)
+                if (view->CanPlace(TPoint(column, row), type->width, type->height, 0))
+                    m_run.cell = TPoint(column, row);
+        const TWindow* cell = m_run.cell.x >= 0
+                                  ? layout->FindChild(str::Format("bt%d%d", m_run.cell.x, m_run.cell.y), 1)
+                                  : nullptr;
+        if (!cell)
+            return;
+        m_run.cost = type->cost;
+        m_run.fundsBefore = GetGameShell().game.corporation.funds;
+        Read(m_run.before, m_run.fundsTextBefore);
+        PushClickOnScreenRect(cell->GetScreenRectCopy());
+        m_run.clicked = true;
+    }
+
+    BuildRun& m_run;
+    int m_placedAt = -1;
+};
+
+// How many pixels of the rectangle differ between the two frames.
+int32_t ChangedPixelsIn(const GeoscapeRun& before, const GeoscapeRun& after, const TRect& rect)
+{
+    int32_t count = 0;
+    for (int32_t y = std::max(0, rect.top); y < std::min(after.height, rect.bottom); ++y)
+        for (int32_t x = std::max(0, rect.left); x < std::min(after.width, rect.right); ++x)
+            count += PixelAt(before, x, y) != PixelAt(after, x, y) ? 1 : 0;
+    return count;
+}
+
+// The game on the bundled data: the base opened from the geoscape of a new campaign shows its grid; a click
+// through SDL on a free cell beside a finished building places the chosen type, whose picture then covers
+// the cell, and the funds in the top bar drop by its cost.
+TEST(GameProgramTest, AClickOnTheBaseGridPlacesABuildingAndTheBarShowsTheFundsLowered)
+{
+    const CampaignKeeper keeper;
+    TempFolder home;
+    BuildRun run;
+    Base base(TPoint(2000, 1000), "Base.Layout", "NA");
+    run.base = &base;
+    BuildSteps steps(run);
+    const GameRun game = RunGameWithSteps(
+        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kBuildFrameLimit, 1280, 800);
+    GetGameShell().game.corporation.bases.clear();
+
+    EXPECT_EQ(game.exitCode, 0);
+    ASSERT_TRUE(run.opened) << run.state << "\n" << ReadLog(home.Path());
+    ASSERT_TRUE(run.clicked) << "no free cell beside a finished building";
+    ASSERT_TRUE(run.placed) << run.state;
+    EXPECT_GT(run.cost, 0);
+    EXPECT_EQ(run.fundsAfter, run.fundsBefore - run.cost);
+    EXPECT_NE(run.fundsTextAfter, run.fundsTextBefore);
+    ASSERT_EQ(run.after.pixels.size(),
+              static_cast<size_t>(run.after.width) * static_cast<size_t>(run.after.height));
+    ASSERT_GT(run.buildingRect.right, run.buildingRect.left);
+    const int32_t area =
+        (run.buildingRect.right - run.buildingRect.left) * (run.buildingRect.bottom - run.buildingRect.top);
+    EXPECT_GT(ChangedPixelsIn(run.before, run.after, run.buildingRect), area / 2)
+        << "the building's picture covers its cell";
+    EXPECT_GT(ChangedPixelsIn(run.before, run.after, run.fundsRect), 10) << "the funds are drawn anew";
 }
 
 } // namespace

@@ -1,0 +1,167 @@
+// The management screen on the null device with the bundled scripts and pictures, open on a base whose 36
+// grid cells are all built: opening the base tab (its script, the grid of 36 cell scripts, the building
+// list and the building pictures, i.e. the view's PostChildrenInit), and one frame of the whole screen
+// drawn (the top bar's refresh, the base view's labels, the grid and the placement preview).
+
+#include "bench/NullDeviceEngine.h"
+#include "engine/foundation/FileTable.h"
+#include "engine/render/TRenderer.h"
+#include "engine/render/TTexture.h"
+#include "engine/ui/TMessage.h"
+#include "engine/ui/TWindowManager.h"
+#include "engine/ui/TWindowScript.h"
+#include "game/basescreens/ManagementBar.h"
+#include "game/model/Base.h"
+#include "game/model/Building.h"
+#include "game/model/BuildingTech.h"
+#include "game/model/Corporation.h"
+#include "game/shell/DialogScripts.h"
+#include "game/shell/GameLuaFunctions.h"
+#include "game/shell/GameShell.h"
+#include "game/shell/GameWindowTypes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace KW50;
+using namespace Skarvelans;
+
+namespace
+{
+
+constexpr int32_t kScreenWidth = 1280;
+constexpr int32_t kScreenHeight = 800;
+// The folder the benchmark started in (the repository's top under tools/bench).
+constexpr int32_t kSettleFrames = 30;
+constexpr int32_t kSettleMilliseconds = 20;
+const std::filesystem::path kStartFolder = std::filesystem::current_path();
+const char* const kBuildingPictures[] = {"buildings/quarters", "buildings/laboratory", "buildings/hangar",
+                                         "buildings/garage",   "buildings/infirmary",  "buildings/radar"};
+
+// The engine with the bundled assets, the screen coroutine, and the management screen open on a base of
+// 36 finished 1 x 1 buildings.
+class ManagementScreenEngine
+{
+public:
+    ManagementScreenEngine()
+    {
+        TRenderer* renderer = TRenderer::GetInstance();
+        renderer->PushViewport(renderer->GetViewport());
+        for (const char* folder : {"scripts", "uitextures", "ui_screens", "buildings", "fonts"})
+            ScanFolder((kStartFolder / "assets" / folder).string().c_str(), str(folder) + "/");
+        TWindowManager* manager = GetWindowManager();
+        RegisterGameWindowTypes(*manager);
+        TWindowScript* script = manager->GetScript();
+        BindGameLuaFunctions(GetGameShell(), script->GetLuaState());
+        const std::string globals = "screenResolutionW = " + std::to_string(kScreenWidth) +
+                                    "; screenResolutionH = " + std::to_string(kScreenHeight) +
+                                    "; manBarTop = 0; manBGTop = 60; gNoGeoscapeScreen = true";
+        script->DoLuaString(globals.c_str());
+        script->DoLuaString("return dofile('scripts/mainloop.lua')");
+
+        Corporation& corporation = GetGameShell().game.corporation;
+        for (const char* picture : kBuildingPictures)
+        {
+            auto type = std::make_shared<BuildingTech>();
+            type->name = picture;
+            type->texture = picture;
+            type->width = type->height = 1;
+            type->cost = 1000;
+            type->livingSpace = 10;
+            corporation.availableBuildingTypes.push_back(type);
+        }
+        m_base = std::make_unique<Base>(str("Bench"));
+        for (int32_t row = 0; row < Base::kGridSize; ++row)
+            for (int32_t column = 0; column < Base::kGridSize; ++column)
+            {
+                const BuildingTech& type =
+                    *corporation.availableBuildingTypes[(row * Base::kGridSize + column) %
+                                                        corporation.availableBuildingTypes.size()];
+                Building* building = m_base->PlaceBuilding(type, column, row, 0, true);
+                building->minutesLeft = 0.0f;
+                if (building->image)
+                    building->image->LoadNow();
+                m_base->AddCapacities(*building);
+            }
+        corporation.bases.push_back(m_base.get());
+        DisplayDialogScript("scripts/managementbar.lua",
+                            {{"activeTab", str("base")}, {"baseNameToOpen", str("Bench")}});
+        // The tab button's command runs when the next message reaches the screen's script.
+        manager->PostMessage(new TMessage(TMessage::kGeneric, "start"));
+        manager->ProcessMessages();
+        m_bar = FindOpenManagementBar();
+        // The pictures load on the loader's thread: the frames measured show them all.
+        for (int32_t frame = 0; m_bar && frame < kSettleFrames; ++frame)
+        {
+            manager->Draw();
+            manager->DispatchEvent(nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMilliseconds));
+        }
+    }
+    ~ManagementScreenEngine()
+    {
+        if (TWindowManager* manager = GetWindowManager())
+        {
+            manager->DoPopModal(ManagementBar::kDialogName);
+            // The screen's script ends with its window, before the engine goes.
+            manager->ProcessMessages();
+            manager->DestroyPending();
+        }
+        Corporation& corporation = GetGameShell().game.corporation;
+        corporation.bases.clear();
+        corporation.availableBuildingTypes.clear();
+    }
+    ManagementScreenEngine(const ManagementScreenEngine&) = delete;
+    ManagementScreenEngine& operator=(const ManagementScreenEngine&) = delete;
+
+    ManagementBar* Bar() const { return m_bar; }
+
+private:
+    NullDeviceEngine m_engine{kScreenWidth, kScreenHeight};
+    std::unique_ptr<Base> m_base;
+    ManagementBar* m_bar = nullptr;
+};
+
+// Closing the tab (untimed) and opening it again: the view's script, its grid and list, the buildings.
+void BM_OpenBaseTab(benchmark::State& state)
+{
+    ManagementScreenEngine engine;
+    ManagementBar* bar = engine.Bar();
+    if (!bar || !bar->FindInScreenHost("baseview"))
+    {
+        state.SkipWithError("the management screen did not open on its base tab");
+        return;
+    }
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        bar->CloseCurrentScreen();
+        GetWindowManager()->DestroyPending();
+        state.ResumeTiming();
+        bar->OnBaseSelected();
+    }
+}
+
+void BM_ManagementScreenFrame(benchmark::State& state)
+{
+    ManagementScreenEngine engine;
+    if (!engine.Bar())
+    {
+        state.SkipWithError("the management screen did not open");
+        return;
+    }
+    TWindowManager* manager = GetWindowManager();
+    for (auto _ : state)
+        manager->Draw();
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenBaseTab)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ManagementScreenFrame)->Unit(benchmark::kMicrosecond);
