@@ -5,7 +5,7 @@
 #include "game/model/Airplane.h"
 #include "game/model/IdRegistry.h"
 #include "game/shell/ClearNewsLists.h"
-#include "tests/game/airtraffic/MissionKindsFixture.h"
+#include "tests/game/airtraffic/RegionStripsEarth.h"
 #include "tests/game/campaign/CampaignSaveFixture.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +22,12 @@ namespace Skarvelans
 namespace
 {
 
+constexpr int32_t kMonth = 30;
+
 // Game days the soak runs: a month by default, the full soak with SKARVELANS_SOAK_DAYS=90.
 int32_t SoakDays()
 {
-    constexpr int32_t kDefaultDays = 30;
+    constexpr int32_t kDefaultDays = kMonth;
     const char* asked = std::getenv("SKARVELANS_SOAK_DAYS");
     const int32_t days = asked ? std::atoi(asked) : kDefaultDays;
     return days > 0 ? days : kDefaultDays;
@@ -46,9 +48,9 @@ std::vector<uint8_t> SavedBody(const KW50::str& fileName)
     return body;
 }
 
-// A new campaign on the bundled data with its first base, over a map of strips of land, run at the top
-// time speed by frames, its alien side drawn by the real director from the bundled tables. The geoscape's
-// queues are drained as a player who reads nothing would.
+// A new campaign on the bundled data with its first base, over a map of a strip of land per region, run
+// at the top time speed by frames, its alien side drawn by the real director from the bundled tables. The
+// geoscape's queues are drained as a player who reads nothing would.
 class CampaignSoakTest : public CampaignSaveTest
 {
 protected:
@@ -158,7 +160,7 @@ protected:
 
     // Far more than any wave table draws: a runaway director.
     static constexpr size_t kMostMissions = 200;
-    StripMap map;
+    RegionStripsEarth earth;
     int32_t m_counters[5] = {};
 };
 
@@ -184,11 +186,15 @@ TEST_F(CampaignSoakTest, ANewCampaignRunsDayAfterDayAndEverySaveLoadsBackToTheSa
             SaveAndLoadBack(game.clock.FormatDate(false).CStr());
     }
     EXPECT_EQ(daysRun, days);
+    // With the fixed seeds a month is enough for the director to draw every kind of its wave table.
+    if (days >= kMonth)
+    {
+        const std::set<std::string> waveKinds = {"Research",       "GroundAttack", "BombingRun",
+                                                 "Terror",         "Construction", "SupplyRun",
+                                                 "AirSuperiority", "Scout",        "BaseAttack"};
+        EXPECT_EQ(kindsSeen, waveKinds);
+    }
     EXPECT_FALSE(kindsSeen.empty()) << "the director started missions";
-    std::string kinds;
-    for (const std::string& kind : kindsSeen)
-        kinds += kind + " ";
-    RecordProperty("MissionKinds", kinds);
     EXPECT_GE(game.corporation.bases.size(), 1u);
 }
 

@@ -558,7 +558,8 @@ TEST_F(InterceptDialogTest, ANoticesInterceptButtonClosesTheNoticeAndLeavesTheIn
         shell.notifyCityName = city.name;
         SetCrashDiscoveryAirplane(ufo->id);
         const std::string below = TopModal();
-        ASSERT_TRUE(DisplayDialogScript(KW50::str("scripts/") + c.notice + ".lua", {{"nameText", "#UFO-61"}}));
+        ASSERT_TRUE(
+            DisplayDialogScript(KW50::str("scripts/") + c.notice + ".lua", {{"nameText", "#UFO-61"}}));
         ASSERT_EQ(TopModal(), c.notice);
         Press(c.button);
         // A later frame delivers whatever the press left queued.
