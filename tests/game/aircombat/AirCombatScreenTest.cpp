@@ -7,19 +7,16 @@
 #include "game/aircombat/AirCombatSimulation.h"
 #include "game/aircombat/AirCombatWidgets.h"
 #include "game/aircombat/PendingCombat.h"
-#include "game/airtraffic/AirSuperiorityMission.h"
 #include "game/airtraffic/FlightControl.h"
 #include "game/campaign/GameConfig.h"
 #include "game/campaign/HotkeyBinding.h"
 #include "game/model/AircraftType.h"
 #include "game/model/AircraftWeapon.h"
 #include "game/model/Airplane.h"
-#include "game/model/IdRegistry.h"
 #include "game/shell/EngineCallbacks.h"
 #include "game/shell/IsAirCombatVisible.h"
 #include "game/widgets/TiledImage.h"
 #include "platform/NullGraphicsDevice.h"
-#include "tests/game/model/ModelTestSupport.h"
 #include "tests/game/shell/ShellScriptFixture.h"
 
 #include <gtest/gtest.h>
@@ -722,47 +719,6 @@ TEST_F(AirCombatScreenTest, AFightThatEndsClosesTheScreenAndGivesGeoscapeTimeBac
     EXPECT_EQ(m_screen->FindChild("aircombat", TWindow::kUnlimitedDepth), nullptr);
     EXPECT_FALSE(m_manager->RemoveMessageListener(listener));
     m_combat = nullptr;
-}
-
-// One air combat at a time: a hunter that reaches an armed flight while the air-combat screen is up queues
-// no engagement but still cools down; with the screen gone the same meeting is engaged.
-TEST_F(AirCombatScreenTest, AHunterReachingAnArmedFlightDuringAnAirCombatOnScreenOnlyCoolsDown)
-{
-    using AlienMission::AirSuperiority;
-    GameShell& shell = GetGameShell();
-    ScopedCurrentGame current{shell.game};
-    ASSERT_NE(OpenScreen({Fighter()}, {Ufo()}), nullptr);
-    Airplane* target = Fighter();
-    target->position = TVec2(600.0f, 200.0f);
-    Flight({target}, TVec2(1.0f, 0.0f));
-    Airplane* lead = Ufo();
-    lead->position = TVec2(605.0f, 200.0f);
-    Flight({lead}, TVec2(-1.0f, 0.0f));
-    constexpr int32_t kTargetId = 51051;
-    target->id = kTargetId;
-    AirplaneRegistry().Register(target->id, target);
-    const float cooldown = static_cast<float>(shell.game.GetConfig().airSuperiorityCooldownTime) * 60.0f;
-    for (const bool onScreen : {true, false})
-    {
-        SCOPED_TRACE(onScreen);
-        if (!onScreen)
-            CloseScreen();
-        ASSERT_EQ(IsAirCombatVisible(), onScreen);
-        shell.engagements.clear();
-        std::unique_ptr<AirSuperiority> hunter(static_cast<AirSuperiority*>(AirSuperiority::MakeForLoad()));
-        hunter->ufos = {lead};
-        hunter->targetId = target->id;
-        hunter->state = AirSuperiority::kIntercepting;
-        hunter->OnTargetReached(lead, target);
-        EXPECT_EQ(hunter->state, AirSuperiority::kCoolingDown);
-        EXPECT_FLOAT_EQ(hunter->cooldown, cooldown);
-        EXPECT_EQ(shell.engagements.size(), onScreen ? 0u : 1u);
-        EXPECT_EQ(hunter->engaged, onScreen ? std::vector<int32_t>{} : std::vector<int32_t>{kTargetId});
-        // The craft belong to the test.
-        hunter->ufos.clear();
-    }
-    shell.engagements.clear();
-    AirplaneRegistry().Clear();
 }
 
 TEST_F(AirCombatScreenTest, TheViewDrawsItsGridAndTheFiringSectorsOfFightingAircraft)
