@@ -1,5 +1,6 @@
 // A save and a load of a whole campaign on the bundled data, as an autosave stalls the game: a base with
 // 200 soldiers, 20 craft and 10 vehicles, and the hire pool.
+#include "bench/BundledCampaignStart.h"
 #include "bench/BundledWorld.h"
 #include "game/campaign/CurrentGame.h"
 #include "game/campaign/Game.h"
@@ -12,7 +13,6 @@
 #include "game/model/VehicleType.h"
 
 #include <benchmark/benchmark.h>
-#include <tinyxml.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -35,14 +35,7 @@ public:
     {
         // The save folder lies in the user's data folder: a scratch one here.
         setenv("XDG_DATA_HOME", m_home.Path().c_str(), 1);
-        TiXmlDocument document("assets/gameconfig.xml");
-        document.LoadFile();
-        config.Load(document, true);
-        game.LoadTables();
-        game.corporation.InitFromTables(config.startingMoney, game.buildingTechs, game.loadouts);
-        SetCurrentGame(&game);
-        game.StartNewCampaign(false, Game::kDifficultyNormal, true);
-        Base* base = game.corporation.BuildBase(KW50::TPoint(100, 100), "Base.North");
+        Base* base = StartBundledCampaign(config, game, KW50::TPoint(100, 100));
         if (!base)
             return;
         while (base->soldiers.size() < kSoldiers)

@@ -22,7 +22,9 @@ MakeDialog
         {
             name = "csdiscovereddeploy", x = 12, y = boxH - 40, w = buttonW, h = 30, graphics = buttonGraphics,
             bordersize = 6, label = "CrashSiteDiscovered.Deploy", font = font, flags = centred, close = true,
-            default = true, command = function() MessageBoxClosed(); DeployStrikeTeam() end,
+            default = true,
+            -- Closed first, so that the intercept dialog it opens stays when the button's close arrives.
+            command = function() PopModal("crashsitediscovered"); MessageBoxClosed(); DeployStrikeTeam() end,
         },
         TiledButton
         {

@@ -3,8 +3,8 @@
 --   dofile("scripts/noticedialog.lua")(name, texts, buttons)
 -- with its dialog's name, its texts in order (finished texts begin with "#" and are shown as they are,
 -- whatever they hold; a missing one stays empty) and its buttons as { label, function } pairs. Every
--- button closes the dialog. The texts are the dialog's children name .. "text1" .., the buttons
--- name .. "button1" ... A dialog with many buttons may ask for a wider box.
+-- button closes the dialog before its function runs. The texts are the dialog's children name .. "text1"
+-- .., the buttons name .. "button1" ... A dialog with many buttons may ask for a wider box.
 return function(name, texts, buttons, textLines, boxWidth)
     local screenW = screenResolutionW or 1024
     local screenH = screenResolutionH or 768
@@ -30,11 +30,15 @@ return function(name, texts, buttons, textLines, boxWidth)
     end
     for index = 1, #buttons do
         local last = index == #buttons
+        local action = buttons[index][2]
         frame[#frame + 1] = TiledButton
         {
             name = name .. "button" .. index, x = 8 + (index - 1) * (buttonW + 8), y = boxH - 40, w = buttonW,
             h = 30, graphics = buttonGraphics, bordersize = 6, label = buttons[index][1], font = font,
-            flags = centred, close = true, default = last, cancel = last, command = buttons[index][2],
+            flags = centred, close = true, default = last, cancel = last,
+            -- The notice is gone before the button's function runs: a dialog the function opens (the
+            -- intercept dialog, say) is then not taken down with the notice when its close arrives.
+            command = function() PopModal(name); action() end,
         }
     end
     MakeDialog { name = name, GSDialog(frame) }

@@ -159,7 +159,7 @@ public:
     // The director's own draws; not saved. A test may seed it.
     KW50::TMersenneTwister random;
 
-    // Makes the air-combat test mission of the "-aircmbt" switch; null until that kind exists.
+    // Makes the air-combat test mission of the "-aircmbt" switch (the wave table sets it); null makes none.
     CreateFunction airCombatTestKind = nullptr;
 
     // Hears every call above by name ("Update", "Clear", "ReadWaveTable") with its minutes (0 for Clear), so

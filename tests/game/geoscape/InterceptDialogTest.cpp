@@ -4,6 +4,7 @@
 #include "engine/ui/TText.h"
 #include "game/airtraffic/FlightControl.h"
 #include "game/geoscape/AddInterceptorUI.h"
+#include "game/geoscape/CrashDiscovery.h"
 #include "game/geoscape/InterceptorListMenuItem.h"
 #include "game/geoscape/MakeOutlineMarkup.h"
 #include "game/model/AircraftType.h"
@@ -11,6 +12,7 @@
 #include "game/model/Base.h"
 #include "game/model/City.h"
 #include "game/model/Soldier.h"
+#include "game/shell/DialogScripts.h"
 #include "game/shell/NotificationFunctions.h"
 #include "game/shell/ShellFlags.h"
 #include "tests/game/model/ModelTestSupport.h"
@@ -516,6 +518,68 @@ TEST_F(InterceptDialogTest, AfterEitherWayOutANewDialogsLockStopsTime)
         shell.game.flightControl.flights.clear();
         home.airplanes.front()->status = Airplane::kReady;
     }
+}
+
+// A notice's button that asks whom to send closes the notice and leaves the intercept dialog open and on
+// top, waiting for a choice; the notice's other buttons only close it.
+TEST_F(InterceptDialogTest, ANoticesInterceptButtonClosesTheNoticeAndLeavesTheInterceptDialogOpen)
+{
+    GameShell& shell = GetGameShell();
+    MoveClockOn();
+    Base& home = AddBase("Home", 1000.0f, 1000.0f);
+    Fighter("Lead", home);
+    Airplane* ufo = Ufo(1200.0f, 1000.0f);
+    shell.game.cities.push_back(City{});
+    City& city = shell.game.cities.back();
+    city.name = "city.testville";
+    city.x = 1100;
+    city.y = 1000;
+    struct Case
+    {
+        const char* notice;
+        const char* button;
+        const char* dialogTitle; // "" when the button opens no dialog
+    };
+    const Case cases[] = {
+        {"ufodetecteddialog", "ufodetecteddialogbutton1", "UFO-61"},
+        {"ufodetecteddialogex", "ufodetecteddialogexbutton1", "UFO-61"},
+        {"aerialterrordiscovered", "aerialterrordiscoveredbutton1", "UFO-61"},
+        {"terror", "terrorbutton1", "Testville"},
+        {"crashsitediscovered", "csdiscovereddeploy", "UFO-61"},
+        {"ufodetecteddialog", "ufodetecteddialogbutton2", ""},
+        {"ufodetecteddialog", "ufodetecteddialogbutton3", ""},
+        {"terror", "terrorbutton3", ""},
+        {"crashsitediscovered", "csdiscoveredok", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.notice) + " " + c.button);
+        shell.notifyAircraftId = ufo->id;
+        shell.notifyCityName = city.name;
+        SetCrashDiscoveryAirplane(ufo->id);
+        const std::string below = TopModal();
+        ASSERT_TRUE(
+            DisplayDialogScript(KW50::str("scripts/") + c.notice + ".lua", {{"nameText", "#UFO-61"}}));
+        ASSERT_EQ(TopModal(), c.notice);
+        Press(c.button);
+        // A later frame delivers whatever the press left queued.
+        m_manager->ProcessMessages();
+        m_manager->DestroyPending();
+        if (*c.dialogTitle == '\0')
+        {
+            EXPECT_EQ(TopModal(), below);
+            continue;
+        }
+        ASSERT_EQ(TopModal(), "interceptdialog");
+        ASSERT_NE(Dialog(), nullptr);
+        EXPECT_EQ(Title(), c.dialogTitle);
+        EXPECT_TRUE(shell.game.timeLocked);
+        Pop();
+        EXPECT_EQ(TopModal(), below) << "the notice is gone under the dialog";
+    }
+    SetCrashDiscoveryAirplane(0);
+    shell.notifyAircraftId = 0;
+    shell.notifyCityName = KW50::str();
 }
 
 TEST_F(InterceptDialogTest, TheTargetNameReachesTheDialogAsDataNotAsScript)
