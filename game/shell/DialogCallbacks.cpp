@@ -1,10 +1,13 @@
 #include "game/shell/DialogCallbacks.h"
 
 #include "engine/ui/TButton.h"
+#include "engine/ui/TWindowManager.h"
+#include "engine/ui/TWindowScript.h"
 #include "game/airtraffic/FlightControl.h"
 #include "game/campaign/FindSpeedButton.h"
 #include "game/campaign/IsNavigationBarVisible.h"
 #include "game/geoscape/EarthView.h"
+#include "game/geoscape/NavigationBar.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/model/Corporation.h"
@@ -37,6 +40,19 @@ constexpr char kInitialBaseScript[] = "scripts/initialbase.lua";
 
 // The final mission chosen in its dialog begins here, once the battle hand-over exists.
 void BeginFinalMission(GameShell&) {}
+
+constexpr char kEquipDefendersGlobal[] = "EquipDefenders";
+constexpr char kEquipTab[] = "equip";
+
+// The defenders of the base are equipped for its defence at the management screen's equipment tab.
+void OpenDefendersEquipment(const str& baseName)
+{
+    TWindowManager* manager = GetWindowManager();
+    if (TWindowScript* script = manager ? manager->GetScript() : nullptr)
+        script->SetGlobalString(str(kEquipDefendersGlobal), str("true"));
+    if (NavigationBar* bar = FindNavigationBar())
+        bar->OpenManagementTab(baseName, str(kEquipTab));
+}
 
 } // namespace
 
@@ -100,7 +116,19 @@ void OnBeginBaseAttack(GameShell& shell)
     Base* base = corporation.FindBase(baseName);
     if (!shell.baseDefended && base && !base->HasFightingSoldiers())
         corporation.DestroyBase(base);
+    else if (!shell.baseDefended && base)
+        OpenDefendersEquipment(baseName);
     MessageBoxClosed(shell);
+}
+
+str GetBaseAttackMissionName(const GameShell& shell, int32_t missionId)
+{
+    for (const AlienMission::Mission* mission : shell.game.alienDirector.activeMissions)
+    {
+        if (mission && mission->missionId == missionId)
+            return mission->GetUFOMissionName();
+    }
+    return str();
 }
 
 void IceptorDialogClosed(GameShell& shell, int32_t choice)
