@@ -22,7 +22,6 @@ namespace AlienMission
 namespace
 {
 
-constexpr char kForcedCSKind[] = "ForcedCS";
 constexpr char kForcedCSText[] = "ForcedCS mission.";
 constexpr char kACTestKind[] = "ACTest";
 constexpr char kACTestHeader[] = "ACTest mission:\n";
@@ -54,12 +53,12 @@ ForcedCS::~ForcedCS()
 
 const char* ForcedCS::GetKindName() const
 {
-    return kForcedCSKind;
+    return ForcedCS::kKindName;
 }
 
 str ForcedCS::GetUFOMissionName() const
 {
-    return str(kForcedCSKind);
+    return str(ForcedCS::kKindName);
 }
 
 int32_t ForcedCS::Update(float)

@@ -14,6 +14,9 @@ namespace AlienMission
 class ForcedCS : public Mission
 {
 public:
+    // The kind's name, which is also the mission name of its craft.
+    static constexpr char kKindName[] = "ForcedCS";
+
     // The craft takes this mission's name.
     explicit ForcedCS(Airplane* craft);
     // A craft still held leaves play without reward or notice.

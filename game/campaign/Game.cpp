@@ -25,7 +25,6 @@
 #include "game/model/VehicleType.h"
 #include "game/model/VehicleWeapon.h"
 #include "game/model/Weapon.h"
-#include "game/shell/DialogScripts.h"
 #include "game/widgets/FormatMoney.h"
 #include "platform/PlatformTime.h"
 
@@ -136,6 +135,7 @@ void Game::Update(float seconds)
     // The month number falls from December to January; the year grows then.
     if (clock.month > oldMonth || clock.year > oldYear)
         PayMonthlyFunding();
+    RunStoryEvents();
 }
 
 void Game::LockTime()
@@ -288,17 +288,6 @@ void Game::RequestAutosave()
 {
     if (m_shell.autosaveRequested)
         *m_shell.autosaveRequested = true;
-}
-
-void Game::EndGame(int32_t reason, const str& screenScript)
-{
-    if (endReason != 0)
-        return;
-    endReason = reason;
-    if (m_shell.clearNewsLists)
-        m_shell.clearNewsLists();
-    LockTime();
-    DisplayDialogScript(screenScript);
 }
 
 } // namespace Skarvelans

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/foundation/TMersenneTwister.h"
+#include "engine/foundation/TPoint.h"
 #include "engine/foundation/str.h"
 #include "engine/ui/TLuaBindingScope.h"
 #include "game/airtraffic/AlienCorporations.h"
@@ -180,13 +181,21 @@ public:
     // The bound globals reach this campaign only while it lives.
     KW50::TLuaBindingScope scriptBindings;
     GameConfig& GetConfig() const { return m_config; }
-    // How a campaign ended: the bases were all lost.
+    // How a campaign ends: won, out of money, its bases or regions lost, back from a quick battle, left
+    // from the pause menu.
+    static constexpr int32_t kEndVictory = 0;
+    static constexpr int32_t kEndBankrupt = 1;
     static constexpr int32_t kEndEradicated = 2;
-    // The campaign is over for the reason: the geoscape's waiting notices are dropped, the reason recorded
-    // and the screen script shown, once.
+    static constexpr int32_t kEndQuickBattle = 3;
+    static constexpr int32_t kEndQuit = 4;
+    static constexpr int32_t kCampaignGoesOn = -1;
+    // The campaign is over for the reason (GameEnd.cpp): the tally and the dead are counted, the geoscape's
+    // waiting notices dropped, the new-campaign snapshot loaded with time locked, the navigation bar reset,
+    // and the screen script opened: as a modal screen for victory (with "victoryDescription" set first),
+    // bankruptcy and eradication, as a dialog for the quick battle's and the pause menu's return to the
+    // menu. Once until a campaign is started or loaded; an unknown reason only drops the notices.
     void EndGame(int32_t reason, const KW50::str& screenScript);
-    // 0 while the campaign goes on.
-    int32_t endReason = 0;
+    int32_t endReason = kCampaignGoesOn;
     // The radar's sweep with the whole game minutes that have passed as detection rolls per craft and radar
     // (none for 0 or less): undetected alien craft in flight are looked for by the bases' radars, then by
     // the airborne aircraft's; detected ones stay tracked within a base's range times "trackingRange" or an
@@ -198,6 +207,21 @@ public:
     // The craft drops off the radar: its marker goes and its pursuers hear that their target is lost. A
     // landed craft is never lost.
     void LoseCraft(Airplane& craft);
+
+    // --- Story crash sites (GameStory.cpp) ---
+    // The two dated story events of 1979 on Easy and Normal, each once per campaign: unless the research it
+    // would feed is known, a scout craft is forced down as a crash site near the first base.
+    void RunStoryEvents();
+    // A scout craft of the race, its mission made and appended to the director's, brought down as a crash
+    // site on land between the first base's radar range and half a troop carrier's range from it; its
+    // notice is queued. Skipped, with a log line, when there is no base, no such carrier type, no room
+    // between the two distances or no land point.
+    void SpawnForcedCrashSite(const KW50::str& race);
+    // A point in a funding region between the two distances from the centre, drawn from the campaign's
+    // generator; (0, 0) without an Earth view. False, with a log line, when a bounded number of draws found
+    // none, so that a ring without land cannot hang the game.
+    bool RandomLandPointNear(const KW50::TPoint& centre, float minDistance, float maxDistance,
+                             KW50::TPoint& point);
 
     // --- A campaign's start, the hire pool and the save. ---
     // Starts a new campaign on this object: the difficulty's aircraft speeds, the clock at the start date, a

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/Log.h"
 #include "game/campaign/CurrentGame.h"
+#include "game/geoscape/EarthView.h"
 #include "game/groundcombat/controller/GroundCombatInterface.h"
 #include "game/model/Soldier.h"
 #include "game/model/SoldierNameGenerator.h"
@@ -38,6 +39,10 @@ void Game::StartNewCampaign(bool ironmanMode, int32_t newDifficulty, bool toolti
     clock.Reset();
     EmptySoldierPool();
     RefreshSoldierPool();
+    // A mode of the map chose its aircraft or site in the campaign that went before.
+    if (EarthView* view = FindEarthView())
+        view->CancelModes();
+    endReason = kCampaignGoesOn;
     campaignId = str(PlatformGetTimeString(kCampaignIdFormat).c_str());
     if (GroundCombatInterface* combat = GetGameShell().groundCombat)
         combat->ClearLists();

@@ -495,6 +495,16 @@ bool Game::Load(const str& fileName)
         if (TButton* button = FindSpeedButton(pressedSpeed > 0 ? pressedSpeed : 1))
             button->SetToggleState(pressedSpeed > 0);
     }
+    if (loaded)
+    {
+        // Whatever ended before, the loaded campaign goes on, and its geoscape plays on with the next tune.
+        endReason = kCampaignGoesOn;
+        if (NavigationBar* bar = FindNavigationBar())
+        {
+            bar->StartMusic();
+            bar->RefreshFunds();
+        }
+    }
     const bool keepJustLoaded = loaded ? justLoaded : wasJustLoaded;
     // Set while they go, so that they leave the registries that now hold the loaded objects alone.
     justLoaded = true;

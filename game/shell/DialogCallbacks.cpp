@@ -8,6 +8,7 @@
 #include "game/campaign/FindSpeedButton.h"
 #include "game/campaign/IsNavigationBarVisible.h"
 #include "game/geoscape/EarthView.h"
+#include "game/geoscape/NavigationBar.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/model/Corporation.h"
@@ -40,6 +41,17 @@ constexpr char kExplanatoryTooltipScript[] = "explanatorytooltip.lua";
 constexpr char kInitialBaseScript[] = "scripts/initialbase.lua";
 // Tells the equipment screens that the defenders of an attacked base are being equipped.
 constexpr char kEquipDefendersGlobal[] = "EquipDefenders";
+constexpr char kEquipTab[] = "equip";
+
+// The defenders of the base are equipped for its defence at the management screen's equipment tab.
+void OpenDefendersEquipment(const str& baseName)
+{
+    TWindowManager* manager = GetWindowManager();
+    if (TWindowScript* script = manager ? manager->GetScript() : nullptr)
+        script->SetGlobalString(str(kEquipDefendersGlobal), str("true"));
+    if (NavigationBar* bar = FindNavigationBar())
+        bar->OpenManagementTab(baseName, str(kEquipTab));
+}
 
 } // namespace
 
@@ -141,10 +153,19 @@ void OnBeginBaseAttack(GameShell& shell)
     }
     shell.baseDefenceFlight = flight;
     shell.dialogOpen = false;
-    if (TWindowManager* manager = GetWindowManager())
-        if (TWindowScript* script = manager->GetScript())
-            script->SetGlobalString(str(kEquipDefendersGlobal), str("true"));
-    BeginGroundCombat(AirplaneRegistry().Find(attack.ufoId), flight, str());
+    OpenDefendersEquipment(attack.baseName);
+    BeginGroundCombat(AirplaneRegistry().Find(attack.ufoId), flight,
+                      GetBaseAttackMissionName(shell, attack.missionId));
+}
+
+str GetBaseAttackMissionName(const GameShell& shell, int32_t missionId)
+{
+    for (const AlienMission::Mission* mission : shell.game.alienDirector.activeMissions)
+    {
+        if (mission && mission->missionId == missionId)
+            return mission->GetUFOMissionName();
+    }
+    return str();
 }
 
 void IceptorDialogClosed(GameShell& shell, int32_t choice)

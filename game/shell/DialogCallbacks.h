@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/foundation/str.h"
+
 #include <cstdint>
 
 namespace Skarvelans
@@ -19,6 +21,9 @@ void OnConfirmButton(GameShell& shell, bool ok);
 void OnBeginGCConfirm(GameShell& shell, bool ok);
 // Begins or forgoes the defence of the first waiting attacked base; nothing while none waits.
 void OnBeginBaseAttack(GameShell& shell);
+// The mission name that the attacking alien mission of the id gives its craft, which the base's defence
+// takes into battle; empty when that mission is over.
+KW50::str GetBaseAttackMissionName(const GameShell& shell, int32_t missionId);
 // The interceptor dialog's choice (1 to 4); closes the dialog in every case.
 void IceptorDialogClosed(GameShell& shell, int32_t choice);
 // A new campaign's first dialog, which asks for the first base: before it, once per campaign, the

@@ -110,7 +110,6 @@ bool IsNull(const Function& function)
     return std::visit([](auto pointer) { return pointer == nullptr; }, function);
 }
 
-// The rows without a function are bound once the game has them.
 const GameLuaFunction kGameLuaFunctions[kGameLuaFunctionCount] = {
     {"OnConfirmButton", &OnConfirmButton},
     {"OnBeginGCConfirm", &OnBeginGCConfirm},
@@ -120,8 +119,8 @@ const GameLuaFunction kGameLuaFunctions[kGameLuaFunctionCount] = {
     {"IceptorDialogClosed", &IceptorDialogClosed},
     {"Floor", &Floor},
     {"ShowLocation", &ShowLocation},
-    {"ShowBase", None{}},
-    {"ShowBaseAtTab", TwoStrings{}},
+    {"ShowBase", &ShowBase},
+    {"ShowBaseAtTab", &ShowBaseAtTab},
     {"OnLaunchInterceptorsButton", &OnLaunchInterceptorsButton},
     {"SetWindowEnabled", &SetWindowEnabled},
     {"AirstrikeUFO", &AirstrikeUFO},

@@ -20,6 +20,7 @@
 #include "game/campaign/ModList.h"
 #include "game/campaign/ModXmlMerge.h"
 #include "game/campaign/SaveFolder.h"
+#include "game/geoscape/EarthView.h"
 #include "game/groundcombat/controller/GroundCombatInterface.h"
 #include "game/groundcombat/map/GetAnimatedTexture.h"
 #include "game/shell/FitToAspect.h"
@@ -144,9 +145,12 @@ void SaveNewCampaignSnapshot(GameShell& shell)
     shell.game.Save(str(kNewCampaignSnapshot), str(kNewCampaignSnapshot));
 }
 
-// Step 23: the geoscape's map view owns the cursor from the start once that window type exists; until
-// then the cursor owner stays null.
-void SetStartCursorOwner(GameShell&) {}
+// Step 23: the geoscape's map view owns the cursor from the start, so that the first mouse move over any
+// other window sets the plain cursor.
+void SetStartCursorOwner(GameShell& shell)
+{
+    shell.cursorOwner = EarthView::GetCreateFn();
+}
 
 } // namespace
 

@@ -6,8 +6,10 @@
 #include "game/airtraffic/FlightControl.h"
 #include "game/campaign/FindSpeedButton.h"
 #include "game/campaign/FormatLocalizedText.h"
+#include "game/campaign/IsNavigationBarVisible.h"
 #include "game/geoscape/AddWaypointUI.h"
 #include "game/geoscape/EarthView.h"
+#include "game/geoscape/NavigationBar.h"
 #include "game/geoscape/PostToWindowManager.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
@@ -132,6 +134,25 @@ void OnLaunchInterceptorsButton(GameShell&)
 {
     if (EarthView* view = FindEarthView())
         view->EnterInterceptMode();
+}
+
+void ShowBase(GameShell& shell)
+{
+    if (!IsNavigationBarVisible())
+        return;
+    ResumeAtSpeed1(shell);
+    if (NavigationBar* bar = FindNavigationBar())
+        bar->OpenBase(shell.notifyBaseName);
+}
+
+void ShowBaseAtTab(GameShell& shell, const str& baseName, const str& tab)
+{
+    if (!IsNavigationBarVisible())
+        return;
+    ResumeAtSpeed1(shell);
+    shell.notifyBaseName = baseName;
+    if (NavigationBar* bar = FindNavigationBar())
+        bar->OpenManagementTab(baseName, tab);
 }
 
 void InterceptUFO(GameShell& shell)

@@ -38,6 +38,11 @@ void ReturnHome(GameShell& shell);
 void RedirectAircraft(GameShell& shell);
 // "OnLaunchInterceptorsButton": the player clicks the target to send aircraft to on the map.
 void OnLaunchInterceptorsButton(GameShell& shell);
+// "ShowBase": only on the geoscape, time runs at speed 1 and the notice's base opens its screen.
+void ShowBase(GameShell& shell);
+// "ShowBaseAtTab": only on the geoscape, time runs at speed 1 and the base opens its management screen at
+// the tab; the base becomes the notice's.
+void ShowBaseAtTab(GameShell& shell, const KW50::str& baseName, const KW50::str& tab);
 // "InterceptUFO": asks whom to send after the notice's UFO.
 void InterceptUFO(GameShell& shell);
 // "InterceptTerror": asks whom to send to the notice's city.

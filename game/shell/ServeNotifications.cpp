@@ -49,7 +49,6 @@ constexpr char kBankruptScript[] = "scripts/bankrupt.lua";
 constexpr char kEradicatedScript[] = "scripts/eradicated.lua";
 constexpr char kUnlockedResearchesScript[] = "scripts/unlockedresearches.lua";
 constexpr char kUnlockedManufacturesScript[] = "scripts/unlockedmanufactures.lua";
-constexpr int32_t kEndBankrupt = 1;
 
 str Decimal(int32_t value)
 {
@@ -147,7 +146,7 @@ bool ServeCampaignEnd(GameShell& shell, bool open)
         return false;
     if (shell.messageBoxQueue.empty() && game.corporation.bankrupt)
     {
-        game.EndGame(kEndBankrupt, str(kBankruptScript));
+        game.EndGame(Game::kEndBankrupt, str(kBankruptScript));
         return true;
     }
     const int32_t difficulty = game.difficulty >= 0 && game.difficulty < kDifficultyCount ? game.difficulty : 0;

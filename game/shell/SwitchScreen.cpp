@@ -2,9 +2,9 @@
 
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TWindowManager.h"
+#include "game/geoscape/EarthView.h"
 #include "game/shell/DialogScripts.h"
 #include "game/shell/GameShell.h"
-
 
 using namespace KW50;
 
@@ -39,11 +39,18 @@ bool IsOneOf(const str& name, const char* const (&names)[N])
 // The encyclopedia steps back in its history or closes, once it exists.
 void CloseEncyclopedia(TModalWindow&) {}
 
-// Leaves the Earth view's base placement (once the first base stands) or waypoint mode; true when it did.
-// The Earth view's modes come with the Earth view.
-bool LeaveEarthViewMode()
+// Leaves the Earth view's base placement or waypoint mode; true when it did. The first base must be
+// placed: until it stands, base placement stays on.
+bool LeaveEarthViewMode(const GameShell& shell)
 {
-    return false;
+    EarthView* view = FindEarthView();
+    if (!view)
+        return false;
+    const bool leaveBasePlacement = view->IsBuildBaseMode() && !shell.game.corporation.bases.empty();
+    if (!leaveBasePlacement && !view->IsWaypointMode())
+        return false;
+    view->CancelModes();
+    return true;
 }
 
 // Slides the main menu's panel back out when it rests shown, once the main menu has its panel.
@@ -67,7 +74,7 @@ void SwitchScreen()
     }
     if (shell.dialogOpen)
         return;
-    if (LeaveEarthViewMode())
+    if (LeaveEarthViewMode(shell))
         return;
     if (!top || !IsOneOf(name, kMenuScreens))
     {

@@ -115,3 +115,16 @@ public:
 private:
     std::filesystem::path m_old;
 };
+
+// The user data folder (saves, the new-campaign snapshot, the log) in a fresh folder for a scope, so that a
+// test that ends a campaign never loads a snapshot that a player of this machine left.
+class ScopedDataHome
+{
+public:
+    ScopedDataHome() = default;
+    const std::string& Path() const { return m_folder.Path(); }
+
+private:
+    TempFolder m_folder;
+    ScopedEnvironment m_variable{"XDG_DATA_HOME", m_folder.Path()};
+};

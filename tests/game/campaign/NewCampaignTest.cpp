@@ -27,9 +27,11 @@ protected:
 TEST_F(NewCampaignTest, ANewCampaignHasAFullPoolOfNewSoldiersAnIdAndTimeLocked)
 {
     game.speedFactor = config.gameSpeed2;
+    game.endReason = Game::kEndBankrupt;
     game.StartNewCampaign(true, Game::kDifficultyVeteran, true);
 
     EXPECT_TRUE(game.ready);
+    EXPECT_EQ(game.endReason, Game::kCampaignGoesOn) << "the last campaign's end is behind";
     EXPECT_TRUE(game.ironman);
     EXPECT_EQ(game.difficulty, Game::kDifficultyVeteran);
     EXPECT_TRUE(game.timeLocked);

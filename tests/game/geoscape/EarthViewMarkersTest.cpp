@@ -22,6 +22,7 @@
 #include "game/shell/DialogCallbacks.h"
 #include "game/shell/GameLuaFunctions.h"
 #include "game/shell/NotificationFunctions.h"
+#include "game/shell/SwitchScreen.h"
 #include "game/widgets/FormatMoney.h"
 #include "game/widgets/NonUniformScaledButton.h"
 #include "game/widgets/NonUniformScaledImage.h"
@@ -486,6 +487,78 @@ TEST_F(EarthViewModeTest, TheShellAndScriptsEnterAndLeaveTheModesThroughTheView)
     delete m_view;
     m_view = nullptr;
     Lua("NormalMode()");
+}
+
+TEST_F(EarthViewModeTest, TheInterceptorDialogsGoOnAndHomeChoicesTakeOnlyTheirAircraftsRouteOff)
+{
+    GameShell& shell = GetGameShell();
+    Airplane* other = Launch(false, TVec2(700.0f, 600.0f), "base");
+    for (const int32_t choice : {1, 3})
+    {
+        Airplane* flying = Launch(false, TVec2(600.0f, 600.0f), "base");
+        Post(new AddWaypointUI(TVec2(1000.0f, 1000.0f), flying->id));
+        Post(new AddWaypointUI(TVec2(1000.0f, 1000.0f), other->id));
+        Deliver();
+        ASSERT_EQ(Markers("waypoint:").size(), 2u);
+        shell.iceptorAircraft = flying->id;
+        IceptorDialogClosed(shell, choice);
+        ASSERT_EQ(Markers("waypoint:").size(), 1u) << choice;
+        EXPECT_EQ(CastToWaypointDisplay(Markers("waypoint:")[0])->airplane, other) << choice;
+        m_view->RemoveMarkers(nullptr);
+    }
+    const std::vector<TWindow*> detached = shell.deferredDeletes;
+    for (TWindow* window : detached)
+        m_manager->SafeDestroyWindow(window);
+    m_manager->DestroyPending();
+}
+
+TEST_F(EarthViewModeTest, ANewCampaignBeginsWithTheMapInNoMode)
+{
+    Game& game = GetGameShell().game;
+    const bool wasReady = game.ready;
+    const int32_t difficulty = game.difficulty;
+    const int32_t hints = game.shownHints;
+    const KW50::str campaignId = game.campaignId;
+    m_view->ToggleBuildBaseMode();
+    ASSERT_TRUE(m_view->IsBuildBaseMode());
+    game.StartNewCampaign(false, Game::kDifficultyEasy, true);
+    EXPECT_FALSE(m_view->IsBuildBaseMode());
+    EXPECT_TRUE(game.timeLocked);
+    game.EmptySoldierPool();
+    game.ready = wasReady;
+    game.difficulty = difficulty;
+    game.shownHints = hints;
+    game.campaignId = campaignId;
+    game.timeLocked = false;
+    game.ScaleAircraftTypesForDifficulty(difficulty);
+}
+
+TEST_F(EarthViewModeTest, EscapeLeavesAChosenCourseOrABaseSiteButNotTheFirstBasesSite)
+{
+    GameShell& shell = GetGameShell();
+    m_view->ToggleBuildBaseMode();
+    ASSERT_TRUE(m_view->IsBuildBaseMode());
+    SwitchScreen();
+    EXPECT_TRUE(m_view->IsBuildBaseMode()) << "the first base must be placed";
+    while (m_manager->GetTopModal() != m_page)
+        m_manager->PopModal();
+
+    AddBase(1000, 1000, 0);
+    SwitchScreen();
+    EXPECT_FALSE(m_view->IsBuildBaseMode());
+    EXPECT_EQ(m_manager->GetTopModal(), m_page) << "leaving the mode is all Escape did";
+
+    Airplane* flying = Launch(false, TVec2(600.0f, 600.0f), "base");
+    shell.notifyAircraftId = flying->id;
+    shell.dialogOpen = true;
+    RedirectAircraft(shell);
+    EXPECT_FALSE(shell.dialogOpen);
+    ASSERT_TRUE(m_view->IsWaypointMode());
+    EXPECT_EQ(m_view->GetChosenAircraft(), flying);
+    SwitchScreen();
+    EXPECT_FALSE(m_view->IsWaypointMode());
+    EXPECT_EQ(m_manager->GetTopModal(), m_page);
+    shell.notifyAircraftId = 0;
 }
 
 TEST_F(EarthViewModeTest, TheTextsUnderTheMouseNameThePointAndTheRegionsStanding)

@@ -1,5 +1,6 @@
 #include "platform/CRuntimeRand.h"
 #include "tests/game/geoscape/EarthViewFixture.h"
+#include "tests/game/geoscape/MaskTestSupport.h"
 #include "tests/game/model/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,30 +14,6 @@ namespace
 {
 
 using namespace KW50;
-
-using Bgra = std::array<uint8_t, 4>;
-
-MaskImage Image(int32_t width, int32_t height, const std::function<Bgra(int32_t, int32_t)>& pixel)
-{
-    MaskImage image;
-    image.width = width;
-    image.height = height;
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x)
-        {
-            const Bgra p = pixel(x, y);
-            image.pixels.insert(image.pixels.end(), p.begin(), p.end());
-        }
-    return image;
-}
-
-// A mask of 8 x 4 pixels, set where the test says.
-BitMask Mask(const std::function<bool(int32_t, int32_t)>& set)
-{
-    return BitMask::FromImage(Image(8, 4, [&](int32_t x, int32_t y) {
-        return set(x, y) ? Bgra{255, 255, 255, 129} : Bgra{255, 255, 255, 128};
-    }));
-}
 
 constexpr Bgra kOpaqueDay{0, 0, 0, 0};
 constexpr Bgra kNight{0, 0, 0, 255};
@@ -53,18 +30,19 @@ protected:
     {
         EarthViewTest::SetUp();
         std::vector<RegionMask> regions;
-        regions.emplace_back("NA", Mask([](int32_t x, int32_t) { return x <= 3; }));
-        regions.emplace_back("CA", Mask([](int32_t x, int32_t) { return x >= 2; }));
-        regions.emplace_back("SA", Mask([](int32_t, int32_t) { return false; }));
-        regions.emplace_back("EU", Mask([](int32_t x, int32_t y) { return x == 7 && y == 0; }));
+        regions.emplace_back("NA", TestBitMask([](int32_t x, int32_t) { return x <= 3; }));
+        regions.emplace_back("CA", TestBitMask([](int32_t x, int32_t) { return x >= 2; }));
+        regions.emplace_back("SA", TestBitMask([](int32_t, int32_t) { return false; }));
+        regions.emplace_back("EU", TestBitMask([](int32_t x, int32_t y) { return x == 7 && y == 0; }));
         const auto terrain = [](int32_t x, int32_t) {
             return x == 0 ? Bgra{0, 230, 230, 255} : Bgra{3, 2, 1, 255};
         };
         const auto town = [](int32_t x, int32_t) {
             return x == 0 ? Bgra{215, 215, 215, 255} : Bgra{215, 215, 215, 254};
         };
-        m_view->SetMasks(Mask([](int32_t x, int32_t) { return x <= 5; }), std::move(regions),
-                         {Image(2, 1, terrain), Image(2, 1, terrain), Image(2, 1, town)});
+        m_view->SetMasks(
+            TestBitMask([](int32_t x, int32_t) { return x <= 5; }), std::move(regions),
+            {TestMaskImage(2, 1, terrain), TestMaskImage(2, 1, terrain), TestMaskImage(2, 1, town)});
     }
     static TPoint Cell(int32_t column, int32_t row) { return TPoint(column * kCell + 500, row * kCell + 500); }
     int32_t Region(const TPoint& p) const { return FindRegionAtMapPoint(*m_view, p); }
@@ -122,9 +100,10 @@ TEST_F(EarthViewMasksTest, TerrainAndTownAreReadFromTheirMasks)
 TEST_F(EarthViewMasksTest, TheNightTestReadsTheLightmapOfTheDayShiftedByTheTimeOfDay)
 {
     // Lightmap 0 is dark only in column 4 of 8.
-    m_view->SetLightmapImage(0, Image(8, 2, [](int32_t x, int32_t) { return x == 4 ? kNight : kOpaqueDay; }));
-    m_view->SetLightmapImage(35, Image(8, 2, [](int32_t, int32_t) { return kOpaqueDay; }));
-    m_view->SetLightmapImage(36, Image(8, 2, [](int32_t, int32_t) { return kNight; }));
+    const auto darkColumn4 = [](int32_t x, int32_t) { return x == 4 ? kNight : kOpaqueDay; };
+    m_view->SetLightmapImage(0, TestMaskImage(8, 2, darkColumn4));
+    m_view->SetLightmapImage(35, TestMaskImage(8, 2, [](int32_t, int32_t) { return kOpaqueDay; }));
+    m_view->SetLightmapImage(36, TestMaskImage(8, 2, [](int32_t, int32_t) { return kNight; }));
     const TPoint column0(100, 1000);
     const TPoint column4(4 * kCell + 100, 1000);
     SetClock(0, 0, 5);

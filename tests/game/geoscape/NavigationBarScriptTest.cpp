@@ -1,5 +1,10 @@
 #include "engine/ui/TWindowScript.h"
+#include "game/airtraffic/TestMissions.h"
 #include "game/geoscape/NavigationBar.h"
+#include "game/model/Base.h"
+#include "game/model/Corporation.h"
+#include "game/model/Soldier.h"
+#include "game/shell/DialogCallbacks.h"
 #include "tests/game/shell/ShellScriptFixture.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +68,86 @@ TEST_F(NavigationBarScriptTest, AManagementTabOpensForTheBaseWithoutTouchingTheB
     m_navigation->OpenManagementTab("Beta", "research");
     EXPECT_TRUE(OpenedWith("research", "Beta", "Earlier"));
     m_manager->DoPopModal("managementbar");
+}
+
+// The bar stands as the geoscape's own "navigationBar", which the shell's functions find.
+class ShellBaseScreensTest : public NavigationBarScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        NavigationBarScriptTest::SetUp();
+        m_bar->SetName("speedPanel");
+        m_navigation->SetName(NavigationBar::kWindowName);
+        Show();
+    }
+    void TearDown() override
+    {
+        GetGameShell().notifyBaseName = KW50::str();
+        NavigationBarScriptTest::TearDown();
+    }
+    void Show() { m_navigation->SetFlags(m_navigation->GetFlags() | TWindow::kFlagShownBits); }
+};
+
+TEST_F(ShellBaseScreensTest, ANoticeOpensItsBaseOnlyFromTheGeoscapeWithTimeAtSpeed1)
+{
+    GameShell& shell = GetGameShell();
+    Lua("gOpened = nil; baseNameToOpen = nil");
+    shell.notifyBaseName = "North";
+    shell.dialogOpen = true;
+    shell.game.LockTime();
+    Lua("ShowBase()");
+    EXPECT_TRUE(OpenedWith("base", "North", "North"));
+    EXPECT_FALSE(shell.dialogOpen);
+    EXPECT_FALSE(shell.game.timeLocked);
+    EXPECT_TRUE(Speed(1)->IsToggled());
+    EXPECT_EQ(shell.game.speedFactor, shell.config.gameSpeed1);
+    m_manager->DoPopModal("managementbar");
+
+    // The base screen has hidden the bar: a notice's button does nothing meanwhile.
+    Lua("gOpened = nil");
+    shell.dialogOpen = true;
+    Lua("ShowBaseAtTab('South', 'research')");
+    Lua("ShowBase()");
+    Lua("gProbe = tostring(gOpened)");
+    EXPECT_EQ(Probe(), "nil");
+    EXPECT_TRUE(shell.dialogOpen);
+    EXPECT_EQ(shell.notifyBaseName, KW50::str("North"));
+
+    Show();
+    Lua("ShowBaseAtTab('South', 'research')");
+    EXPECT_TRUE(OpenedWith("research", "South", "North"));
+    EXPECT_EQ(shell.notifyBaseName, KW50::str("South"));
+    EXPECT_FALSE(shell.dialogOpen);
+    m_manager->DoPopModal("managementbar");
+}
+
+TEST_F(ShellBaseScreensTest, ADefendedBaseEquipsItsDefendersAndTheBattleTakesTheAttackersMissionName)
+{
+    GameShell& shell = GetGameShell();
+    Corporation& corporation = shell.game.corporation;
+    auto* base = new Base(KW50::TPoint(5, 5), "North", "Europe");
+    base->soldiers.push_back(new Soldier());
+    corporation.bases.push_back(base);
+    shell.baseAttacks.push_back({0, "North", {}, 0});
+    Lua("gOpened = nil; baseNameToOpen = 'Earlier'; EquipDefenders = nil");
+    Lua("OnBeginBaseAttack()");
+    EXPECT_TRUE(OpenedWith("equip", "North", "Earlier"));
+    Lua("gProbe = tostring(EquipDefenders)");
+    EXPECT_EQ(Probe(), "true");
+    EXPECT_EQ(corporation.FindBase("North"), base);
+    EXPECT_TRUE(shell.baseAttacks.empty());
+    m_manager->DoPopModal("managementbar");
+    corporation.DestroyBase(base);
+
+    auto* attack = new AlienMission::ForcedCS(nullptr);
+    shell.game.alienDirector.activeMissions.push_back(attack);
+    EXPECT_EQ(GetBaseAttackMissionName(shell, attack->missionId),
+              KW50::str(AlienMission::ForcedCS::kKindName));
+    EXPECT_EQ(GetBaseAttackMissionName(shell, attack->missionId + 1), KW50::str())
+        << "a mission that is over";
+    shell.game.alienDirector.activeMissions.pop_back();
+    delete attack;
 }
 
 } // namespace

@@ -104,7 +104,7 @@ TEST_F(BundledOrganisationTest, ThreeMonthsFromTheFirstBaseFinishResearchPayCost
 
     EXPECT_EQ(corporation.objective, str("Objectives.Objective1")) << "the first topic finished";
     EXPECT_FALSE(corporation.bankrupt);
-    EXPECT_EQ(game.endReason, 0);
+    EXPECT_EQ(game.endReason, Game::kCampaignGoesOn);
     // Its notice, then the notice of the topic without work it opened.
     const auto& notices = GetGameShell().vaskpediaUnlocks;
     ASSERT_GE(notices.size(), 2u);

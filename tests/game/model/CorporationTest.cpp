@@ -12,6 +12,7 @@
 #include "game/shell/GameShell.h"
 #include "tests/game/campaign/GameTestSupport.h"
 #include "tests/game/model/ModelTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 #include <memory>
 #include <string>
@@ -67,6 +68,7 @@ protected:
     }
 
     StringWorld world{{{"AC.ItemsRecovered", "Recovered: %1%"}}};
+    ScopedDataHome dataHome;
     GameConfig config;
     Game game{config, CampaignShellLinks()};
     ScopedCurrentGame current{game};
@@ -85,7 +87,7 @@ TEST_F(CorporationTest, UpdateHandsOnWholeMinutesAndKeepsTheFraction)
         corporation.Update(0.4f);
     EXPECT_EQ(handed, std::vector<float>{1.0f});
     EXPECT_NEAR(corporation.minuteFraction, 0.2f, 1e-6f);
-    EXPECT_EQ(game.endReason, 0);
+    EXPECT_EQ(game.endReason, Game::kCampaignGoesOn);
 }
 
 TEST_F(CorporationTest, UpdateWithoutABaseEndsTheCampaign)

@@ -1,5 +1,6 @@
 #include "game/shell/ClearNewsLists.h"
 #include "game/shell/GameShell.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ protected:
     void SetUp() override
     {
         Game& game = GetGameShell().game;
-        game.endReason = 0;
+        game.endReason = Game::kCampaignGoesOn;
         m_savedSpeedFactor = game.speedFactor;
         m_savedRememberedSpeed = game.rememberedSpeed;
         m_savedTimeLocked = game.timeLocked;
@@ -89,13 +90,14 @@ protected:
     {
         GameShell& shell = GetGameShell();
         ClearNewsLists(shell);
-        shell.game.endReason = 0;
+        shell.game.endReason = Game::kCampaignGoesOn;
         shell.game.speedFactor = m_savedSpeedFactor;
         shell.game.rememberedSpeed = m_savedRememberedSpeed;
         shell.game.timeLocked = m_savedTimeLocked;
     }
 
 private:
+    ScopedDataHome m_dataHome;
     float m_savedSpeedFactor = 0.0f;
     int32_t m_savedRememberedSpeed = 0;
     bool m_savedTimeLocked = false;

@@ -395,6 +395,8 @@ struct GeoscapeRun
 {
     Base* base = nullptr;
     bool barFound = false;
+    // The type of window that owned the cursor when the game had started.
+    KW50::TWindow::TTypeTag startCursorOwner = nullptr;
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint32_t> pixels;
@@ -432,7 +434,7 @@ bool StartGeoscapeCampaign(Base* base)
 {
     GetWindowManager()->DoPopModal("mainmenu");
     Game& game = GetGameShell().game;
-    game.endReason = 0;
+    game.endReason = Game::kCampaignGoesOn;
     game.StartNewCampaign(false, Game::kDifficultyNormal, false);
     // An organisation without a base has lost: the first base stands, as if the player had placed it.
     game.corporation.bases.push_back(base);
@@ -494,7 +496,10 @@ public:
     void AfterFrame(int frame)
     {
         if (frame == 1)
+        {
+            m_run.startCursorOwner = GetGameShell().cursorOwner;
             StartCampaign();
+        }
         else if (frame == 2)
             Mark();
         else if (frame == 2 + kRateFrames)
@@ -608,7 +613,7 @@ public:
         game.ready = m_ready;
         game.difficulty = m_difficulty;
         game.shownHints = m_hints;
-        game.endReason = 0;
+        game.endReason = Game::kCampaignGoesOn;
         game.timeLocked = false;
         game.speedFactor = 0.0f;
     }
@@ -650,6 +655,7 @@ TEST(GameProgramTest, TheGeoscapeOfANewCampaignShowsItsBarAndRunsFasterAtSpeed3)
 
         const std::string what = std::to_string(size.width) + " x " + std::to_string(size.height);
         EXPECT_EQ(game.exitCode, 0) << what;
+        EXPECT_EQ(run.startCursorOwner, EarthView::GetCreateFn()) << what;
         ASSERT_TRUE(run.barFound) << what;
         // A screen of another shape is cut to 16:10 (1024 x 768 plays at 1024 x 640).
         ASSERT_EQ(run.width, size.width) << what;

@@ -128,7 +128,7 @@ protected:
         shell.messageBoxQueue.clear();
         shell.explanatoryTooltips.clear();
         shell.detectedUfos.clear();
-        shell.game.endReason = 0;
+        shell.game.endReason = Game::kCampaignGoesOn;
         shell.game.corporation.bankrupt = false;
         shell.game.continentsLost = 0;
         shell.game.timeLocked = false;

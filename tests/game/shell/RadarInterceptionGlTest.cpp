@@ -331,7 +331,7 @@ protected:
         Game& game = shell.game;
         m_savedUfoCounter = game.ufoCounter;
         game.ufoCounter = 1;
-        game.endReason = 0;
+        game.endReason = Game::kCampaignGoesOn;
         game.corporation.bankrupt = false;
         game.continentsLost = 0;
         game.timeLocked = false;

@@ -37,7 +37,8 @@ namespace
 
 constexpr int32_t kFirstTestCraftId = 90000;
 
-// Scripts that record the table they were opened with into gShown and stand as a dialog.
+// Scripts that record the table they were opened with into gShown and stand as a dialog; one opened
+// without a table of its own (as a modal screen) records its own path.
 constexpr const char* kNoticeScripts[] = {
     "messagebox.lua",         "messageboxlist.lua",      "messagebox_gotobase.lua", "buildingcompletedialog.lua",
     "ufodetecteddialog.lua",  "ufodetecteddialogex.lua", "crashsiteinfo.lua",       "crashsiteinfoex.lua",
@@ -57,9 +58,12 @@ protected:
     {
         ShellScriptTest::SetUp();
         for (const char* script : kNoticeScripts)
-            AddFile(std::string("scripts/") + script,
-                    "gShown = gShown or {}\ngShown[#gShown + 1] = gDialogTable or { '" + std::string(script) +
-                        "' }\nMakeDialog { name = 'notice' }\n");
+        {
+            const std::string path = std::string("scripts/") + script;
+            AddFile(path, "gShown = gShown or {}\nlocal t = gDialogTable\nif t == nil or t[1] ~= '" + path +
+                              "' then t = { '" + path + "' } end\ngShown[#gShown + 1] = t\n"
+                              "MakeDialog { name = 'notice' }\n");
+        }
         AddFile("test/notice-strings.xml",
                 "<Workbook>\n" + StringRow("BuildingComplete", "%1% at %2%") +
                     StringRow("dialogs.moremessages", "%1% more") + StringRow("ufoaltitude.grounded", "Grounded") +
@@ -72,7 +76,7 @@ protected:
         Game& game = GetGameShell().game;
         game.corporation.bankrupt = false;
         game.continentsLost = 0;
-        game.endReason = 0;
+        game.endReason = Game::kCampaignGoesOn;
         game.ready = true;
         GetGameShell().fundingQueue.clear();
         GetGameShell().dialogOpen = false;
@@ -96,7 +100,7 @@ protected:
         Game& game = shell.game;
         game.corporation.bankrupt = false;
         game.continentsLost = 0;
-        game.endReason = 0;
+        game.endReason = Game::kCampaignGoesOn;
         g_airCombatTest = false;
         game.airstrikeAvailable = true;
         game.corporation.funds = 0;
@@ -254,14 +258,14 @@ TEST_F(ServeNotificationsTest, BankruptcyWaitsForTheFundingReportAndMessageBoxes
     ServeNotifications(shell);
     EXPECT_EQ(ShownScript(1), "scripts/fundingdialog.lua");
     EXPECT_TRUE(shell.fundingQueue.empty());
-    EXPECT_EQ(game.endReason, 0);
+    EXPECT_EQ(game.endReason, Game::kCampaignGoesOn);
     Close();
     ServeNotifications(shell);
     EXPECT_EQ(ShownScript(2), "scripts/messagebox.lua");
-    EXPECT_EQ(game.endReason, 0);
+    EXPECT_EQ(game.endReason, Game::kCampaignGoesOn);
     Close();
     ServeNotifications(shell);
-    EXPECT_EQ(game.endReason, 1);
+    EXPECT_EQ(game.endReason, Game::kEndBankrupt);
     EXPECT_EQ(ShownScript(3), "scripts/bankrupt.lua");
 }
 
@@ -271,7 +275,7 @@ TEST_F(ServeNotificationsTest, LosingTheDifficultysContinentLimitEndsTheCampaign
     Game& game = shell.game;
     game.continentsLost = shell.config.lostContinentsLimit[game.difficulty] - 1;
     ServeNotifications(shell);
-    EXPECT_EQ(game.endReason, 0);
+    EXPECT_EQ(game.endReason, Game::kCampaignGoesOn);
     ++game.continentsLost;
     ServeNotifications(shell);
     EXPECT_EQ(game.endReason, Game::kEndEradicated);

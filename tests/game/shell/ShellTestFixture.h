@@ -11,6 +11,7 @@
 #include "game/shell/ShellFlags.h"
 #include "game/shell/UpdateMessage.h"
 #include "tests/engine/ui/WindowTestFixture.h"
+#include "tests/support/TempFolder.h"
 
 #include <functional>
 #include <string>
@@ -183,6 +184,7 @@ protected:
     }
 
     RecordingBattle battle;
+    ScopedDataHome dataHome;
 
 private:
     GroundCombatInterface* m_programBattle = nullptr;

@@ -50,7 +50,7 @@ protected:
 
 private:
     float m_speedFactor = 0.0f;
-    int32_t m_endReason = 0;
+    int32_t m_endReason = Game::kCampaignGoesOn;
     bool m_timeLocked = false;
 };
 
