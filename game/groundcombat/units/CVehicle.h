@@ -133,6 +133,18 @@ public:
     int32_t GetArmourValue(int32_t hitSide, int32_t damageType) const;
     // The destruction after the death morale: the wreck, its explosion and the battle's end check.
     void Destroyed();
+    // The wreck is destroyed for good: hidden, its footprint freed.
+    void DestroyWreck();
+    // A hit from the origin tile through the armour of that side (none for a wreck): the armour wears, the
+    // rest is taken as damage with the injury cue and the floating number. Answers the damage taken.
+    int32_t ApplyArmouredHit(ICombatObject* attacker, const KW50::TPoint& origin, int32_t damageType,
+                             int32_t mitigation, int32_t damage);
+    // On a dark map, or with sight that stays once seen, the area the vehicle saw is refreshed without it.
+    void WithdrawVision();
+    // Fades the engine sound out and lets it go.
+    void StopEngineSound();
+    // Hides the body and the shadow.
+    void HideSprites();
 
     // --- Footprint and drawing ---
     // The tile the sprites are anchored at: (x + e, y - e) with e = (size - 1) / 2.
@@ -147,6 +159,10 @@ public:
     // The idle animation of the present facing.
     void PlayIdleAnimation();
     static KW50::str IdleAnimationName(int32_t ofFacing);
+    // A sprite of the definition (none when the name is refused or unknown) on the level at the anchor
+    // tile; null without a battle map.
+    std::shared_ptr<CTileSprite> MakeSprite(const KW50::str& definitionName, int32_t spriteKind,
+                                            int32_t layerAboveBase, int32_t onLevel);
 
     // --- Movement and attacks ---
     void MoveToScreenPosition(const KW50::TVec2& point, int32_t onLevel);
@@ -205,5 +221,10 @@ public:
     std::shared_ptr<CTileSprite> dropPodSprite;
     std::shared_ptr<CTileSprite> shadowSprite;
 };
+
+// The tile-object definition of a vehicle's body: the most specific of the type's weapon folder, the
+// type's folder and the vehicles' folder that exists, else the vehicles' "none" folder. A type or weapon
+// name that is no plain asset key is passed over with a log line.
+KW50::str VehicleSpriteSetName(const KW50::str& typeName, const KW50::str& weaponName);
 
 } // namespace Skarvelans

@@ -7,6 +7,7 @@
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/units/ICharacter.h"
+#include "game/groundcombat/units/UnitRecordFields.h"
 #include "game/groundcombat/weapons/IItem.h"
 #include "game/model/Soldier.h"
 
@@ -33,36 +34,6 @@ constexpr size_t kPathMarkBytes = 24;
 constexpr size_t kUnitEventBytes = 12;
 constexpr int32_t kSegmentVault = 1;
 constexpr const char* kTeleportationAbility = "Teleportation";
-
-void WritePoint(SaveFile& file, const KW50::TPoint& point)
-{
-    file.WriteInt32(point.x);
-    file.WriteInt32(point.y);
-}
-
-bool ReadPoint(SaveFile& file, KW50::TPoint& point)
-{
-    return file.ReadInt32(point.x) && file.ReadInt32(point.y);
-}
-
-void WriteVec(SaveFile& file, const KW50::TVec2& vec)
-{
-    file.WriteFloat(vec.x);
-    file.WriteFloat(vec.y);
-}
-
-bool ReadVec(SaveFile& file, KW50::TVec2& vec)
-{
-    return file.ReadFloat(vec.x) && file.ReadFloat(vec.y);
-}
-
-// The level, column and row of a path's end, as the record keeps them in bytes.
-void WritePathEnd(SaveFile& file, int32_t level, const tPathStep& step)
-{
-    file.WriteByte(static_cast<uint8_t>(level));
-    file.WriteByte(step.x);
-    file.WriteByte(step.y);
-}
 
 // Whether the path is worth saving: it has a step, and its two ends are not the same place.
 bool IsSavedPath(const tPath& walked)
