@@ -102,7 +102,7 @@ void HideVehicleSprite(const std::shared_ptr<CTileSprite>& hidden)
         hidden->KW50::TSprite::SetVisible(false);
 }
 
-// Hands the morale change to every character of the unit's side, the unit itself too when includeUnit.
+// Hands the morale change to every character of the unit's side but the one excepted.
 void ChangeCharactersMorale(const ICombatObject& ofSide, int32_t amount, const ICombatObject* except)
 {
     for (ICombatObject* unit : ofSide.GetSideUnits())
@@ -492,19 +492,15 @@ void CVehicle::KilledByCharacter(ICombatObject* killer)
 
 void CVehicle::DeathMoraleVehicleKill(ICombatObject* killer)
 {
-    const CMoraleManager* rules = CMoraleManager::GetInstance();
-    if (!rules)
-        return;
-    if (killer)
-    {
-        const tMoraleChange& change =
-            killer->IsHuman() ? rules->vaskVehicleDestroyedByTeamMate : rules->skarvelanVehicleDestroyed;
-        ChangeCharactersMorale(*killer, change.team, nullptr);
-    }
-    ChangeCharactersMorale(*this, rules->humanVehicleLoss.team, nullptr);
+    SpreadLossMorale(killer, false);
 }
 
 void CVehicle::DeathMoraleCharacterKill(ICombatObject* killer)
+{
+    SpreadLossMorale(killer, true);
+}
+
+void CVehicle::SpreadLossMorale(ICombatObject* killer, bool killerIsCharacter)
 {
     const CMoraleManager* rules = CMoraleManager::GetInstance();
     if (!rules)
@@ -513,9 +509,10 @@ void CVehicle::DeathMoraleCharacterKill(ICombatObject* killer)
     {
         const tMoraleChange& change =
             killer->IsHuman() ? rules->vaskVehicleDestroyedByTeamMate : rules->skarvelanVehicleDestroyed;
-        if (auto* character = dynamic_cast<ICharacter*>(killer))
+        auto* character = killerIsCharacter ? dynamic_cast<ICharacter*>(killer) : nullptr;
+        if (character)
             character->ChangeMorale(change.actor);
-        ChangeCharactersMorale(*killer, change.team, killer);
+        ChangeCharactersMorale(*killer, change.team, character);
     }
     ChangeCharactersMorale(*this, rules->humanVehicleLoss.team, nullptr);
 }
@@ -550,7 +547,7 @@ void CVehicle::Destroyed()
         }
     }
 
-    WithdrawVision();
+    RefreshSeenArea(true);
     if (currentInterior)
         currentInterior->ReleaseView();
     currentInterior = nullptr;
@@ -585,25 +582,6 @@ void CVehicle::HideSprites()
 {
     HideVehicleSprite(sprite);
     HideVehicleSprite(shadowSprite);
-}
-
-void CVehicle::WithdrawVision()
-{
-    const CConfig* config = CConfig::GetInstance();
-    if (!combatWindow || !combatWindow->battleMap || !config)
-        return;
-    const CPlayerControl* player = CPlayerControl::GetInstance();
-    const bool revealed = player && player->mapRevealed;
-    if (!combatWindow->battleMap->night && !((config->persistentLOS || config->originalMode) && !revealed))
-        return;
-    const int32_t radius =
-        static_cast<int32_t>(GetSightRangeF() * config->losNightMultiplier + kVehicleRoundHalf) +
-        GetNightSightBonus();
-    const int32_t visionSide = GetVisionSide();
-    const KW50::TRect area = combatWindow->ClampTileRect(CCombatWindow::GetTileRect(tile, radius));
-    combatWindow->RefreshSideLights(area, visionSide);
-    const bool playerList = visionSide == kVisionPlayer;
-    combatWindow->AddVisionDirtyRect(area, playerList ? 0 : visionSide, playerList);
 }
 
 void CVehicle::StopEngineSound()
@@ -737,40 +715,13 @@ void CVehicle::Update(float dt)
 void CVehicle::UpdateVision(int32_t fromLevel, const KW50::TPoint& fromTile)
 {
     ICombatObject::UpdateVision(fromLevel, fromTile);
-    CPlayerControl* player = CPlayerControl::GetInstance();
-    const CAIControl* ai = CAIControl::GetInstance();
-    const CConfig* config = CConfig::GetInstance();
-    if (!player || !ai || !config || !combatWindow)
-        return;
-    const bool night = combatWindow->battleMap && combatWindow->battleMap->night;
-    const bool persistentSight =
-        (config->persistentLOS || config->originalMode) && !player->mapRevealed && !night;
-    if (persistentSight && path.empty() && !IsTurning())
-        return;
-    bool alerted = false;
-    for (ICombatObject* unit : ai->units)
-    {
-        if (!unit || unit->IsOutOfAction())
-            continue;
-        const int32_t role = ai->GetAIRole(*unit);
-        if (role == CAIControl::kRoleCivilian || role == CAIControl::kRoleFriendly || !CanSeeUnit(unit) ||
-            player->IsAlienAlerting(unit))
-            continue;
-        if (!persistentSight)
-        {
-            player->AddAlienAlert(unit);
-            alerted = true;
-        }
-        if (!path.empty() || IsTurning())
+    SpotNewAliens(
+        [this]()
         {
             if (IsTurning())
                 targetFacing = facing;
             StopAtNextStep();
-            break;
-        }
-    }
-    if (alerted)
-        player->ShowAlienAlerts();
+        });
 }
 
 void CVehicle::LeaveBattlefield()
@@ -781,7 +732,7 @@ void CVehicle::LeaveBattlefield()
         SetOccupiedTiles(level, tile, false);
     }
     HideSprites();
-    WithdrawVision();
+    RefreshSeenArea(true);
     if (currentInterior)
         currentInterior->ReleaseView();
     currentInterior = nullptr;

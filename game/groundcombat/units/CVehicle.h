@@ -139,8 +139,9 @@ public:
     // rest is taken as damage with the injury cue and the floating number. Answers the damage taken.
     int32_t ApplyArmouredHit(ICombatObject* attacker, const KW50::TPoint& origin, int32_t damageType,
                              int32_t mitigation, int32_t damage);
-    // On a dark map, or with sight that stays once seen, the area the vehicle saw is refreshed without it.
-    void WithdrawVision();
+    // The death morale of the loss: the killer's side by the killer's kind (the killer itself, when a
+    // character, its own value), then the vehicle's side.
+    void SpreadLossMorale(ICombatObject* killer, bool killerIsCharacter);
     // Fades the engine sound out and lets it go.
     void StopEngineSound();
     // Hides the body and the shadow.

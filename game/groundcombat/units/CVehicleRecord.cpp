@@ -76,20 +76,8 @@ void CVehicle::Save(SaveFile& file) const
     file.WriteByte(stepping);
     WriteVec(file, stepTarget);
     file.WriteInt32(stepPhase);
-    file.WriteInt32(pathStopLevel);
-    WritePoint(file, pathStopTile);
-    file.WriteInt32(pathStopSteps);
-    const bool withPath = HasSavedEnds(path);
-    file.WriteByte(withPath ? 1 : 0);
-    if (withPath)
-    {
-        WritePathEnd(file, path.front().level, path.front().steps.front());
-        WritePathEnd(file, path.back().level, path.back().steps.back());
-    }
-    file.WriteInt32(enteringLevel);
-    WritePoint(file, enteringTile);
-    file.WriteInt32(leavingLevel);
-    WritePoint(file, leavingTile);
+    WritePathStop(file, pathStopLevel, pathStopTile, pathStopSteps, path, HasSavedEnds(path));
+    WriteStepTiles(file, *this);
 }
 
 bool CVehicle::Load(SaveFile& file)
@@ -172,12 +160,9 @@ bool CVehicle::Load(SaveFile& file)
     file.ReadByte(stepping);
     ReadVec(file, stepTarget);
     file.ReadInt32(stepPhase);
-    file.ReadInt32(pathStopLevel);
-    ReadPoint(file, pathStopTile);
-    file.ReadInt32(pathStopSteps);
-    uint8_t withPath = 0;
-    std::array<uint8_t, 6> ends{};
-    if (!file.ReadByte(withPath) || (withPath && !file.ReadBytes(ends.data(), ends.size())))
+    bool withPath = false;
+    tSavedPathEnds ends{};
+    if (!ReadPathStop(file, pathStopLevel, pathStopTile, pathStopSteps, withPath, ends))
         return VehicleLoadFailed(*this, "is cut short");
     path.clear();
     CMovementGrid* grid = combatWindow ? combatWindow->movementGrid.get() : nullptr;
@@ -185,10 +170,7 @@ bool CVehicle::Load(SaveFile& file)
     if (withPath && grid &&
         grid->FindPathForUnit(this, ends[3], ends[4], ends[5], ends[0], ends[1], ends[2], false, false))
         grid->GetPath(path, false);
-    file.ReadInt32(enteringLevel);
-    ReadPoint(file, enteringTile);
-    file.ReadInt32(leavingLevel);
-    ReadPoint(file, leavingTile);
+    ReadStepTiles(file, *this);
     if (!file.IsGood())
         return VehicleLoadFailed(*this, "is cut short");
 

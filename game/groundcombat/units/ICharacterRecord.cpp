@@ -150,20 +150,8 @@ void ICharacter::Save(SaveFile& file) const
         file.WriteInt32(segment.value3);
     }
     file.WriteInt32(actionQueueValue);
-    file.WriteInt32(pathStopLevel);
-    WritePoint(file, pathStopTile);
-    file.WriteInt32(pathStopSteps);
-    const bool withPath = IsSavedPath(path);
-    file.WriteByte(withPath ? 1 : 0);
-    if (withPath)
-    {
-        WritePathEnd(file, path.front().level, path.front().steps.front());
-        WritePathEnd(file, path.back().level, path.back().steps.back());
-    }
-    file.WriteInt32(enteringLevel);
-    WritePoint(file, enteringTile);
-    file.WriteInt32(leavingLevel);
-    WritePoint(file, leavingTile);
+    WritePathStop(file, pathStopLevel, pathStopTile, pathStopSteps, path, IsSavedPath(path));
+    WriteStepTiles(file, *this);
     file.WriteInt32(static_cast<int32_t>(pathMarks.size()));
     for (const tPathMark& mark : pathMarks)
     {
@@ -231,12 +219,9 @@ bool ICharacter::LoadMovement(SaveFile& file)
         actionQueue.push_back(segment);
     }
     file.ReadInt32(actionQueueValue);
-    file.ReadInt32(pathStopLevel);
-    ReadPoint(file, pathStopTile);
-    file.ReadInt32(pathStopSteps);
-    uint8_t withPath = 0;
-    std::array<uint8_t, 6> ends{};
-    if (!file.ReadByte(withPath) || (withPath && !file.ReadBytes(ends.data(), ends.size())))
+    bool withPath = false;
+    tSavedPathEnds ends{};
+    if (!ReadPathStop(file, pathStopLevel, pathStopTile, pathStopSteps, withPath, ends))
         return false;
     path.clear();
     CMovementGrid* grid = combatWindow ? combatWindow->movementGrid.get() : nullptr;
@@ -249,10 +234,7 @@ bool ICharacter::LoadMovement(SaveFile& file)
         actionQueueValue = 0;
         actionQueue.clear();
     }
-    file.ReadInt32(enteringLevel);
-    ReadPoint(file, enteringTile);
-    file.ReadInt32(leavingLevel);
-    ReadPoint(file, leavingTile);
+    ReadStepTiles(file, *this);
     if (leavingLevel >= 0 && path.empty())
     {
         leavingLevel = -1;
