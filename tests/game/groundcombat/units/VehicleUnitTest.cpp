@@ -99,6 +99,22 @@ protected:
         made->campaignVehicle = &record;
         return made;
     }
+    // The vehicle's record, without the unit kind that leads it when withKind is false.
+    static std::vector<uint8_t> RecordOf(const CVehicle& vehicle, bool withKind = false)
+    {
+        SaveFile out;
+        out.OpenMemoryForWriting();
+        vehicle.Save(out);
+        const std::vector<uint8_t>& bytes = out.GetMemoryBytes();
+        return withKind ? bytes : std::vector<uint8_t>(bytes.begin() + sizeof(uint32_t), bytes.end());
+    }
+    // Reads a record without its kind into the vehicle; what Load answers.
+    static bool LoadRecord(CVehicle& vehicle, const std::vector<uint8_t>& bytes)
+    {
+        SaveFile in;
+        in.OpenMemoryForReading(bytes, SAVE_FILE_VERSION);
+        return vehicle.Load(in) && in.BytesLeft() == 0;
+    }
     const ICombatObject* Occupant(int32_t x, int32_t y) const
     {
         return window.movementGrid->GetLevel(0)->Cell(x, y).occupant;
@@ -372,19 +388,13 @@ TEST_F(VehicleUnitTest, AVehicleSavedBetweenTwoTilesComesBackHoldingBothFootprin
     driving->enteringTile = {4, 3};
     driving->leavingLevel = 0;
     driving->leavingTile = {3, 3};
-    SaveFile out;
-    out.OpenMemoryForWriting();
-    driving->Save(out);
-    const std::vector<uint8_t> bytes = out.GetMemoryBytes();
-
-    SaveFile in;
-    in.OpenMemoryForReading(bytes, SAVE_FILE_VERSION);
-    uint32_t kind = 0;
-    ASSERT_TRUE(in.ReadUInt32(kind));
-    EXPECT_EQ(kind, static_cast<uint32_t>(CVehicle::kSaveKind));
+    SaveFile kind;
+    kind.OpenMemoryForReading(RecordOf(*driving, true), SAVE_FILE_VERSION);
+    uint32_t savedKind = 0;
+    ASSERT_TRUE(kind.ReadUInt32(savedKind));
+    EXPECT_EQ(savedKind, static_cast<uint32_t>(CVehicle::kSaveKind));
     CVehicle loaded(&window, ICombatObject::kSidePlayer);
-    ASSERT_TRUE(loaded.Load(in));
-    EXPECT_EQ(in.BytesLeft(), 0u);
+    ASSERT_TRUE(LoadRecord(loaded, RecordOf(*driving)));
     loaded.AfterLoad();
 
     EXPECT_EQ(tSavedFields::Of(loaded), tSavedFields::Of(*driving));
@@ -400,14 +410,8 @@ TEST_F(VehicleUnitTest, AVehicleSavedBetweenTwoTilesComesBackHoldingBothFootprin
     loaded.SetOccupiedTiles(0, {4, 3}, false);
     driving->path.clear();
     driving->state = CVehicle::kStateWreck;
-    SaveFile wreckOut;
-    wreckOut.OpenMemoryForWriting();
-    driving->Save(wreckOut);
-    SaveFile wreckIn;
-    wreckIn.OpenMemoryForReading(wreckOut.GetMemoryBytes(), SAVE_FILE_VERSION);
-    wreckIn.Skip(sizeof(uint32_t));
     CVehicle wreck(&window, ICombatObject::kSidePlayer);
-    ASSERT_TRUE(wreck.Load(wreckIn));
+    ASSERT_TRUE(LoadRecord(wreck, RecordOf(*driving)));
     wreck.AfterLoad();
     EXPECT_EQ(OccupiedBy(&wreck), (std::vector<std::string>{"3,3", "4,3", "3,4", "4,4"}));
 }
@@ -416,11 +420,7 @@ TEST_F(VehicleUnitTest, ACutOrDamagedRecordEndsTheLoadWithAnError)
 {
     std::unique_ptr<CVehicle> saved = MakeVehicle(60, 2, {3, 3});
     saved->armour = std::make_unique<CVehicleArmour>("plates");
-    SaveFile out;
-    out.OpenMemoryForWriting();
-    saved->Save(out);
-    // Past the kind.
-    const std::vector<uint8_t> bytes(out.GetMemoryBytes().begin() + 4, out.GetMemoryBytes().end());
+    const std::vector<uint8_t> bytes = RecordOf(*saved);
     for (size_t length = 0; length < bytes.size(); ++length)
     {
         SaveFile in;
@@ -431,14 +431,8 @@ TEST_F(VehicleUnitTest, ACutOrDamagedRecordEndsTheLoadWithAnError)
 
     // A footprint no vehicle has would be registered cell by cell for ever.
     saved->size = 1 << 20;
-    SaveFile huge;
-    huge.OpenMemoryForWriting();
-    saved->Save(huge);
-    SaveFile in;
-    in.OpenMemoryForReading(huge.GetMemoryBytes(), SAVE_FILE_VERSION);
-    in.Skip(sizeof(uint32_t));
     CVehicle loaded(&window, ICombatObject::kSidePlayer);
-    EXPECT_FALSE(loaded.Load(in));
+    EXPECT_FALSE(LoadRecord(loaded, RecordOf(*saved)));
     EXPECT_NE(LogText().find("has the impossible size 1048576"), std::string::npos);
 }
 
