@@ -343,6 +343,22 @@ TEST_F(VehicleUnitTest, TheLossOfAVehicleMovesTheMoraleOfBothSides)
     EXPECT_EQ(soldier.calls, (std::vector<std::string>{"ChangeMorale(-6)", "ChangeMorale(-5)"}));
 }
 
+TEST_F(VehicleUnitTest, FloatingTextsStackUpwardFromTheVehiclesOffset)
+{
+    config->damageTextOffsetVehicle = -60;
+    std::unique_ptr<CVehicle> vehicle = MakeVehicle(40, 2, {3, 3});
+    vehicle->sprite->screenPos = KW50::TVec2(100.0f, 200.0f);
+    for (int32_t value : {3, 4, 5})
+        vehicle->ShowFloatingNumber(ICombatObject::kTextDamage, value);
+    vehicle->LayoutFloatingTexts();
+    ASSERT_EQ(vehicle->floatingTexts.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(vehicle->floatingTexts[i].position.x, 100.0f);
+        EXPECT_EQ(vehicle->floatingTexts[i].position.y, 200.0f - 60.0f - 16.0f * static_cast<float>(2 - i));
+    }
+}
+
 // What a reloaded vehicle must give back.
 struct tSavedFields
 {
@@ -393,9 +409,13 @@ TEST_F(VehicleUnitTest, AVehicleSavedBetweenTwoTilesComesBackHoldingBothFootprin
     uint32_t savedKind = 0;
     ASSERT_TRUE(kind.ReadUInt32(savedKind));
     EXPECT_EQ(savedKind, static_cast<uint32_t>(CVehicle::kSaveKind));
+    WriteAsset("vehicles_gc.xml", R"(<Vehicles><Vehicle type="VEHICLE.WARDEN">
+        <EngineSound name="Warden Engine"/></Vehicle></Vehicles>)");
+    const CVehicleProps types;
     CVehicle loaded(&window, ICombatObject::kSidePlayer);
     ASSERT_TRUE(LoadRecord(loaded, RecordOf(*driving)));
     loaded.AfterLoad();
+    EXPECT_STREQ(loaded.engineSound.CStr(), "Warden Engine");
 
     EXPECT_EQ(tSavedFields::Of(loaded), tSavedFields::Of(*driving));
     EXPECT_EQ(loaded.campaignVehicle, &record);
