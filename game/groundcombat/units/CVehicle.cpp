@@ -79,8 +79,8 @@ bool IsVehicleAssetKey(const KW50::str& name, const char* what)
     const bool embeddedZero = std::strlen(name.CStr()) != static_cast<size_t>(name.Length());
     const bool safe = !embeddedZero && std::strchr(name.CStr(), '\\') == nullptr && KW50::IsAssetName(name);
     if (!safe)
-        KW50::LogWrite(KW50::str::Format("The vehicle %s name \"%s\" is no asset key; its sprites are passed over",
-                                         what, name.CStr()));
+        KW50::LogWrite(KW50::str::Format(
+            "The vehicle %s name \"%s\" is no asset key; its sprites are passed over", what, name.CStr()));
     return safe;
 }
 
@@ -137,8 +137,8 @@ KW50::str VehicleSpriteSetName(const KW50::str& typeName, const KW50::str& weapo
 
 // --- construction ---
 
-CVehicle::CVehicle(CCombatWindow* window, const KW50::str& spriteSet, const KW50::str& unitName, int32_t unitSide,
-                   const tVehicleStats& stats)
+CVehicle::CVehicle(CCombatWindow* window, const KW50::str& spriteSet, const KW50::str& unitName,
+                   int32_t unitSide, const tVehicleStats& stats)
     : ICombatObject(window, spriteSet, unitName, unitSide), baseAP(stats.baseAP),
       baseHitPoints(stats.baseHitPoints), accuracy(stats.accuracy), reflexes(stats.reflexes),
       auxFactor(stats.auxFactor), heavyStat(stats.heavyStat), size(stats.size)
@@ -152,9 +152,7 @@ CVehicle::CVehicle(CCombatWindow* window, const KW50::str& spriteSet, const KW50
     if (side == kSidePlayer || side == kSideAI)
     {
         const int32_t kind = side == kSidePlayer ? kVehiclePlayerSpriteKind : kVehicleAISpriteKind;
-        sprite = MakeSprite(spriteSet, kind, kVehicleBodyLayer, 0);
-        if (sprite)
-            sprite->MoveToTile(0, KW50::TPoint(0, 0));
+        sprite = MakeSprite(spriteSet, kind, kVehicleBodyLayer, 0, KW50::TPoint(0, 0));
         PlayIdleAnimation();
     }
 }
@@ -182,18 +180,20 @@ CVehicle::~CVehicle()
 }
 
 std::shared_ptr<CTileSprite> CVehicle::MakeSprite(const KW50::str& definitionName, int32_t spriteKind,
-                                                  int32_t layerAboveBase, int32_t onLevel)
+                                                  int32_t layerAboveBase, int32_t onLevel,
+                                                  const KW50::TPoint& atTile)
 {
     CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
     if (!map)
         return nullptr;
     CSpectreContainer* definitions = CSpectreContainer::GetInstance();
-    CSpectre* definition = definitions && !definitionName.IsEmpty() ? definitions->Get(definitionName) : nullptr;
+    CSpectre* definition =
+        definitions && !definitionName.IsEmpty() ? definitions->Get(definitionName) : nullptr;
     if (!definition)
         KW50::LogWrite(KW50::str::Format("The vehicle %s shows the sprite %s without its definition",
                                          name.CStr(), definitionName.CStr()));
     return CreateTileSprite(map, this, definition, spriteKind, map->maxBaseLayer + layerAboveBase, onLevel,
-                            AnchorTile(tile), true);
+                            atTile, true);
 }
 
 // --- footprint and drawing ---
@@ -314,18 +314,19 @@ void CVehicle::SetArmour(const KW50::str& armourName)
 
 void CVehicle::CreateShadow()
 {
-    const KW50::str definitionName = IsVehicleAssetKey(typeName, "type")
-                                         ? KW50::str(kVehicleUnitsFolder) + kVehicleRoot + "/" + typeName +
-                                               kVehicleShadowSet
-                                         : KW50::str();
-    shadowSprite = MakeSprite(definitionName, kVehicleShadowSpriteKind, kVehicleShadowLayer, level);
+    const KW50::str definitionName =
+        IsVehicleAssetKey(typeName, "type")
+            ? KW50::str(kVehicleUnitsFolder) + kVehicleRoot + "/" + typeName + kVehicleShadowSet
+            : KW50::str();
+    shadowSprite =
+        MakeSprite(definitionName, kVehicleShadowSpriteKind, kVehicleShadowLayer, level, AnchorTile(tile));
 }
 
 void CVehicle::CreateDropPod()
 {
     if (!dropPodSprite)
-        dropPodSprite =
-            MakeSprite(KW50::str(kVehicleDropPodSet), kVehicleDropPodSpriteKind, kVehicleDropPodLayer, level);
+        dropPodSprite = MakeSprite(KW50::str(kVehicleDropPodSet), kVehicleDropPodSpriteKind,
+                                   kVehicleDropPodLayer, level, AnchorTile(tile));
 }
 
 int32_t CVehicle::GetHandIndex(const IItem* item) const
@@ -413,9 +414,10 @@ void CVehicle::OnProjectileHit(ICombatObject* attacker, const tWeaponProps* weap
         return;
     if (!weapon || ammoIndex < 0 || static_cast<size_t>(ammoIndex) >= weapon->ammos.size())
     {
-        KW50::LogWrite(KW50::str::Format("A projectile hit on the vehicle %s without its weapon record is passed "
-                                         "over",
-                                         name.CStr()));
+        KW50::LogWrite(
+            KW50::str::Format("A projectile hit on the vehicle %s without its weapon record is passed "
+                              "over",
+                              name.CStr()));
         return;
     }
     const tAmmoProps& ammo = weapon->ammos[static_cast<size_t>(ammoIndex)];
@@ -427,8 +429,8 @@ void CVehicle::OnProjectileHit(ICombatObject* attacker, const tWeaponProps* weap
     if (IsDown())
     {
         const bool friendly = attacker && attacker->IsHuman() == IsHuman();
-        MissionLog::AddTypedEntry(log, weapon->name, friendly ? kVehicleFriendlyFireEntry : kVehicleKillsEntry, 1,
-                                  true);
+        MissionLog::AddTypedEntry(log, weapon->name,
+                                  friendly ? kVehicleFriendlyFireEntry : kVehicleKillsEntry, 1, true);
     }
 }
 
@@ -532,8 +534,8 @@ void CVehicle::Destroyed()
         HideSprites();
     PlayVehicleCue(kVehicleDestroyedCue);
 
-    if (const std::shared_ptr<CTileSprite> effect = CreateEffectSprite(KW50::str(kVehicleExplosionSet),
-                                                                       CTileSprite::kKindEffect))
+    if (const std::shared_ptr<CTileSprite> effect =
+            CreateEffectSprite(KW50::str(kVehicleExplosionSet), CTileSprite::kKindEffect))
     {
         const CBattleMap* map = combatWindow->battleMap.get();
         effect->drawOffset.y = -static_cast<int32_t>(map->tileHeight / 2.0f);
@@ -543,7 +545,8 @@ void CVehicle::Destroyed()
             const int32_t side = std::max(image->GetWidth(), image->GetHeight());
             const int32_t meanTileSide = static_cast<int32_t>(map->tileWidth + map->tileHeight) / 2;
             if (side > 0)
-                effect->spec.transform.Scale(static_cast<float>(size * meanTileSide) / static_cast<float>(side));
+                effect->spec.transform.Scale(static_cast<float>(size * meanTileSide) /
+                                             static_cast<float>(side));
         }
     }
 
@@ -751,7 +754,8 @@ void CVehicle::LayoutFloatingTexts()
     for (size_t i = 0; i < count; ++i)
     {
         floatingTexts[i].position.x = base.x;
-        floatingTexts[i].position.y = base.y + offset - kVehicleTextSpacing * static_cast<float>(count - 1 - i);
+        floatingTexts[i].position.y =
+            base.y + offset - kVehicleTextSpacing * static_cast<float>(count - 1 - i);
     }
 }
 

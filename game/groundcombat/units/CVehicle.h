@@ -68,8 +68,8 @@ public:
     bool TakeDamage(int32_t amount, ICombatObject* attacker) override;
     float GetChanceToHit(const tWeaponProps* weapon, int32_t ammoIndex, int32_t targetLevel,
                          const KW50::TPoint& targetTile, bool burst, int32_t fireMode) override;
-    void OnProjectileHit(ICombatObject* attacker, const tWeaponProps* weapon, int32_t ammoIndex, int32_t damage,
-                         int32_t stun) override;
+    void OnProjectileHit(ICombatObject* attacker, const tWeaponProps* weapon, int32_t ammoIndex,
+                         int32_t damage, int32_t stun) override;
     void OnExplosionHit(ICombatObject* attacker, const IHitExplodedInfo& hit, int32_t damage,
                         int32_t stun) override;
     // Only the injury cue: a direct blow does a vehicle no harm.
@@ -110,10 +110,10 @@ public:
     KW50::str GetTypeName() const override { return typeName; }
 
     // --- The vehicle's own virtual operations ---
-    virtual bool AttackSingle(int32_t targetLevel, const KW50::TPoint& targetTile, const KW50::TPoint& aimPoint,
-                              int32_t fireMode, bool askReserve);
-    virtual bool AttackBurst(int32_t targetLevel, const KW50::TPoint& targetTile, const KW50::TPoint& aimPoint,
-                             bool askReserve);
+    virtual bool AttackSingle(int32_t targetLevel, const KW50::TPoint& targetTile,
+                              const KW50::TPoint& aimPoint, int32_t fireMode, bool askReserve);
+    virtual bool AttackBurst(int32_t targetLevel, const KW50::TPoint& targetTile,
+                             const KW50::TPoint& aimPoint, bool askReserve);
     // The weapon of the selected index; null when there is none.
     virtual CWeapon* GetSelectedWeapon() const;
     virtual void UpdateSurfaceSound();
@@ -160,10 +160,11 @@ public:
     // The idle animation of the present facing.
     void PlayIdleAnimation();
     static KW50::str IdleAnimationName(int32_t ofFacing);
-    // A sprite of the definition (none when the name is refused or unknown) on the level at the anchor
-    // tile; null without a battle map.
+    // A sprite of the definition (none when the name is unknown) on the level and tile; null without a
+    // battle map.
     std::shared_ptr<CTileSprite> MakeSprite(const KW50::str& definitionName, int32_t spriteKind,
-                                            int32_t layerAboveBase, int32_t onLevel);
+                                            int32_t layerAboveBase, int32_t onLevel,
+                                            const KW50::TPoint& atTile);
 
     // --- Movement and attacks ---
     void MoveToScreenPosition(const KW50::TVec2& point, int32_t onLevel);
@@ -201,7 +202,8 @@ public:
     KW50::str typeName;
     // Seconds since the present shot was fired.
     float fireTimer = 0.0f;
-    // The campaign record of the vehicle, whose hit points follow the vehicle's; null in a battle without one.
+    // The campaign record of the vehicle, whose hit points follow the vehicle's; null in a battle without
+    // one.
     Vehicle* campaignVehicle = nullptr;
     int32_t pathStopLevel = -1;
     KW50::TPoint pathStopTile;

@@ -30,8 +30,8 @@ constexpr int32_t kVehicleRecordMaxSize = 8;
 
 bool VehicleLoadFailed(const CVehicle& vehicle, const char* reason)
 {
-    KW50::LogWrite(KW50::str::Format("The saved vehicle %s %s; the battle cannot be loaded.", vehicle.name.CStr(),
-                                     reason));
+    KW50::LogWrite(KW50::str::Format("The saved vehicle %s %s; the battle cannot be loaded.",
+                                     vehicle.name.CStr(), reason));
     return false;
 }
 
@@ -132,7 +132,8 @@ bool CVehicle::Load(SaveFile& file)
         CSpectreContainer* definitions = CSpectreContainer::GetInstance();
         const KW50::str body = VehicleSpriteSetName(typeName, weaponNames[0]);
         sprite = CreateTileSprite(map, this, definitions ? definitions->Get(body) : nullptr,
-                                  side == kSidePlayer ? kVehicleRecordPlayerSpriteKind : kVehicleRecordAISpriteKind,
+                                  side == kSidePlayer ? kVehicleRecordPlayerSpriteKind
+                                                      : kVehicleRecordAISpriteKind,
                                   spriteLayer, level, AnchorTile(tile), true);
     }
     for (int32_t slot = 0; slot < kWeaponCount; ++slot)
@@ -154,7 +155,8 @@ bool CVehicle::Load(SaveFile& file)
     int32_t vehicleIndex = -1;
     file.ReadInt32(vehicleIndex);
     const CGroundCombat* groundCombat = CGroundCombat::GetInstance();
-    campaignVehicle = vehicleIndex >= 0 && groundCombat ? groundCombat->GetVehicleByIndex(vehicleIndex) : nullptr;
+    campaignVehicle =
+        vehicleIndex >= 0 && groundCombat ? groundCombat->GetVehicleByIndex(vehicleIndex) : nullptr;
     ReadVec(file, stepPosition);
     ReadVec(file, stepDirection);
     file.ReadByte(stepping);
@@ -178,7 +180,8 @@ bool CVehicle::Load(SaveFile& file)
     {
         pathCursor = stepPosition;
         if (sprite)
-            sprite->SetScreenPosition(KW50::TVec2(stepPosition.x, stepPosition.y - static_cast<float>(SpriteLift())));
+            sprite->SetScreenPosition(
+                KW50::TVec2(stepPosition.x, stepPosition.y - static_cast<float>(SpriteLift())));
     }
     else if (map)
     {

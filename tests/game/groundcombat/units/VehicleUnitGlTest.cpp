@@ -191,8 +191,8 @@ TEST_F(VehicleUnitGlTest, AVehicleSavedMidDriveIsLoadedOnTheSameMapWithItsStepAn
     driving.stepTarget = to;
     driving.stepPosition = KW50::TVec2((from.x + to.x) / 2.0f, (from.y + to.y) / 2.0f);
     driving.pathCursor = driving.stepPosition;
-    driving.sprite->SetScreenPosition(
-        KW50::TVec2(driving.stepPosition.x, driving.stepPosition.y - static_cast<float>(driving.SpriteLift())));
+    driving.sprite->SetScreenPosition(KW50::TVec2(
+        driving.stepPosition.x, driving.stepPosition.y - static_cast<float>(driving.SpriteLift())));
     driving.weapons[0]->ammoCount = 1;
 
     SaveFile out;

@@ -45,8 +45,9 @@ public:
     }
     Vehicle* GetVehicleByIndex(int32_t index) const override
     {
-        return index >= 0 && static_cast<size_t>(index) < vehicles.size() ? vehicles[static_cast<size_t>(index)]
-                                                                           : nullptr;
+        return index >= 0 && static_cast<size_t>(index) < vehicles.size()
+                   ? vehicles[static_cast<size_t>(index)]
+                   : nullptr;
     }
     std::vector<Vehicle*> vehicles;
 };
@@ -59,7 +60,8 @@ protected:
     void SetUp() override
     {
         ModWorldTest::SetUp();
-        config = std::make_unique<CConfig>("missing_config.xml", "missing_sounds.xml", "missing_psionics.xml");
+        config =
+            std::make_unique<CConfig>("missing_config.xml", "missing_sounds.xml", "missing_psionics.xml");
         config->armourDegradation = 1.0f;
         config->moveAP = 4;
         config->moveAPDiagonal = 6;
@@ -380,8 +382,9 @@ struct tSavedFields
         size_t steps = 0;
         for (const tPathSegment& segment : v.path)
             steps += segment.steps.size();
-        return {v.state,        v.stepPhase,    v.stepping, v.stepPosition.x, v.stepPosition.y, v.enteringLevel,
-                v.enteringTile, v.leavingLevel, v.leavingTile, v.size,        v.hitPoints,      steps};
+        return {v.state,          v.stepPhase,     v.stepping,     v.stepPosition.x,
+                v.stepPosition.y, v.enteringLevel, v.enteringTile, v.leavingLevel,
+                v.leavingTile,    v.size,          v.hitPoints,    steps};
     }
     bool operator==(const tSavedFields&) const = default;
 };
@@ -444,7 +447,8 @@ TEST_F(VehicleUnitTest, ACutOrDamagedRecordEndsTheLoadWithAnError)
     for (size_t length = 0; length < bytes.size(); ++length)
     {
         SaveFile in;
-        in.OpenMemoryForReading(std::vector<uint8_t>(bytes.begin(), bytes.begin() + length), SAVE_FILE_VERSION);
+        in.OpenMemoryForReading(std::vector<uint8_t>(bytes.begin(), bytes.begin() + length),
+                                SAVE_FILE_VERSION);
         CVehicle loaded(&window, ICombatObject::kSidePlayer);
         EXPECT_FALSE(loaded.Load(in)) << length;
     }
