@@ -27,6 +27,8 @@ from make_ui_pictures import clamp  # noqa: E402
 # A vehicle covers two tiles: its frames are twice a soldier's width.
 sheets.FRAME_W = 64
 sheets.FRAME_H = 48
+# Sheets stay as narrow as the soldiers' (768 pixels), within the smallest texture size a device offers.
+sheets.COLUMNS = 12
 SUFFIXES = sheets.SUFFIXES
 FRAMES = 3
 # The hull's half length and half width in pixels, and the squash of the ground plane.

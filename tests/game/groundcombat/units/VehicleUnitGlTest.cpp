@@ -73,6 +73,14 @@ protected:
         vehicle.tile = at;
         vehicle.sprite->MoveToTile(0, vehicle.AnchorTile(at));
         vehicle.CreateShadow();
+        // The pictures the tests show are loaded at once, not on the background loader, whose state earlier
+        // tests of the program may have changed.
+        for (int32_t frameFacing : {vehicle.facing, kFacingPlusX})
+        {
+            vehicle.sprite->GetAnimation(CVehicle::IdleAnimationName(frameFacing));
+            vehicle.sprite->GetAnimation(CVehicle::DeathAnimationName(frameFacing));
+            vehicle.shadowSprite->GetAnimation(CVehicle::ShadowAnimationName(frameFacing));
+        }
         vehicle.SetWeapon(0, kWeaponName);
         vehicle.SetOccupiedTiles(0, at, true);
         vehicle.pathCursor = map->TileToScreen(0, at.x, at.y);
