@@ -11,6 +11,8 @@
 namespace Skarvelans
 {
 
+class Vehicle;
+
 // The bridge between the game shell and a battle. One instance lives for the whole run (the shell makes
 // it before start-up and deletes it after shutdown); between battles it only changes state. Besides the
 // battle it keeps, per battle tileset, the names of the recently used maps so that the map choice does not
@@ -57,6 +59,10 @@ public:
     // for an index outside the list). The battle set-up gives the list; until then there is none.
     virtual int32_t GetSoldierIndex(const Soldier*) const { return -1; }
     virtual Soldier* GetSoldierByIndex(int32_t) const { return nullptr; }
+    // A campaign vehicle's index among the battle's vehicles, -1 for none or one not in the battle, and
+    // back (null for an index outside the list). The battle set-up gives the list.
+    virtual int32_t GetVehicleIndex(const Vehicle*) const { return -1; }
+    virtual Vehicle* GetVehicleByIndex(int32_t) const { return nullptr; }
     // A Ravager (its alpha form when asked) rises on the tile where a unit fell; the controller issue
     // gives it its body.
     virtual void SpawnRavager(int32_t, const KW50::TPoint&, bool /*alpha*/) {}

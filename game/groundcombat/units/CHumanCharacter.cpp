@@ -250,15 +250,6 @@ void CHumanCharacter::UpdateFootstepSound()
     loopSound.Start(kSoundGeneral, cue, 0, 0.0f);
 }
 
-bool CHumanCharacter::IsSpottable(const ICombatObject& unit)
-{
-    if (unit.IsOutOfAction())
-        return false;
-    const CAIControl* ai = CAIControl::GetInstance();
-    const int32_t role = ai ? ai->GetAIRole(unit) : 0;
-    return role != CAIControl::kRoleCivilian && role != CAIControl::kRoleFriendly;
-}
-
 void CHumanCharacter::StopForSpottedUnit()
 {
     if (IsTurning())
@@ -280,39 +271,7 @@ void CHumanCharacter::StopForSpottedUnit()
 void CHumanCharacter::UpdateVision(int32_t fromLevel, const KW50::TPoint& fromTile)
 {
     ICharacter::UpdateVision(fromLevel, fromTile);
-    CPlayerControl* player = CPlayerControl::GetInstance();
-    const CAIControl* ai = CAIControl::GetInstance();
-    const CConfig* config = CConfig::GetInstance();
-    if (!player || !ai || !config || !combatWindow)
-        return;
-    const bool night = combatWindow->battleMap && combatWindow->battleMap->night;
-    const bool persistentSight =
-        (config->persistentLOS || config->originalMode) && !player->mapRevealed && !night;
-    const bool walking = !path.empty() || IsTurning();
-    if (persistentSight && !walking)
-        return;
-    bool alerted = false;
-    for (ICombatObject* unit : ai->units)
-    {
-        if (!unit || !IsSpottable(*unit) || !CanSeeUnit(unit) || player->IsAlienAlerting(unit))
-            continue;
-        if (persistentSight)
-        {
-            // Sight that stays once seen stops the walk without raising an alert.
-            StopForSpottedUnit();
-            return;
-        }
-        player->AddAlienAlert(unit);
-        alerted = true;
-        if (!path.empty() || IsTurning())
-        {
-            StopForSpottedUnit();
-            player->ShowAlienAlerts();
-            return;
-        }
-    }
-    if (alerted)
-        player->ShowAlienAlerts();
+    SpotNewAliens([this]() { StopForSpottedUnit(); });
 }
 
 // --- morale ---

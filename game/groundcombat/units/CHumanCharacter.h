@@ -121,9 +121,6 @@ private:
     // Stops a walk or turn for a newly seen unit: the facing is kept and the points of the step it was
     // turning for come back.
     void StopForSpottedUnit();
-    // Whether the unit's newly seen presence concerns the soldier: an AI unit in action that is no civilian
-    // or friendly unit.
-    static bool IsSpottable(const ICombatObject& unit);
 };
 
 } // namespace Skarvelans

@@ -258,19 +258,7 @@ void ICharacter::LeaveInteriorAreas()
 
 void ICharacter::MarkSeenAreaForRefresh()
 {
-    const CConfig* config = CConfig::GetInstance();
-    if (!combatWindow || !combatWindow->battleMap || !config)
-        return;
-    const CPlayerControl* player = CPlayerControl::GetInstance();
-    const bool revealed = player && player->mapRevealed;
-    if (!combatWindow->battleMap->night && !((config->persistentLOS || config->originalMode) && !revealed))
-        return;
-    const int32_t radius =
-        static_cast<int32_t>(GetSightRangeF() * config->losNightMultiplier + 0.5f) + GetNightSightBonus();
-    const int32_t visionSide = GetVisionSide();
-    const bool playerList = visionSide == kVisionPlayer;
-    combatWindow->AddVisionDirtyRect(combatWindow->ClampTileRect(CCombatWindow::GetTileRect(tile, radius)),
-                                     playerList ? 0 : visionSide, playerList);
+    RefreshSeenArea(false);
 }
 
 bool ICharacter::TakeStunDamage(int32_t amount, ICombatObject* attacker)

@@ -7,6 +7,7 @@
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/units/ICharacter.h"
+#include "game/groundcombat/units/UnitRecordFields.h"
 #include "game/groundcombat/weapons/IItem.h"
 #include "game/model/Soldier.h"
 
@@ -33,36 +34,6 @@ constexpr size_t kPathMarkBytes = 24;
 constexpr size_t kUnitEventBytes = 12;
 constexpr int32_t kSegmentVault = 1;
 constexpr const char* kTeleportationAbility = "Teleportation";
-
-void WritePoint(SaveFile& file, const KW50::TPoint& point)
-{
-    file.WriteInt32(point.x);
-    file.WriteInt32(point.y);
-}
-
-bool ReadPoint(SaveFile& file, KW50::TPoint& point)
-{
-    return file.ReadInt32(point.x) && file.ReadInt32(point.y);
-}
-
-void WriteVec(SaveFile& file, const KW50::TVec2& vec)
-{
-    file.WriteFloat(vec.x);
-    file.WriteFloat(vec.y);
-}
-
-bool ReadVec(SaveFile& file, KW50::TVec2& vec)
-{
-    return file.ReadFloat(vec.x) && file.ReadFloat(vec.y);
-}
-
-// The level, column and row of a path's end, as the record keeps them in bytes.
-void WritePathEnd(SaveFile& file, int32_t level, const tPathStep& step)
-{
-    file.WriteByte(static_cast<uint8_t>(level));
-    file.WriteByte(step.x);
-    file.WriteByte(step.y);
-}
 
 // Whether the path is worth saving: it has a step, and its two ends are not the same place.
 bool IsSavedPath(const tPath& walked)
@@ -179,20 +150,8 @@ void ICharacter::Save(SaveFile& file) const
         file.WriteInt32(segment.value3);
     }
     file.WriteInt32(actionQueueValue);
-    file.WriteInt32(pathStopLevel);
-    WritePoint(file, pathStopTile);
-    file.WriteInt32(pathStopSteps);
-    const bool withPath = IsSavedPath(path);
-    file.WriteByte(withPath ? 1 : 0);
-    if (withPath)
-    {
-        WritePathEnd(file, path.front().level, path.front().steps.front());
-        WritePathEnd(file, path.back().level, path.back().steps.back());
-    }
-    file.WriteInt32(enteringLevel);
-    WritePoint(file, enteringTile);
-    file.WriteInt32(leavingLevel);
-    WritePoint(file, leavingTile);
+    WritePathStop(file, pathStopLevel, pathStopTile, pathStopSteps, path, IsSavedPath(path));
+    WriteStepTiles(file, *this);
     file.WriteInt32(static_cast<int32_t>(pathMarks.size()));
     for (const tPathMark& mark : pathMarks)
     {
@@ -260,12 +219,9 @@ bool ICharacter::LoadMovement(SaveFile& file)
         actionQueue.push_back(segment);
     }
     file.ReadInt32(actionQueueValue);
-    file.ReadInt32(pathStopLevel);
-    ReadPoint(file, pathStopTile);
-    file.ReadInt32(pathStopSteps);
-    uint8_t withPath = 0;
-    std::array<uint8_t, 6> ends{};
-    if (!file.ReadByte(withPath) || (withPath && !file.ReadBytes(ends.data(), ends.size())))
+    bool withPath = false;
+    tSavedPathEnds ends{};
+    if (!ReadPathStop(file, pathStopLevel, pathStopTile, pathStopSteps, withPath, ends))
         return false;
     path.clear();
     CMovementGrid* grid = combatWindow ? combatWindow->movementGrid.get() : nullptr;
@@ -278,10 +234,7 @@ bool ICharacter::LoadMovement(SaveFile& file)
         actionQueueValue = 0;
         actionQueue.clear();
     }
-    file.ReadInt32(enteringLevel);
-    ReadPoint(file, enteringTile);
-    file.ReadInt32(leavingLevel);
-    ReadPoint(file, leavingTile);
+    ReadStepTiles(file, *this);
     if (leavingLevel >= 0 && path.empty())
     {
         leavingLevel = -1;

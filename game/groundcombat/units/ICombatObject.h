@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -227,6 +228,14 @@ public:
     // Moves the unit and its sprite's own fields without registering it anywhere (the AI's planning).
     void PlaceAt(const KW50::TPoint& onTile, int32_t onLevel);
     bool HasSmokeAccuracyPenalty() const;
+    // On a dark map, or with sight that stays once seen while the map is not revealed, puts the area the
+    // unit could see back on its vision side's refresh list (and its light too with withLights), as when the
+    // unit leaves the battle; nothing otherwise.
+    void RefreshSeenArea(bool withLights);
+    // After a field of view of a unit of the player's side: raises the alerts of the aliens it sees anew
+    // (civilians and friendly units aside) and calls stop for the first while the unit walks or turns.
+    // Where sight stays once seen, nothing is raised: only a walk or turn is stopped.
+    void SpotNewAliens(const std::function<void()>& stop);
     void ShowFloatingNumber(int32_t kind, int32_t value);
     void ShowFloatingLabel(const KW50::str& label, int32_t kind);
     void AddFloatingText(const KW50::str& text, int32_t kind);

@@ -408,4 +408,59 @@ void ICombatObject::UpdateVision(int32_t fromLevel, const KW50::TPoint& fromTile
     viewRect = {next.left, next.top, next.right, next.bottom};
 }
 
+void ICombatObject::RefreshSeenArea(bool withLights)
+{
+    const CConfig* config = CConfig::GetInstance();
+    if (!combatWindow || !combatWindow->battleMap || !config)
+        return;
+    const CPlayerControl* player = CPlayerControl::GetInstance();
+    const bool revealed = player && player->mapRevealed;
+    if (!combatWindow->battleMap->night && !((config->persistentLOS || config->originalMode) && !revealed))
+        return;
+    const int32_t radius =
+        static_cast<int32_t>(GetSightRangeF() * config->losNightMultiplier + 0.5f) + GetNightSightBonus();
+    const int32_t visionSide = GetVisionSide();
+    const KW50::TRect area = combatWindow->ClampTileRect(CCombatWindow::GetTileRect(tile, radius));
+    if (withLights)
+        combatWindow->RefreshSideLights(area, visionSide);
+    const bool playerList = visionSide == kVisionPlayer;
+    combatWindow->AddVisionDirtyRect(area, playerList ? 0 : visionSide, playerList);
+}
+
+void ICombatObject::SpotNewAliens(const std::function<void()>& stop)
+{
+    CPlayerControl* player = CPlayerControl::GetInstance();
+    const CAIControl* ai = CAIControl::GetInstance();
+    const CConfig* config = CConfig::GetInstance();
+    if (!player || !ai || !config || !combatWindow)
+        return;
+    const bool night = combatWindow->battleMap && combatWindow->battleMap->night;
+    const bool persistentSight =
+        (config->persistentLOS || config->originalMode) && !player->mapRevealed && !night;
+    if (persistentSight && path.empty() && !IsTurning())
+        return;
+    bool alerted = false;
+    for (ICombatObject* unit : ai->units)
+    {
+        if (!unit || unit->IsOutOfAction())
+            continue;
+        const int32_t role = ai->GetAIRole(*unit);
+        if (role == CAIControl::kRoleCivilian || role == CAIControl::kRoleFriendly || !CanSeeUnit(unit) ||
+            player->IsAlienAlerting(unit))
+            continue;
+        if (!persistentSight)
+        {
+            player->AddAlienAlert(unit);
+            alerted = true;
+        }
+        if (!path.empty() || IsTurning())
+        {
+            stop();
+            break;
+        }
+    }
+    if (alerted)
+        player->ShowAlienAlerts();
+}
+
 } // namespace Skarvelans
