@@ -240,6 +240,60 @@ TEST_F(VehicleDriveTest, ADriveEndsWhereThePathChangesLevel)
     EXPECT_EQ(driver.ap, 100 - kStep) << "the step onto the other level was not paid";
 }
 
+TEST_F(VehicleDriveTest, ADriveIntoUnexploredGroundStopsAtItsEdgeToLookAndPlansTheRestAgain)
+{
+    for (const int32_t x : {5, 6})
+        window.battleMap->GetCell(0, 2, x).flags[0] = 0;
+    DriveTestVehicle& driver = Place({2, 2});
+    driver.facing = driver.DirectionTo({2, 2}, {3, 2});
+
+    driver.SetMoveTarget(0, {6, 2}, false, false);
+    EXPECT_EQ(driver.pathStopLevel, 0);
+    EXPECT_EQ(driver.pathStopTile, KW50::TPoint(4, 2)) << "the last explored tile";
+    DriveUntilDone(driver);
+
+    EXPECT_EQ(driver.tile, KW50::TPoint(6, 2));
+    // A look on entering each of the four tiles, and one more from the edge before driving on.
+    EXPECT_EQ(driver.visionUpdates, 5);
+    EXPECT_EQ(driver.ap, 100 - 4 * kMoveAP);
+}
+
+TEST_F(VehicleDriveTest, ThePreviewMarksEveryFootprintCellOnceAndLabelsThePointsLeft)
+{
+    const struct
+    {
+        const char* name;
+        bool facingAway;
+        bool lastUnexplored;
+        std::string label;
+    } cases[] = {
+        {"two steps of 4 points", false, false, "ShowPathCost(2, 1 1 1 1)"},
+        {"a half turn of 4 points first", true, false, "ShowPathCost(-2, 1 0 0 1)"},
+        {"into unexplored ground", false, true, "ShowPathCost(?, 1 1 1 1)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ResetMap();
+        player.calls.clear();
+        DriveTestVehicle& driver = Place({2, 2}, 2);
+        driver.ap = 10;
+        driver.facing = driver.DirectionTo({c.facingAway ? 3 : 2, 2}, {c.facingAway ? 2 : 3, 2});
+        if (c.lastUnexplored)
+            window.battleMap->GetCell(0, 2, 4).flags[0] = 0;
+
+        driver.ShowPathPreview(RowPath(0, 2, 2, 4));
+
+        std::vector<std::string> marked;
+        for (const std::shared_ptr<CTileSprite>& marker : driver.overlaySprites)
+            marked.push_back(std::to_string(marker->tile.x) + "," + std::to_string(marker->tile.y));
+        EXPECT_EQ(marked, (std::vector<std::string>{"2,2", "3,2", "2,3", "3,3", "4,2", "4,3", "5,2", "5,3"}));
+        EXPECT_EQ(player.calls, (std::vector<std::string>{c.label}));
+        driver.ClearPath();
+        EXPECT_TRUE(driver.overlaySprites.empty());
+    }
+}
+
 // Map objects of wall types 2, 3 and 4 on a size-2 vehicle's footprint, and objects on its outer edge.
 class VehicleCrushTest : public VehicleDriveTest
 {
