@@ -258,6 +258,51 @@ TEST_F(VehicleDriveTest, ADriveIntoUnexploredGroundStopsAtItsEdgeToLookAndPlansT
     EXPECT_EQ(driver.ap, 100 - 4 * kMoveAP);
 }
 
+TEST_F(VehicleDriveTest, AStepIsBegunOnlyWithFreePointsForItEvenWhenTheReserveMayBeSpent)
+{
+    const struct
+    {
+        int32_t reserved;
+        KW50::TPoint reached;
+        int32_t apLeft;
+    } cases[] = {
+        // Kept as the rules have it: the free points are asked for even when the drive may use the reserve.
+        {8, {2, 2}, 10},
+        {6, {3, 2}, 10 - kStep},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.reserved);
+        DriveTestVehicle& driver = Place({2, 2});
+        driver.ap = 10;
+        driver.reservedAP = c.reserved;
+        driver.moveKeepsReserve = 0;
+        driver.path = RowPath(0, 2, 2, 3);
+        driver.facing = driver.DirectionTo({2, 2}, {3, 2});
+        driver.state = ICombatObject::kStateMoving;
+        DriveUntilDone(driver);
+        EXPECT_EQ(driver.tile, c.reached);
+        EXPECT_EQ(driver.ap, c.apLeft);
+        EXPECT_TRUE(driver.path.empty());
+    }
+}
+
+TEST_F(VehicleDriveTest, AVehicleWhoseFootprintReachesAnExitLeavesTheBattlefield)
+{
+    Cells().Cell(4, 3).escapeCell = 1;
+    DriveTestVehicle& driver = Place({2, 2}, 2);
+    driver.path = RowPath(0, 2, 2, 5);
+    driver.facing = driver.DirectionTo({2, 2}, {3, 2});
+    driver.state = ICombatObject::kStateMoving;
+
+    DriveUntilDone(driver);
+
+    EXPECT_EQ(driver.tile, KW50::TPoint(3, 2)) << "its footprint covers the exit after one step";
+    EXPECT_EQ(driver.leftBattlefield, 1);
+    EXPECT_TRUE(driver.path.empty());
+    EXPECT_EQ(driver.state, ICombatObject::kStateIdle);
+}
+
 TEST_F(VehicleDriveTest, ThePreviewMarksEveryFootprintCellOnceAndLabelsThePointsLeft)
 {
     const struct
