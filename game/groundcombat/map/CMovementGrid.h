@@ -244,6 +244,9 @@ public:
     int32_t GetPathCost(const ICombatObject* unit, const tPath& path) const;
     // Whether the last path found is a teleport.
     bool IsTeleportPath() const { return m_teleportPath; }
+    // The action points the last search spent to reach the cell; -1 when it did not reach it or the cell
+    // lies off the grid. A failed search leaves the costs of every cell it reached.
+    int32_t GetSearchCost(int32_t level, int32_t x, int32_t y) const;
     bool allowOccupiedTarget = false;
 
     // Writes the links, the linked cells and, in the final mission, the escape cells.

@@ -151,6 +151,14 @@ void CMovementGrid::ResetSearch()
     m_preparedPath.clear();
 }
 
+int32_t CMovementGrid::GetSearchCost(int32_t level, int32_t x, int32_t y) const
+{
+    const tMoveLevel* grid = GetLevel(level);
+    if (!grid || !grid->IsInside(x, y))
+        return tSearchCell::kUnreached;
+    return m_search[CellIndex(level, x, y)].pathCost;
+}
+
 bool CMovementGrid::FindPathForUnit(const ICombatObject* unit, int32_t startLevel, int32_t startX, int32_t startY,
                                     int32_t targetLevel, int32_t targetX, int32_t targetY,
                                     bool allowOccupied, bool limitByAP)

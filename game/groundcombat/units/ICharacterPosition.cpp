@@ -4,35 +4,12 @@
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/units/ICharacter.h"
+#include "game/groundcombat/units/UnitPathRules.h"
 
 #include <cmath>
 
 namespace Skarvelans
 {
-
-namespace
-{
-
-// The tile and level of the last tile of a path in walking order (its destination lies at the front).
-struct tPathTile
-{
-    int32_t level = -1;
-    KW50::TPoint tile;
-};
-
-// The tiles of a path in walking order.
-std::vector<tPathTile> WalkingOrder(const tPath& walked)
-{
-    std::vector<tPathTile> tiles;
-    for (auto segment = walked.rbegin(); segment != walked.rend(); ++segment)
-    {
-        for (auto step = segment->steps.rbegin(); step != segment->steps.rend(); ++step)
-            tiles.push_back({segment->level, KW50::TPoint(step->x, step->y)});
-    }
-    return tiles;
-}
-
-} // namespace
 
 bool ICharacter::SetPosition(int32_t onLevel, const KW50::TPoint& onTile)
 {
@@ -216,65 +193,7 @@ void ICharacter::PrepareFirstStep(const tPath& planned)
 
 bool ICharacter::IsPathBlocked() const
 {
-    const CMovementGrid* grid = combatWindow ? combatWindow->movementGrid.get() : nullptr;
-    if (!grid)
-        return false;
-    const tUnitMoveFlags flags = CMovementGrid::GetUnitMoveFlags(this);
-    const bool inOwnBase = !IsPlayerSide() && (combatWindow->tilesetIndex == CCombatWindow::kTilesetAlienBase ||
-                                               combatWindow->tilesetIndex == CCombatWindow::kTilesetFinalMission);
-    const std::vector<tPathTile> tiles = WalkingOrder(path);
-    for (size_t i = 0; i < tiles.size(); ++i)
-    {
-        const tPathTile& at = tiles[i];
-        if (IsPlayerSide() && grid->IsUnexploredFor(at.tile.x, at.level, at.tile.y, this))
-            return false;
-        if (i > 0)
-        {
-            const tPathTile& from = tiles[i - 1];
-            const tMoveLevel* fromCells = grid->GetLevel(from.level);
-            int32_t linkLevel = -1;
-            int32_t linkX = -1;
-            int32_t linkY = -1;
-            const bool linked = fromCells &&
-                                grid->GetCellPathInfo(from.tile.y, from.tile.x, *fromCells, linkLevel, linkX, linkY) &&
-                                linkLevel == at.level && linkX == at.tile.x && linkY == at.tile.y;
-            if (!linked && from.level == at.level)
-            {
-                int32_t wallKind = 0;
-                uint8_t playerOnly = 0;
-                if (grid->FindSpanningWall(at.level, from.tile.x, from.tile.y, at.tile.x, at.tile.y, wallKind,
-                                           playerOnly))
-                {
-                    if (wallKind == tMoveCell::kDoorClosed)
-                        return false;
-                }
-                else if (!flags.heavy &&
-                         grid->IsAreaClear(at.level, from.tile.x, from.tile.y, at.tile.x, at.tile.y))
-                {
-                    return false;
-                }
-                else
-                {
-                    std::vector<tCrushedSide> crossed;
-                    if (grid->TestStep(flags.hovering, false, at.level, from.tile.x, from.tile.y, at.tile.x,
-                                       at.tile.y, flags.heavy, inOwnBase, {}, crossed))
-                        return true;
-                }
-            }
-            else if (!linked && !grid->FindLinkAt(from.level, from.tile.x, from.tile.y))
-            {
-                if (!flags.jumpPack)
-                    return true;
-                const bool climbs = at.level > from.level;
-                if (climbs ? grid->IsCellOpen(at.level, at.tile.x, at.tile.y)
-                           : grid->IsCellOpen(from.level, from.tile.x, from.tile.y))
-                    return true;
-            }
-        }
-        if (at.level == pathStopLevel && at.tile == pathStopTile)
-            return false;
-    }
-    return false;
+    return IsUnitPathBlocked(*this, path, pathStopLevel, pathStopTile);
 }
 
 void ICharacter::OnTileEntered()

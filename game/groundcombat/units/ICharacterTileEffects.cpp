@@ -7,6 +7,7 @@
 #include "game/groundcombat/map/CSpectre.h"
 #include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/units/ICharacter.h"
+#include "game/groundcombat/units/UnitPathRules.h"
 #include "game/groundcombat/weapons/CFireSmoke.h"
 #include "game/groundcombat/weapons/CGasTypeManager.h"
 #include "game/groundcombat/weapons/CWeapon.h"
@@ -37,30 +38,6 @@ constexpr char kDoorOpenState[] = "open";
 constexpr float kFootstepFade = 0.2f;
 // Walls of larger objects (a craft's hull) stay as they are.
 constexpr int32_t kLargestTransparentObject = 10;
-
-// The state a sprite shows now: its actual state, or the definition's default one.
-const tSpectreState* CurrentState(const CTileSprite& sprite)
-{
-    if (!sprite.definition)
-        return nullptr;
-    const tSpectreState* state = sprite.definition->GetState(sprite.GetStateName(0));
-    return state ? state : sprite.definition->GetDefaultState();
-}
-
-// A map object above the map's base layers: the kind of sprite walls, props and grass are.
-bool IsStandingObject(const CTileSprite& sprite, const CBattleMap& map)
-{
-    return sprite.kind == CTileSprite::kKindMapTile && sprite.GetDepth() > map.maxBaseLayer;
-}
-
-// Whether an object on the edge of a trampled rectangle faces out of it, and so is left standing.
-bool FacesOutward(int32_t orientation, bool firstColumn, bool lastColumn, bool firstRow, bool lastRow)
-{
-    const auto among = [orientation](std::initializer_list<int32_t> values)
-    { return std::find(values.begin(), values.end(), orientation) != values.end(); };
-    return (lastColumn && among({4, 5, 6})) || (firstColumn && among({2, 7, 8})) ||
-           (firstRow && among({3, 5, 8})) || (lastRow && among({1, 6, 7}));
-}
 
 } // namespace
 
@@ -208,20 +185,7 @@ void ICharacter::AddStrengthProgress()
 
 void ICharacter::UpdateInteriorArea()
 {
-    CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
-    if (!map || !IsPlayerSide() || IsOutOfAction() || tile.x < 0 || tile.y < 0 || tile.x >= map->width ||
-        tile.y >= map->height)
-        return;
-    CInteriorArea* area = nullptr;
-    for (int32_t onLevel = 0; onLevel < map->GetLevelCount() && !area; ++onLevel)
-        area = map->GetCell(onLevel, tile.y, tile.x).interior;
-    if (area == currentInterior)
-        return;
-    if (currentInterior)
-        currentInterior->ReleaseView();
-    if (area)
-        area->AddView(level);
-    currentInterior = area;
+    currentInterior = FollowInteriorArea(*this, currentInterior);
 }
 
 bool ICharacter::IsDiagonalBlocked(const KW50::TPoint& other) const
@@ -453,13 +417,7 @@ void ICharacter::UpdateFootstepSound()
         return;
     loopCueLevel = level;
     loopCueTile = tile;
-    // The ground is the top sprite of the base layers.
-    const CTileSprite* ground = nullptr;
-    for (const TTileSpriteHandle& sprite : map->GetCell(level, tile.y, tile.x).sprites)
-    {
-        if (sprite && sprite->GetDepth() <= map->maxBaseLayer && (!ground || sprite->GetDepth() >= ground->GetDepth()))
-            ground = sprite.get();
-    }
+    const CTileSprite* ground = FindGroundSprite(*map, level, tile);
     const tSpectreState* state = ground ? CurrentState(*ground) : nullptr;
     const KW50::str footsteps = state ? state->footstepsSound : KW50::str();
     if (footsteps.Compare(loopCueName, KW50::TStrFlags(KW50::kStrIgnoreCase)) == 0)

@@ -1,0 +1,148 @@
+#include "game/groundcombat/units/UnitPathRules.h"
+
+#include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/groundcombat/map/CBattleMap.h"
+#include "game/groundcombat/map/CInteriorArea.h"
+#include "game/groundcombat/map/CSpectre.h"
+#include "game/groundcombat/map/CTileSprite.h"
+#include "game/groundcombat/units/ICombatObject.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace Skarvelans
+{
+
+std::vector<tPathTile> WalkingOrder(const tPath& walked)
+{
+    std::vector<tPathTile> tiles;
+    for (auto segment = walked.rbegin(); segment != walked.rend(); ++segment)
+    {
+        for (auto step = segment->steps.rbegin(); step != segment->steps.rend(); ++step)
+            tiles.push_back({segment->level, KW50::TPoint(step->x, step->y)});
+    }
+    return tiles;
+}
+
+const tSpectreState* CurrentState(const CTileSprite& sprite, int32_t stateIndex)
+{
+    if (!sprite.definition)
+        return nullptr;
+    const tSpectreState* state = sprite.definition->GetState(sprite.GetStateName(stateIndex));
+    return state ? state : sprite.definition->GetDefaultState();
+}
+
+bool IsStandingObject(const CTileSprite& sprite, const CBattleMap& map)
+{
+    return sprite.kind == CTileSprite::kKindMapTile && sprite.GetDepth() > map.maxBaseLayer;
+}
+
+bool FacesOutward(int32_t orientation, bool firstColumn, bool lastColumn, bool firstRow, bool lastRow)
+{
+    const auto among = [orientation](std::initializer_list<int32_t> values)
+    { return std::find(values.begin(), values.end(), orientation) != values.end(); };
+    return (lastColumn && among({4, 5, 6})) || (firstColumn && among({2, 7, 8})) ||
+           (firstRow && among({3, 5, 8})) || (lastRow && among({1, 6, 7}));
+}
+
+const CTileSprite* FindGroundSprite(const CBattleMap& map, int32_t level, const KW50::TPoint& tile)
+{
+    if (!map.IsInside(level, tile.x, tile.y))
+        return nullptr;
+    const CTileSprite* ground = nullptr;
+    for (const TTileSpriteHandle& sprite : map.GetCell(level, tile.y, tile.x).sprites)
+    {
+        if (sprite && sprite->GetDepth() <= map.maxBaseLayer &&
+            (!ground || sprite->GetDepth() >= ground->GetDepth()))
+            ground = sprite.get();
+    }
+    return ground;
+}
+
+bool IsUnitPathBlocked(const ICombatObject& unit, const tPath& walked, int32_t stopLevel,
+                       const KW50::TPoint& stopTile)
+{
+    const CCombatWindow* window = unit.combatWindow;
+    const CMovementGrid* grid = window ? window->movementGrid.get() : nullptr;
+    if (!grid)
+        return false;
+    const tUnitMoveFlags flags = CMovementGrid::GetUnitMoveFlags(&unit);
+    const bool inOwnBase =
+        !unit.IsPlayerSide() && (window->tilesetIndex == CCombatWindow::kTilesetAlienBase ||
+                                 window->tilesetIndex == CCombatWindow::kTilesetFinalMission);
+    const std::vector<tPathTile> tiles = WalkingOrder(walked);
+    for (size_t i = 0; i < tiles.size(); ++i)
+    {
+        const tPathTile& at = tiles[i];
+        if (unit.IsPlayerSide() && grid->IsUnexploredFor(at.tile.x, at.level, at.tile.y, &unit))
+            return false;
+        if (i > 0)
+        {
+            const tPathTile& from = tiles[i - 1];
+            const tMoveLevel* fromCells = grid->GetLevel(from.level);
+            int32_t linkLevel = -1;
+            int32_t linkX = -1;
+            int32_t linkY = -1;
+            const bool linked =
+                fromCells &&
+                grid->GetCellPathInfo(from.tile.y, from.tile.x, *fromCells, linkLevel, linkX, linkY) &&
+                linkLevel == at.level && linkX == at.tile.x && linkY == at.tile.y;
+            if (!linked && from.level == at.level)
+            {
+                int32_t wallKind = 0;
+                uint8_t playerOnly = 0;
+                if (grid->FindSpanningWall(at.level, from.tile.x, from.tile.y, at.tile.x, at.tile.y, wallKind,
+                                           playerOnly))
+                {
+                    if (wallKind == tMoveCell::kDoorClosed)
+                        return false;
+                }
+                else if (!flags.heavy &&
+                         grid->IsAreaClear(at.level, from.tile.x, from.tile.y, at.tile.x, at.tile.y))
+                {
+                    return false;
+                }
+                else
+                {
+                    std::vector<tCrushedSide> crossed;
+                    if (grid->TestStep(flags.hovering, false, at.level, from.tile.x, from.tile.y, at.tile.x,
+                                       at.tile.y, flags.heavy, inOwnBase, {}, crossed))
+                        return true;
+                }
+            }
+            else if (!linked && !grid->FindLinkAt(from.level, from.tile.x, from.tile.y))
+            {
+                if (!flags.jumpPack)
+                    return true;
+                const bool climbs = at.level > from.level;
+                if (climbs ? grid->IsCellOpen(at.level, at.tile.x, at.tile.y)
+                           : grid->IsCellOpen(from.level, from.tile.x, from.tile.y))
+                    return true;
+            }
+        }
+        if (at.level == stopLevel && at.tile == stopTile)
+            return false;
+    }
+    return false;
+}
+
+CInteriorArea* FollowInteriorArea(const ICombatObject& unit, CInteriorArea* current)
+{
+    CBattleMap* map = unit.combatWindow ? unit.combatWindow->battleMap.get() : nullptr;
+    const KW50::TPoint& tile = unit.tile;
+    if (!map || !unit.IsPlayerSide() || unit.IsOutOfAction() || tile.x < 0 || tile.y < 0 ||
+        tile.x >= map->width || tile.y >= map->height)
+        return current;
+    CInteriorArea* area = nullptr;
+    for (int32_t onLevel = 0; onLevel < map->GetLevelCount() && !area; ++onLevel)
+        area = map->GetCell(onLevel, tile.y, tile.x).interior;
+    if (area == current)
+        return current;
+    if (current)
+        current->ReleaseView();
+    if (area)
+        area->AddView(unit.level);
+    return area;
+}
+
+} // namespace Skarvelans

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/foundation/TPoint.h"
+#include "game/groundcombat/map/CMovementGrid.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Skarvelans
+{
+
+class CBattleMap;
+class CInteriorArea;
+class CTileSprite;
+class ICombatObject;
+struct tSpectreState;
+
+// The rules of paths and map objects that soldiers and vehicles share: walking a stored path in order,
+// the objects a unit stands among, the test of a path for walls that came into view, and the roofed area
+// a unit of the player stands in.
+
+// A tile of a path with its level.
+struct tPathTile
+{
+    int32_t level = -1;
+    KW50::TPoint tile;
+};
+
+// The tiles of a path in walking order (the destination, stored first, comes last).
+std::vector<tPathTile> WalkingOrder(const tPath& walked);
+
+// The state a sprite shows: its actual state (index 0) or the one the player last saw (index 1), or the
+// definition's default state when that name has none; null without a definition.
+const tSpectreState* CurrentState(const CTileSprite& sprite, int32_t stateIndex = 0);
+// A map object above the map's base layers: the kind of sprite walls, props and grass are.
+bool IsStandingObject(const CTileSprite& sprite, const CBattleMap& map);
+// Whether an object on the edge of a trampled rectangle faces out of it, and so is left standing.
+bool FacesOutward(int32_t orientation, bool firstColumn, bool lastColumn, bool firstRow, bool lastRow);
+// The ground of a cell: its sprite of the highest base layer (the last of equal layers); null when there
+// is none or the cell lies off the map.
+const CTileSprite* FindGroundSprite(const CBattleMap& map, int32_t level, const KW50::TPoint& tile);
+
+// Whether the unit's remaining path now meets an obstacle it cannot pass, looked at up to the stop point;
+// a closed door, ground the unit has not explored, or a step the unit may pass after all ends the test
+// with false.
+bool IsUnitPathBlocked(const ICombatObject& unit, const tPath& walked, int32_t stopLevel,
+                       const KW50::TPoint& stopTile);
+
+// Follows a unit of the player's side that is not out of action into and out of the interior area (a
+// roofed building) over its tile, from level 0 upward; answers the area it is in now (current when
+// nothing changed or the unit does not take part).
+CInteriorArea* FollowInteriorArea(const ICombatObject& unit, CInteriorArea* current);
+
+} // namespace Skarvelans
