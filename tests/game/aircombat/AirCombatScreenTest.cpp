@@ -11,6 +11,7 @@
 #include "game/aircombat/AirCombatSimulation.h"
 #include "game/aircombat/AirCombatWidgets.h"
 #include "game/aircombat/PendingCombat.h"
+#include "game/airtraffic/AirSuperiorityMission.h"
 #include "game/airtraffic/FlightControl.h"
 #include "game/campaign/GameConfig.h"
 #include "game/campaign/HotkeyBinding.h"
@@ -21,6 +22,7 @@
 #include "game/shell/IsAirCombatVisible.h"
 #include "game/widgets/TiledImage.h"
 #include "platform/NullGraphicsDevice.h"
+#include "tests/game/model/ModelTestSupport.h"
 #include "tests/game/shell/ShellScriptFixture.h"
 #include "tests/support/TestTextures.h"
 
@@ -67,6 +69,7 @@ protected:
         CloseScreen();
         GameShell& shell = GetGameShell();
         pendingCombat() = PendingCombat();
+        shell.engagements.clear();
         shell.game.flightControl.flights.clear();
         for (Airplane* craft : m_craft)
             delete craft;
@@ -784,6 +787,42 @@ TEST_F(AirCombatScreenTest, AFightThatEndsClosesTheScreenAndGivesGeoscapeTimeBac
     EXPECT_EQ(m_screen->FindChild("aircombat", TWindow::kUnlimitedDepth), nullptr);
     EXPECT_FALSE(m_manager->RemoveMessageListener(listener));
     m_combat = nullptr;
+}
+
+// One air combat at a time: a hunter that reaches an armed flight while the air-combat screen is up queues
+// no engagement but still cools down; with the screen gone the same meeting is engaged.
+TEST_F(AirCombatScreenTest, AHunterReachingAnArmedFlightDuringAnAirCombatOnScreenOnlyCoolsDown)
+{
+    using AlienMission::AirSuperiority;
+    GameShell& shell = GetGameShell();
+    ScopedCurrentGame current{shell.game};
+    ASSERT_NE(OpenScreen({Fighter()}, {Ufo()}), nullptr);
+    Airplane* target = Fighter();
+    target->position = TVec2(600.0f, 200.0f);
+    Flight({target}, TVec2(1.0f, 0.0f));
+    Airplane* lead = Ufo();
+    lead->position = TVec2(605.0f, 200.0f);
+    Flight({lead}, TVec2(-1.0f, 0.0f));
+    const float cooldown = static_cast<float>(shell.game.GetConfig().airSuperiorityCooldownTime) * 60.0f;
+    for (const bool onScreen : {true, false})
+    {
+        SCOPED_TRACE(onScreen);
+        if (!onScreen)
+            CloseScreen();
+        ASSERT_EQ(IsAirCombatVisible(), onScreen);
+        shell.engagements.clear();
+        std::unique_ptr<AirSuperiority> hunter(static_cast<AirSuperiority*>(AirSuperiority::MakeForLoad()));
+        hunter->ufos = {lead};
+        hunter->targetId = target->id;
+        hunter->state = AirSuperiority::kIntercepting;
+        hunter->OnTargetReached(lead, target);
+        EXPECT_EQ(hunter->state, AirSuperiority::kCoolingDown);
+        EXPECT_FLOAT_EQ(hunter->cooldown, cooldown);
+        EXPECT_EQ(shell.engagements.size(), onScreen ? 0u : 1u);
+        EXPECT_EQ(hunter->engaged, onScreen ? std::vector<int32_t>{} : std::vector<int32_t>{target->id});
+        // The craft belong to the test.
+        hunter->ufos.clear();
+    }
 }
 
 TEST_F(AirCombatScreenTest, TheViewDrawsItsGridAndTheFiringSectorsOfFightingAircraft)

@@ -35,8 +35,6 @@ int32_t SoakDays()
 
 // A frame of a game running at 60 frames a second.
 constexpr float kFrameSeconds = 1.0f / 60.0f;
-// Every so many game days the campaign is saved and loaded back into the running game.
-constexpr int32_t kDaysPerSave = 3;
 
 // The body of a save after its header.
 std::vector<uint8_t> SavedBody(const KW50::str& fileName)
@@ -182,8 +180,8 @@ TEST_F(CampaignSoakTest, ANewCampaignRunsDayAfterDayAndEverySaveLoadsBackToTheSa
             CheckInvariants(game.clock.FormatDate(false).CStr());
         }
         ++daysRun;
-        if (daysRun % kDaysPerSave == 0)
-            SaveAndLoadBack(game.clock.FormatDate(false).CStr());
+        // After every game day the campaign is saved and loaded back into the running game.
+        SaveAndLoadBack(game.clock.FormatDate(false).CStr());
     }
     EXPECT_EQ(daysRun, days);
     // With the fixed seeds a month is enough for the director to draw every kind of its wave table.

@@ -60,16 +60,15 @@ protected:
         EarthViewTest::TearDown();
     }
 
-    // A craft of the test's types at the map point, registered under the next id.
+    // A craft of the test's types at the map point, registered under the id the campaign gave it. Ids of
+    // the test's own would collide with the campaign's counter, which earlier tests move on.
     Airplane* MakeCraft(bool alien, const KW50::TVec2& at, const char* homeBase = "")
     {
         auto* craft = new Airplane(alien ? m_ufoType : m_ownType, nullptr, 0.0f, 1.0f);
-        craft->id = m_nextId++;
         craft->homeBase = homeBase;
         craft->callsign = KW50::str::Format("craft%d", craft->id);
         craft->altitude = 1000.0f;
         craft->position = at;
-        AirplaneRegistry().Register(craft->id, craft);
         m_airplanes.push_back(craft);
         return craft;
     }
@@ -114,7 +113,6 @@ protected:
     AircraftType m_ufoType;
     AircraftType m_ownType;
     std::vector<Airplane*> m_airplanes;
-    int32_t m_nextId = 101;
     MessageTypeRecorder* m_recorder = nullptr;
     std::vector<City> m_savedCities;
 };

@@ -64,7 +64,7 @@ TEST_F(EarthViewMarkerTest, AUfoMarkerThatExistsIsBoundAgainWithoutASecondScript
     // The craft lost its link (a leader change asks again): the marker of its name is taken over.
     ufo->markerName = str();
     Post(new AddUFOUI(ufo->id));
-    Post(new AddUFOUI(9999)); // an unknown id makes nothing
+    Post(new AddUFOUI(-1)); // an id the campaign never gives makes nothing
     Deliver();
     const std::vector<TWindow*> again = Markers("ufo:");
     ASSERT_EQ(again.size(), 1u);
