@@ -28,44 +28,44 @@ namespace
 {
 
 constexpr char kResearchMenuItemClassName[] = "ResearchMenuItem";
-constexpr char kEmptyProject[] = "-";
-constexpr char kEmptyName[] = "               -";
-constexpr char kEmptyCell[] = "-";
-constexpr char kProgressCell[] = "resProgress";
-constexpr char kScientistCell[] = "resSci";
-constexpr char kAddButtonName[] = "addButton";
-constexpr char kRemoveButtonName[] = "remButton";
-constexpr char kCancelButtonName[] = "cancelButton";
-constexpr char kAddScript[] = "scripts/addbutton.lua";
-constexpr char kRemoveScript[] = "scripts/rembutton.lua";
-constexpr char kCancelScript[] = "scripts/cancelbutton.lua";
+constexpr char kRowEmptyProject[] = "-";
+constexpr char kRowEmptyName[] = "               -";
+constexpr char kRowEmptyCell[] = "-";
+constexpr char kRowProgressCell[] = "resProgress";
+constexpr char kRowScientistCell[] = "resSci";
+constexpr char kRowAddButtonName[] = "addButton";
+constexpr char kRowRemoveButtonName[] = "remButton";
+constexpr char kRowCancelButtonName[] = "cancelButton";
+constexpr char kRowAddScript[] = "scripts/addbutton.lua";
+constexpr char kRowRemoveScript[] = "scripts/rembutton.lua";
+constexpr char kRowCancelScript[] = "scripts/cancelbutton.lua";
 constexpr char kRowInvalidCue[] = "Invalid";
 
-constexpr int32_t kHAlignCenter = 1;
-constexpr int32_t kVAlignCenter = 4;
-constexpr int32_t kNoWrap = 16;
-constexpr int32_t kNameFlags = kVAlignCenter + kNoWrap;
-constexpr int32_t kCellFlags = kHAlignCenter + kVAlignCenter + kNoWrap;
+constexpr int32_t kRowHAlignCenter = 1;
+constexpr int32_t kRowVAlignCenter = 4;
+constexpr int32_t kRowNoWrap = 16;
+constexpr int32_t kRowNameFlags = kRowVAlignCenter + kRowNoWrap;
+constexpr int32_t kRowCellFlags = kRowHAlignCenter + kRowVAlignCenter + kRowNoWrap;
 // The step buttons sit this far in from the sides of the scientist column.
-constexpr float kStepButtonInset = 0.35f;
-constexpr float kCancelFontPart = 0.64f;
-constexpr float kCancelWidthPart = 2.4f;
-constexpr float kCancelHeightPart = 0.8f;
+constexpr float kRowStepButtonInset = 0.35f;
+constexpr float kRowCancelFontPart = 0.64f;
+constexpr float kRowCancelWidthPart = 2.4f;
+constexpr float kRowCancelHeightPart = 0.8f;
 // The view is the row's third ancestor: row, list, panel, view.
-constexpr int32_t kViewDepth = 3;
+constexpr int32_t kRowViewDepth = 3;
 
 // Hands the row's button presses to the row.
-class RowAction : public TButton::Action
+class ResearchRowAction : public TButton::Action
 {
 public:
-    explicit RowAction(ResearchMenuItem* row) : m_row(row) {}
+    explicit ResearchRowAction(ResearchMenuItem* row) : m_row(row) {}
     void Execute(TButton* button) override { m_row->OnButton(button); }
 
 private:
     ResearchMenuItem* m_row;
 };
 
-int32_t Nearest(float value)
+int32_t RoundResearchRow(float value)
 {
     return static_cast<int32_t>(std::floor(value + 0.5f));
 }
@@ -104,7 +104,7 @@ bool ResearchMenuItem::IsA(TTypeTag tag) const
 ResearchView* ResearchMenuItem::GetView() const
 {
     TWindow* window = const_cast<ResearchMenuItem*>(this);
-    for (int32_t level = 0; level < kViewDepth && window; ++level)
+    for (int32_t level = 0; level < kRowViewDepth && window; ++level)
         window = window->GetParent();
     return CastToResearchView(window);
 }
@@ -124,9 +124,9 @@ void ResearchMenuItem::SetData(Research* research)
     }
     if (!research)
         return;
-    if (TText* progress = FindChildAs<TText>(*this, kProgressCell, 1))
+    if (TText* progress = FindChildAs<TText>(*this, kRowProgressCell, 1))
         progress->SetText(research->GetProgressText());
-    if (TText* scientists = FindChildAs<TText>(*this, kScientistCell, 1))
+    if (TText* scientists = FindChildAs<TText>(*this, kRowScientistCell, 1))
     {
         const Base* base = GetBase();
         scientists->SetText(str::Format("%d", base ? research->GetScientists(base->name) : 0));
@@ -135,14 +135,15 @@ void ResearchMenuItem::SetData(Research* research)
 
 void ResearchMenuItem::Build(Research* research)
 {
-    m_projectName = research ? research->name : str(kEmptyProject);
+    m_projectName = research ? research->name : str(kRowEmptyProject);
     DeleteChildren();
     const ListControl* list = CastToListControl(GetParent());
     const str font = list ? list->GetFont() : str();
     const int32_t fontSize = list ? list->GetFontSize() : 0;
     const TColor colour = list ? list->GetFontColour() : TColor();
     const int32_t height = GetHeight();
-    auto addText = [&](const char* name, const str& text, int32_t column, int32_t flags) {
+    auto addText = [&](const char* name, const str& text, int32_t column, int32_t flags)
+    {
         auto* cell = new TText;
         if (name)
             cell->SetName(name);
@@ -152,32 +153,34 @@ void ResearchMenuItem::Build(Research* research)
     };
     TWindowManager* manager = GetWindowManager();
     // Runs a button script into the row and gives the button of that name the row's action.
-    auto addButton = [&](const char* script, const char* name) -> TButton* {
+    auto addButton = [&](const char* script, const char* name) -> TButton*
+    {
         if (!manager || !manager->RunScriptFile(this, str(script)))
             return nullptr;
         TButton* button = FindChildAs<TButton>(*this, name, 1);
         if (button)
-            button->SetAction(new RowAction(this));
+            button->SetAction(new ResearchRowAction(this));
         return button;
     };
 
-    addText(nullptr, research ? FormatLocalizedText(research->name) : str(kEmptyName), 0, kNameFlags);
-    addText(kProgressCell, research ? research->GetProgressText() : str(kEmptyCell), 1, kCellFlags);
+    addText(nullptr, research ? FormatLocalizedText(research->name) : str(kRowEmptyName), 0, kRowNameFlags);
+    addText(kRowProgressCell, research ? research->GetProgressText() : str(kRowEmptyCell), 1, kRowCellFlags);
     if (!research)
     {
-        addText(kProgressCell, str(kEmptyCell), 2, kCellFlags);
-        addText(kProgressCell, str(kEmptyCell), 3, kCellFlags);
+        addText(kRowProgressCell, str(kRowEmptyCell), 2, kRowCellFlags);
+        addText(kRowProgressCell, str(kRowEmptyCell), 3, kRowCellFlags);
         m_built = true;
         return;
     }
     const int32_t x2 = GetParentPairFirst(2);
     const int32_t w2 = GetParentPairSecond(2);
-    const int32_t inset = Nearest(kStepButtonInset * static_cast<float>(w2));
-    if (TButton* remove = addButton(kRemoveScript, kRemoveButtonName))
+    const int32_t inset = RoundResearchRow(kRowStepButtonInset * static_cast<float>(w2));
+    if (TButton* remove = addButton(kRowRemoveScript, kRowRemoveButtonName))
         remove->SetPosition(x2 + inset, (height - remove->GetHeight()) / 2);
     const Base* base = GetBase();
-    addText(kScientistCell, str::Format("%d", base ? research->GetScientists(base->name) : 0), 2, kCellFlags);
-    if (TButton* add = addButton(kAddScript, kAddButtonName))
+    addText(kRowScientistCell, str::Format("%d", base ? research->GetScientists(base->name) : 0), 2,
+            kRowCellFlags);
+    if (TButton* add = addButton(kRowAddScript, kRowAddButtonName))
         add->SetPosition(x2 + w2 - inset - add->GetWidth(), (height - add->GetHeight()) / 2);
 
     const int32_t x3 = GetParentPairFirst(3);
@@ -189,11 +192,11 @@ void ResearchMenuItem::Build(Research* research)
     if (TWindowScript* script = manager ? manager->GetScript() : nullptr)
     {
         const auto rowHeight = static_cast<double>(height);
-        script->SetGlobalNumber("cancelbuttonfontheight", kCancelFontPart * rowHeight);
-        script->SetGlobalNumber("cancelbuttonwidth", kCancelWidthPart * rowHeight);
-        script->SetGlobalNumber("cancelbuttonheight", kCancelHeightPart * rowHeight);
+        script->SetGlobalNumber("cancelbuttonfontheight", kRowCancelFontPart * rowHeight);
+        script->SetGlobalNumber("cancelbuttonwidth", kRowCancelWidthPart * rowHeight);
+        script->SetGlobalNumber("cancelbuttonheight", kRowCancelHeightPart * rowHeight);
     }
-    if (TButton* cancel = addButton(kCancelScript, kCancelButtonName))
+    if (TButton* cancel = addButton(kRowCancelScript, kRowCancelButtonName))
         cancel->SetPosition(x3 + w3 / 2 - cancel->GetWidth() / 2, (height - cancel->GetHeight()) / 2);
     m_built = true;
 }
@@ -204,25 +207,29 @@ void ResearchMenuItem::OnButton(TButton* button)
     Base* base = GetBase();
     if (!button || !research || !base)
         return;
-    const auto* stepButton = button->IsKindOf(RCButton::GetCreateFn()) ? static_cast<const RCButton*>(button) : nullptr;
+    const auto* stepButton =
+        button->IsKindOf(RCButton::GetCreateFn()) ? static_cast<const RCButton*>(button) : nullptr;
     const bool rightClick = stepButton && stepButton->rightPressed;
     const bool repeat = rightClick || g_controlHeld;
-    const int32_t limit = g_controlHeld ? ResearchView::kMaxScientists : rightClick ? ResearchView::kRightClickStep : 1;
+    const int32_t limit = g_controlHeld ? ResearchView::kMaxScientists
+                          : rightClick  ? ResearchView::kRightClickStep
+                                        : 1;
     const str& name = button->GetName();
-    if (name == kAddButtonName)
+    if (name == kRowAddButtonName)
     {
         if (!CanAssignScientist(*base, *research))
         {
             PlayShellCue(str(kRowInvalidCue), kCueStart);
             return;
         }
-        for (int32_t step = 0; step < limit && (step == 0 || (repeat && CanAssignScientist(*base, *research))); ++step)
+        for (int32_t step = 0;
+             step < limit && (step == 0 || (repeat && CanAssignScientist(*base, *research))); ++step)
         {
             AssignScientist(*base, *research);
             SetData(research);
         }
     }
-    else if (name == kRemoveButtonName)
+    else if (name == kRowRemoveButtonName)
     {
         if (research->GetScientists(base->name) <= 0)
         {
@@ -236,7 +243,7 @@ void ResearchMenuItem::OnButton(TButton* button)
             SetData(research);
         }
     }
-    else if (name == kCancelButtonName)
+    else if (name == kRowCancelButtonName)
     {
         research->ReleaseScientists();
         research->daysLeft = research->totalDays;
@@ -251,8 +258,9 @@ void ResearchMenuItem::OnButton(TButton* button)
 
 ResearchMenuItem* CastToResearchMenuItem(TWindow* window)
 {
-    return window && window->IsKindOf(ResearchMenuItem::GetCreateFn()) ? static_cast<ResearchMenuItem*>(window)
-                                                                      : nullptr;
+    return window && window->IsKindOf(ResearchMenuItem::GetCreateFn())
+               ? static_cast<ResearchMenuItem*>(window)
+               : nullptr;
 }
 
 } // namespace Skarvelans

@@ -38,44 +38,44 @@ namespace
 {
 
 constexpr char kResearchViewClassName[] = "ResearchView";
-constexpr char kAvailableList[] = "availabletechlist";
-constexpr char kGroupList[] = "availprojects";
-constexpr char kActiveList[] = "activeprojects";
-constexpr char kDescription[] = "researchdescription";
-constexpr char kCommenceButton[] = "commencebtn";
-constexpr const char* kRemovedWindows[] = {"tabletoremove", "desctoremove", "treetoremove"};
-constexpr char kManageTab[] = "manage_tab";
-constexpr char kHireFireTab[] = "hirefire_tab";
-constexpr char kManageButton[] = "manageresearchbtn";
-constexpr char kHireFireButton[] = "hirefirebtn";
-constexpr char kClipboard[] = "clipboard";
-constexpr char kAddButton[] = "addButton";
-constexpr char kRemoveButton[] = "remButton";
+constexpr char kResearchAvailableList[] = "availabletechlist";
+constexpr char kResearchGroupList[] = "availprojects";
+constexpr char kResearchActiveList[] = "activeprojects";
+constexpr char kResearchDescription[] = "researchdescription";
+constexpr char kResearchCommenceButton[] = "commencebtn";
+constexpr const char* kResearchRemovedWindows[] = {"tabletoremove", "desctoremove", "treetoremove"};
+constexpr char kResearchManageTab[] = "manage_tab";
+constexpr char kResearchHireFireTab[] = "hirefire_tab";
+constexpr char kResearchManageButton[] = "manageresearchbtn";
+constexpr char kResearchHireFireButton[] = "hirefirebtn";
+constexpr char kResearchClipboard[] = "clipboard";
+constexpr char kResearchAddButton[] = "addButton";
+constexpr char kResearchRemoveButton[] = "remButton";
 
-constexpr char kTechGroupScript[] = "scripts/techgroup.lua";
-constexpr char kTechGroupName[] = "techgroup";
-constexpr char kTechGroupWidthGlobal[] = "techGroupWidth";
-constexpr double kTechGroupWidth = 272.0;
+constexpr char kResearchTechGroupScript[] = "scripts/techgroup.lua";
+constexpr char kResearchTechGroupName[] = "techgroup";
+constexpr char kResearchTechGroupWidthGlobal[] = "techGroupWidth";
+constexpr double kResearchTechGroupWidth = 272.0;
 
-constexpr int32_t kAvailableRows = 8;
-constexpr int32_t kActiveRows = 5;
-constexpr float kAvailableFontPart = 0.014f;
-constexpr int32_t kAvailableRowParts = 10;
-constexpr int32_t kActiveRowParts = 5;
-const TColor kStartedColour(190.0f / 255.0f, 190.0f / 255.0f, 190.0f / 255.0f, 1.0f);
-const TColor kFillerColour(0.0f, 0.0f, 0.0f, 1.0f / 255.0f);
-constexpr char kFillerText[] = " -";
-constexpr char kFillerName[] = "-1";
+constexpr int32_t kResearchAvailableRows = 8;
+constexpr int32_t kResearchActiveRows = 5;
+constexpr float kResearchAvailableFontPart = 0.014f;
+constexpr int32_t kResearchAvailableRowParts = 10;
+constexpr int32_t kResearchActiveRowParts = 5;
+const TColor kResearchStartedColour(190.0f / 255.0f, 190.0f / 255.0f, 190.0f / 255.0f, 1.0f);
+const TColor kResearchFillerColour(0.0f, 0.0f, 0.0f, 1.0f / 255.0f);
+constexpr char kResearchFillerText[] = " -";
+constexpr char kResearchFillerName[] = "-1";
 
-constexpr char kInvalidCue[] = "Invalid";
+constexpr char kResearchInvalidCue[] = "Invalid";
 
-void SetTextOf(const TWindow& root, const char* name, const str& text)
+void SetResearchText(const TWindow& root, const char* name, const str& text)
 {
     if (TText* window = FindChildAs<TText>(root, name))
         window->SetText(text);
 }
 
-void SetBar(const TWindow& root, const char* name, int32_t maximum, int32_t value)
+void SetResearchBar(const TWindow& root, const char* name, int32_t maximum, int32_t value)
 {
     if (ProgressBar* bar = FindChildAs<ProgressBar>(root, name))
     {
@@ -85,39 +85,41 @@ void SetBar(const TWindow& root, const char* name, int32_t maximum, int32_t valu
     }
 }
 
-void SetShown(const TWindow& root, const char* name, bool shown)
+void ShowResearchWindow(const TWindow& root, const char* name, bool shown)
 {
     if (TWindow* window = root.FindChild(name, TWindow::kUnlimitedDepth))
         window->SetVisible(shown);
 }
 
-void SetToggle(const TWindow* tab, const char* name, bool on)
+void ToggleResearchTabButton(const TWindow* tab, const char* name, bool on)
 {
     if (TButton* button = tab ? FindChildAs<TButton>(*tab, name) : nullptr)
         button->SetToggleState(on);
 }
 
 // Opens one of the two tabs: the other is hidden, and the open one's two buttons show which it is.
-void ShowTab(const TWindow& view, bool manage)
+void ShowResearchTab(const TWindow& view, bool manage)
 {
-    SetShown(view, kManageTab, manage);
-    SetShown(view, kHireFireTab, !manage);
-    SetToggle(view.FindChild(manage ? kManageTab : kHireFireTab, TWindow::kUnlimitedDepth), kManageButton, manage);
-    SetToggle(view.FindChild(manage ? kManageTab : kHireFireTab, TWindow::kUnlimitedDepth), kHireFireButton, !manage);
-    SetShown(view, kClipboard, manage);
+    ShowResearchWindow(view, kResearchManageTab, manage);
+    ShowResearchWindow(view, kResearchHireFireTab, !manage);
+    const TWindow* open =
+        view.FindChild(manage ? kResearchManageTab : kResearchHireFireTab, TWindow::kUnlimitedDepth);
+    ToggleResearchTabButton(open, kResearchManageButton, manage);
+    ToggleResearchTabButton(open, kResearchHireFireButton, !manage);
+    ShowResearchWindow(view, kResearchClipboard, manage);
 }
 
-bool NeedsWork(const Research& research)
+bool ResearchNeedsWork(const Research& research)
 {
     return research.daysLeft > 0.0f;
 }
 
-int32_t FreeLabSpace(const Base& base)
+int32_t FreeLabPlaces(const Base& base)
 {
     return base.researchSpace - base.scientistsBusy;
 }
 
-int32_t ScientistCost()
+int32_t ScientistWage()
 {
     return GetGameConfig().scientistCost;
 }
@@ -126,7 +128,7 @@ int32_t ScientistCost()
 
 bool CanAssignScientist(const Base& base, const Research& research)
 {
-    return FreeLabSpace(base) > 0 && base.scientistsBusy < base.scientists &&
+    return FreeLabPlaces(base) > 0 && base.scientistsBusy < base.scientists &&
            research.GetScientistTotal() < ResearchView::kMaxScientists;
 }
 
@@ -182,51 +184,53 @@ Base* ResearchView::GetBase() const
 void ResearchView::PostChildrenInit(TWindowStyle& style)
 {
     TWindow::PostChildrenInit(style);
-    if (ListControl* list = FindChildAs<ListControl>(*this, kAvailableList))
+    if (ListControl* list = FindChildAs<ListControl>(*this, kResearchAvailableList))
         list->SetListener(this);
     FillAvailableList();
     FillActiveList();
     for (int32_t index = 0; index < kResearchCategoryCount; ++index)
         AddTechGroup(GetResearchCategoryName(index), index + 1);
     ShowResearch(nullptr);
-    for (const char* name : kRemovedWindows)
-        SetShown(*this, name, false);
+    for (const char* name : kResearchRemovedWindows)
+        ShowResearchWindow(*this, name, false);
     ManageSelected();
 }
 
 void ResearchView::FillAvailableList()
 {
-    ListControl* list = FindChildAs<ListControl>(*this, kAvailableList);
+    ListControl* list = FindChildAs<ListControl>(*this, kResearchAvailableList);
     if (!list)
         return;
     list->Clear();
     const Corporation& corporation = GetGameShell().game.corporation;
-    const auto fontSize = static_cast<int32_t>(std::floor(GetScreenLayout().screenResolutionH * kAvailableFontPart));
-    const int32_t rowHeight = list->GetHeight() / kAvailableRowParts;
+    const auto fontSize =
+        static_cast<int32_t>(std::floor(GetScreenLayout().screenResolutionH * kResearchAvailableFontPart));
+    const int32_t rowHeight = list->GetHeight() / kResearchAvailableRowParts;
     int32_t rows = 0;
     for (size_t position = 0; position < corporation.availableResearches.size(); ++position)
     {
         const Research* research = corporation.availableResearches[position];
-        if (!research || !NeedsWork(*research) || corporation.IsResearchLocked(research->name))
+        if (!research || !ResearchNeedsWork(*research) || corporation.IsResearchLocked(research->name))
             continue;
         list->AddItem(fontSize, str(" ") + FormatLocalizedText(research->name),
                       str::Format("%d", static_cast<int32_t>(position)), false, false, true,
-                      research->active ? &kStartedColour : nullptr, false, rowHeight);
+                      research->active ? &kResearchStartedColour : nullptr, false, rowHeight);
         ++rows;
     }
-    for (; rows < kAvailableRows; ++rows)
-        list->AddItem(rowHeight, str(kFillerText), str(kFillerName), false, false, true, &kFillerColour, true,
-                      ListControl::kUnset);
+    for (; rows < kResearchAvailableRows; ++rows)
+        list->AddItem(rowHeight, str(kResearchFillerText), str(kResearchFillerName), false, false, true,
+                      &kResearchFillerColour, true, ListControl::kUnset);
 }
 
 void ResearchView::FillActiveList()
 {
-    ListControl* list = FindChildAs<ListControl>(*this, kActiveList);
+    ListControl* list = FindChildAs<ListControl>(*this, kResearchActiveList);
     if (!list)
         return;
     list->Clear();
-    const int32_t rowHeight = list->GetHeight() / kActiveRowParts;
-    auto addRow = [&](Research* research) {
+    const int32_t rowHeight = list->GetHeight() / kResearchActiveRowParts;
+    auto addRow = [&](Research* research)
+    {
         auto* row = new ResearchMenuItem;
         if (research)
             row->SetName(research->name);
@@ -237,35 +241,36 @@ void ResearchView::FillActiveList()
     int32_t rows = 0;
     for (Research* research : GetGameShell().game.corporation.availableResearches)
     {
-        if (!research || !research->active || !NeedsWork(*research) || research->instant)
+        if (!research || !research->active || !ResearchNeedsWork(*research) || research->instant)
             continue;
         addRow(research);
         ++rows;
     }
-    for (; rows < kActiveRows; ++rows)
+    for (; rows < kResearchActiveRows; ++rows)
         addRow(nullptr);
 }
 
 void ResearchView::AddTechGroup(const str& category, int32_t index)
 {
     TWindowManager* manager = GetWindowManager();
-    TWindow* groups = FindChild(kGroupList, kUnlimitedDepth);
+    TWindow* groups = FindChild(kResearchGroupList, kUnlimitedDepth);
     if (!manager || !groups)
         return;
     if (TWindowScript* script = manager->GetScript())
-        script->SetGlobalNumber(kTechGroupWidthGlobal, kTechGroupWidth);
-    manager->RunScriptFile(groups, str(kTechGroupScript));
-    if (TechGroup* group = FindChildAs<TechGroup>(*this, kTechGroupName))
+        script->SetGlobalNumber(kResearchTechGroupWidthGlobal, kResearchTechGroupWidth);
+    manager->RunScriptFile(groups, str(kResearchTechGroupScript));
+    if (TechGroup* group = FindChildAs<TechGroup>(*this, kResearchTechGroupName))
         group->Populate(category, index);
 }
 
 void ResearchView::ShowResearch(Research* research)
 {
-    SetTextOf(*this, kDescription,
-              FormatLocalizedText(research ? research->name + str("Desc") : str("Empty")));
+    SetResearchText(*this, kResearchDescription,
+                    FormatLocalizedText(research ? research->name + str("Desc") : str("Empty")));
     const Base* base = GetBase();
-    const bool startable = base && FreeLabSpace(*base) > 0 && research && !research->active && !research->instant;
-    SetShown(*this, kCommenceButton, startable);
+    const bool startable =
+        base && FreeLabPlaces(*base) > 0 && research && !research->active && !research->instant;
+    ShowResearchWindow(*this, kResearchCommenceButton, startable);
     m_selected = research;
 }
 
@@ -296,7 +301,7 @@ void ResearchView::StartResearch()
     }
     FillAvailableList();
     FillActiveList();
-    if (ListControl* list = FindChildAs<ListControl>(*this, kActiveList))
+    if (ListControl* list = FindChildAs<ListControl>(*this, kResearchActiveList))
         list->SelectItem(research->name);
 }
 
@@ -305,21 +310,22 @@ void ResearchView::Draw()
     const Base* base = GetBase();
     if (!base)
         return;
-    SetBar(*this, "rsu", base->researchSpace, base->scientistsBusy);
-    SetTextOf(*this, "rsulabel", str::Format("%d / %d", FreeLabSpace(*base), base->researchSpace));
-    SetBar(*this, "scu", base->scientists, base->scientistsBusy);
-    SetTextOf(*this, "scientistsheader",
-              FormatLocalizedText("ResearchView.Scientists", str::Format("%d", base->scientists - base->scientistsBusy)));
+    SetResearchBar(*this, "rsu", base->researchSpace, base->scientistsBusy);
+    SetResearchText(*this, "rsulabel", str::Format("%d / %d", FreeLabPlaces(*base), base->researchSpace));
+    SetResearchBar(*this, "scu", base->scientists, base->scientistsBusy);
+    SetResearchText(*this, "scientistsheader",
+                    FormatLocalizedText("ResearchView.Scientists",
+                                        str::Format("%d", base->scientists - base->scientistsBusy)));
 }
 
 void ResearchView::ManageSelected()
 {
-    ShowTab(*this, true);
+    ShowResearchTab(*this, true);
 }
 
 void ResearchView::HireFireSelected()
 {
-    ShowTab(*this, false);
+    ShowResearchTab(*this, false);
     RefreshHireFirePanel();
 }
 
@@ -334,23 +340,26 @@ void ResearchView::RefreshHireFirePanel()
     const int32_t lab = base->researchSpace;
     const int32_t living = base->livingSpace;
     const int32_t freeLiving = base->GetFreeLivingSpace();
-    const int32_t cost = ScientistCost();
+    const int32_t cost = ScientistWage();
 
     str total = str::Format("%d", staff);
     if (incoming > 0)
         total += str::Format(" (%d)", incoming);
-    SetTextOf(*this, "totalsci", total);
-    SetTextOf(*this, "labspaceavail", str::Format("%d/%d", lab - pending - staff - incoming, lab));
-    SetTextOf(*this, "livingspaceavail", str::Format("%d/%d", freeLiving - pending, living));
-    SetTextOf(*this, "sciwages", FormatLocalizedText("ResearchView.PerMonth", FormatMoney((staff + pending) * cost)));
-    SetBar(*this, "labspaceavailprog", lab, staff + pending + incoming);
-    SetBar(*this, "livingspaceavailprog", living, living - freeLiving + pending);
-    SetTextOf(*this, "sciincrement", str::Format("%d", pending));
-    SetTextOf(*this, "hirecost", FormatMoney(pending > 0 ? pending * cost : 0));
+    SetResearchText(*this, "totalsci", total);
+    SetResearchText(*this, "labspaceavail", str::Format("%d/%d", lab - pending - staff - incoming, lab));
+    SetResearchText(*this, "livingspaceavail", str::Format("%d/%d", freeLiving - pending, living));
+    SetResearchText(*this, "sciwages",
+                    FormatLocalizedText("ResearchView.PerMonth", FormatMoney((staff + pending) * cost)));
+    SetResearchBar(*this, "labspaceavailprog", lab, staff + pending + incoming);
+    SetResearchBar(*this, "livingspaceavailprog", living, living - freeLiving + pending);
+    SetResearchText(*this, "sciincrement", str::Format("%d", pending));
+    SetResearchText(*this, "hirecost", FormatMoney(pending > 0 ? pending * cost : 0));
     if (TiledButton* confirm = FindChildAs<TiledButton>(*this, "hirebtn"))
     {
-        confirm->SetFlags(pending != 0 ? confirm->GetFlags() | kFlagShown : confirm->GetFlags() & ~kFlagShown);
-        confirm->SetLabelText(FormatLocalizedText(pending >= 0 ? "ResearchView.HireBtn" : "ResearchView.FireBtn"));
+        confirm->SetFlags(pending != 0 ? confirm->GetFlags() | kFlagShown
+                                       : confirm->GetFlags() & ~kFlagShown);
+        confirm->SetLabelText(
+            FormatLocalizedText(pending >= 0 ? "ResearchView.HireBtn" : "ResearchView.FireBtn"));
     }
 }
 
@@ -363,15 +372,16 @@ void ResearchView::AddSci(int32_t n)
         return;
     }
     // The hire/fire panel's own step buttons, not those of the running-project rows.
-    const TWindow* panel = FindChild(kHireFireTab, kUnlimitedDepth);
-    const RCButton* button = FindChildAs<RCButton>(panel ? *panel : *this, n < 0 ? kRemoveButton : kAddButton);
+    const TWindow* panel = FindChild(kResearchHireFireTab, kUnlimitedDepth);
+    const RCButton* button =
+        FindChildAs<RCButton>(panel ? *panel : *this, n < 0 ? kResearchRemoveButton : kResearchAddButton);
     const bool rightClick = button && button->rightPressed;
     int32_t& pending = m_pendingHires;
     if (n < 0)
     {
         const int32_t bound = -(base->scientists - base->scientistsBusy);
         if (pending <= bound)
-            PlayShellCue(str(kInvalidCue), kCueStart);
+            PlayShellCue(str(kResearchInvalidCue), kCueStart);
         else if (g_controlHeld)
             pending = bound;
         else
@@ -379,12 +389,13 @@ void ResearchView::AddSci(int32_t n)
     }
     else
     {
-        const int32_t cost = ScientistCost();
+        const int32_t cost = ScientistWage();
         const int32_t affordable = cost > 0 ? GetGameShell().game.corporation.funds / cost : INT_MAX;
-        const int32_t bound = std::min({base->researchSpace - base->scientists - base->CountIncomingScientists(),
-                                        affordable, base->GetFreeLivingSpace()});
+        const int32_t bound =
+            std::min({base->researchSpace - base->scientists - base->CountIncomingScientists(), affordable,
+                      base->GetFreeLivingSpace()});
         if (pending >= bound)
-            PlayShellCue(str(kInvalidCue), kCueStart);
+            PlayShellCue(str(kResearchInvalidCue), kCueStart);
         else if (g_controlHeld)
             pending = bound;
         else
@@ -404,7 +415,7 @@ void ResearchView::DoHireFire()
         for (int32_t hire = 0; hire < m_pendingHires; ++hire)
         {
             base->HireScientist();
-            corporation.funds -= ScientistCost();
+            corporation.funds -= ScientistWage();
         }
     }
     else if (m_pendingHires < 0)
@@ -414,7 +425,7 @@ void ResearchView::DoHireFire()
         if (fired > 0)
             base->scientists -= fired;
         else
-            PlayShellCue(str(kInvalidCue), kCueStart);
+            PlayShellCue(str(kResearchInvalidCue), kCueStart);
     }
     m_pendingHires = 0;
     RefreshHireFirePanel();
@@ -422,7 +433,8 @@ void ResearchView::DoHireFire()
 
 ResearchView* CastToResearchView(TWindow* window)
 {
-    return window && window->IsKindOf(ResearchView::GetCreateFn()) ? static_cast<ResearchView*>(window) : nullptr;
+    return window && window->IsKindOf(ResearchView::GetCreateFn()) ? static_cast<ResearchView*>(window)
+                                                                   : nullptr;
 }
 
 } // namespace Skarvelans

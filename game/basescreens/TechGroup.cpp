@@ -24,19 +24,20 @@ namespace
 {
 
 constexpr char kTechGroupClassName[] = "TechGroup";
-constexpr char kTechButtonScript[] = "scripts/techbutton.lua";
-constexpr char kTechButtonCreated[] = "button";
+constexpr char kGroupTechButtonScript[] = "scripts/techbutton.lua";
+constexpr char kGroupTechButtonCreated[] = "button";
 // The view is a tech button's fourth ancestor: button, group, list, panel, view.
-constexpr int32_t kTechViewDepth = 4;
+constexpr int32_t kGroupTechViewDepth = 4;
 
-constexpr const char* kActiveHeader[] = {TechGroup::kIndexButton, TechGroup::kNameButton, TechGroup::kArrowButton};
-constexpr const char* kEmptyHeader[] = {TechGroup::kIndexButtonEmpty, TechGroup::kNameButtonEmpty,
-                                        TechGroup::kArrowButtonEmpty};
+constexpr const char* kGroupActiveHeader[] = {TechGroup::kIndexButton, TechGroup::kNameButton,
+                                              TechGroup::kArrowButton};
+constexpr const char* kGroupEmptyHeader[] = {TechGroup::kIndexButtonEmpty, TechGroup::kNameButtonEmpty,
+                                             TechGroup::kArrowButtonEmpty};
 
 // The header's windows that take no place of their own: the empty arrow stands for the header's height.
-bool IsPlaceless(const str& name)
+bool IsPlacelessGroupChild(const str& name)
 {
-    for (const char* header : kActiveHeader)
+    for (const char* header : kGroupActiveHeader)
     {
         if (name == header)
             return true;
@@ -45,13 +46,13 @@ bool IsPlaceless(const str& name)
 }
 
 // The children in the order they were created (the child list keeps the newest first).
-std::vector<TWindow*> InCreationOrder(const TWindow& window)
+std::vector<TWindow*> GroupChildrenInCreationOrder(const TWindow& window)
 {
     const TWindow::TChildList& children = window.GetChildren();
     return std::vector<TWindow*>(children.rbegin(), children.rend());
 }
 
-class HeaderAction : public TButton::Action
+class TechHeaderAction : public TButton::Action
 {
 public:
     void Execute(TButton* button) override
@@ -61,7 +62,7 @@ public:
     }
 };
 
-class TechAction : public TButton::Action
+class TechButtonAction : public TButton::Action
 {
 public:
     void Execute(TButton* button) override
@@ -71,7 +72,7 @@ public:
     }
 };
 
-void SetButtonLabel(const TWindow& group, const char* name, const str& text)
+void SetGroupButtonLabel(const TWindow& group, const char* name, const str& text)
 {
     if (TiledButton* button = FindChildAs<TiledButton>(group, name, 1))
         button->SetLabelText(text);
@@ -111,12 +112,12 @@ bool TechGroup::IsA(TTypeTag tag) const
 void TechGroup::PostChildrenInit(TWindowStyle& style)
 {
     TWindow::PostChildrenInit(style);
-    for (const char* name : kActiveHeader)
+    for (const char* name : kGroupActiveHeader)
     {
         if (TButton* button = FindChildAs<TButton>(*this, name, 1))
-            button->SetAction(new HeaderAction);
+            button->SetAction(new TechHeaderAction);
     }
-    for (const char* name : kEmptyHeader)
+    for (const char* name : kGroupEmptyHeader)
     {
         if (TWindow* button = FindChild(name, 1))
         {
@@ -134,7 +135,7 @@ void TechGroup::OnHeaderClicked(TButton* button)
         return;
     const bool wasExpanded = button->IsToggled();
     m_busy = true;
-    for (const char* name : kActiveHeader)
+    for (const char* name : kGroupActiveHeader)
     {
         TButton* other = FindChildAs<TButton>(*this, name, 1);
         if (other && other != button)
@@ -159,7 +160,7 @@ void TechGroup::Expand()
     int32_t height = 0;
     for (const TWindow* child : GetChildren())
     {
-        if (child && !IsPlaceless(child->GetName()))
+        if (child && !IsPlacelessGroupChild(child->GetName()))
             height += child->GetHeight() + 1;
     }
     SetSize(GetWidth(), height - 1);
@@ -169,12 +170,12 @@ void TechGroup::Expand()
 void TechGroup::Layout()
 {
     int32_t y = 0;
-    for (TWindow* child : InCreationOrder(*this))
+    for (TWindow* child : GroupChildrenInCreationOrder(*this))
     {
         if (!child)
             continue;
         child->SetPosition(child->GetRect().left, y);
-        if (!IsPlaceless(child->GetName()))
+        if (!IsPlacelessGroupChild(child->GetName()))
             y += child->GetHeight() + 1;
     }
     const TButton* name = FindChildAs<TButton>(*this, kNameButton, 1);
@@ -186,13 +187,13 @@ void TechGroup::Layout()
 void TechGroup::AddTech(const str& name, const str& displayName)
 {
     TWindowManager* manager = GetWindowManager();
-    if (!manager || !manager->RunScriptFile(this, str(kTechButtonScript)))
+    if (!manager || !manager->RunScriptFile(this, str(kGroupTechButtonScript)))
         return;
-    TButton* button = FindChildAs<TButton>(*this, kTechButtonCreated, 1);
+    TButton* button = FindChildAs<TButton>(*this, kGroupTechButtonCreated, 1);
     if (!button)
         return;
     button->SetName(name);
-    button->SetAction(new TechAction);
+    button->SetAction(new TechButtonAction);
     if (button->IsKindOf(TiledButton::GetCreateFn()))
         static_cast<TiledButton*>(button)->SetLabelText(displayName);
     Layout();
@@ -203,7 +204,7 @@ void TechGroup::OnTechClicked(TButton* button)
     if (!button)
         return;
     TWindow* view = button;
-    for (int32_t level = 0; level < kTechViewDepth && view; ++level)
+    for (int32_t level = 0; level < kGroupTechViewDepth && view; ++level)
         view = view->GetParent();
     const Corporation& corporation = GetGameShell().game.corporation;
     if (Research* research = corporation.FindResearch(button->GetName()))
@@ -231,18 +232,18 @@ void TechGroup::Populate(const str& category, int32_t index)
     const int32_t techs = static_cast<int32_t>(GetChildren().size()) - kHeaderChildren;
     const str number = str::Format("%d.", index);
     const str title = FormatLocalizedText(category) + str::Format(" ( %d )", techs);
-    SetButtonLabel(*this, kIndexButton, number);
-    SetButtonLabel(*this, kIndexButtonEmpty, number);
-    SetButtonLabel(*this, kNameButton, title);
-    SetButtonLabel(*this, kNameButtonEmpty, title);
+    SetGroupButtonLabel(*this, kIndexButton, number);
+    SetGroupButtonLabel(*this, kIndexButtonEmpty, number);
+    SetGroupButtonLabel(*this, kNameButton, title);
+    SetGroupButtonLabel(*this, kNameButtonEmpty, title);
     if (techs <= 0)
     {
-        for (const char* name : kActiveHeader)
+        for (const char* name : kGroupActiveHeader)
         {
             if (TWindow* button = FindChild(name, 1))
                 button->SetVisible(false);
         }
-        for (const char* name : kEmptyHeader)
+        for (const char* name : kGroupEmptyHeader)
         {
             if (TWindow* button = FindChild(name, 1))
                 button->SetVisible(true);

@@ -85,7 +85,8 @@ protected:
 
     Research* AddTopic(const char* name, int32_t days, const char* category = "Rese.UFOs")
     {
-        m_topics.push_back(std::make_unique<Research>(str(name), days, str(category), str(), str(), str(), str()));
+        m_topics.push_back(
+            std::make_unique<Research>(str(name), days, str(category), str(), str(), str(), str()));
         GetGameShell().game.corporation.availableResearches.push_back(m_topics.back().get());
         return m_topics.back().get();
     }
@@ -94,7 +95,8 @@ protected:
     {
         ManagementBar* bar = Open("research", m_north->name);
         ResearchView* view =
-            bar ? CastToResearchView(bar->FindChild(ResearchView::kWindowName, TWindow::kUnlimitedDepth)) : nullptr;
+            bar ? CastToResearchView(bar->FindChild(ResearchView::kWindowName, TWindow::kUnlimitedDepth))
+                : nullptr;
         EXPECT_NE(view, nullptr);
         return view;
     }
@@ -224,7 +226,8 @@ TEST_F(ResearchViewTest, AProjectStartedWithEveryScientistBusyIsListedWithoutPro
     view->ShowResearch(topic);
     view->StartResearch();
     EXPECT_EQ(topic->GetScientistTotal(), 0);
-    EXPECT_EQ(RowText(*view, *topic, "resProgress"), std::string(FormatLocalizedText("progress.none").CStr()));
+    EXPECT_EQ(RowText(*view, *topic, "resProgress"),
+              std::string(FormatLocalizedText("progress.none").CStr()));
     EXPECT_EQ(List(*view, "activeprojects")->GetSelectedItem(), topic->name);
 }
 
@@ -391,7 +394,8 @@ TEST_F(ResearchViewTest, AnEmptyCategoryShowsTheDisabledHeaderWithACountOfNone)
     EXPECT_TRUE(Shown(*empty.FindChild(TechGroup::kNameButtonEmpty, 1)));
     EXPECT_FALSE(Shown(*empty.FindChild(TechGroup::kNameButton, 1)));
     const TWindow& ufos = *Child(*view, "Rese.UFOs");
-    EXPECT_EQ(Label(ufos, TechGroup::kNameButton), std::string(FormatLocalizedText("Rese.UFOs").CStr()) + " ( 2 )");
+    EXPECT_EQ(Label(ufos, TechGroup::kNameButton),
+              std::string(FormatLocalizedText("Rese.UFOs").CStr()) + " ( 2 )");
     EXPECT_FALSE(List(*view, "availprojects")->GetDrawSelection());
 }
 
