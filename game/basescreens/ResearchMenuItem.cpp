@@ -210,7 +210,6 @@ void ResearchMenuItem::OnButton(TButton* button)
     const auto* stepButton =
         button->IsKindOf(RCButton::GetCreateFn()) ? static_cast<const RCButton*>(button) : nullptr;
     const bool rightClick = stepButton && stepButton->rightPressed;
-    const bool repeat = rightClick || g_controlHeld;
     const int32_t limit = g_controlHeld ? ResearchView::kMaxScientists
                           : rightClick  ? ResearchView::kRightClickStep
                                         : 1;
@@ -222,8 +221,7 @@ void ResearchMenuItem::OnButton(TButton* button)
             PlayShellCue(str(kRowInvalidCue), kCueStart);
             return;
         }
-        for (int32_t step = 0;
-             step < limit && (step == 0 || (repeat && CanAssignScientist(*base, *research))); ++step)
+        for (int32_t step = 0; step < limit && CanAssignScientist(*base, *research); ++step)
         {
             AssignScientist(*base, *research);
             SetData(research);
