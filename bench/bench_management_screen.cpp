@@ -15,6 +15,7 @@
 #include "game/model/Building.h"
 #include "game/model/BuildingTech.h"
 #include "game/model/Corporation.h"
+#include "game/model/Research.h"
 #include "game/shell/DialogScripts.h"
 #include "game/shell/GameLuaFunctions.h"
 #include "game/shell/GameShell.h"
@@ -161,7 +162,48 @@ void BM_ManagementScreenFrame(benchmark::State& state)
         manager->Draw();
 }
 
+// The research tab over 100 open projects spread over the nine categories, a fifth of them running:
+// closing it (untimed) and opening it again, i.e. its script, both project lists, the running rows with
+// their button scripts and the nine tech groups with a button script per project.
+void BM_OpenResearchTab(benchmark::State& state)
+{
+    constexpr int32_t kProjects = 100;
+    constexpr int32_t kRunningEvery = 5;
+    ManagementScreenEngine engine;
+    ManagementBar* bar = engine.Bar();
+    if (!bar)
+    {
+        state.SkipWithError("the management screen did not open");
+        return;
+    }
+    Corporation& corporation = GetGameShell().game.corporation;
+    std::vector<std::unique_ptr<Research>> projects;
+    for (int32_t index = 0; index < kProjects; ++index)
+    {
+        projects.push_back(std::make_unique<Research>(str::Format("Bench.Project%d", index), 10,
+                                                      GetResearchCategoryName(index % kResearchCategoryCount),
+                                                      str(), str(), str(), str()));
+        projects.back()->active = index % kRunningEvery == 0;
+        corporation.availableResearches.push_back(projects.back().get());
+    }
+    bar->OnResearchSelected();
+    if (!bar->FindInScreenHost("researchview"))
+        state.SkipWithError("the research tab did not open");
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        bar->CloseCurrentScreen();
+        GetWindowManager()->DestroyPending();
+        state.ResumeTiming();
+        bar->OnResearchSelected();
+    }
+    bar->CloseCurrentScreen();
+    GetWindowManager()->DestroyPending();
+    corporation.availableResearches.clear();
+}
+
 } // namespace
 
 BENCHMARK(BM_OpenBaseTab)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ManagementScreenFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenResearchTab)->Unit(benchmark::kMicrosecond);

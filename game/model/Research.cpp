@@ -244,10 +244,12 @@ KW50::str Research::GetProgressLabel() const
     // Nothing left to do: the best label while anyone works on it, otherwise none.
     if (daysLeft <= 0.0f)
         return KW50::str(scientists > 0 ? kProgressLabels[kProgressLabelCount - 1].label : kProgressLabels[0].label);
-    const double ratio = std::ceil(static_cast<double>(scientists) * 100.0 / static_cast<double>(daysLeft));
+    // In single precision: a ratio a hair above a threshold in double rounds onto it, and the rating
+    // players see keeps to that.
+    const float ratio = std::ceil(static_cast<float>(scientists) * 100.0f / daysLeft);
     for (const ProgressLabel& entry : kProgressLabels)
     {
-        if (static_cast<double>(entry.threshold) >= ratio)
+        if (static_cast<float>(entry.threshold) >= ratio)
             return KW50::str(entry.label);
     }
     return KW50::str();

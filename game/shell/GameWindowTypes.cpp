@@ -7,6 +7,9 @@
 #include "game/basescreens/BaseButton.h"
 #include "game/basescreens/BaseView.h"
 #include "game/basescreens/ManagementBar.h"
+#include "game/basescreens/ResearchMenuItem.h"
+#include "game/basescreens/ResearchView.h"
+#include "game/basescreens/TechGroup.h"
 #include "game/equipment/AirplaneEquipView.h"
 #include "game/equipment/SoldierEquipView.h"
 #include "game/equipment/WeaponSlot.h"
@@ -88,10 +91,10 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"Container", &Container::Create},
     {"Tooltip", &Tooltip::Create},
     {"BaseButton", &BaseButton::Create},
-    {"ResearchView", nullptr},
+    {"ResearchView", &ResearchView::Create},
     {"MultiColumnListItem", &MultiColumnListItem::Create},
-    {"ResearchMenuItem", nullptr},
-    {"TechGroup", nullptr},
+    {"ResearchMenuItem", &ResearchMenuItem::Create},
+    {"TechGroup", &TechGroup::Create},
     {"TiledButton", &TiledButton::Create},
     {"SoldierEquipView", &SoldierEquipView::Create},
     {"DragSource", &DragSource::Create},

@@ -130,6 +130,9 @@ public:
     void ScrollToSelected();
 
     void SetListener(SelectionListener* listener) { m_listener = listener; }
+    // Whether the selected rows get their highlight (the "drawSelection" setting).
+    void SetDrawSelection(bool on) { m_drawSelection = on; }
+    bool GetDrawSelection() const { return m_drawSelection; }
     SelectionListener* GetListener() const { return m_listener; }
     const std::vector<Column>& GetColumns() const { return m_columns; }
     bool HasColumn(int32_t index) const

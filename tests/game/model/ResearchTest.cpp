@@ -108,6 +108,8 @@ TEST_F(ResearchTest, ProgressLabels)
     } cases[] = {
         {10, 100.0f, "progress.average"}, {7, 100.0f, "progress.poor"},     {0, 100.0f, "progress.none"},
         {30, 100.0f, "progress.excellent"}, {20, 100.0f, "progress.good"},
+        // 100 / 14.285714f lies just above 7 but is 7 in single precision.
+        {1, 100.0f / 7.0f, "progress.poor"},
         // No days left: no division, the limits.
         {5, 0.0f, "progress.excellent"},   {0, 0.0f, "progress.none"},       {5, -1.0f, "progress.excellent"},
     };

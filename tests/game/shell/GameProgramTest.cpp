@@ -15,6 +15,7 @@
 #include "game/airtraffic/FlightControl.h"
 #include "game/basescreens/BaseView.h"
 #include "game/basescreens/ManagementBar.h"
+#include "game/basescreens/ResearchView.h"
 #include "game/geoscape/AddUFOUI.h"
 #include "game/geoscape/EarthView.h"
 #include "game/geoscape/NavigationBar.h"
@@ -1041,6 +1042,162 @@ TEST(GameProgramTest, AClickOnTheBaseGridPlacesABuildingAndTheBarShowsTheFundsLo
     EXPECT_GT(ChangedPixelsIn(run.before, run.after, run.buildingRect), area / 2)
         << "the building's picture covers its cell";
     EXPECT_GT(ChangedPixelsIn(run.before, run.after, run.fundsRect), 10) << "the funds are drawn anew";
+}
+
+// --- starting a research project on the management screen ---
+
+// What a run on the research tab saw: the frames before and after the start button was clicked, the place
+// of the first running-project row and the project started.
+struct ResearchRun
+{
+    Base* base = nullptr;
+    bool tabOpened = false;
+    bool rowClicked = false;
+    bool startClicked = false;
+    bool started = false;
+    std::string project;
+    int32_t scientists = 0;
+    TRect rowRect;
+    GeoscapeRun before;
+    GeoscapeRun after;
+    std::string state;
+};
+
+constexpr int kResearchFrameLimit = 300;
+// Frames between one click and the next, so that each shows first.
+constexpr int kResearchClickGap = 4;
+
+// The steps: a new campaign's first base opened from the geoscape, the research tab's button, the first
+// available project that has not started and the start button clicked through SDL, and the frame read back.
+class ResearchSteps
+{
+public:
+    explicit ResearchSteps(ResearchRun& run) : m_run(run) {}
+
+    void AfterFrame(int frame)
+    {
+        if (frame == 1)
+        {
+            if (StartGeoscapeCampaign(m_run.base))
+                m_run.base->SetupStartingBase();
+        }
+        else if (frame == 2)
+        {
+            if (NavigationBar* bar = FindNavigationBar())
+                bar->OpenBase(m_run.base->name);
+        }
+        else if (frame > m_lastClick + kResearchClickGap)
+            Step(frame);
+        if (frame == kResearchFrameLimit)
+        {
+            m_run.state = std::string("top window ") + GetWindowManager()->GetTopModal()->GetName().CStr();
+            std::raise(SIGTERM);
+        }
+    }
+
+private:
+    static ResearchView* View()
+    {
+        ManagementBar* bar = FindOpenManagementBar();
+        return bar ? CastToResearchView(bar->FindChild(ResearchView::kWindowName, TWindow::kUnlimitedDepth)) : nullptr;
+    }
+    void Click(const TWindow& window, int frame)
+    {
+        PushClickOnScreenRect(window.GetScreenRectCopy());
+        m_lastClick = frame;
+    }
+    void Step(int frame)
+    {
+        ManagementBar* bar = FindOpenManagementBar();
+        ResearchView* view = View();
+        if (bar && !view && !m_run.tabOpened)
+        {
+            if (TWindow* tab = bar->FindChild("research", TWindow::kUnlimitedDepth))
+                Click(*tab, frame);
+            m_run.tabOpened = true;
+        }
+        else if (view && !m_run.rowClicked)
+            ClickProject(*view, frame);
+        else if (view && !m_run.startClicked && view->GetSelectedResearch())
+        {
+            TWindow* start = view->FindChild("commencebtn", TWindow::kUnlimitedDepth);
+            if (!start || (start->GetFlags() & TWindow::kFlagVisible) == 0)
+                return;
+            Read(m_run.before);
+            Click(*start, frame);
+            m_run.startClicked = true;
+        }
+        else if (view && m_run.startClicked && !m_run.started)
+        {
+            Research* research = GetGameShell().game.corporation.FindResearch(str(m_run.project.c_str()));
+            if (!research || !research->active)
+                return;
+            m_run.started = true;
+            m_run.scientists = research->GetScientistTotal();
+            m_startedAt = frame;
+        }
+        else if (view && m_run.started && frame >= m_startedAt + 10)
+        {
+            Read(m_run.after);
+            auto* list = static_cast<ListControl*>(view->FindChild("activeprojects", TWindow::kUnlimitedDepth));
+            const std::vector<TWindow*> rows = list ? list->GetRows() : std::vector<TWindow*>();
+            if (!rows.empty())
+                m_run.rowRect = rows.front()->GetScreenRectCopy();
+            std::raise(SIGTERM);
+        }
+    }
+    void ClickProject(ResearchView& view, int frame)
+    {
+        auto* list = static_cast<ListControl*>(view.FindChild("availabletechlist", TWindow::kUnlimitedDepth));
+        const std::vector<Research*>& researches = GetGameShell().game.corporation.availableResearches;
+        for (TWindow* row : list ? list->GetRows() : std::vector<TWindow*>())
+        {
+            const int32_t position = row->GetName().ToInt();
+            if (position < 0 || static_cast<size_t>(position) >= researches.size() || researches[position]->active ||
+                researches[position]->instant)
+                continue;
+            m_run.project = researches[position]->name.CStr();
+            Click(*row, frame);
+            m_run.rowClicked = true;
+            return;
+        }
+    }
+    static void Read(GeoscapeRun& frame)
+    {
+        const TRect screen = GetWindowManager()->GetRootRect();
+        frame.width = screen.right - screen.left;
+        frame.height = screen.bottom - screen.top;
+        TRenderer::GetDevice()->ReadPixels(TRect(0, 0, frame.width, frame.height), frame.pixels);
+    }
+
+    ResearchRun& m_run;
+    int m_lastClick = 0;
+    int m_startedAt = -1;
+};
+
+// The game on the bundled data: on the management screen of a new campaign's base, clicks through SDL on
+// the research tab, on an available project and on the start button start the project with the base's free
+// scientists, and its row is drawn at the top of the running projects where an empty row was.
+TEST(GameProgramTest, TheResearchTabStartsAClickedProjectAndShowsItsRow)
+{
+    const CampaignKeeper keeper;
+    TempFolder home;
+    ResearchRun run;
+    Base base(TPoint(2000, 1000), "Base.Layout", "NA");
+    run.base = &base;
+    ResearchSteps steps(run);
+    const GameRun game = RunGameWithSteps(
+        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kResearchFrameLimit, 1280, 800);
+    GetGameShell().game.corporation.bases.clear();
+
+    EXPECT_EQ(game.exitCode, 0);
+    ASSERT_TRUE(run.tabOpened) << run.state << "\n" << ReadLog(home.Path());
+    ASSERT_TRUE(run.rowClicked) << run.state;
+    ASSERT_TRUE(run.startClicked) << run.state << ": no start button for " << run.project;
+    ASSERT_TRUE(run.started) << run.state;
+    EXPECT_GT(run.scientists, 0) << "the starting base's scientists go to work";
+    ASSERT_GT(run.rowRect.right, run.rowRect.left);
+    EXPECT_GT(ChangedPixelsIn(run.before, run.after, run.rowRect), 50) << "the project's row is drawn";
 }
 
 } // namespace
