@@ -7,6 +7,7 @@
 #include "game/basescreens/BaseButton.h"
 #include "game/basescreens/BaseView.h"
 #include "game/basescreens/ManagementBar.h"
+#include "game/basescreens/WorkshopView.h"
 #include "game/equipment/AirplaneEquipView.h"
 #include "game/equipment/SoldierEquipView.h"
 #include "game/equipment/WeaponSlot.h"
@@ -107,7 +108,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"InterceptDialog", &InterceptDialog::Create},
     {"InterceptorDisplay", &InterceptorDisplay::Create},
     {"WaypointDisplay", &WaypointDisplay::Create},
-    {"WorkshopView", nullptr},
+    {"WorkshopView", &WorkshopView::Create},
     {"PersonnelView", nullptr},
     {"Vaskpedia", nullptr},
     {"UnlockedResearchesDialog", nullptr},
