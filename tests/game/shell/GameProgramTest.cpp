@@ -14,6 +14,7 @@
 #include "engine/ui/TWindowManager.h"
 #include "game/basescreens/BaseView.h"
 #include "game/basescreens/ManagementBar.h"
+#include "game/basescreens/WorkshopView.h"
 #include "game/airtraffic/FlightControl.h"
 #include "game/geoscape/AddUFOUI.h"
 #include "game/geoscape/EarthView.h"
@@ -1030,6 +1031,162 @@ TEST(GameProgramTest, AClickOnTheBaseGridPlacesABuildingAndTheBarShowsTheFundsLo
     EXPECT_GT(ChangedPixelsIn(run.before, run.after, run.buildingRect), area / 2)
         << "the building's picture covers its cell";
     EXPECT_GT(ChangedPixelsIn(run.before, run.after, run.fundsRect), 10) << "the funds are drawn anew";
+}
+
+// --- ordering in the workshop of the management screen ---
+
+// What a run that orders in the workshop saw: the frames before and after the start button's click, the
+// place of the first order row, and the order made.
+struct WorkshopRun
+{
+    Base* base = nullptr;
+    bool opened = false;
+    bool chosen = false;
+    bool started = false;
+    bool ordered = false;
+    std::string project;
+    int32_t freeEngineers = 0;
+    int32_t engineers = -1;
+    std::string rowName;
+    TRect rowRect;
+    TRect lastRowRect;
+    GeoscapeRun before;
+    GeoscapeRun after;
+    std::string state;
+};
+
+constexpr int kWorkshopFrameLimit = 300;
+
+// The steps: a new campaign with a laid-out first base, its management screen opened from the geoscape, the
+// workshop tab, the first project of the first category and the start button clicked through SDL, and the
+// frame read back.
+class WorkshopSteps
+{
+public:
+    explicit WorkshopSteps(WorkshopRun& run) : m_run(run) {}
+
+    void AfterFrame(int frame)
+    {
+        WorkshopView* view = View();
+        if (frame == 1)
+        {
+            if (StartGeoscapeCampaign(m_run.base))
+                m_run.base->SetupStartingBase();
+        }
+        else if (frame == 2)
+        {
+            if (NavigationBar* bar = FindNavigationBar())
+                bar->OpenBase(m_run.base->name);
+        }
+        else if (!view && !m_run.opened && frame > 4 && frame % 10 == 0)
+            ClickTab();
+        else if (view && !m_run.chosen && frame % 10 == 0)
+            ChooseFirstProject(*view);
+        else if (view && m_run.chosen && !m_run.started && view->GetSelectedProject() && frame % 10 == 0)
+            ClickStart(*view);
+        else if (m_run.started && !m_run.ordered && m_run.base->FindProject(str(m_run.project.c_str())))
+        {
+            m_run.ordered = true;
+            m_orderedAt = frame;
+        }
+        else if (m_run.ordered && frame == m_orderedAt + 10)
+        {
+            ReadFrame(m_run.after);
+            m_run.engineers = m_run.base->FindProject(str(m_run.project.c_str()))->engineers;
+            if (ListControl* orders = view ? CastToListControl(view->FindChild("activeprojects", TWindow::kUnlimitedDepth))
+                                           : nullptr)
+            {
+                const std::vector<TWindow*> rows = orders->GetRows();
+                if (!rows.empty())
+                {
+                    m_run.rowName = rows.front()->GetName().CStr();
+                    m_run.rowRect = rows.front()->GetScreenRectCopy();
+                    m_run.lastRowRect = rows.back()->GetScreenRectCopy();
+                }
+            }
+            std::raise(SIGTERM);
+        }
+        if (frame == kWorkshopFrameLimit)
+        {
+            m_run.state = std::string("top window ") + GetWindowManager()->GetTopModal()->GetName().CStr();
+            std::raise(SIGTERM);
+        }
+    }
+
+private:
+    static WorkshopView* View()
+    {
+        ManagementBar* bar = FindOpenManagementBar();
+        return bar ? CastToWorkshopView(bar->FindChild(WorkshopView::kWindowName, TWindow::kUnlimitedDepth)) : nullptr;
+    }
+    static void ReadFrame(GeoscapeRun& frame)
+    {
+        const TRect screen = GetWindowManager()->GetRootRect();
+        frame.width = screen.right - screen.left;
+        frame.height = screen.bottom - screen.top;
+        TRenderer::GetDevice()->ReadPixels(TRect(0, 0, frame.width, frame.height), frame.pixels);
+    }
+    void ClickTab()
+    {
+        ManagementBar* bar = FindOpenManagementBar();
+        if (TWindow* tab = bar ? bar->FindChild("workshop", TWindow::kUnlimitedDepth) : nullptr)
+            PushClickOnScreenRect(tab->GetScreenRectCopy());
+    }
+    void ChooseFirstProject(WorkshopView& view)
+    {
+        m_run.opened = true;
+        ListControl* projects = CastToListControl(view.FindChild("activeworks", TWindow::kUnlimitedDepth));
+        const std::vector<TWindow*> rows = projects ? projects->GetRows() : std::vector<TWindow*>();
+        if (rows.empty() || rows.front()->GetName() == "-1")
+            return;
+        PushClickOnScreenRect(rows.front()->GetScreenRectCopy());
+        m_run.chosen = true;
+    }
+    void ClickStart(WorkshopView& view)
+    {
+        TWindow* start = view.FindChild("commencebtn", TWindow::kUnlimitedDepth);
+        if (!start || !start->IsShown())
+            return;
+        m_run.project = view.GetSelectedProject()->name.CStr();
+        m_run.freeEngineers = m_run.base->technicians - m_run.base->techniciansBusy;
+        ReadFrame(m_run.before);
+        PushClickOnScreenRect(start->GetScreenRectCopy());
+        m_run.started = true;
+    }
+
+    WorkshopRun& m_run;
+    int m_orderedAt = -1;
+};
+
+// The game on the bundled data: the workshop tab of a new campaign's base, opened by a click on its tab
+// button, lists the projects of its first category; a click on the first and one on the start button order
+// it with the base's free engineers, and its row, drawn first in the order list, shows on the next frames.
+TEST(GameProgramTest, AClickOnTheWorkshopsStartButtonOrdersTheChosenProjectAndItsRowShows)
+{
+    const CampaignKeeper keeper;
+    TempFolder home;
+    WorkshopRun run;
+    Base base(TPoint(2000, 1000), "Base.Layout", "NA");
+    run.base = &base;
+    WorkshopSteps steps(run);
+    const GameRun game = RunGameWithSteps(
+        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kWorkshopFrameLimit, 1280, 800);
+    GetGameShell().game.corporation.bases.clear();
+
+    EXPECT_EQ(game.exitCode, 0);
+    ASSERT_TRUE(run.opened) << run.state << "\n" << ReadLog(home.Path());
+    ASSERT_TRUE(run.chosen) << "the first category lists no project";
+    ASSERT_TRUE(run.started) << run.state;
+    ASSERT_TRUE(run.ordered) << run.state;
+    EXPECT_GT(run.freeEngineers, 0);
+    EXPECT_EQ(run.engineers, std::min(run.freeEngineers, base.workshopSpace));
+    EXPECT_EQ(run.rowName, run.project);
+    ASSERT_EQ(run.after.pixels.size(), static_cast<size_t>(run.after.width) * static_cast<size_t>(run.after.height));
+    ASSERT_GT(run.rowRect.right, run.rowRect.left);
+    const int32_t area = (run.rowRect.right - run.rowRect.left) * (run.rowRect.bottom - run.rowRect.top);
+    const int32_t changed = ChangedPixelsIn(run.before, run.after, run.rowRect);
+    EXPECT_GT(changed, area / 100) << "the new row's texts and buttons are drawn";
+    EXPECT_LT(ChangedPixelsIn(run.before, run.after, run.lastRowRect), changed / 10) << "an empty row stays as it was";
 }
 
 } // namespace
