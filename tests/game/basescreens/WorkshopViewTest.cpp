@@ -286,6 +286,13 @@ TEST_F(WorkshopViewTest, StartingAssignsEveryFreeEngineerAndOrdersOneUnit)
         view->StartManufacturing();
         EXPECT_EQ(m_north->projects.size(), 1u) << "one order per project";
     }
+
+    m_north->projects.clear();
+    Choose(*view, "weapon.rifle");
+    g_controlHeld = true;
+    view->StartManufacturing();
+    ASSERT_NE(m_north->FindProject("weapon.rifle"), nullptr);
+    EXPECT_EQ(m_north->FindProject("weapon.rifle")->quantity, 99) << "the row's click sees Ctrl";
 }
 
 TEST_F(WorkshopViewTest, RefusedStartsAreToldAndMakeNoOrder)
