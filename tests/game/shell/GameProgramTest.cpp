@@ -895,6 +895,15 @@ struct BuildRun
 
 constexpr int kBuildFrameLimit = 300;
 
+// The whole screen as the last frame drew it.
+void ReadScreen(GeoscapeRun& frame)
+{
+    const TRect screen = GetWindowManager()->GetRootRect();
+    frame.width = screen.right - screen.left;
+    frame.height = screen.bottom - screen.top;
+    TRenderer::GetDevice()->ReadPixels(TRect(0, 0, frame.width, frame.height), frame.pixels);
+}
+
 // The steps: a new campaign with a laid-out first base, the base opened from the geoscape, a free cell next
 // to a finished building clicked through SDL with the list's chosen type, and the frame read back.
 class BuildSteps
@@ -952,10 +961,7 @@ private:
     }
     void Read(GeoscapeRun& frame, std::string& fundsText)
     {
-        const TRect screen = GetWindowManager()->GetRootRect();
-        frame.width = screen.right - screen.left;
-        frame.height = screen.bottom - screen.top;
-        TRenderer::GetDevice()->ReadPixels(TRect(0, 0, frame.width, frame.height), frame.pixels);
+        ReadScreen(frame);
         ManagementBar* bar = FindOpenManagementBar();
         TWindow* funds = bar ? bar->FindChild("funds", TWindow::kUnlimitedDepth) : nullptr;
         if (funds)
@@ -1091,7 +1097,7 @@ public:
         }
         else if (m_run.ordered && frame == m_orderedAt + 10)
         {
-            ReadFrame(m_run.after);
+            ReadScreen(m_run.after);
             m_run.engineers = m_run.base->FindProject(str(m_run.project.c_str()))->engineers;
             if (ListControl* orders = view ? CastToListControl(view->FindChild("activeprojects", TWindow::kUnlimitedDepth))
                                            : nullptr)
@@ -1119,13 +1125,6 @@ private:
         ManagementBar* bar = FindOpenManagementBar();
         return bar ? CastToWorkshopView(bar->FindChild(WorkshopView::kWindowName, TWindow::kUnlimitedDepth)) : nullptr;
     }
-    static void ReadFrame(GeoscapeRun& frame)
-    {
-        const TRect screen = GetWindowManager()->GetRootRect();
-        frame.width = screen.right - screen.left;
-        frame.height = screen.bottom - screen.top;
-        TRenderer::GetDevice()->ReadPixels(TRect(0, 0, frame.width, frame.height), frame.pixels);
-    }
     void ClickTab()
     {
         ManagementBar* bar = FindOpenManagementBar();
@@ -1149,7 +1148,7 @@ private:
             return;
         m_run.project = view.GetSelectedProject()->name.CStr();
         m_run.freeEngineers = m_run.base->technicians - m_run.base->techniciansBusy;
-        ReadFrame(m_run.before);
+        ReadScreen(m_run.before);
         PushClickOnScreenRect(start->GetScreenRectCopy());
         m_run.started = true;
     }
