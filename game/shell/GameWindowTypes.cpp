@@ -10,6 +10,7 @@
 #include "game/basescreens/ResearchMenuItem.h"
 #include "game/basescreens/ResearchView.h"
 #include "game/basescreens/TechGroup.h"
+#include "game/basescreens/WorkshopView.h"
 #include "game/equipment/AirplaneEquipView.h"
 #include "game/equipment/SoldierEquipView.h"
 #include "game/equipment/WeaponSlot.h"
@@ -110,7 +111,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"InterceptDialog", &InterceptDialog::Create},
     {"InterceptorDisplay", &InterceptorDisplay::Create},
     {"WaypointDisplay", &WaypointDisplay::Create},
-    {"WorkshopView", nullptr},
+    {"WorkshopView", &WorkshopView::Create},
     {"PersonnelView", nullptr},
     {"Vaskpedia", nullptr},
     {"UnlockedResearchesDialog", nullptr},

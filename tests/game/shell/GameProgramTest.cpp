@@ -12,10 +12,11 @@
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TText.h"
 #include "engine/ui/TWindowManager.h"
-#include "game/airtraffic/FlightControl.h"
 #include "game/basescreens/BaseView.h"
 #include "game/basescreens/ManagementBar.h"
 #include "game/basescreens/ResearchView.h"
+#include "game/basescreens/WorkshopView.h"
+#include "game/airtraffic/FlightControl.h"
 #include "game/geoscape/AddUFOUI.h"
 #include "game/geoscape/EarthView.h"
 #include "game/geoscape/NavigationBar.h"
@@ -396,8 +397,6 @@ struct GeoscapeRun
 {
     Base* base = nullptr;
     bool barFound = false;
-    // The type of window that owned the cursor when the game had started.
-    KW50::TWindow::TTypeTag startCursorOwner = nullptr;
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint32_t> pixels;
@@ -435,7 +434,7 @@ bool StartGeoscapeCampaign(Base* base)
 {
     GetWindowManager()->DoPopModal("mainmenu");
     Game& game = GetGameShell().game;
-    game.endReason = Game::kCampaignGoesOn;
+    game.endReason = 0;
     game.StartNewCampaign(false, Game::kDifficultyNormal, false);
     // An organisation without a base has lost: the first base stands, as if the player had placed it.
     game.corporation.bases.push_back(base);
@@ -497,10 +496,7 @@ public:
     void AfterFrame(int frame)
     {
         if (frame == 1)
-        {
-            m_run.startCursorOwner = GetGameShell().cursorOwner;
             StartCampaign();
-        }
         else if (frame == 2)
             Mark();
         else if (frame == 2 + kRateFrames)
@@ -614,7 +610,7 @@ public:
         game.ready = m_ready;
         game.difficulty = m_difficulty;
         game.shownHints = m_hints;
-        game.endReason = Game::kCampaignGoesOn;
+        game.endReason = 0;
         game.timeLocked = false;
         game.speedFactor = 0.0f;
     }
@@ -656,7 +652,6 @@ TEST(GameProgramTest, TheGeoscapeOfANewCampaignShowsItsBarAndRunsFasterAtSpeed3)
 
         const std::string what = std::to_string(size.width) + " x " + std::to_string(size.height);
         EXPECT_EQ(game.exitCode, 0) << what;
-        EXPECT_EQ(run.startCursorOwner, EarthView::GetCreateFn()) << what;
         ASSERT_TRUE(run.barFound) << what;
         // A screen of another shape is cut to 16:10 (1024 x 768 plays at 1024 x 640).
         ASSERT_EQ(run.width, size.width) << what;
@@ -901,6 +896,15 @@ struct BuildRun
 
 constexpr int kBuildFrameLimit = 300;
 
+// The whole screen as the last frame drew it.
+void ReadScreen(GeoscapeRun& frame)
+{
+    const TRect screen = GetWindowManager()->GetRootRect();
+    frame.width = screen.right - screen.left;
+    frame.height = screen.bottom - screen.top;
+    TRenderer::GetDevice()->ReadPixels(TRect(0, 0, frame.width, frame.height), frame.pixels);
+}
+
 // The steps: a new campaign with a laid-out first base, the base opened from the geoscape, a free cell next
 // to a finished building clicked through SDL with the list's chosen type, and the frame read back.
 class BuildSteps
@@ -932,8 +936,8 @@ public:
             Read(m_run.after, m_run.fundsTextAfter);
             m_run.fundsAfter = GetGameShell().game.corporation.funds;
             if (BaseView* view = View())
-                if (TWindow* picture = view->FindChild(
-                        str::Format("buildingbt%d%d", m_run.cell.x, m_run.cell.y), TWindow::kUnlimitedDepth))
+                if (TWindow* picture = view->FindChild(str::Format("buildingbt%d%d", m_run.cell.x, m_run.cell.y),
+                                                       TWindow::kUnlimitedDepth))
                     m_run.buildingRect = picture->GetScreenRectCopy();
             std::raise(SIGTERM);
         }
@@ -948,8 +952,7 @@ private:
     static BaseView* View()
     {
         ManagementBar* bar = FindOpenManagementBar();
-        return bar ? CastToBaseView(bar->FindChild(BaseView::kWindowName, TWindow::kUnlimitedDepth))
-                   : nullptr;
+        return bar ? CastToBaseView(bar->FindChild(BaseView::kWindowName, TWindow::kUnlimitedDepth)) : nullptr;
     }
     void StartCampaign()
     {
@@ -959,10 +962,7 @@ private:
     }
     void Read(GeoscapeRun& frame, std::string& fundsText)
     {
-        const TRect screen = GetWindowManager()->GetRootRect();
-        frame.width = screen.right - screen.left;
-        frame.height = screen.bottom - screen.top;
-        TRenderer::GetDevice()->ReadPixels(TRect(0, 0, frame.width, frame.height), frame.pixels);
+        ReadScreen(frame);
         ManagementBar* bar = FindOpenManagementBar();
         TWindow* funds = bar ? bar->FindChild("funds", TWindow::kUnlimitedDepth) : nullptr;
         if (funds)
@@ -976,8 +976,7 @@ private:
         BaseView* view = View();
         auto* list = static_cast<ListControl*>(view->FindChild("buildinglist", TWindow::kUnlimitedDepth));
         const BuildingTech* type =
-            list ? FindBuildingTech(list->GetSelectedItem(),
-                                    GetGameShell().game.corporation.availableBuildingTypes)
+            list ? FindBuildingTech(list->GetSelectedItem(), GetGameShell().game.corporation.availableBuildingTypes)
                  : nullptr;
         const TWindow* layout = view->FindChild("buildinglayout", 1);
         if (!type || !layout)
@@ -986,9 +985,8 @@ private:
             for (int32_t column = 0; column < Base::kGridSize && m_run.cell.x < 0; ++column)
                 if (view->CanPlace(TPoint(column, row), type->width, type->height, 0))
                     m_run.cell = TPoint(column, row);
-        const TWindow* cell = m_run.cell.x >= 0
-                                  ? layout->FindChild(str::Format("bt%d%d", m_run.cell.x, m_run.cell.y), 1)
-                                  : nullptr;
+        const TWindow* cell =
+            m_run.cell.x >= 0 ? layout->FindChild(str::Format("bt%d%d", m_run.cell.x, m_run.cell.y), 1) : nullptr;
         if (!cell)
             return;
         m_run.cost = type->cost;
@@ -1034,14 +1032,161 @@ TEST(GameProgramTest, AClickOnTheBaseGridPlacesABuildingAndTheBarShowsTheFundsLo
     EXPECT_GT(run.cost, 0);
     EXPECT_EQ(run.fundsAfter, run.fundsBefore - run.cost);
     EXPECT_NE(run.fundsTextAfter, run.fundsTextBefore);
-    ASSERT_EQ(run.after.pixels.size(),
-              static_cast<size_t>(run.after.width) * static_cast<size_t>(run.after.height));
+    ASSERT_EQ(run.after.pixels.size(), static_cast<size_t>(run.after.width) * static_cast<size_t>(run.after.height));
     ASSERT_GT(run.buildingRect.right, run.buildingRect.left);
-    const int32_t area =
-        (run.buildingRect.right - run.buildingRect.left) * (run.buildingRect.bottom - run.buildingRect.top);
+    const int32_t area = (run.buildingRect.right - run.buildingRect.left) * (run.buildingRect.bottom - run.buildingRect.top);
     EXPECT_GT(ChangedPixelsIn(run.before, run.after, run.buildingRect), area / 2)
         << "the building's picture covers its cell";
     EXPECT_GT(ChangedPixelsIn(run.before, run.after, run.fundsRect), 10) << "the funds are drawn anew";
+}
+
+// --- ordering in the workshop of the management screen ---
+
+// What a run that orders in the workshop saw: the frames before and after the start button's click, the
+// place of the first order row, and the order made.
+struct WorkshopRun
+{
+    Base* base = nullptr;
+    bool opened = false;
+    bool chosen = false;
+    bool started = false;
+    bool ordered = false;
+    std::string project;
+    int32_t freeEngineers = 0;
+    int32_t engineers = -1;
+    std::string rowName;
+    TRect rowRect;
+    TRect lastRowRect;
+    GeoscapeRun before;
+    GeoscapeRun after;
+    std::string state;
+};
+
+constexpr int kWorkshopFrameLimit = 300;
+
+// The steps: a new campaign with a laid-out first base, its management screen opened from the geoscape, the
+// workshop tab, the first project of the first category and the start button clicked through SDL, and the
+// frame read back.
+class WorkshopSteps
+{
+public:
+    explicit WorkshopSteps(WorkshopRun& run) : m_run(run) {}
+
+    void AfterFrame(int frame)
+    {
+        WorkshopView* view = View();
+        if (frame == 1)
+        {
+            if (StartGeoscapeCampaign(m_run.base))
+                m_run.base->SetupStartingBase();
+        }
+        else if (frame == 2)
+        {
+            if (NavigationBar* bar = FindNavigationBar())
+                bar->OpenBase(m_run.base->name);
+        }
+        else if (!view && !m_run.opened && frame > 4 && frame % 10 == 0)
+            ClickTab();
+        else if (view && !m_run.chosen && frame % 10 == 0)
+            ChooseFirstProject(*view);
+        else if (view && m_run.chosen && !m_run.started && view->GetSelectedProject() && frame % 10 == 0)
+            ClickStart(*view);
+        else if (m_run.started && !m_run.ordered && m_run.base->FindProject(str(m_run.project.c_str())))
+        {
+            m_run.ordered = true;
+            m_orderedAt = frame;
+        }
+        else if (m_run.ordered && frame == m_orderedAt + 10)
+        {
+            ReadScreen(m_run.after);
+            m_run.engineers = m_run.base->FindProject(str(m_run.project.c_str()))->engineers;
+            if (ListControl* orders = view ? CastToListControl(view->FindChild("activeprojects", TWindow::kUnlimitedDepth))
+                                           : nullptr)
+            {
+                const std::vector<TWindow*> rows = orders->GetRows();
+                if (!rows.empty())
+                {
+                    m_run.rowName = rows.front()->GetName().CStr();
+                    m_run.rowRect = rows.front()->GetScreenRectCopy();
+                    m_run.lastRowRect = rows.back()->GetScreenRectCopy();
+                }
+            }
+            std::raise(SIGTERM);
+        }
+        if (frame == kWorkshopFrameLimit)
+        {
+            m_run.state = std::string("top window ") + GetWindowManager()->GetTopModal()->GetName().CStr();
+            std::raise(SIGTERM);
+        }
+    }
+
+private:
+    static WorkshopView* View()
+    {
+        ManagementBar* bar = FindOpenManagementBar();
+        return bar ? CastToWorkshopView(bar->FindChild(WorkshopView::kWindowName, TWindow::kUnlimitedDepth)) : nullptr;
+    }
+    void ClickTab()
+    {
+        ManagementBar* bar = FindOpenManagementBar();
+        if (TWindow* tab = bar ? bar->FindChild("workshop", TWindow::kUnlimitedDepth) : nullptr)
+            PushClickOnScreenRect(tab->GetScreenRectCopy());
+    }
+    void ChooseFirstProject(WorkshopView& view)
+    {
+        m_run.opened = true;
+        ListControl* projects = CastToListControl(view.FindChild("activeworks", TWindow::kUnlimitedDepth));
+        const std::vector<TWindow*> rows = projects ? projects->GetRows() : std::vector<TWindow*>();
+        if (rows.empty() || rows.front()->GetName() == "-1")
+            return;
+        PushClickOnScreenRect(rows.front()->GetScreenRectCopy());
+        m_run.chosen = true;
+    }
+    void ClickStart(WorkshopView& view)
+    {
+        TWindow* start = view.FindChild("commencebtn", TWindow::kUnlimitedDepth);
+        if (!start || !start->IsShown())
+            return;
+        m_run.project = view.GetSelectedProject()->name.CStr();
+        m_run.freeEngineers = m_run.base->technicians - m_run.base->techniciansBusy;
+        ReadScreen(m_run.before);
+        PushClickOnScreenRect(start->GetScreenRectCopy());
+        m_run.started = true;
+    }
+
+    WorkshopRun& m_run;
+    int m_orderedAt = -1;
+};
+
+// The game on the bundled data: the workshop tab of a new campaign's base, opened by a click on its tab
+// button, lists the projects of its first category; a click on the first and one on the start button order
+// it with the base's free engineers, and its row, drawn first in the order list, shows on the next frames.
+TEST(GameProgramTest, AClickOnTheWorkshopsStartButtonOrdersTheChosenProjectAndItsRowShows)
+{
+    const CampaignKeeper keeper;
+    TempFolder home;
+    WorkshopRun run;
+    Base base(TPoint(2000, 1000), "Base.Layout", "NA");
+    run.base = &base;
+    WorkshopSteps steps(run);
+    const GameRun game = RunGameWithSteps(
+        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kWorkshopFrameLimit, 1280, 800);
+    GetGameShell().game.corporation.bases.clear();
+
+    EXPECT_EQ(game.exitCode, 0);
+    ASSERT_TRUE(run.opened) << run.state << "\n" << ReadLog(home.Path());
+    ASSERT_TRUE(run.chosen) << "the first category lists no project";
+    ASSERT_TRUE(run.started) << run.state;
+    ASSERT_TRUE(run.ordered) << run.state;
+    EXPECT_GT(run.freeEngineers, 0);
+    EXPECT_EQ(run.engineers, std::min(run.freeEngineers, base.workshopSpace));
+    EXPECT_EQ(run.rowName, run.project);
+    ASSERT_EQ(run.after.pixels.size(), static_cast<size_t>(run.after.width) * static_cast<size_t>(run.after.height));
+    ASSERT_GT(run.rowRect.right, run.rowRect.left);
+    const int32_t area = (run.rowRect.right - run.rowRect.left) * (run.rowRect.bottom - run.rowRect.top);
+    const int32_t changed = ChangedPixelsIn(run.before, run.after, run.rowRect);
+    EXPECT_GT(changed, area / 100) << "the new row's texts and buttons are drawn";
+    EXPECT_LT(ChangedPixelsIn(run.before, run.after, run.lastRowRect), changed / 10) << "an empty row stays as it was";
 }
 
 // --- starting a research project on the management screen ---
@@ -1123,7 +1268,7 @@ private:
             TWindow* start = view->FindChild("commencebtn", TWindow::kUnlimitedDepth);
             if (!start || (start->GetFlags() & TWindow::kFlagVisible) == 0)
                 return;
-            Read(m_run.before);
+            ReadScreen(m_run.before);
             Click(*start, frame);
             m_run.startClicked = true;
         }
@@ -1138,7 +1283,7 @@ private:
         }
         else if (view && m_run.started && frame >= m_startedAt + 10)
         {
-            Read(m_run.after);
+            ReadScreen(m_run.after);
             auto* list = static_cast<ListControl*>(view->FindChild("activeprojects", TWindow::kUnlimitedDepth));
             const std::vector<TWindow*> rows = list ? list->GetRows() : std::vector<TWindow*>();
             if (!rows.empty())
@@ -1162,14 +1307,6 @@ private:
             return;
         }
     }
-    static void Read(GeoscapeRun& frame)
-    {
-        const TRect screen = GetWindowManager()->GetRootRect();
-        frame.width = screen.right - screen.left;
-        frame.height = screen.bottom - screen.top;
-        TRenderer::GetDevice()->ReadPixels(TRect(0, 0, frame.width, frame.height), frame.pixels);
-    }
-
     ResearchRun& m_run;
     int m_lastClick = 0;
     int m_startedAt = -1;

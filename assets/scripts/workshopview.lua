@@ -1,0 +1,160 @@
+-- The workshop tab of the management screen, built into the screen's content area ("screenHost"), whose
+-- size the background publishes as hww and hwh. The view ("workshopview") fills the category list
+-- ("activegroups"), the project list ("activeworks") and the order list ("activeprojects", one row per
+-- order in the seven columns given here), and writes every value text; the texts written here are the
+-- captions. "clipboard" holds the project browser, "manage_tab" the orders and "hirefire_tab" the hiring
+-- panel. The order list must sit in a panel that is a direct child of the view: its rows find the view two
+-- levels up.
+local w = math.floor(hww or 1400)
+local h = math.floor(hwh or 840)
+local screenH = screenResolutionH or 768
+local size = math.max(10, math.floor(16 * screenH / 1080))
+local rowH = size + 6
+local font = "fonts/skarvelans.mvec"
+local white = { 1, 1, 1, 1 }
+local ink = { 0, 0, 0, 1 }
+local labelFont = { font, size, white }
+local inkFont = { font, size, ink }
+local buttonGraphics = { "uitextures/button_normal", "uitextures/button_pressed", "uitextures/button_over" }
+
+local margin = math.floor(w * 0.02)
+local clipW = math.floor(w * 0.42)
+local clipH = h - 2 * margin
+local listW = math.floor((clipW - margin) / 2)
+local listH = math.floor(clipH * 0.5)
+local tabX = margin + clipW + margin
+local tabW = w - tabX - margin
+local tabH = h - 2 * margin
+
+local function Bar(name, x, y, width)
+    local barH = math.max(4, math.floor(rowH / 3))
+    return ProgressBar
+    {
+        name = name, x = x, y = y, w = width, h = barH, barheight = barH,
+        barimage = "uitextures/progress_fill", bgimage = "uitextures/progress_back", bgtilebordersize = 2,
+        barcolor = { 0.3, 0.6, 1, 1 }, font = labelFont,
+    }
+end
+
+-- Both tabs carry the two tab buttons; the view switches their states.
+local function AddTabButtons(tab)
+    local bw = math.floor((tabW - margin) / 2)
+    tab[#tab + 1] = TiledButton
+    {
+        name = "manageresearchbtn", x = 0, y = 0, w = bw, h = rowH + 8, type = kRadio, beginGroup = true,
+        graphics = buttonGraphics, bordersize = 6, label = "WorkshopView.ManageBtn", font = labelFont, flags = 5,
+        command = function() ManageSelected() end,
+    }
+    tab[#tab + 1] = TiledButton
+    {
+        name = "hirefirebtn", x = bw + margin, y = 0, w = bw, h = rowH + 8, type = kRadio,
+        graphics = buttonGraphics, bordersize = 6, label = "WorkshopView.HireFireBtn", font = labelFont, flags = 5,
+        command = function() HireFireSelected() end,
+    }
+    return tab
+end
+
+-- The order list's columns: name, units, unit cost, engineers, time, total cost, cancel.
+local orderY = 3 * rowH + 16
+local orderH = tabH - orderY
+local fractions = { 0.22, 0.14, 0.12, 0.14, 0.14, 0.14, 0.10 }
+local orders = {
+    name = "activeprojects", x = 0, y = orderY, w = tabW, h = orderH, font = inkFont, drawSelection = false,
+}
+local cx = 0
+for i, f in ipairs(fractions) do
+    local cw = math.floor((tabW - 12) * f)
+    orders["column" .. i .. "x"] = cx
+    orders["column" .. i .. "w"] = cw
+    cx = cx + cw
+end
+
+-- One caption and value line of the hiring panel.
+local hireRows = {}
+local hy = rowH + 16
+local function HireLine(caption, name)
+    hireRows[#hireRows + 1] = Text { x = 0, y = hy, w = math.floor(tabW * 0.6), h = rowH, label = caption, font = labelFont, flags = 4 }
+    hireRows[#hireRows + 1] = ScalingText { name = name, x = math.floor(tabW * 0.6), y = hy, w = math.floor(tabW * 0.4), h = rowH, label = "#", font = labelFont }
+    hy = hy + rowH
+end
+HireLine("WorkshopView.Total", "totaleng")
+HireLine("WorkshopView.WorkSpace", "workspaceavail")
+hireRows[#hireRows + 1] = Bar("workspaceavailprog", 0, hy, tabW)
+hy = hy + rowH
+HireLine("WorkshopView.LivingSpace", "livingspaceavail")
+hireRows[#hireRows + 1] = Bar("livingspaceavailprog", 0, hy, tabW)
+hy = hy + rowH
+HireLine("WorkshopView.Wages", "engwages")
+local stepY = hy + 8
+hireRows[#hireRows + 1] = RCButton
+{
+    name = "remButton", x = 0, y = stepY, w = rowH * 2, h = rowH * 2, graphics = buttonGraphics, label = "-",
+    font = labelFont, command = function() AddEng(-1) end,
+}
+hireRows[#hireRows + 1] = ScalingText
+{
+    name = "engincrement", x = rowH * 2 + 4, y = stepY, w = rowH * 3, h = rowH * 2, label = "#", font = labelFont,
+}
+hireRows[#hireRows + 1] = RCButton
+{
+    name = "addButton", x = rowH * 5 + 8, y = stepY, w = rowH * 2, h = rowH * 2, graphics = buttonGraphics, label = "+",
+    font = labelFont, command = function() AddEng(1) end,
+}
+hy = stepY + rowH * 2 + 8
+HireLine("WorkshopView.HireCost", "hirecost")
+hireRows[#hireRows + 1] = TiledButton
+{
+    name = "hirebtn", x = 0, y = hy + 8, w = math.floor(tabW / 2), h = rowH + 8, graphics = buttonGraphics,
+    bordersize = 6, label = "WorkshopView.HireBtn", font = labelFont, flags = 5,
+    command = function() DoHireFire() end,
+}
+
+local hireTab = AddTabButtons({ name = "hirefire_tab", x = tabX, y = margin, w = tabW, h = tabH })
+for _, row in ipairs(hireRows) do hireTab[#hireTab + 1] = row end
+
+local detailY = listH + margin
+
+MakeDialog
+{
+    WorkshopView
+    {
+        name = "workshopview", x = 0, y = 0, w = w, h = h,
+        Window
+        {
+            name = "clipboard", x = margin, y = margin, w = clipW, h = clipH,
+            ListControl { name = "activegroups", x = 0, y = 0, w = listW, h = listH, font = inkFont },
+            ListControl { name = "activeworks", x = listW + margin, y = 0, w = listW, h = listH, font = inkFont },
+            DottedLabel
+            {
+                name = "unitcost", x = 0, y = detailY, w = clipW, h = rowH, left = "WorkshopView.UnitCost", right = "#",
+                font = inkFont,
+            },
+            DottedLabel
+            {
+                name = "consttime", x = 0, y = detailY + rowH, w = clipW, h = rowH, left = "WorkshopView.UnitTime",
+                right = "#", font = inkFont,
+            },
+            ScalingText
+            {
+                name = "mandesc", x = 0, y = detailY + 2 * rowH + 4, w = clipW, h = clipH - detailY - 4 * rowH - 12,
+                label = "#", font = inkFont,
+            },
+            TiledButton
+            {
+                name = "commencebtn", x = clipW - math.floor(clipW / 2), y = clipH - rowH - 8, w = math.floor(clipW / 2),
+                h = rowH + 8, graphics = buttonGraphics, bordersize = 6, label = "WorkshopView.StartBtn",
+                font = labelFont, flags = 5, command = function() StartManufacturing() end,
+            },
+        },
+        Window(AddTabButtons
+        {
+            name = "manage_tab", x = tabX, y = margin, w = tabW, h = tabH,
+            Text { name = "techniciansheader", x = 0, y = rowH + 12, w = math.floor(tabW / 2), h = rowH, label = "#", font = labelFont, flags = 4 },
+            Bar("scu", 0, 2 * rowH + 12, math.floor(tabW / 2) - margin),
+            Text { name = "rsulabel", x = math.floor(tabW / 2), y = rowH + 12, w = math.floor(tabW / 2), h = rowH, label = "#", font = labelFont, flags = 4 },
+            Bar("rsu", math.floor(tabW / 2), 2 * rowH + 12, math.floor(tabW / 2)),
+            ListControl(orders),
+        }),
+        Window(hireTab),
+    },
+}
