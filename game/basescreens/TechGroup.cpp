@@ -4,6 +4,7 @@
 #include "engine/ui/TWindowManager.h"
 #include "game/basescreens/FindChildAs.h"
 #include "game/basescreens/ResearchView.h"
+#include "game/basescreens/WorkshopView.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/Game.h"
 #include "game/model/Corporation.h"
@@ -211,6 +212,11 @@ void TechGroup::OnTechClicked(TButton* button)
     {
         if (ResearchView* researchView = CastToResearchView(view))
             researchView->ShowResearch(research);
+    }
+    else if (Manufacture* project = corporation.FindManufacture(button->GetName()))
+    {
+        if (WorkshopView* workshopView = CastToWorkshopView(view))
+            workshopView->ShowManufacture(project);
     }
 }
 
