@@ -190,7 +190,10 @@ TEST_F(CampaignSoakTest, ANewCampaignRunsDayAfterDayAndEverySaveLoadsBackToTheSa
         const std::set<std::string> waveKinds = {"Research",       "GroundAttack", "BombingRun",
                                                  "Terror",         "Construction", "SupplyRun",
                                                  "AirSuperiority", "Scout",        "BaseAttack"};
-        EXPECT_EQ(kindsSeen, waveKinds);
+        // Besides the waves, the story's forced crash site may come down within the span.
+        std::set<std::string> drawn = kindsSeen;
+        drawn.erase("ForcedCS");
+        EXPECT_EQ(drawn, waveKinds);
     }
     EXPECT_FALSE(kindsSeen.empty()) << "the director started missions";
     EXPECT_GE(game.corporation.bases.size(), 1u);

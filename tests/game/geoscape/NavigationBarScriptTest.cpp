@@ -1,11 +1,16 @@
+#include "engine/ui/TMessage.h"
+#include "engine/ui/TWindowManager.h"
 #include "engine/ui/TWindowScript.h"
 #include "game/airtraffic/TestMissions.h"
 #include "game/geoscape/NavigationBar.h"
+#include "game/model/AircraftType.h"
+#include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/model/Corporation.h"
 #include "game/model/Soldier.h"
 #include "game/shell/DialogCallbacks.h"
 #include "tests/game/shell/ShellScriptFixture.h"
+#include "tests/game/shell/StandInBattle.h"
 
 #include <gtest/gtest.h>
 
@@ -126,22 +131,35 @@ TEST_F(ShellBaseScreensTest, ADefendedBaseEquipsItsDefendersAndTheBattleTakesThe
 {
     GameShell& shell = GetGameShell();
     Corporation& corporation = shell.game.corporation;
+    ScopedStandInBattle standIn;
+    AircraftType carrier;
+    carrier.name = "airplane.human.base";
+    shell.game.aircraftTypes.push_back(carrier);
     auto* base = new Base(KW50::TPoint(5, 5), "North", "Europe");
     base->soldiers.push_back(new Soldier());
     corporation.bases.push_back(base);
-    shell.baseAttacks.push_back({0, "North", {}, 0});
+    auto* attack = new AlienMission::ForcedCS(nullptr);
+    shell.game.alienDirector.activeMissions.push_back(attack);
+    shell.baseAttacks.push_back({0, "North", {}, attack->missionId});
+    TWindow* barParent = m_navigation->GetParent();
     Lua("gOpened = nil; baseNameToOpen = 'Earlier'; EquipDefenders = nil");
-    Lua("OnBeginBaseAttack()");
+    OnBeginBaseAttack(shell);
     EXPECT_TRUE(OpenedWith("equip", "North", "Earlier"));
     Lua("gProbe = tostring(EquipDefenders)");
     EXPECT_EQ(Probe(), "true");
     EXPECT_EQ(corporation.FindBase("North"), base);
     EXPECT_TRUE(shell.baseAttacks.empty());
+    EXPECT_EQ(shell.battleStartState, GameShell::kBattleStartRequested);
+    EXPECT_EQ(shell.pendingMission.siteName, KW50::str(AlienMission::ForcedCS::kKindName));
     m_manager->DoPopModal("managementbar");
+    if (TWindow* bar = shell.rememberedNavigationBar; bar && barParent)
+        barParent->AddChild(bar, true);
+    shell.rememberedNavigationBar = nullptr;
+    delete shell.baseDefenceFlight;
+    shell.baseDefenceFlight = nullptr;
+    shell.game.aircraftTypes.pop_back();
     corporation.DestroyBase(base);
 
-    auto* attack = new AlienMission::ForcedCS(nullptr);
-    shell.game.alienDirector.activeMissions.push_back(attack);
     EXPECT_EQ(GetBaseAttackMissionName(shell, attack->missionId),
               KW50::str(AlienMission::ForcedCS::kKindName));
     EXPECT_EQ(GetBaseAttackMissionName(shell, attack->missionId + 1), KW50::str())

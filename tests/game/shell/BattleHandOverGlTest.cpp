@@ -162,7 +162,7 @@ protected:
 
         GameShell& shell = GetGameShell();
         shell.dialogOpen = false;
-        shell.game.endReason = 0;
+        shell.game.endReason = Game::kCampaignGoesOn;
         shell.game.timeLocked = false;
         shell.game.corporation.bases.push_back(new Base(TPoint(10, 10), "North", "Europe"));
         shell.game.ready = true;

@@ -39,7 +39,7 @@ protected:
         for (const char* screen : {"victory", "eradicated", "mainmenu"})
             AddFile(std::string("scripts/") + screen + ".lua",
                     std::string("gEnded = '") + screen + "'\nMakeDialog { name = 'ending' }\n");
-        shell.game.endReason = 0;
+        shell.game.endReason = Game::kCampaignGoesOn;
         m_objective = shell.game.corporation.objective;
         m_type.name = "ufo.small";
     }
@@ -53,7 +53,7 @@ protected:
         for (const int32_t id : m_craftIds)
             delete AirplaneRegistry().Find(id);
         ResetHandOverState(shell);
-        shell.game.endReason = 0;
+        shell.game.endReason = Game::kCampaignGoesOn;
         shell.game.corporation.objective = m_objective;
         ShellScriptTest::TearDown();
     }
@@ -157,7 +157,7 @@ TEST_F(BattleReturnTest, TheFinalMissionAndAQuickBattleEndTheCampaignByTheirResu
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        shell.game.endReason = 0;
+        shell.game.endReason = Game::kCampaignGoesOn;
         shell.game.timeLocked = false;
         Lua("gEnded = nil");
         MoveClockOn();

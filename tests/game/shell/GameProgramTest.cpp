@@ -434,7 +434,7 @@ bool StartGeoscapeCampaign(Base* base)
 {
     GetWindowManager()->DoPopModal("mainmenu");
     Game& game = GetGameShell().game;
-    game.endReason = 0;
+    game.endReason = Game::kCampaignGoesOn;
     game.StartNewCampaign(false, Game::kDifficultyNormal, false);
     // An organisation without a base has lost: the first base stands, as if the player had placed it.
     game.corporation.bases.push_back(base);
@@ -610,7 +610,7 @@ public:
         game.ready = m_ready;
         game.difficulty = m_difficulty;
         game.shownHints = m_hints;
-        game.endReason = 0;
+        game.endReason = Game::kCampaignGoesOn;
         game.timeLocked = false;
         game.speedFactor = 0.0f;
     }
