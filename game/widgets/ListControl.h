@@ -130,6 +130,7 @@ public:
     void ScrollToSelected();
 
     void SetListener(SelectionListener* listener) { m_listener = listener; }
+    void SetDrawSelection(bool on) { m_drawSelection = on; }
     SelectionListener* GetListener() const { return m_listener; }
     const std::vector<Column>& GetColumns() const { return m_columns; }
     bool HasColumn(int32_t index) const
