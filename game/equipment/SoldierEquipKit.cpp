@@ -374,6 +374,8 @@ void SoldierEquipView::ShowHand(bool primary, const Soldier& soldier, bool inTra
     source->SetObject(item);
     source->imageScale = PictureScale(*source);
     source->doubleClickEnabled = !EquipInGroundCombat;
+    // Outside a battle a picked-up item leaves the soldier at once.
+    source->destroyOnDrag = !EquipInGroundCombat;
     SetFlagOn(*source, kFlagShown, !inTransfer);
     const bool dimmed = !primary && soldier.carried.hand1 == item && IsTwoHandedWeapon(item.get());
     source->alpha = dimmed ? kSecondHandAlpha : 1.0f;
@@ -405,6 +407,7 @@ void SoldierEquipView::ShowKit(const Soldier& soldier, bool inTransfer)
             source->SetTexture(entry.item->GetTexture());
             source->SetObject(entry.item);
             source->imageScale = PictureScale(*source);
+            source->destroyOnDrag = !EquipInGroundCombat;
             SetFlagOn(*source, kFlagShown, !inTransfer);
             grid->AddChild(source, true);
             AddItemOverlay(*entry.item, *source, 1.0f);

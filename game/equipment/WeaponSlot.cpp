@@ -86,13 +86,14 @@ bool WeaponSlot::IsPrimary() const
 
 bool WeaponSlot::RemoveChild(TWindow* child)
 {
-    const bool removed = TWindow::RemoveChild(child);
-    if (removed && !clearing && CastToDragSource(child))
+    const bool mine = child && child->GetParent() == this;
+    const bool result = TWindow::RemoveChild(child);
+    if (mine && !clearing && CastToDragSource(child))
     {
         if (SoldierEquipView* screen = FindScreen())
             screen->SetHandItem(IsPrimary(), nullptr);
     }
-    return removed;
+    return result;
 }
 
 bool WeaponSlot::Reload(SoldierEquipView& screen, const std::shared_ptr<Equipable>& ammo, bool& refused)

@@ -7,12 +7,14 @@
 #include "engine/ui/TText.h"
 #include "game/equipment/SoldierEquipView.h"
 #include "game/model/Airplane.h"
+#include "game/model/Ammo.h"
 #include "game/model/AircraftType.h"
 #include "game/model/Armour.h"
 #include "game/model/Item.h"
 #include "game/model/Manufacture.h"
 #include "game/model/Soldier.h"
 #include "game/model/Weapon.h"
+#include "game/widgets/DragSource.h"
 #include "tests/game/basescreens/ManagementScreenFixture.h"
 #include "tests/support/RepositoryPath.h"
 #include "tests/support/TempFolder.h"
@@ -113,6 +115,43 @@ protected:
         weapon->slotSizeY = height;
         GetGameShell().game.weapons.push_back(weapon);
         return weapon;
+    }
+
+    std::shared_ptr<Ammo> AddAmmo(const char* name)
+    {
+        auto ammo = std::make_shared<Ammo>();
+        ammo->name = name;
+        ammo->kind = Equipable::kAmmo;
+        ammo->slotSizeX = 1;
+        ammo->slotSizeY = 1;
+        GetGameShell().game.ammos.push_back(ammo);
+        return ammo;
+    }
+    // An item of the equipment table: a grenade, a rocket or another carried thing.
+    std::shared_ptr<Weapon> AddEquipment(const char* name, int32_t kind, int32_t category, int32_t width = 1,
+                                         int32_t height = 1)
+    {
+        auto item = std::make_shared<Weapon>();
+        item->name = name;
+        item->kind = kind;
+        item->category = category;
+        item->ammo = "none";
+        item->slotSizeX = width;
+        item->slotSizeY = height;
+        GetGameShell().game.equipment.push_back(item);
+        return item;
+    }
+    int32_t Stock(const char* name) const
+    {
+        return m_base->GetItemCount(GetGameShell().game.FindItem(KW50::str(name)));
+    }
+    void SetStock(const char* name, int32_t count)
+    {
+        m_base->AddItems(GetGameShell().game.FindItem(KW50::str(name)), count - Stock(name));
+    }
+    DragSource* StockSource(const SoldierEquipView& view, const char* item) const
+    {
+        return CastToDragSource(view.FindChild(KW50::str("ds.") + KW50::str(item), KW50::TWindow::kUnlimitedDepth));
     }
 
     SoldierEquipView* OpenScreen()
