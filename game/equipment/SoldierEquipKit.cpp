@@ -151,42 +151,33 @@ std::shared_ptr<Equipable> SoldierEquipView::GetHandItem(bool primary)
     return nullptr;
 }
 
-bool SoldierEquipView::PutInBelt(const std::shared_ptr<Equipable>& item, const TPoint& cell)
+bool SoldierEquipView::PutInGrid(int32_t place, const std::shared_ptr<Equipable>& item, const TPoint& cell)
 {
     Soldier* soldier = GetSelectedSoldier();
-    if (!soldier)
+    std::vector<SlotItem>* grid = soldier ? GridOf(*soldier, place) : nullptr;
+    if (!grid)
         return false;
-    std::vector<SlotItem>& grid = soldier->carried.belt;
     if (item)
-    {
-        grid.push_back(SlotItem{cell.x, cell.y, item});
-        KitChanged(*soldier);
-        BuildUI(GetSelectedSoldierIndex());
-        return true;
-    }
-    std::erase_if(grid, [&](const SlotItem& entry) { return entry.x == cell.x && entry.y == cell.y; });
+        grid->push_back(SlotItem{cell.x, cell.y, item});
+    else
+        std::erase_if(*grid, [&](const SlotItem& entry) { return entry.x == cell.x && entry.y == cell.y; });
     KitChanged(*soldier);
-    FillWeightDisplay(*soldier);
+    // A removal is the start of a drag: only the weight changes on screen until the drop.
+    if (item)
+        BuildUI(GetSelectedSoldierIndex());
+    else
+        FillWeightDisplay(*soldier);
     return true;
+}
+
+bool SoldierEquipView::PutInBelt(const std::shared_ptr<Equipable>& item, const TPoint& cell)
+{
+    return PutInGrid(kBelt, item, cell);
 }
 
 bool SoldierEquipView::PutInBackpack(const std::shared_ptr<Equipable>& item, const TPoint& cell)
 {
-    Soldier* soldier = GetSelectedSoldier();
-    if (!soldier)
-        return false;
-    std::vector<SlotItem>& grid = soldier->carried.backpack;
-    if (item)
-    {
-        grid.push_back(SlotItem{cell.x, cell.y, item});
-        KitChanged(*soldier);
-        BuildUI(GetSelectedSoldierIndex());
-        return true;
-    }
-    std::erase_if(grid, [&](const SlotItem& entry) { return entry.x == cell.x && entry.y == cell.y; });
-    KitChanged(*soldier);
-    FillWeightDisplay(*soldier);
-    return true;
+    return PutInGrid(kBackpack, item, cell);
 }
 
 bool SoldierEquipView::SetGroundItem(const std::shared_ptr<Equipable>&, const TPoint&)

@@ -191,6 +191,7 @@ private:
     void ShowTechButtons();
     void ShowStockCategory(const char* filterShown, const char* filterHidden, const char* button);
     void FillStockList(int32_t category, bool weapons);
+    bool PutInGrid(int32_t place, const std::shared_ptr<Equipable>& item, const KW50::TPoint& cell);
     // Outside a battle the soldier's template follows every change of his kit.
     void KitChanged(Soldier& soldier);
     // Equips a copy of the stock item at the place and takes it from the source's stores.

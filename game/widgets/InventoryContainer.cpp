@@ -78,9 +78,11 @@ bool RollBack(SoldierEquipView& view, const std::shared_ptr<Equipable>& item, bo
     return false;
 }
 
+// The refill answers the first listed soldier, not the one shown: the screen is rebuilt for the selection.
 void Rebuild(SoldierEquipView& view)
 {
-    view.BuildUI(view.RefreshSoldierList());
+    view.RefreshSoldierList();
+    view.BuildUI(view.GetSelectedSoldierIndex());
 }
 
 // The item window under the point: a DragSource or a window inside one.
