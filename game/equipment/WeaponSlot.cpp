@@ -200,12 +200,7 @@ bool WeaponSlot::OnMouseUp(const TPoint&)
         screen->ReturnToStock(*each);
 
     if (shell.dragFromStores)
-    {
-        const bool withClip = TakeDraggedFromStores();
-        if (auto* weapon = dynamic_cast<Weapon*>(item.get());
-            weapon && (item->kind == Equipable::kWeapon || item->kind == Equipable::kShield))
-            weapon->clipRounds = withClip ? weapon->clipSize : 0;
-    }
+        TakeDraggedFromStoresLoaded(*item);
     EndDrag();
     screen->SetHandItem(primary, item);
     if (!screen->HasEnoughAP(kNoMoveCost))

@@ -335,14 +335,7 @@ bool InventoryContainer::DropOnGrid(const TWindow& slot, const TPoint& undoCell,
     }
 
     if (shell.dragFromStores)
-    {
-        const bool withClip = TakeDraggedFromStores();
-        if (item->kind == Equipable::kWeapon || item->kind == Equipable::kShield)
-        {
-            if (auto* weapon = dynamic_cast<Weapon*>(item.get()))
-                weapon->clipRounds = withClip ? weapon->clipSize : 0;
-        }
-    }
+        TakeDraggedFromStoresLoaded(*item);
     EndDrag();
 
     if (place != SoldierEquipView::kGround)
