@@ -41,6 +41,7 @@ protected:
                     StringRow("No", "Never") + StringRow("SEQ.HOURSTOARRIVE", "Arrives in %1% h") +
                     StringRow("Infinity", "INF") + "</Workbook>\n");
         ASSERT_TRUE(KW50::TPlatform::Get()->GetStringTable()->Load("test/sequip-strings.xml"));
+        m_savedNextId = GetGameShell().game.corporation.nextId;
         s_now = 100000;
         m_savedClock = KW50::SetMillisecondSource(&Now);
         m_base = AddBase("Skerry");
@@ -49,6 +50,8 @@ protected:
     {
         KW50::SetMillisecondSource(m_savedClock);
         Game& game = GetGameShell().game;
+        // The test's aircraft took running numbers that later tests count on.
+        game.corporation.nextId = m_savedNextId;
         game.soldierIds.clear();
         game.corporation.disabledItems.clear();
         game.corporation.availableManufactures.clear();
@@ -192,6 +195,7 @@ protected:
 
     static inline int32_t s_now = 0;
     KW50::TMillisecondSource m_savedClock = nullptr;
+    int32_t m_savedNextId = 1;
     Base* m_base = nullptr;
     std::vector<std::unique_ptr<Manufacture>> m_manufactures;
     std::vector<std::unique_ptr<Soldier>> m_pool;
