@@ -1,8 +1,27 @@
 #include "game/equipment/SoldierEquipView.h"
 
+#include "engine/foundation/EngineTime.h"
 #include "engine/foundation/Log.h"
+#include "engine/foundation/TPlatformEvent.h"
+#include "engine/foundation/WrapArithmetic.h"
+#include "engine/ui/LuaMemberBinding.h"
+#include "engine/ui/TLuaTable.h"
+#include "engine/ui/TModalWindow.h"
+#include "engine/ui/TText.h"
 #include "engine/ui/TWindowManager.h"
+#include "engine/ui/TWindowScript.h"
 #include "game/basescreens/ManagementBar.h"
+#include "game/campaign/FormatLocalizedText.h"
+#include "game/campaign/Game.h"
+#include "game/equipment/SoldierListMenuItem.h"
+#include "game/model/Airplane.h"
+#include "game/model/Base.h"
+#include "game/model/Soldier.h"
+#include "game/shell/GameShell.h"
+#include "game/shell/ShowConfirmBox.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace KW50;
 
@@ -12,17 +31,73 @@ namespace Skarvelans
 namespace
 {
 
-// The screen's rules are not written yet: every operation says so and changes nothing.
-void LogScreenNotBuilt(const char* operation)
+constexpr char kSoldierList[] = "soldierlist";
+constexpr char kCallsignEdit[] = "callsignedit";
+constexpr char kSoldierName[] = "soldiername";
+constexpr char kRoleEditor[] = "roleeditor";
+constexpr char kWeaponList[] = "weaponlist";
+constexpr char kBaseDefenceCarrier[] = "airplane.human.base";
+constexpr char kDefendersGlobal[] = "EquipDefenders";
+// A soldier below this share of his hit points is healing and is not listed.
+constexpr float kListedHealthShare = 0.5f;
+// The seats a vehicle takes in an aircraft's troop bay.
+constexpr int32_t kSeatsPerVehicle = 4;
+constexpr char kPlaceholderText[] = "          -";
+const TColor kDeadColour{1.0f, 0.0f, 0.0f, 0.5f};
+const TColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+
+// Shown exactly while a soldier is.
+constexpr const char* kSoldierParts[] = {
+    "soldierimage",  "soldiername",    "soldiercallsign", "soldierrankimage", "soldierrolebutton",
+    "soldierrolename", "assigncombo",  "assigntext",      "armourbackpiece",  "soldierface",
+    "soldierhands",  "soldiershadow",  "soldierarmour",
+};
+// Enabled exactly while a soldier is shown.
+constexpr const char* kSoldierControls[] = {"primary",          "secondary",         "backpack",
+                                            "belt",             "armourcombo",       "prevsoldierbutton",
+                                            "nextsoldierbutton", "soldierdismissbutton", "relocatebutton"};
+// Hidden until the soldier's state shows them.
+constexpr const char* kKitParts[] = {
+    "weaponselect", "backpack",         "belt",           "primweaponframe", "secondaryweaponframe",
+    "carriedweight", "carriedweightText", "apafterpen",   "apafterpenText",  "hideme1",
+    "hideme2",      "itemmovecost",     "armourcombo",    "percentComplete", "armourcombolabel",
+    "roleboxlabel", "soldierrolebox",   "assignment",     "soldierinfo",     "injurylab",
+};
+// Shown for a soldier who is not in transfer.
+constexpr const char* kPresentParts[] = {
+    "backpack",   "belt",           "primweaponframe", "secondaryweaponframe", "carriedweight",
+    "carriedweightText", "apafterpen", "apafterpenText", "itemmovecost",       "hideme1",
+    "hideme2",    "armourcombolabel", "roleboxlabel",  "soldierrolebox",
+};
+constexpr const char* kCombatOnlyParts[] = {"backtobattle", "gcstats", "moveitemcost"};
+
+void SetFlag(TWindow* window, uint32_t flag, bool on)
 {
-    LogWrite(str::Format("SoldierEquipView::%s: the soldier equipment screen is not built yet", operation));
+    if (window)
+        window->SetFlags(on ? window->GetFlags() | flag : window->GetFlags() & ~flag);
+}
+
+int32_t RowIndex(const str& name)
+{
+    return name.IsEmpty() ? -1 : std::atoi(name.CStr());
 }
 
 } // namespace
 
-SoldierEquipView::SoldierEquipView() = default;
+SoldierEquipView::SoldierEquipView()
+{
+    CurrentSoldierEquipView = this;
+    BindScriptFunctions();
+}
 
-SoldierEquipView::~SoldierEquipView() = default;
+SoldierEquipView::~SoldierEquipView()
+{
+    // The screen that went is no longer the one other screens may refresh.
+    if (CurrentSoldierEquipView == this)
+        CurrentSoldierEquipView = nullptr;
+    if (GetGameShell().confirmListener == this)
+        GetGameShell().confirmListener = nullptr;
+}
 
 TWindow* SoldierEquipView::Create()
 {
@@ -49,94 +124,535 @@ bool SoldierEquipView::IsA(TTypeTag tag) const
     return IsKindOf(tag);
 }
 
-bool SoldierEquipView::PutInBelt(const std::shared_ptr<Equipable>&, const TPoint&)
+template <class T>
+T* SoldierEquipView::Child(const char* name) const
 {
-    LogScreenNotBuilt("PutInBelt");
+    TWindow* window = FindChild(str(name), kUnlimitedDepth);
+    if constexpr (std::is_same_v<T, TWindow>)
+        return window;
+    else if constexpr (std::is_same_v<T, ListControl>)
+        return CastToListControl(window);
+    else
+        return dynamic_cast<T*>(window);
+}
+
+void SoldierEquipView::BindScriptFunctions()
+{
+    const TLuaBindingScope& scope = m_bindings;
+    BindLuaMember("OnPrevSoldierPressed", this, &SoldierEquipView::OnPrevSoldierPressed, scope);
+    BindLuaMember("OnNextSoldierPressed", this, &SoldierEquipView::OnNextSoldierPressed, scope);
+    BindLuaMember("OnDissmissSoldierPressed", this, &SoldierEquipView::OnDissmissSoldierPressed, scope);
+    BindLuaMember("OnWeaponsPressed", this, &SoldierEquipView::OnWeaponsPressed, scope);
+    BindLuaMember("OnEquipmentPressed", this, &SoldierEquipView::OnEquipmentPressed, scope);
+    BindLuaMember("OnBallisticsPressed", this, &SoldierEquipView::OnBallisticsPressed, scope);
+    BindLuaMember("OnLasersPressed", this, &SoldierEquipView::OnLasersPressed, scope);
+    BindLuaMember("OnPlasmasPressed", this, &SoldierEquipView::OnPlasmasPressed, scope);
+    BindLuaMember("OnMAGsPressed", this, &SoldierEquipView::OnMAGsPressed, scope);
+    BindLuaMember("OnChangeCallsign", this, &SoldierEquipView::OnChangeCallsign, scope);
+    BindLuaMember("OnGrenadesPressed", this, &SoldierEquipView::OnGrenadesPressed, scope);
+    BindLuaMember("OnRocketsPressed", this, &SoldierEquipView::OnRocketsPressed, scope);
+    BindLuaMember("OnOtherPressed", this, &SoldierEquipView::OnOtherPressed, scope);
+    BindLuaMember("OnBackToBattle", this, &SoldierEquipView::OnBackToBattle, scope);
+    BindLuaMember("RoleClicked", this, &SoldierEquipView::RoleClicked, scope);
+    BindLuaMember("EquipLoadout", this, &SoldierEquipView::EquipLoadout, scope);
+    BindLuaMember("EditLoadout", this, &SoldierEquipView::EditLoadout, scope);
+    BindLuaMember("ChangeLoadout", this, &SoldierEquipView::ChangeLoadout, scope);
+}
+
+void SoldierEquipView::PostChildrenInit(TWindowStyle& style)
+{
+    TWindow::PostChildrenInit(style);
+    if (TModalWindow* modal = FindModalAncestor())
+        modal->SetFocusChild(this);
+    if (TWindowManager* manager = GetWindowManager())
+        manager->SetFocus(this);
+
+    if (const TWindow* armour = Child<TWindow>("soldierarmour"))
+    {
+        InventoryCellScale.armourWidth = static_cast<float>(armour->GetWidth());
+        InventoryCellScale.armourHeight = static_cast<float>(armour->GetHeight());
+    }
+    if (const TWindow* cell = Child<TWindow>("slot1_1"))
+        InventoryCellScale.cellScale = static_cast<float>(cell->GetWidth());
+
+    if (TWindow* ground = Child<TWindow>("ground"))
+        ground->SetVisible(EquipInGroundCombat);
+    UpdateNavigationButtons();
+
+    str filter(kUnassigned);
+    if (const Base* base = EquipInGroundCombat ? nullptr : GetBase())
+    {
+        const FlightControl& flights = GetGameShell().game.flightControl;
+        for (const Airplane* airplane : base->airplanes)
+        {
+            if (airplane->soldierSeats > 0 && !flights.HasFlight(airplane))
+            {
+                filter = airplane->GetName();
+                break;
+            }
+        }
+    }
+    SetAssignmentFilter(filter);
+
+    if (!EquipInGroundCombat)
+    {
+        for (const char* name : kCombatOnlyParts)
+            if (TWindow* window = Child<TWindow>(name))
+                window->SetVisible(false);
+    }
+    ShowTechButtons();
+}
+
+Base* SoldierEquipView::GetBase() const
+{
+    // In a battle the stores are out of reach.
+    if (EquipInGroundCombat)
+        return nullptr;
+    TWindow* host = GetParent();
+    ManagementBar* bar = CastToManagementBar(host ? host->GetParent() : nullptr);
+    return bar ? bar->base : nullptr;
+}
+
+bool SoldierEquipView::IsBaseDefence() const
+{
+    // The battle's carrier is not known to this screen yet, so no battle reads as a base defence.
     return false;
 }
 
-bool SoldierEquipView::PutInBackpack(const std::shared_ptr<Equipable>&, const TPoint&)
+int32_t SoldierEquipView::GetSoldierCount() const
 {
-    LogScreenNotBuilt("PutInBackpack");
-    return false;
+    const Base* base = GetBase();
+    return base ? static_cast<int32_t>(base->soldiers.size()) : 0;
 }
 
-bool SoldierEquipView::SetGroundItem(const std::shared_ptr<Equipable>&, const TPoint&)
+Soldier* SoldierEquipView::GetSoldierAt(int32_t index) const
 {
-    LogScreenNotBuilt("SetGroundItem");
-    return false;
+    const Base* base = GetBase();
+    if (!base || index < 0 || index >= static_cast<int32_t>(base->soldiers.size()))
+        return nullptr;
+    return base->soldiers[static_cast<size_t>(index)];
 }
 
-bool SoldierEquipView::IsCellFree(int32_t, const TPoint&, const TPoint&)
+int32_t SoldierEquipView::GetSelectedSoldierIndex() const
 {
-    LogScreenNotBuilt("IsCellFree");
-    return false;
+    if (EquipInGroundCombat)
+    {
+        for (int32_t index = 0; index < GetSoldierCount(); ++index)
+            if (SoldierToEquip && GetSoldierAt(index) == SoldierToEquip)
+                return index;
+        return -1;
+    }
+    const ListControl* list = Child<ListControl>(kSoldierList);
+    return list ? RowIndex(list->GetSelectedItem()) : -1;
 }
 
-TPoint SoldierEquipView::FindFreeCell(bool, const TPoint&)
+Soldier* SoldierEquipView::GetSelectedSoldier() const
 {
-    LogScreenNotBuilt("FindFreeCell");
-    return TPoint(-1, -1);
+    if (EquipInGroundCombat)
+        return SoldierToEquip;
+    return GetSoldierAt(GetSelectedSoldierIndex());
 }
 
-bool SoldierEquipView::HasEnoughAP(int32_t)
+void SoldierEquipView::SelectSoldierRow(int32_t index)
 {
-    LogScreenNotBuilt("HasEnoughAP");
-    return false;
+    if (ListControl* list = Child<ListControl>(kSoldierList))
+        list->SelectItem(str::Format("%d", index));
 }
 
-void SoldierEquipView::SpendAP(int32_t)
+void SoldierEquipView::UpdateNavigationButtons()
 {
-    LogScreenNotBuilt("SpendAP");
+    if (GetSoldierCount() >= 1)
+        return;
+    SetFlag(Child<TWindow>("prevsoldierbutton"), kFlagShown, false);
+    SetFlag(Child<TWindow>("nextsoldierbutton"), kFlagShown, false);
+    if (!EquipInGroundCombat)
+    {
+        SetFlag(Child<TWindow>("soldierdismissbutton"), kFlagShown, false);
+        SetFlag(Child<TWindow>("relocatebutton"), kFlagShown, false);
+    }
 }
 
-void SoldierEquipView::SaveKit()
+void SoldierEquipView::SetAssignmentFilter(const str& name)
 {
-    LogScreenNotBuilt("SaveKit");
-}
-
-void SoldierEquipView::RestoreKit()
-{
-    LogScreenNotBuilt("RestoreKit");
-}
-
-bool SoldierEquipView::SetHandItem(bool, const std::shared_ptr<Equipable>&)
-{
-    LogScreenNotBuilt("SetHandItem");
-    return false;
-}
-
-std::shared_ptr<Equipable> SoldierEquipView::GetHandItem(bool)
-{
-    LogScreenNotBuilt("GetHandItem");
-    return nullptr;
-}
-
-void SoldierEquipView::ReturnToStock(const Equipable&)
-{
-    LogScreenNotBuilt("ReturnToStock");
-}
-
-void SoldierEquipView::RefreshGroundItem(const Equipable&)
-{
-    LogScreenNotBuilt("RefreshGroundItem");
+    m_assignmentFilter = name;
+    RefreshSoldierList();
 }
 
 int32_t SoldierEquipView::RefreshSoldierList()
 {
-    LogScreenNotBuilt("RefreshSoldierList");
-    return -1;
+    ListControl* list = Child<ListControl>(kSoldierList);
+    if (!list)
+        return -1;
+    int32_t selected = -1;
+    // The fallback to the first soldier's aircraft runs once per refill: with every soldier healing or on
+    // his way it would otherwise refill for ever.
+    for (bool fallbackTried = false;;)
+    {
+        TColor injured = kWhite;
+        if (TWindowManager* manager = GetWindowManager(); manager && manager->GetScript())
+        {
+            std::unique_ptr<TLuaTable> table(manager->GetScript()->GetGlobalTable(str("InjuredColor")));
+            if (table)
+                injured = table->GetColor("color", kWhite);
+        }
+        const int32_t previousRow = list->GetSelectedIndex();
+        list->Clear();
+        list->SetListener(this);
+
+        const Base* base = GetBase();
+        int32_t firstListed = -1;
+        int32_t rows = 0;
+        for (int32_t index = 0; index < GetSoldierCount(); ++index)
+        {
+            Soldier* soldier = GetSoldierAt(index);
+            if (!soldier)
+                continue;
+            if (!EquipInGroundCombat)
+            {
+                const str aircraft = soldier->aircraftName.IsEmpty() ? str(kUnassigned) : soldier->aircraftName;
+                if (m_assignmentFilter.IsNotEmpty() && aircraft != m_assignmentFilter)
+                    continue;
+                const int32_t maximum = std::max(soldier->GetResilience(), 1);
+                if (static_cast<float>(soldier->recoveringHitPoints) / static_cast<float>(maximum) <
+                        kListedHealthShare ||
+                    (base && base->GetHoursToArrive(soldier) > 0))
+                    continue;
+            }
+            str text = EquipInGroundCombat ? str::Format("%d. ", rows + 1) : str();
+            text += soldier->GetRankedName();
+            if (soldier->recoveringHitPoints < 1)
+                text += str(" ") + FormatLocalizedText(str("SEQ.KIA"));
+            TColor colour = list->GetFontColour();
+            if (soldier->recoveringHitPoints < 1)
+                colour = kDeadColour;
+            else if (soldier->recoveringHitPoints < soldier->GetResilience())
+                colour = injured;
+
+            auto* row = new SoldierListMenuItem;
+            row->SetUp(index, rows++, text, colour, *list);
+            if (firstListed < 0)
+                firstListed = index;
+            if (SoldierToEquip && soldier == SoldierToEquip)
+            {
+                firstListed = index;
+                SoldierToEquip = nullptr;
+            }
+        }
+
+        const Airplane* filtered = nullptr;
+        if (base && !EquipInGroundCombat)
+            for (const Airplane* airplane : base->airplanes)
+                if (airplane->GetName() == m_assignmentFilter)
+                    filtered = airplane;
+        if (filtered)
+        {
+            const int32_t free =
+                filtered->soldierSeats - filtered->VehicleEntryCount() * kSeatsPerVehicle - rows;
+            for (int32_t seat = 0, placeholder = -rows - 1; seat < free; ++seat, --placeholder)
+            {
+                auto* row = new SoldierListMenuItem;
+                row->SetUp(placeholder, rows++, str(kPlaceholderText), list->GetFontColour(), *list);
+            }
+        }
+
+        if (previousRow >= 0 && rows > 0)
+            list->SelectIndex(std::min(previousRow, rows - 1));
+        else if (firstListed >= 0)
+            list->SelectItem(str::Format("%d", firstListed));
+        if (RowIndex(list->GetSelectedItem()) < 0 && list->GetSelectedItem().IsNotEmpty())
+            list->DeselectItem(list->GetSelectedItem());
+        selected = firstListed;
+
+        if (firstListed >= 0 || fallbackTried || EquipInGroundCombat || GetSoldierCount() == 0)
+            break;
+        const Soldier* first = GetSoldierAt(0);
+        const str fallback = first && first->aircraftName.IsNotEmpty() ? first->aircraftName : str(kUnassigned);
+        if (fallback == m_assignmentFilter)
+            break;
+        fallbackTried = true;
+        m_assignmentFilter = fallback;
+        if (ListControl* assignments = Child<ListControl>("assignmentlist"))
+            assignments->SelectItem(fallback);
+    }
+    BuildUI(GetSelectedSoldierIndex());
+    return selected;
 }
 
-void SoldierEquipView::BuildUI(int32_t)
+void SoldierEquipView::OnSelectionChanged(const str& name, ListControl* list)
 {
-    LogScreenNotBuilt("BuildUI");
+    if (ListControl* soldiers = Child<ListControl>(kSoldierList); list && list == soldiers)
+    {
+        for (TWindow* row : list->GetRows())
+            if (SoldierListMenuItem* item = CastToSoldierListMenuItem(row))
+                item->SetHighlighted(row->GetName() == name);
+    }
+    BuildUI(RowIndex(name));
 }
 
-bool SoldierEquipView::SetArmour(Armour*)
+void SoldierEquipView::SwitchSoldier(bool next)
 {
-    LogScreenNotBuilt("SetArmour");
-    return false;
+    ListControl* list = Child<ListControl>(kSoldierList);
+    if (!list)
+        return;
+    const std::vector<TWindow*> rows = list->GetRows();
+    const auto count = static_cast<int32_t>(rows.size());
+    if (count == 0)
+        return;
+    int32_t position = list->GetSelectedIndex();
+    // At most one full turn: a list of placeholders alone selects nothing new.
+    for (int32_t step = 0; step < count; ++step)
+    {
+        position = next ? (position + 1) % count : (position <= 0 ? count - 1 : position - 1);
+        if (RowIndex(rows[static_cast<size_t>(position)]->GetName()) >= 0)
+        {
+            list->SelectIndex(position);
+            OnSelectionChanged(list->GetSelectedItem(), list);
+            return;
+        }
+    }
+}
+
+void SoldierEquipView::OnPrevSoldierPressed()
+{
+    SwitchSoldier(false);
+}
+
+void SoldierEquipView::OnNextSoldierPressed()
+{
+    SwitchSoldier(true);
+}
+
+bool SoldierEquipView::OnMouseEvent(const TPoint& point, int32_t kind)
+{
+    if (kind != kButtonWheelForward && kind != kButtonWheelBackward)
+        return TWindow::OnMouseEvent(point, kind);
+    // Wrapped differences keep the pause right across the millisecond counter's turn.
+    const int32_t now = GetEngineMilliseconds();
+    if (m_wheelSeen && WrapSub(now, m_lastWheelMs) < kWheelPauseMs)
+        return false;
+    m_wheelSeen = true;
+    m_lastWheelMs = now;
+
+    TWindowManager* manager = GetWindowManager();
+    TWindow* root = manager ? manager->GetScreenWindow() : nullptr;
+    if (GetGameShell().dragged || EquipInGroundCombat ||
+        (root && root->FindChild(str(kRoleEditor), kUnlimitedDepth)))
+        return false;
+    if (TWindow* weapons = Child<TWindow>(kWeaponList))
+    {
+        TPoint screenPoint = point;
+        ClientToScreen(screenPoint);
+        if (weapons->GetScreenRectCopy().Contains(screenPoint))
+            return false;
+    }
+    SwitchSoldier(kind == kButtonWheelBackward);
+    return true;
+}
+
+bool SoldierEquipView::OnKeyDown(int8_t key, int32_t modifiers)
+{
+    if (key == kKeyEscape && ComboBox::GetOpenComboBox())
+    {
+        ComboBox::CloseDropDown();
+        return true;
+    }
+    TWindowManager* manager = GetWindowManager();
+    if (key == kKeyEscape && manager && manager->GetScript() &&
+        manager->GetScript()->GetGlobalString(str(kDefendersGlobal)) == str("true"))
+    {
+        manager->DoPopModal(str(ManagementBar::kDialogName));
+        return true;
+    }
+    if (EquipInGroundCombat)
+        return true;
+    switch (key)
+    {
+    case kKeyLeft:
+    case kKeyUp:
+        OnPrevSoldierPressed();
+        return true;
+    case kKeyRight:
+    case kKeyDown:
+        OnNextSoldierPressed();
+        return true;
+    default:
+        return TWindow::OnKeyDown(key, modifiers);
+    }
+}
+
+void SoldierEquipView::BuildUI(int32_t index)
+{
+    const bool shown = index >= 0;
+    for (const char* name : kSoldierParts)
+        if (TWindow* window = Child<TWindow>(name))
+            window->SetVisible(shown);
+    if (TWindow* edit = Child<TWindow>(kCallsignEdit))
+        edit->SetVisible(false);
+    if (!shown)
+        if (ComboBox* armour = Child<ComboBox>("armourcombo"))
+            armour->SelectItem(str("armour.basic"));
+    for (const char* name : kSoldierControls)
+        SetFlag(Child<TWindow>(name), kFlagShown, shown);
+    ClearKit();
+    ResetWeightDisplay();
+    for (const char* name : kKitParts)
+        if (TWindow* window = Child<TWindow>(name))
+            window->SetVisible(false);
+    if (TWindow* none = Child<TWindow>("noVehicles"))
+        none->SetVisible(true);
+
+    Soldier* soldier = shown ? GetSoldierAt(index) : nullptr;
+    if (!soldier)
+        return;
+    const Base* base = GetBase();
+    const int32_t hours = !EquipInGroundCombat && base ? base->GetHoursToArrive(soldier) : 0;
+    const bool inTransfer = hours >= 1;
+    const bool canReequip = !EquipInGroundCombat && !inTransfer;
+    if (canReequip)
+    {
+        for (const char* name : {"weaponselect", "armourcombo"})
+            if (TWindow* window = Child<TWindow>(name))
+                window->SetVisible(true);
+    }
+    if (!inTransfer)
+    {
+        for (const char* name : kPresentParts)
+            if (TWindow* window = Child<TWindow>(name))
+                window->SetVisible(true);
+    }
+    else if (TText* arrival = dynamic_cast<TText*>(Child<TWindow>("percentComplete")))
+    {
+        arrival->SetVisible(true);
+        arrival->SetText(FormatLocalizedText(str("SEQ.HOURSTOARRIVE"), str::Format("%d", hours)));
+    }
+    for (const char* name : {"assignment", "soldierinfo"})
+        if (TWindow* window = Child<TWindow>(name))
+            window->SetVisible(true);
+    if (TWindow* none = Child<TWindow>("noVehicles"))
+        none->SetVisible(false);
+    if (TText* nameText = dynamic_cast<TText*>(Child<TWindow>(kSoldierName)))
+        nameText->SetText(soldier->GetRankedName());
+    if (!inTransfer)
+        FillWeightDisplay(*soldier);
+    ShowKit(*soldier, inTransfer);
+}
+
+void SoldierEquipView::OnChangeCallsign()
+{
+    Soldier* soldier = GetSelectedSoldier();
+    ClearingTextEdit* edit = Child<ClearingTextEdit>(kCallsignEdit);
+    if (!soldier || !edit)
+        return;
+    if (TWindow* nameText = Child<TWindow>(kSoldierName))
+        nameText->SetVisible(false);
+    edit->SetVisible(true);
+    edit->SetText(soldier->GetCallsign());
+    edit->SetListener(this);
+    if (TWindowManager* manager = GetWindowManager())
+        manager->SetFocus(edit);
+}
+
+void SoldierEquipView::OnTextChanged(const str&) {}
+
+void SoldierEquipView::OnEnterPressed()
+{
+    if (ClearingTextEdit* edit = Child<ClearingTextEdit>(kCallsignEdit))
+        OnCallsignEntered(edit->GetText());
+}
+
+void SoldierEquipView::OnEditEnded()
+{
+    OnCallsignCancelled();
+}
+
+void SoldierEquipView::OnCallsignEntered(const str& text)
+{
+    Soldier* soldier = GetSelectedSoldier();
+    if (!soldier)
+        return;
+    soldier->callsign = text;
+    if (TWindow* nameText = Child<TWindow>(kSoldierName))
+    {
+        if (TText* label = dynamic_cast<TText*>(nameText))
+            label->SetText(soldier->GetRankedName());
+        nameText->SetVisible(true);
+    }
+    if (TWindow* edit = Child<TWindow>(kCallsignEdit))
+        edit->SetVisible(false);
+    RefreshSoldierList();
+}
+
+void SoldierEquipView::OnCallsignCancelled()
+{
+    if (TWindow* nameText = Child<TWindow>(kSoldierName))
+        nameText->SetVisible(true);
+    if (TWindow* edit = Child<TWindow>(kCallsignEdit))
+        edit->SetVisible(false);
+    if (TWindowManager* manager = GetWindowManager())
+        manager->SetFocus(nullptr);
+}
+
+void SoldierEquipView::OnDissmissSoldierPressed()
+{
+    const Soldier* soldier = GetSelectedSoldier();
+    if (!soldier)
+        return;
+    // The soldier's text is the player's own typing: it goes to the box as a value, never as script.
+    ShowConfirmBox(str(kDismissLabel), this, GetSelectedSoldierIndex(), soldier->GetRankedName(), str("Yes"),
+                   str("No"));
+}
+
+void SoldierEquipView::OnConfirm(const str& id, bool ok, int32_t cookie)
+{
+    OnDismissConfirmed(id, ok, cookie);
+}
+
+void SoldierEquipView::OnDismissConfirmed(const str& label, bool yes, int32_t tag)
+{
+    Base* base = GetBase();
+    if (label != str(kDismissLabel) || !yes || !base)
+        return;
+    Soldier* soldier = GetSoldierAt(tag);
+    if (!soldier)
+        return;
+    base->RemoveSoldier(soldier, false);
+    GetGameShell().game.soldierIds.push_back(soldier->id);
+    const int32_t selected = RefreshSoldierList();
+    if (selected < 0)
+        BuildUI(-1);
+    else
+        SelectSoldierRow(selected);
+    UpdateNavigationButtons();
+}
+
+void SoldierEquipView::OnSelectionChanged(const str&, ComboBox*)
+{
+    // The armour and aircraft choices come with the roles and the assignment of soldiers.
+}
+
+void SoldierEquipView::OnBackToBattle()
+{
+    LogWrite("SoldierEquipView::OnBackToBattle: the screen does not run in a battle yet");
+}
+
+void SoldierEquipView::RoleClicked()
+{
+    LogWrite("SoldierEquipView::RoleClicked: soldier roles are not built yet");
+}
+
+void SoldierEquipView::EquipLoadout()
+{
+    LogWrite("SoldierEquipView::EquipLoadout: loadouts are not built yet");
+}
+
+void SoldierEquipView::EditLoadout()
+{
+    LogWrite("SoldierEquipView::EditLoadout: loadouts are not built yet");
+}
+
+void SoldierEquipView::ChangeLoadout()
+{
+    LogWrite("SoldierEquipView::ChangeLoadout: loadouts are not built yet");
 }
 
 SoldierEquipView* CastToSoldierEquipView(TWindow* window)

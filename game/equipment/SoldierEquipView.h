@@ -1,30 +1,72 @@
 #pragma once
 
 #include "engine/foundation/TPoint.h"
+#include "engine/foundation/str.h"
+#include "engine/ui/TLuaBindingScope.h"
 #include "engine/ui/TWindow.h"
+#include "game/model/EquipmentSet.h"
+#include "game/shell/ConfirmDialogListener.h"
+#include "game/widgets/ClearingTextEdit.h"
+#include "game/widgets/ComboBox.h"
+#include "game/widgets/DragSource.h"
+#include "game/widgets/ListControl.h"
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace Skarvelans
 {
 
 class Airplane;
 class Armour;
+class Base;
 class Equipable;
+class NonUniformScaledImage;
 class Soldier;
 
 // The soldier equipment screen: the shown soldier's hands, belt, backpack and (in a battle) the ground,
-// the stores beside them, and the rules of moving items between them. So far it is the window class and
-// the operations that the inventory widgets call; until the screen is built each of them logs that and
-// refuses (false, null, nothing changed).
-class SoldierEquipView : public KW50::TWindow
+// the stores beside them, the soldier list, callsign editing and dismissal. Every child is looked up by
+// name and a missing one is passed over, so a layout may leave any of them out. The Lua functions its
+// layout calls are bound to the last screen made and do nothing once it is gone.
+class SoldierEquipView : public KW50::TWindow,
+                         public ListControl::SelectionListener,
+                         public ConfirmDialogListener,
+                         public ClearingTextEdit::OnChangeListener,
+                         public ComboBox::SelectionListener,
+                         public DragSource::DoubleClickHandler
 {
 public:
+    // How the screen reaches the items lying on the ground beside a soldier in a battle.
+    class Interface
+    {
+    public:
+        struct GroundItem
+        {
+            std::shared_ptr<Equipable> item;
+            int32_t x = 0;
+            int32_t y = 0;
+        };
+        virtual ~Interface() = default;
+        virtual void GetGroundItems(Soldier* soldier, std::vector<GroundItem>& items) = 0;
+        virtual void TakeGroundItem(Soldier* soldier, const std::shared_ptr<Equipable>& item, int32_t x,
+                                    int32_t y) = 0;
+        virtual void DropGroundItem(Soldier* soldier, const std::shared_ptr<Equipable>& item, int32_t x,
+                                    int32_t y) = 0;
+        virtual void RefreshGroundItem(Soldier* soldier, const std::shared_ptr<Equipable>& item, int32_t x,
+                                       int32_t y) = 0;
+    };
+
     // The item places: the grids of the belt and the backpack, and the battle's ground.
     static constexpr int32_t kBelt = 0;
     static constexpr int32_t kBackpack = 1;
     static constexpr int32_t kGround = 2;
+    // The assignment filter of the soldiers who sit in no aircraft.
+    static constexpr char kUnassigned[] = "unassigned";
+    static constexpr char kDismissLabel[] = "DismissSoldierConf";
+    // Wheel notches closer together than this switch the soldier once.
+    static constexpr int32_t kWheelPauseMs = 500;
 
     SoldierEquipView();
     ~SoldierEquipView() override;
@@ -35,7 +77,73 @@ public:
     const char* GetClassName() const override;
     bool IsKindOf(TTypeTag tag) const override;
     bool IsA(TTypeTag tag) const override;
+    void PostChildrenInit(KW50::TWindowStyle& style) override;
+    // The wheel switches soldiers.
+    bool OnMouseEvent(const KW50::TPoint& point, int32_t kind) override;
+    bool OnKeyDown(int8_t key, int32_t modifiers) override;
 
+    // The soldier list's selection.
+    void OnSelectionChanged(const KW50::str& name, ListControl* list) override;
+    // The dismissal question's answer.
+    void OnConfirm(const KW50::str& id, bool ok, int32_t cookie) override;
+    // The callsign edit.
+    void OnTextChanged(const KW50::str& text) override;
+    void OnEditEnded() override;
+    void OnEnterPressed() override;
+    // The armour and aircraft combo boxes.
+    void OnSelectionChanged(const KW50::str& name, ComboBox* box) override;
+    // A double click on a stock item equips a copy of it.
+    bool OnDoubleClick(DragSource* source, Draggable* object) override;
+
+    // --- Lua functions of the layout ---
+    void OnPrevSoldierPressed();
+    void OnNextSoldierPressed();
+    void OnDissmissSoldierPressed();
+    void OnWeaponsPressed();
+    void OnEquipmentPressed();
+    void OnBallisticsPressed();
+    void OnLasersPressed();
+    void OnPlasmasPressed();
+    void OnMAGsPressed();
+    void OnChangeCallsign();
+    void OnGrenadesPressed();
+    void OnRocketsPressed();
+    void OnOtherPressed();
+    void OnBackToBattle();
+    void RoleClicked();
+    void EquipLoadout();
+    void EditLoadout();
+    void ChangeLoadout();
+
+    // --- The soldier source and the selection ---
+    // The base whose soldiers and stores the screen shows; null outside the management screen.
+    Base* GetBase() const;
+    int32_t GetSoldierCount() const;
+    Soldier* GetSoldierAt(int32_t index) const;
+    // The index of the selected "soldierlist" row; -1 for none.
+    int32_t GetSelectedSoldierIndex() const;
+    Soldier* GetSelectedSoldier() const;
+    void SelectSoldierRow(int32_t index);
+    void UpdateNavigationButtons();
+    bool IsBaseDefence() const;
+    // Refills the soldier list and restores a selection; the index of the first listed soldier or of the
+    // focus soldier, -1 for none.
+    virtual int32_t RefreshSoldierList();
+    void SetAssignmentFilter(const KW50::str& name);
+    const KW50::str& GetAssignmentFilter() const { return m_assignmentFilter; }
+    // Brings every child into line with the soldier at the index; for no soldier when negative.
+    virtual void BuildUI(int32_t index);
+
+    // --- Callsign and dismissal ---
+    void OnCallsignEntered(const KW50::str& text);
+    void OnCallsignCancelled();
+    void OnDismissConfirmed(const KW50::str& label, bool yes, int32_t tag);
+
+    // --- Stock lists ---
+    void FillWeaponList(int32_t category);
+    void FillEquipmentList(int32_t category);
+
+    // --- Equipping ---
     // Puts the item at the cell of the place, or with a null item takes away the item at that cell.
     virtual bool PutInBelt(const std::shared_ptr<Equipable>& item, const KW50::TPoint& cell);
     virtual bool PutInBackpack(const std::shared_ptr<Equipable>& item, const KW50::TPoint& cell);
@@ -50,16 +158,53 @@ public:
     // The snapshot of the soldier's kit taken when a drag begins, and the return to it.
     virtual void SaveKit();
     virtual void RestoreKit();
+    // A two-handed weapon fills both hands; emptying one of its hands empties both.
     virtual bool SetHandItem(bool primary, const std::shared_ptr<Equipable>& item);
+    // A copy of the item in that hand (or of a two-handed weapon held in the other); null for none.
     virtual std::shared_ptr<Equipable> GetHandItem(bool primary);
+    bool IsHandOccupied(bool primary, bool twoHanded) const;
     // Gives one of the item (and the clip of a loaded weapon) back to the base's stores.
     virtual void ReturnToStock(const Equipable& item);
     // The item changed in place (a weapon's clip).
     virtual void RefreshGroundItem(const Equipable& item);
-    // Refills the soldier list; the index of the soldier it selects, -1 for none.
-    virtual int32_t RefreshSoldierList();
-    virtual void BuildUI(int32_t index);
     virtual bool SetArmour(Armour* armour);
+    // Equips a copy of the stock item on the shown soldier: hands, else belt or backpack.
+    void OnItemDoubleClicked(DragSource* source, Equipable* item);
+
+private:
+    // The places a stock item can be equipped into beside the grids.
+    static constexpr int32_t kRightHand = 3;
+    static constexpr int32_t kLeftHand = 4;
+
+    template <class T>
+    T* Child(const char* name) const;
+    void BindScriptFunctions();
+    void SwitchSoldier(bool next);
+    // Empties the hands and grids without touching the soldier.
+    void ClearKit();
+    // The item windows of the soldier's hands, belt and backpack.
+    void ShowKit(const Soldier& soldier, bool inTransfer);
+    void ShowHand(bool primary, const Soldier& soldier, bool inTransfer);
+    void ResetWeightDisplay();
+    void FillWeightDisplay(const Soldier& soldier);
+    // The rounds of a weapon, or the rocket it is loaded with, over its window.
+    void AddItemOverlay(const Equipable& item, KW50::TWindow& window, float alpha);
+    void ShowTechButtons();
+    void ShowStockCategory(const char* filterShown, const char* filterHidden, const char* button);
+    void FillStockList(int32_t category, bool weapons);
+    bool PutInGrid(int32_t place, const std::shared_ptr<Equipable>& item, const KW50::TPoint& cell);
+    // Outside a battle the soldier's template follows every change of his kit.
+    void KitChanged(Soldier& soldier);
+    // Equips a copy of the stock item at the place and takes it from the source's stores.
+    void TakeFromStockInto(DragSource* source, const Equipable& item, int32_t place, const KW50::TPoint& cell);
+
+    KW50::str m_assignmentFilter;
+    EquipmentSet m_savedKit;
+    NonUniformScaledImage* m_background = nullptr;
+    std::vector<std::pair<KW50::str, int32_t>> m_kitSnapshot;
+    int32_t m_lastWheelMs = 0;
+    bool m_wheelSeen = false;
+    KW50::TLuaBindingScope m_bindings;
 };
 
 // The window when it is a SoldierEquipView, else null, also for null.
@@ -73,6 +218,10 @@ inline Soldier* SoldierToEquip = nullptr;
 inline bool EquipInGroundCombat = false;
 // The craft that carried the squad into that battle; null outside a battle.
 inline Airplane* combatCarrier = nullptr;
+// The ground's items in a battle; null until the combat window registers.
+inline SoldierEquipView::Interface* EquipGroundInterface = nullptr;
+// The last soldier equipment screen made; null once it is destroyed.
+inline SoldierEquipView* CurrentSoldierEquipView = nullptr;
 // The sizes the soldier equipment screen measures when it lays itself out: pixels per inventory cell
 // and the size at which dragged armour is drawn.
 struct InventoryCellSizes

@@ -1,9 +1,46 @@
 #include "game/equipment/WeaponSlot.h"
 
+#include "engine/foundation/Log.h"
+#include "engine/ui/TWindowManager.h"
+#include "game/equipment/SoldierEquipView.h"
+#include "game/geoscape/Cue.h"
+#include "game/model/Base.h"
+#include "game/model/EquipmentCopies.h"
+#include "game/model/Soldier.h"
+#include "game/model/Weapon.h"
+#include "game/shell/GameShell.h"
+#include "game/widgets/DragDrop.h"
+#include "game/widgets/DragSource.h"
+#include "game/widgets/WeaponAmmo.h"
+
+#include <cmath>
+#include <vector>
+
 using namespace KW50;
 
 namespace Skarvelans
 {
+
+namespace
+{
+constexpr char kRightHandName[] = "primary";
+constexpr char kRocketAmmoType[] = "ammo.rocket";
+constexpr char kRefusedCue[] = "Invalid";
+constexpr float kRefusedCueStart = 0.0f;
+constexpr int32_t kNoMoveCost = 0;
+
+// The kinds a hand holds as they are: weapons, grenades, explosives, shields and battle-made items.
+bool IsHandHeldKind(int32_t kind)
+{
+    return kind == Equipable::kWeapon || kind == Equipable::kGrenade || kind == Equipable::kExplosive ||
+           kind == Equipable::kShield || kind == Equipable::kCombatItem;
+}
+
+void Refuse()
+{
+    PlayFreeCue(str(kRefusedCue), kRefusedCueStart);
+}
+} // namespace
 
 WeaponSlot::WeaponSlot() = default;
 
@@ -32,6 +69,146 @@ bool WeaponSlot::IsKindOf(TTypeTag tag) const
 bool WeaponSlot::IsA(TTypeTag tag) const
 {
     return IsKindOf(tag);
+}
+
+SoldierEquipView* WeaponSlot::FindScreen() const
+{
+    for (TWindow* window = GetParent(); window; window = window->GetParent())
+        if (SoldierEquipView* screen = CastToSoldierEquipView(window))
+            return screen;
+    return nullptr;
+}
+
+bool WeaponSlot::IsPrimary() const
+{
+    return GetName() == str(kRightHandName);
+}
+
+bool WeaponSlot::RemoveChild(TWindow* child)
+{
+    const bool mine = child && child->GetParent() == this;
+    const bool result = TWindow::RemoveChild(child);
+    if (mine && !clearing && CastToDragSource(child))
+    {
+        if (SoldierEquipView* screen = FindScreen())
+            screen->SetHandItem(IsPrimary(), nullptr);
+    }
+    return result;
+}
+
+bool WeaponSlot::Reload(SoldierEquipView& screen, const std::shared_ptr<Equipable>& ammo, bool& refused)
+{
+    refused = false;
+    Soldier* soldier = screen.GetSelectedSoldier();
+    const std::shared_ptr<Equipable> held =
+        soldier ? (IsPrimary() ? soldier->carried.hand1 : soldier->carried.hand2) : nullptr;
+    auto* weapon = dynamic_cast<Weapon*>(held.get());
+    if (!weapon || weapon->kind != Equipable::kWeapon)
+        return false;
+    const bool launcher = weapon->ammo == str(kRocketAmmoType);
+    const bool takes = GetEquipTypeName(*weapon) == ammo->name || (launcher && ammo->kind == Equipable::kRocket);
+    if (!takes)
+        return false;
+    if (launcher && weapon->clipRounds >= 1)
+    {
+        if (weapon->clipAmmo == ammo->name)
+        {
+            refused = true;
+            return true;
+        }
+        // The rocket it held goes back: to the stores outside a battle.
+        if (std::shared_ptr<Equipable> former = CloneEquipableByName(weapon->clipAmmo))
+            screen.ReturnToStock(*former);
+    }
+    else if (!launcher && weapon->clipRounds >= weapon->clipSize)
+    {
+        refused = true;
+        return true;
+    }
+    TakeDraggedFromStores();
+    EndDrag();
+    if (!screen.HasEnoughAP(weapon->reloadCost))
+    {
+        screen.RestoreKit();
+        return true;
+    }
+    screen.SpendAP(weapon->reloadCost);
+    SetLoadedAmmo(*weapon, static_cast<int32_t>(std::ceil(ammo->GetAmount() * static_cast<float>(weapon->clipSize))),
+                  ammo->name);
+    screen.SetHandItem(IsPrimary(), held);
+    return true;
+}
+
+bool WeaponSlot::OnMouseUp(const TPoint&)
+{
+    GameShell& shell = GetGameShell();
+    SoldierEquipView* screen = FindScreen();
+    Soldier* soldier = screen ? screen->GetSelectedSoldier() : nullptr;
+    if (!shell.dragged || !screen || !soldier)
+        return false;
+    const std::shared_ptr<Equipable> item = ShareDraggedEquipable();
+    if (!item)
+        return false;
+    const bool primary = IsPrimary();
+
+    if (!Base::CanHoldWeapon(!EquipInGroundCombat, item.get(), *soldier))
+    {
+        Refuse();
+        return false;
+    }
+
+    if (item->kind == Equipable::kAmmo || item->kind == Equipable::kRocket)
+    {
+        bool refused = false;
+        if (Reload(*screen, item, refused))
+        {
+            if (refused)
+                Refuse();
+            return !refused;
+        }
+    }
+    else if (!IsHandHeldKind(item->kind))
+    {
+        return false;
+    }
+
+    const bool twoHanded = IsTwoHandedWeapon(item.get());
+    if (!freeSwapping && screen->IsHandOccupied(primary, twoHanded))
+    {
+        // Swapping into an occupied hand in a battle moves the displaced items within the kit; until the
+        // screen runs in a battle the drop is undone.
+        screen->RestoreKit();
+        return false;
+    }
+
+    // What the newcomer displaces goes back to the stores (in a battle ReturnToStock does nothing).
+    std::vector<std::shared_ptr<Equipable>> displaced;
+    const EquipmentSet& kit = soldier->carried;
+    if (IsTwoHandedWeapon(kit.hand1.get()))
+        displaced.push_back(kit.hand1);
+    else if (twoHanded)
+    {
+        for (const std::shared_ptr<Equipable>& hand : {kit.hand1, kit.hand2})
+            if (hand)
+                displaced.push_back(hand);
+    }
+    else if (const std::shared_ptr<Equipable>& target = primary ? kit.hand1 : kit.hand2)
+    {
+        displaced.push_back(target);
+    }
+    for (const std::shared_ptr<Equipable>& each : displaced)
+        screen->ReturnToStock(*each);
+
+    if (shell.dragFromStores)
+        TakeDraggedFromStoresLoaded(*item);
+    EndDrag();
+    screen->SetHandItem(primary, item);
+    if (!screen->HasEnoughAP(kNoMoveCost))
+    {
+        screen->RestoreKit();
+        return false;
+    }
+    return true;
 }
 
 WeaponSlot* CastToWeaponSlot(TWindow* window)

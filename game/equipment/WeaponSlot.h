@@ -5,8 +5,11 @@
 namespace Skarvelans
 {
 
-// One weapon hand of the soldier equipment screen; the one named "primary" is the right hand. So far it is
-// the window class, whose type the drag code tests.
+class SoldierEquipView;
+
+// One weapon hand of the soldier equipment screen; the one named "primary" is the right hand. A dropped
+// item goes into the hand (its former items back to the stores outside a battle); ammunition dropped on a
+// weapon that takes it reloads it.
 class WeaponSlot : public KW50::TWindow
 {
 public:
@@ -19,6 +22,20 @@ public:
     const char* GetClassName() const override;
     bool IsKindOf(TTypeTag tag) const override;
     bool IsA(TTypeTag tag) const override;
+    // Taking the item window away empties the hand, unless the screen is clearing the slot.
+    bool RemoveChild(KW50::TWindow* child) override;
+    bool OnMouseUp(const KW50::TPoint& point) override;
+
+    // Set while the screen empties the slot, so that the soldier keeps his item.
+    bool clearing = false;
+    // A drop may replace what the hand holds; a battle only fills empty hands.
+    bool freeSwapping = true;
+
+private:
+    SoldierEquipView* FindScreen() const;
+    bool IsPrimary() const;
+    // Loads the dropped ammunition or rocket into the hand's weapon; false when it does not take it.
+    bool Reload(SoldierEquipView& screen, const std::shared_ptr<class Equipable>& ammo, bool& refused);
 };
 
 // The window when it is a WeaponSlot, else null, also for null.

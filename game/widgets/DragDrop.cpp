@@ -3,6 +3,7 @@
 #include "engine/ui/TWindow.h"
 #include "game/equipment/WeaponSlot.h"
 #include "game/model/Equipable.h"
+#include "game/model/Weapon.h"
 #include "game/shell/GameShell.h"
 #include "game/widgets/DragSource.h"
 
@@ -49,6 +50,15 @@ bool TakeDraggedFromStores()
 {
     DragSource* source = CastToDragSource(GetGameShell().dragSource);
     return source && source->TakeFromStores();
+}
+
+void TakeDraggedFromStoresLoaded(Equipable& item)
+{
+    const bool withClip = TakeDraggedFromStores();
+    if (item.kind != Equipable::kWeapon && item.kind != Equipable::kShield)
+        return;
+    if (auto* weapon = dynamic_cast<Weapon*>(&item))
+        weapon->clipRounds = withClip ? weapon->clipSize : 0;
 }
 
 bool IsDragFromWeaponSlot(bool& primary)

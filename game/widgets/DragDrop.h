@@ -21,6 +21,9 @@ void EndDrag();
 // The accepted drop from the stores takes its item out of them; true when a weapon comes with a clip.
 // False without a source.
 bool TakeDraggedFromStores();
+// The accepted drop from the stores takes its item out of them; a weapon or shield comes with a full clip
+// when one came along (or it is unlimited), else empty.
+void TakeDraggedFromStoresLoaded(Equipable& item);
 // Whether the drag left a weapon hand; then primary tells whether it was the "primary" one.
 bool IsDragFromWeaponSlot(bool& primary);
 // The shared reference of the dragged equipment, to hand on to the model; null when no equipment with a

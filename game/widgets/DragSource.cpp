@@ -245,8 +245,7 @@ bool DragSource::OnMouseMove(const TPoint& point)
         return false;
     TPoint screenPoint = point;
     ClientToScreen(screenPoint);
-    const str fallback = str(kUntranslatedPrefix) + item->name;
-    const str text = TranslatedOr(tooltipText, TranslatedOr(item->name, fallback));
+    const str text = ItemTooltipText(tooltipText, item->name);
     ShowTooltip(GetScreenRectCopy(), text, str(), screenPoint, true, kTooltipTextLayout, false,
                 kTooltipTextScale, false);
     return false;
@@ -256,6 +255,11 @@ void DragSource::Draw()
 {
     if (texture)
         DrawStretchedTexture(*texture, GetWidth(), GetHeight(), TColor(1.0f, 1.0f, 1.0f, alpha));
+}
+
+str ItemTooltipText(const str& label, const str& name)
+{
+    return TranslatedOr(label, TranslatedOr(name, str(kUntranslatedPrefix) + name));
 }
 
 DragSource* CastToDragSource(TWindow* window)

@@ -82,6 +82,9 @@ private:
     std::shared_ptr<Draggable> m_objectRef;
 };
 
+// The string-table text of the label, else of the item's name, else "TBL: " and the name.
+KW50::str ItemTooltipText(const KW50::str& label, const KW50::str& name);
+
 // The window when it is a DragSource, else null, also for null.
 DragSource* CastToDragSource(KW50::TWindow* window);
 

@@ -78,9 +78,11 @@ bool RollBack(SoldierEquipView& view, const std::shared_ptr<Equipable>& item, bo
     return false;
 }
 
+// The refill answers the first listed soldier, not the one shown: the screen is rebuilt for the selection.
 void Rebuild(SoldierEquipView& view)
 {
-    view.BuildUI(view.RefreshSoldierList());
+    view.RefreshSoldierList();
+    view.BuildUI(view.GetSelectedSoldierIndex());
 }
 
 // The item window under the point: a DragSource or a window inside one.
@@ -333,14 +335,7 @@ bool InventoryContainer::DropOnGrid(const TWindow& slot, const TPoint& undoCell,
     }
 
     if (shell.dragFromStores)
-    {
-        const bool withClip = TakeDraggedFromStores();
-        if (item->kind == Equipable::kWeapon || item->kind == Equipable::kShield)
-        {
-            if (auto* weapon = dynamic_cast<Weapon*>(item.get()))
-                weapon->clipRounds = withClip ? weapon->clipSize : 0;
-        }
-    }
+        TakeDraggedFromStoresLoaded(*item);
     EndDrag();
 
     if (place != SoldierEquipView::kGround)

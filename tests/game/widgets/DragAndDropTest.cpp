@@ -453,7 +453,8 @@ TEST_F(DragAndDropTest, AmmunitionDroppedOnAWeaponReloadsItAndOtherDropsOnItemsN
     held->OnMouseDown(TPoint(1, 1));
     view->calls.clear();
     EXPECT_TRUE(grid->OnMouseUp(TPoint(25, 15)));
-    EXPECT_EQ(view->calls, (std::vector<std::string>{"backpack - 2,1", "primary weapon.rifle 0,0",
+    // Ending the drag takes the held window out of the hand, which empties the hand before it takes the rifle.
+    EXPECT_EQ(view->calls, (std::vector<std::string>{"backpack - 2,1", "primary - 0,0", "primary weapon.rifle 0,0",
                                                      "backpack weapon.knife 0,0", "ap 0"}));
     // The hand lets go of the window; the screen's rebuild deletes it.
     EXPECT_EQ(held->GetParent(), nullptr);

@@ -1,0 +1,210 @@
+-- The equipment tab of the management screen, built into the screen's content area ("screenHost"), whose
+-- size the background publishes as hww and hwh. On the left the soldier list and the soldier's panel, in
+-- the middle his figure with both hands, belt and backpack, on the right the stores by category. The
+-- screen ("sequipview") fills the lists, shows or hides every part for the selected soldier and binds
+-- the functions the buttons call.
+local w = math.floor(hww or 1004)
+local h = math.floor(hwh or 600)
+local screenH = screenResolutionH or 768
+local size = math.max(10, math.floor(14 * screenH / 1080))
+local rowH = size + 4
+local font = "fonts/skarvelans.mvec"
+local white = { 1, 1, 1, 1 }
+local labelFont = { font, size, white }
+local buttonGraphics = { "uitextures/button_normal", "uitextures/button_pressed", "uitextures/button_over" }
+local nothing = "uitextures/transparent"
+
+InjuredColor = InjuredColor or { color = { 1, 0.6, 0.2, 1 } }
+
+local margin = math.floor(w * 0.01)
+local listW = math.floor(w * 0.24)
+local stockW = math.floor(w * 0.24)
+local stockX = w - stockW - margin
+local midX = listW + 2 * margin
+local midW = stockX - midX - margin
+-- Every inventory cell is square; the backpack's six columns fill a little over half the middle.
+local cell = math.max(8, math.min(math.floor(midW * 0.55 / 6), math.floor(h * 0.5 / 7)))
+
+local function Label(name, x, y, width, text)
+    return Text { name = name, x = x, y = y, w = width, h = rowH, label = text or "", font = labelFont }
+end
+
+local function Push(name, x, y, width, caption, command)
+    return Button
+    {
+        name = name, x = x, y = y, w = width, h = rowH + 4, graphics = buttonGraphics, command = command,
+        Text { name = name .. "Text", x = 0, y = 0, w = width, h = rowH + 4, label = caption, font = labelFont, flags = 10 },
+    }
+end
+
+local function Cells(rows, columns, first)
+    local cells = {}
+    for row = 1, rows do
+        for column = 1, columns do
+            if column >= (first[row] or 1) then
+                cells[#cells + 1] = InventorySlot
+                {
+                    name = string.format("slot%d_%d", row, column), x = (column - 1) * cell, y = (row - 1) * cell,
+                    w = cell, h = cell,
+                }
+            end
+        end
+    end
+    return cells
+end
+
+local function Grid(name, location, x, y, rows, columns, first)
+    local grid = { name = name, x = x, y = y, w = columns * cell, h = rows * cell, location = location }
+    for _, slot in ipairs(Cells(rows, columns, first)) do grid[#grid + 1] = slot end
+    return InventoryContainer(grid)
+end
+
+local function ScrollBar(x, height)
+    return TiledImage
+    {
+        name = "scrollbar", x = x, y = 0, w = 12, h = height, image = "uitextures/scrollbar", bordersize = 1,
+        NonUniformScaledImage { name = "scrollbarBtn", x = 2, y = 1, w = 8, h = 8, image = "uitextures/scrollknob" },
+    }
+end
+
+local function Frame(name, x, y, width, height)
+    return TiledImage { name = name, x = x, y = y, w = width, h = height, image = "uitextures/frametop", bordersize = 4 }
+end
+
+-- The figure and the hands.
+local figureW = math.floor(midW * 0.36)
+local figureH = math.floor(h * 0.46)
+local handW = math.floor(midW * 0.28)
+local handH = math.floor(figureH * 0.45)
+local handY = margin + rowH * 2
+local beltY = handY + figureH + margin
+local backpackY = beltY + 2 * cell + margin
+local gridX = midX + math.floor((midW - 6 * cell) / 2)
+local listH = math.floor(h * 0.45)
+local panelY = listH + 2 * margin + rowH * 2
+
+MakeDialog
+{
+    SoldierEquipView
+    {
+        name = "sequipview", x = 0, y = 0, w = w, h = h,
+
+        -- The soldier list, the navigation and the soldier's panel.
+        ListControl
+        {
+            name = "soldierlist", x = margin, y = margin, w = listW, h = listH, textsize = size,
+            font = labelFont, column1x = 0, column1w = math.floor(listW * 0.15), column2x = math.floor(listW * 0.15),
+            column2w = listW - math.floor(listW * 0.15) - 14,
+            ScrollBar(listW - 12, listH),
+        },
+        ListControl { name = "assignmentlist", x = margin, y = margin, w = 1, h = 1, font = labelFont },
+        Push("prevsoldierbutton", margin, listH + 2 * margin, math.floor(listW / 2) - 2, "SEQ.Previous",
+             function() OnPrevSoldierPressed() end),
+        Push("nextsoldierbutton", margin + math.floor(listW / 2), listH + 2 * margin, math.floor(listW / 2) - 2,
+             "SEQ.Next", function() OnNextSoldierPressed() end),
+        NonUniformScaledImage { name = "soldierimage", x = margin, y = panelY, w = rowH * 3, h = rowH * 3, image = nothing },
+        NonUniformScaledImage { name = "soldierrankimage", x = margin + rowH * 3 + 4, y = panelY, w = rowH, h = rowH, image = nothing },
+        Label("soldiername", margin + rowH * 4 + 8, panelY, listW - rowH * 4 - 8),
+        ClearingTextEdit
+        {
+            name = "callsignedit", x = margin + rowH * 4 + 8, y = panelY, w = listW - rowH * 4 - 8, h = rowH,
+            length = 24, clearonfocus = false, font = labelFont, underline = true,
+        },
+        Label("soldiercallsign", margin + rowH * 4 + 8, panelY + rowH, listW - rowH * 4 - 8, "SEQ.Callsign"),
+        Push("callsignbutton", margin + rowH * 4 + 8, panelY + rowH * 2, listW - rowH * 4 - 8, "SEQ.ChangeCallsign",
+             function() OnChangeCallsign() end),
+        Label("assignment", margin, panelY + rowH * 4, listW, "SEQ.Assignment"),
+        Label("assigntext", margin, panelY + rowH * 5, listW),
+        Label("soldierinfo", margin, panelY + rowH * 6, listW),
+        Label("percentComplete", margin, panelY + rowH * 7, listW),
+        Label("injurylab", margin, panelY + rowH * 8, listW),
+        Label("noVehicles", margin, panelY, listW, "SEQ.NoSoldier"),
+        Push("soldierdismissbutton", margin, h - rowH * 2 - margin, math.floor(listW / 2) - 2, "SEQ.Dismiss",
+             function() OnDissmissSoldierPressed() end),
+        Push("relocatebutton", margin + math.floor(listW / 2), h - rowH * 2 - margin, math.floor(listW / 2) - 2,
+             "SEQ.Relocate", nil),
+
+        -- The figure, the hands and the role.
+        Label("armourcombolabel", midX, margin, math.floor(midW / 2), "SEQ.Armour"),
+        ComboBox
+        {
+            name = "armourcombo", x = midX + math.floor(midW / 2), y = margin, w = math.floor(midW / 2), h = rowH,
+            NonUniformScaledButton
+            {
+                name = "combobutton", x = 0, y = 0, w = rowH, h = rowH,
+                graphics = { "uitextures/combobutton", "uitextures/combobutton", "uitextures/combobutton" },
+            },
+            ScalingText { name = "textlabel", x = rowH + 2, y = 0, w = math.floor(midW / 2) - rowH - 2, h = rowH, label = "", font = labelFont, flags = 4 },
+            TiledImage
+            {
+                name = "armourpanel", x = 0, y = rowH, w = math.floor(midW / 2), h = rowH * 5, image = "uitextures/combopanel", bordersize = 1,
+                ListControl { name = "listcontrol", x = 1, y = 1, w = math.floor(midW / 2) - 2, h = rowH * 5 - 2, font = labelFont },
+            },
+        },
+        Frame("primweaponframe", midX, handY, handW, handH),
+        WeaponSlot { name = "primary", x = midX, y = handY, w = handW, h = handH },
+        Frame("secondaryweaponframe", midX + midW - handW, handY, handW, handH),
+        WeaponSlot { name = "secondary", x = midX + midW - handW, y = handY, w = handW, h = handH },
+        NonUniformScaledImage { name = "soldiershadow", x = midX + math.floor((midW - figureW) / 2), y = handY, w = figureW, h = figureH, image = nothing },
+        NonUniformScaledImage { name = "armourbackpiece", x = midX + math.floor((midW - figureW) / 2), y = handY, w = figureW, h = figureH, image = nothing },
+        NonUniformScaledImage { name = "soldierarmour", x = midX + math.floor((midW - figureW) / 2), y = handY, w = figureW, h = figureH, image = nothing },
+        NonUniformScaledImage { name = "soldierface", x = midX + math.floor((midW - figureW) / 2), y = handY, w = figureW, h = figureH, image = nothing },
+        NonUniformScaledImage { name = "soldierhands", x = midX + math.floor((midW - figureW) / 2), y = handY, w = figureW, h = figureH, image = nothing },
+        Push("soldierrolebutton", midX, handY + handH + margin, handW, "SEQ.Role", function() RoleClicked() end),
+        Label("soldierrolename", midX, handY + handH + margin + rowH + 6, handW),
+        Frame("soldierrolebox", midX + midW - handW, handY + handH + margin, handW, rowH * 2),
+        Label("roleboxlabel", midX + midW - handW, handY + handH + margin, handW, "SEQ.Loadout"),
+
+        -- The belt (its second row starts at the third column) and the backpack.
+        Grid("belt", 2, gridX, beltY, 2, 6, { 1, 3 }),
+        Grid("backpack", 1, gridX, backpackY, 5, 6, {}),
+        Label("hideme1", gridX - 2 * cell, beltY, 2 * cell - 4, "SEQ.Belt"),
+        Label("hideme2", gridX - 2 * cell, backpackY, 2 * cell - 4, "SEQ.Backpack"),
+        Label("carriedweightText", midX, h - rowH * 2 - margin, math.floor(midW / 2)),
+        ProgressBar
+        {
+            name = "carriedweight", x = midX, y = h - rowH - margin, w = math.floor(midW / 2) - 4, h = math.floor(rowH / 2),
+            barheight = math.floor(rowH / 2), barimage = "uitextures/progress_fill", bgimage = "uitextures/progress_back",
+            bgtilebordersize = 2, barcolor = { 0.3, 0.6, 1, 1 }, font = labelFont,
+        },
+        Label("apafterpenText", midX + math.floor(midW / 2), h - rowH * 2 - margin, math.floor(midW / 2)),
+        ProgressBar
+        {
+            name = "apafterpen", x = midX + math.floor(midW / 2), y = h - rowH - margin, w = math.floor(midW / 2), h = math.floor(rowH / 2),
+            barheight = math.floor(rowH / 2), barimage = "uitextures/progress_fill", bgimage = "uitextures/progress_back",
+            bgtilebordersize = 2, barcolor = { 0.3, 1, 0.4, 1 }, font = labelFont,
+        },
+        Label("itemmovecost", midX, h - rowH * 3 - margin, midW),
+
+        -- The stores by category.
+        Frame("weaponselect", stockX - 4, margin, stockW + 8, h - 2 * margin),
+        Push("weaponsbutton", stockX, margin, math.floor(stockW / 2) - 2, "SEQ.Weapons", function() OnWeaponsPressed() end),
+        Push("equipmentbutton", stockX + math.floor(stockW / 2), margin, math.floor(stockW / 2) - 2, "SEQ.Equipment",
+             function() OnEquipmentPressed() end),
+        Window
+        {
+            name = "weaponwindow", x = stockX, y = margin + rowH + 8, w = stockW, h = h - rowH - 8 - 2 * margin,
+            Window
+            {
+                name = "weaponfilter", x = 0, y = 0, w = stockW, h = rowH + 4,
+                Push("ballistics", 0, 0, math.floor(stockW / 4) - 2, "SEQ.Ballistics", function() OnBallisticsPressed() end),
+                Push("laser", math.floor(stockW / 4), 0, math.floor(stockW / 4) - 2, "SEQ.Lasers", function() OnLasersPressed() end),
+                Push("plasma", math.floor(stockW / 2), 0, math.floor(stockW / 4) - 2, "SEQ.Plasmas", function() OnPlasmasPressed() end),
+                Push("mag", math.floor(stockW * 3 / 4), 0, math.floor(stockW / 4) - 2, "SEQ.MAGs", function() OnMAGsPressed() end),
+            },
+            Window
+            {
+                name = "equipmentfilter", x = 0, y = 0, w = stockW, h = rowH + 4,
+                Push("grenades", 0, 0, math.floor(stockW / 3) - 2, "SEQ.Grenades", function() OnGrenadesPressed() end),
+                Push("rockets", math.floor(stockW / 3), 0, math.floor(stockW / 3) - 2, "SEQ.Rockets", function() OnRocketsPressed() end),
+                Push("other", math.floor(stockW * 2 / 3), 0, math.floor(stockW / 3) - 2, "SEQ.Other", function() OnOtherPressed() end),
+            },
+            ListControl
+            {
+                name = "weaponlist", x = 0, y = rowH + 8, w = stockW, h = h - 2 * rowH - 16 - 2 * margin,
+                font = labelFont, fiw = stockW - 14,
+                ScrollBar(stockW - 12, h - 2 * rowH - 16 - 2 * margin),
+            },
+        },
+    },
+}
