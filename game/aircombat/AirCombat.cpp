@@ -1,4 +1,5 @@
 #include "game/aircombat/AirCombat.h"
+#include "engine/render/TTextGraphic.h"
 
 #include "engine/foundation/Log.h"
 #include "engine/foundation/TColor32.h"

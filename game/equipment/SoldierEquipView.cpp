@@ -124,18 +124,6 @@ bool SoldierEquipView::IsA(TTypeTag tag) const
     return IsKindOf(tag);
 }
 
-template <class T>
-T* SoldierEquipView::Child(const char* name) const
-{
-    TWindow* window = FindChild(str(name), kUnlimitedDepth);
-    if constexpr (std::is_same_v<T, TWindow>)
-        return window;
-    else if constexpr (std::is_same_v<T, ListControl>)
-        return CastToListControl(window);
-    else
-        return dynamic_cast<T*>(window);
-}
-
 void SoldierEquipView::BindScriptFunctions()
 {
     const TLuaBindingScope& scope = m_bindings;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -206,6 +207,20 @@ private:
     bool m_wheelSeen = false;
     KW50::TLuaBindingScope m_bindings;
 };
+
+// Searched by name anywhere below the screen; ListControl through its own cast.
+template <class T>
+T* SoldierEquipView::Child(const char* name) const
+{
+    KW50::TWindow* window = FindChild(KW50::str(name), kUnlimitedDepth);
+    if constexpr (std::is_same_v<T, KW50::TWindow>)
+        return window;
+    else if constexpr (std::is_same_v<T, ListControl>)
+        return CastToListControl(window);
+    else
+        return dynamic_cast<T*>(window);
+}
+
 
 // The window when it is a SoldierEquipView, else null, also for null.
 SoldierEquipView* CastToSoldierEquipView(KW50::TWindow* window);

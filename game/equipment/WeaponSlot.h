@@ -2,6 +2,8 @@
 
 #include "engine/ui/TWindow.h"
 
+#include <memory>
+
 namespace Skarvelans
 {
 
