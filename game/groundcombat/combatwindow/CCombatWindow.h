@@ -180,6 +180,8 @@ public:
     virtual void ReserveNormalShot() = 0;
     virtual void ReserveAimedShot() = 0;
     virtual void ReserveBurst() = 0;
+    // The campaign item of a battlefield item (a body made after loading); null when it makes none.
+    virtual Equipable* EquipableFromItem(IItem* item) = 0;
 
     // --- The falls of units ---
     // Tells the window's listeners that the unit of the sprite fell.
@@ -246,6 +248,10 @@ public:
     uint8_t shotInProgress = 0;
     // The camera follows shots: it is aimed at each shot and moves along with its leading projectile.
     uint8_t cameraFollowsShots = 1;
+    // Set while the player places the squad before the first turn: hot keys and kneeling do nothing.
+    uint8_t deploymentPhase = 0;
+    // The map level shown (the view's cut-away level).
+    int32_t viewedLevel = 0;
     // The root of the battlefield objects, made with the window; released before the map goes.
     std::unique_ptr<CRootGameObject> objectTree;
     // The battle's statistics; null when none is kept.

@@ -11,6 +11,7 @@
 namespace Skarvelans
 {
 
+class ICombatObject;
 class Vehicle;
 
 // The bridge between the game shell and a battle. One instance lives for the whole run (the shell makes
@@ -70,6 +71,9 @@ public:
     virtual void SpawnZombie(int32_t, const KW50::TPoint&, const KW50::str& /*variant*/, bool /*alpha*/) {}
     // Refreshes the HUD's action-point reserve panel for the selected unit; the HUD issue gives it its body.
     virtual void UpdateReservePanel() {}
+    // Refreshes the HUD's soldier panel from the selected unit (every frame); the HUD issue gives it its
+    // body.
+    virtual void UpdateSoldierPanel(ICombatObject*) {}
     // The save a battle is being restored from; the battle loader clears it once read.
     SaveFile* GetSaveHandle() const { return m_saveHandle; }
     void ClearSaveHandle() { m_saveHandle = nullptr; }

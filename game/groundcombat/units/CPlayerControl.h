@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/foundation/TPoint.h"
 #include "engine/foundation/str.h"
+#include "game/groundcombat/combatwindow/hud/CCursorState.h"
 #include "game/groundcombat/controller/Singleton.h"
 
 #include <cstdint>
@@ -10,31 +12,30 @@
 namespace KW50
 {
 struct TColor;
-}
+struct TDrawSpec;
+} // namespace KW50
 
 namespace Skarvelans
 {
 
+class CCombatWindow;
+class CCursorState;
+class CHumanCharacter;
 class CTileSprite;
+class CWeapon;
 class ICharacter;
 class ICombatObject;
+class IItem;
 
 // The player's side of a battle: its roster (every unit, the soldiers and the vehicles among them, in
-// roster order) and the selection. So far what the units ask of it; the selection and turn issues give the
-// operations their bodies.
+// roster order), the selection with its hot keys, and aim mode with the fire modes of the selected unit.
+// What the units ask of it besides is still stood in for; the turn and mouse issues give those their
+// bodies. Main thread, except the first selection of a battle, made on the loader thread.
 class CPlayerControl : public Singleton<CPlayerControl>
 {
 public:
     CPlayerControl() = default;
     virtual ~CPlayerControl() = default;
-
-    // Selects the next unit able to act; sortByAP prefers the one with the most action points, moveCamera
-    // brings it into view.
-    virtual void SelectNextUnit(bool sortByAP, bool moveCamera) = 0;
-    // Selects the unit; null clears the selection.
-    virtual void SelectUnit(ICombatObject* unit) = 0;
-    // Leaves aim mode; keepToggle leaves the weapon button pressed.
-    virtual void LeaveAimMode(bool keepToggle) = 0;
 
     // --- What the falls of soldiers ask ---
     // A soldier of the side fell; the side chooses a new leader when it was the leader.
@@ -60,6 +61,123 @@ public:
     uint8_t mapRevealed = 0;
     // Non-zero while panic messages are being shown: berserk units and reaction fire wait.
     int32_t messageState = 0;
+
+    // --- Selection, unit cycling and hot keys ---
+    // Modes of the side: a click plans a walk, or uses the armed item.
+    static constexpr int32_t kModeMove = 0;
+    static constexpr int32_t kModeAim = 1;
+    // Bits of cursorFlags: the cursor may switch to aiming at a hovered enemy; it did; Ctrl holds aim mode.
+    static constexpr int32_t kCursorAutoAim = 1;
+    static constexpr int32_t kCursorAimingAtHover = 2;
+    static constexpr int32_t kCursorCtrlHeld = 4;
+    // Flags of a key-down event.
+    static constexpr uint32_t kKeyShift = 1;
+    static constexpr uint32_t kKeyCtrl = 2;
+    static constexpr uint32_t kKeyAlt = 4;
+
+    // The one way to change the selection: drops the old unit's display, leaves aim mode, shows the new
+    // unit on the map and in the HUD (correcting fire modes its items lack); null clears the selection.
+    // Selecting the selected unit again changes nothing.
+    void SelectUnit(ICombatObject* unit);
+    // Select characters, vehicles or units at the index; an index outside the roster does nothing.
+    void SelectSoldierByIndex(int32_t index);
+    void SelectVehicleByIndex(int32_t index);
+    void SelectUnitByIndex(int32_t index);
+    // The next unit able to act after the selected one, wrapping; sortByAP orders them by action points,
+    // fewest first; moveCamera brings it into view. Nothing is selected when the selected unit is not
+    // among them.
+    void SelectNextUnit(bool sortByAP, bool moveCamera);
+    // The previous unit able to act; always brings it into view.
+    void SelectPreviousUnit();
+    // The unit able to act that is nearest the selected one (or the screen centre) and was not passed
+    // over since the last other selection; finish also marks the selected unit as done for the turn.
+    void SelectNearestWaitingUnit(bool finish);
+    // The tile distance between two units plus 10 per level apart; from null, from the tile at the
+    // screen centre on the level shown.
+    float UnitDistance(const ICombatObject* from, const ICombatObject* to) const;
+    // The side's frame: every unit's update, the soldier panel and the selection arrow.
+    void Update(float seconds);
+    // Key-down in the battle, with the kKey... flags.
+    void OnKeyDown(int32_t key, uint32_t flags);
+    // Kneels or stands the selected soldier up, paying "KneelingAP" outside deployment.
+    void ToggleKneel(bool fromHud);
+    // The cursor's texts, then every unit's floating texts.
+    void DrawCursorMarks(const KW50::TDrawSpec& spec);
+
+    // --- Aim mode and fire modes ---
+    // Arms the selected soldier's hand slot, or the selected vehicle's weapon; fromHud when a HUD button
+    // asked (it flips its own toggle).
+    void ArmHand(int32_t hand, bool fromHud);
+    void ArmVehicleWeapon(int32_t index, bool fromHud);
+    // Arms the selected soldier's throwable of the index among its counted throwables.
+    void ArmThrowable(int32_t index);
+    // Back to move mode; keepToggle leaves the weapon buttons' toggles as they are.
+    void LeaveAimMode(bool keepToggle);
+    // Flips a fire-mode flag of the selected unit and shows the hand's fire-mode images for showSingle.
+    void ToggleFireMode(bool primary, bool showSingle);
+    // Switches the active item between single shot and burst when it has the other mode.
+    void ToggleActiveFireMode();
+    // The mouse wheel in aim mode: walks the aim levels and, where the item has it, burst fire.
+    void StepAimLevel(const KW50::TPoint& mousePoint, bool up);
+    // The highest aim level of the active item at the target: single-shot steps, or medkit uses.
+    int32_t GetMaxAimLevel(const KW50::TPoint& target, int32_t targetLevel) const;
+    // The HUD's weapon buttons and the keys of the primary and secondary item, and the throw button.
+    void OnPrimaryWeaponButton(bool fromHud);
+    void OnSecondaryWeaponButton(bool fromHud);
+    void OnThrowButton();
+    // The right button in aim mode at a window point: a thrown item leaves aim mode, a single shot raises
+    // the aim level (wrapping); a point inside the grenade selector toggles its panel instead.
+    void OnRightButtonInAimMode(const KW50::TPoint& windowPoint);
+    // Shows or hides the grenade selector's panel; true when the point lies inside the selector.
+    bool ToggleGrenadeSelectorPanel(const KW50::TPoint& windowPoint);
+    // The item a soldier or vehicle uses now: a vehicle's current weapon, a soldier's prepared throwable
+    // in throw mode or the item in its active hand; null for none.
+    static IItem* GetActiveItem(const ICombatObject* unit);
+    // The primary (a soldier's hand slot 1, a vehicle's weapon 0) or secondary item.
+    static IItem* GetHandItem(const ICombatObject* unit, bool primary);
+
+    // --- Mouse and preview (the mouse issue gives them their bodies) ---
+    // Rebuilds the attack preview at the mouse.
+    virtual void RefreshAttackPreviewAtMouse() = 0;
+    // Rebuilds the hover target and the attack preview at the mouse.
+    virtual void RefreshAimAtMouse() = 0;
+    virtual void ClearHoverTarget() = 0;
+
+    // --- Fields of the selection and aim mode ---
+    std::unique_ptr<CCursorState> cursor;
+    CCombatWindow* combatWindow = nullptr;
+    std::shared_ptr<CTileSprite> selectionArrow;
+    int32_t lastClickLevel = -1;
+    int32_t mode = kModeMove;
+    int32_t aimLevel = 0;
+    uint8_t aimIsMelee = 0;
+    uint8_t aimIsHealing = 0;
+    KW50::TPoint hoverTile{-1, -1};
+    int32_t hoverLevel = -1;
+    int32_t cursorFlags = kCursorAutoAim;
+    int32_t selectNesting = 0;
+    uint8_t shiftHeld = 0;
+    ICombatObject* aimTargetUnit = nullptr;
+
+private:
+    // The tile under a window point; false when there is none.
+    bool TileAtPoint(const KW50::TPoint& windowPoint, KW50::TPoint& tile, int32_t& level) const;
+    // Shows the unit's level and centres the camera on it.
+    void ShowUnit(const ICombatObject& unit);
+    // Units able to act: the selected one, and those in action still on the battlefield, in roster order.
+    std::vector<ICombatObject*> UnitsAbleToAct() const;
+    // Toggles each of the unit's two fire-mode flags that names a mode its item lacks.
+    void CorrectFireModes(const ICombatObject& unit);
+    // The part of arming that the hand and the vehicle weapon share, once the item is known to be usable.
+    void ArmItem(CWeapon& weapon, bool primary, bool fromHud, bool melee, bool healing);
+    // Keeps aimLevel within the highest level at the tile under the mouse.
+    void BoundAimLevelAtMouse();
+    // Primary weapon button or secondary: arm and stop the cursor's automatic switching.
+    void OnWeaponButton(bool primary, bool fromHud);
+    // Runs the side's hot-key action of that number.
+    void RunActionKey(int32_t action);
+    // Whether the selected unit's active item is its primary one.
+    bool IsActiveItemPrimary() const;
 };
 
 } // namespace Skarvelans

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace Skarvelans
@@ -175,9 +176,16 @@ public:
         Record("ScreenCentre");
         return screenCentre;
     }
-    bool ScreenToTile(bool clamp, const KW50::TPoint& point, KW50::TPoint&, int32_t&) override
+    // A point of pointTiles gives its tile and level; any other answers from the table without a tile.
+    bool ScreenToTile(bool clamp, const KW50::TPoint& point, KW50::TPoint& tile, int32_t& level) override
     {
-        return Answer(Record("ScreenToTile", clamp, point.x, point.y));
+        const std::string call = Record("ScreenToTile", clamp, point.x, point.y);
+        auto found = pointTiles.find({point.x, point.y});
+        if (found == pointTiles.end())
+            return Answer(call);
+        tile = found->second.first;
+        level = found->second.second;
+        return true;
     }
     KW50::TDrawSpec GetCameraTransform() override
     {
@@ -233,6 +241,11 @@ public:
     void ReserveNormalShot() override { Record("ReserveNormalShot"); }
     void ReserveAimedShot() override { Record("ReserveAimedShot"); }
     void ReserveBurst() override { Record("ReserveBurst"); }
+    Equipable* EquipableFromItem(IItem* item) override
+    {
+        Record("EquipableFromItem", Ptr(item));
+        return nullptr;
+    }
     // Showing keeps the window below as the open reaction-fire window; hiding lets it go.
     void ShowReactionFirePrompt(bool show) override
     {
@@ -273,6 +286,8 @@ public:
     std::map<tTileKey, tTileRecords> subTileBlocks;
     std::map<tTileKey, std::vector<tBlockingObject>> blockingObjects;
     std::map<tTileKey, tTileRecords> surroundingBlocks;
+    // The tile and level under a window point, by (x, y).
+    std::map<std::pair<int32_t, int32_t>, std::pair<KW50::TPoint, int32_t>> pointTiles;
     // The map point at the middle of the screen.
     KW50::TVec2 screenCentre{0.0f, 0.0f};
     // The reaction-fire window that ShowReactionFirePrompt opens.

@@ -216,26 +216,14 @@ public:
     std::vector<std::string> moves;
 };
 
-// The player's side of the tests: selection requests are recorded as "SelectNextUnit(sort, camera)" and
-// "SelectUnit(index)" (the unit's roster index, -1 for none); the next unit selected is nextSelection.
+// The player's side of the tests: the selection and aim mode are the real side's; the mouse and preview
+// operations are recorded as "Name()" (leaving aim mode shows as "ClearHoverTarget()").
 class RecordingPlayerControl : public CPlayerControl
 {
 public:
-    void SelectNextUnit(bool sortByAP, bool moveCamera) override
-    {
-        calls.push_back(std::string("SelectNextUnit(") + (sortByAP ? "true" : "false") + ", " +
-                        (moveCamera ? "true" : "false") + ")");
-        selectedUnit = nextSelection;
-    }
-    void SelectUnit(ICombatObject* unit) override
-    {
-        calls.push_back("SelectUnit(" + std::to_string(IndexOf(unit)) + ")");
-        selectedUnit = unit;
-    }
-    void LeaveAimMode(bool keepToggle) override
-    {
-        calls.push_back(std::string("LeaveAimMode(") + (keepToggle ? "true" : "false") + ")");
-    }
+    void RefreshAttackPreviewAtMouse() override { calls.push_back("RefreshAttackPreviewAtMouse()"); }
+    void RefreshAimAtMouse() override { calls.push_back("RefreshAimAtMouse()"); }
+    void ClearHoverTarget() override { calls.push_back("ClearHoverTarget()"); }
 
     // The falls of soldiers: the lost leader is recorded as "OnLeaderLost(index)"; the body names are
     // the armour's name with "-killed" or "-stunned" appended, none for an armour named "none".
@@ -274,7 +262,6 @@ public:
         calls.push_back(out.str());
     }
 
-    ICombatObject* nextSelection = nullptr;
     std::vector<std::string> calls;
 
 private:

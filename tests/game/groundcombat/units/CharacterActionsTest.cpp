@@ -77,7 +77,7 @@ TEST_F(CharacterActionsTest, AKneelingSoldierStandsToThrowAndKneelsAgainButFires
     EXPECT_EQ(soldier.standingForAttack, 0);
     EXPECT_EQ(soldier.ap, 75);
     // Standing up for the throw leaves aim mode at once; the throw itself does not leave it again.
-    EXPECT_EQ(player.calls, std::vector<std::string>{"LeaveAimMode(false)"});
+    EXPECT_EQ(player.calls, std::vector<std::string>{"ClearHoverTarget()"});
 
     Hold(soldier, 1, rifle, 10);
     player.calls.clear();
@@ -89,7 +89,7 @@ TEST_F(CharacterActionsTest, AKneelingSoldierStandsToThrowAndKneelsAgainButFires
     EXPECT_EQ(soldier.isKneeling, 1);
     EXPECT_EQ(soldier.ap, 50);
     EXPECT_EQ(owned.back()->ammoCount, 9);
-    EXPECT_EQ(player.calls, std::vector<std::string>{"LeaveAimMode(false)"});
+    EXPECT_EQ(player.calls, std::vector<std::string>{"ClearHoverTarget()"});
 }
 
 TEST_F(CharacterActionsTest, AMeleeAttackerWalksNextToItsTargetAndStrikesOnlyWhenItReachedIt)

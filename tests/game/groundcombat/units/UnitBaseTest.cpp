@@ -438,20 +438,14 @@ TEST_F(UnitBaseTest, LeavingTheBattlefieldSelectsAnotherUnitOrEndsTheBattle)
     {
         const char* name;
         bool otherActive;
-        int32_t selectedAfter; // roster index chosen by the next-unit selection; -1 none
-        std::vector<std::string> playerCalls;
+        int32_t selectedBefore; // roster index; -1 none
+        int32_t selectedAfter;
         std::vector<std::string> windowCalls;
         bool ended;
     } cases[] = {
-        {"another unit is selected",
-         true,
-         1,
-         {"SelectNextUnit(false, false)"},
-         {"CenterOnTile(4, 5, 1)"},
-         false},
-        {"the leaver stays selected", true, 0, {"SelectNextUnit(false, false)", "SelectUnit(-1)"}, {}, false},
-        {"nobody is selected", true, -1, {"SelectNextUnit(false, false)"}, {}, false},
-        {"the last unit leaves", false, -1, {"SelectUnit(-1)"}, {"SetEndSequence(null, 1.5)"}, true},
+        {"the next unit is selected and shown", true, 0, 1, {"CenterOnTile(4, 5, 1)"}, false},
+        {"nobody was selected", true, -1, -1, {}, false},
+        {"the last unit leaves", false, 0, -1, {"SetEndSequence(null, 1.5)"}, true},
     };
     for (const auto& c : cases)
     {
@@ -463,10 +457,12 @@ TEST_F(UnitBaseTest, LeavingTheBattlefieldSelectsAnotherUnitOrEndsTheBattle)
         leaver.combatWindow = &battle;
         other.outOfAction = !c.otherActive;
         side.units = {&leaver, &other};
-        side.nextSelection = c.selectedAfter < 0 ? nullptr : side.units[static_cast<size_t>(c.selectedAfter)];
+        side.selectedUnit =
+            c.selectedBefore < 0 ? nullptr : side.units[static_cast<size_t>(c.selectedBefore)];
         leaver.LeaveBattlefield();
         EXPECT_EQ(leaver.leftBattlefield, 1);
-        EXPECT_EQ(side.calls, c.playerCalls);
+        EXPECT_EQ(side.selectedUnit,
+                  c.selectedAfter < 0 ? nullptr : side.units[static_cast<size_t>(c.selectedAfter)]);
         EXPECT_EQ(battle.calls, c.windowCalls);
         EXPECT_EQ(battle.battleOver, c.ended ? 1 : 0);
         EXPECT_EQ(battle.endedByPlayer, c.ended ? 1 : 0);

@@ -174,7 +174,7 @@ TEST_F(VehicleFiringTest, AVehicleTurnsTowardItsTargetPayingEachStepThenFiresAnd
         << "the turn is paid step by step and not again with the shot";
     EXPECT_EQ(gun.ammoCount, rounds - 1);
     EXPECT_FALSE(gun.lastShotProjectiles.empty());
-    EXPECT_EQ(player.calls, (std::vector<std::string>{"LeaveAimMode(false)"}));
+    EXPECT_EQ(player.calls, (std::vector<std::string>{"ClearHoverTarget()"}));
 
     for (int32_t frame = 0; frame < 20 && gunner.state == CVehicle::kStateAfterShot; ++frame)
         gunner.UpdateAfterShot(0.05f);

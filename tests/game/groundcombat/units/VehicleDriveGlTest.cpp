@@ -120,7 +120,7 @@ TEST_F(VehicleDriveGlTest, AVehicleDrivesThroughAWallTurnsAndShellsAnAlien)
     const std::vector<std::shared_ptr<IGameObject>> shells = howitzer.lastShotProjectiles;
     ASSERT_FALSE(shells.empty());
     // The drive's preview showed the points its five steps leave.
-    EXPECT_EQ(player.calls, (std::vector<std::string>{"ShowPathCost(380, 1 1 1 1)", "LeaveAimMode(false)"}));
+    EXPECT_EQ(player.calls, (std::vector<std::string>{"ShowPathCost(380, 1 1 1 1)", "ClearHoverTarget()"}));
     for (frames = 0; frames < 40 && vehicle->state == CVehicle::kStateAfterShot; ++frames)
     {
         vehicle->UpdateAfterShot(kFrame);
