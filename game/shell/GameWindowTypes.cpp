@@ -10,6 +10,7 @@
 #include "game/basescreens/ResearchMenuItem.h"
 #include "game/basescreens/ResearchView.h"
 #include "game/basescreens/TechGroup.h"
+#include "game/basescreens/Vaskpedia.h"
 #include "game/basescreens/WorkshopView.h"
 #include "game/equipment/AirplaneEquipView.h"
 #include "game/equipment/SoldierEquipView.h"
@@ -113,7 +114,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"WaypointDisplay", &WaypointDisplay::Create},
     {"WorkshopView", &WorkshopView::Create},
     {"PersonnelView", nullptr},
-    {"Vaskpedia", nullptr},
+    {"Vaskpedia", &Vaskpedia::Create},
     {"UnlockedResearchesDialog", nullptr},
     {"UnlockedManufacturesDialog", nullptr},
     {"StoreView", nullptr},
