@@ -10,6 +10,8 @@
 #include "game/basescreens/ResearchMenuItem.h"
 #include "game/basescreens/ResearchView.h"
 #include "game/basescreens/TechGroup.h"
+#include "game/basescreens/UnlockedManufacturesDialog.h"
+#include "game/basescreens/UnlockedResearchesDialog.h"
 #include "game/basescreens/Vaskpedia.h"
 #include "game/basescreens/WorkshopView.h"
 #include "game/equipment/AirplaneEquipView.h"
@@ -115,8 +117,8 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"WorkshopView", &WorkshopView::Create},
     {"PersonnelView", nullptr},
     {"Vaskpedia", &Vaskpedia::Create},
-    {"UnlockedResearchesDialog", nullptr},
-    {"UnlockedManufacturesDialog", nullptr},
+    {"UnlockedResearchesDialog", &UnlockedResearchesDialog::Create},
+    {"UnlockedManufacturesDialog", &UnlockedManufacturesDialog::Create},
     {"StoreView", nullptr},
     {"VehicleEquipView", nullptr},
     {"AirplaneEquipView", &AirplaneEquipView::Create},
