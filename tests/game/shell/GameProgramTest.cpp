@@ -576,16 +576,24 @@ bool IsBarRim(uint32_t pixel)
            std::abs(b - 215) <= kTolerance;
 }
 
-int32_t BrightPixelsIn(const GeoscapeRun& run, const TRect& rect)
+// How many pixels of the rectangle pass the test.
+int32_t CountIn(const GeoscapeRun& run, const TRect& rect, const std::function<bool(uint32_t)>& test)
 {
     int32_t count = 0;
     for (int32_t y = std::max(0, rect.top); y < std::min(run.height, rect.bottom); ++y)
         for (int32_t x = std::max(0, rect.left); x < std::min(run.width, rect.right); ++x)
-        {
-            const uint32_t p = PixelAt(run, x, y);
-            count += ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200 ? 1 : 0;
-        }
+            count += test(PixelAt(run, x, y)) ? 1 : 0;
     return count;
+}
+
+bool IsBright(uint32_t p)
+{
+    return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200;
+}
+
+int32_t BrightPixelsIn(const GeoscapeRun& run, const TRect& rect)
+{
+    return CountIn(run, rect, IsBright);
 }
 
 // Keeps what starting a campaign changes in the process-wide record and puts it back.
@@ -1384,7 +1392,8 @@ public:
             m_run.openedAt = frame;
         else if (m_run.openedAt > 0 && m_run.frame.width == 0 && m_pictureAt < 0 && IsPictureLoaded())
             m_pictureAt = frame;
-        else if (m_pictureAt > 0 && m_run.frame.width == 0 && frame >= m_pictureAt + kEncyclopediaSettleFrames)
+        else if (m_pictureAt > 0 && m_run.frame.width == 0 &&
+                 frame >= m_pictureAt + kEncyclopediaSettleFrames)
             ReadEncyclopedia();
         else if (m_run.frame.width > 0 && top == "vaskpedia" && frame > m_lastClick + kEncyclopediaClickGap &&
                  m_run.closeClicks < kEncyclopediaMaxCloses)
@@ -1442,7 +1451,8 @@ private:
         if (description)
         {
             m_run.descriptionRect = description->GetScreenRectCopy();
-            if (auto* row = dynamic_cast<TText*>(description->FindChild("descriptionText", TWindow::kUnlimitedDepth)))
+            if (auto* row =
+                    dynamic_cast<TText*>(description->FindChild("descriptionText", TWindow::kUnlimitedDepth)))
                 m_run.description = row->GetText().CStr();
         }
         ReadScreen(m_run.frame);
@@ -1473,15 +1483,6 @@ bool IsInvasionBlue(uint32_t pixel)
     return b >= 40 && b > r + 30 && g < b;
 }
 
-int32_t CountIn(const GeoscapeRun& run, const TRect& rect, const std::function<bool(uint32_t)>& test)
-{
-    int32_t count = 0;
-    for (int32_t y = std::max(0, rect.top); y < std::min(run.height, rect.bottom); ++y)
-        for (int32_t x = std::max(0, rect.left); x < std::min(run.width, rect.right); ++x)
-            count += test(PixelAt(run, x, y)) ? 1 : 0;
-    return count;
-}
-
 // The game on the bundled data: the first topic of a new campaign finishes, and the encyclopedia opens by
 // itself on the entry it unlocked, its picture filling the picture frame and its title written at the top of
 // the description; closing it through its button opens the notice of the researches the topic opened.
@@ -1507,7 +1508,8 @@ TEST(GameProgramTest, AFinishedResearchOpensItsEncyclopediaEntryAndClosingItShow
     const int32_t imageArea =
         (run.imageRect.right - run.imageRect.left) * (run.imageRect.bottom - run.imageRect.top);
     ASSERT_GT(imageArea, 0);
-    EXPECT_GT(CountIn(run.frame, run.imageRect, IsInvasionBlue), imageArea * 9 / 10) << "the picture fills its frame";
+    EXPECT_GT(CountIn(run.frame, run.imageRect, IsInvasionBlue), imageArea * 9 / 10)
+        << "the picture fills its frame";
     EXPECT_EQ(run.title, "The Invasion") << "the string table's title of the entry";
     EXPECT_NE(run.description.find("<b>" + run.title + "</b>"), std::string::npos) << run.description;
     // The title's line at the top of the description, in the description's white text on the dark window.
