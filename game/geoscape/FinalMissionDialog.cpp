@@ -5,6 +5,7 @@
 #include "engine/ui/LuaMemberBinding.h"
 #include "engine/ui/TWindowManager.h"
 #include "engine/ui/TWindowScript.h"
+#include "game/basescreens/Vaskpedia.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
@@ -22,7 +23,7 @@ namespace
 constexpr char kDropshipList[] = "dropships";
 constexpr char kLaunchButton[] = "launch";
 constexpr char kFinalMissionModal[] = "finalmissiondialog";
-constexpr char kFinalMissionBriefing[] = "FinalMissionBriefing";
+constexpr const char* kFinalMissionBriefing = Vaskpedia::kFinalBriefing;
 constexpr char kEncyclopediaText[] = "DoModal(\"scripts/vaskpedia.lua\");";
 const TColor kEmptyDropshipColour{0.6f, 0.6f, 0.6f, 1.0f};
 
@@ -126,6 +127,7 @@ void FinalMissionDialog::FinalMissionStart(int32_t choice)
     shell.game.UnlockKnowledge(kFinalMissionBriefing);
     if (!manager)
         return;
+    Vaskpedia::AddUnlockedEntry(str(kFinalMissionBriefing), true);
     manager->DoPopModal(kFinalMissionModal);
     if (TWindowScript* script = manager->GetScript())
         script->DoLuaString(kEncyclopediaText);

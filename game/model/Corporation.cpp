@@ -1,4 +1,5 @@
 #include "game/model/Corporation.h"
+#include "game/model/TakeNewResearchNames.h"
 
 #include "game/campaign/CurrentGame.h"
 #include "game/campaign/FormatLocalizedText.h"
@@ -71,6 +72,19 @@ int ObjectiveNumber(const KW50::str& key)
     // A run of digits too long for an int counts as the largest objective rather than overflowing.
     const long long number = std::strtoll(digits, nullptr, 10);
     return static_cast<int>(std::min<long long>(number, std::numeric_limits<int>::max()));
+}
+
+// Appends the names of the projects marked new, in list order, and clears their marks.
+template <typename List>
+void TakeNewNames(const List& projects, std::vector<KW50::str>& names)
+{
+    for (const auto& project : projects)
+    {
+        if (!project->isNew)
+            continue;
+        names.push_back(project->name);
+        project->isNew = false;
+    }
 }
 
 } // namespace
@@ -444,13 +458,7 @@ bool Corporation::HasPendingBuildingNotices() const
 
 void Corporation::TakeBuildingNotices(std::vector<KW50::str>& names)
 {
-    for (const std::shared_ptr<BuildingTech>& type : availableBuildingTypes)
-    {
-        if (!type->isNew)
-            continue;
-        names.push_back(type->name);
-        type->isNew = false;
-    }
+    TakeNewNames(availableBuildingTypes, names);
 }
 
 bool Corporation::HasPendingResearchNotices() const
@@ -467,13 +475,12 @@ bool Corporation::HasPendingUnlockNotices() const
 
 void Corporation::TakeUnlockNotices(std::vector<KW50::str>& names)
 {
-    for (Manufacture* manufacture : availableManufactures)
-    {
-        if (!manufacture->isNew)
-            continue;
-        names.push_back(manufacture->name);
-        manufacture->isNew = false;
-    }
+    TakeNewNames(availableManufactures, names);
+}
+
+void TakeNewResearchNames(Corporation& organisation, std::vector<KW50::str>& names)
+{
+    TakeNewNames(organisation.availableResearches, names);
 }
 
 void Corporation::SetLoadoutImage(const KW50::str& image, int32_t index)

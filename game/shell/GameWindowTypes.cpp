@@ -10,6 +10,9 @@
 #include "game/basescreens/ResearchMenuItem.h"
 #include "game/basescreens/ResearchView.h"
 #include "game/basescreens/TechGroup.h"
+#include "game/basescreens/UnlockedManufacturesDialog.h"
+#include "game/basescreens/UnlockedResearchesDialog.h"
+#include "game/basescreens/Vaskpedia.h"
 #include "game/basescreens/WorkshopView.h"
 #include "game/equipment/AirplaneEquipView.h"
 #include "game/equipment/SoldierEquipView.h"
@@ -113,9 +116,9 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"WaypointDisplay", &WaypointDisplay::Create},
     {"WorkshopView", &WorkshopView::Create},
     {"PersonnelView", nullptr},
-    {"Vaskpedia", nullptr},
-    {"UnlockedResearchesDialog", nullptr},
-    {"UnlockedManufacturesDialog", nullptr},
+    {"Vaskpedia", &Vaskpedia::Create},
+    {"UnlockedResearchesDialog", &UnlockedResearchesDialog::Create},
+    {"UnlockedManufacturesDialog", &UnlockedManufacturesDialog::Create},
     {"StoreView", nullptr},
     {"VehicleEquipView", nullptr},
     {"AirplaneEquipView", &AirplaneEquipView::Create},

@@ -5,6 +5,7 @@
 #include "engine/ui/TWindow.h"
 #include "engine/ui/TWindowManager.h"
 #include "game/airtraffic/FlightControl.h"
+#include "game/basescreens/Vaskpedia.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/FundingRegion.h"
 #include "game/campaign/IsNavigationBarVisible.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <string>
 
 using namespace KW50;
@@ -387,10 +389,12 @@ bool ServeAircraftAtPoint(GameShell& shell, std::deque<GameShell::AircraftAtPoin
 
 bool ServeVaskpediaUnlocks(GameShell& shell)
 {
-    // The encyclopaedia takes the entries once it lists unlocked ones; the notice is shown all the same.
-    shell.vaskpediaUnlocks.clear();
+    std::deque<GameShell::VaskpediaUnlock> unlocks;
+    unlocks.swap(shell.vaskpediaUnlocks);
     if (!HasNoticeScript(shell, "scripts/vaskpedia.lua"))
         return true;
+    for (const GameShell::VaskpediaUnlock& unlock : unlocks)
+        Vaskpedia::AddUnlockedEntry(unlock.entryName, unlock.instant);
     DoModalScript(str("scripts/vaskpedia.lua"));
     shell.dialogOpen = true;
     shell.dialogAux = true;

@@ -2,6 +2,7 @@
 
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TWindowManager.h"
+#include "game/basescreens/Vaskpedia.h"
 #include "game/geoscape/EarthView.h"
 #include "game/shell/DialogScripts.h"
 #include "game/shell/GameShell.h"
@@ -14,7 +15,6 @@ namespace Skarvelans
 namespace
 {
 
-constexpr char kEncyclopedia[] = "vaskpedia";
 constexpr char kMainMenu[] = "mainmenu";
 constexpr char kPauseMenuScript[] = "scripts/pausemenu.lua";
 constexpr char kBattlePauseMenuScript[] = "scripts/pausemenu_gc.lua";
@@ -36,8 +36,13 @@ bool IsOneOf(const str& name, const char* const (&names)[N])
     return false;
 }
 
-// The encyclopedia steps back in its history or closes, once it exists.
-void CloseEncyclopedia(TModalWindow&) {}
+// The encyclopedia shows its next pending entry or closes; a layer without its window is only popped.
+void CloseEncyclopedia(TModalWindow& layer)
+{
+    TWindow* window = layer.FindChild(str(Vaskpedia::kWindowName), TWindow::kUnlimitedDepth);
+    const bool isEncyclopedia = window && window->IsKindOf(Vaskpedia::GetCreateFn());
+    Vaskpedia::CloseVaskpedia(isEncyclopedia ? static_cast<Vaskpedia*>(window) : nullptr);
+}
 
 // Leaves the Earth view's base placement or waypoint mode; true when it did. The first base must be
 // placed: until it stands, base placement stays on.
@@ -67,7 +72,7 @@ void SwitchScreen()
     TModalWindow* top = manager->GetTopModal();
     const str name = top ? top->GetName() : str();
 
-    if (top && name == str(kEncyclopedia))
+    if (top && name == str(Vaskpedia::kModalName))
     {
         CloseEncyclopedia(*top);
         return;

@@ -10,6 +10,7 @@ Usage: tools/make-ui-pictures/make_ui_pictures.py [assets folder]   (default: th
   backgrounds/mainmenu.png                            256 x 160 night sky over the curve of the Earth
   units/shadow.png                                    8 frames of 32 x 16: the unit shadows, one per facing
   uitextures/whiteframe_rounded.png                   16 x 16 tooltip frame: white with a grey rim, corners rounded
+  vaskpedia/*.png                                     the encyclopedia's entry pictures (vaskpedia_pictures.py)
   uitextures/gsdialog/*.png                           the fifteen pieces of the geoscape dialog frame: background,
                                                       four gold corners, four ornaments, plain and small edges
   uitextures/button_normal.png, button_pressed.png,   24 x 24 button states with a 6-pixel rim: dark blue,
@@ -742,6 +743,8 @@ def main():
     from aircombat_pictures import write_aircombat_pictures
     write_aircombat_pictures(write_png, p)
     write_management_screens(p)
+    from vaskpedia_pictures import write_vaskpedia_pictures
+    write_vaskpedia_pictures(write_png, p)
 
 
 if __name__ == "__main__":

@@ -49,6 +49,7 @@ enum class Kind
     Equipable,      // anything a soldier can carry: a weapon, ammunition or an armour
     Requirement,    // what a research can wait for: a finished topic, an item or an alien craft type
     AlienRace,      // a race that crews alien craft
+    DataPanel,      // a panel of figures of the encyclopedia
 };
 
 const char* KindName(Kind kind)
@@ -62,6 +63,7 @@ const char* KindName(Kind kind)
         {Kind::Research, "research"},
         {Kind::Manufacture, "manufacture"},
         {Kind::Knowledge, "encyclopedia entry"},
+        {Kind::DataPanel, "encyclopedia panel"},
         {Kind::Building, "building type"},
         {Kind::AircraftType, "aircraft type"},
         {Kind::AircraftWeapon, "aircraft weapon"},
@@ -88,7 +90,6 @@ const FilesToCome kFilesOfScreensToCome[] = {
     {"ui_screens/ui_soldierequip/", "soldier equipment screen"},
     {"uitextures/aircraftweapons/", "aircraft equipment screen"},
     {"uitextures/vehicleweapons/", "vehicle equipment screen"},
-    {"vaskpedia/", "encyclopedia"},
     {"sounds/reload_", "combat window"},
 };
 
@@ -115,7 +116,7 @@ const SheetColumn kSheetColumns[] = {
     {"vaskpedia.xml", "Name", Kind::Label},
     {"vaskpedia.xml", "Description", Kind::Label},
     {"vaskpedia.xml", "Image", Kind::Picture},
-    {"vaskpedia.xml", "Interface", Kind::Item},
+    {"vaskpedia.xml", "Interface", Kind::DataPanel},
     {"items.xml", "Name", Kind::Label},
     {"items.xml", "Image", Kind::Picture},
     {"items.xml", "DestroyText", Kind::Label},
@@ -311,6 +312,11 @@ protected:
                    IsDefined(Kind::AircraftType, name);
         case Kind::AlienRace:
             return m_races.count(name.CStr()) > 0;
+        case Kind::DataPanel:
+            for (const char* panel : {"AC", "UFO", "ACW", "VH", "VHW", "WEP", "ARM"})
+                if (name == str(panel))
+                    return true;
+            return false;
         }
         return false;
     }

@@ -2,6 +2,7 @@
 #include "engine/foundation/TStringTable.h"
 #include "engine/render/TTextGraphic.h"
 #include "engine/ui/TTextEdit.h"
+#include "game/basescreens/Vaskpedia.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/geoscape/BaseAttackDialog.h"
 #include "game/geoscape/CrashDiscovery.h"
@@ -260,9 +261,14 @@ TEST_F(FinalMissionDialogTest, EmptyDropshipsAreGreyAndUnselectableAndLaunchWait
 
     list->SelectItem("1");
     EXPECT_TRUE(launch->GetFlags() & TWindow::kFlagShown);
+    Vaskpedia::ClearPending();
     Lua("FinalMissionStart(1)");
     EXPECT_EQ(GetGameShell().finalMissionDropship, loaded);
-    EXPECT_NE(TopModal(), "finalmissiondialog");
+    ASSERT_EQ(TopModal(), Vaskpedia::kModalName) << "the briefing follows";
+    auto* briefing = dynamic_cast<Vaskpedia*>(FindInTopModal(Vaskpedia::kWindowName));
+    ASSERT_NE(briefing, nullptr);
+    EXPECT_TRUE(briefing->IsFinalBriefing()) << "its closing ends the chain and begins the mission";
+    m_manager->DoPopModal(Vaskpedia::kModalName);
 }
 
 // --- the funding report ---

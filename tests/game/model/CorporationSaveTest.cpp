@@ -200,6 +200,29 @@ TEST_F(CorporationSaveTest, UnknownNamesAndAForeignPictureAreSkipped)
     }
 }
 
+TEST_F(CorporationSaveTest, EncyclopediaEntriesAreUnlockedOnceInTheOrderOfFirstUnlockingAndLoadInThatOrder)
+{
+    for (const char* name : {"vaskpedia.a", "vaskpedia.b"})
+    {
+        Corporation::Knowledge entry;
+        entry.name = name;
+        game.vaskpedia.push_back(entry);
+    }
+    for (const char* name : {"vaskpedia.b", "vaskpedia.a", "vaskpedia.b", "vaskpedia.entry"})
+        game.UnlockKnowledge(name);
+    const auto names = [this]
+    {
+        std::vector<std::string> list;
+        for (const Corporation::Knowledge& entry : corporation.knowledge)
+            list.push_back(entry.name.CStr());
+        return list;
+    };
+    const std::vector<std::string> expected{"vaskpedia.entry", "vaskpedia.b", "vaskpedia.a"};
+    EXPECT_EQ(names(), expected);
+    ASSERT_TRUE(Load(Save(false)));
+    EXPECT_EQ(names(), expected);
+}
+
 TEST_F(CorporationSaveTest, ATruncatedRecordFails)
 {
     std::vector<uint8_t> saved = Save(false);

@@ -13,6 +13,7 @@
 #include "engine/ui/TText.h"
 #include "engine/ui/TWindowManager.h"
 #include "game/basescreens/BaseView.h"
+#include "game/basescreens/Vaskpedia.h"
 #include "game/basescreens/ManagementBar.h"
 #include "game/basescreens/ResearchView.h"
 #include "game/basescreens/WorkshopView.h"
@@ -438,8 +439,8 @@ bool StartGeoscapeCampaign(Base* base)
     game.StartNewCampaign(false, Game::kDifficultyNormal, false);
     // An organisation without a base has lost: the first base stands, as if the player had placed it.
     game.corporation.bases.push_back(base);
-    // The screens that announce the encyclopaedia's topics and the researches and manufactures open from
-    // the start are not bundled yet: their notices would hold the clock for good.
+    // The notices of the encyclopaedia's topics and of the researches and manufactures open from the start
+    // would lock the clock that these runs measure.
     GetGameShell().vaskpediaUnlocks.clear();
     for (Research* research : game.corporation.availableResearches)
         research->isNew = false;
@@ -575,16 +576,24 @@ bool IsBarRim(uint32_t pixel)
            std::abs(b - 215) <= kTolerance;
 }
 
-int32_t BrightPixelsIn(const GeoscapeRun& run, const TRect& rect)
+// How many pixels of the rectangle pass the test.
+int32_t CountIn(const GeoscapeRun& run, const TRect& rect, const std::function<bool(uint32_t)>& test)
 {
     int32_t count = 0;
     for (int32_t y = std::max(0, rect.top); y < std::min(run.height, rect.bottom); ++y)
         for (int32_t x = std::max(0, rect.left); x < std::min(run.width, rect.right); ++x)
-        {
-            const uint32_t p = PixelAt(run, x, y);
-            count += ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200 ? 1 : 0;
-        }
+            count += test(PixelAt(run, x, y)) ? 1 : 0;
     return count;
+}
+
+bool IsBright(uint32_t p)
+{
+    return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200;
+}
+
+int32_t BrightPixelsIn(const GeoscapeRun& run, const TRect& rect)
+{
+    return CountIn(run, rect, IsBright);
 }
 
 // Keeps what starting a campaign changes in the process-wide record and puts it back.
@@ -1335,6 +1344,180 @@ TEST(GameProgramTest, TheResearchTabStartsAClickedProjectAndShowsItsRow)
     EXPECT_GT(run.scientists, 0) << "the starting base's scientists go to work";
     ASSERT_GT(run.rowRect.right, run.rowRect.left);
     EXPECT_GT(ChangedPixelsIn(run.before, run.after, run.rowRect), 50) << "the project's row is drawn";
+}
+
+// --- the encyclopedia that a finished research opens ---
+
+// What a run saw: the encyclopedia opened by itself with the finished topic's entry, the frame read back
+// with the places of its picture and its description, and the notice that followed its closing.
+struct EncyclopediaRun
+{
+    Base* base = nullptr;
+    bool researchSet = false;
+    int openedAt = -1;
+    std::string shownEntry;
+    std::string title;
+    std::string description;
+    TRect imageRect;
+    TRect descriptionRect;
+    GeoscapeRun frame;
+    int closeClicks = 0;
+    bool researchNoticeOpened = false;
+    std::string state;
+};
+
+constexpr int kEncyclopediaFrameLimit = 400;
+// Frames drawn after the picture has loaded before the frame is read.
+constexpr int kEncyclopediaSettleFrames = 2;
+constexpr int kEncyclopediaClickGap = 6;
+constexpr int kEncyclopediaQuietFrames = 30;
+constexpr int kEncyclopediaMaxCloses = 4;
+constexpr char kFirstTopic[] = "Researches.AlienInvasion";
+// The title's line: the first of the description, left-aligned.
+constexpr int32_t kTitleBandHeight = 30;
+
+// The steps: a new campaign whose first topic is about to finish, the encyclopedia it opens waited for and
+// read back, then its close button clicked through SDL until the notice of new researches shows.
+class EncyclopediaSteps
+{
+public:
+    explicit EncyclopediaSteps(EncyclopediaRun& run) : m_run(run) {}
+
+    void AfterFrame(int frame)
+    {
+        const std::string top = GetWindowManager()->GetTopModal()->GetName().CStr();
+        if (frame == 1)
+            SetUpCampaign();
+        else if (m_run.openedAt < 0 && top == "vaskpedia")
+            m_run.openedAt = frame;
+        else if (m_run.openedAt > 0 && m_run.frame.width == 0 && m_pictureAt < 0 && IsPictureLoaded())
+            m_pictureAt = frame;
+        else if (m_pictureAt > 0 && m_run.frame.width == 0 &&
+                 frame >= m_pictureAt + kEncyclopediaSettleFrames)
+            ReadEncyclopedia();
+        else if (m_run.frame.width > 0 && top == "vaskpedia" && frame > m_lastClick + kEncyclopediaClickGap &&
+                 m_run.closeClicks < kEncyclopediaMaxCloses)
+            ClickClose(frame);
+        else if (top == "unlockedresearches" && !m_run.researchNoticeOpened)
+        {
+            m_run.researchNoticeOpened = true;
+            m_noticeAt = frame;
+        }
+        // The click's sound plays out before the run ends.
+        else if (m_noticeAt > 0 && frame == m_noticeAt + kEncyclopediaQuietFrames)
+            std::raise(SIGTERM);
+        if (frame == kEncyclopediaFrameLimit)
+        {
+            m_run.state = "top window " + top;
+            std::raise(SIGTERM);
+        }
+    }
+
+private:
+    // The first topic has had its work done and its scientists: a minute of campaign time finishes it.
+    void SetUpCampaign()
+    {
+        if (!StartGeoscapeCampaign(m_run.base))
+            return;
+        Research* topic = GetGameShell().game.corporation.FindResearch(kFirstTopic);
+        if (!topic)
+            return;
+        topic->AddScientist(m_run.base->name);
+        topic->active = true;
+        topic->daysLeft = 0.0f;
+        topic->completionDelay = 1.0f;
+        m_run.researchSet = true;
+    }
+    // The picture loads in the background; it is drawn once it is there.
+    static bool IsPictureLoaded()
+    {
+        auto* picture = dynamic_cast<NonUniformScaledImage*>(
+            GetWindowManager()->GetTopModal()->FindChild("image", TWindow::kUnlimitedDepth));
+        return picture && picture->GetTexture() && picture->GetTexture()->GetState() != TAsset::kNotLoaded;
+    }
+    void ReadEncyclopedia()
+    {
+        TModalWindow* layer = GetWindowManager()->GetTopModal();
+        auto* window = dynamic_cast<Vaskpedia*>(layer->FindChild("vaskpediaWnd", TWindow::kUnlimitedDepth));
+        if (window)
+            m_run.shownEntry = window->GetShownName().CStr();
+        if (const Corporation::Knowledge* entry =
+                GetGameShell().game.corporation.FindKnowledge(str(m_run.shownEntry.c_str())))
+            m_run.title = entry->displayName.CStr();
+        TWindow* image = layer->FindChild("image", TWindow::kUnlimitedDepth);
+        TWindow* description = layer->FindChild("description", TWindow::kUnlimitedDepth);
+        if (image)
+            m_run.imageRect = image->GetScreenRectCopy();
+        if (description)
+        {
+            m_run.descriptionRect = description->GetScreenRectCopy();
+            if (auto* row =
+                    dynamic_cast<TText*>(description->FindChild("descriptionText", TWindow::kUnlimitedDepth)))
+                m_run.description = row->GetText().CStr();
+        }
+        ReadScreen(m_run.frame);
+    }
+    void ClickClose(int frame)
+    {
+        TWindow* close =
+            GetWindowManager()->GetTopModal()->FindChild("vaskpediaclose", TWindow::kUnlimitedDepth);
+        if (!close)
+            return;
+        PushClickOnScreenRect(close->GetScreenRectCopy());
+        ++m_run.closeClicks;
+        m_lastClick = frame;
+    }
+
+    EncyclopediaRun& m_run;
+    int m_lastClick = 0;
+    int m_pictureAt = -1;
+    int m_noticeAt = -1;
+};
+
+// The invasion picture: a deep blue sky with light blue craft and the curve of the Earth.
+bool IsInvasionBlue(uint32_t pixel)
+{
+    const int r = static_cast<int>((pixel >> 16) & 0xFF);
+    const int g = static_cast<int>((pixel >> 8) & 0xFF);
+    const int b = static_cast<int>(pixel & 0xFF);
+    return b >= 40 && b > r + 30 && g < b;
+}
+
+// The game on the bundled data: the first topic of a new campaign finishes, and the encyclopedia opens by
+// itself on the entry it unlocked, its picture filling the picture frame and its title written at the top of
+// the description; closing it through its button opens the notice of the researches the topic opened.
+TEST(GameProgramTest, AFinishedResearchOpensItsEncyclopediaEntryAndClosingItShowsTheNewResearches)
+{
+    const CampaignKeeper keeper;
+    TempFolder home;
+    EncyclopediaRun run;
+    Base base(TPoint(2000, 1000), "Base.Layout", "NA");
+    run.base = &base;
+    EncyclopediaSteps steps(run);
+    const GameRun game = RunGameWithSteps(
+        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kEncyclopediaFrameLimit, 1280, 800);
+    GetGameShell().game.corporation.bases.clear();
+    GetGameShell().vaskpediaUnlocks.clear();
+    Vaskpedia::ClearPending();
+
+    EXPECT_EQ(game.exitCode, 0);
+    ASSERT_TRUE(run.researchSet) << ReadLog(home.Path());
+    ASSERT_GT(run.openedAt, 0) << run.state << "\n" << ReadLog(home.Path());
+    EXPECT_EQ(run.shownEntry, "vaskpedia.invasion");
+    ASSERT_FALSE(run.frame.pixels.empty());
+    const int32_t imageArea =
+        (run.imageRect.right - run.imageRect.left) * (run.imageRect.bottom - run.imageRect.top);
+    ASSERT_GT(imageArea, 0);
+    EXPECT_GT(CountIn(run.frame, run.imageRect, IsInvasionBlue), imageArea * 9 / 10)
+        << "the picture fills its frame";
+    EXPECT_EQ(run.title, "The Invasion") << "the string table's title of the entry";
+    EXPECT_NE(run.description.find("<b>" + run.title + "</b>"), std::string::npos) << run.description;
+    // The title's line at the top of the description, in the description's white text on the dark window.
+    TRect titleBand = run.descriptionRect;
+    titleBand.bottom = titleBand.top + kTitleBandHeight;
+    titleBand.right = (titleBand.left + titleBand.right) / 2;
+    EXPECT_GT(BrightPixelsIn(run.frame, titleBand), 40) << "the title is drawn";
+    EXPECT_TRUE(run.researchNoticeOpened) << run.state << ", " << run.closeClicks << " close clicks";
 }
 
 } // namespace
