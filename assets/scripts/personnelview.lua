@@ -57,7 +57,14 @@ end
 
 -- A list with its column headers: the list's columns from the fractions, one header per column.
 local function AddList(tab, listIndex, listName, fractions, labels)
-    local list = { name = listName, x = 0, y = listY, w = tabW, h = listH, font = inkFont, drawSelection = false }
+    local list = {
+        name = listName, x = 0, y = listY, w = tabW, h = listH, font = inkFont, drawSelection = false,
+        TiledImage
+        {
+            name = "scrollbar", x = tabW - 12, y = 0, w = 12, h = listH, image = "uitextures/scrollbar", bordersize = 1,
+            NonUniformScaledImage { name = "scrollbarBtn", x = 2, y = 1, w = 8, h = 8, image = "uitextures/scrollknob" },
+        },
+    }
     local cx = 0
     for i, f in ipairs(fractions) do
         local cw = math.floor((tabW - 12) * f)

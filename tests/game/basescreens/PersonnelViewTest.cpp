@@ -159,21 +159,6 @@ protected:
         const TWindow* box = row.FindChild("checkbox", 1);
         return box && static_cast<const TButton*>(box)->IsToggled();
     }
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& entry : GetGameShell().messageBoxQueue)
-            texts.push_back(entry.text.CStr());
-        return texts;
-    }
-    static std::vector<std::string> Cues()
-    {
-        std::vector<std::string> cues;
-        for (const std::string& seen : TakeSeen())
-            if (seen.rfind("cue:", 0) == 0)
-                cues.push_back(seen);
-        return cues;
-    }
 
     ScopedCurrentGame m_current{GetGameShell().game};
     Base* m_base = nullptr;
