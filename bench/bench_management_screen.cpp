@@ -3,6 +3,7 @@
 // list and the building pictures, i.e. the view's PostChildrenInit), and one frame of the whole screen
 // drawn (the top bar's refresh, the base view's labels, the grid and the placement preview).
 
+#include "bench/ManagementScreenBench.h"
 #include "bench/NullDeviceEngine.h"
 #include "engine/foundation/FileTable.h"
 #include "engine/render/TRenderer.h"
@@ -52,19 +53,9 @@ class ManagementScreenEngine
 public:
     ManagementScreenEngine()
     {
-        TRenderer* renderer = TRenderer::GetInstance();
-        renderer->PushViewport(renderer->GetViewport());
-        for (const char* folder : {"scripts", "uitextures", "ui_screens", "buildings", "fonts"})
-            ScanFolder((kStartFolder / "assets" / folder).string().c_str(), str(folder) + "/");
+        StartGameScripts(kStartFolder, {"scripts", "uitextures", "ui_screens", "buildings", "fonts"}, kScreenWidth,
+                         kScreenHeight);
         TWindowManager* manager = GetWindowManager();
-        RegisterGameWindowTypes(*manager);
-        TWindowScript* script = manager->GetScript();
-        BindGameLuaFunctions(GetGameShell(), script->GetLuaState());
-        const std::string globals = "screenResolutionW = " + std::to_string(kScreenWidth) +
-                                    "; screenResolutionH = " + std::to_string(kScreenHeight) +
-                                    "; manBarTop = 0; manBGTop = 60; gNoGeoscapeScreen = true";
-        script->DoLuaString(globals.c_str());
-        script->DoLuaString("return dofile('scripts/mainloop.lua')");
 
         Corporation& corporation = GetGameShell().game.corporation;
         for (const char* picture : kBuildingPictures)
@@ -91,12 +82,7 @@ public:
                 m_base->AddCapacities(*building);
             }
         corporation.bases.push_back(m_base.get());
-        DisplayDialogScript("scripts/managementbar.lua",
-                            {{"activeTab", str("base")}, {"baseNameToOpen", str("Bench")}});
-        // The tab button's command runs when the next message reaches the screen's script.
-        manager->PostMessage(new TMessage(TMessage::kGeneric, "start"));
-        manager->ProcessMessages();
-        m_bar = FindOpenManagementBar();
+        m_bar = OpenManagementScreen("base", "Bench");
         // The pictures load on the loader's thread: the frames measured show them all.
         for (int32_t frame = 0; m_bar && frame < kSettleFrames; ++frame)
         {
@@ -107,13 +93,7 @@ public:
     }
     ~ManagementScreenEngine()
     {
-        if (TWindowManager* manager = GetWindowManager())
-        {
-            manager->DoPopModal(ManagementBar::kDialogName);
-            // The screen's script ends with its window, before the engine goes.
-            manager->ProcessMessages();
-            manager->DestroyPending();
-        }
+        CloseManagementScreen();
         Corporation& corporation = GetGameShell().game.corporation;
         corporation.bases.clear();
         corporation.availableBuildingTypes.clear();

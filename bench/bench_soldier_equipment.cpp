@@ -3,6 +3,7 @@
 // rebuilding the screen for that soldier (every child brought into line, both hands, a full belt and
 // backpack with their overlays), and refilling the stock list with the 40 weapons and their clips.
 
+#include "bench/ManagementScreenBench.h"
 #include "bench/NullDeviceEngine.h"
 #include "engine/foundation/FileTable.h"
 #include "engine/render/TRenderer.h"
@@ -49,19 +50,7 @@ class SoldierEquipmentEngine
 public:
     SoldierEquipmentEngine()
     {
-        TRenderer* renderer = TRenderer::GetInstance();
-        renderer->PushViewport(renderer->GetViewport());
-        for (const char* folder : {"scripts", "uitextures", "ui_screens", "fonts"})
-            ScanFolder((kStartFolder / "assets" / folder).string().c_str(), str(folder) + "/");
-        TWindowManager* manager = GetWindowManager();
-        RegisterGameWindowTypes(*manager);
-        TWindowScript* script = manager->GetScript();
-        BindGameLuaFunctions(GetGameShell(), script->GetLuaState());
-        const std::string globals = "screenResolutionW = " + std::to_string(kScreenWidth) +
-                                    "; screenResolutionH = " + std::to_string(kScreenHeight) +
-                                    "; manBarTop = 0; manBGTop = 60; gNoGeoscapeScreen = true";
-        script->DoLuaString(globals.c_str());
-        script->DoLuaString("return dofile('scripts/mainloop.lua')");
+        StartGameScripts(kStartFolder, {"scripts", "uitextures", "ui_screens", "fonts"}, kScreenWidth, kScreenHeight);
 
         Game& game = GetGameShell().game;
         m_base = std::make_unique<Base>(str("Bench"));
@@ -97,19 +86,12 @@ public:
         m_base->soldiers.push_back(soldier);
         game.corporation.bases.push_back(m_base.get());
 
-        DisplayDialogScript("scripts/managementbar.lua", {{"activeTab", str("equip")}, {"baseNameToOpen", str("Bench")}});
-        manager->PostMessage(new TMessage(TMessage::kGeneric, "start"));
-        manager->ProcessMessages();
+        OpenManagementScreen("equip", "Bench");
         m_view = FindSoldierEquipView();
     }
     ~SoldierEquipmentEngine()
     {
-        if (TWindowManager* manager = GetWindowManager())
-        {
-            manager->DoPopModal(ManagementBar::kDialogName);
-            manager->ProcessMessages();
-            manager->DestroyPending();
-        }
+        CloseManagementScreen();
         Game& game = GetGameShell().game;
         game.corporation.bases.clear();
         game.corporation.availableManufactures.clear();

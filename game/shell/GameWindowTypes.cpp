@@ -6,7 +6,9 @@
 #include "game/aircombat/AirCombatWidgets.h"
 #include "game/basescreens/BaseButton.h"
 #include "game/basescreens/BaseView.h"
+#include "game/basescreens/EnterRoleName.h"
 #include "game/basescreens/ManagementBar.h"
+#include "game/basescreens/PersonnelView.h"
 #include "game/basescreens/ResearchMenuItem.h"
 #include "game/basescreens/ResearchView.h"
 #include "game/basescreens/TechGroup.h"
@@ -80,7 +82,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"NonUniformScaledImage", &NonUniformScaledImage::Create},
     {"PauseMenu", nullptr},
     {"EnterBaseName", &EnterBaseName::Create},
-    {"EnterRoleName", nullptr},
+    {"EnterRoleName", &EnterRoleName::Create},
     {"MessageDialog", &MessageDialog::Create},
     {"ListControl", &ListControl::Create},
     {"TiledImage", &TiledImage::Create},
@@ -115,7 +117,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"InterceptorDisplay", &InterceptorDisplay::Create},
     {"WaypointDisplay", &WaypointDisplay::Create},
     {"WorkshopView", &WorkshopView::Create},
-    {"PersonnelView", nullptr},
+    {"PersonnelView", &PersonnelView::Create},
     {"Vaskpedia", &Vaskpedia::Create},
     {"UnlockedResearchesDialog", &UnlockedResearchesDialog::Create},
     {"UnlockedManufacturesDialog", &UnlockedManufacturesDialog::Create},

@@ -169,9 +169,10 @@ bool ListControl::AddChild(TWindow* child, bool attach)
     {
         const int32_t y = m_arrangeDown ? m_extent - child->GetHeight() - kRowGap : m_extent + kRowGap;
         child->SetPosition(0, y);
-        UpdateExtent();
-        UpdateScrollbar();
     }
+    // The first row counts too: a list without a scroll bar would otherwise lay its second row over it.
+    UpdateExtent();
+    UpdateScrollbar();
     if (m_hideScrollBarWhenShort && m_scrollBar)
         m_scrollBar->SetVisible(m_extent > GetHeight());
     return true;

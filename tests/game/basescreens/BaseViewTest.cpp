@@ -96,13 +96,6 @@ protected:
         m_base->AddCapacities(*building);
         return building;
     }
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& entry : GetGameShell().messageBoxQueue)
-            texts.push_back(entry.text.CStr());
-        return texts;
-    }
 
     Base* m_base = nullptr;
     std::vector<std::shared_ptr<BuildingTech>> m_savedTypes;

@@ -81,7 +81,8 @@ TEST_F(ManagementBarTest, AnOpenTabIsNotReloadedAndAnotherBaseReopensIt)
     EXPECT_EQ(std::string(bar->CloseCurrentScreen().CStr()), "workshop");
     EXPECT_EQ(std::string(bar->CloseCurrentScreen().CStr()), "");
 
-    // A tab whose script is missing leaves the content area empty.
+    // A tab whose script makes no screen leaves the content area empty.
+    AddFile("scripts/personnelview.lua", "-- no screen\n");
     Lua("OnPersonnelSelected()");
     Pump();
     EXPECT_TRUE(Child(*bar, "screenHost")->GetChildren().empty());

@@ -104,6 +104,23 @@ protected:
         EXPECT_NE(window, nullptr) << name;
         return window;
     }
+    // The texts of the queued message boxes, oldest first.
+    static std::vector<std::string> Messages()
+    {
+        std::vector<std::string> texts;
+        for (const auto& entry : GetGameShell().messageBoxQueue)
+            texts.push_back(entry.text.CStr());
+        return texts;
+    }
+    // The shell cues heard since the last look ("cue:<name>"); the other records seen are dropped.
+    static std::vector<std::string> Cues()
+    {
+        std::vector<std::string> cues;
+        for (const std::string& seen : TakeSeen())
+            if (seen.rfind("cue:", 0) == 0)
+                cues.push_back(seen);
+        return cues;
+    }
     // Loads and holds the picture, so that windows find it loaded under its name.
     void HoldPicture(const std::string& name)
     {

@@ -179,21 +179,6 @@ protected:
     {
         List(view, "activeworks")->SelectItem(str(IndexOf(project).c_str()));
     }
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& entry : GetGameShell().messageBoxQueue)
-            texts.push_back(entry.text.CStr());
-        return texts;
-    }
-    static std::vector<std::string> Cues()
-    {
-        std::vector<std::string> cues;
-        for (const std::string& seen : TakeSeen())
-            if (seen.rfind("cue:", 0) == 0)
-                cues.push_back(seen);
-        return cues;
-    }
     ManufactureProject& Order(Base& base, const char* project, int32_t quantity, int32_t engineers)
     {
         ManufactureProject& order = base.projects.emplace_back();

@@ -15,6 +15,7 @@
 #include "game/basescreens/BaseView.h"
 #include "game/basescreens/Vaskpedia.h"
 #include "game/basescreens/ManagementBar.h"
+#include "game/basescreens/PersonnelView.h"
 #include "game/basescreens/ResearchView.h"
 #include "game/basescreens/WorkshopView.h"
 #include "game/airtraffic/FlightControl.h"
@@ -29,6 +30,7 @@
 #include "game/model/Equipable.h"
 #include "game/model/Manufacture.h"
 #include "game/model/Research.h"
+#include "game/model/Soldier.h"
 #include "game/model/Vehicle.h"
 #include "game/model/VehicleType.h"
 #include "game/shell/EngineCallbacks.h"
@@ -1518,6 +1520,186 @@ TEST(GameProgramTest, AFinishedResearchOpensItsEncyclopediaEntryAndClosingItShow
     titleBand.right = (titleBand.left + titleBand.right) / 2;
     EXPECT_GT(BrightPixelsIn(run.frame, titleBand), 40) << "the title is drawn";
     EXPECT_TRUE(run.researchNoticeOpened) << run.state << ", " << run.closeClicks << " close clicks";
+}
+
+// --- hiring a recruit on the personnel tab ---
+
+// What a run on the personnel tab saw: the frames before and after the hire button's click, the places of
+// the checked recruit's row and of the funds, the funds, and where the recruit went.
+struct PersonnelRun
+{
+    Base* base = nullptr;
+    bool tabOpened = false;
+    bool hireTabOpened = false;
+    bool boxClicked = false;
+    bool hireClicked = false;
+    bool hired = false;
+    int32_t recruitId = -1;
+    int32_t cost = 0;
+    int32_t fundsBefore = 0;
+    int32_t fundsAfter = 0;
+    std::string fundsTextBefore;
+    std::string fundsTextAfter;
+    bool recruitAtBase = false;
+    bool recruitInPool = true;
+    size_t poolAfter = 0;
+    TRect rowRect;
+    TRect fundsRect;
+    GeoscapeRun before;
+    GeoscapeRun after;
+    std::string state;
+};
+
+constexpr int kPersonnelFrameLimit = 400;
+constexpr int32_t kRoomForRecruits = 4;
+
+// The steps: a new campaign with a laid-out first base, its management screen opened from the geoscape,
+// the personnel tab and its hire tab clicked through SDL, the first recruit's check box and the hire button
+// clicked, and the frames read back before and after.
+class PersonnelSteps
+{
+public:
+    explicit PersonnelSteps(PersonnelRun& run) : m_run(run) {}
+
+    void AfterFrame(int frame)
+    {
+        PersonnelView* view = View();
+        if (frame == 1)
+        {
+            if (StartGeoscapeCampaign(m_run.base))
+            {
+                m_run.base->SetupStartingBase();
+                // The starting staff fill the starting quarters: room for the recruit, as a new quarters gives.
+                m_run.base->livingSpace += kRoomForRecruits - m_run.base->GetFreeLivingSpace();
+            }
+        }
+        else if (frame == 2)
+        {
+            if (NavigationBar* bar = FindNavigationBar())
+                bar->OpenBase(m_run.base->name);
+        }
+        else if (!view && !m_run.tabOpened && frame > 4 && frame % 10 == 0)
+            ClickIn(FindOpenManagementBar(), "personnel");
+        else if (view && !m_run.hireTabOpened && frame % 10 == 0)
+        {
+            m_run.tabOpened = true;
+            if (TWindow* manage = view->FindChild("manage_tab", 1))
+                ClickIn(manage, "hirebtn");
+            m_run.hireTabOpened = true;
+        }
+        else if (view && m_run.hireTabOpened && !m_run.boxClicked && frame % 10 == 0)
+            ClickFirstBox(*view);
+        else if (view && m_run.boxClicked && !m_run.hireClicked && view->pendingHires == 1 && frame % 10 == 0)
+            ClickHire(*view);
+        else if (m_run.hireClicked && !m_run.hired && GetGameShell().game.corporation.funds != m_run.fundsBefore)
+        {
+            m_run.hired = true;
+            m_hiredAt = frame;
+        }
+        else if (m_run.hired && frame == m_hiredAt + 10)
+        {
+            Read(m_run.after, m_run.fundsTextAfter);
+            Game& game = GetGameShell().game;
+            m_run.fundsAfter = game.corporation.funds;
+            m_run.poolAfter = game.soldierIds.size();
+            m_run.recruitInPool = std::find(game.soldierIds.begin(), game.soldierIds.end(), m_run.recruitId) !=
+                                  game.soldierIds.end();
+            for (const Soldier* soldier : m_run.base->soldiers)
+                m_run.recruitAtBase = m_run.recruitAtBase || soldier->id == m_run.recruitId;
+            std::raise(SIGTERM);
+        }
+        if (frame == kPersonnelFrameLimit)
+        {
+            m_run.state = std::string("top window ") + GetWindowManager()->GetTopModal()->GetName().CStr();
+            if (view)
+                m_run.state += " pending " + std::to_string(view->pendingHires) + " free " +
+                               std::to_string(m_run.base->GetFreeLivingSpace()) + " funds " +
+                               std::to_string(GetGameShell().game.corporation.funds) + " cost " +
+                               std::to_string(GetGameShell().game.GetConfig().soldierCost);
+            std::raise(SIGTERM);
+        }
+    }
+
+private:
+    static PersonnelView* View()
+    {
+        ManagementBar* bar = FindOpenManagementBar();
+        return bar ? CastToPersonnelView(bar->FindChild(PersonnelView::kWindowName, TWindow::kUnlimitedDepth))
+                   : nullptr;
+    }
+    static void ClickIn(const TWindow* root, const char* name)
+    {
+        if (TWindow* window = root ? root->FindChild(name, TWindow::kUnlimitedDepth) : nullptr)
+            PushClickOnScreenRect(window->GetScreenRectCopy());
+    }
+    void Read(GeoscapeRun& frame, std::string& fundsText)
+    {
+        ReadScreen(frame);
+        ManagementBar* bar = FindOpenManagementBar();
+        if (TWindow* funds = bar ? bar->FindChild("funds", TWindow::kUnlimitedDepth) : nullptr)
+        {
+            fundsText = static_cast<TText*>(funds)->GetText().CStr();
+            m_run.fundsRect = funds->GetScreenRectCopy();
+        }
+    }
+    void ClickFirstBox(PersonnelView& view)
+    {
+        ListControl* recruits = CastToListControl(view.FindChild(PersonnelView::kHireList, TWindow::kUnlimitedDepth));
+        TWindow* row = recruits ? recruits->FindChild("0", 1) : nullptr;
+        TWindow* box = row ? row->FindChild("checkbox", 1) : nullptr;
+        const std::vector<int32_t>& pool = GetGameShell().game.soldierIds;
+        if (!box || pool.empty())
+            return;
+        m_run.recruitId = pool.front();
+        m_run.rowRect = row->GetScreenRectCopy();
+        PushClickOnScreenRect(box->GetScreenRectCopy());
+        m_run.boxClicked = true;
+    }
+    void ClickHire(PersonnelView& view)
+    {
+        TWindow* hire = view.FindChild("hiresoldiersbtn", TWindow::kUnlimitedDepth);
+        if (!hire)
+            return;
+        m_run.cost = GetGameShell().game.GetConfig().soldierCost;
+        m_run.fundsBefore = GetGameShell().game.corporation.funds;
+        Read(m_run.before, m_run.fundsTextBefore);
+        PushClickOnScreenRect(hire->GetScreenRectCopy());
+        m_run.hireClicked = true;
+    }
+
+    PersonnelRun& m_run;
+    int m_hiredAt = -1;
+};
+
+// The game on the bundled data: the personnel tab of a new campaign's base, opened by clicks on its tab
+// button and on its hire tab, lists the recruits; a click on the first recruit's check box and one on the
+// hire button send him to the base and pay for him, and the funds and his row are drawn anew.
+TEST(GameProgramTest, ARecruitCheckedAndHiredOnThePersonnelTabIsPaidForAndLeavesThePool)
+{
+    const CampaignKeeper keeper;
+    TempFolder home;
+    PersonnelRun run;
+    Base base(TPoint(2000, 1000), "Base.Layout", "NA");
+    run.base = &base;
+    PersonnelSteps steps(run);
+    const GameRun game = RunGameWithSteps(
+        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kPersonnelFrameLimit, 1280, 800);
+    GetGameShell().game.corporation.bases.clear();
+
+    EXPECT_EQ(game.exitCode, 0);
+    ASSERT_TRUE(run.tabOpened) << run.state << "\n" << ReadLog(home.Path());
+    ASSERT_TRUE(run.boxClicked) << run.state << ": no recruit row with a check box";
+    ASSERT_TRUE(run.hireClicked) << run.state << ": the check box was not set";
+    ASSERT_TRUE(run.hired) << run.state;
+    EXPECT_GT(run.cost, 0);
+    EXPECT_EQ(run.fundsAfter, run.fundsBefore - run.cost);
+    EXPECT_NE(run.fundsTextAfter, run.fundsTextBefore);
+    EXPECT_TRUE(run.recruitAtBase) << "the checked recruit, not his neighbour, is hired";
+    EXPECT_FALSE(run.recruitInPool);
+    EXPECT_EQ(run.poolAfter, 12u) << "a new recruit takes the place";
+    ASSERT_EQ(run.after.pixels.size(), static_cast<size_t>(run.after.width) * static_cast<size_t>(run.after.height));
+    EXPECT_GT(ChangedPixelsIn(run.before, run.after, run.fundsRect), 10) << "the funds are drawn anew";
+    EXPECT_GT(ChangedPixelsIn(run.before, run.after, run.rowRect), 50) << "the hired recruit's row is rebuilt";
 }
 
 } // namespace

@@ -253,12 +253,18 @@ TEST_F(ListControlTest, AListWithoutItsScrollBarLogsOnceAndStillSelectsAndWheels
     EXPECT_EQ(CountInLog("has no \"scrollbar\" TiledImage"), 1);
     for (int i = 0; i < 20; ++i)
         list->AddItem(-1, "Row", str::Format("r%d", i), false, false, true, nullptr, false, -1);
+    EXPECT_EQ(list->FindChild("r1", 1)->GetRect().top, list->FindChild("r0", 1)->GetRect().bottom + 1)
+        << "the second row lies under the first";
     Press(MiddleOf(*list->FindChild("r2", 1)));
     EXPECT_EQ(list->GetSelectedItem(), str("r2"));
     Wheel(MiddleOf(*list), kButtonWheelBackward);
     EXPECT_LT(list->GetOffset(), 0);
     list->Clear();
     EXPECT_EQ(list->GetOffset(), 0);
+    list->AddChild(new ValueRow("first", 1), true);
+    list->AddChild(new ValueRow("second", 2), true);
+    EXPECT_EQ(list->FindChild("second", 1)->GetRect().top, list->FindChild("first", 1)->GetRect().bottom + 1)
+        << "rows of code, too, after the list was emptied";
 }
 
 TEST_F(ListControlTest, AShortScrollBarKeepsAnEmptyKnobAtItsTopAndPansNothing)
