@@ -10,6 +10,7 @@
 #include "game/equipment/AirplaneEquipView.h"
 #include "game/model/Airplane.h"
 #include "game/model/AlienBase.h"
+#include "game/widgets/AddChildAt.h"
 #include "game/widgets/NonUniformScaledImage.h"
 #include "game/widgets/ProgressBar.h"
 #include "game/widgets/ScalingText.h"
@@ -63,15 +64,6 @@ int32_t FontSize(float share)
     return static_cast<int32_t>(std::floor(share * static_cast<float>(ScreenHeight())));
 }
 
-template <class T>
-T* AddAt(TWindow& parent, T* child, int32_t x, int32_t y, int32_t width, int32_t height)
-{
-    child->SetPosition(x, y);
-    child->SetSize(width, height);
-    parent.AddChild(child, true);
-    return child;
-}
-
 } // namespace
 
 AirplaneListItem::AirplaneListItem() = default;
@@ -117,7 +109,7 @@ void AirplaneListItem::SetAirplane(Airplane* airplane, const str& name)
     SetSize(width, height);
     const int32_t half = width / 2 - 2;
 
-    auto* frame = AddAt(*this, new TiledImage, 0, 0, half, height);
+    auto* frame = AddChildAt(*this, new TiledImage, 0, 0, half, height);
     frame->SetName(str(kFrameName));
     frame->SetImage(str(kRowFrame), kFrameBorder);
     const int32_t frameWidth = frame->GetWidth();
@@ -135,10 +127,10 @@ void AirplaneListItem::SetAirplane(Airplane* airplane, const str& name)
     }
 
     SetName(name.IsNotEmpty() ? name : airplane->GetName());
-    auto* backdrop = AddAt(*frame, new NonUniformScaledImage, 1, 1, frameWidth - 2, frameHeight - 2);
+    auto* backdrop = AddChildAt(*frame, new NonUniformScaledImage, 1, 1, frameWidth - 2, frameHeight - 2);
     backdrop->SetImage(str(kWhiteTexture));
     backdrop->SetTint(kBackdrop);
-    auto* picture = AddAt(*frame, new NonUniformScaledImage, 1, 1, frameWidth - 2, frameHeight - 2);
+    auto* picture = AddChildAt(*frame, new NonUniformScaledImage, 1, 1, frameWidth - 2, frameHeight - 2);
     picture->SetImage(AlienBase::GetPictureName(*airplane));
 
     const str shownName = airplane->callsign.IsNotEmpty() ? airplane->callsign : airplane->GetDisplayName();
@@ -181,7 +173,7 @@ void AirplaneListItem::AddBar(const char* caption, int32_t top, int32_t value)
         if (table)
             colour = table->GetColor("color", kNoColour);
     }
-    auto* bar = AddAt(*this, new ProgressBar, x, top, half, barHeight);
+    auto* bar = AddChildAt(*this, new ProgressBar, x, top, half, barHeight);
     bar->Setup(barHeight, str(kWhiteTexture), str(kBarFrame), kBarBorder, colour);
     bar->SetValue(value);
 }
