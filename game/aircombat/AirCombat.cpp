@@ -27,6 +27,7 @@
 #include "game/shell/KeyboardMessage.h"
 #include "game/shell/ShowConfirmBox.h"
 #include "game/shell/ShowExplanatoryTooltip.h"
+#include "game/widgets/AddChildAt.h"
 #include "game/widgets/NonUniformScaledImage.h"
 #include "game/widgets/TiledButton.h"
 #include "game/widgets/TiledImage.h"
@@ -109,19 +110,10 @@ int32_t FloorOf(float x)
     return static_cast<int32_t>(std::floor(x));
 }
 
-template <class T>
-T* AddAt(TWindow& parent, T* child, int32_t x, int32_t y, int32_t width, int32_t height)
-{
-    child->SetPosition(x, y);
-    child->SetSize(width, height);
-    parent.AddChild(child, true);
-    return child;
-}
-
 NonUniformScaledImage* AddImage(TWindow& parent, const char* picture, int32_t x, int32_t y, int32_t width,
                                 int32_t height)
 {
-    auto* image = AddAt(parent, new NonUniformScaledImage, x, y, width, height);
+    auto* image = AddChildAt(parent, new NonUniformScaledImage, x, y, width, height);
     if (picture)
         image->SetImage(str(picture));
     return image;
@@ -130,7 +122,7 @@ NonUniformScaledImage* AddImage(TWindow& parent, const char* picture, int32_t x,
 TiledImage* AddFrame(TWindow& parent, const char* picture, int32_t x, int32_t y, int32_t width,
                      int32_t height, const TColor& tint)
 {
-    auto* frame = AddAt(parent, new TiledImage, x, y, width, height);
+    auto* frame = AddChildAt(parent, new TiledImage, x, y, width, height);
     frame->SetImage(str(picture), kPanelFrameBorder);
     frame->SetTint(tint);
     return frame;
@@ -475,7 +467,7 @@ void AirCombat::CreateUI(const TRect& rect, FighterUI& panel, int32_t panelSlot,
     const int32_t slotH = FloorOf(static_cast<float>(half) / kSlotAspect);
     const int32_t m = std::min(gw - Nearest(0.09f * static_cast<float>(gh)) - 10, gh - 2 * slotH - 7);
 
-    panel.picture = AddAt(*frame, new FighterUIImage, (gw - m) / 2, gh - m - 2 * slotH - 7, m, m);
+    panel.picture = AddChildAt(*frame, new FighterUIImage, (gw - m) / 2, gh - m - 2 * slotH - 7, m, m);
     panel.picture->SetName(str::Format("%d", panelSlot));
     panel.picture->SetImage(str("uitextures/transparent"));
     panel.damageStep = 0;
@@ -563,7 +555,7 @@ void AirCombat::CreateUI(const TRect& rect, FighterUI& panel, int32_t panelSlot,
         SetWindowFlag(button, kFlagVisible, false);
         panel.*entry.member = button;
         auto* tooltip =
-            AddAt(*frame, new TooltipRect, button->GetRect().left, buttonY, buttonSize, buttonSize);
+            AddChildAt(*frame, new TooltipRect, button->GetRect().left, buttonY, buttonSize, buttonSize);
         tooltip->SetTooltip(str(entry.tooltip), true, false);
         buttonY += buttonSize + 1;
     }
@@ -672,7 +664,7 @@ void AirCombat::CreatePauseNotice()
 {
     const int32_t width = m_viewRect.right - m_viewRect.left;
     auto* notice =
-        AddAt(*this, new TWindow, m_viewRect.left, m_viewRect.top, width, m_viewRect.bottom - m_viewRect.top);
+        AddChildAt(*this, new TWindow, m_viewRect.left, m_viewRect.top, width, m_viewRect.bottom - m_viewRect.top);
     notice->SetName(str("pauseText"));
     const int32_t imageWidth = width / 4;
     const int32_t imageHeight = width / 28;

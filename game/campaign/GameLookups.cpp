@@ -1,4 +1,5 @@
 #include "game/campaign/Game.h"
+#include "game/campaign/BuyableAircraftType.h"
 
 #include "game/model/AircraftType.h"
 #include "game/model/AircraftWeapon.h"
@@ -240,13 +241,16 @@ int32_t Game::CountBuyableHumanAircraftTypes(bool withoutSeats) const
 {
     int32_t count = 0;
     for (const AircraftType& type : aircraftTypes)
-    {
-        if (!IsHumanType(type) || type.soldiers == kPlaceholderSeats || !type.buyable)
-            continue;
-        if (withoutSeats ? type.soldiers == 0 : type.soldiers >= 1)
+        if (IsBuyableHumanAircraftType(type, withoutSeats))
             ++count;
-    }
     return count;
+}
+
+bool IsBuyableHumanAircraftType(const AircraftType& type, bool withoutSeats)
+{
+    if (!IsHumanType(type) || type.soldiers == kPlaceholderSeats || !type.buyable)
+        return false;
+    return withoutSeats ? type.soldiers == 0 : type.soldiers >= 1;
 }
 
 float Game::GetDamageBonus(const str& key) const

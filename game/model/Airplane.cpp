@@ -207,7 +207,17 @@ str Airplane::GetName() const
 {
     if (callsign.IsNotEmpty())
         return callsign;
+    return GetGeneratedName();
+}
+
+str Airplane::GetGeneratedName() const
+{
     return typeTitle + str::Format("%d", serial);
+}
+
+bool Airplane::HasHalfHull() const
+{
+    return 2.0f * hull >= static_cast<float>(maxHull);
 }
 
 void Airplane::SetName(const str& baseName)

@@ -63,6 +63,10 @@ public:
 
     // The callsign when the player gave one, else the title followed by the serial.
     KW50::str GetName() const;
+    // The name the craft answers to without a callsign: the title followed by the serial.
+    KW50::str GetGeneratedName() const;
+    // The hull holds at least half of its maximum.
+    bool HasHalfHull() const;
     // The home-base text: the name of the player aircraft's base; empty for alien craft.
     void SetName(const KW50::str& baseName);
     const KW50::str& GetOwnName() const { return homeBase; }

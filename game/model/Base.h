@@ -172,6 +172,8 @@ public:
     Soldier* RemoveSoldier(Soldier* soldier, bool deleteSoldier);
     // Soldiers who are here and neither aboard an aircraft nor at half health or below. May be negative.
     int32_t GetAvailableSoldierCount() const;
+    // Soldiers of the base who sit in no aircraft.
+    int32_t CountUnassignedSoldiers() const;
     // The first aircraft whose GetName is the name, or null; null entries are skipped.
     Airplane* FindAirplane(const KW50::str& airplaneName) const;
     // The same for a list known to hold no null entry.

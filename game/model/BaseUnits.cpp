@@ -75,6 +75,13 @@ int32_t Base::GetAvailableSoldierCount() const
     return count;
 }
 
+int32_t Base::CountUnassignedSoldiers() const
+{
+    return static_cast<int32_t>(std::count_if(soldiers.begin(), soldiers.end(), [](const Soldier* soldier) {
+        return soldier && soldier->aircraftName.IsEmpty();
+    }));
+}
+
 void Base::RemoveAirplane(Airplane* airplane)
 {
     if (!airplane)

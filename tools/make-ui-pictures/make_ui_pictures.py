@@ -67,6 +67,8 @@ Usage: tools/make-ui-pictures/make_ui_pictures.py [assets folder]   (default: th
                                                       personnel and stores tabs, one per background level
   ui_screens/ui_stores/speechbubble.png               24 x 24 the stores tab's speech bubble
   ui_screens/ui_base/grid_cell.png                    32 x 32 one cell of the base grid: a dark floor with a rim
+  uitextures/weaponframe2, blackframe, ...          the aircraft equipment screen's frames and seat icons
+                                                      (listed in aircraft_screen_pictures.py)
   uitextures/animation/1x1_anim.png                   32 x 32 placement preview: a half-transparent green square
                                                       with a bright rim
 Every picture is drawn here from plain shapes; nothing is taken from elsewhere.
@@ -745,6 +747,8 @@ def main():
     write_management_screens(p)
     from vaskpedia_pictures import write_vaskpedia_pictures
     write_vaskpedia_pictures(write_png, p)
+    from aircraft_screen_pictures import write_aircraft_screen_pictures
+    write_aircraft_screen_pictures(write_png, p)
 
 
 if __name__ == "__main__":

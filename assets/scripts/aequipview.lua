@@ -1,0 +1,142 @@
+-- The aircraft tab of the management screen, built into the screen's content area ("screenHost"), whose
+-- size the background publishes as hww and hwh. On the right the two mode toggles over the aircraft list
+-- (each row a framed picture, the name and the fuel, ammunition and hull bars; the last row buys a craft),
+-- in the middle the selected craft's picture with its name and status, on the left its statistics. The
+-- screen ("aequipview") fills the list and every part for the selected craft and binds the functions the
+-- buttons call.
+local w = math.floor(hww or 1004)
+local h = math.floor(hwh or 600)
+local screenH = screenResolutionH or 768
+local size = math.max(10, math.floor(14 * screenH / 1080))
+local rowH = size + 4
+local font = "fonts/skarvelans.mvec"
+local white = { 1, 1, 1, 1 }
+local labelFont = { font, size, white }
+local buttonGraphics = { "uitextures/button_normal", "uitextures/button_pressed", "uitextures/button_over" }
+local toggleGraphics = { "uitextures/button_normal", "uitextures/button_pressed", "uitextures/button_over",
+                         "uitextures/button_pressed" }
+local nothing = "uitextures/transparent"
+
+-- Read by the list rows: the height and the colour of their bars.
+g_aeqpbarheight = math.max(3, math.floor(rowH / 3))
+g_aeqpbarcolor = { color = { 0.3, 0.6, 1, 1 } }
+
+local margin = math.floor(w * 0.01)
+local listW = math.floor(w * 0.28)
+local listX = w - listW - margin
+local listY = margin + rowH + 8
+local listH = h - listY - margin
+local statW = math.floor(w * 0.24)
+local midX = statW + 2 * margin
+local midW = listX - midX - margin
+local pictureW = midW
+local pictureH = math.floor(midW / 2)
+local pictureY = math.floor(h / 2 - pictureH / 2)
+
+local function Label(name, x, y, width, text)
+    return Text { name = name, x = x, y = y, w = width, h = rowH, label = text or "", font = labelFont }
+end
+
+local function Push(name, x, y, width, caption, command)
+    return Button
+    {
+        name = name, x = x, y = y, w = width, h = rowH + 4, graphics = buttonGraphics, command = command,
+        Text { name = name .. "Text", x = 0, y = 0, w = width, h = rowH + 4, label = caption, font = labelFont, flags = 10 },
+    }
+end
+
+local function Toggle(name, x, width, caption, first, command)
+    return Button
+    {
+        name = name, x = x, y = margin, w = width, h = rowH + 4, type = kRadio, beginGroup = first,
+        graphics = toggleGraphics, command = command,
+        Text { name = name .. "Text", x = 0, y = 0, w = width, h = rowH + 4, label = caption, font = labelFont, flags = 10 },
+    }
+end
+
+local function Stat(name, caption, y)
+    return DottedLabel { name = name, x = 0, y = y, w = statW, h = rowH, left = caption, right = "", font = labelFont }
+end
+
+local function Bar(name, y)
+    return ProgressBar
+    {
+        name = name, x = 0, y = y, w = statW, h = math.max(4, math.floor(rowH / 3)), barheight = math.max(4, math.floor(rowH / 3)),
+        barimage = "uitextures/progress_fill", bgimage = "uitextures/progress_back", bgtilebordersize = 2,
+        barcolor = { 0.3, 0.6, 1, 1 }, font = labelFont,
+    }
+end
+
+-- The statistics column: the three levels with their bars, then the craft's figures.
+local stats = { name = "statpanel", x = margin, y = margin, w = statW, h = h - 2 * margin }
+local y = 0
+local function Add(window, height) stats[#stats + 1] = window; y = y + (height or rowH) end
+for _, level in ipairs({ { "fuellevel", "fuellevelp", "AEQ.Fuel" }, { "ammolevel", "ammolevelp", "AEQ.Ammo" },
+                         { "health", "healthp", "AEQ.Health" } }) do
+    Add(Stat(level[1], level[3], y))
+    Add(Bar(level[2], y), math.max(4, math.floor(rowH / 3)) + 4)
+end
+y = y + rowH
+for _, stat in ipairs({ { "statlength", "AEQ.Length" }, { "statwidth", "AEQ.Width" }, { "statweight", "AEQ.Weight" },
+                        { "statpower", "AEQ.PowerPlant" }, { "statspeed", "AEQ.Speed" }, { "statchassis", "AEQ.Airframe" },
+                        { "statmissions", "AEQ.Missions" }, { "statkills", "AEQ.Kills" }, { "statthrust", "AEQ.Ceiling" },
+                        { "statturnrate", "AEQ.TurnRate" }, { "stathp", "AEQ.HullPoints" }, { "statrange", "AEQ.Range" } }) do
+    Add(Stat(stat[1], stat[2], y))
+end
+
+local buttonW = math.floor(midW / 4) - 4
+
+MakeDialog
+{
+    AirplaneEquipView
+    {
+        name = "aequipview", x = 0, y = 0, w = w, h = h,
+
+        Window(stats),
+
+        -- The craft in the middle: its name (or the callsign being typed), its status and its picture.
+        Label("vehiclename", midX, margin, midW - buttonW - 4),
+        ClearingTextEdit
+        {
+            name = "callsignedit", x = midX, y = margin, w = midW - buttonW - 4, h = rowH,
+            length = 24, clearonfocus = false, font = labelFont, underline = true,
+        },
+        Push("vehiclecallsign", midX + midW - buttonW, margin, buttonW, "AEQ.Callsign",
+             function() OnChangeVehicleCallsign() end),
+        ScalingText { name = "percentComplete", x = midX, y = margin + rowH + 6, w = midW, h = rowH, label = "", font = labelFont, flags = 1 },
+        NonUniformScaledImage { name = "bigimage", x = midX, y = pictureY, w = pictureW, h = pictureH, image = nothing },
+        Window
+        {
+            name = "troopwindow", x = midX, y = pictureY + pictureH + margin, w = midW, h = rowH * 3,
+            Push("scrollleft", 0, 0, rowH * 2, "<", function() ScrollTroops(true) end),
+            Push("scrollright", midW - rowH * 2, 0, rowH * 2, ">", function() ScrollTroops(false) end),
+        },
+        Push("prevsoldierbutton", midX, h - rowH - 4 - margin, buttonW, "AEQ.Previous",
+             function() OnPrevVehiclePressed() end),
+        Push("nextsoldierbutton", midX + buttonW + 4, h - rowH - 4 - margin, buttonW, "AEQ.Next",
+             function() OnNextVehiclePressed() end),
+        Push("soldierdismissbutton", midX + 2 * (buttonW + 4), h - rowH - 4 - margin, buttonW, "AEQ.Decommission",
+             function() OnDecommissionVehiclePressed() end),
+        Push("relocatebutton", midX + 3 * (buttonW + 4), h - rowH - 4 - margin, buttonW, "AEQ.Relocate", nil),
+
+        -- The modes and the aircraft list; a base without hangars says so instead.
+        Toggle("interceptors", listX, math.floor(listW / 2) - 2, "AEQ.Interceptors", true,
+               function() OnInterceptorsPressed() end),
+        Toggle("dropships", listX + math.floor(listW / 2), math.floor(listW / 2), "AEQ.Dropships", false,
+               function() OnDropshipsPressed() end),
+        Window
+        {
+            name = "planespanel", x = listX, y = listY, w = listW, h = listH,
+            ListControl
+            {
+                name = "airplanelist", x = 0, y = 0, w = listW, h = listH, font = labelFont, drawSelection = false,
+                TiledImage
+                {
+                    name = "scrollbar", x = listW - 12, y = 0, w = 12, h = listH, image = "uitextures/scrollbar", bordersize = 1,
+                    NonUniformScaledImage { name = "scrollbarBtn", x = 2, y = 1, w = 8, h = 8, image = "uitextures/scrollknob" },
+                },
+            },
+        },
+        Label("noVehicles", listX, listY, listW, "AEQ.NoHangar"),
+    },
+}
