@@ -85,7 +85,7 @@ TEST_F(BundledBaseTest, TheFirstBaseHasItsLayoutSquadAndCraftAndLeavesMoney)
     EXPECT_EQ(layout, (std::vector<str>{"CommandCenter 2,2", "Hangar 1,0", "Hangar 2,0", "Hangar 3,0",
                                         "Hangar 4,0", "LivingQuarters 2,4", "Radar 1,4", "Storeroom 4,4",
                                         "Laboratory 1,2", "Workshop 4,2"}));
-    EXPECT_GT(base.livingSpace, 0);
+    EXPECT_GT(base.GetFreeLivingSpace(), 0) << "a new campaign has room to hire";
     EXPECT_GT(base.GetRadarRange(), 0.0f);
     EXPECT_EQ(base.manufactureEfficiency, 1.0f) << "no bundled building changes it";
     ASSERT_GE(base.airplanes.size(), 1u);
