@@ -13,6 +13,7 @@
 #include "game/basescreens/WorkshopView.h"
 #include "game/equipment/AirplaneEquipView.h"
 #include "game/equipment/SoldierEquipView.h"
+#include "game/equipment/VehicleEquipView.h"
 #include "game/equipment/WeaponSlot.h"
 #include "game/geoscape/ABDisplay.h"
 #include "game/geoscape/ATDisplay.h"
@@ -117,7 +118,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"UnlockedResearchesDialog", nullptr},
     {"UnlockedManufacturesDialog", nullptr},
     {"StoreView", nullptr},
-    {"VehicleEquipView", nullptr},
+    {"VehicleEquipView", &VehicleEquipView::Create},
     {"AirplaneEquipView", &AirplaneEquipView::Create},
     {"AirplaneWeaponSlot", nullptr},
     {"TroopSlot", nullptr},
