@@ -1,7 +1,7 @@
 -- The vehicle tab of the management screen, built into the screen's content area ("screenHost"), whose
 -- size the background publishes as hww and hwh. Along the bottom a row of up to six vehicle slots between
--- two scroll arrows; above it, on the left, the selected vehicle's picture, name, status and controls,
--- on the right its stats and its weapon. The screen ("vequipview") fills every part and sizes the row
+-- two scroll arrows; above it, on the left, the selected vehicle's name, status and controls over its
+-- picture, on the right its stats and its weapon. The screen ("vequipview") fills every part and sizes the row
 -- through calclistbgwidth().
 local w = math.floor(hww or 1004)
 local h = math.floor(hwh or 600)
@@ -130,8 +130,11 @@ for _, s in ipairs({ { "stataps", "VEQ.Aps" }, { "stathps", "VEQ.Hps" }, { "stat
     statY = statY + rowH + math.max(4, math.floor(rowH / 3)) + 2
 end
 
-local bigH = math.floor((rowY - 3 * margin) * 0.55)
-local detailY = margin + bigH + margin
+-- The controls stand at the top of the left column and the picture under them, right above the slot
+-- row: the purchase panel that opens over a slot covers only the picture.
+local detailY = margin
+local bigY = detailY + 5 * rowH + 32
+local bigH = rowY - bigY - margin
 local halfW = math.floor(leftW / 2) - 2
 local weaponY = statY + margin
 
@@ -142,7 +145,7 @@ MakeDialog
         name = "vequipview", x = 0, y = 0, w = w, h = h,
 
         -- The selected vehicle.
-        NonUniformScaledImage { name = "bigimage", x = margin, y = margin, w = leftW, h = bigH, image = nothing },
+        NonUniformScaledImage { name = "bigimage", x = margin, y = bigY, w = leftW, h = bigH, image = nothing },
         Label("vehiclename", margin, detailY, leftW),
         ClearingTextEdit
         {
