@@ -56,7 +56,16 @@ local function Combo(name, x, y, width, lines)
         TiledImage
         {
             name = name .. "panel", x = 0, y = rowH, w = width, h = rowH * lines, image = "uitextures/combopanel", bordersize = 1,
-            ListControl { name = "listcontrol", x = 1, y = 1, w = width - 2, h = rowH * lines - 2, font = labelFont },
+            ListControl
+            {
+                name = "listcontrol", x = 1, y = 1, w = width - 2, h = rowH * lines - 2, font = labelFont,
+                TiledImage
+                {
+                    name = "scrollbar", x = width - 14, y = 0, w = 12, h = rowH * lines - 2,
+                    image = "uitextures/scrollbar", bordersize = 1,
+                    NonUniformScaledImage { name = "scrollbarBtn", x = 2, y = 1, w = 8, h = 8, image = "uitextures/scrollknob" },
+                },
+            },
         },
     }
 end
