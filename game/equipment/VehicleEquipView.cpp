@@ -753,7 +753,13 @@ void VehicleEquipView::BuyVehicle(int32_t typeIndex)
         return;
     VehicleType& type = game.vehicleTypes[static_cast<size_t>(typeIndex)];
     const Item* item = game.FindItem(type.name);
-    const int32_t price = item ? item->sellValue : 0;
+    if (!item)
+    {
+        // Without its stores item the vehicle has no price: it is not given away.
+        LogWrite(str::Format("VehicleEquipView: vehicle type %s has no item and no price; not bought", type.name.CStr()));
+        return;
+    }
+    const int32_t price = item->sellValue;
     if (price > game.corporation.funds)
     {
         QueueMessageBox(false, str(kNotEnoughMoneyLabel));

@@ -223,14 +223,18 @@ TEST_F(VehicleEquipTest, APurchaseNeedsThePriceAndOrdersTheVehicleWithTheDeliver
 {
     struct Case
     {
+        int32_t type;
         int32_t funds;
         int32_t fundsAfter;
         size_t ordered;
         size_t notices;
     };
-    for (const Case& c : {Case{kTankPrice, 0, 1, 0}, Case{kTankPrice - 1, kTankPrice - 1, 0, 1}})
+    // A type without a stores item has no price and is not given away.
+    AddType("vehicle.ghost", true, {"VW.Gun"});
+    for (const Case& c : {Case{0, kTankPrice, 0, 1, 0}, Case{0, kTankPrice - 1, kTankPrice - 1, 0, 1},
+                          Case{3, kTankPrice, kTankPrice, 0, 0}})
     {
-        SCOPED_TRACE(c.funds);
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.funds));
         Game& game = GetGameShell().game;
         m_base->transfers.clear();
         GetGameShell().messageBoxQueue.clear();
@@ -239,7 +243,7 @@ TEST_F(VehicleEquipTest, APurchaseNeedsThePriceAndOrdersTheVehicleWithTheDeliver
         VehicleEquipView* view = OpenScreen();
         ASSERT_NE(view, nullptr);
 
-        view->OnConfirm(str(VehicleEquipView::kBuyLabel), true, 0);
+        view->OnConfirm(str(VehicleEquipView::kBuyLabel), true, c.type);
         EXPECT_EQ(game.corporation.funds, c.fundsAfter);
         EXPECT_EQ(static_cast<size_t>(m_base->CountTransferEntries()), c.ordered);
         EXPECT_EQ(GetGameShell().messageBoxQueue.size(), c.notices);
