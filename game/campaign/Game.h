@@ -148,7 +148,7 @@ public:
     std::shared_ptr<Equipable> GetEquipment(const KW50::str& name) const;
     BuildingTech* FindCommandCenterType() const;
     Airplane* CreateAirplane(const KW50::str& typeName, Base* base, float value1, float value2);
-    Vehicle* CreateVehicle(const KW50::str& typeName, Base* base, int32_t value1, int32_t value2);
+    Vehicle* CreateVehicle(const KW50::str& typeName, Base* base, float value1, float value2);
     std::vector<Loadout> GetLoadouts() const;
     bool IsItemUnlimited(const KW50::str& name) const;
     bool UnlockResearchesFor(const KW50::str& name);

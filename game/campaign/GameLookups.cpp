@@ -186,7 +186,7 @@ Airplane* Game::CreateAirplane(const str& typeName, Base* base, float value1, fl
     return type ? new Airplane(*type, base, value1, value2) : nullptr;
 }
 
-Vehicle* Game::CreateVehicle(const str& typeName, Base* base, int32_t value1, int32_t value2)
+Vehicle* Game::CreateVehicle(const str& typeName, Base* base, float value1, float value2)
 {
     VehicleType* type = FindVehicleType(typeName);
     return type ? new Vehicle(*type, base, value1, value2) : nullptr;

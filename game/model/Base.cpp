@@ -27,8 +27,8 @@ namespace
 {
 
 // The construction values of a vehicle that is ready at once: no build time left, the whole build done.
-constexpr int32_t kFinishedBuildTimeLeft = 0;
-constexpr int32_t kFinishedBuildTime = 1;
+constexpr float kFinishedBuildTimeLeft = 0.0f;
+constexpr float kFinishedBuildTime = 1.0f;
 
 constexpr int32_t kCommandCenterCell = 2;
 constexpr const char* kCommandCenterTypeName = "CommandCenter";

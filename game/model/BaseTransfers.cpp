@@ -32,8 +32,8 @@ constexpr float kArrivalMinutesPerHour = 60.0f;
 // Ordered and arriving craft and vehicles are finished.
 constexpr float kReadyConstructionLeft = 0.0f;
 constexpr float kReadyConstructionTotal = 1.0f;
-constexpr int32_t kReadyBuildTimeLeft = 0;
-constexpr int32_t kReadyBuildTime = 1;
+constexpr float kReadyBuildTimeLeft = 0.0f;
+constexpr float kReadyBuildTime = 1.0f;
 
 const char kArrivalLine[] = "- %dx %s<br/>";
 const char kArrivalTitle[] = "ItemsArrived";

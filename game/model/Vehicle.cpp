@@ -57,16 +57,15 @@ str IntText(int32_t value)
 
 Vehicle::Vehicle() = default;
 
-Vehicle::Vehicle(VehicleType& vehicleType, Base* base, int32_t left, int32_t total)
+Vehicle::Vehicle(VehicleType& vehicleType, Base* base, float left, float total)
     : type(vehicleType), baseName(base ? base->name : str()),
       primaryWeapon(FirstOrEmpty(vehicleType.primaryWeapons)),
       secondaryWeapon(FirstOrEmpty(vehicleType.secondaryWeapons)), actionPoints(vehicleType.aps),
-      hitPoints(vehicleType.hitPoints), buildTimeLeft(static_cast<float>(left)),
-      buildTime(static_cast<float>(total))
+      hitPoints(vehicleType.hitPoints), buildTimeLeft(left), buildTime(total)
 {
     if (Game* game = GetCurrentGame())
         id = game->corporation.nextId++;
-    const bool finished = left == 0;
+    const bool finished = left == 0.0f;
     serial = finished && base ? ++vehicleType.count : vehicleType.count + 1;
     name = FormatLocalizedText(vehicleType.name);
     if (finished && baseName.IsNotEmpty())

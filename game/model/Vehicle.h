@@ -25,7 +25,7 @@ public:
     Vehicle();
     // A finished vehicle (buildTimeLeft 0) made for a base takes the next number of its type's count, and
     // its name that number; otherwise its serial is the number the next one would take and the count stays.
-    Vehicle(VehicleType& type, Base* base, int32_t buildTimeLeft, int32_t buildTime);
+    Vehicle(VehicleType& type, Base* base, float buildTimeLeft, float buildTime);
     ~Vehicle() override;
 
     // An empty vehicle; its address is the Vehicle type tag.

@@ -18,6 +18,7 @@
 #include "game/basescreens/WorkshopView.h"
 #include "game/equipment/AirplaneEquipView.h"
 #include "game/equipment/SoldierEquipView.h"
+#include "game/equipment/VehicleEquipView.h"
 #include "game/equipment/WeaponSlot.h"
 #include "game/geoscape/ABDisplay.h"
 #include "game/geoscape/ATDisplay.h"
@@ -122,7 +123,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"UnlockedResearchesDialog", &UnlockedResearchesDialog::Create},
     {"UnlockedManufacturesDialog", &UnlockedManufacturesDialog::Create},
     {"StoreView", nullptr},
-    {"VehicleEquipView", nullptr},
+    {"VehicleEquipView", &VehicleEquipView::Create},
     {"AirplaneEquipView", &AirplaneEquipView::Create},
     {"AirplaneWeaponSlot", nullptr},
     {"TroopSlot", nullptr},

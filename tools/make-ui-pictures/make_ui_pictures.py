@@ -71,6 +71,9 @@ Usage: tools/make-ui-pictures/make_ui_pictures.py [assets folder]   (default: th
                                                       (listed in aircraft_screen_pictures.py)
   uitextures/animation/1x1_anim.png                   32 x 32 placement preview: a half-transparent green square
                                                       with a bright rim
+  vehicles/empty.png                                  64 x 40 empty vehicle slot: a faint dashed outline of a hull
+                                                      and turret on nothing
+                                                      round a pale panel that black text reads on
 Every picture is drawn here from plain shapes; nothing is taken from elsewhere.
 """
 import math
@@ -694,6 +697,21 @@ def write_management_screens(p):
     write_png(p("uitextures", "animation", "1x1_anim.png"), 32, 32, placement_preview)
 
 
+def empty_vehicle_slot(x, y):
+    """A dashed outline of a hull (the lower band) and a turret (the box on top) on a clear ground."""
+    hull = 6 <= x < 58 and 20 <= y < 34
+    turret = 22 <= x < 42 and 10 <= y < 20
+    on_hull = hull and (x in (6, 57) or y in (20, 33))
+    on_turret = turret and (x in (22, 41) or y == 10)
+    if (on_hull or on_turret) and (x + y) % 4 < 2:
+        return (200, 210, 200, 160)
+    return (0, 0, 0, 0)
+
+
+def write_vehicle_screen_pictures(p):
+    write_png(p("vehicles", "empty.png"), 64, 40, empty_vehicle_slot)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets")
@@ -749,6 +767,7 @@ def main():
     write_vaskpedia_pictures(write_png, p)
     from aircraft_screen_pictures import write_aircraft_screen_pictures
     write_aircraft_screen_pictures(write_png, p)
+    write_vehicle_screen_pictures(p)
 
 
 if __name__ == "__main__":
