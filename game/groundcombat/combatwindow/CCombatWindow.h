@@ -180,8 +180,6 @@ public:
     virtual void ReserveNormalShot() = 0;
     virtual void ReserveAimedShot() = 0;
     virtual void ReserveBurst() = 0;
-    // The campaign item of a battlefield item (a body made after loading); null when it makes none.
-    virtual Equipable* EquipableFromItem(IItem* item) = 0;
 
     // --- The falls of units ---
     // Tells the window's listeners that the unit of the sprite fell.
@@ -190,6 +188,9 @@ public:
     virtual void AddCameraFocus(const std::shared_ptr<CTileSprite>& focus, const KW50::TVec2& mapPoint) = 0;
     // The generic remains item of a destroyed campaign item (null when there is none).
     virtual COtherItem* DestroyEquipable(Equipable* definition) = 0;
+    // The campaign item that a battlefield item becomes (a body a soldier carries, after a saved battle
+    // is read); empty when the campaign has none of it.
+    virtual std::shared_ptr<Equipable> EquipableFromItem(IItem* item) = 0;
     // The target zone of an alien-base assault in tiles: left, top, width, height.
     std::array<uint8_t, 4> revealZone{};
 

@@ -5,6 +5,7 @@
 #include "game/groundcombat/combatwindow/hud/CCursorState.h"
 #include "game/groundcombat/controller/Singleton.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -13,59 +14,107 @@ namespace KW50
 {
 struct TColor;
 struct TDrawSpec;
+class TTextGraphic;
+class TWindow;
 } // namespace KW50
 
 namespace Skarvelans
 {
 
+class CArmour;
 class CCombatWindow;
 class CCursorState;
 class CHumanCharacter;
 class CTileSprite;
+class CVehicle;
 class CWeapon;
 class ICharacter;
 class ICombatObject;
 class IItem;
+class SaveFile;
+class Soldier;
+struct SlotItem;
+struct tCharacterStats;
+struct tVehicleStats;
+struct tWeaponProps;
+
+// The bodies a soldier leaves by the armour worn: one row of the soldier-properties table.
+struct tSoldierProps
+{
+    KW50::str armourName;
+    KW50::str killedItem;
+    KW50::str stunnedItem;
+};
 
 // The player's side of a battle: its roster (every unit, the soldiers and the vehicles among them, in
-// roster order), the selection with its hot keys, and aim mode with the fire modes of the selected unit.
-// What the units ask of it besides is still stood in for; the turn and mouse issues give those their
-// bodies. Main thread, except the first selection of a battle, made on the loader thread.
+// roster order, all owned here), the selection with its hot keys, aim mode with the fire modes of the
+// selected unit, the state of the interface between clicks (the hover tile, the panic messages and alien
+// alerts, the deployment marks) and the morale the side shares (the leading officer, the civilians'
+// deaths). The combat window makes one per battle, on its loader thread, and deletes it with the battle;
+// the operations that later parts of the battle code complete are still abstract here. Main thread, except
+// construction, loading and the first selection of a battle, made on the loader thread.
 class CPlayerControl : public Singleton<CPlayerControl>
 {
 public:
-    CPlayerControl() = default;
-    virtual ~CPlayerControl() = default;
-
-    // --- What the falls of soldiers ask ---
-    // A soldier of the side fell; the side chooses a new leader when it was the leader.
-    virtual void OnLeaderLost(ICharacter* soldier) = 0;
-    // The body items of an armour's table for a dead and for an unconscious soldier; empty for none.
-    virtual KW50::str GetKilledItemName(const KW50::str& armourName) const = 0;
-    virtual KW50::str GetStunnedItemName(const KW50::str& armourName) const = 0;
-    // A soldier entered the target zone of an alien-base assault: the side may reveal the map.
-    virtual void CheckRevealMap() = 0;
-    // The alerts of newly seen aliens: whether the unit raises one, raising it, showing them.
-    virtual bool IsAlienAlerting(const ICombatObject* unit) const = 0;
-    virtual void AddAlienAlert(ICombatObject* unit) = 0;
-    virtual void ShowAlienAlerts() = 0;
-    // Shows the action points a previewed walk leaves beside its last marker.
-    virtual void ShowPathCost(const KW50::str& text, const KW50::TColor& colour,
-                              const std::shared_ptr<CTileSprite>& lastMarker) = 0;
-
-    std::vector<ICombatObject*> units;
-    std::vector<ICharacter*> characters;
-    std::vector<ICombatObject*> vehicles;
-    ICombatObject* selectedUnit = nullptr;
-    // The whole map is shown to the player: the fields of view keep no masks and set no light.
-    uint8_t mapRevealed = 0;
-    // Non-zero while panic messages are being shown: berserk units and reaction fire wait.
-    int32_t messageState = 0;
-
-    // --- Selection, unit cycling and hot keys ---
-    // Modes of the side: a click plans a walk, or uses the armed item.
+    static constexpr const char* kSoldierPropsFile = "assets/soldierprops.xml";
+    // The armour name under which the table keeps the bodies of a soldier without armour.
+    static constexpr const char* kNoArmourName = "armour.none";
     static constexpr int32_t kModeMove = 0;
     static constexpr int32_t kModeAim = 1;
+    static constexpr int32_t kDirectionCount = 8;
+    static constexpr int32_t kCoverHeightCount = 3;
+
+    // The side of a battle that the window sets up or loads. The cursor is the side's own from here on
+    // (the only holder); without a window the side has no map pictures, and a null cursor is allowed.
+    explicit CPlayerControl(CCombatWindow* window = nullptr, std::shared_ptr<CCursorState> battleCursor = nullptr);
+    CPlayerControl(const CPlayerControl&) = delete;
+    CPlayerControl& operator=(const CPlayerControl&) = delete;
+    // Deletes every unit of the roster, then lets go of the cursor and the pictures.
+    virtual ~CPlayerControl();
+
+    // --- The roster ---
+    // A soldier of a new battle for the campaign soldier, dressed in the sprite set of the armour (empty:
+    // none), shield and shown weapon (each may be null); appended to units and characters.
+    CHumanCharacter* AddSoldier(const tCharacterStats& stats, const KW50::str& unitName, Soldier* campaignSoldier,
+                                const KW50::str& armourName, const tWeaponProps* shield,
+                                const tWeaponProps* weapon);
+    // A vehicle of a new battle in the body of its type and weapon; appended to units and vehicles.
+    CVehicle* AddVehicle(const tVehicleStats& stats, const KW50::str& unitName, const KW50::str& typeName,
+                         const KW50::str& weaponName);
+
+    // --- Morale the side shares ---
+    // Once all units are placed: every unit's morale is reset, the officer with the best leadership leads
+    // (the rookies weaken the bonus) and every other soldier gains the bonus; the first unit is selected
+    // and the camera brought to it.
+    void StartBattleMorale();
+    // A soldier of the side was killed: when it led, every other soldier still standing loses the bonus
+    // and nobody leads any more.
+    void OnLeaderLost(ICharacter* soldier);
+    // A civilian or a friendly human died: every soldier's morale changes by the configured points, no
+    // further in a turn than the configured maximum.
+    void OnCivilianDeath();
+
+    // --- The soldier-properties table ---
+    // Reads the table; false, with a log line and the table left empty, when the file is missing, damaged
+    // or has another root.
+    bool ReadSoldierProps(const KW50::str& file = kSoldierPropsFile);
+    // The body items of the armour (empty: no armour) for a dead and for an unconscious soldier; empty when
+    // the table has no row of the armour.
+    KW50::str GetKilledItemName(const KW50::str& armourName) const;
+    KW50::str GetStunnedItemName(const KW50::str& armourName) const;
+
+    // --- Saved battles ---
+    // The units, the selection, this turn's civilian morale, the tracked aliens and whether the map is
+    // revealed.
+    void Save(SaveFile& file) const;
+    // Reads the record into a freshly made side. False, with a log line, when the record is cut short,
+    // damaged or holds a unit of no known kind (nothing after it could be read in step).
+    bool Load(SaveFile& file);
+    // Once the AI side and the battlefield objects are back: the tracked aliens become units again, the
+    // units finish their own load, and the bodies that soldiers carry become campaign items again.
+    void AfterLoad();
+
+    // --- Selection, unit cycling and hot keys ---
     // Bits of cursorFlags: the cursor may switch to aiming at a hovered enemy; it did; Ctrl holds aim mode.
     static constexpr int32_t kCursorAutoAim = 1;
     static constexpr int32_t kCursorAimingAtHover = 2;
@@ -143,21 +192,71 @@ public:
     virtual void RefreshAimAtMouse() = 0;
     virtual void ClearHoverTarget() = 0;
 
-    // --- Fields of the selection and aim mode ---
-    std::unique_ptr<CCursorState> cursor;
+    // --- Later parts of the battle code ---
+    // A soldier entered the target zone of an alien-base assault: the side may reveal the map.
+    virtual void CheckRevealMap() = 0;
+    // The alerts of newly seen aliens: whether the unit raises one, raising it, showing them.
+    virtual bool IsAlienAlerting(const ICombatObject* unit) const = 0;
+    virtual void AddAlienAlert(ICombatObject* unit) = 0;
+    virtual void ShowAlienAlerts() = 0;
+    // Shows the action points a previewed walk leaves beside its last marker.
+    virtual void ShowPathCost(const KW50::str& text, const KW50::TColor& colour,
+                              const std::shared_ptr<CTileSprite>& lastMarker) = 0;
+
+    // --- Fields ---
+    std::shared_ptr<CCursorState> cursor;
     CCombatWindow* combatWindow = nullptr;
+    // The label of the action points a previewed walk leaves, drawn into pathCostSprite's picture.
+    std::shared_ptr<KW50::TTextGraphic> pathCostText;
+    std::shared_ptr<CTileSprite> pathCostSprite;
+    // The arrow over the selected unit.
     std::shared_ptr<CTileSprite> selectionArrow;
+    // [direction][height]: directions NW, N, NE, E, SE, S, SW, W; heights low, medium, high.
+    std::array<std::array<std::shared_ptr<CTileSprite>, kCoverHeightCount>, kDirectionCount> coverIndicators;
     int32_t lastClickLevel = -1;
+    KW50::TPoint lastClickTile{-1, -1};
+    std::vector<ICombatObject*> units;
+    std::vector<ICharacter*> characters;
+    std::vector<ICombatObject*> vehicles;
+    ICombatObject* selectedUnit = nullptr;
     int32_t mode = kModeMove;
+    // Non-zero: the next move-mode click plans a path even on the same tile.
+    uint32_t forceReplan = 0;
+    // The aiming level, or the number of medkit steps.
     int32_t aimLevel = 0;
     uint8_t aimIsMelee = 0;
     uint8_t aimIsHealing = 0;
+    // Aliens kept for the alert buttons; saved.
+    std::vector<ICombatObject*> trackedAliens;
+    // Aliens raising an alert now.
+    std::vector<ICombatObject*> alertAliens;
+    // Non-zero while panic messages are being shown: berserk units and reaction fire wait.
+    int32_t messageState = 0;
+    float messageTimer = 0.0f;
+    // The soldier being reported, by its place in characters.
+    int32_t messageUnitIndex = 0;
+    KW50::TWindow* messageWindow = nullptr;
+    // The morale changes of this turn's civilian deaths; saved.
+    int32_t civilianMoraleThisTurn = 0;
     KW50::TPoint hoverTile{-1, -1};
     int32_t hoverLevel = -1;
     int32_t cursorFlags = kCursorAutoAim;
+    std::vector<tSoldierProps> soldierProps;
+    // The last attack preview found no possible shot.
+    uint8_t previewBlocked = 0;
+    std::shared_ptr<CTileSprite> hoverTarget;
+    std::shared_ptr<CTileSprite> hoverTargetSeen;
+    // While above 0, selecting a unit keeps the units' skip marks.
     int32_t selectNesting = 0;
+    std::vector<std::shared_ptr<CTileSprite>> deployMarkers;
     uint8_t shiftHeld = 0;
+    // The officer whose leadership bonus the squad enjoys, and the bonus.
+    ICharacter* leader = nullptr;
+    int32_t leaderBonus = 0;
+    // The unit under the aim cursor for which aimLevel was bounded.
     ICombatObject* aimTargetUnit = nullptr;
+    // The whole map is shown to the player: the fields of view keep no masks and set no light.
+    uint8_t mapRevealed = 0;
 
 private:
     // The tile under a window point; false when there is none.
@@ -178,6 +277,16 @@ private:
     void RunActionKey(int32_t action);
     // Whether the selected unit's active item is its primary one.
     bool IsActiveItemPrimary() const;
+
+    void CreatePathCostLabel();
+    void CreateMapMarks();
+    // The body item of the armour's row, picked by the member; empty without a row.
+    KW50::str BodyItemName(const KW50::str& armourName, KW50::str tSoldierProps::*item) const;
+    // A saved body a soldier carries becomes a campaign item; false when the entry must go.
+    bool ResolveCarriedBody(SlotItem& entry);
+
+    // The tracked aliens of a loaded record by unit index, until AfterLoad turns them into units.
+    std::vector<int32_t> m_loadedTrackedIndices;
 };
 
 } // namespace Skarvelans

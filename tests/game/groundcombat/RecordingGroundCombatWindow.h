@@ -4,6 +4,7 @@
 #include "game/groundcombat/combatwindow/CReactionFireWnd.h"
 #include "game/groundcombat/units/ICombatObject.h"
 #include "game/groundcombat/map/SubTileBlock.h"
+#include "game/groundcombat/weapons/CCorpse.h"
 #include "game/groundcombat/weapons/COtherItem.h"
 
 #include <algorithm>
@@ -241,11 +242,6 @@ public:
     void ReserveNormalShot() override { Record("ReserveNormalShot"); }
     void ReserveAimedShot() override { Record("ReserveAimedShot"); }
     void ReserveBurst() override { Record("ReserveBurst"); }
-    Equipable* EquipableFromItem(IItem* item) override
-    {
-        Record("EquipableFromItem", Ptr(item));
-        return nullptr;
-    }
     // Showing keeps the window below as the open reaction-fire window; hiding lets it go.
     void ShowReactionFirePrompt(bool show) override
     {
@@ -269,6 +265,15 @@ public:
         Record("DestroyEquipable", Ptr(definition));
         return NextRemains();
     }
+    // Answers the campaign item listed under the body's name (other items have none).
+    std::shared_ptr<Equipable> EquipableFromItem(IItem* item) override
+    {
+        const auto* body = dynamic_cast<const CCorpse*>(item);
+        const std::string name = body ? body->name.CStr() : "";
+        Record("EquipableFromItem", name);
+        auto found = campaignItems.find(name);
+        return found == campaignItems.end() ? nullptr : found->second;
+    }
 
     // Every call in order, as "Name(arg, ...)".
     std::vector<std::string> calls;
@@ -277,6 +282,8 @@ public:
     std::map<std::string, double> numbers;
     // The units of the battle, the player's first.
     std::vector<ICombatObject*> units;
+    // The campaign items that EquipableFromItem gives, by body name.
+    std::map<std::string, std::shared_ptr<Equipable>> campaignItems;
     // The door FindOpenableDoor answers with.
     std::shared_ptr<CTileSprite> openableDoor;
     // The nine sub-tile records of a tile by (level, x, y), the objects that the path test lists for it,

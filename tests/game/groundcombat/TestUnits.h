@@ -221,24 +221,20 @@ public:
 class RecordingPlayerControl : public CPlayerControl
 {
 public:
+    // The bodies of the armour "vest" are "vest-killed" and "vest-stunned"; other armours leave none.
+    RecordingPlayerControl() { soldierProps = {{"vest", "vest-killed", "vest-stunned"}}; }
+    // The side of a battle of the window, made as the window makes it.
+    explicit RecordingPlayerControl(CCombatWindow* window) : CPlayerControl(window) {}
+    // The tests' units are their own unless ownsUnits is set.
+    ~RecordingPlayerControl() override
+    {
+        if (!ownsUnits)
+            units.clear();
+    }
     void RefreshAttackPreviewAtMouse() override { calls.push_back("RefreshAttackPreviewAtMouse()"); }
     void RefreshAimAtMouse() override { calls.push_back("RefreshAimAtMouse()"); }
     void ClearHoverTarget() override { calls.push_back("ClearHoverTarget()"); }
 
-    // The falls of soldiers: the lost leader is recorded as "OnLeaderLost(index)"; the body names are
-    // the armour's name with "-killed" or "-stunned" appended, none for an armour named "none".
-    void OnLeaderLost(ICharacter* soldier) override
-    {
-        calls.push_back("OnLeaderLost(" + std::to_string(IndexOf(soldier)) + ")");
-    }
-    KW50::str GetKilledItemName(const KW50::str& armourName) const override
-    {
-        return BodyName(armourName, "-killed");
-    }
-    KW50::str GetStunnedItemName(const KW50::str& armourName) const override
-    {
-        return BodyName(armourName, "-stunned");
-    }
     void CheckRevealMap() override { calls.push_back("CheckRevealMap()"); }
     // The alerts: a unit alerts once added; adding is recorded as "AddAlienAlert(index)".
     bool IsAlienAlerting(const ICombatObject* unit) const override
@@ -263,6 +259,7 @@ public:
     }
 
     std::vector<std::string> calls;
+    bool ownsUnits = false;
 
 private:
     int32_t IndexOf(const ICombatObject* unit) const
@@ -273,11 +270,6 @@ private:
                 return static_cast<int32_t>(i);
         }
         return -1;
-    }
-    static KW50::str BodyName(const KW50::str& armourName, const char* suffix)
-    {
-        const std::string name = armourName.CStr();
-        return name == "none" ? KW50::str() : KW50::str((name + suffix).c_str());
     }
 };
 

@@ -151,12 +151,15 @@ TEST_F(HumanCharacterTest, AVehicleKillReachesEverySoldierOnceAndTheDeathWaveCro
     TestSoldier far(window.get(), 10, 4);
     KillingVehicle vehicle;
     player.characters = {&dead, &above, &far};
+    player.leader = &dead;
+    player.leaderBonus = 3;
 
     dead.Kill(&vehicle);
 
-    EXPECT_EQ(above.moraleChanges, (std::vector<int32_t>{-7, -9})) << "the team change, then the wave";
-    EXPECT_EQ(far.moraleChanges, (std::vector<int32_t>{-7})) << "out of the wave's range";
-    EXPECT_EQ(player.calls, (std::vector<std::string>{"OnLeaderLost(-1)"}));
+    EXPECT_EQ(above.moraleChanges, (std::vector<int32_t>{-7, -9, -3}))
+        << "the team change, the wave, the leader";
+    EXPECT_EQ(far.moraleChanges, (std::vector<int32_t>{-7, -3})) << "out of the wave's range";
+    EXPECT_EQ(player.leader, nullptr);
 }
 
 TEST_F(HumanCharacterTest, AnAlienKillChangesTheKillerAndItsSideButNotTheKillerTwice)

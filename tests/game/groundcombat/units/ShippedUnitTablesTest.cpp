@@ -1,14 +1,21 @@
 #include "engine/foundation/FileTable.h"
 #include "game/groundcombat/controller/CConfig.h"
+#include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CSpectre.h"
 #include "game/groundcombat/map/CSpectreContainer.h"
+#include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/units/CArmourManager.h"
 #include "game/groundcombat/units/CMoraleManager.h"
+#include "game/groundcombat/weapons/CCorpseManager.h"
 #include "game/model/Armour.h"
 #include "game/model/VehicleType.h"
 #include "tests/game/campaign/BundledDataFixture.h"
+#include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
+#include "tests/game/groundcombat/TestUnits.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace Skarvelans
 {
@@ -96,6 +103,64 @@ TEST_F(ShippedUnitTablesTest, TheBloodEffectsAndStainsHaveDefinitionsAndPictures
         ASSERT_NE(definition, nullptr);
         EXPECT_TRUE(KW50::FileExists(KW50::str("assets/") + definition->GetState("default")->image));
     }
+    EXPECT_EQ(LogText(), "");
+}
+
+TEST_F(ShippedUnitTablesTest, EverySoldierLeavesBodiesThatTheCorpseTableAndTheCampaignKnow)
+{
+    game.LoadArmours();
+    game.LoadItems();
+    CCorpseManager corpses;
+    RecordingPlayerControl player;
+    ASSERT_TRUE(player.ReadSoldierProps());
+    std::vector<KW50::str> armours = {KW50::str()};
+    for (const auto& row : game.armours)
+        armours.push_back(row->GetName());
+    for (const KW50::str& armour : armours)
+    {
+        for (const KW50::str& body : {player.GetKilledItemName(armour), player.GetStunnedItemName(armour)})
+        {
+            SCOPED_TRACE(std::string(armour.CStr()) + " leaves " + body.CStr());
+            EXPECT_NE(corpses.Find(body), nullptr);
+            EXPECT_NE(game.FindItem(body), nullptr);
+        }
+    }
+    EXPECT_EQ(LogText(), "");
+}
+
+TEST_F(ShippedUnitTablesTest, ThePlayerSideMakesItsArrowAndCoverMarksHiddenFromTheirOwnTileObjects)
+{
+    // The map's cells hold the marks' sprites, which need their definitions until they go.
+    CSpectreContainer definitions;
+    RecordingGroundCombatWindow window;
+    window.battleMap = std::make_unique<CBattleMap>(4, 4, &window);
+    window.battleMap->AddLevel();
+    RecordingPlayerControl player(&window);
+
+    ASSERT_NE(player.selectionArrow, nullptr);
+    ASSERT_NE(player.selectionArrow->definition, nullptr);
+    EXPECT_STREQ(player.selectionArrow->definition->GetId().CStr(), "selarrow");
+    EXPECT_EQ(player.selectionArrow->drawOffset.y, -100);
+    EXPECT_EQ(player.selectionArrow->GetDepth(), 200);
+    const char* directions[] = {"NW", "N", "NE", "E", "SE", "S", "SW", "W"};
+    const char* heights[] = {"low", "medium", "high"};
+    for (size_t d = 0; d < 8; ++d)
+    {
+        for (size_t h = 0; h < 3; ++h)
+        {
+            const std::string name = std::string("coverindicator/") + directions[d] + heights[h];
+            SCOPED_TRACE(name);
+            const std::shared_ptr<CTileSprite>& indicator = player.coverIndicators[d][h];
+            ASSERT_NE(indicator, nullptr);
+            ASSERT_NE(indicator->definition, nullptr);
+            EXPECT_EQ(std::string(indicator->definition->GetId().CStr()), name);
+            EXPECT_FALSE(indicator->IsVisible());
+        }
+    }
+    ASSERT_NE(player.pathCostSprite, nullptr);
+    EXPECT_FALSE(player.pathCostSprite->IsVisible());
+    EXPECT_NE(player.pathCostText, nullptr);
+    EXPECT_STREQ(player.GetKilledItemName("armour.basic").CStr(), "item.corpse.soldier.basic");
     EXPECT_EQ(LogText(), "");
 }
 
