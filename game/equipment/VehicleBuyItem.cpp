@@ -23,9 +23,9 @@ namespace Skarvelans
 
 namespace
 {
-constexpr char kRowFrame[] = "ui_screens/ui_vehicles/buypanel";
+constexpr char kBuyRowFrame[] = "ui_screens/ui_vehicles/buypanel";
 constexpr int32_t kRowFrameBorder = 4;
-constexpr char kRowFont[] = "fonts/skarvelans.mvec";
+constexpr char kBuyRowFont[] = "fonts/skarvelans.mvec";
 constexpr char kCostLabel[] = "VEQ.COST";
 // Left-aligned, centred in height.
 constexpr int32_t kRowTextFlags = 5;
@@ -38,7 +38,7 @@ TText* MakeRowText(const str& text, int32_t x, int32_t y, int32_t width, int32_t
     auto* label = new TText;
     label->SetPosition(x, y);
     label->SetSize(width, height);
-    label->Setup(text, width, height, kRowTextFlags, str(kRowFont), height, kRowTextColour);
+    label->Setup(text, width, height, kRowTextFlags, str(kBuyRowFont), height, kRowTextColour);
     return label;
 }
 
@@ -93,7 +93,7 @@ void VehicleBuyItem::Build(const TRect& rect, int32_t typeIndex)
 
     auto* pictureFrame = new TiledImage;
     pictureFrame->SetSize(width, height);
-    pictureFrame->SetImage(str(kRowFrame), kRowFrameBorder);
+    pictureFrame->SetImage(str(kBuyRowFrame), kRowFrameBorder);
     AddChild(pictureFrame, true);
     auto* picture = new NonUniformScaledImage;
     picture->SetPosition(1, 1);
@@ -107,7 +107,7 @@ void VehicleBuyItem::Build(const TRect& rect, int32_t typeIndex)
     const int32_t textHeight = height - 2;
     textFrame->SetPosition(width + 1, 1);
     textFrame->SetSize(textWidth, textHeight);
-    textFrame->SetImage(str(kRowFrame), kRowFrameBorder);
+    textFrame->SetImage(str(kBuyRowFrame), kRowFrameBorder);
     AddChild(textFrame, true);
     const int32_t fifth = textHeight / kTextFifths;
     textFrame->AddChild(MakeRowText(FormatLocalizedText(type.name), 1, fifth, textWidth - 2, fifth), true);

@@ -49,22 +49,22 @@ constexpr char kScrollLeft[] = "scrollleft";
 constexpr char kScrollRight[] = "scrollright";
 constexpr char kWeaponImage[] = "weaponImage";
 constexpr char kVehicleCallsignEdit[] = "callsignedit";
-constexpr char kVehicleName[] = "vehiclename";
+constexpr char kVehicleNameLabel[] = "vehiclename";
 constexpr char kVehicleCallsign[] = "vehiclecallsign";
 constexpr char kPercentComplete[] = "percentComplete";
-constexpr char kBigImage[] = "bigimage";
+constexpr char kVehicleBigImage[] = "bigimage";
 constexpr char kSlotNameFormat[] = "vehicleslotname%d";
 constexpr char kSlotFormat[] = "vehicleslot%d";
 constexpr char kSlotImage[] = "image";
 constexpr char kSlotVehicle[] = "vehicle";
 constexpr char kEmptyPicture[] = "vehicles/empty";
-constexpr char kTransparent[] = "uitextures/transparent";
+constexpr char kNoPicture[] = "uitextures/transparent";
 constexpr char kSlotsGlobal[] = "numVehicleSlots";
 constexpr char kWidthFunctionCall[] = "return calclistbgwidth()";
 constexpr char kInterestGlobal[] = "vehicleOfInterest";
 constexpr char kInfiniteLabel[] = "Infinite";
 constexpr char kNotEnoughMoneyLabel[] = "NotEnoughMoney";
-constexpr int32_t kHoursPerDay = 24;
+constexpr int32_t kVehicleHoursPerDay = 24;
 // A hidden first slot would leave the row nothing to show; the script's width is taken only up to this.
 constexpr double kMostListWidth = 100000.0;
 
@@ -73,7 +73,7 @@ const TColor kProvisionalSlot{1.0f, 1.0f, 1.0f, 0.25f};
 const TColor kEmptySlot{1.0f, 1.0f, 1.0f, 0.05f};
 const TColor kNoSlot{0.0f, 0.0f, 0.0f, 0.0f};
 const TColor kHalfShown{1.0f, 1.0f, 1.0f, 0.5f};
-const TColor kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+const TColor kBlackText{0.0f, 0.0f, 0.0f, 1.0f};
 const TColor kClear{0.0f, 0.0f, 0.0f, 0.0f};
 const TColor kSelectedNameText{1.0f, 1.0f, 1.0f, 1.0f};
 
@@ -133,7 +133,7 @@ float ConstructionHours(float work, int32_t engineers)
 {
     if (engineers <= 0)
         return std::numeric_limits<float>::infinity();
-    return work * static_cast<float>(kHoursPerDay) / static_cast<float>(engineers);
+    return work * static_cast<float>(kVehicleHoursPerDay) / static_cast<float>(engineers);
 }
 
 // Whole hours as the screens show them; infinite or vast times read as the infinite text's case.
@@ -396,7 +396,7 @@ void VehicleEquipView::FillSlot(int32_t slot, const Base& base)
     if (back)
         back->SetTint(empty ? kEmptySlot : kNoSlot);
     if (picture)
-        picture->SetImage(str(empty ? kEmptyPicture : kTransparent));
+        picture->SetImage(str(empty ? kEmptyPicture : kNoPicture));
 }
 
 void VehicleEquipView::OnVehicleButtonPressed(int32_t slot)
@@ -446,9 +446,9 @@ void VehicleEquipView::ScrollList(bool left)
 void VehicleEquipView::ResetDetails()
 {
     SetWindowText(FindChild(str(kPercentComplete), kUnlimitedDepth), str());
-    if (auto* big = FindChildAs<NonUniformScaledImage>(*this, kBigImage))
-        big->SetImage(str(kTransparent));
-    SetWindowText(FindChild(str(kVehicleName), kUnlimitedDepth), str());
+    if (auto* big = FindChildAs<NonUniformScaledImage>(*this, kVehicleBigImage))
+        big->SetImage(str(kNoPicture));
+    SetWindowText(FindChild(str(kVehicleNameLabel), kUnlimitedDepth), str());
     if (auto* edit = FindChildAs<ClearingTextEdit>(*this, kVehicleCallsignEdit))
         edit->SetText(str());
     for (const StatRow& row : kStats)
@@ -482,8 +482,8 @@ void VehicleEquipView::ShowVehicle(int32_t index)
         if (auto* name = FindChildAs<ScalingText>(*this, str::Format(kSlotNameFormat, slot + 1).CStr()))
         {
             const bool selected = slot == index - m_scrollOffset;
-            name->SetBackground(selected ? kBlack : kClear, 1.0f);
-            name->SetColor(selected ? kSelectedNameText : kBlack);
+            name->SetBackground(selected ? kBlackText : kClear, 1.0f);
+            name->SetColor(selected ? kSelectedNameText : kBlackText);
         }
     }
     ResetDetails();
@@ -507,12 +507,12 @@ void VehicleEquipView::ShowDetails(const Vehicle& vehicle, bool provisional)
         status = FormatLocalizedText(str("AEQ.HOURSTOARRIVE"), IntToStr(vehicle.hoursToArrive));
     SetWindowText(FindChild(str(kPercentComplete), kUnlimitedDepth), status);
 
-    if (auto* big = FindChildAs<NonUniformScaledImage>(*this, kBigImage))
+    if (auto* big = FindChildAs<NonUniformScaledImage>(*this, kVehicleBigImage))
     {
         big->SetTexture(vehicle.GetImagePath(false));
         big->SetTint(vehicle.hoursToArrive > 0 ? kHalfShown : kOpaque);
     }
-    SetWindowText(FindChild(str(kVehicleName), kUnlimitedDepth), NameOf(vehicle));
+    SetWindowText(FindChild(str(kVehicleNameLabel), kUnlimitedDepth), NameOf(vehicle));
     for (const StatRow& row : kStats)
     {
         const str text = (vehicle.*row.text)();
@@ -639,7 +639,7 @@ void VehicleEquipView::ShowWeaponImage(const VehicleWeapon* weapon)
     auto* image = FindChildAs<NonUniformScaledImage>(*this, kWeaponImage);
     if (!image)
         return;
-    image->SetImage(str(kTransparent));
+    image->SetImage(str(kNoPicture));
     if (weapon)
         image->SetImage(weapon->GetImage());
 }
@@ -670,7 +670,7 @@ void VehicleEquipView::OnChangeVehicleCallsign()
     ClearingTextEdit* edit = FindChildAs<ClearingTextEdit>(*this, kVehicleCallsignEdit);
     if (!vehicle || !edit)
         return;
-    SetShown(FindChild(str(kVehicleName), kUnlimitedDepth), false);
+    SetShown(FindChild(str(kVehicleNameLabel), kUnlimitedDepth), false);
     edit->SetVisible(true);
     edit->SetText(vehicle->callsign);
     edit->SetListener(this);
@@ -697,7 +697,7 @@ void VehicleEquipView::OnCallsignEntered(const str& text)
     if (!vehicle)
         return;
     vehicle->callsign = text;
-    TWindow* name = FindChild(str(kVehicleName), kUnlimitedDepth);
+    TWindow* name = FindChild(str(kVehicleNameLabel), kUnlimitedDepth);
     SetWindowText(name, NameOf(*vehicle));
     SetShown(name, true);
     SetShown(FindChild(str(kVehicleCallsignEdit), kUnlimitedDepth), false);
@@ -708,7 +708,7 @@ void VehicleEquipView::OnCallsignEntered(const str& text)
 
 void VehicleEquipView::OnCallsignCancelled()
 {
-    SetShown(FindChild(str(kVehicleName), kUnlimitedDepth), true);
+    SetShown(FindChild(str(kVehicleNameLabel), kUnlimitedDepth), true);
     SetShown(FindChild(str(kVehicleCallsignEdit), kUnlimitedDepth), false);
     if (TWindowManager* manager = GetWindowManager())
         manager->SetFocus(nullptr);
