@@ -4,6 +4,7 @@
 #include "engine/foundation/Log.h"
 #include "engine/foundation/TPlatformEvent.h"
 #include "engine/foundation/WrapArithmetic.h"
+#include "engine/render/TTexture.h"
 #include "engine/ui/LuaMemberBinding.h"
 #include "engine/ui/TLuaTable.h"
 #include "engine/ui/TModalWindow.h"
@@ -13,14 +14,21 @@
 #include "game/basescreens/ManagementBar.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/Game.h"
+#include "game/campaign/HotkeyBinding.h"
 #include "game/equipment/SoldierListMenuItem.h"
+#include "game/geoscape/GetModTexture.h"
+#include "game/model/Armour.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/model/Soldier.h"
 #include "game/shell/GameShell.h"
+#include "game/shell/HotkeyMatches.h"
+#include "game/shell/KeyboardMessage.h"
 #include "game/shell/ShowConfirmBox.h"
+#include "game/widgets/NonUniformScaledImage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 using namespace KW50;
@@ -38,6 +46,10 @@ constexpr char kRoleEditor[] = "roleeditor";
 constexpr char kWeaponList[] = "weaponlist";
 constexpr char kBaseDefenceCarrier[] = "airplane.human.base";
 constexpr char kDefendersGlobal[] = "EquipDefenders";
+// The picture whose proportions the background behind the screen takes; the pictures of the soldiers'
+// aircraft that later fill it are drawn to the same proportions.
+constexpr char kBackgroundMeasure[] = "ui_screens/ui_soldierequip/carrack";
+constexpr char kLeaveInventoryKey[] = "GCInventory";
 // A soldier below this share of his hit points is healing and is not listed.
 constexpr float kListedHealthShare = 0.5f;
 // The seats a vehicle takes in an aircraft's troop bay.
@@ -147,9 +159,34 @@ void SoldierEquipView::BindScriptFunctions()
     BindLuaMember("ChangeLoadout", this, &SoldierEquipView::ChangeLoadout, scope);
 }
 
+void SoldierEquipView::AddBackground()
+{
+    TWindow* parent = GetParent();
+    if (!parent)
+        return;
+    const std::shared_ptr<TTexture> measure = GetModTexture(str(kBackgroundMeasure));
+    const int32_t width = parent->GetWidth();
+    int32_t height = 0;
+    if (measure && measure->GetWidth() > 0)
+        height = static_cast<int32_t>(std::floor(static_cast<float>(width) * static_cast<float>(measure->GetHeight()) /
+                                                 static_cast<float>(measure->GetWidth())));
+    else
+        LogWrite(str("SoldierEquipView: the background picture ") + kBackgroundMeasure +
+                 " is missing; the background stays empty");
+    // The parent owns the picture and deletes it with its other children. It goes to the back of the
+    // parent's children, which is drawn first: at the front it would cover the screen.
+    auto* background = new NonUniformScaledImage;
+    background->SetSize(width, height);
+    parent->AddChild(background, true);
+    background->Reorder(kReorderToBack);
+    m_background = background;
+}
+
 void SoldierEquipView::PostChildrenInit(TWindowStyle& style)
 {
     TWindow::PostChildrenInit(style);
+    if (!EquipInGroundCombat)
+        AddBackground();
     if (TModalWindow* modal = FindModalAncestor())
         modal->SetFocusChild(this);
     if (TWindowManager* manager = GetWindowManager())
@@ -452,7 +489,16 @@ bool SoldierEquipView::OnKeyDown(int8_t key, int32_t modifiers)
         return true;
     }
     if (EquipInGroundCombat)
+    {
+        // In a battle the inventory keeps every key; its own key and Escape lead back to the battle.
+        const KeyboardMessage message(key, true, (modifiers & kModControl) != 0, (modifiers & kModShift) != 0,
+                                      (modifiers & kModAlt) != 0);
+        const HotkeyBinding binding =
+            GetHotkeyBinding(GetGameShell().game.GetConfig().keyBindings, FindHotkeyFunction(str(kLeaveInventoryKey)));
+        if (key == kKeyEscape || HotkeyMatches(binding, message, false))
+            OnBackToBattle();
         return true;
+    }
     switch (key)
     {
     case kKeyLeft:
@@ -520,6 +566,8 @@ void SoldierEquipView::BuildUI(int32_t index)
         none->SetVisible(false);
     if (TText* nameText = dynamic_cast<TText*>(Child<TWindow>(kSoldierName)))
         nameText->SetText(soldier->GetRankedName());
+    if (ComboBox* armour = Child<ComboBox>("armourcombo"); armour && soldier->carried.armour)
+        armour->SelectItem(soldier->carried.armour->name);
     if (!inTransfer)
         FillWeightDisplay(*soldier);
     ShowKit(*soldier, inTransfer);

@@ -85,7 +85,6 @@ struct FilesToCome
     const char* screen;
 };
 const FilesToCome kFilesOfScreensToCome[] = {
-    {"ui_screens/ui_soldierequip/", "soldier equipment screen"},
     {"uitextures/aircraftweapons/", "aircraft equipment screen"},
     {"uitextures/vehicleweapons/", "vehicle equipment screen"},
     {"vaskpedia/", "encyclopedia"},

@@ -1,6 +1,8 @@
 #include "engine/foundation/TPlatformEvent.h"
 #include "game/model/BaseRecords.h"
+#include "game/geoscape/GetModTexture.h"
 #include "game/widgets/ComboBox.h"
+#include "game/widgets/NonUniformScaledImage.h"
 #include "tests/game/equipment/SoldierEquipFixture.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +203,42 @@ TEST_F(SoldierEquipTest, AnAnswerOfNoOrToAnotherQuestionDismissesNobody)
     view->OnDismissConfirmed(str("SomethingElse"), true, 0);
     EXPECT_EQ(m_base->soldiers, std::vector<Soldier*>{ada});
     EXPECT_TRUE(GetGameShell().game.soldierIds.empty());
+}
+
+TEST_F(SoldierEquipTest, TheBackgroundLiesBehindTheScreenInTheTroopBayProportions)
+{
+    KW50::ScanFolder(RepositoryPath("assets/ui_screens").c_str(), "ui_screens/");
+    SoldierEquipView* view = OpenScreen();
+    ASSERT_NE(view, nullptr);
+    TWindow* host = view->GetParent();
+    ASSERT_NE(host, nullptr);
+    ASSERT_GE(host->GetChildren().size(), 2u);
+    // The last child is drawn first.
+    const auto* background = dynamic_cast<const NonUniformScaledImage*>(host->GetChildren().back());
+    ASSERT_NE(background, nullptr) << "the background is drawn first, behind the screen";
+    const auto measure = GetModTexture(str("ui_screens/ui_soldierequip/carrack"));
+    ASSERT_TRUE(measure && measure->GetWidth() > 0);
+    EXPECT_EQ(background->GetWidth(), host->GetWidth());
+    EXPECT_EQ(background->GetHeight(), host->GetWidth() * measure->GetHeight() / measure->GetWidth());
+    EXPECT_GT(background->GetHeight(), 0);
+}
+
+TEST_F(SoldierEquipTest, TheArmourListShowsTheShownSoldiersArmour)
+{
+    Soldier* ada = AddSoldier("Ada");
+    ada->carried.armour = std::make_shared<Armour>();
+    ada->carried.armour->name = "armour.plated";
+    SoldierEquipView* view = OpenScreen();
+    ASSERT_NE(view, nullptr);
+    auto* combo = dynamic_cast<ComboBox*>(ViewChild(*view, "armourcombo"));
+    ASSERT_NE(combo, nullptr);
+    for (const char* armour : {"armour.basic", "armour.plated"})
+        combo->AddItem(str(armour), str(armour), false, false, true);
+
+    view->BuildUI(0);
+    EXPECT_EQ(combo->GetSelectedName(), str("armour.plated"));
+    view->BuildUI(-1);
+    EXPECT_EQ(combo->GetSelectedName(), str("armour.basic"));
 }
 
 TEST_F(SoldierEquipTest, TheScreenFunctionsDoNothingOnceTheScreenIsGone)
