@@ -145,6 +145,7 @@ const SheetColumn kSheetColumns[] = {
     {"buildings.xml", "Name", Kind::Label},
     {"buildings.xml", "Texture", Kind::Picture},
     {"weapons.xml", "name", Kind::Label},
+    {"weapons.xml", "name", Kind::Label, "", ".desc"},
     {"weapons.xml", "name", Kind::Item},
     {"weapons.xml", "dragTextureName", Kind::Picture},
     {"weapons.xml", "stockTextureName", Kind::Picture},
