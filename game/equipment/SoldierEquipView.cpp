@@ -16,15 +16,18 @@
 #include "game/campaign/Game.h"
 #include "game/campaign/HotkeyBinding.h"
 #include "game/equipment/SoldierListMenuItem.h"
+#include "game/equipment/WeaponSlot.h"
 #include "game/geoscape/GetModTexture.h"
 #include "game/model/Armour.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/model/Soldier.h"
 #include "game/shell/GameShell.h"
+#include "game/shell/GroundCombatHandOver.h"
 #include "game/shell/HotkeyMatches.h"
 #include "game/shell/KeyboardMessage.h"
 #include "game/shell/ShowConfirmBox.h"
+#include "game/widgets/InventoryContainer.h"
 #include "game/widgets/NonUniformScaledImage.h"
 
 #include <algorithm>
@@ -44,7 +47,6 @@ constexpr char kCallsignEdit[] = "callsignedit";
 constexpr char kSoldierName[] = "soldiername";
 constexpr char kRoleEditor[] = "roleeditor";
 constexpr char kWeaponList[] = "weaponlist";
-constexpr char kBaseDefenceCarrier[] = "airplane.human.base";
 constexpr char kDefendersGlobal[] = "EquipDefenders";
 // The picture whose proportions the background behind the screen takes; the pictures of the soldiers'
 // aircraft that later fill it are drawn to the same proportions.
@@ -202,6 +204,14 @@ void SoldierEquipView::PostChildrenInit(TWindowStyle& style)
 
     if (TWindow* ground = Child<TWindow>("ground"))
         ground->SetVisible(EquipInGroundCombat);
+    // In a battle a drop on a full hand moves its items within the kit rather than to the stores, and an
+    // item lying in a grid takes drops (a clip reloads it).
+    for (const char* name : {"primary", "secondary"})
+        if (WeaponSlot* hand = CastToWeaponSlot(Child<TWindow>(name)))
+            hand->freeSwapping = !EquipInGroundCombat;
+    for (const char* name : {"belt", "backpack", "ground"})
+        if (InventoryContainer* grid = Child<InventoryContainer>(name))
+            grid->itemDropsLocked = !EquipInGroundCombat;
     UpdateNavigationButtons();
 
     str filter(kUnassigned);
@@ -230,7 +240,9 @@ void SoldierEquipView::PostChildrenInit(TWindowStyle& style)
 
 Base* SoldierEquipView::GetBase() const
 {
-    // In a battle the stores are out of reach.
+    // A base defence equips the base's own soldiers from its stores; other battles are out of their reach.
+    if (IsBaseDefence())
+        return GetGameShell().game.corporation.FindBase(combatCarrier->GetOwnName());
     if (EquipInGroundCombat)
         return nullptr;
     TWindow* host = GetParent();
@@ -240,18 +252,33 @@ Base* SoldierEquipView::GetBase() const
 
 bool SoldierEquipView::IsBaseDefence() const
 {
-    // The battle's carrier is not known to this screen yet, so no battle reads as a base defence.
-    return false;
+    return EquipInGroundCombat && combatCarrier && combatCarrier->GetTypeName() == str(kBaseDefenceCraftType);
+}
+
+bool SoldierEquipView::IsSquadFromCarrier() const
+{
+    return EquipInGroundCombat && !IsBaseDefence();
 }
 
 int32_t SoldierEquipView::GetSoldierCount() const
 {
+    if (IsSquadFromCarrier())
+        return combatCarrier ? static_cast<int32_t>(combatCarrier->bay.size()) : 0;
     const Base* base = GetBase();
     return base ? static_cast<int32_t>(base->soldiers.size()) : 0;
 }
 
 Soldier* SoldierEquipView::GetSoldierAt(int32_t index) const
 {
+    if (IsSquadFromCarrier())
+    {
+        // A vehicle's place in the bay holds no soldier.
+        Soldier* soldier = nullptr;
+        Vehicle* vehicle = nullptr;
+        if (combatCarrier && index >= 0)
+            combatCarrier->GetEntry(index, soldier, vehicle);
+        return soldier;
+    }
     const Base* base = GetBase();
     if (!base || index < 0 || index >= static_cast<int32_t>(base->soldiers.size()))
         return nullptr;
@@ -360,7 +387,10 @@ int32_t SoldierEquipView::RefreshSoldierList()
             if (SoldierToEquip && soldier == SoldierToEquip)
             {
                 firstListed = index;
-                SoldierToEquip = nullptr;
+                // Outside a battle he was a one-off request from another screen; in a battle he is the
+                // soldier being equipped and stays.
+                if (!EquipInGroundCombat)
+                    SoldierToEquip = nullptr;
             }
         }
 
