@@ -40,9 +40,10 @@ constexpr char kOverlayFont[] = "fonts/skarvelans.mvec";
 constexpr float kOverlayFontPoints = 12.0f;
 constexpr int32_t kOverlayLayout = 10;
 constexpr int32_t kOverlayMargin = 3;
-// A hand's picture is fitted into this share of the slot: a fifth of its width, half its height.
-constexpr float kHandWidthShare = 5.0f;
-constexpr float kHandHeightShare = 0.5f;
+// A hand's picture takes the slot's share of the item's cells: five cells across fill its width, two cells
+// down its height; the larger share is then stretched to the whole slot and the other follows.
+constexpr float kHandCellsAcross = 5.0f;
+constexpr float kHandShareDown = 0.5f;
 // The left hand shows a two-handed weapon held in the right dimmed.
 constexpr float kSecondHandAlpha = 0.5f;
 constexpr char kInvalidCue[] = "Invalid";
@@ -343,8 +344,9 @@ void SoldierEquipView::ShowHand(bool primary, const Soldier& soldier, bool inTra
     const std::shared_ptr<Equipable>& item = primary ? soldier.carried.hand1 : soldier.carried.hand2;
     if (!hand || !item)
         return;
-    float xs = static_cast<float>(hand->GetWidth()) / kHandWidthShare;
-    float ys = static_cast<float>(hand->GetHeight()) * kHandHeightShare;
+    const TPoint cells = item->GetSize();
+    float xs = static_cast<float>(cells.x) / kHandCellsAcross;
+    float ys = static_cast<float>(cells.y) * kHandShareDown;
     if (xs > 1.0f)
     {
         ys /= xs;

@@ -4,6 +4,7 @@
 #include "engine/foundation/Log.h"
 #include "engine/foundation/TPlatformEvent.h"
 #include "engine/foundation/WrapArithmetic.h"
+#include "engine/render/TTexture.h"
 #include "engine/ui/LuaMemberBinding.h"
 #include "engine/ui/TLuaTable.h"
 #include "engine/ui/TModalWindow.h"
@@ -13,14 +14,24 @@
 #include "game/basescreens/ManagementBar.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/Game.h"
+#include "game/campaign/HotkeyBinding.h"
 #include "game/equipment/SoldierListMenuItem.h"
+#include "game/equipment/WeaponSlot.h"
+#include "game/geoscape/GetModTexture.h"
+#include "game/model/Armour.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/model/Soldier.h"
 #include "game/shell/GameShell.h"
+#include "game/shell/GroundCombatHandOver.h"
+#include "game/shell/HotkeyMatches.h"
+#include "game/shell/KeyboardMessage.h"
 #include "game/shell/ShowConfirmBox.h"
+#include "game/widgets/InventoryContainer.h"
+#include "game/widgets/NonUniformScaledImage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 using namespace KW50;
@@ -36,8 +47,11 @@ constexpr char kCallsignEdit[] = "callsignedit";
 constexpr char kSoldierName[] = "soldiername";
 constexpr char kRoleEditor[] = "roleeditor";
 constexpr char kWeaponList[] = "weaponlist";
-constexpr char kBaseDefenceCarrier[] = "airplane.human.base";
 constexpr char kDefendersGlobal[] = "EquipDefenders";
+// The picture whose proportions the background behind the screen takes; the pictures of the soldiers'
+// aircraft that later fill it are drawn to the same proportions.
+constexpr char kBackgroundMeasure[] = "ui_screens/ui_soldierequip/carrack";
+constexpr char kLeaveInventoryKey[] = "GCInventory";
 // A soldier below this share of his hit points is healing and is not listed.
 constexpr float kListedHealthShare = 0.5f;
 // The seats a vehicle takes in an aircraft's troop bay.
@@ -147,9 +161,34 @@ void SoldierEquipView::BindScriptFunctions()
     BindLuaMember("ChangeLoadout", this, &SoldierEquipView::ChangeLoadout, scope);
 }
 
+void SoldierEquipView::AddBackground()
+{
+    TWindow* parent = GetParent();
+    if (!parent)
+        return;
+    const std::shared_ptr<TTexture> measure = GetModTexture(str(kBackgroundMeasure));
+    const int32_t width = parent->GetWidth();
+    int32_t height = 0;
+    if (measure && measure->GetWidth() > 0)
+        height = static_cast<int32_t>(std::floor(static_cast<float>(width) * static_cast<float>(measure->GetHeight()) /
+                                                 static_cast<float>(measure->GetWidth())));
+    else
+        LogWrite(str("SoldierEquipView: the background picture ") + kBackgroundMeasure +
+                 " is missing; the background stays empty");
+    // The parent owns the picture and deletes it with its other children. It goes to the back of the
+    // parent's children, which is drawn first: at the front it would cover the screen.
+    auto* background = new NonUniformScaledImage;
+    background->SetSize(width, height);
+    parent->AddChild(background, true);
+    background->Reorder(kReorderToBack);
+    m_background = background;
+}
+
 void SoldierEquipView::PostChildrenInit(TWindowStyle& style)
 {
     TWindow::PostChildrenInit(style);
+    if (!EquipInGroundCombat)
+        AddBackground();
     if (TModalWindow* modal = FindModalAncestor())
         modal->SetFocusChild(this);
     if (TWindowManager* manager = GetWindowManager())
@@ -165,6 +204,14 @@ void SoldierEquipView::PostChildrenInit(TWindowStyle& style)
 
     if (TWindow* ground = Child<TWindow>("ground"))
         ground->SetVisible(EquipInGroundCombat);
+    // In a battle a drop on a full hand moves its items within the kit rather than to the stores, and an
+    // item lying in a grid takes drops (a clip reloads it).
+    for (const char* name : {"primary", "secondary"})
+        if (WeaponSlot* hand = CastToWeaponSlot(Child<TWindow>(name)))
+            hand->freeSwapping = !EquipInGroundCombat;
+    for (const char* name : {"belt", "backpack", "ground"})
+        if (InventoryContainer* grid = Child<InventoryContainer>(name))
+            grid->itemDropsLocked = !EquipInGroundCombat;
     UpdateNavigationButtons();
 
     str filter(kUnassigned);
@@ -193,7 +240,9 @@ void SoldierEquipView::PostChildrenInit(TWindowStyle& style)
 
 Base* SoldierEquipView::GetBase() const
 {
-    // In a battle the stores are out of reach.
+    // A base defence equips the base's own soldiers from its stores; other battles are out of their reach.
+    if (IsBaseDefence())
+        return GetGameShell().game.corporation.FindBase(combatCarrier->GetOwnName());
     if (EquipInGroundCombat)
         return nullptr;
     TWindow* host = GetParent();
@@ -203,18 +252,33 @@ Base* SoldierEquipView::GetBase() const
 
 bool SoldierEquipView::IsBaseDefence() const
 {
-    // The battle's carrier is not known to this screen yet, so no battle reads as a base defence.
-    return false;
+    return EquipInGroundCombat && combatCarrier && combatCarrier->GetTypeName() == str(kBaseDefenceCraftType);
+}
+
+bool SoldierEquipView::IsSquadFromCarrier() const
+{
+    return EquipInGroundCombat && !IsBaseDefence();
 }
 
 int32_t SoldierEquipView::GetSoldierCount() const
 {
+    if (IsSquadFromCarrier())
+        return combatCarrier ? static_cast<int32_t>(combatCarrier->bay.size()) : 0;
     const Base* base = GetBase();
     return base ? static_cast<int32_t>(base->soldiers.size()) : 0;
 }
 
 Soldier* SoldierEquipView::GetSoldierAt(int32_t index) const
 {
+    if (IsSquadFromCarrier())
+    {
+        // A vehicle's place in the bay holds no soldier.
+        Soldier* soldier = nullptr;
+        Vehicle* vehicle = nullptr;
+        if (combatCarrier && index >= 0)
+            combatCarrier->GetEntry(index, soldier, vehicle);
+        return soldier;
+    }
     const Base* base = GetBase();
     if (!base || index < 0 || index >= static_cast<int32_t>(base->soldiers.size()))
         return nullptr;
@@ -323,7 +387,10 @@ int32_t SoldierEquipView::RefreshSoldierList()
             if (SoldierToEquip && soldier == SoldierToEquip)
             {
                 firstListed = index;
-                SoldierToEquip = nullptr;
+                // Outside a battle he was a one-off request from another screen; in a battle he is the
+                // soldier being equipped and stays.
+                if (!EquipInGroundCombat)
+                    SoldierToEquip = nullptr;
             }
         }
 
@@ -452,7 +519,16 @@ bool SoldierEquipView::OnKeyDown(int8_t key, int32_t modifiers)
         return true;
     }
     if (EquipInGroundCombat)
+    {
+        // In a battle the inventory keeps every key; its own key and Escape lead back to the battle.
+        const KeyboardMessage message(key, true, (modifiers & kModControl) != 0, (modifiers & kModShift) != 0,
+                                      (modifiers & kModAlt) != 0);
+        const HotkeyBinding binding =
+            GetHotkeyBinding(GetGameShell().game.GetConfig().keyBindings, FindHotkeyFunction(str(kLeaveInventoryKey)));
+        if (key == kKeyEscape || HotkeyMatches(binding, message, false))
+            OnBackToBattle();
         return true;
+    }
     switch (key)
     {
     case kKeyLeft:
@@ -520,6 +596,8 @@ void SoldierEquipView::BuildUI(int32_t index)
         none->SetVisible(false);
     if (TText* nameText = dynamic_cast<TText*>(Child<TWindow>(kSoldierName)))
         nameText->SetText(soldier->GetRankedName());
+    if (ComboBox* armour = Child<ComboBox>("armourcombo"); armour && soldier->carried.armour)
+        armour->SelectItem(soldier->carried.armour->name);
     if (!inTransfer)
         FillWeightDisplay(*soldier);
     ShowKit(*soldier, inTransfer);

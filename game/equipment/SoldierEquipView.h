@@ -180,6 +180,10 @@ private:
     template <class T>
     T* Child(const char* name) const;
     void BindScriptFunctions();
+    // In a battle other than a base defence the soldiers are the carrier's passengers.
+    bool IsSquadFromCarrier() const;
+    // The picture behind the screen in the management screen, sized to the width of the screen's parent.
+    void AddBackground();
     void SwitchSoldier(bool next);
     // Empties the hands and grids without touching the soldier.
     void ClearKit();

@@ -73,7 +73,10 @@ Usage: tools/make-ui-pictures/make_ui_pictures.py [assets folder]   (default: th
                                                       with a bright rim
   vehicles/empty.png                                  64 x 40 empty vehicle slot: a faint dashed outline of a hull
                                                       and turret on nothing
-                                                      round a pale panel that black text reads on
+  ui_screens/ui_soldierequip/carrack, lancer, petrel  1920 x 940 troop bays behind the soldier equipment screen,
+                                                      one per aircraft type that names one (aircrafts.xml
+                                                      "SEQBackground"): a curved hull in the type's hue with ribs,
+                                                      a bench along each side and a lit ramp at the back
 Every picture is drawn here from plain shapes; nothing is taken from elsewhere.
 """
 import math
@@ -685,6 +688,37 @@ def placement_preview(x, y):
     return (40, 200, 40, 110)
 
 
+# The troop bays behind the soldier equipment screen: the picture's stem and the hull's hue.
+TROOP_BAYS = (
+    ("carrack", (90, 100, 110)),
+    ("lancer", (100, 90, 80)),
+    ("petrel", (80, 100, 95)),
+)
+
+
+def troop_bay(hue):
+    centre = SCREEN_W / 2
+    bench_top = SCREEN_H * 5 // 8
+    bench_bottom = bench_top + SCREEN_H // 16
+
+    def pixel(x, y):
+        # The hull curves in towards the top; the corners outside it are dark.
+        across = abs(x + 0.5 - centre) / centre
+        if y < SCREEN_H * 0.3 * across * across:
+            return (10, 12, 16, 255)
+        # The lit ramp at the back, in the middle of the far wall.
+        if abs(x + 0.5 - centre) < SCREEN_W // 10 and SCREEN_H // 4 <= y < bench_top:
+            return (clamp(hue[0] * 1.8), clamp(hue[1] * 1.8), clamp(hue[2] * 1.6), 255)
+        # Benches along both sides.
+        if bench_top <= y < bench_bottom and across > 0.35:
+            return (60, 45, 30, 255)
+        # Ribs every 192 pixels, lighter than the plating between them.
+        shade = 0.9 if x % 192 < 12 else 0.6 + 0.2 * y / SCREEN_H
+        return (clamp(hue[0] * shade), clamp(hue[1] * shade), clamp(hue[2] * shade), 255)
+
+    return pixel
+
+
 def write_management_screens(p):
     for folder, stem, hue, rule in MANAGEMENT_BACKGROUNDS:
         for level, name in enumerate(level_names(stem, rule)):
@@ -695,6 +729,8 @@ def write_management_screens(p):
     write_png(p("ui_screens", "ui_stores", "speechbubble.png"), 24, 24, speech_bubble)
     write_png(p("ui_screens", "ui_base", "grid_cell.png"), 32, 32, grid_cell)
     write_png(p("uitextures", "animation", "1x1_anim.png"), 32, 32, placement_preview)
+    for stem, hue in TROOP_BAYS:
+        write_png(p("ui_screens", "ui_soldierequip", stem + ".png"), SCREEN_W, SCREEN_H, troop_bay(hue))
 
 
 def empty_vehicle_slot(x, y):

@@ -16,27 +16,38 @@ inline void PushSdlEvent(SDL_Event& event)
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }
 
-// The pointer moves to the point of the window, and the left button is pressed and released there.
-inline void PushSdlClick(SDL_Window* window, const TPoint& at)
+// The pointer moves to the point of the window; with held, the left button is down while it moves.
+inline void PushSdlMotion(SDL_Window* window, const TPoint& at, bool held)
 {
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
     motion.motion.windowID = SDL_GetWindowID(window);
     motion.motion.x = at.x;
     motion.motion.y = at.y;
+    motion.motion.state = held ? SDL_BUTTON_LMASK : 0;
     PushSdlEvent(motion);
-    for (SDL_EventType type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
-    {
-        SDL_Event button{};
-        button.type = type;
-        button.button.windowID = SDL_GetWindowID(window);
-        button.button.button = SDL_BUTTON_LEFT;
-        button.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        button.button.clicks = 1;
-        button.button.x = at.x;
-        button.button.y = at.y;
-        PushSdlEvent(button);
-    }
+}
+
+// The left button goes down, or up, at the point of the window.
+inline void PushSdlButton(SDL_Window* window, const TPoint& at, bool down)
+{
+    SDL_Event button{};
+    button.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    button.button.windowID = SDL_GetWindowID(window);
+    button.button.button = SDL_BUTTON_LEFT;
+    button.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    button.button.clicks = 1;
+    button.button.x = at.x;
+    button.button.y = at.y;
+    PushSdlEvent(button);
+}
+
+// The pointer moves to the point of the window, and the left button is pressed and released there.
+inline void PushSdlClick(SDL_Window* window, const TPoint& at)
+{
+    PushSdlMotion(window, at, false);
+    PushSdlButton(window, at, true);
+    PushSdlButton(window, at, false);
 }
 
 } // namespace KW50

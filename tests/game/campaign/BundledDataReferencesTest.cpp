@@ -87,7 +87,6 @@ struct FilesToCome
     const char* screen;
 };
 const FilesToCome kFilesOfScreensToCome[] = {
-    {"ui_screens/ui_soldierequip/", "soldier equipment screen"},
     {"uitextures/aircraftweapons/", "aircraft equipment screen"},
     {"uitextures/vehicleweapons/", "vehicle equipment screen"},
     {"sounds/reload_", "combat window"},
@@ -147,6 +146,7 @@ const SheetColumn kSheetColumns[] = {
     {"buildings.xml", "Name", Kind::Label},
     {"buildings.xml", "Texture", Kind::Picture},
     {"weapons.xml", "name", Kind::Label},
+    {"weapons.xml", "name", Kind::Label, "", ".desc"},
     {"weapons.xml", "name", Kind::Item},
     {"weapons.xml", "dragTextureName", Kind::Picture},
     {"weapons.xml", "stockTextureName", Kind::Picture},

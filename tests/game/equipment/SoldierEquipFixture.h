@@ -61,6 +61,7 @@ protected:
         m_base->transfers.clear();
         m_pool.clear();
         SoldierToEquip = nullptr;
+        combatCarrier = nullptr;
         // The sizes the screen measured stay process-wide; the next test starts from the defaults.
         InventoryCellScale = InventoryCellSizes{};
         ManagementScreenTest::TearDown();

@@ -1,6 +1,13 @@
 #include "engine/foundation/TPlatformEvent.h"
 #include "game/model/BaseRecords.h"
+#include "game/model/BoardingEntry.h"
+#include "game/model/Vehicle.h"
+#include "game/equipment/WeaponSlot.h"
+#include "game/shell/GroundCombatHandOver.h"
+#include "game/widgets/InventoryContainer.h"
+#include "game/geoscape/GetModTexture.h"
 #include "game/widgets/ComboBox.h"
+#include "game/widgets/NonUniformScaledImage.h"
 #include "tests/game/equipment/SoldierEquipFixture.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +208,143 @@ TEST_F(SoldierEquipTest, AnAnswerOfNoOrToAnotherQuestionDismissesNobody)
     view->OnDismissConfirmed(str("SomethingElse"), true, 0);
     EXPECT_EQ(m_base->soldiers, std::vector<Soldier*>{ada});
     EXPECT_TRUE(GetGameShell().game.soldierIds.empty());
+}
+
+TEST_F(SoldierEquipTest, TheBackgroundLiesBehindTheScreenInTheTroopBayProportions)
+{
+    KW50::ScanFolder(RepositoryPath("assets/ui_screens").c_str(), "ui_screens/");
+    SoldierEquipView* view = OpenScreen();
+    ASSERT_NE(view, nullptr);
+    TWindow* host = view->GetParent();
+    ASSERT_NE(host, nullptr);
+    ASSERT_GE(host->GetChildren().size(), 2u);
+    // The last child is drawn first.
+    const auto* background = dynamic_cast<const NonUniformScaledImage*>(host->GetChildren().back());
+    ASSERT_NE(background, nullptr) << "the background is drawn first, behind the screen";
+    const auto measure = GetModTexture(str("ui_screens/ui_soldierequip/carrack"));
+    ASSERT_TRUE(measure && measure->GetWidth() > 0);
+    EXPECT_EQ(background->GetWidth(), host->GetWidth());
+    EXPECT_EQ(background->GetHeight(), host->GetWidth() * measure->GetHeight() / measure->GetWidth());
+    EXPECT_GT(background->GetHeight(), 0);
+}
+
+TEST_F(SoldierEquipTest, TheArmourListShowsTheShownSoldiersArmour)
+{
+    Soldier* ada = AddSoldier("Ada");
+    ada->carried.armour = std::make_shared<Armour>();
+    ada->carried.armour->name = "armour.plated";
+    SoldierEquipView* view = OpenScreen();
+    ASSERT_NE(view, nullptr);
+    auto* combo = dynamic_cast<ComboBox*>(ViewChild(*view, "armourcombo"));
+    ASSERT_NE(combo, nullptr);
+    for (const char* armour : {"armour.basic", "armour.plated"})
+        combo->AddItem(str(armour), str(armour), false, false, true);
+
+    view->BuildUI(0);
+    EXPECT_EQ(combo->GetSelectedName(), str("armour.plated"));
+    view->BuildUI(-1);
+    EXPECT_EQ(combo->GetSelectedName(), str("armour.basic"));
+}
+
+// In a battle the soldiers come from the carrier: the base's own soldiers and stores in a base defence,
+// the passengers of the troop bay (where a vehicle's place holds nobody) and no stores otherwise.
+TEST_F(SoldierEquipTest, InABattleTheSoldiersComeFromTheCarrier)
+{
+    Soldier* ada = AddSoldier("Ada");
+    Soldier* bo = AddSoldier("Bo");
+    SoldierEquipView* view = OpenScreen();
+    ASSERT_NE(view, nullptr);
+    AircraftType defenceType;
+    defenceType.name = kBaseDefenceCraftType;
+    Airplane defence(defenceType, m_base, 0.0f, 1.0f);
+    AircraftType dropshipType;
+    dropshipType.name = "airplane.human.carrack";
+    Airplane dropship(dropshipType, nullptr, 0.0f, 1.0f);
+    Vehicle tank;
+    Soldier cy;
+    dropship.bay = {BoardingEntry{&cy}, BoardingEntry{nullptr, &tank}, BoardingEntry{bo}};
+
+    struct Case
+    {
+        const char* what;
+        Airplane* carrier;
+        bool defence;
+        Base* base;
+        std::vector<Soldier*> source;
+    };
+    const Case cases[] = {
+        {"base defence", &defence, true, m_base, {ada, bo}},
+        {"dropship", &dropship, false, nullptr, {&cy, nullptr, bo}},
+        {"no carrier", nullptr, false, nullptr, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EquipInGroundCombat = true;
+        combatCarrier = c.carrier;
+        EXPECT_EQ(view->IsBaseDefence(), c.defence);
+        EXPECT_EQ(view->GetBase(), c.base);
+        ASSERT_EQ(view->GetSoldierCount(), static_cast<int32_t>(c.source.size()));
+        for (size_t index = 0; index < c.source.size(); ++index)
+            EXPECT_EQ(view->GetSoldierAt(static_cast<int32_t>(index)), c.source[index]) << index;
+        EXPECT_EQ(view->GetSoldierAt(static_cast<int32_t>(c.source.size())), nullptr);
+
+        // The focus soldier is the one shown, found by his place in the source.
+        SoldierToEquip = bo;
+        EXPECT_EQ(view->GetSelectedSoldier(), bo);
+        EXPECT_EQ(view->GetSelectedSoldierIndex(), c.carrier ? static_cast<int32_t>(c.source.size()) - 1 : -1);
+        // Every key stays with the inventory and none switches the soldier.
+        EXPECT_TRUE(view->OnKeyDown(static_cast<int8_t>(KW50::kKeyDown), 0));
+        EXPECT_EQ(view->GetSelectedSoldier(), bo);
+        SoldierToEquip = nullptr;
+    }
+    EquipInGroundCombat = false;
+    combatCarrier = nullptr;
+    EXPECT_EQ(view->GetBase(), m_base) << "outside a battle the management screen's base";
+}
+
+// The screen made while a battle runs shows the soldier being equipped among the passengers, keeps him,
+// lays no picture behind itself and makes the hands and grids follow the battle's rules.
+TEST_F(SoldierEquipTest, AScreenMadeInABattleShowsTheSoldierBeingEquippedUnderTheBattlesRules)
+{
+    AddSoldier("Home");
+    AircraftType dropshipType;
+    dropshipType.name = "airplane.human.carrack";
+    Airplane dropship(dropshipType, nullptr, 0.0f, 1.0f);
+    Soldier ada;
+    Soldier bo;
+    for (Soldier* soldier : {&ada, &bo})
+        soldier->resilience = soldier->initialResilience = soldier->recoveringHitPoints = 50;
+    ada.name = "Ada";
+    bo.name = "Bo";
+    dropship.bay = {BoardingEntry{&ada}, BoardingEntry{&bo}};
+    EquipInGroundCombat = true;
+    combatCarrier = &dropship;
+    SoldierToEquip = &bo;
+
+    ASSERT_TRUE(DisplayDialogScript(str("scripts/sequipview.lua")));
+    Pump();
+    auto* view = CastToSoldierEquipView(m_manager->GetScreenWindow()->FindChild(str("sequipview"), TWindow::kUnlimitedDepth));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetSelectedSoldier(), &bo) << "the list refill keeps the soldier being equipped";
+    EXPECT_EQ(view->GetSelectedSoldierIndex(), 1);
+    EXPECT_EQ(Rows(*view), (std::vector<std::string>{"0", "1"}));
+    EXPECT_TRUE(Visible(ViewChild(*view, "soldiername")));
+    EXPECT_EQ(view->GetParent()->GetChildren().back(), view) << "no background in a battle";
+    for (const char* name : {"primary", "secondary"})
+    {
+        const WeaponSlot* hand = CastToWeaponSlot(ViewChild(*view, name));
+        ASSERT_NE(hand, nullptr);
+        EXPECT_FALSE(hand->freeSwapping) << name;
+    }
+    for (const char* name : {"belt", "backpack"})
+    {
+        const auto* grid = dynamic_cast<const InventoryContainer*>(ViewChild(*view, name));
+        ASSERT_NE(grid, nullptr);
+        EXPECT_FALSE(grid->itemDropsLocked) << name;
+    }
+    m_manager->DoPopModal(view->FindModalAncestor()->GetName());
+    Pump();
 }
 
 TEST_F(SoldierEquipTest, TheScreenFunctionsDoNothingOnceTheScreenIsGone)

@@ -18,6 +18,8 @@
 #include "game/basescreens/PersonnelView.h"
 #include "game/basescreens/ResearchView.h"
 #include "game/basescreens/WorkshopView.h"
+#include "game/equipment/SoldierEquipView.h"
+#include "game/equipment/WeaponSlot.h"
 #include "game/airtraffic/FlightControl.h"
 #include "game/geoscape/AddUFOUI.h"
 #include "game/geoscape/EarthView.h"
@@ -33,11 +35,13 @@
 #include "game/model/Soldier.h"
 #include "game/model/Vehicle.h"
 #include "game/model/VehicleType.h"
+#include "game/model/Weapon.h"
 #include "game/shell/EngineCallbacks.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/GetSelectedGameSpeed.h"
 #include "game/shell/InitGame.h"
 #include "game/shell/UpdateMessage.h"
+#include "game/widgets/DragSource.h"
 #include "game/widgets/ListControl.h"
 #include "game/widgets/NonUniformScaledImage.h"
 #include "tests/engine/ui/SdlEventPush.h"
@@ -52,6 +56,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -470,10 +475,9 @@ GameRun RunGameWithSteps(const std::string& home, const std::function<void(int)>
     return game;
 }
 
-// A left click through SDL at the centre of a rectangle of the screen. The window may be smaller than the
-// screen it shows (the offscreen display's size), which is then scaled down to fit it and centred: the
-// click is placed in the window's own pixels.
-void PushClickOnScreenRect(const TRect& rect)
+// The window's own pixel of a point of the screen. The window may be smaller than the screen it shows (the
+// offscreen display's size), which is then scaled down to fit it and centred.
+TPoint WindowPointOf(const TPoint& screenPoint)
 {
     const TRect screen = GetWindowManager()->GetRootRect();
     const int32_t width = screen.right - screen.left;
@@ -484,9 +488,20 @@ void PushClickOnScreenRect(const TRect& rect)
     SDL_GetWindowSize(window, &windowWidth, &windowHeight);
     const double scale =
         std::max(static_cast<double>(width) / windowWidth, static_cast<double>(height) / windowHeight);
-    const double x = (windowWidth - width / scale) / 2 + (rect.left + rect.right) / 2 / scale;
-    const double y = (windowHeight - height / scale) / 2 + (rect.top + rect.bottom) / 2 / scale;
-    PushSdlClick(window, TPoint(static_cast<int32_t>(x), static_cast<int32_t>(y)));
+    const double x = (windowWidth - width / scale) / 2 + screenPoint.x / scale;
+    const double y = (windowHeight - height / scale) / 2 + screenPoint.y / scale;
+    return TPoint(static_cast<int32_t>(x), static_cast<int32_t>(y));
+}
+
+TPoint CentreOf(const TRect& rect)
+{
+    return TPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+// A left click through SDL at the centre of a rectangle of the screen.
+void PushClickOnScreenRect(const TRect& rect)
+{
+    PushSdlClick(SDL_GL_GetCurrentWindow(), WindowPointOf(CentreOf(rect)));
 }
 
 // The steps of the run, one call per drawn frame: leave the menu for a new campaign with its clock going at
@@ -1055,6 +1070,34 @@ TEST(GameProgramTest, AClickOnTheBaseGridPlacesABuildingAndTheBarShowsTheFundsLo
 
 // What a run that orders in the workshop saw: the frames before and after the start button's click, the
 // place of the first order row, and the order made.
+// The first two frames of a run on a new campaign's base: the campaign starts with the base laid out, then
+// the base's management screen opens from the geoscape. False for every later frame.
+bool OpensNewCampaignBase(int frame, Base& base)
+{
+    if (frame == 1)
+    {
+        if (StartGeoscapeCampaign(&base))
+            base.SetupStartingBase();
+        return true;
+    }
+    if (frame == 2)
+    {
+        if (NavigationBar* bar = FindNavigationBar())
+            bar->OpenBase(base.name);
+        return true;
+    }
+    return false;
+}
+
+// A run that reaches its frame limit ends there, noting the top window.
+void EndAtFrameLimit(int frame, int limit, std::string& state)
+{
+    if (frame != limit)
+        return;
+    state = std::string("top window ") + GetWindowManager()->GetTopModal()->GetName().CStr();
+    std::raise(SIGTERM);
+}
+
 struct WorkshopRun
 {
     Base* base = nullptr;
@@ -1086,17 +1129,9 @@ public:
     void AfterFrame(int frame)
     {
         WorkshopView* view = View();
-        if (frame == 1)
-        {
-            if (StartGeoscapeCampaign(m_run.base))
-                m_run.base->SetupStartingBase();
-        }
-        else if (frame == 2)
-        {
-            if (NavigationBar* bar = FindNavigationBar())
-                bar->OpenBase(m_run.base->name);
-        }
-        else if (!view && !m_run.opened && frame > 4 && frame % 10 == 0)
+        if (OpensNewCampaignBase(frame, *m_run.base))
+            return;
+        if (!view && !m_run.opened && frame > 4 && frame % 10 == 0)
             ClickTab();
         else if (view && !m_run.chosen && frame % 10 == 0)
             ChooseFirstProject(*view);
@@ -1124,11 +1159,7 @@ public:
             }
             std::raise(SIGTERM);
         }
-        if (frame == kWorkshopFrameLimit)
-        {
-            m_run.state = std::string("top window ") + GetWindowManager()->GetTopModal()->GetName().CStr();
-            std::raise(SIGTERM);
-        }
+        EndAtFrameLimit(frame, kWorkshopFrameLimit, m_run.state);
     }
 
 private:
@@ -1232,23 +1263,9 @@ public:
 
     void AfterFrame(int frame)
     {
-        if (frame == 1)
-        {
-            if (StartGeoscapeCampaign(m_run.base))
-                m_run.base->SetupStartingBase();
-        }
-        else if (frame == 2)
-        {
-            if (NavigationBar* bar = FindNavigationBar())
-                bar->OpenBase(m_run.base->name);
-        }
-        else if (frame > m_lastClick + kResearchClickGap)
+        if (!OpensNewCampaignBase(frame, *m_run.base) && frame > m_lastClick + kResearchClickGap)
             Step(frame);
-        if (frame == kResearchFrameLimit)
-        {
-            m_run.state = std::string("top window ") + GetWindowManager()->GetTopModal()->GetName().CStr();
-            std::raise(SIGTERM);
-        }
+        EndAtFrameLimit(frame, kResearchFrameLimit, m_run.state);
     }
 
 private:
@@ -1700,6 +1717,260 @@ TEST(GameProgramTest, ARecruitCheckedAndHiredOnThePersonnelTabIsPaidForAndLeaves
     ASSERT_EQ(run.after.pixels.size(), static_cast<size_t>(run.after.width) * static_cast<size_t>(run.after.height));
     EXPECT_GT(ChangedPixelsIn(run.before, run.after, run.fundsRect), 10) << "the funds are drawn anew";
     EXPECT_GT(ChangedPixelsIn(run.before, run.after, run.rowRect), 50) << "the hired recruit's row is rebuilt";
+}
+
+struct EquipRun
+{
+    Base* base = nullptr;
+    bool tabClicked = false;
+    bool listShown = false;
+    bool pressed = false;
+    bool released = false;
+    bool dropped = false;
+    Soldier* soldier = nullptr;
+    int32_t stockBefore = -1;
+    int32_t stockAfter = -1;
+    int32_t clipsBefore = -1;
+    int32_t clipsAfter = -1;
+    std::string rightHand;
+    std::string leftHand;
+    int32_t rounds = -1;
+    int32_t clipSize = -1;
+    // Of the points sampled over the right hand, how many show the weapon's picture before and after.
+    int32_t samples = 0;
+    int32_t matchingBefore = -1;
+    int32_t matchingAfter = -1;
+    bool insideHand = false;
+    std::string state;
+};
+
+constexpr int kEquipFrameLimit = 400;
+constexpr int kEquipStepGap = 4;
+// A weapon the stores hold in counted units (not unlimited) and the workshop makes from the start; it takes
+// both hands and a clip of its own.
+constexpr char kDraggedWeapon[] = "weapon.scattergun";
+constexpr char kDraggedClip[] = "ammo.scattergun";
+constexpr char kDraggedPicture[] = "uitextures/equipment/drag_scattergun.png";
+constexpr int32_t kStockedWeapons = 3;
+constexpr int32_t kStockedClips = 5;
+// The sample points over the hand: a 5 x 5 grid between a fifth and four fifths of each side, away from the
+// picture's rim and the rounds written in its corner.
+constexpr int kSampleSide = 5;
+constexpr int32_t kColourTolerance = 48;
+
+bool ColoursClose(uint32_t a, uint32_t b)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int32_t>((a >> shift) & 0xFF) - static_cast<int32_t>((b >> shift) & 0xFF)) >
+            kColourTolerance)
+            return false;
+    return true;
+}
+
+// The points of the rectangle of the screen whose colour in the frame is the picture's colour at the same
+// place of the picture.
+int32_t PointsShowingPicture(const GeoscapeRun& frame, const TRect& rect, const std::vector<uint32_t>& picture,
+                             int32_t pictureWidth, int32_t pictureHeight, int32_t& samples)
+{
+    int32_t matching = 0;
+    samples = 0;
+    for (int row = 0; row < kSampleSide; ++row)
+        for (int column = 0; column < kSampleSide; ++column)
+        {
+            const double u = 0.2 + 0.6 * column / (kSampleSide - 1);
+            const double v = 0.2 + 0.6 * row / (kSampleSide - 1);
+            const auto x = static_cast<int32_t>(rect.left + u * (rect.right - rect.left));
+            const auto y = static_cast<int32_t>(rect.top + v * (rect.bottom - rect.top));
+            const auto px = static_cast<int32_t>(u * pictureWidth);
+            const auto py = static_cast<int32_t>(v * pictureHeight);
+            if (x < 0 || y < 0 || x >= frame.width || y >= frame.height)
+                continue;
+            ++samples;
+            matching += ColoursClose(PixelAt(frame, x, y),
+                                     picture[static_cast<size_t>(py) * static_cast<size_t>(pictureWidth) +
+                                             static_cast<size_t>(px)])
+                            ? 1
+                            : 0;
+        }
+    return matching;
+}
+
+// The steps: a new campaign's first base with its starting squad and some weapons in its stores, the base
+// opened from the geoscape, the equipment tab and the weapons button clicked through SDL, then the weapon's
+// stock picture pressed, dragged over the first soldier's right hand and released there with SDL mouse
+// events, and the frame read back.
+class EquipSteps
+{
+public:
+    explicit EquipSteps(EquipRun& run) : m_run(run) {}
+
+    void AfterFrame(int frame)
+    {
+        if (frame == 2)
+            Recruit();
+        if (!OpensNewCampaignBase(frame, *m_run.base) && frame > m_lastStep + kEquipStepGap)
+            Step(frame);
+        EndAtFrameLimit(frame, kEquipFrameLimit, m_run.state);
+    }
+
+private:
+    // The squad and the weapons to equip them with, before the base opens.
+    void Recruit()
+    {
+        m_run.base->CreateStartingSquad();
+        const Game& game = GetGameShell().game;
+        m_run.base->AddItems(game.FindItem(str(kDraggedWeapon)), kStockedWeapons);
+        m_run.base->AddItems(game.FindItem(str(kDraggedClip)), kStockedClips);
+    }
+    static SoldierEquipView* View()
+    {
+        ManagementBar* bar = FindOpenManagementBar();
+        return bar ? CastToSoldierEquipView(bar->FindChild(ManagementBar::kSoldierEquipView, TWindow::kUnlimitedDepth))
+                   : nullptr;
+    }
+    int32_t Stock(const char* name) const
+    {
+        return m_run.base->GetItemCount(GetGameShell().game.FindItem(str(name)));
+    }
+    void Step(int frame)
+    {
+        m_lastStep = frame;
+        ManagementBar* bar = FindOpenManagementBar();
+        SoldierEquipView* view = View();
+        WeaponSlot* hand = view ? CastToWeaponSlot(view->FindChild("primary", TWindow::kUnlimitedDepth)) : nullptr;
+        SDL_Window* window = SDL_GL_GetCurrentWindow();
+        if (bar && !view && !m_run.tabClicked)
+        {
+            if (TWindow* tab = bar->FindChild("equip", TWindow::kUnlimitedDepth))
+                PushClickOnScreenRect(tab->GetScreenRectCopy());
+            m_run.tabClicked = true;
+        }
+        else if (view && hand && !m_run.listShown)
+        {
+            m_run.soldier = view->GetSelectedSoldier();
+            if (TWindow* weapons = view->FindChild("weaponsbutton", TWindow::kUnlimitedDepth))
+                PushClickOnScreenRect(weapons->GetScreenRectCopy());
+            m_run.listShown = true;
+        }
+        else if (view && hand && !m_run.pressed)
+        {
+            DragSource* source = CastToDragSource(
+                view->FindChild(str("ds.") + kDraggedWeapon, TWindow::kUnlimitedDepth));
+            if (!source || !m_run.soldier)
+                return;
+            m_run.stockBefore = Stock(kDraggedWeapon);
+            m_run.clipsBefore = Stock(kDraggedClip);
+            ReadScreen(m_before);
+            m_from = CentreOf(source->GetScreenRectCopy());
+            m_to = CentreOf(hand->GetScreenRectCopy());
+            PushSdlMotion(window, WindowPointOf(m_from), false);
+            PushSdlButton(window, WindowPointOf(m_from), true);
+            m_run.pressed = true;
+        }
+        else if (m_run.pressed && !m_run.released)
+        {
+            // Over the way in a few steps, then the release over the hand.
+            for (int part = 1; part <= 4; ++part)
+                PushSdlMotion(window,
+                              WindowPointOf(TPoint(m_from.x + (m_to.x - m_from.x) * part / 4,
+                                                   m_from.y + (m_to.y - m_from.y) * part / 4)),
+                              true);
+            PushSdlButton(window, WindowPointOf(m_to), false);
+            m_run.released = true;
+        }
+        else if (m_run.released && hand && !m_run.dropped)
+        {
+            m_run.dropped = true;
+            Finish(*hand);
+            std::raise(SIGTERM);
+        }
+    }
+    void Finish(WeaponSlot& hand)
+    {
+        const EquipmentSet& kit = m_run.soldier->carried;
+        m_run.rightHand = kit.hand1 ? kit.hand1->name.CStr() : "";
+        m_run.leftHand = kit.hand2 ? kit.hand2->name.CStr() : "";
+        if (const auto* weapon = dynamic_cast<const Weapon*>(kit.hand1.get()))
+        {
+            m_run.rounds = weapon->clipRounds;
+            m_run.clipSize = weapon->clipSize;
+        }
+        m_run.stockAfter = Stock(kDraggedWeapon);
+        m_run.clipsAfter = Stock(kDraggedClip);
+        ReadScreen(m_after);
+
+        uint8_t* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        bool hasAlpha = false;
+        // The picture as the game reads it from its data.
+        const str file(kDraggedPicture);
+        if (!LoadPngImage(file, pixels, width, height, hasAlpha))
+        {
+            m_run.state = std::string("no picture ") + kDraggedPicture;
+            return;
+        }
+        std::vector<uint32_t> picture(static_cast<size_t>(width) * static_cast<size_t>(height));
+        std::memcpy(picture.data(), pixels, picture.size() * sizeof(uint32_t));
+        FreePixels(pixels, file);
+        // The hand's picture lies where the weapon's window in the hand is; before the drop the hand was empty.
+        const DragSource* shown = nullptr;
+        for (TWindow* child : hand.GetChildren())
+            shown = shown ? shown : CastToDragSource(child);
+        if (!shown)
+        {
+            m_run.state = "no picture window in the hand";
+            return;
+        }
+        const TRect rect = shown->GetScreenRectCopy();
+        const TRect slot = hand.GetScreenRectCopy();
+        m_run.insideHand = rect.left >= slot.left && rect.top >= slot.top && rect.right <= slot.right &&
+                           rect.bottom <= slot.bottom;
+        m_run.matchingBefore = PointsShowingPicture(m_before, rect, picture, width, height, m_run.samples);
+        m_run.matchingAfter = PointsShowingPicture(m_after, rect, picture, width, height, m_run.samples);
+    }
+
+    EquipRun& m_run;
+    GeoscapeRun m_before;
+    GeoscapeRun m_after;
+    TPoint m_from;
+    TPoint m_to;
+    int m_lastStep = 0;
+};
+
+// The game on the bundled data: on the equipment tab of a new campaign's base, a weapon pressed in the stock
+// list, dragged with SDL mouse events and released over the first soldier's right hand is in his hands
+// (both, as it takes two) with a clip loaded, the stores hold one weapon and one clip fewer, and the frame
+// shows the weapon's picture where the empty hand was.
+TEST(GameProgramTest, AWeaponDraggedFromTheStockListIntoAHandIsHeldAndDrawnThere)
+{
+    const CampaignKeeper keeper;
+    TempFolder home;
+    EquipRun run;
+    Base base(TPoint(2000, 1000), "Base.Layout", "NA");
+    run.base = &base;
+    EquipSteps steps(run);
+    const GameRun game = RunGameWithSteps(
+        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kEquipFrameLimit, 1280, 800);
+    GetGameShell().game.corporation.bases.clear();
+    // The sizes the screen measured are process-wide; later tests start from the defaults.
+    InventoryCellScale = InventoryCellSizes{};
+
+    EXPECT_EQ(game.exitCode, 0);
+    ASSERT_TRUE(run.tabClicked) << run.state << "\n" << ReadLog(home.Path());
+    ASSERT_TRUE(run.listShown) << run.state;
+    ASSERT_NE(run.soldier, nullptr) << "the first soldier is shown";
+    ASSERT_TRUE(run.pressed) << run.state << ": no stock picture of " << kDraggedWeapon;
+    ASSERT_TRUE(run.dropped) << run.state;
+    EXPECT_EQ(run.rightHand, kDraggedWeapon);
+    EXPECT_EQ(run.leftHand, kDraggedWeapon) << "the weapon takes both hands";
+    EXPECT_EQ(run.rounds, run.clipSize) << "a clip from the stores went in";
+    EXPECT_EQ(run.stockAfter, run.stockBefore - 1);
+    EXPECT_EQ(run.clipsAfter, run.clipsBefore - 1);
+    ASSERT_GT(run.samples, 0) << run.state;
+    EXPECT_TRUE(run.insideHand) << "the picture fits in the hand";
+    EXPECT_GE(run.matchingAfter, run.samples * 4 / 5) << "the frame shows the weapon's picture in the hand";
+    EXPECT_LT(run.matchingBefore, run.samples / 5) << "the empty hand showed none of it";
 }
 
 } // namespace

@@ -75,25 +75,10 @@ DragRun g_run;
 
 void PushMouse(SDL_EventType type, const TPoint& at)
 {
-    SDL_Event event{};
-    event.type = type;
     if (type == SDL_MOUSEMOTION)
-    {
-        event.motion.windowID = SDL_GetWindowID(g_run.window);
-        event.motion.x = at.x;
-        event.motion.y = at.y;
-        event.motion.state = SDL_BUTTON_LMASK;
-    }
+        PushSdlMotion(g_run.window, at, true);
     else
-    {
-        event.button.windowID = SDL_GetWindowID(g_run.window);
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.clicks = 1;
-        event.button.x = at.x;
-        event.button.y = at.y;
-    }
-    PushSdlEvent(event);
+        PushSdlButton(g_run.window, at, type == SDL_MOUSEBUTTONDOWN);
 }
 
 // Whether a slot of the grid is lit at the stop the pointer is at.
