@@ -294,6 +294,9 @@ void FlightControl::SetLanded(Airplane* craft)
     flight->order = kOrderLanded;
     NameSite(*craft, kCrashSiteLabel, crashSiteCounter);
     craft->altitude = 0.0f;
+    // A site on the ground does not move: a troop carrier that reaches it is asked into the ground combat
+    // instead of meeting it as a craft in the air.
+    SetGroupSpeed(*flight, 0.0f);
     craft->crashTerrain = GetTerrainAt(static_cast<int32_t>(std::floor(craft->position.x)),
                                        static_cast<int32_t>(std::floor(craft->position.y)));
     craft->KillCrewOnCrash();

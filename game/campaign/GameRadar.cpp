@@ -54,6 +54,10 @@ bool Game::IsRadarTarget(const Airplane& craft) const
 {
     if (craft.GetOwnName().IsNotEmpty() || !craft.detectable)
         return false;
+    // A crash site is the flights' landed craft, whatever name the string table gives it: found again by a
+    // sweep before its own marker is made, it would take a second marker that outlives it.
+    if (flightControl.IsLanded(&craft))
+        return false;
     return craft.callsign.Find(str(kRadarCrashSiteMark), TStrFlags(kStrIgnoreCase)) < 0;
 }
 

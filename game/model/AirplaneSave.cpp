@@ -54,10 +54,12 @@ bool NameContains(const str& name, const char* label)
     return text.IsNotEmpty() && name.Find(text) >= 0;
 }
 
-// Asks the Earth view for the craft's marker again, unless it still names one.
+// Asks the Earth view for the craft's marker again, unless it still names one. An alien craft the radars
+// cannot see (a terror's lead in its city) asks for none: its mission hid it, and the marker, made only
+// after the mission's own load, would show it again.
 void RequestMarker(const Airplane& airplane)
 {
-    if (airplane.markerName.IsNotEmpty())
+    if (airplane.markerName.IsNotEmpty() || (airplane.homeBase.IsEmpty() && !airplane.detectable))
         return;
     if (airplane.homeBase.IsNotEmpty())
     {

@@ -78,22 +78,6 @@ void DestroyRequestedTooltip(GameShell& shell)
     shell.tooltipHideRequested = false;
 }
 
-// Windows that code inside the dispatch asked to destroy: each is taken out of its parent and handed to
-// safe destruction. A window listed twice is handed over twice, and the window manager destroys it once.
-void ApplyDeferredDeletes(GameShell& shell, TWindowManager* manager)
-{
-    while (!shell.deferredDeletes.empty())
-    {
-        TWindow* window = shell.deferredDeletes.front();
-        shell.deferredDeletes.erase(shell.deferredDeletes.begin());
-        if (!window)
-            continue;
-        if (TWindow* parent = window->GetParent())
-            parent->RemoveChild(window);
-        manager->SafeDestroyWindow(window);
-    }
-}
-
 void ApplyDeferredWatcherRemovals(GameShell& shell, TWindowManager* manager)
 {
     while (!shell.deferredWatcherRemovals.empty())
@@ -143,6 +127,22 @@ void ServeCueTimers(GameShell& shell, float seconds)
 }
 
 } // namespace
+
+// Windows that code inside the dispatch asked to destroy: each is taken out of its parent and handed to
+// safe destruction. A window listed twice is handed over twice, and the window manager destroys it once.
+void ApplyDeferredDeletes(GameShell& shell, TWindowManager* manager)
+{
+    while (!shell.deferredDeletes.empty())
+    {
+        TWindow* window = shell.deferredDeletes.front();
+        shell.deferredDeletes.erase(shell.deferredDeletes.begin());
+        if (!window)
+            continue;
+        if (TWindow* parent = window->GetParent())
+            parent->RemoveChild(window);
+        manager->SafeDestroyWindow(window);
+    }
+}
 
 void UpdateGeoscape(float seconds)
 {

@@ -230,6 +230,28 @@ TEST_F(FlightStepTest, ACrashSiteStaysPastItsTimeWhileADropshipIsOnItsWay)
     EXPECT_TRUE(Notices().empty()) << "a crash site that expires is not a craft that escaped";
 }
 
+TEST_F(FlightStepTest, ADropshipReachingACraftShotDownAtSpeedIsAskedIntoTheGroundCombat)
+{
+    RecordingEarthView view;
+    view.width = 8184;
+    Airplane* ufo = Launch("airplane.alien.fighter", TVec2(500.0f, 500.0f));
+    flights.FlyTo(ufo, TVec2(900.0f, 500.0f), 1000.0f);
+    flights.Step(1.0f);
+    ASSERT_GT(ufo->currentSpeed, 0.0f);
+    flights.SetLanded(ufo);
+
+    Airplane* dropship = Launch("airplane.human.carrack", TVec2(520.0f, 500.0f), &game.corporation, "Base.North");
+    flights.Intercept(dropship, ufo);
+    GameShell& shell = GetGameShell();
+    for (int32_t minute = 0; minute < 60 && shell.groundCombatRequests.empty(); ++minute)
+        flights.Step(1.0f);
+    ASSERT_EQ(shell.groundCombatRequests.size(), 1u) << "the site lies still";
+    EXPECT_EQ(shell.groundCombatRequests.front().targetId, ufo->id);
+    EXPECT_TRUE(shell.engagements.empty()) << "no meeting in the air";
+    EXPECT_TRUE(shell.survivedCrashes.empty());
+    shell.groundCombatRequests.clear();
+}
+
 TEST_F(FlightStepTest, AShadowingFlightCirclesAStoppedTargetAndChasesItWhenItClimbs)
 {
     Airplane* pursuer = Launch("airplane.human.carrack", TVec2(100.0f, 100.0f), nullptr, "Base.North");

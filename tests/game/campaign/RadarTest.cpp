@@ -179,9 +179,15 @@ TEST_F(RadarTest, CrashSitesAndCraftHiddenFromRadarAreNeitherDetectedNorLost)
     oldSite->markerName = "site.2";
     Airplane* hidden = Alien(TVec2(100.0f, 100.0f));
     hidden->detectable = false;
+    // Brought down in this tick: named by the string table, its site marker not made yet.
+    Airplane* downed = Alien(TVec2(100.0f, 100.0f));
+    downed->spawnCrashsite = true;
+    game.flightControl.SetLanded(downed);
+    ASSERT_TRUE(downed->markerName.IsEmpty());
 
     game.UpdateRadar(5);
     EXPECT_TRUE(GetGameShell().detectedUfos.empty());
+    EXPECT_TRUE(downed->markerName.IsEmpty());
     EXPECT_EQ(oldSite->GetMarkerName(), "site.2");
     EXPECT_TRUE(hidden->callsign.IsEmpty());
 }

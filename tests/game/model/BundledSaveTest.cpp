@@ -28,7 +28,7 @@ class BundledSaveTest : public BundledCampaignTest
 {
 };
 
-TEST_F(BundledSaveTest, AReloadedCraftAsksForItsMarkerUnlessItHasOneOrMarksACrashSite)
+TEST_F(BundledSaveTest, AReloadedCraftAsksForItsMarkerUnlessItHasOneMarksACrashSiteOrIsHidden)
 {
     KW50::TWindowManager* manager = KW50::GetWindowManager();
     ASSERT_NE(manager, nullptr);
@@ -41,6 +41,7 @@ TEST_F(BundledSaveTest, AReloadedCraftAsksForItsMarkerUnlessItHasOneOrMarksACras
         const char* callsign;
         const char* markerName;
         std::vector<int32_t> expected;
+        bool detectable = true;
     };
     const Case cases[] = {
         {"airplane.human.carrack", true, "", "", {AddInterceptorUI::kType}},
@@ -50,6 +51,8 @@ TEST_F(BundledSaveTest, AReloadedCraftAsksForItsMarkerUnlessItHasOneOrMarksACras
         {"airplane.alien.fighter", false, "Aerial Terror 2", "", {}},
         {"airplane.alien.fighter", false, "UFO-5 crash site", "", {AddUFOUI::kType}},
         {"airplane.alien.fighter", false, "", "ufo5", {}},
+        // Hidden from the radars by its mission, as a terror's lead in its city.
+        {"airplane.alien.fighter", false, "UFO-6", "", {}, false},
     };
     for (const Case& c : cases)
     {
@@ -58,6 +61,7 @@ TEST_F(BundledSaveTest, AReloadedCraftAsksForItsMarkerUnlessItHasOneOrMarksACras
         craft->homeBase = c.own ? str("Base.North") : str();
         craft->callsign = c.callsign;
         craft->markerName = c.markerName;
+        craft->detectable = c.detectable;
         SaveFile out;
         out.OpenMemoryForWriting();
         SaveAirplane(out, *craft);

@@ -1,0 +1,519 @@
+#include "engine/foundation/FileTable.h"
+#include "engine/foundation/TMersenneTwister.h"
+#include "engine/foundation/TPlatform.h"
+#include "engine/foundation/TStringTable.h"
+#include "engine/ui/TWindowManager.h"
+#include "game/airtraffic/AlienCorporations.h"
+#include "game/campaign/CurrentGame.h"
+#include "game/campaign/ModList.h"
+#include "game/geoscape/EarthView.h"
+#include "game/geoscape/RegionMask.h"
+#include "game/model/AlienBase.h"
+#include "game/model/Base.h"
+#include "game/model/Soldier.h"
+#include "game/model/SoldierNameGenerator.h"
+#include "game/model/Vehicle.h"
+#include "game/shell/EngineCallbacks.h"
+#include "game/shell/GroundCombatHandOver.h"
+#include "game/shell/PlayShellCue.h"
+#include "game/shell/UpdateMessage.h"
+#include "platform/CRuntimeRand.h"
+#include "tests/engine/ui/WidgetTestFixture.h"
+#include "tests/game/campaign/CampaignSoakChecks.h"
+#include "tests/game/model/BundledCampaign.h"
+#include "tests/game/model/ModelTestSupport.h"
+#include "tests/game/model/SaveBodySupport.h"
+#include "tests/game/shell/GeoscapeGlSetup.h"
+#include "tests/support/RepositoryPath.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Skarvelans
+{
+namespace
+{
+
+using namespace KW50;
+
+constexpr int32_t kEarthSoakWidth = 640;
+constexpr int32_t kEarthSoakHeight = 480;
+constexpr int32_t kStandardMapWidth = 8184;
+constexpr int32_t kStandardMapHeight = 4092;
+constexpr int32_t kNorthAfricaRegion = 5;
+constexpr int32_t kEuropeRegion = 3;
+constexpr char kInterceptorType[] = "airplane.human.lancer";
+constexpr int32_t kInterceptorsPerBase = 2;
+constexpr int32_t kFullSoakDays = 90;
+
+// The map point of a place on the standard map.
+TPoint MapPointAt(double lon, double lat)
+{
+    return TPoint(static_cast<int32_t>((lon + 180.0) / 360.0 * kStandardMapWidth),
+                  static_cast<int32_t>((90.0 - lat) / 180.0 * kStandardMapHeight));
+}
+
+void QuietCue(const str&, float) {}
+
+// How often each of the player's answers was given.
+struct PlayerFigures
+{
+    int32_t interceptorsLaunched = 0;
+    int32_t shotDown = 0;
+    int32_t drivenOff = 0;
+    int32_t aircraftLost = 0;
+    int32_t brokenOff = 0;
+    int32_t dropshipsToCrashSites = 0;
+    int32_t dropshipsToTerror = 0;
+    int32_t groundWon = 0;
+    int32_t groundLost = 0;
+    int32_t baseDefences = 0;
+    int32_t basesLost = 0;
+};
+
+// The player's side, played through the model as the geoscape's dialogs and the Earth view's orders play
+// it, with answers drawn from the test's own generator: interceptors go after every tracked craft in the
+// air, each meeting ends as the auto-resolve ends it, dropships go to every crash site and terrorised city
+// in sight, and each ground combat ends with a drawn result as the return from a battle ends it.
+class SoakPlayer
+{
+public:
+    SoakPlayer(Game& game, EarthView& view) : m_game(game), m_view(view) { m_random.Seed(5151); }
+
+    void Turn()
+    {
+        SettleEngagements();
+        SettleGroundCombats();
+        DefendBases();
+        LoseCrashedDropships();
+        SendDropships();
+        LaunchInterceptors();
+    }
+
+    PlayerFigures figures;
+
+private:
+    FlightControl& Flights() { return m_game.flightControl; }
+    bool Draw(double chance) { return m_random.NextDouble() < chance; }
+
+    // A craft in a base's hangar, ready and out of the air, that carries troops (or only weapons).
+    Airplane* ReadyCraft(bool troops)
+    {
+        for (Base* base : m_game.corporation.bases)
+            for (Airplane* craft : base->airplanes)
+            {
+                const bool carrier = craft->soldierSeats > 0;
+                if (craft->status == Airplane::kReady && !Flights().HasFlight(craft) && carrier == troops &&
+                    (troops || !craft->weaponNames.empty()) && craft->typeName != str(kBaseDefenceCraftType))
+                    return craft;
+            }
+        return nullptr;
+    }
+
+    // The Earth view's orders: the craft is chosen, launched from its base and sent. Choosing locks time,
+    // which the running test unlocks.
+    void SendToCraft(Airplane* craft, Airplane* target)
+    {
+        m_view.EnterWaypointMode(craft, {});
+        m_view.SendChosenAircraftToCraft(target);
+        Unlock();
+    }
+    void SendToCity(Airplane* craft, const City& city)
+    {
+        m_view.EnterWaypointMode(craft, {});
+        m_view.SendChosenAircraftToCity(&city);
+        Unlock();
+    }
+    void Unlock()
+    {
+        m_game.timeLocked = false;
+        m_game.speedFactor = m_game.GetConfig().gameSpeed4;
+    }
+
+    void LaunchInterceptors()
+    {
+        std::vector<Airplane*> targets;
+        for (const FlightControl::Flight& flight : Flights().flights)
+        {
+            Airplane* ufo = flight.leader;
+            if (ufo->homeBase.IsEmpty() && ufo->GetMarkerName().IsNotEmpty() && ufo->altitude > 0.0f &&
+                flight.order != FlightControl::kOrderAerialTerror && !Flights().IsTargeted(ufo))
+                targets.push_back(ufo);
+        }
+        for (Airplane* ufo : targets)
+        {
+            Airplane* interceptor = ReadyCraft(false);
+            if (!interceptor)
+                return;
+            SendToCraft(interceptor, ufo);
+            ++figures.interceptorsLaunched;
+        }
+    }
+
+    void SendDropships()
+    {
+        std::vector<Airplane*> sites;
+        for (const FlightControl::Flight& flight : Flights().flights)
+        {
+            Airplane* craft = flight.leader;
+            if (craft->homeBase.IsEmpty() && craft->GetMarkerName().IsNotEmpty() && craft->altitude == 0.0f &&
+                !Flights().IsTargeted(craft))
+                sites.push_back(craft);
+        }
+        for (Airplane* site : sites)
+        {
+            Airplane* dropship = ReadyCraft(true);
+            if (!dropship)
+                return;
+            SendToCraft(dropship, site);
+            ++figures.dropshipsToCrashSites;
+        }
+        for (const City& city : m_game.cities)
+        {
+            const auto* terror = dynamic_cast<const AlienMission::Terror*>(city.terrorMission);
+            if (!terror || terror->state != AlienMission::Terror::kTerrorizing || Flights().HasWaypointAt(city.x, city.y))
+                continue;
+            Airplane* dropship = ReadyCraft(true);
+            if (!dropship)
+                return;
+            SendToCity(dropship, city);
+            ++figures.dropshipsToTerror;
+        }
+    }
+
+    // Each meeting as the engage dialog serves it, answered with the auto-resolve: the craft shot down
+    // (a crash site where it falls over land), driven off, the aircraft lost, or the pursuit broken off.
+    void SettleEngagements()
+    {
+        GameShell& shell = GetGameShell();
+        while (!shell.engagements.empty())
+        {
+            const GameShell::Engagement engagement = shell.engagements.front();
+            shell.engagements.pop_front();
+            Airplane* aircraft = AirplaneRegistry().Find(engagement.aircraftId);
+            Airplane* ufo = AirplaneRegistry().Find(engagement.ufoId);
+            if (!aircraft || !Flights().HasFlight(aircraft))
+                continue;
+            if (!ufo || !Flights().HasFlight(ufo) || Flights().IsLanded(ufo))
+            {
+                Flights().ReturnHome(aircraft);
+                continue;
+            }
+            const double roll = m_random.NextDouble();
+            if (roll < 0.5)
+            {
+                ++aircraft->kills;
+                UFOEscaped(ufo, true, false, false);
+                ++figures.shotDown;
+            }
+            else if (roll < 0.75)
+            {
+                UFODrivenOff(ufo);
+                ++figures.drivenOff;
+            }
+            else if (roll < 0.9)
+            {
+                if (Base* base = m_game.corporation.FindBase(aircraft->GetOwnName()))
+                {
+                    base->RemoveAirplane(aircraft);
+                    ++figures.aircraftLost;
+                    continue;
+                }
+            }
+            else
+                ++figures.brokenOff;
+            if (Flights().HasFlight(aircraft))
+                Flights().ReturnHome(aircraft);
+        }
+    }
+
+    // Each ground combat the dropships asked for, ended with a drawn result as the return from the battle
+    // ends it: the crew's fate, the missions told, then the fought craft leaves the map quietly.
+    void SettleGroundCombats()
+    {
+        GameShell& shell = GetGameShell();
+        while (!shell.groundCombatRequests.empty())
+        {
+            const GameShell::GroundCombatRequest request = shell.groundCombatRequests.front();
+            shell.groundCombatRequests.pop_front();
+            Airplane* target = AirplaneRegistry().Find(request.targetId);
+            Airplane* dropship = AirplaneRegistry().Find(request.dropshipId);
+            if (!target || !dropship)
+                continue;
+            EndGroundCombat(target, dropship, Draw(0.75));
+        }
+    }
+
+    void EndGroundCombat(Airplane* target, Airplane* dropship, bool won)
+    {
+        Base* base = m_game.corporation.FindBase(dropship->GetOwnName());
+        if (won)
+        {
+            ++figures.groundWon;
+            if ((target->altitude == 0.0f && !target->IsCrashSite()) ||
+                (target->IsCrashSite() && m_game.GetConfig().crashsiteFundingBonus))
+                target->AwardVictory(FindRegionAtMapPoint(static_cast<int32_t>(std::floor(target->position.x)),
+                                                          static_cast<int32_t>(std::floor(target->position.y))));
+            Flights().ReturnHome(dropship);
+            if (base)
+                base->AfterGroundMission(dropship);
+            m_game.corporation.AdvanceObjective();
+        }
+        else
+        {
+            ++figures.groundLost;
+            if (base)
+                base->AfterGroundMission(dropship);
+            // An empty bay flies nobody home: the dropship is lost with the battle.
+            if (!dropship->bay.empty())
+                Flights().ReturnHome(dropship);
+            else if (base)
+            {
+                base->RemoveAirplane(dropship);
+                dropship = nullptr;
+            }
+        }
+        m_game.alienDirector.NotifyGroundMissionEnded(target, dropship, won);
+        RemoveFoughtCraft(target);
+    }
+
+    // A base under attack that its defences did not save: lost without soldiers, else defended in a battle.
+    void DefendBases()
+    {
+        GameShell& shell = GetGameShell();
+        while (!shell.baseAttacks.empty())
+        {
+            const GameShell::BaseAttack attack = shell.baseAttacks.front();
+            shell.baseAttacks.pop_front();
+            Airplane* ufo = AirplaneRegistry().Find(attack.ufoId);
+            Base* base = m_game.corporation.FindBase(attack.baseName);
+            if (!ufo || !base || ufo->hull <= 0.0f)
+                continue;
+            ++figures.baseDefences;
+            if (!base->HasFightingSoldiers())
+            {
+                m_game.corporation.DestroyBase(base);
+                ++figures.basesLost;
+                continue;
+            }
+            Airplane* defenders = m_game.CreateAirplane(str(kBaseDefenceCraftType), base, 0.0f, 1.0f);
+            ASSERT_NE(defenders, nullptr);
+            const bool won = Draw(0.8);
+            if (won)
+                ++figures.groundWon;
+            else
+            {
+                ++figures.groundLost;
+                ++figures.basesLost;
+            }
+            base->AfterGroundMission(defenders);
+            m_game.alienDirector.NotifyGroundMissionEnded(ufo, defenders, won);
+            RemoveFoughtCraft(ufo);
+        }
+    }
+
+    // A dropship brought down on its way: the crew's survivors come home and the dropship is struck off.
+    void LoseCrashedDropships()
+    {
+        GameShell& shell = GetGameShell();
+        while (!shell.survivedCrashes.empty())
+        {
+            Airplane* dropship = AirplaneRegistry().Find(shell.survivedCrashes.front().craftId);
+            shell.survivedCrashes.pop_front();
+            Base* home = dropship ? m_game.corporation.FindBase(dropship->GetOwnName()) : nullptr;
+            if (!home)
+                continue;
+            home->AfterGroundMission(dropship);
+            home->RemoveAirplane(dropship);
+            ++figures.aircraftLost;
+        }
+    }
+
+    // The fought craft leaves the map as one that escaped, quietly; it leaves the registry first, as after
+    // a battle.
+    void RemoveFoughtCraft(Airplane* target)
+    {
+        if (IsAlienBaseKey(*target))
+            return;
+        AirplaneRegistry().Unregister(target->id, target);
+        UFOEscaped(target, false, false, true);
+    }
+
+    Game& m_game;
+    EarthView& m_view;
+    TMersenneTwister m_random;
+};
+
+// The geoscape on an offscreen OpenGL window with the bundled data: the Earth view over the generated map
+// with its real land, region and terrain masks, the bundled scripts and strings, and the application's
+// campaign started on the bundled tables with bases in Europe and North America. Each frame runs as the
+// geoscape's update runs it, without the notices: the campaign's time step, then the windows' update and
+// the window manager's messages, so that the view makes and removes the markers of the craft.
+class CampaignEarthSoakTest : public WidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        // It leaves the application's campaign in a state that later tests of the program trip over (the
+        // story's forced crash site no longer comes down); until that is found it runs only when asked for.
+        if (!std::getenv("SKARVELANS_SOAK_DAYS"))
+            GTEST_SKIP() << "set SKARVELANS_SOAK_DAYS to run the soak on the generated Earth map";
+        m_running = true;
+        StartEngine(kEarthSoakWidth, kEarthSoakHeight, false);
+        // The engine's start moved to the program's folder; the bundled data is the repository's.
+        m_repository.emplace(RepositoryPath("").string());
+        ScanFolder("assets", "");
+        ASSERT_TRUE(TPlatform::Get()->GetStringTable()->Load("strings.xml"));
+        StartGeoscapeScripts(*m_manager);
+        m_screen->SetFlags(m_screen->GetFlags() | TWindow::kFlagShownBits);
+        m_previousCue = SetShellCuePlayer(&QuietCue);
+        ForgetMeasuredMapSize();
+        MaskColourTable().clear();
+        m_view = Build(m_screen, new EarthView, "{ name = 'earthview', x = 0, y = 0, w = 640, h = 480 }");
+        SetMeasuredMapSize(kStandardMapWidth, kStandardMapHeight);
+        m_view->ResetView();
+        const TPoint sahara = MapPointAt(13.0, 23.0);
+        const TPoint pacific = MapPointAt(-140.0, 0.0);
+        ASSERT_EQ(FindRegionAtMapPoint(sahara.x, sahara.y), kNorthAfricaRegion) << "the generated map's masks";
+        ASSERT_EQ(FindRegionAtMapPoint(pacific.x, pacific.y), -1) << "the sea is no region";
+
+        GameShell& shell = GetGameShell();
+        m_savedConfig = shell.config;
+        const GameClock& clock = shell.game.clock;
+        m_savedClock = {clock.year, clock.month, clock.day, clock.hour, clock.dayOfYear};
+        m_savedMinutes = clock.minutes;
+        m_savedDifficulty = shell.game.difficulty;
+        LoadBundledCampaign(shell.config, shell.game);
+        GetGameConfig().saveCompatibility = false;
+        SoldierRegistry().Clear();
+        VehicleRegistry().Clear();
+        AirplaneRegistry().Clear();
+        PlatformSrand(41);
+        SoldierNameGenerator::Get(true).random.Seed(41);
+        SoldierNameGenerator::Get(false).random.Seed(42);
+        Game& game = shell.game;
+        game.StartNewCampaign(false, Game::kDifficultyNormal, true);
+        const TPoint europe = MapPointAt(10.0, 50.0);
+        ASSERT_EQ(FindRegionAtMapPoint(europe.x, europe.y), kEuropeRegion);
+        ASSERT_NE(game.corporation.BuildBase(europe, "Base.North"), nullptr);
+        ASSERT_NE(game.corporation.BuildBase(MapPointAt(-95.0, 40.0), "Base.West"), nullptr);
+        // The starting base has only its dropship: each base is given two finished interceptors.
+        for (Base* base : game.corporation.bases)
+            for (int32_t count = 0; count < kInterceptorsPerBase; ++count)
+            {
+                Airplane* interceptor = game.CreateAirplane(str(kInterceptorType), base, 0.0f, 1.0f);
+                ASSERT_NE(interceptor, nullptr);
+                base->airplanes.push_back(interceptor);
+            }
+        m_player = std::make_unique<SoakPlayer>(game, *m_view);
+        soak.StartRunning();
+    }
+    void TearDown() override
+    {
+        if (!m_running)
+            return;
+        GameShell& shell = GetGameShell();
+        Game& game = shell.game;
+        m_player.reset();
+        ClearNewsLists(shell);
+        DestroyGivenUpWindows();
+        game.justLoaded = false;
+        game.alienDirector.DiscardMissions();
+        game.alienCorporations.DropUFOs();
+        game.flightControl.flights.clear();
+        // One at a time: a craft that goes with its base looks its base up among those left.
+        while (!game.corporation.bases.empty())
+        {
+            Base* base = game.corporation.bases.back();
+            game.corporation.bases.pop_back();
+            delete base;
+        }
+        FreeRegisteredRecords();
+        game.soldierIds.clear();
+        // The organisation's project lists point into the tables, and later tests read them.
+        game.corporation.Clear();
+        game.ClearTables();
+        game.firstStoryCrashSiteDone = false;
+        game.secondStoryCrashSiteDone = false;
+        game.endReason = Game::kCampaignGoesOn;
+        game.corporation.bankrupt = false;
+        game.continentsLost = 0;
+        game.ready = false;
+        game.timeLocked = false;
+        game.speedFactor = 0.0f;
+        game.rememberedSpeed = 0;
+        game.clock.year = m_savedClock[0];
+        game.clock.month = m_savedClock[1];
+        game.clock.day = m_savedClock[2];
+        game.clock.hour = m_savedClock[3];
+        game.clock.dayOfYear = m_savedClock[4];
+        game.clock.minutes = m_savedMinutes;
+        game.difficulty = m_savedDifficulty;
+        shell.config = m_savedConfig;
+        SetShellCuePlayer(m_previousCue);
+        WidgetTest::TearDown();
+        shell.deferredDeletes.clear();
+        shell.deferredWatcherRemovals.clear();
+        ForgetMeasuredMapSize();
+        MaskColourTable().clear();
+        m_repository.reset();
+    }
+
+    // One frame of the geoscape: windows that the last messages gave up are destroyed, the campaign's
+    // time step runs, then the windows' update and the messages.
+    void Frame()
+    {
+        DestroyGivenUpWindows();
+        GetGameShell().game.Update(CampaignSoakChecks::kFrameSeconds);
+        m_manager->PostMessage(new UpdateMessage(CampaignSoakChecks::kFrameSeconds));
+        m_manager->ProcessMessages();
+        m_manager->DestroyPending();
+    }
+    void DestroyGivenUpWindows() { ApplyDeferredDeletes(GetGameShell(), m_manager); }
+
+    // The engine finds the bundled data, the generated map among it, in the repository's assets folder.
+    std::optional<ScopedCurrentFolder> m_repository;
+    bool m_running = false;
+    EarthView* m_view = nullptr;
+    GameConfig m_savedConfig;
+    std::array<int32_t, 5> m_savedClock{};
+    float m_savedMinutes = 0.0f;
+    int32_t m_savedDifficulty = 0;
+    ShellCuePlayer m_previousCue = nullptr;
+    std::unique_ptr<SoakPlayer> m_player;
+    CampaignSoakChecks soak{GetGameShell().game};
+    ScopedCurrentGame m_current{GetGameShell().game};
+};
+
+TEST_F(CampaignEarthSoakTest, ThePlayersSideFightsTheDirectorsWavesOnTheRealEarthAndEverySaveLoadsBack)
+{
+    const int32_t days = CampaignSoakChecks::SoakDays();
+    soak.RunDays(days, {[this] { Frame(); }, [this] { m_player->Turn(); }});
+    EXPECT_EQ(soak.daysRun, days);
+    const PlayerFigures& done = m_player->figures;
+    std::printf("soak: %d days, kinds %zu, launched %d, shot down %d, driven off %d, aircraft lost %d, broken "
+                "off %d, to crash sites %d, to terror %d, ground won %d, lost %d, base defences %d, bases lost "
+                "%d, bases %zu, load-rule changes %d\n",
+                soak.daysRun, soak.kindsSeen.size(), done.interceptorsLaunched, done.shotDown, done.drivenOff,
+                done.aircraftLost, done.brokenOff, done.dropshipsToCrashSites, done.dropshipsToTerror,
+                done.groundWon, done.groundLost, done.baseDefences, done.basesLost,
+                GetGameShell().game.corporation.bases.size(), soak.loadRuleChanges);
+    // The supply run needs an alien base built first: the full soak sees every kind of the wave table.
+    if (days >= kFullSoakDays)
+        soak.ExpectEveryWaveKindDrawn();
+    // The player's side took part: craft were brought down and ground combats fought.
+    EXPECT_GT(done.shotDown, 0);
+    EXPECT_GT(done.groundWon + done.groundLost, 0);
+}
+
+} // namespace
+} // namespace Skarvelans
