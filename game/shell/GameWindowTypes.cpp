@@ -9,6 +9,7 @@
 #include "game/basescreens/ManagementBar.h"
 #include "game/basescreens/ResearchMenuItem.h"
 #include "game/basescreens/ResearchView.h"
+#include "game/basescreens/StoreView.h"
 #include "game/basescreens/TechGroup.h"
 #include "game/basescreens/WorkshopView.h"
 #include "game/equipment/AirplaneEquipView.h"
@@ -116,7 +117,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"Vaskpedia", nullptr},
     {"UnlockedResearchesDialog", nullptr},
     {"UnlockedManufacturesDialog", nullptr},
-    {"StoreView", nullptr},
+    {"StoreView", &StoreView::Create},
     {"VehicleEquipView", nullptr},
     {"AirplaneEquipView", &AirplaneEquipView::Create},
     {"AirplaneWeaponSlot", nullptr},
