@@ -1,5 +1,6 @@
 #include "game/basescreens/StorageMenuItemLeft.h"
 
+#include "game/basescreens/StepCount.h"
 #include "game/basescreens/StoreRowCells.h"
 #include "game/basescreens/StoreView.h"
 #include "game/campaign/FormatLocalizedText.h"

@@ -1,6 +1,7 @@
 #include "game/basescreens/StorageMenuItemRight.h"
 
 #include "game/aircombat/AirCombatWidgets.h"
+#include "game/basescreens/StepCount.h"
 #include "game/basescreens/StoreRowCells.h"
 #include "game/basescreens/StoreView.h"
 #include "game/campaign/FormatLocalizedText.h"

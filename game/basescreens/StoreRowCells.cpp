@@ -3,11 +3,9 @@
 #include "engine/foundation/Log.h"
 #include "engine/ui/TText.h"
 #include "engine/ui/TWindowManager.h"
-#include "game/shell/ShellFlags.h"
 #include "game/widgets/ListControl.h"
 #include "game/widgets/MultiColumnListItem.h"
 #include "game/widgets/NonUniformScaledImage.h"
-#include "game/widgets/RCButton.h"
 
 #include <cmath>
 
@@ -27,9 +25,6 @@ constexpr char kBarPicture[] = "uitextures/white";
 // The step buttons sit this part of the column's width in from its edges.
 constexpr float kButtonInset = 0.15f;
 constexpr float kBarPart = 0.8f;
-constexpr int32_t kRightPressSteps = 10;
-// A Ctrl press ends on the view's limits; this only bounds the loop.
-constexpr int32_t kControlSteps = 1000;
 
 } // namespace
 
@@ -92,15 +87,6 @@ void SetRowText(TWindow& row, const char* name, const str& text)
     TWindow* window = row.FindChild(name, 1);
     if (window && window->IsKindOf(TText::GetCreateFn()))
         static_cast<TText*>(window)->SetText(text);
-}
-
-int32_t GetStepCount(const TButton* button)
-{
-    const auto* rc =
-        button && button->IsKindOf(RCButton::GetCreateFn()) ? static_cast<const RCButton*>(button) : nullptr;
-    if (rc && rc->rightPressed)
-        return kRightPressSteps;
-    return g_controlHeld ? kControlSteps : 1;
 }
 
 } // namespace Skarvelans

@@ -43,8 +43,5 @@ private:
 
 // Sets the text of the row's direct child of that name when it is a text.
 void SetRowText(KW50::TWindow& row, const char* name, const KW50::str& text);
-// The steps of a press of a stores or workshop step button: 10 for a right press, 1000 while Ctrl is held,
-// else 1.
-int32_t GetStepCount(const KW50::TButton* button);
 
 } // namespace Skarvelans

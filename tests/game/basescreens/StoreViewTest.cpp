@@ -92,6 +92,11 @@ protected:
         EXPECT_NE(view, nullptr);
         return view;
     }
+    void CloseView()
+    {
+        m_manager->DoPopModal(ManagementBar::kDialogName);
+        Pump();
+    }
     static ListControl* List(const StoreView& view, const char* name)
     {
         return CastToListControl(view.FindChild(name, TWindow::kUnlimitedDepth));
@@ -223,8 +228,7 @@ TEST_F(StoreViewTest, TheTransferCostHasAThousandPerUnitMinimumForTheTotalOnly)
         EXPECT_EQ(Cells(*Row(*view, "destitems", item)),
                   (std::vector<std::string>{"Rifle", std::to_string(20 - c.amount), std::to_string(c.amount),
                                             std::to_string(c.amount), FormatMoney(c.line).CStr()}));
-        m_manager->DoPopModal(ManagementBar::kDialogName);
-        Pump();
+        CloseView();
     }
 }
 
@@ -287,8 +291,7 @@ TEST_F(StoreViewTest, AStepPressTakesTenOnARightPressAllWithCtrlAndOneOtherwise)
         g_controlHeld = false;
         EXPECT_EQ(view->GetSaleAmount(rifle), c.marked);
         EXPECT_EQ(view->GetTransferAmount(rifle), std::min(c.marked, c.stock - c.marked));
-        m_manager->DoPopModal(ManagementBar::kDialogName);
-        Pump();
+        CloseView();
     }
 }
 
@@ -381,8 +384,7 @@ TEST_F(StoreViewTest, MakeSaleSellsFirstAndSendsWhatTheFundsPayFor)
         EXPECT_EQ(Cells(*Row(*view, "sourceitems", rifle)),
                   (std::vector<std::string>{"Rifle", "$60", "1", "0", "$0"}))
             << "the lists are rebuilt";
-        m_manager->DoPopModal(ManagementBar::kDialogName);
-        Pump();
+        CloseView();
     }
 }
 
@@ -443,8 +445,7 @@ TEST_F(StoreViewTest, DebugItemsListsCappedAndUnheldItemsAndAddsStock)
             EXPECT_EQ(m_north->GetItemCount(held), 2) << "one unit, whatever the button";
             EXPECT_EQ(Text(*row, "itemQuantity"), "2");
         }
-        m_manager->DoPopModal(ManagementBar::kDialogName);
-        Pump();
+        CloseView();
     }
 }
 
@@ -474,8 +475,7 @@ TEST_F(StoreViewTest, MakeSaleDoesNothingOnceTheViewIsGone)
     StoreView* view = OpenView();
     ASSERT_NE(view, nullptr);
     view->ChangeSale(rifle, 1);
-    m_manager->DoPopModal(ManagementBar::kDialogName);
-    Pump();
+    CloseView();
     const int32_t funds = GetGameShell().game.corporation.funds;
     Lua("MakeSale()");
     EXPECT_EQ(GetGameShell().game.corporation.funds, funds);
