@@ -12,10 +12,12 @@
 #include "engine/ui/TWindowManager.h"
 #include "engine/ui/TWindowScript.h"
 #include "game/basescreens/ManagementBar.h"
+#include "game/campaign/Game.h"
 #include "game/model/Base.h"
 #include "game/model/Building.h"
 #include "game/model/BuildingTech.h"
 #include "game/model/Corporation.h"
+#include "game/model/Item.h"
 #include "game/model/Research.h"
 #include "game/shell/DialogScripts.h"
 #include "game/shell/GameLuaFunctions.h"
@@ -182,8 +184,57 @@ void BM_OpenResearchTab(benchmark::State& state)
     corporation.availableResearches.clear();
 }
 
+
+// The stores tab over 150 stocked items with a second base as the destination: closing it (untimed) and
+// opening it again, i.e. its script, the destination combo and both lists, each row with its cells and its
+// step-button scripts.
+void BM_OpenStoresTab(benchmark::State& state)
+{
+    constexpr int32_t kItems = 150;
+    constexpr int32_t kStock = 10;
+    constexpr int32_t kStorage = 100000;
+    ManagementScreenEngine engine;
+    ManagementBar* bar = engine.Bar();
+    if (!bar || !bar->base)
+    {
+        state.SkipWithError("the management screen did not open");
+        return;
+    }
+    Game& game = GetGameShell().game;
+    const std::vector<Item*> savedItems = game.items;
+    std::vector<std::unique_ptr<Item>> items;
+    game.items.clear();
+    Base destination(str("Bench.Destination"));
+    destination.storageSpace = kStorage;
+    game.corporation.bases.push_back(&destination);
+    bar->base->storageSpace = kStorage;
+    for (int32_t index = 0; index < kItems; ++index)
+    {
+        items.push_back(std::make_unique<Item>(str::Format("Bench.Item%d", index), 100 + index, 0, Item::kNormal,
+                                               str(), str(), 1));
+        game.items.push_back(items.back().get());
+        bar->base->AddItems(items.back().get(), kStock);
+    }
+    bar->OnStoreSelected();
+    if (!bar->FindInScreenHost("storeview"))
+        state.SkipWithError("the stores tab did not open");
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        bar->CloseCurrentScreen();
+        GetWindowManager()->DestroyPending();
+        state.ResumeTiming();
+        bar->OnStoreSelected();
+    }
+    bar->CloseCurrentScreen();
+    GetWindowManager()->DestroyPending();
+    std::erase(game.corporation.bases, &destination);
+    game.items = savedItems;
+}
+
 } // namespace
 
 BENCHMARK(BM_OpenBaseTab)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ManagementScreenFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenResearchTab)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenStoresTab)->Unit(benchmark::kMicrosecond);

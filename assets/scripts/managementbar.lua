@@ -17,6 +17,14 @@ local function Scaled(v) return math.floor(v * scale) end
 local font = "fonts/skarvelans.mvec"
 local white = { 1, 1, 1, 1 }
 local textSize = math.max(10, Scaled(20))
+
+-- The stores tab's content area and its speech bubble (with answer buttons, and without), in pixels of the
+-- 1920 x 940 background picture, and the bubble's text sizes; the screen reads them when it is made.
+storeUIRect = storeUIRect or { x1 = 380, y1 = 60, x2 = 1880, y2 = 920 }
+storeBubbleRect1 = storeBubbleRect1 or { x1 = 20, y1 = 90, x2 = 470, y2 = 320 }
+storeBubbleRect2 = storeBubbleRect2 or { x1 = 20, y1 = 140, x2 = 420, y2 = 300 }
+storeTextSize1 = storeTextSize1 or textSize
+storeTextSize2 = storeTextSize2 or textSize
 local nothing = "uitextures/transparent"
 
 local function Picture(name, children)

@@ -4,6 +4,7 @@
 #include "engine/ui/TText.h"
 #include "engine/ui/TWindowManager.h"
 #include "engine/ui/TWindowScript.h"
+#include "game/basescreens/StepCount.h"
 #include "game/basescreens/WorkshopView.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/model/Base.h"
@@ -14,7 +15,6 @@
 #include "game/shell/ShellFlags.h"
 #include "game/widgets/FormatMoney.h"
 #include "game/widgets/ListControl.h"
-#include "game/widgets/RCButton.h"
 
 #include <cmath>
 
@@ -49,9 +49,6 @@ constexpr int32_t kNameFlags = 20;
 constexpr int32_t kTextFlags = 21;
 constexpr int32_t kMaxQuantity = 99;
 constexpr int32_t kMaxEngineers = 99;
-constexpr int32_t kRightClickSteps = 10;
-// A Ctrl series ends on its own limits; this only bounds the loop.
-constexpr int32_t kCtrlSteps = 1000;
 constexpr int32_t kHoursPerDay = 24;
 // Insets of the step buttons from their column edges, as parts of the unit cost column's width.
 constexpr float kQuantityInset = 0.25f;
@@ -74,17 +71,6 @@ private:
 int32_t RoundHalfUp(float value)
 {
     return static_cast<int32_t>(std::floor(value + 0.5f));
-}
-
-// The number of steps a click asks for: ten on a right click, as many as the limits allow with Ctrl, else
-// one.
-int32_t StepsOf(const TButton* button)
-{
-    const auto* repeat =
-        button && button->IsKindOf(RCButton::GetCreateFn()) ? static_cast<const RCButton*>(button) : nullptr;
-    if (repeat && repeat->rightPressed)
-        return kRightClickSteps;
-    return g_controlHeld ? kCtrlSteps : 1;
 }
 
 void PlayInvalid()
@@ -294,7 +280,7 @@ void WorkshopMenuItem::OnButton(TButton* button)
     if (!button || !order)
         return;
     const str name = button->GetName();
-    const int32_t steps = StepsOf(button);
+    const int32_t steps = GetStepCount(button);
     if (name == kAddQuantity)
     {
         str reason;

@@ -140,6 +140,9 @@ public:
     int32_t CountAirplanesOfType(const KW50::str& typeName) const;
     // Whether the stores screen has anything to list.
     bool HasStoresToShow() const;
+    // The storage the stock takes: each stored item's count times its "Storage space" (items the game
+    // does not know and counts below 1 take none).
+    int32_t GetStorageUsed() const;
     int32_t CountStockedAircraftWeapons() const;
     // The n-th (from 0) aircraft weapon in stock, or null.
     AircraftWeapon* GetStockedAircraftWeapon(int32_t n) const;

@@ -264,6 +264,18 @@ void Base::AddItems(const Item* item, int32_t count)
     ReceiveItem(item, count, remaining, usedForResearch, sold, discarded);
 }
 
+int32_t Base::GetStorageUsed() const
+{
+    const Game* game = GetCurrentGame();
+    if (!game)
+        return 0;
+    int32_t used = 0;
+    for (const auto& [name, count] : stores)
+        if (const Item* item = count > 0 ? game->FindItem(name) : nullptr)
+            used += count * item->storageSpace;
+    return used;
+}
+
 int32_t Base::CountAirplanesOfType(const str& typeName) const
 {
     int32_t count = 0;

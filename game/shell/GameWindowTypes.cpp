@@ -11,6 +11,7 @@
 #include "game/basescreens/PersonnelView.h"
 #include "game/basescreens/ResearchMenuItem.h"
 #include "game/basescreens/ResearchView.h"
+#include "game/basescreens/StoreView.h"
 #include "game/basescreens/TechGroup.h"
 #include "game/basescreens/UnlockedManufacturesDialog.h"
 #include "game/basescreens/UnlockedResearchesDialog.h"
@@ -122,7 +123,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"Vaskpedia", &Vaskpedia::Create},
     {"UnlockedResearchesDialog", &UnlockedResearchesDialog::Create},
     {"UnlockedManufacturesDialog", &UnlockedManufacturesDialog::Create},
-    {"StoreView", nullptr},
+    {"StoreView", &StoreView::Create},
     {"VehicleEquipView", &VehicleEquipView::Create},
     {"AirplaneEquipView", &AirplaneEquipView::Create},
     {"AirplaneWeaponSlot", nullptr},

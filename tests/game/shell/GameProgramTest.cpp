@@ -17,6 +17,7 @@
 #include "game/basescreens/ManagementBar.h"
 #include "game/basescreens/PersonnelView.h"
 #include "game/basescreens/ResearchView.h"
+#include "game/basescreens/StoreView.h"
 #include "game/basescreens/WorkshopView.h"
 #include "game/equipment/SoldierEquipView.h"
 #include "game/equipment/WeaponSlot.h"
@@ -28,6 +29,7 @@
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/model/Building.h"
+#include "game/model/Item.h"
 #include "game/model/BuildingTech.h"
 #include "game/model/Equipable.h"
 #include "game/model/Manufacture.h"
@@ -1971,6 +1973,184 @@ TEST(GameProgramTest, AWeaponDraggedFromTheStockListIntoAHandIsHeldAndDrawnThere
     EXPECT_TRUE(run.insideHand) << "the picture fits in the hand";
     EXPECT_GE(run.matchingAfter, run.samples * 4 / 5) << "the frame shows the weapon's picture in the hand";
     EXPECT_LT(run.matchingBefore, run.samples / 5) << "the empty hand showed none of it";
+}
+
+// --- selling on the stores tab of the management screen ---
+
+// What a run on the stores tab saw: the frames before and after the sale, the funds and stock around it and
+// the places of the sale half's funds text and of the sold item's row.
+struct StoresRun
+{
+    Base* base = nullptr;
+    bool tabOpened = false;
+    bool marked = false;
+    bool confirmed = false;
+    bool sold = false;
+    int32_t price = 0;
+    int32_t stockBefore = 0;
+    int32_t stockAfter = 0;
+    int32_t fundsBefore = 0;
+    int32_t fundsAfter = 0;
+    std::string fundsTextBefore;
+    std::string fundsTextAfter;
+    std::string quantityText;
+    TRect fundsRect;
+    TRect rowRect;
+    GeoscapeRun before;
+    GeoscapeRun after;
+    std::string state;
+};
+
+constexpr int kStoresFrameLimit = 300;
+constexpr int kStoresClickGap = 4;
+constexpr char kSoldItem[] = "item.alloys";
+constexpr int32_t kSoldStock = 5;
+
+// The steps: a new campaign's first base with alloys in its stores, opened from the geoscape; clicks through
+// SDL on the stores tab, on the alloys row's "+" and on the sale half's confirm button; the frame read back.
+class StoresSteps
+{
+public:
+    explicit StoresSteps(StoresRun& run) : m_run(run) {}
+
+    void AfterFrame(int frame)
+    {
+        if (frame == 1)
+        {
+            if (StartGeoscapeCampaign(m_run.base))
+            {
+                m_run.base->SetupStartingBase();
+                m_run.base->AddItems(SoldItem(), kSoldStock);
+            }
+        }
+        else if (frame == 2)
+        {
+            if (NavigationBar* bar = FindNavigationBar())
+                bar->OpenBase(m_run.base->name);
+        }
+        else if (frame > m_lastClick + kStoresClickGap)
+            Step(frame);
+        if (frame == kStoresFrameLimit)
+        {
+            m_run.state = std::string("top window ") + GetWindowManager()->GetTopModal()->GetName().CStr();
+            std::raise(SIGTERM);
+        }
+    }
+
+private:
+    static const Item* SoldItem() { return GetGameShell().game.FindItem(kSoldItem); }
+    static StoreView* View()
+    {
+        ManagementBar* bar = FindOpenManagementBar();
+        return bar ? CastToStoreView(bar->FindChild(StoreView::kWindowName, TWindow::kUnlimitedDepth)) : nullptr;
+    }
+    static TWindow* Find(const TWindow& root, const char* name)
+    {
+        return root.FindChild(name, TWindow::kUnlimitedDepth);
+    }
+    static std::string TextOf(const TWindow* window)
+    {
+        return window && window->IsKindOf(TText::GetCreateFn()) ? static_cast<const TText*>(window)->GetText().CStr()
+                                                               : "";
+    }
+    void Click(const TWindow& window, int frame)
+    {
+        PushClickOnScreenRect(window.GetScreenRectCopy());
+        m_lastClick = frame;
+    }
+    void Read(StoreView& view, GeoscapeRun& screen, std::string& fundsText)
+    {
+        ReadScreen(screen);
+        TWindow* sale = Find(view, "saleview");
+        TWindow* funds = sale ? Find(*sale, "currfundslabel") : nullptr;
+        fundsText = TextOf(funds);
+        if (funds)
+            m_run.fundsRect = funds->GetScreenRectCopy();
+    }
+    void Step(int frame)
+    {
+        ManagementBar* bar = FindOpenManagementBar();
+        StoreView* view = View();
+        ListControl* list = view ? CastToListControl(Find(*view, "sourceitems")) : nullptr;
+        TWindow* row = list ? list->FindChild(kSoldItem, 1) : nullptr;
+        if (bar && !view && !m_run.tabOpened)
+        {
+            if (TWindow* tab = Find(*bar, "store"))
+                Click(*tab, frame);
+            m_run.tabOpened = true;
+        }
+        else if (row && !m_run.marked)
+        {
+            if (TWindow* add = row->FindChild("addSell", 1))
+            {
+                m_run.price = SoldItem()->sellValue;
+                m_run.stockBefore = m_run.base->GetItemCount(SoldItem());
+                m_run.fundsBefore = GetGameShell().game.corporation.funds;
+                Read(*view, m_run.before, m_run.fundsTextBefore);
+                Click(*add, frame);
+                m_run.marked = true;
+            }
+        }
+        else if (row && !m_run.confirmed && view->GetSaleAmount(SoldItem()) == 1)
+        {
+            if (TWindow* confirm = Find(*Find(*view, "saleview"), "confirmbtn"))
+                Click(*confirm, frame);
+            m_run.confirmed = true;
+        }
+        else if (view && m_run.confirmed && !m_run.sold && m_run.base->GetItemCount(SoldItem()) < m_run.stockBefore)
+        {
+            m_run.sold = true;
+            m_soldAt = frame;
+        }
+        else if (view && m_run.sold && frame >= m_soldAt + 10)
+        {
+            Read(*view, m_run.after, m_run.fundsTextAfter);
+            m_run.fundsAfter = GetGameShell().game.corporation.funds;
+            m_run.stockAfter = m_run.base->GetItemCount(SoldItem());
+            if (row)
+            {
+                m_run.rowRect = row->GetScreenRectCopy();
+                m_run.quantityText = TextOf(row->FindChild("itemQuantity", 1));
+            }
+            std::raise(SIGTERM);
+        }
+    }
+
+    StoresRun& m_run;
+    int m_lastClick = 0;
+    int m_soldAt = -1;
+};
+
+// The game on the bundled data: on the stores tab of a new campaign's base, a click through SDL on the "+" of
+// the alloys and one on the confirm button sell one unit; the funds in the sale half and the row's stock are
+// drawn anew with the changed values.
+TEST(GameProgramTest, TheStoresTabSellsAClickedItemAndShowsTheFundsAndStockChanged)
+{
+    const CampaignKeeper keeper;
+    TempFolder home;
+    StoresRun run;
+    Base base(TPoint(2000, 1000), "Base.Layout", "NA");
+    run.base = &base;
+    StoresSteps steps(run);
+    const GameRun game = RunGameWithSteps(
+        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kStoresFrameLimit, 1280, 800);
+    GetGameShell().game.corporation.bases.clear();
+
+    EXPECT_EQ(game.exitCode, 0);
+    ASSERT_TRUE(run.tabOpened) << run.state << "\n" << ReadLog(home.Path());
+    ASSERT_TRUE(run.marked) << run.state << ": no alloys row";
+    ASSERT_TRUE(run.confirmed) << run.state;
+    ASSERT_TRUE(run.sold) << run.state;
+    EXPECT_GT(run.price, 0);
+    EXPECT_EQ(run.stockAfter, run.stockBefore - 1);
+    EXPECT_EQ(run.fundsAfter, run.fundsBefore + run.price);
+    EXPECT_NE(run.fundsTextAfter, run.fundsTextBefore);
+    EXPECT_EQ(run.quantityText, std::to_string(run.stockAfter));
+    ASSERT_EQ(run.after.pixels.size(), static_cast<size_t>(run.after.width) * static_cast<size_t>(run.after.height));
+    ASSERT_GT(run.fundsRect.right, run.fundsRect.left);
+    EXPECT_GT(ChangedPixelsIn(run.before, run.after, run.fundsRect), 10) << "the funds are drawn anew";
+    ASSERT_GT(run.rowRect.right, run.rowRect.left);
+    EXPECT_GT(ChangedPixelsIn(run.before, run.after, run.rowRect), 10) << "the row's stock is drawn anew";
 }
 
 } // namespace
