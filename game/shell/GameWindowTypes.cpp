@@ -17,6 +17,7 @@
 #include "game/basescreens/Vaskpedia.h"
 #include "game/basescreens/WorkshopView.h"
 #include "game/equipment/AirplaneEquipView.h"
+#include "game/equipment/AirplaneWeaponSlot.h"
 #include "game/equipment/SoldierEquipView.h"
 #include "game/equipment/WeaponSlot.h"
 #include "game/geoscape/ABDisplay.h"
@@ -124,7 +125,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"StoreView", nullptr},
     {"VehicleEquipView", nullptr},
     {"AirplaneEquipView", &AirplaneEquipView::Create},
-    {"AirplaneWeaponSlot", nullptr},
+    {"AirplaneWeaponSlot", &AirplaneWeaponSlot::Create},
     {"TroopSlot", nullptr},
     {"NonUniformScaledButton", &NonUniformScaledButton::Create},
     {"AirCombat", &AirCombat::Create},

@@ -88,7 +88,6 @@ struct FilesToCome
 };
 const FilesToCome kFilesOfScreensToCome[] = {
     {"ui_screens/ui_soldierequip/", "soldier equipment screen"},
-    {"uitextures/aircraftweapons/", "aircraft equipment screen"},
     {"uitextures/vehicleweapons/", "vehicle equipment screen"},
     {"sounds/reload_", "combat window"},
 };
