@@ -85,6 +85,9 @@ for _, stat in ipairs({ { "statlength", "AEQ.Length" }, { "statwidth", "AEQ.Widt
 end
 
 local buttonW = math.floor(midW / 4) - 4
+-- A light hardpoint's size; the other classes are sized from it.
+local slotW = math.floor(pictureW / 7)
+local slotH = math.floor(pictureH / 4)
 
 MakeDialog
 {
@@ -104,7 +107,15 @@ MakeDialog
         Push("vehiclecallsign", midX + midW - buttonW, margin, buttonW, "AEQ.Callsign",
              function() OnChangeVehicleCallsign() end),
         ScalingText { name = "percentComplete", x = midX, y = margin + rowH + 6, w = midW, h = rowH, label = "", font = labelFont, flags = 1 },
-        NonUniformScaledImage { name = "bigimage", x = midX, y = pictureY, w = pictureW, h = pictureH, image = nothing },
+        -- The craft's picture carries its hardpoints; the screen places them from the craft's table.
+        NonUniformScaledImage
+        {
+            name = "bigimage", x = midX, y = pictureY, w = pictureW, h = pictureH, image = nothing,
+            AirplaneWeaponSlot { name = "weaponSlot1", x = 0, y = 0, w = slotW, h = slotH },
+            AirplaneWeaponSlot { name = "weaponSlot2", x = 0, y = 0, w = slotW, h = slotH },
+            AirplaneWeaponSlot { name = "weaponSlot3", x = 0, y = 0, w = slotW, h = slotH },
+            AirplaneWeaponSlot { name = "weaponSlot4", x = 0, y = 0, w = slotW, h = slotH },
+        },
         Window
         {
             name = "troopwindow", x = midX, y = pictureY + pictureH + margin, w = midW, h = rowH * 3,

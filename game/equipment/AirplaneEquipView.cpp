@@ -12,9 +12,11 @@
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/Game.h"
 #include "game/equipment/AirplaneListItem.h"
+#include "game/equipment/AirplaneWeaponSlot.h"
 #include "game/geoscape/Cue.h"
 #include "game/geoscape/EarthView.h"
 #include "game/geoscape/InterceptorDisplay.h"
+#include "game/model/AircraftWeapon.h"
 #include "game/model/Airplane.h"
 #include "game/model/AlienBase.h"
 #include "game/model/Base.h"
@@ -64,6 +66,9 @@ constexpr float kHoursPerDay = 24.0f;
 // A craft still on its way, or in flight, is drawn at this strength.
 constexpr float kAwayAlpha = 0.5f;
 
+// The design size of the craft pictures, in which the hardpoints' positions are given.
+constexpr float kPictureDesignWidth = 1960.0f;
+constexpr float kPictureDesignHeight = 985.0f;
 constexpr const char* kWeaponSlots[] = {"weaponSlot1", "weaponSlot2", "weaponSlot3", "weaponSlot4"};
 constexpr const char* kBars[] = {"fuellevelp", "ammolevelp", "healthp"};
 constexpr const char* kPercentLabels[] = {"fuellevel", "ammolevel", "health"};
@@ -453,8 +458,12 @@ void AirplaneEquipView::ClearDetails()
         }
     }
     for (const char* name : kWeaponSlots)
+    {
+        if (AirplaneWeaponSlot* slot = CastToAirplaneWeaponSlot(FindChild(str(name), kUnlimitedDepth)))
+            slot->SetWeapon(nullptr, AircraftWeapon::kNormal);
         if (TWindow* slot = FindChild(str(name), kUnlimitedDepth))
             slot->SetVisible(false);
+    }
     for (const char* name : kBars)
         if (ProgressBar* bar = FindChildAs<ProgressBar>(*this, name))
             bar->SetValue(0);
@@ -533,6 +542,8 @@ void AirplaneEquipView::ShowAirplane(Airplane* airplane)
             bar->SetValue(values[index]);
     ShowStatistics(*airplane);
 
+    ShowHardpoints(*airplane, inProduction, arrival > 0);
+
     const bool flying = GetGameShell().game.flightControl.FindFlight(airplane) >= 0;
     if (picture)
         picture->SetTint(TColor(1.0f, 1.0f, 1.0f, arrival > 0 || flying ? kAwayAlpha : 1.0f));
@@ -554,6 +565,62 @@ void AirplaneEquipView::ShowAirplane(Airplane* airplane)
         const int32_t raised = airplane->bay.empty() ? 0 : height / 5;
         picture->SetPosition(picture->GetRect().left, GetHeight() / 2 - raised - height / 2);
     }
+}
+
+void AirplaneEquipView::ShowHardpoints(const Airplane& airplane, bool inProduction, bool arriving)
+{
+    const NonUniformScaledImage* picture = FindChildAs<NonUniformScaledImage>(*this, kBigImage);
+    const float scaleX = picture ? static_cast<float>(picture->GetWidth()) / kPictureDesignWidth : 0.0f;
+    const float scaleY = picture ? static_cast<float>(picture->GetHeight()) / kPictureDesignHeight : 0.0f;
+    const int32_t cannons = airplane.cannons;
+    const int32_t light = cannons + airplane.normalWeapons;
+    const int32_t heavy = light + airplane.heavyWeapons;
+    const int32_t total = heavy + airplane.superheavyWeapons;
+    const int32_t state = airplane.status;
+    const bool serviceable = state == Airplane::kReady || state == Airplane::kRefuelling ||
+                             state == Airplane::kRearming || state == Airplane::kRepairing;
+    const bool enabled = serviceable && !inProduction && !arriving;
+    const bool hidden = inProduction && !arriving;
+    for (int32_t index = 0; index < static_cast<int32_t>(std::size(kWeaponSlots)); ++index)
+    {
+        AirplaneWeaponSlot* slot = CastToAirplaneWeaponSlot(FindChild(str(kWeaponSlots[index]), kUnlimitedDepth));
+        if (!slot)
+            continue;
+        int32_t hardpointClass = AircraftWeapon::kSuperheavy;
+        if (index < cannons)
+            hardpointClass = AircraftWeapon::kCannon;
+        else if (index < light)
+            hardpointClass = AircraftWeapon::kNormal;
+        else if (index < heavy)
+            hardpointClass = AircraftWeapon::kHeavy;
+        const TVec2& point = airplane.slotPoints[index];
+        slot->SetPosition(static_cast<int32_t>(std::floor(point.x * scaleX)),
+                          static_cast<int32_t>(std::floor(point.y * scaleY)));
+        slot->SetWeapon(airplane.GetWeaponSlot(index), hardpointClass);
+        slot->SetVisible(index < total && !hidden);
+        SetTakesInput(slot, enabled);
+    }
+}
+
+void AirplaneEquipView::SwapWeapon(int32_t index, const AircraftWeapon& weapon)
+{
+    Airplane* airplane = GetSelectedAirplane();
+    Base* base = GetBase();
+    if (!airplane || !base || index < 0 || index >= Airplane::kMaxWeaponSlots)
+        return;
+    const Game& game = GetGameShell().game;
+    int32_t remaining = 0;
+    int32_t usedForResearch = 0;
+    int32_t sold = 0;
+    int32_t discarded = 0;
+    // An empty hardpoint gives nothing back and takes the new weapon.
+    if (const AircraftWeapon* old = airplane->GetWeaponSlot(index))
+        base->ReceiveItem(game.FindItem(old->name), 1, remaining, usedForResearch, sold, discarded);
+    base->ReceiveItem(game.FindItem(weapon.name), -1, remaining, usedForResearch, sold, discarded);
+    if (index >= static_cast<int32_t>(airplane->weaponNames.size()))
+        airplane->weaponNames.resize(static_cast<size_t>(index) + 1);
+    airplane->SetWeaponSlot(weapon, index);
+    ShowAirplane(airplane);
 }
 
 void AirplaneEquipView::OnChangeVehicleCallsign()

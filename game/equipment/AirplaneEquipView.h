@@ -15,6 +15,7 @@
 namespace Skarvelans
 {
 
+class AircraftWeapon;
 class Airplane;
 class Base;
 class Draggable;
@@ -100,6 +101,10 @@ public:
     // True when the typed name may become the craft's key.
     bool IsCallsignFree(const Airplane& airplane, const KW50::str& text) const;
 
+    // Puts the weapon on the selected craft's hardpoint at the index with a full clip: the old weapon goes
+    // back to the stores and the new one comes out of them.
+    void SwapWeapon(int32_t index, const AircraftWeapon& weapon);
+
     // A soldier or vehicle is being dragged: the screen remembers it for the boarding grid.
     virtual void SelectBoardingUnit(Draggable* unit);
 
@@ -109,6 +114,8 @@ private:
     void SetMode(bool interceptors);
     void ClearDetails();
     void ShowStatistics(const Airplane& airplane);
+    // Classes, places, fills and shows the four hardpoints over the craft's picture.
+    void ShowHardpoints(const Airplane& airplane, bool inProduction, bool arriving);
     void AddProductionCopies(const Base& base, const std::map<int32_t, Airplane*>& registered);
     // Keeps the display copy and puts the registry, which saves walk, back as it was before the copy.
     void KeepProvisional(Airplane* airplane, const std::map<int32_t, Airplane*>& registered);

@@ -18,6 +18,7 @@
 #include "game/basescreens/Vaskpedia.h"
 #include "game/basescreens/WorkshopView.h"
 #include "game/equipment/AirplaneEquipView.h"
+#include "game/equipment/AirplaneWeaponSlot.h"
 #include "game/equipment/SoldierEquipView.h"
 #include "game/equipment/VehicleEquipView.h"
 #include "game/equipment/WeaponSlot.h"
@@ -126,7 +127,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"StoreView", &StoreView::Create},
     {"VehicleEquipView", &VehicleEquipView::Create},
     {"AirplaneEquipView", &AirplaneEquipView::Create},
-    {"AirplaneWeaponSlot", nullptr},
+    {"AirplaneWeaponSlot", &AirplaneWeaponSlot::Create},
     {"TroopSlot", nullptr},
     {"NonUniformScaledButton", &NonUniformScaledButton::Create},
     {"AirCombat", &AirCombat::Create},

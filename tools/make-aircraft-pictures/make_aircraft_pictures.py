@@ -11,11 +11,18 @@ The names come from aircrafts.xml, so a new row gets its pictures when this runs
                                pictures "ACImage" + "00" to "100" in steps of 10, more scorched and holed
                                the lower the number ("00" a burnt-out wreck)
 From aircraftweapons.xml:
+  "Image"                      64 x 32 weapon picture on the aircraft screen's hardpoints and chooser: a
+                               gun barrel for automatic weapons, a finned missile for the others, in the
+                               weapon's own colour
   "ACImage"                    32 x 32 weapon picture of a fighter panel's slot, white to be tinted
   "ProjImage"                  8 x 16 projectile pointing up, white to be tinted: a shell for automatic
                                weapons, a finned missile for the others
   "alienbase." rows            besides "Image", the three building stages "Image" + "_construct1" to
                                "_construct3", each a little more of the base standing
+  our own flying craft         ("airplane.human." rows with an "ACImage") "Image" at the aircraft screen's
+                               design size of 1960 x 985, over which the hardpoints are placed, and the
+                               three production stages "Image" + "_construct1" to "_construct3": a
+                               scaffold with a little more of the hull standing at each stage
 Every picture is drawn here from plain shapes; nothing is taken from elsewhere.
 """
 import hashlib
@@ -30,6 +37,9 @@ from make_ui_pictures import clamp, write_png  # noqa: E402
 from make_stock_pictures import worksheet  # noqa: E402
 
 STAGES = 3
+SCREEN_WIDTH, SCREEN_HEIGHT = 1960, 985
+SCAFFOLD_SPACING = 70
+SCAFFOLD_COLOUR = (150, 150, 150, 255)
 
 
 def colour_of(name):
@@ -101,6 +111,19 @@ def weapon_view(x, y):
     return (255, 255, 255, 255) if on else (0, 0, 0, 0)
 
 
+def hardpoint_view(colour, automatic):
+    """A weapon from the side, pointing right, on a transparent ground."""
+    def pixel(x, y):
+        if automatic:
+            on = 8 <= x <= 30 and 10 <= y <= 21 or 30 < x <= 60 and 14 <= y <= 17
+        else:
+            on = 6 <= x <= 52 and 12 <= y <= 19 or 52 < x <= 60 and abs(y + 0.5 - 16) <= (60 - x) * 0.5 \
+                or 6 <= x <= 14 and 6 <= y <= 25
+        return colour + (255,) if on else (0, 0, 0, 0)
+
+    return pixel
+
+
 def projectile_view(automatic):
     def pixel(x, y):
         if automatic:
@@ -108,6 +131,23 @@ def projectile_view(automatic):
         else:
             on = 3 <= x <= 4 and 1 <= y <= 14 or y >= 11 and abs(x + 0.5 - 4) <= (y - 10)
         return (255, 255, 255, 255) if on else (0, 0, 0, 0)
+
+    return pixel
+
+
+def craft_in_production(width, height, colour, stage):
+    """Our own craft being built: the hull stands from the left up to stage / (STAGES + 1) of its length,
+    the rest is bare scaffold."""
+    whole = side_view(width, height, colour, False)
+    built = width * stage / (STAGES + 1.0)
+
+    def pixel(x, y):
+        r, g, b, a = whole(x, y)
+        if a and x < built:
+            return (r, g, b, a)
+        if a and (x % SCAFFOLD_SPACING < 4 or y % SCAFFOLD_SPACING < 4):
+            return SCAFFOLD_COLOUR
+        return (0, 0, 0, 0)
 
     return pixel
 
@@ -154,8 +194,15 @@ def main():
                 save(folder, image + suffix, 128, 64, base_view(128, 64, colour, stage))
             save(folder, hangar_name(image), 256, 128, base_view(256, 128, colour, 0))
             continue
-        if image:
+        own_flying = name.startswith("airplane.human.") and combat
+        if image and own_flying:
+            save(folder, image, SCREEN_WIDTH, SCREEN_HEIGHT, side_view(SCREEN_WIDTH, SCREEN_HEIGHT, colour, False))
+            for stage in range(1, STAGES + 1):
+                save(folder, image + "_construct%d" % stage, SCREEN_WIDTH, SCREEN_HEIGHT,
+                     craft_in_production(SCREEN_WIDTH, SCREEN_HEIGHT, colour, stage))
+        elif image:
             save(folder, image, 128, 64, side_view(128, 64, colour, alien))
+        if image:
             save(folder, hangar_name(image), 256, 128, side_view(256, 128, colour, alien))
         if combat:
             save(folder, combat, 96, 96, top_view(96, colour, alien, False))
@@ -164,6 +211,9 @@ def main():
                 for step in range(0, 101, 10):
                     save(folder, combat + "%02d" % step, 96, 96, damaged(top_view(96, colour, False, False), 96, step))
     for row in worksheet(os.path.join(folder, "aircraftweapons.xml")):
+        if row.get("Image"):
+            save(folder, row["Image"], 64, 32, hardpoint_view(colour_of(row.get("Name", "")),
+                                                              row.get("FiringMode", "") == "Auto"))
         if row.get("ACImage"):
             save(folder, row["ACImage"], 32, 32, weapon_view)
         if row.get("ProjImage"):

@@ -8,6 +8,9 @@
   uitextures/emptyaircraftslot.png,        16 x 24 seat icons, drawn tinted: a seat's outline (free place), a
   fullaircraftslot.png                     filled seat (soldier aboard)
   uitextures/vehicleaircraftslot.png       64 x 24 a vehicle's side view filling four seats' width
+  ui_screens/ui_aircraft/weaponslot.png    32 x 32 hardpoint frame: a 2-pixel amber rim round a dark panel
+  ui_screens/ui_aircraft/nameslot.png      32 x 32 hardpoint name plate: a 2-pixel grey rim round a slate panel
+  ui_screens/ui_aircraft/weaponname.png    32 x 32 box of a weapon's name: a 2-pixel dark rim round black
 """
 
 
@@ -46,6 +49,12 @@ def vehicle(x, y):
     return (255, 255, 255, 255) if hull or turret or barrel or wheel else (0, 0, 0, 0)
 
 
+def rimmed(size, border, rim, panel):
+    def pixel(x, y):
+        return rim if min(x, y, size - 1 - x, size - 1 - y) < border else panel
+    return pixel
+
+
 def write_aircraft_screen_pictures(write_png, p):
     write_png(p("uitextures", "weaponframe2.png"), 32, 32, weapon_frame)
     write_png(p("uitextures", "blackframe.png"), 16, 16, black_frame)
@@ -53,3 +62,9 @@ def write_aircraft_screen_pictures(write_png, p):
     write_png(p("uitextures", "emptyaircraftslot.png"), 16, 24, seat(False))
     write_png(p("uitextures", "fullaircraftslot.png"), 16, 24, seat(True))
     write_png(p("uitextures", "vehicleaircraftslot.png"), 64, 24, vehicle)
+    write_png(p("ui_screens", "ui_aircraft", "weaponslot.png"), 32, 32,
+              rimmed(32, 2, (200, 150, 40, 255), (24, 28, 36, 220)))
+    write_png(p("ui_screens", "ui_aircraft", "nameslot.png"), 32, 32,
+              rimmed(32, 2, (150, 156, 166, 255), (52, 60, 74, 235)))
+    write_png(p("ui_screens", "ui_aircraft", "weaponname.png"), 32, 32,
+              rimmed(32, 2, (30, 34, 40, 255), (0, 0, 0, 255)))

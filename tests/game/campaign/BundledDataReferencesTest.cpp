@@ -87,7 +87,6 @@ struct FilesToCome
     const char* screen;
 };
 const FilesToCome kFilesOfScreensToCome[] = {
-    {"uitextures/aircraftweapons/", "aircraft equipment screen"},
     {"uitextures/vehicleweapons/", "vehicle equipment screen"},
     {"sounds/reload_", "combat window"},
 };

@@ -1,6 +1,7 @@
 #include "game/campaign/Game.h"
 #include "game/model/AircraftType.h"
 #include "game/model/Airplane.h"
+#include "game/model/AlienBase.h"
 #include "game/model/Base.h"
 #include "game/model/Vehicle.h"
 #include "game/model/VehicleType.h"
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -570,6 +573,43 @@ TEST_F(BundledCraftTablesTest, TheTypesTheGameNamesAreThereWithCargoForEveryRace
     }
     EXPECT_FALSE(game.vehicleTypes.empty());
     EXPECT_EQ(LogText().find("MOD ERROR"), std::string::npos);
+}
+
+// Width and height from a PNG file's header, or 0 by 0 when the file is missing or too short.
+std::pair<uint32_t, uint32_t> PngSize(const std::string& path)
+{
+    constexpr std::streamoff kWidthOffset = 16;
+    std::ifstream file(path, std::ios::binary);
+    unsigned char bytes[8] = {};
+    if (!file.seekg(kWidthOffset) || !file.read(reinterpret_cast<char*>(bytes), sizeof bytes))
+        return {0, 0};
+    const auto word = [&](int at)
+    { return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3]; };
+    return {word(0), word(4)};
+}
+
+TEST_F(BundledCraftTablesTest, OurFlyingCraftHaveScreenSizedPicturesForEveryProductionStage)
+{
+    constexpr std::pair<uint32_t, uint32_t> kScreenDesignSize{1960, 985};
+    constexpr float kTotal = 100.0f;
+    game.LoadAircraftTypes();
+    int32_t checked = 0;
+    for (const AircraftType& type : game.aircraftTypes)
+    {
+        if (type.IsAlien() || type.acImage.IsEmpty())
+            continue;
+        ++checked;
+        // Early, middle and late in production, and finished.
+        for (const float left : {90.0f, 50.0f, 10.0f, 0.0f})
+        {
+            std::unique_ptr<Airplane> craft(game.CreateAirplane(type.name, nullptr, left, kTotal));
+            ASSERT_NE(craft, nullptr) << type.name.CStr();
+            const std::string picture = AlienBase::GetPictureName(*craft).CStr();
+            EXPECT_EQ(PngSize(RepositoryPath("assets/" + picture + ".png")), kScreenDesignSize)
+                << type.name.CStr() << " " << picture;
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 } // namespace CraftTablesFixtures

@@ -1,4 +1,3 @@
-#include "engine/foundation/TPlatformEvent.h"
 #include "game/equipment/AirplaneBuyItem.h"
 #include "game/equipment/AirplaneBuyPanel.h"
 #include "game/shell/InitGame.h"
@@ -20,21 +19,6 @@ using KW50::TWindow;
 class AirplaneBuyTest : public AirplaneEquipTest
 {
 protected:
-    void TearDown() override
-    {
-        // The closed panels wait for the shell's next update.
-        std::vector<TWindow*>& deletes = GetGameShell().deferredDeletes;
-        while (!deletes.empty())
-        {
-            TWindow* window = deletes.front();
-            deletes.erase(deletes.begin());
-            if (TWindow* parent = window->GetParent())
-                parent->RemoveChild(window);
-            m_manager->SafeDestroyWindow(window);
-        }
-        m_manager->DestroyPending();
-        AirplaneEquipTest::TearDown();
-    }
     // The type indexes of the panel's rows, top first.
     static std::vector<int32_t> Offered(const AirplaneBuyPanel& panel)
     {
@@ -48,19 +32,6 @@ protected:
     {
         Select(view, "empty");
         return dynamic_cast<AirplaneBuyPanel*>(view.FindChild(str(AirplaneBuyPanel::kWindowName), 1));
-    }
-    void Press(const TWindow& window, int32_t dx, int32_t dy)
-    {
-        const TRect rect = window.GetScreenRectCopy();
-        for (int32_t type : {KW50::kEventLeftDown, KW50::kEventLeftUp})
-        {
-            KW50::TPlatformEvent event;
-            event.type = type;
-            event.x = rect.left + dx;
-            event.y = rect.top + dy;
-            m_manager->DispatchEvent(&event);
-        }
-        Pump();
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/Log.h"
 #include "engine/foundation/TPlatform.h"
+#include "engine/foundation/TPlatformEvent.h"
 #include "engine/foundation/TStringTable.h"
 #include "engine/ui/TText.h"
 #include "game/equipment/AirplaneEquipView.h"
@@ -30,7 +31,7 @@ class AirplaneEquipTest : public ManagementScreenTest
 protected:
     static constexpr int32_t kLancerPrice = 600000;
     static constexpr int32_t kCarrackPrice = 900000;
-    static constexpr char kStagedPicture[] = "airplanes/alienbase_small";
+    static constexpr char kStagedPicture[] = "airplanes/lancer";
 
     void SetUp() override
     {
@@ -44,7 +45,6 @@ protected:
         ASSERT_TRUE(KW50::TPlatform::Get()->GetStringTable()->Load("test/aequip-strings.xml"));
         Game& game = GetGameShell().game;
         m_savedNextId = game.corporation.nextId;
-        // The interceptor borrows a bundled picture that has building stages.
         KW50::ScanFolder(RepositoryPath("assets/airplanes").c_str(), "airplanes/");
         AddType("airplane.human.lancer", 0, 0, kStagedPicture, true, kLancerPrice);
         AddType("airplane.human.carrack", 8, 1, "airplanes/carrack", true, kCarrackPrice);
@@ -54,6 +54,17 @@ protected:
     }
     void TearDown() override
     {
+        // The closed pop-ups wait for the shell's next update.
+        std::vector<KW50::TWindow*>& deletes = GetGameShell().deferredDeletes;
+        while (!deletes.empty())
+        {
+            KW50::TWindow* window = deletes.front();
+            deletes.erase(deletes.begin());
+            if (KW50::TWindow* parent = window->GetParent())
+                parent->RemoveChild(window);
+            m_manager->SafeDestroyWindow(window);
+        }
+        m_manager->DestroyPending();
         Game& game = GetGameShell().game;
         if (m_manager->GetTopModal() && TopModal() == ManagementBar::kDialogName)
             m_manager->DoPopModal(ManagementBar::kDialogName);
@@ -126,6 +137,20 @@ protected:
                 : nullptr;
         EXPECT_NE(view, nullptr);
         return view;
+    }
+    // A real press and release at the offset from the window's top left, then a frame's messages.
+    void Press(const KW50::TWindow& window, int32_t dx, int32_t dy)
+    {
+        const KW50::TRect rect = window.GetScreenRectCopy();
+        for (int32_t type : {KW50::kEventLeftDown, KW50::kEventLeftUp})
+        {
+            KW50::TPlatformEvent event;
+            event.type = type;
+            event.x = rect.left + dx;
+            event.y = rect.top + dy;
+            m_manager->DispatchEvent(&event);
+        }
+        Pump();
     }
     static KW50::TWindow* ViewChild(const AirplaneEquipView& view, const char* name)
     {

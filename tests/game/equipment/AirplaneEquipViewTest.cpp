@@ -1,5 +1,6 @@
 #include "game/airtraffic/FlightControl.h"
 #include "game/campaign/SaveFile.h"
+#include "game/shell/Autosave.h"
 #include "game/model/Soldier.h"
 #include "game/model/Vehicle.h"
 #include "tests/game/equipment/AirplaneEquipFixture.h"
@@ -357,6 +358,48 @@ TEST_F(AirplaneEquipTest, RefreshesLeaveTheRegistryAndTheRunningNumberAsTheyWere
         written.push_back(&airplane);
     });
     EXPECT_EQ(written, std::vector<const Airplane*>(m_base->airplanes.begin(), m_base->airplanes.end()));
+}
+
+// The autosave reaches the campaign from any screen, this one too, while it holds its display copies.
+TEST_F(AirplaneEquipTest, AnAutosaveTakenWhileTheScreenShowsCraftToComeLoadsTheBasesCraftOnly)
+{
+    Game& game = GetGameShell().game;
+    AddCraft("airplane.human.lancer", "Kite");
+    AddDelivery("airplane.human.lancer", 600.0f);
+    AddOrder("airplane.human.carrack", 2, 1, 10, 5.0f);
+    AirplaneEquipView* view = OpenScreen();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetProvisionalAirplanes().size(), 3u);
+    const bool wasReady = game.ready;
+    game.ready = true;
+    ASSERT_TRUE(Autosave(game));
+    m_manager->DoPopModal(ManagementBar::kDialogName);
+    Pump();
+
+    // The load frees the campaign's bases and craft: the fixture hands its base over.
+    for (std::unique_ptr<Base>& base : m_bases)
+        static_cast<void>(base.release());
+    m_bases.clear();
+    const bool loaded = game.Load(str("Autosave1.sav"));
+    game.ready = wasReady;
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(game.corporation.bases.size(), 1u);
+    Base* skerry = game.corporation.bases.front();
+    std::vector<std::string> craft;
+    for (const Airplane* airplane : skerry->airplanes)
+        craft.emplace_back(airplane->GetName().CStr());
+    EXPECT_EQ(craft, std::vector<std::string>{"Kite"});
+    std::vector<const Airplane*> registered;
+    for (const auto& entry : AirplaneRegistry().GetEntries())
+        registered.push_back(entry.second);
+    EXPECT_EQ(registered, std::vector<const Airplane*>(skerry->airplanes.begin(), skerry->airplanes.end()));
+
+    // The loaded base goes back to the fixture, which lets it go with the test.
+    m_bases.emplace_back(skerry);
+    for (Airplane* airplane : skerry->airplanes)
+        delete airplane;
+    skerry->airplanes.clear();
+    m_base = skerry;
 }
 
 TEST_F(AirplaneEquipTest, TheScreenFunctionsDoNothingOnceTheScreenIsGone)

@@ -59,7 +59,9 @@ TEST_F(GameWindowTypesTest, EveryRegisteredRowsConstructorMakesItsClass)
         TWindow* sample = type.create();
         EXPECT_STREQ(window->GetClassName(), sample->GetClassName());
         delete sample;
-        EXPECT_EQ(RectText(window->GetRect()), "1,2,31,42");
+        // A hardpoint keeps room under its frame for its name plate.
+        const int32_t growth = std::string(type.name) == "AirplaneWeaponSlot" ? 16 : 0;
+        EXPECT_EQ(RectText(window->GetRect()), "1,2,31," + std::to_string(42 + growth));
         ++made;
     }
     EXPECT_EQ(made, registered);
