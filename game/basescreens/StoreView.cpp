@@ -43,7 +43,7 @@ constexpr char kLeavingBase[] = "leftbasename";
 constexpr char kTransitLabel[] = "eatlabel";
 constexpr char kDescriptionImage[] = "itemdescimage";
 constexpr char kDescriptionText[] = "itemdesctext";
-constexpr char kNoPicture[] = "uitextures/transparent";
+constexpr char kNoItemPicture[] = "uitextures/transparent";
 constexpr char kBaseLabel[] = "Man.Base";
 constexpr char kNoStoresLabel[] = "NoGeneralStore";
 constexpr char kTransitTimeLabel[] = "StoreView.TransitTime";
@@ -330,7 +330,7 @@ void StoreView::OnSelectionChanged(const str& name, ListControl* list)
         return;
     const Item* item = name.IsEmpty() ? nullptr : CurrentGame().FindItem(name);
     if (NonUniformScaledImage* image = FindChildAs<NonUniformScaledImage>(*this, kDescriptionImage))
-        image->SetImage(item && !item->imageName.IsEmpty() ? item->imageName : str(kNoPicture));
+        image->SetImage(item && !item->imageName.IsEmpty() ? item->imageName : str(kNoItemPicture));
     if (ListControl* text = FindChildAs<ListControl>(*this, kDescriptionText))
     {
         text->Clear();

@@ -33,7 +33,7 @@ public:
 };
 
 // The player's side over the open map of the weapon tests, with the morale table set by each test.
-class PlayerSideTest : public CharacterDeathTest
+class SideMoraleTest : public CharacterDeathTest
 {
 protected:
     void SetUp() override
@@ -93,7 +93,7 @@ protected:
     std::vector<std::unique_ptr<SideSoldier>> squad;
 };
 
-TEST_F(PlayerSideTest, TheBestOfficerLeadsAndTheRookiesWeakenTheBonusRoundedHalfUp)
+TEST_F(SideMoraleTest, TheBestOfficerLeadsAndTheRookiesWeakenTheBonusRoundedHalfUp)
 {
     const struct
     {
@@ -140,7 +140,7 @@ TEST_F(PlayerSideTest, TheBestOfficerLeadsAndTheRookiesWeakenTheBonusRoundedHalf
     }
 }
 
-TEST_F(PlayerSideTest, TheLeadersLossTakesTheBonusFromTheStandingOnlyAndOnlyOnce)
+TEST_F(SideMoraleTest, TheLeadersLossTakesTheBonusFromTheStandingOnlyAndOnlyOnce)
 {
     MakeSquad({3, 0, 0, 0});
     player.leader = squad[0].get();
@@ -158,7 +158,7 @@ TEST_F(PlayerSideTest, TheLeadersLossTakesTheBonusFromTheStandingOnlyAndOnlyOnce
     EXPECT_EQ(player.leaderBonus, 0);
 }
 
-TEST_F(PlayerSideTest, CivilianDeathsMoveMoraleUpToTheTurnsMaximumAndAGainJumpsToIt)
+TEST_F(SideMoraleTest, CivilianDeathsMoveMoraleUpToTheTurnsMaximumAndAGainJumpsToIt)
 {
     const struct
     {
@@ -188,7 +188,7 @@ TEST_F(PlayerSideTest, CivilianDeathsMoveMoraleUpToTheTurnsMaximumAndAGainJumpsT
     }
 }
 
-class SoldierPropsTest : public PlayerSideTest
+class SoldierPropsTest : public SideMoraleTest
 {
 };
 
@@ -228,12 +228,12 @@ TEST_F(SoldierPropsTest, TheTableNamesTheBodiesByArmourAndADamagedTableNamesNone
     }
 }
 
-class SideRecordTest : public PlayerSideTest
+class SideRecordTest : public SideMoraleTest
 {
 protected:
     void SetUp() override
     {
-        PlayerSideTest::SetUp();
+        SideMoraleTest::SetUp();
         player.ownsUnits = true;
         alien = std::make_unique<FallingCharacter>(window.get(), ICombatObject::kSideAI, 9, 9);
     }
