@@ -5,6 +5,7 @@
 #include "game/groundcombat/combatwindow/hud/CCursorState.h"
 #include "game/groundcombat/controller/Singleton.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -136,12 +137,61 @@ public:
     // The primary (a soldier's hand slot 1, a vehicle's weapon 0) or secondary item.
     static IItem* GetHandItem(const ICombatObject* unit, bool primary);
 
-    // --- Mouse and preview (the mouse issue gives them their bodies) ---
-    // Rebuilds the attack preview at the mouse.
-    virtual void RefreshAttackPreviewAtMouse() = 0;
-    // Rebuilds the hover target and the attack preview at the mouse.
-    virtual void RefreshAimAtMouse() = 0;
-    virtual void ClearHoverTarget() = 0;
+    // --- Mouse commands over the battle map ---
+    // Mouse event kinds besides the left button.
+    static constexpr int32_t kMouseRightButton = 1;
+    static constexpr int32_t kMouseWheelForward = 6;
+    static constexpr int32_t kMouseWheelBack = 7;
+    // Cover indicators: eight directions from north-west clockwise, three heights.
+    static constexpr int32_t kCoverDirections = 8;
+    static constexpr int32_t kCoverHeights = 3;
+    // The mouse moved to the window point: hovered tile, tile mark, cover indicators, automatic aiming and
+    // the attack preview. Always handled.
+    bool OnMouseMove(const KW50::TPoint& windowPoint);
+    // The left button: select, plan and confirm walks, place units while deploying, or attack in aim mode.
+    bool OnMouseDown(const KW50::TPoint& windowPoint);
+    // The right button (turn, door, aim level) and the wheel (aim level, camera level or unit cycling).
+    bool OnMouseEvent(const KW50::TPoint& windowPoint, int32_t kind);
+    // Switches into aim mode over a visible enemy on the tile and back when the cursor leaves it.
+    void UpdateAutoAim(int32_t level, const KW50::TPoint& tile);
+    // Shows the cover heights around an explored tile; hides every indicator otherwise.
+    void ShowCoverIndicators(int32_t level, const KW50::TPoint& tile);
+    void HideCoverIndicators();
+    // Whether a wall or missing floor next to the tile could give cover.
+    bool HasCoverAround(int32_t level, const KW50::TPoint& tile) const;
+    // The player's visibility byte 2 of the unit's cell; 0 off the map.
+    uint8_t GetUnitCellFlag2(const ICombatObject* unit) const;
+
+    // --- Attack preview and target picking ---
+    // Attack kinds the cursor shows.
+    static constexpr int32_t kAttackSingle = 0;
+    static constexpr int32_t kAttackBurst = 1;
+    static constexpr int32_t kAttackMelee = 2;
+    static constexpr int32_t kAttackHealing = 3;
+    static constexpr int32_t kAttackThrow = 4;
+    static constexpr int32_t kAttackCharge = 5;
+    // Rebuilds the attack preview at the tile under the mouse; nothing when there is none. Virtual so that
+    // a test can watch the side ask for it.
+    virtual void RefreshAttackPreviewAtMouse();
+    // Rebuilds the hover target and the attack preview at the tile under the mouse.
+    virtual void RefreshAimAtMouse();
+    // Restores the highlighted object's colour (the area tint when it lies in the marked area) and
+    // forgets it.
+    virtual void ClearHoverTarget();
+    // Picks and highlights the target under the aim cursor at the screen point (aim mode with a selection).
+    void UpdateHoverTarget(const KW50::TPoint& tile, int32_t level, const KW50::TPoint& screenPoint);
+    // The front-most visible sprite of the level under the point: units first, then the units' layer's
+    // map objects, then the other layers from the highest down; false when none is hit.
+    bool PickTargetSprite(const KW50::TPoint& screenPoint, int32_t level,
+                          std::shared_ptr<CTileSprite>& out) const;
+    // The aim point on the object, as an offset from its screen position.
+    KW50::TPoint GetTargetAimPoint(const CTileSprite& sprite) const;
+    // The sub-tile aimed at: the object's side by its state's orientation, or the tile's centre.
+    static KW50::TPoint GetTargetSubTile(const KW50::TPoint& tile, const CTileSprite* sprite);
+    // Computes the preview of the armed item at the sub-tile and hands it to the cursor.
+    void BuildAttackPreview(int32_t level, const KW50::TPoint& tile, const KW50::TPoint& subTile);
+    // The preview at the hover target's sub-tile, or at the tile's centre without one.
+    void RefreshAttackPreview(const KW50::TPoint& tile, int32_t level);
 
     // --- Fields of the selection and aim mode ---
     std::unique_ptr<CCursorState> cursor;
@@ -158,6 +208,19 @@ public:
     int32_t selectNesting = 0;
     uint8_t shiftHeld = 0;
     ICombatObject* aimTargetUnit = nullptr;
+
+    // --- Fields of the side's table that the mouse and the preview use ---
+    // The last attack preview found no possible shot: the left button does nothing.
+    uint8_t previewBlocked = 0;
+    // The object highlighted under the aim cursor, and the one the preview was last built for.
+    std::shared_ptr<CTileSprite> hoverTarget;
+    std::shared_ptr<CTileSprite> hoverTargetSeen;
+    // The tile of the last left click in move mode; a second click there confirms the walk.
+    KW50::TPoint lastClickTile{-1, -1};
+    // The next click plans again even on the same tile.
+    uint8_t forceReplan = 0;
+    // [direction][height - 1]; made with the side, moved to the hovered tile.
+    std::array<std::array<std::shared_ptr<CTileSprite>, kCoverHeights>, kCoverDirections> coverIndicators;
 
 private:
     // The tile under a window point; false when there is none.
@@ -178,6 +241,22 @@ private:
     void RunActionKey(int32_t action);
     // Whether the selected unit's active item is its primary one.
     bool IsActiveItemPrimary() const;
+    // The left button in the deployment phase, in move mode and in aim mode.
+    void DeployClick(const KW50::TPoint& windowPoint);
+    void MoveClick(const KW50::TPoint& tile, int32_t level);
+    void AimClick(const KW50::TPoint& tile, int32_t level);
+    // The right button outside aim mode.
+    void RightClick(const KW50::TPoint& windowPoint);
+    // The wheel outside aim mode.
+    void WheelOutsideAim(bool forward);
+    // A soldier of the side other than the selected one who can act, standing on the tile; null for none.
+    ICombatObject* SquadmateAt(int32_t level, const KW50::TPoint& tile) const;
+    // The texts, trace, crosshair images and area marks of a shot that cannot be made.
+    void ShowRefusal();
+    // The damage area of an exploding or spreading item at the tile, marked by the cursor.
+    void MarkDamageArea(const CWeapon& weapon, int32_t level, const KW50::TPoint& tile);
+    // The medkit's heal text: the gain and the patient's hit points before and after.
+    void ShowHealPreview(const CWeapon& weapon, const ICombatObject* patient);
 };
 
 } // namespace Skarvelans

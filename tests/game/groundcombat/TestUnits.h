@@ -217,13 +217,30 @@ public:
 };
 
 // The player's side of the tests: the selection and aim mode are the real side's; the mouse and preview
-// operations are recorded as "Name()" (leaving aim mode shows as "ClearHoverTarget()").
+// operations are recorded as "Name()" (leaving aim mode shows as "ClearHoverTarget()"), and run as the real
+// side's when realPreview is set.
 class RecordingPlayerControl : public CPlayerControl
 {
 public:
-    void RefreshAttackPreviewAtMouse() override { calls.push_back("RefreshAttackPreviewAtMouse()"); }
-    void RefreshAimAtMouse() override { calls.push_back("RefreshAimAtMouse()"); }
-    void ClearHoverTarget() override { calls.push_back("ClearHoverTarget()"); }
+    void RefreshAttackPreviewAtMouse() override
+    {
+        calls.push_back("RefreshAttackPreviewAtMouse()");
+        if (realPreview)
+            CPlayerControl::RefreshAttackPreviewAtMouse();
+    }
+    void RefreshAimAtMouse() override
+    {
+        calls.push_back("RefreshAimAtMouse()");
+        if (realPreview)
+            CPlayerControl::RefreshAimAtMouse();
+    }
+    void ClearHoverTarget() override
+    {
+        calls.push_back("ClearHoverTarget()");
+        if (realPreview)
+            CPlayerControl::ClearHoverTarget();
+    }
+    bool realPreview = false;
 
     // The falls of soldiers: the lost leader is recorded as "OnLeaderLost(index)"; the body names are
     // the armour's name with "-killed" or "-stunned" appended, none for an armour named "none".
