@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -162,6 +163,24 @@ public:
     // The player's visibility byte 2 of the unit's cell; 0 off the map.
     uint8_t GetUnitCellFlag2(const ICombatObject* unit) const;
 
+    // --- Deployment zone, spawn points and drop pods ---
+    // Spawn number to the tiles of that number.
+    using SpawnPointMap = std::map<int32_t, std::vector<KW50::TPoint>>;
+    // The soldier and vehicle spawn tiles of level 0 in columns x0 .. x1 - 1 and rows y0 .. y1 - 1.
+    void CollectSpawnPoints(int32_t x0, int32_t y0, int32_t x1, int32_t y1, SpawnPointMap& soldiers,
+                            SpawnPointMap& vehicles) const;
+    // The box of the soldier spawn tiles of level 0 (a single tile has size (0, 0)); false when none.
+    bool GetSpawnZoneBounds(KW50::TPoint& position, KW50::TPoint& size) const;
+    // The same box and the map edge it lies at: 0 left and 1 right for a tall box by its vertical place,
+    // 2 top and 3 bottom for a wide one by its horizontal place.
+    bool GetSpawnZoneEdge(KW50::TPoint& position, int32_t& edge, KW50::TPoint& size) const;
+    // Marks the tiles of the combat window's deployment zone, and takes the marks away.
+    void CreateDeployMarkers();
+    void RemoveDeployMarkers();
+    // Gives every unit its drop pod (once), and releases them.
+    void CreateDropPods();
+    void RemoveDropPods();
+
     // --- Attack preview and target picking ---
     // Attack kinds the cursor shows.
     static constexpr int32_t kAttackSingle = 0;
@@ -219,6 +238,8 @@ public:
     KW50::TPoint lastClickTile{-1, -1};
     // The next click plans again even on the same tile.
     uint8_t forceReplan = 0;
+    // The marks of the deployment zone.
+    std::vector<std::shared_ptr<CTileSprite>> deployMarkers;
     // [direction][height - 1]; made with the side, moved to the hovered tile.
     std::array<std::array<std::shared_ptr<CTileSprite>, kCoverHeights>, kCoverDirections> coverIndicators;
 
@@ -258,5 +279,10 @@ private:
     // The medkit's heal text: the gain and the patient's hit points before and after.
     void ShowHealPreview(const CWeapon& weapon, const ICombatObject* patient);
 };
+
+// A point of a sub-map placed into the map at the offset, turned by the orientation (0 to 3) within the
+// sub-map's size; another orientation leaves the point as it is.
+KW50::TPoint RotateSpawnPoint(const KW50::TPoint& point, int32_t orientation, const KW50::TPoint& offset,
+                              const KW50::TPoint& size);
 
 } // namespace Skarvelans
