@@ -39,6 +39,16 @@ public:
         orders.push_back("SetMoveTarget(" + TileText(onLevel, to) + (keepReserve ? ", keep" : ", spend") + ")");
     }
     void ClearPathPreview() override { orders.push_back("ClearPathPreview()"); }
+    bool TurnTo(int32_t toFacing) override
+    {
+        orders.push_back("TurnTo(" + std::to_string(toFacing) + ")");
+        return true;
+    }
+    bool SetFacing(int32_t toFacing) override
+    {
+        orders.push_back("SetFacing(" + std::to_string(toFacing) + ")");
+        return true;
+    }
     std::vector<std::string> orders;
 };
 
@@ -333,6 +343,41 @@ TEST_F(PlayerMouseTest, ATileWithWallsOnTwoSidesShowsExactlyThoseIndicatorsAtThe
     side.ArmHand(1, false);
     Hover(TPoint(5, 6));
     EXPECT_TRUE(shown().empty());
+}
+
+TEST_F(PlayerMouseTest, TheRightButtonFacesWhileDeployingAndTurnsOutsideUnlessTheEquipmentViewIsOpen)
+{
+    const TPoint target(9, 2);
+    const std::string towards = std::to_string(cal.DirectionTo(cal.tile, target));
+    const struct
+    {
+        const char* name;
+        bool deploying;
+        bool equipmentOpen;
+        TPoint tile;
+        Calls orders;
+    } cases[] = {
+        {"deploying", true, false, target, {"SetFacing(" + towards + ")"}},
+        {"in move mode", false, false, target, {"TurnTo(" + towards + ")"}},
+        {"on the soldier's own tile", false, false, cal.tile, {"TurnTo(" + std::to_string(cal.facing) + ")"}},
+        {"with the equipment view open", false, true, target, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        window.deploymentPhase = c.deploying ? 1 : 0;
+        // The window keeps the view it is given (the last case).
+        if (c.equipmentOpen)
+        {
+            auto* view = new KW50::TWindow();
+            view->SetName("gcsequipview");
+            window.AddChild(view, false);
+        }
+        side.SelectUnit(&cal);
+        cal.orders.clear();
+        side.OnMouseEvent(Over(c.tile), CPlayerControl::kMouseRightButton);
+        EXPECT_EQ(cal.orders, c.orders);
+    }
 }
 
 TEST_F(PlayerMouseTest, TheUnitCellFlagIsTheVisibleByteOfItsCellAndZeroOffTheMap)
