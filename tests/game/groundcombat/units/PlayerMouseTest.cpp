@@ -283,7 +283,7 @@ TEST_F(PlayerMouseTest, TheWheelCyclesUnitsOrChangesTheCameraLevelByTheConfigura
     }
 }
 
-TEST_F(PlayerMouseTest, DeployingPlacesTheSelectedUnitInsideTheZoneOnlyAndTurnsItWithTheRightButton)
+TEST_F(PlayerMouseTest, DeployingPlacesTheSelectedUnitInsideTheZoneOnlyAndAClickOnASquadmateSelectsIt)
 {
     window.deploymentPhase = 1;
     window.deployZone = {2, 2, 4, 3};
