@@ -158,6 +158,14 @@ KW50::TRect CCombatWindow::ClampTileRect(const KW50::TRect& rect) const
                        std::clamp(rect.bottom, 0, battleMap->height));
 }
 
+bool CCombatWindow::IsInDeployZone(const KW50::TPoint& tile) const
+{
+    const int32_t left = deployZone[0];
+    const int32_t top = deployZone[1];
+    return tile.x >= left && tile.x <= left + deployZone[2] - 2 && tile.y >= top + 1 &&
+           tile.y <= top + deployZone[3] - 1;
+}
+
 bool CCombatWindow::NeighbourTile(const KW50::TPoint& tile, int32_t direction, KW50::TPoint& out) const
 {
     static constexpr int32_t kDirections = 8;

@@ -251,6 +251,11 @@ public:
     uint8_t cameraFollowsShots = 1;
     // Set while the player places the squad before the first turn: hot keys and kneeling do nothing.
     uint8_t deploymentPhase = 0;
+    // The zone the squad may be placed in while deploying, in tiles of level 0: left, top, width, height.
+    // Columns left .. left + width - 2 and rows top + 1 .. top + height - 1 lie inside.
+    std::array<uint8_t, 4> deployZone{};
+    // Whether the level-0 tile lies inside the deployment zone.
+    bool IsInDeployZone(const KW50::TPoint& tile) const;
     // The map level shown (the view's cut-away level).
     int32_t viewedLevel = 0;
     // The root of the battlefield objects, made with the window; released before the map goes.

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -185,12 +186,79 @@ public:
     // The primary (a soldier's hand slot 1, a vehicle's weapon 0) or secondary item.
     static IItem* GetHandItem(const ICombatObject* unit, bool primary);
 
-    // --- Mouse and preview (the mouse issue gives them their bodies) ---
-    // Rebuilds the attack preview at the mouse.
-    virtual void RefreshAttackPreviewAtMouse() = 0;
-    // Rebuilds the hover target and the attack preview at the mouse.
-    virtual void RefreshAimAtMouse() = 0;
-    virtual void ClearHoverTarget() = 0;
+    // --- Mouse commands over the battle map ---
+    // Mouse event kinds besides the left button.
+    static constexpr int32_t kMouseRightButton = 1;
+    static constexpr int32_t kMouseWheelForward = 6;
+    static constexpr int32_t kMouseWheelBack = 7;
+    // Cover indicators: eight directions from north-west clockwise, three heights.
+    static constexpr int32_t kCoverDirections = 8;
+    static constexpr int32_t kCoverHeights = 3;
+    // The mouse moved to the window point: hovered tile, tile mark, cover indicators, automatic aiming and
+    // the attack preview. Always handled.
+    bool OnMouseMove(const KW50::TPoint& windowPoint);
+    // The left button: select, plan and confirm walks, place units while deploying, or attack in aim mode.
+    bool OnMouseDown(const KW50::TPoint& windowPoint);
+    // The right button (turn, door, aim level) and the wheel (aim level, camera level or unit cycling).
+    bool OnMouseEvent(const KW50::TPoint& windowPoint, int32_t kind);
+    // Switches into aim mode over a visible enemy on the tile and back when the cursor leaves it.
+    void UpdateAutoAim(int32_t level, const KW50::TPoint& tile);
+    // Shows the cover heights around an explored tile; hides every indicator otherwise.
+    void ShowCoverIndicators(int32_t level, const KW50::TPoint& tile);
+    void HideCoverIndicators();
+    // Whether a wall or missing floor next to the tile could give cover.
+    bool HasCoverAround(int32_t level, const KW50::TPoint& tile) const;
+    // The player's visibility byte 2 of the unit's cell; 0 off the map.
+    uint8_t GetUnitCellFlag2(const ICombatObject* unit) const;
+
+    // --- Deployment zone, spawn points and drop pods ---
+    // Spawn number to the tiles of that number.
+    using SpawnPointMap = std::map<int32_t, std::vector<KW50::TPoint>>;
+    // The soldier and vehicle spawn tiles of level 0 in columns x0 .. x1 - 1 and rows y0 .. y1 - 1.
+    void CollectSpawnPoints(int32_t x0, int32_t y0, int32_t x1, int32_t y1, SpawnPointMap& soldiers,
+                            SpawnPointMap& vehicles) const;
+    // The box of the soldier spawn tiles of level 0 (a single tile has size (0, 0)); false when none.
+    bool GetSpawnZoneBounds(KW50::TPoint& position, KW50::TPoint& size) const;
+    // The same box and the map edge it lies at: 0 left and 1 right for a tall box by its vertical place,
+    // 2 top and 3 bottom for a wide one by its horizontal place.
+    bool GetSpawnZoneEdge(KW50::TPoint& position, int32_t& edge, KW50::TPoint& size) const;
+    // Marks the tiles of the combat window's deployment zone, and takes the marks away.
+    void CreateDeployMarkers();
+    void RemoveDeployMarkers();
+    // Gives every unit its drop pod (once), and releases them.
+    void CreateDropPods();
+    void RemoveDropPods();
+
+    // --- Attack preview and target picking ---
+    // Attack kinds the cursor shows.
+    static constexpr int32_t kAttackSingle = 0;
+    static constexpr int32_t kAttackBurst = 1;
+    static constexpr int32_t kAttackMelee = 2;
+    static constexpr int32_t kAttackHealing = 3;
+    static constexpr int32_t kAttackThrow = 4;
+    static constexpr int32_t kAttackCharge = 5;
+    // Rebuilds the attack preview at the tile under the mouse; nothing when there is none. Virtual so that
+    // a test can watch the side ask for it.
+    virtual void RefreshAttackPreviewAtMouse();
+    // Rebuilds the hover target and the attack preview at the tile under the mouse.
+    virtual void RefreshAimAtMouse();
+    // Restores the highlighted object's colour (the area tint when it lies in the marked area) and
+    // forgets it.
+    virtual void ClearHoverTarget();
+    // Picks and highlights the target under the aim cursor at the screen point (aim mode with a selection).
+    void UpdateHoverTarget(const KW50::TPoint& tile, int32_t level, const KW50::TPoint& screenPoint);
+    // The front-most visible sprite of the level under the point: units first, then the units' layer's
+    // map objects, then the other layers from the highest down; false when none is hit.
+    bool PickTargetSprite(const KW50::TPoint& screenPoint, int32_t level,
+                          std::shared_ptr<CTileSprite>& out) const;
+    // The aim point on the object, as an offset from its screen position.
+    KW50::TPoint GetTargetAimPoint(const CTileSprite& sprite) const;
+    // The sub-tile aimed at: the object's side by its state's orientation, or the tile's centre.
+    static KW50::TPoint GetTargetSubTile(const KW50::TPoint& tile, const CTileSprite* sprite);
+    // Computes the preview of the armed item at the sub-tile and hands it to the cursor.
+    void BuildAttackPreview(int32_t level, const KW50::TPoint& tile, const KW50::TPoint& subTile);
+    // The preview at the hover target's sub-tile, or at the tile's centre without one.
+    void RefreshAttackPreview(const KW50::TPoint& tile, int32_t level);
 
     // --- Later parts of the battle code ---
     // A soldier entered the target zone of an alien-base assault: the side may reveal the map.
@@ -287,6 +355,27 @@ private:
 
     // The tracked aliens of a loaded record by unit index, until AfterLoad turns them into units.
     std::vector<int32_t> m_loadedTrackedIndices;
+    // The left button in the deployment phase, in move mode and in aim mode.
+    void DeployClick(const KW50::TPoint& windowPoint);
+    void MoveClick(const KW50::TPoint& tile, int32_t level);
+    void AimClick(const KW50::TPoint& tile, int32_t level);
+    // The right button outside aim mode.
+    void RightClick(const KW50::TPoint& windowPoint);
+    // The wheel outside aim mode.
+    void WheelOutsideAim(bool forward);
+    // A soldier of the side other than the selected one who can act, standing on the tile; null for none.
+    ICombatObject* SquadmateAt(int32_t level, const KW50::TPoint& tile) const;
+    // The texts, trace, crosshair images and area marks of a shot that cannot be made.
+    void ShowRefusal();
+    // The damage area of an exploding or spreading item at the tile, marked by the cursor.
+    void MarkDamageArea(const CWeapon& weapon, int32_t level, const KW50::TPoint& tile);
+    // The medkit's heal text: the gain and the patient's hit points before and after.
+    void ShowHealPreview(const CWeapon& weapon, const ICombatObject* patient);
 };
+
+// A point of a sub-map placed into the map at the offset, turned by the orientation (0 to 3) within the
+// sub-map's size; another orientation leaves the point as it is.
+KW50::TPoint RotateSpawnPoint(const KW50::TPoint& point, int32_t orientation, const KW50::TPoint& offset,
+                              const KW50::TPoint& size);
 
 } // namespace Skarvelans

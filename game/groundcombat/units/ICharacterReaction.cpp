@@ -8,6 +8,7 @@
 #include "game/groundcombat/map/CVisionGrid.h"
 #include "game/groundcombat/units/CPlayerControl.h"
 #include "game/groundcombat/units/CVehicle.h"
+#include "game/groundcombat/weapons/CExplosionBase.h"
 #include "game/groundcombat/weapons/CWeapon.h"
 #include "game/groundcombat/weapons/MissionLog.h"
 #include "game/groundcombat/weapons/tWeaponProps.h"
@@ -30,11 +31,6 @@ constexpr const char* kReactionChecksEntry = "Reaction Shot Checks";
 constexpr const char* kReactionShotsEntry = "Reaction Shots";
 constexpr const char* kAliensLabel = "Aliens";
 constexpr const char* kSoldiersLabel = "Soldiers";
-
-float TileDistance(const KW50::TPoint& a, const KW50::TPoint& b)
-{
-    return std::hypot(static_cast<float>(a.x - b.x), static_cast<float>(a.y - b.y));
-}
 
 // The reflex score: the share of the action points left times the reflexes; 0 for a unit whose maximum
 // is not above 0, so that nothing divides by zero.

@@ -217,7 +217,8 @@ public:
 };
 
 // The player's side of the tests: the selection and aim mode are the real side's; the mouse and preview
-// operations are recorded as "Name()" (leaving aim mode shows as "ClearHoverTarget()").
+// operations are recorded as "Name()" (leaving aim mode shows as "ClearHoverTarget()"), and run as the real
+// side's when realPreview is set.
 class RecordingPlayerControl : public CPlayerControl
 {
 public:
@@ -231,9 +232,25 @@ public:
         if (!ownsUnits)
             units.clear();
     }
-    void RefreshAttackPreviewAtMouse() override { calls.push_back("RefreshAttackPreviewAtMouse()"); }
-    void RefreshAimAtMouse() override { calls.push_back("RefreshAimAtMouse()"); }
-    void ClearHoverTarget() override { calls.push_back("ClearHoverTarget()"); }
+    void RefreshAttackPreviewAtMouse() override
+    {
+        calls.push_back("RefreshAttackPreviewAtMouse()");
+        if (realPreview)
+            CPlayerControl::RefreshAttackPreviewAtMouse();
+    }
+    void RefreshAimAtMouse() override
+    {
+        calls.push_back("RefreshAimAtMouse()");
+        if (realPreview)
+            CPlayerControl::RefreshAimAtMouse();
+    }
+    void ClearHoverTarget() override
+    {
+        calls.push_back("ClearHoverTarget()");
+        if (realPreview)
+            CPlayerControl::ClearHoverTarget();
+    }
+    bool realPreview = false;
 
     void CheckRevealMap() override { calls.push_back("CheckRevealMap()"); }
     // The alerts: a unit alerts once added; adding is recorded as "AddAlienAlert(index)".

@@ -3,6 +3,7 @@
 #include "engine/foundation/TPoint.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace KW50
 {
@@ -37,8 +38,39 @@ public:
     // Draws the texts and the accuracy labels.
     virtual void DrawTexts(const KW50::TDrawSpec& spec) = 0;
 
+    // One tile of an attack's damage area.
+    struct tAreaTile
+    {
+        int32_t level = 0;
+        KW50::TPoint tile;
+    };
+    // The crosshair on a tile of the level: on an object at the offset from the object's screen position,
+    // or on the tile itself.
+    virtual void PlaceCrosshair(int32_t level, const KW50::TPoint& tile, bool onObject,
+                                const KW50::TPoint& offset) = 0;
+    // Forgets the whole aim display: crosshair, texts, trace and area.
+    virtual void ResetAimDisplay() = 0;
+    // Clears the shot's trace: the accuracy labels along it and the blocking mark.
+    virtual void ClearTrace() = 0;
+    // Hides the fixed crosshair images but the last four (those of the refused shot).
+    virtual void HideFixedCrosshairs() = 0;
+    // The accuracy labels along a shot from the tile with the item's range.
+    virtual void ShowAccuracyTrace(int32_t level, const KW50::TPoint& from, const KW50::TPoint& to,
+                                   int32_t range) = 0;
+    // Marks the cell of a unit that stops the shot.
+    virtual void MarkBlockingCell(int32_t level, const KW50::TPoint& cell) = 0;
+    // The hit points a medkit restores and, for a patient (before >= 0), its hit points before and after.
+    virtual void SetHealPreview(int32_t gain, int32_t before, int32_t after) = 0;
+    // Marks the damage area's tiles, replacing the former marks.
+    virtual void MarkAreaTiles(const std::vector<tAreaTile>& tiles) = 0;
+    virtual bool IsAreaTile(int32_t level, const KW50::TPoint& tile) const = 0;
+    // The height in pixels of the first crosshair image.
+    virtual int32_t GetCrosshairHeight() const = 0;
+
     // The marker's shape when no unit is under the mouse: a square while a vehicle is selected.
     uint8_t defaultShape = kShapeCircle;
+    // The tile marks stay hidden while the mouse moves (the cursor hides them itself).
+    uint8_t marksHidden = 0;
 };
 
 } // namespace Skarvelans

@@ -172,26 +172,78 @@ public:
     {
         calls.push_back(std::string("ShowMarkers(") + (shown ? "true" : "false") + ")");
     }
-    void ShowCrosshair(bool visible, bool, int32_t, int32_t) override
+    // A shown crosshair records its proper-target flag, size and attack kind too.
+    void ShowCrosshair(bool visible, bool valid, int32_t sizeIndex, int32_t kind) override
     {
-        calls.push_back(std::string("ShowCrosshair(") + (visible ? "true" : "false") + ")");
+        calls.push_back(visible ? "ShowCrosshair(true, " + std::string(valid ? "proper" : "improper") + ", " +
+                                      std::to_string(sizeIndex) + ", " + std::to_string(kind) + ")"
+                                : std::string("ShowCrosshair(false)"));
     }
     void SetTimeUnits(int32_t cost) override
     {
         calls.push_back("SetTimeUnits(" + std::to_string(cost) + ")");
     }
-    void SetAccuracy(int32_t value, bool, int32_t) override
+    // Shots of a burst show as " x n".
+    void SetAccuracy(int32_t value, bool, int32_t shots) override
     {
-        calls.push_back("SetAccuracy(" + std::to_string(value) + ")");
+        calls.push_back("SetAccuracy(" + std::to_string(value) +
+                        (shots > 0 ? " x " + std::to_string(shots) : std::string()) + ")");
     }
     void SetHealth(int32_t current, int32_t) override
     {
         calls.push_back("SetHealth(" + std::to_string(current) + ")");
     }
-    void HideAreaTiles() override { calls.push_back("HideAreaTiles()"); }
+    void HideAreaTiles() override
+    {
+        areaTiles.clear();
+        calls.push_back("HideAreaTiles()");
+    }
     void DrawTexts(const KW50::TDrawSpec&) override { calls.push_back("DrawTexts()"); }
+    void PlaceCrosshair(int32_t level, const KW50::TPoint& tile, bool onObject,
+                        const KW50::TPoint& offset) override
+    {
+        calls.push_back("PlaceCrosshair(" + std::to_string(level) + ", " + std::to_string(tile.x) + ", " +
+                        std::to_string(tile.y) + (onObject ? ", " + std::to_string(offset.x) + " " +
+                                                                 std::to_string(offset.y)
+                                                           : std::string()) +
+                        ")");
+    }
+    void ResetAimDisplay() override { calls.push_back("ResetAimDisplay()"); }
+    void ClearTrace() override { calls.push_back("ClearTrace()"); }
+    void HideFixedCrosshairs() override { calls.push_back("HideFixedCrosshairs()"); }
+    void ShowAccuracyTrace(int32_t, const KW50::TPoint&, const KW50::TPoint&, int32_t range) override
+    {
+        calls.push_back("ShowAccuracyTrace(" + std::to_string(range) + ")");
+    }
+    void MarkBlockingCell(int32_t level, const KW50::TPoint& cell) override
+    {
+        calls.push_back("MarkBlockingCell(" + std::to_string(level) + ", " + std::to_string(cell.x) + ", " +
+                        std::to_string(cell.y) + ")");
+    }
+    void SetHealPreview(int32_t gain, int32_t before, int32_t after) override
+    {
+        calls.push_back("SetHealPreview(" + std::to_string(gain) + ", " + std::to_string(before) + ", " +
+                        std::to_string(after) + ")");
+    }
+    void MarkAreaTiles(const std::vector<tAreaTile>& tiles) override
+    {
+        areaTiles = tiles;
+        calls.push_back("MarkAreaTiles(" + std::to_string(tiles.size()) + ")");
+    }
+    bool IsAreaTile(int32_t level, const KW50::TPoint& tile) const override
+    {
+        for (const tAreaTile& area : areaTiles)
+        {
+            if (area.level == level && area.tile == tile)
+                return true;
+        }
+        return false;
+    }
+    int32_t GetCrosshairHeight() const override { return crosshairHeight; }
 
     std::vector<std::string> calls;
+    std::vector<tAreaTile> areaTiles;
+    int32_t crosshairHeight = 20;
 };
 
 // The battle controller of the tests: the panel refreshes are recorded.
