@@ -58,7 +58,7 @@ constexpr char kSlotFormat[] = "vehicleslot%d";
 constexpr char kSlotImage[] = "image";
 constexpr char kSlotVehicle[] = "vehicle";
 constexpr char kEmptyPicture[] = "vehicles/empty";
-constexpr char kNoPicture[] = "uitextures/transparent";
+constexpr char kNoVehiclePicture[] = "uitextures/transparent";
 constexpr char kSlotsGlobal[] = "numVehicleSlots";
 constexpr char kWidthFunctionCall[] = "return calclistbgwidth()";
 constexpr char kInterestGlobal[] = "vehicleOfInterest";
@@ -396,7 +396,7 @@ void VehicleEquipView::FillSlot(int32_t slot, const Base& base)
     if (back)
         back->SetTint(empty ? kEmptySlot : kNoSlot);
     if (picture)
-        picture->SetImage(str(empty ? kEmptyPicture : kNoPicture));
+        picture->SetImage(str(empty ? kEmptyPicture : kNoVehiclePicture));
 }
 
 void VehicleEquipView::OnVehicleButtonPressed(int32_t slot)
@@ -447,7 +447,7 @@ void VehicleEquipView::ResetDetails()
 {
     SetWindowText(FindChild(str(kPercentComplete), kUnlimitedDepth), str());
     if (auto* big = FindChildAs<NonUniformScaledImage>(*this, kVehicleBigImage))
-        big->SetImage(str(kNoPicture));
+        big->SetImage(str(kNoVehiclePicture));
     SetWindowText(FindChild(str(kVehicleNameLabel), kUnlimitedDepth), str());
     if (auto* edit = FindChildAs<ClearingTextEdit>(*this, kVehicleCallsignEdit))
         edit->SetText(str());
@@ -639,7 +639,7 @@ void VehicleEquipView::ShowWeaponImage(const VehicleWeapon* weapon)
     auto* image = FindChildAs<NonUniformScaledImage>(*this, kWeaponImage);
     if (!image)
         return;
-    image->SetImage(str(kNoPicture));
+    image->SetImage(str(kNoVehiclePicture));
     if (weapon)
         image->SetImage(weapon->GetImage());
 }
