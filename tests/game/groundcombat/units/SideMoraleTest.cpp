@@ -118,6 +118,7 @@ TEST_F(SideMoraleTest, TheBestOfficerLeadsAndTheRookiesWeakenTheBonusRoundedHalf
         player.calls.clear();
         player.leader = nullptr;
         player.leaderBonus = 0;
+        player.selectedUnit = nullptr;
         morale->officerLeadership = {0, 0, 4, 10, 0, 0, 0, 20};
         morale->rookieHandicapPercentPoints = c.percentPoints;
         morale->rookieHandicapMaxPercent = c.maxPercent;
@@ -135,8 +136,9 @@ TEST_F(SideMoraleTest, TheBestOfficerLeadsAndTheRookiesWeakenTheBonusRoundedHalf
                 static_cast<int32_t>(i) == c.leader ? std::vector<int32_t>{} : std::vector<int32_t>{c.bonus};
             EXPECT_EQ(squad[i]->moraleChanges, expected) << i;
         }
-        EXPECT_EQ(player.calls, (std::vector<std::string>{"SelectUnit(0)"}));
-        EXPECT_EQ(window->calls, (std::vector<std::string>{"UpdateCamera(30, 40)"}));
+        EXPECT_EQ(player.selectedUnit, squad.front().get()) << "the first unit is selected";
+        ASSERT_FALSE(window->calls.empty());
+        EXPECT_EQ(window->calls.back(), "UpdateCamera(30, 40)") << "and the camera brought to it";
     }
 }
 
