@@ -16,6 +16,7 @@
 #include "game/geoscape/Cue.h"
 #include "game/geoscape/EarthView.h"
 #include "game/geoscape/InterceptorDisplay.h"
+#include "game/model/AircraftType.h"
 #include "game/model/AircraftWeapon.h"
 #include "game/model/Airplane.h"
 #include "game/model/AlienBase.h"
