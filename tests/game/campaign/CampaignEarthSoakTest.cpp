@@ -8,11 +8,16 @@
 #include "game/campaign/ModList.h"
 #include "game/geoscape/EarthView.h"
 #include "game/geoscape/RegionMask.h"
+#include "game/model/AircraftType.h"
 #include "game/model/AlienBase.h"
 #include "game/model/Base.h"
+#include "game/model/BuildingTech.h"
+#include "game/model/City.h"
+#include "game/model/Loadout.h"
 #include "game/model/Soldier.h"
 #include "game/model/SoldierNameGenerator.h"
 #include "game/model/Vehicle.h"
+#include "game/model/VehicleType.h"
 #include "game/shell/EngineCallbacks.h"
 #include "game/shell/GroundCombatHandOver.h"
 #include "game/shell/PlayShellCue.h"
@@ -363,10 +368,6 @@ class CampaignEarthSoakTest : public WidgetTest
 protected:
     void SetUp() override
     {
-        // It leaves the application's campaign in a state that later tests of the program trip over (the
-        // story's forced crash site no longer comes down); until that is found it runs only when asked for.
-        if (!std::getenv("SKARVELANS_SOAK_DAYS"))
-            GTEST_SKIP() << "set SKARVELANS_SOAK_DAYS to run the soak on the generated Earth map";
         m_running = true;
         StartEngine(kEarthSoakWidth, kEarthSoakHeight, false);
         // The engine's start moved to the program's folder; the bundled data is the repository's.
@@ -392,6 +393,7 @@ protected:
         m_savedClock = {clock.year, clock.month, clock.day, clock.hour, clock.dayOfYear};
         m_savedMinutes = clock.minutes;
         m_savedDifficulty = shell.game.difficulty;
+        m_savedTables = SavedTables::Of(shell.game);
         LoadBundledCampaign(shell.config, shell.game);
         GetGameConfig().saveCompatibility = false;
         SoldierRegistry().Clear();
@@ -458,6 +460,9 @@ protected:
         game.clock.dayOfYear = m_savedClock[4];
         game.clock.minutes = m_savedMinutes;
         game.difficulty = m_savedDifficulty;
+        // The type tables outlive the campaign's own clearing; later tests add their own types and look
+        // them up by name, so the bundled ones must not stay in front of them.
+        m_savedTables.RestoreInto(game);
         shell.config = m_savedConfig;
         SetShellCuePlayer(m_previousCue);
         WidgetTest::TearDown();
@@ -488,6 +493,32 @@ protected:
     std::array<int32_t, 5> m_savedClock{};
     float m_savedMinutes = 0.0f;
     int32_t m_savedDifficulty = 0;
+    // The tables that loading the bundled campaign fills and clearing the campaign leaves.
+    struct SavedTables
+    {
+        std::vector<City> cities;
+        std::vector<Loadout> loadouts;
+        std::vector<AircraftType> aircraftTypes;
+        std::vector<VehicleType> vehicleTypes;
+        std::vector<Corporation::Knowledge> vaskpedia;
+        std::vector<std::shared_ptr<BuildingTech>> buildingTechs;
+
+        static SavedTables Of(const Game& game)
+        {
+            return {game.cities,        game.loadouts,  game.aircraftTypes,
+                    game.vehicleTypes,  game.vaskpedia, game.buildingTechs};
+        }
+        void RestoreInto(Game& game) const
+        {
+            game.cities = cities;
+            game.loadouts = loadouts;
+            game.aircraftTypes = aircraftTypes;
+            game.vehicleTypes = vehicleTypes;
+            game.vaskpedia = vaskpedia;
+            game.buildingTechs = buildingTechs;
+        }
+    };
+    SavedTables m_savedTables;
     ShellCuePlayer m_previousCue = nullptr;
     std::unique_ptr<SoakPlayer> m_player;
     CampaignSoakChecks soak{GetGameShell().game};

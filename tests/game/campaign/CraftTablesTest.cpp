@@ -571,6 +571,10 @@ TEST_F(BundledCraftTablesTest, TheTypesTheGameNamesAreThereWithCargoForEveryRace
             for (const char* race : {"velari", "korrath", "mechanoid"})
                 EXPECT_EQ(byRace.count(race), 1u) << type.name.CStr() << " " << column.CStr() << " " << race;
     }
+    // The story brings a light scout down as a crash site; a type that leaves none would skip it.
+    const AircraftType* storyCraft = game.FindAircraftType(str("airplane.alien.lightscout"));
+    ASSERT_NE(storyCraft, nullptr);
+    EXPECT_TRUE(storyCraft->spawnCrashsite);
     EXPECT_FALSE(game.vehicleTypes.empty());
     EXPECT_EQ(LogText().find("MOD ERROR"), std::string::npos);
 }
