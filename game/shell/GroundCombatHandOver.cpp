@@ -326,6 +326,20 @@ void RemoveTarget(Game& game, GroundMissionInfo& record)
     delete target;
 }
 
+// The craft made to carry a base's defenders belongs to no base's list: it goes with its battle, or it
+// would stay registered and be written into every later save.
+void ReleaseBaseDefenceCraft(GameShell& shell, GroundMissionInfo& record)
+{
+    Airplane* carrier = record.craft;
+    if (!IsBaseDefenceCraft(carrier))
+        return;
+    record.craft = nullptr;
+    if (shell.baseDefenceFlight == carrier)
+        shell.baseDefenceFlight = nullptr;
+    AirplaneRegistry().Unregister(carrier->id, carrier);
+    delete carrier;
+}
+
 } // namespace
 
 void BeginGroundCombat(Airplane* target, Airplane* dropship, const str& missionName)
@@ -364,6 +378,8 @@ void ReturnFromBattle(GameShell& shell)
         UnlockMissionResearch(game, record.target);
     if (!finalMission)
         RemoveTarget(game, record);
+    if (!game.justLoaded)
+        ReleaseBaseDefenceCraft(shell, record);
 
     SetCombatModeGlobal(0.0);
     EquipInGroundCombat = false;

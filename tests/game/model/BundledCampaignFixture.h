@@ -50,9 +50,14 @@ protected:
         // The alien craft are registered craft too: the alien side lets them go first.
         campaign.alienDirector.DiscardMissions();
         campaign.alienCorporations.DropUFOs();
-        for (Base* base : campaign.corporation.bases)
+        // One at a time, out of the list first: a craft that goes with its base looks its base up among
+        // those left.
+        while (!campaign.corporation.bases.empty())
+        {
+            Base* base = campaign.corporation.bases.back();
+            campaign.corporation.bases.pop_back();
             delete base;
-        campaign.corporation.bases.clear();
+        }
         FreeRegisteredRecords();
         campaign.soldierIds.clear();
     }

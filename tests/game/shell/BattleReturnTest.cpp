@@ -213,8 +213,12 @@ TEST_F(BattleReturnTest, AnAttackedBaseWithSoldiersIsDefendedByThemInItsOwnCraft
     EXPECT_EQ(Global("EquipDefenders"), "true");
     EXPECT_FALSE(shell.dialogOpen);
 
-    delete flight;
-    shell.baseDefenceFlight = nullptr;
+    // The carrier belongs to no base's list: it goes with the battle instead of staying registered.
+    const int32_t flightId = flight->id;
+    FightOnNextUpdate(GroundMissionInfo::kResultVictory);
+    EXPECT_EQ(AirplaneRegistry().Find(flightId), nullptr);
+    EXPECT_EQ(shell.baseDefenceFlight, nullptr);
+    EXPECT_EQ(shell.pendingMission.craft, nullptr);
     shell.game.aircraftTypes.pop_back();
     shell.game.corporation.DestroyBase(base);
 }
