@@ -120,7 +120,9 @@ public:
                                     CTileSprite* sprite) = 0;
     virtual bool RemoveObjectLight(IGameObject* object) = 0;
     virtual bool RemoveTileSpriteLight(CTileSprite* sprite) = 0;
-    virtual bool IsFireNear(int32_t x, int32_t y, int32_t level) = 0;
+    // Whether a fire or smoke object lies on the tile of the level or on one of its eight neighbours inside
+    // the map; false for a level the map lacks.
+    virtual bool IsFireNear(int32_t x, int32_t y, int32_t level);
 
     // The neighbour of a tile in a compass direction (0 up the rows, clockwise; -1 and 8 wrap once); false,
     // leaving out alone, when it lies off the map or there is no map.
@@ -133,7 +135,9 @@ public:
                                                              ICombatObject* unit) = 0;
     virtual bool FindDoorApproach(ICombatObject* unit, const CTileSprite& door, KW50::TPoint& tile,
                                   int32_t& facing) = 0;
-    virtual void CloseDoor(CTileSprite& door) = 0;
+    // Shuts the door (its "default" state) and marks the side that state faces closed in the door's anchor
+    // cell of the movement grid.
+    virtual void CloseDoor(CTileSprite& door);
 
     // --- Units ---
     // Every unit of the battle: the player's (soldiers and vehicles) in roster order, then the AI side's.
