@@ -197,6 +197,9 @@ public:
     virtual std::shared_ptr<Equipable> EquipableFromItem(IItem* item) = 0;
     // The target zone of an alien-base assault in tiles: left, top, width, height.
     std::array<uint8_t, 4> revealZone{};
+    // Rectangles of tiles (right and bottom excluded) whose sight and light the window refreshes on a later
+    // frame; the revealed map is queued here whole.
+    std::vector<KW50::TRect> pendingTileRects;
 
     // --- Reaction fire and the reserve prompt ---
     // Opens the reaction-fire window (kept in reactionFireWnd) or closes it.

@@ -305,8 +305,35 @@ public:
     // each one who panics, flees, goes berserk, bleeds or is struck by dread, the message window tells it
     // and the soldier's reaction plays out before the next. First in the side's frame.
     void UpdateMessages(float seconds);
+    // The start of the player's turn, in this order: aim mode left; from the second turn the terrain
+    // (flammable objects next to fire burn down and smoke after a delay, self-closing doors close, the fog
+    // of war comes back unless the map is revealed or "OriginalMode" keeps it), fire, smoke and flares step
+    // on and the interiors refresh; the aliens are hidden until seen again and the first hierarch that
+    // knows "Dread" becomes its source; the alert lists are emptied while the map is not revealed; every
+    // unit starts its turn in roster order, each soldier then facing the dread; the alerts, the reserve
+    // panel and the message sequence follow.
+    void OnNewTurn();
+    // Shows every tile to the player's side for the rest of the battle.
+    void RevealMap();
+    // Reveals the map, and queues the whole map for the window's refresh, once no alien still standing is
+    // inside the combat window's reveal zone. Virtual so that a test can watch the units ask for it.
+    virtual void CheckRevealMap();
+    // The side's share of the end of deployment: the zone's marks go, and the drop pods too when the craft
+    // is a "halberd" (the name holding it in any case).
+    void OnDeploymentEnd(const KW50::str& craftName);
+    // The damage that destroys a burning flammable object, the darkening of a fogged sprite, the smoke
+    // delay's spread in milliseconds and the gas of a burnt tile's smoke.
+    static constexpr int32_t kBurnDamage = 10000;
+    static constexpr float kFogDarkening = 0.45f;
+    static constexpr int32_t kBurntSmokeSpreadMs = 500;
+    static constexpr const char* kBurntTileGas = "FlammableTilesSmoke";
 
 private:
+    // The terrain pass of every cell from the second turn on; the level and tile of every flammable object
+    // that burnt are appended, in the order of the pass.
+    void RenewTerrain(std::vector<std::pair<int32_t, KW50::TPoint>>& burnt);
+    // The soldier's resistance to the dread of the source, with the battle's draws.
+    void FaceDread(ICharacter& soldier, const ICombatObject& source, int32_t psionicPower);
     // State 1: opens the message window when needed and picks the next soldier to report, or ends the
     // sequence.
     void ChooseNextMessage();
@@ -321,9 +348,8 @@ private:
     void HideMessageWindow();
 
 public:
+
     // --- Later parts of the battle code ---
-    // A soldier entered the target zone of an alien-base assault: the side may reveal the map.
-    virtual void CheckRevealMap() = 0;
     // Shows the action points a previewed walk leaves beside its last marker.
     virtual void ShowPathCost(const KW50::str& text, const KW50::TColor& colour,
                               const std::shared_ptr<CTileSprite>& lastMarker) = 0;
