@@ -1,4 +1,10 @@
 #include "game/groundcombat/combatwindow/CPanickingFleeingMsg.h"
+#include "game/groundcombat/combatwindow/RandomIntInRange.h"
+#include "game/groundcombat/map/CMovementGrid.h"
+#include "game/groundcombat/map/CSpectre.h"
+#include "game/groundcombat/map/CTileSprite.h"
+#include "game/groundcombat/weapons/CFireSmoke.h"
+#include "game/groundcombat/weapons/CRootGameObject.h"
 #include "game/widgets/ScalingText.h"
 #include "tests/game/groundcombat/units/PlayerSideFixture.h"
 #include "tests/game/shell/ShellScriptFixture.h"
@@ -7,7 +13,9 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace Skarvelans
 {
@@ -15,6 +23,37 @@ namespace
 {
 
 using Events = std::vector<std::string>;
+using KW50::TPoint;
+
+// A soldier of the squad whose own turn start draws once from the battle's generator, as a soldier's
+// morale roll does, keeping the value, and panics when the test says so; it tends its own wounds, as the
+// player's soldiers do.
+class TurnSoldier : public TestCharacter
+{
+public:
+    TurnSoldier() : TestCharacter(ICombatObject::kSidePlayer, 0, 0) {}
+    void OnTurnStart() override
+    {
+        ICharacter::OnTurnStart();
+        ownDraws.push_back(combatWindow->GetRandom().NextDouble());
+        panickingThisTurn = panicsThisTurn;
+    }
+    bool TendsOwnWounds() const override { return true; }
+
+    std::vector<double> ownDraws;
+    uint8_t panicsThisTurn = 0;
+};
+
+// The combat window of the tests with its own fire test and door closing.
+class TurnWindow : public RecordingGroundCombatWindow
+{
+public:
+    bool IsFireNear(int32_t x, int32_t y, int32_t level) override
+    {
+        return CCombatWindow::IsFireNear(x, y, level);
+    }
+    void CloseDoor(CTileSprite& door) override { CCombatWindow::CloseDoor(door); }
+};
 
 // The message sequence of the player's side under the shipped screen script, with the real Lua host and
 // window manager: four soldiers of the squad (Ana, Ben, Cid, Dee) stand on a 12 x 10 map, the bleeding
@@ -45,7 +84,7 @@ protected:
         const char* names[] = {"Ana", "Ben", "Cid", "Dee"};
         for (size_t i = 0; i < soldiers.size(); ++i)
         {
-            TestCharacter& soldier = soldiers[i];
+            TurnSoldier& soldier = soldiers[i];
             soldier.name = names[i];
             soldier.combatWindow = &window;
             soldier.tile = KW50::TPoint(static_cast<int32_t>(i) + 1, 2);
@@ -98,17 +137,15 @@ protected:
     std::unique_ptr<CConfig> config =
         std::make_unique<CConfig>("missing_config.xml", "missing_sounds.xml", "missing_psionics.xml");
     RecordingAIControl ai;
-    RecordingGroundCombatWindow window;
+    TurnWindow window;
     RecordingHud hud;
     PanelGroundCombat groundCombat;
     RecordingPlayerControl side;
-    std::array<TestCharacter, 4> soldiers{
-        TestCharacter{ICombatObject::kSidePlayer, 0, 0}, TestCharacter{ICombatObject::kSidePlayer, 0, 0},
-        TestCharacter{ICombatObject::kSidePlayer, 0, 0}, TestCharacter{ICombatObject::kSidePlayer, 0, 0}};
-    TestCharacter& ana = soldiers[0];
-    TestCharacter& ben = soldiers[1];
-    TestCharacter& cid = soldiers[2];
-    TestCharacter& dee = soldiers[3];
+    std::array<TurnSoldier, 4> soldiers;
+    TurnSoldier& ana = soldiers[0];
+    TurnSoldier& ben = soldiers[1];
+    TurnSoldier& cid = soldiers[2];
+    TurnSoldier& dee = soldiers[3];
     // The test's clock in frames, and the message window as last seen.
     int32_t m_frames = 0;
     bool m_shown = false;
@@ -173,7 +210,7 @@ TEST_F(PlayerMessagesTest, ASoldierFallingDuringAFlightMessageCutsItShortButNotD
     {
         const char* name;
         std::function<void()> arm;
-        TestCharacter* falls;
+        TurnSoldier* falls;
         Events events;
     };
     const Case cases[] = {
@@ -188,7 +225,7 @@ TEST_F(PlayerMessagesTest, ASoldierFallingDuringAFlightMessageCutsItShortButNotD
     };
     for (const Case& c : cases)
     {
-        for (TestCharacter& soldier : soldiers)
+        for (TurnSoldier& soldier : soldiers)
         {
             soldier.outOfAction = false;
             soldier.panicMessageShown = 0;
@@ -223,6 +260,154 @@ TEST_F(PlayerMessagesTest, WithoutTheMessageWindowTheSequenceEndsAtOnceAndNoReac
     EXPECT_EQ(side.messageWindow, nullptr);
     EXPECT_EQ(TopModal(), screen);
     EXPECT_EQ(cid.hitPoints, 50);
+}
+
+// A whole start of the player's second turn on a 12 x 10 map, then its messages through the shipped
+// script and labels. A fire burns on (5, 5) with a crate beside it on (6, 5) and a smoke cloud hangs on
+// (9, 8); an open self-closing door stands on (3, 7); the hierarch on (2, 6) knows "Dread" (power 60,
+// within 10 tiles). Ana panics, Ben bleeds from one wound, Cid is the weakest of will. Fire and smoke
+// lose their fire or vanish on half the rolls.
+class PlayerTurnStartTest : public PlayerMessagesTest
+{
+protected:
+    static constexpr int32_t kDreadPower = 60;
+    static constexpr uint32_t kSeedSearch = 200000;
+
+    void SetUp() override
+    {
+        PlayerMessagesTest::SetUp();
+        std::ifstream shipped(RepositoryPath("assets/strings.xml"));
+        std::ostringstream bytes;
+        bytes << shipped.rdbuf();
+        AddFile("test/shipped-strings.xml", bytes.str());
+        ASSERT_TRUE(KW50::TPlatform::Get()->GetStringTable()->Load("test/shipped-strings.xml"));
+        config->fireChanceOfDissipating = 50;
+        config->smokeChanceOfDissipating = 50;
+        config->grenadeSmokeDelay = 1.0f;
+        window.turnNumber = 2;
+        window.movementGrid = std::make_unique<CMovementGrid>(&window, window.battleMap.get());
+        window.movementGrid->AddLevel(12, 10);
+        fire = new CFireSmoke(TPoint(5, 5), window, 0, CFireSmoke::kKindFire, 0.0f, KW50::str());
+        smoke = new CFireSmoke(TPoint(9, 8), window, 0, CFireSmoke::kKindSmoke, 0.0f, KW50::str());
+        crate = Place(TPoint(6, 5), [](tSpectreState& s) { s.isFlammable = true; });
+        door = Place(TPoint(3, 7),
+                     [](tSpectreState& s)
+                     {
+                         s.isAutocloseDoor = true;
+                         s.orientation = 2;
+                     });
+        door->SetState("open");
+        side.units = {&ana, &ben, &cid};
+        side.characters = {&ana, &ben, &cid};
+        for (TurnSoldier* soldier : {&ana, &ben, &cid})
+        {
+            soldier->stats.actionPoints = 60;
+            soldier->stats.bravery = soldier->suppressionPoints = 10;
+            soldier->morale = soldier == &cid ? 5 : 40;
+        }
+        ana.panicsThisTurn = 1;
+        ben.bleedingWounds = 1;
+        hierarch.typeName = "Hierarch";
+        ai.units = {&hierarch};
+        ai.unitProps[&hierarch] = AIUnitProps{kDreadPower, "Dread"};
+        ai.dread = AIDreadPower{50, 2.0f, 1.0f, 10};
+    }
+    void TearDown() override
+    {
+        window.objectTree->ReleaseChildren();
+        crate.reset();
+        door.reset();
+        PlayerMessagesTest::TearDown();
+    }
+
+    std::shared_ptr<CTileSprite> Place(const TPoint& tile, const std::function<void(tSpectreState&)>& style)
+    {
+        auto& definition = definitions.emplace_back(std::make_unique<CSpectre>("object", "object.png", 1, 1));
+        for (const char* name : {"default", "open", "damaged", "destroyed"})
+        {
+            tSpectreState state;
+            state.hp = 10;
+            style(state);
+            definition->AddState(name, state);
+        }
+        return CreateTileSprite(window.battleMap.get(), nullptr, definition.get(), CTileSprite::kKindMapTile,
+                                1, 0, tile, false);
+    }
+
+    // The draws of a turn start in their order: each fire or smoke in the tree, the delay of each burnt
+    // tile's smoke, then per soldier its own turn start and its two dread rolls.
+    struct tTurnDraws
+    {
+        int32_t fireRoll = 0;
+        int32_t smokeRoll = 0;
+        int32_t smokeDelay = 0;
+        std::vector<double> own;
+        std::vector<uint8_t> dreaded;
+    };
+    tTurnDraws DrawTurn(KW50::TMersenneTwister& twin)
+    {
+        constexpr int32_t kDissipationSpan = 101;
+        tTurnDraws draws;
+        draws.fireRoll = static_cast<int32_t>(twin.NextDouble() * kDissipationSpan);
+        draws.smokeRoll = static_cast<int32_t>(twin.NextDouble() * kDissipationSpan);
+        draws.smokeDelay = RandomIntInRange(twin, 0, CPlayerControl::kBurntSmokeSpreadMs);
+        for (const TurnSoldier* soldier : {&ana, &ben, &cid})
+        {
+            draws.own.push_back(twin.NextDouble());
+            // Every soldier stands within the range: the morale alone resists.
+            const int32_t resistance = RandomIntInRange(twin, 0, soldier->morale);
+            draws.dreaded.push_back(RandomIntInRange(twin, 0, kDreadPower) > resistance ? 1 : 0);
+        }
+        return draws;
+    }
+
+    CFireSmoke* fire = nullptr;
+    CFireSmoke* smoke = nullptr;
+    std::vector<std::unique_ptr<CSpectre>> definitions;
+    std::shared_ptr<CTileSprite> crate;
+    std::shared_ptr<CTileSprite> door;
+    TestCharacter hierarch{ICombatObject::kSideAI, 2, 6};
+};
+
+TEST_F(PlayerTurnStartTest, TheTurnStartDrawsInItsOrderAndItsMessagesFollowThroughTheShippedScript)
+{
+    // A seed on which the fire dies down, the smoke stays and the dread takes hold of Cid alone.
+    uint32_t seed = 1;
+    for (; seed < kSeedSearch; ++seed)
+    {
+        KW50::TMersenneTwister trial;
+        trial.Seed(seed);
+        const tTurnDraws draws = DrawTurn(trial);
+        if (draws.fireRoll <= 50 && draws.smokeRoll > 50 && draws.dreaded == std::vector<uint8_t>{0, 0, 1})
+            break;
+    }
+    ASSERT_LT(seed, kSeedSearch);
+    window.GetRandom().Seed(seed);
+    KW50::TMersenneTwister twin;
+    twin.Seed(seed);
+    const tTurnDraws expected = DrawTurn(twin);
+
+    side.OnNewTurn();
+
+    // The fire and the smoke stand where the player does not look: their changes wait to be seen.
+    EXPECT_EQ(fire->pendingChange, CFireSmoke::kChangeToSmoke);
+    EXPECT_EQ(smoke->pendingChange, CFireSmoke::kNoChange);
+    EXPECT_EQ(crate->GetStateName(0), KW50::str("destroyed"));
+    const std::vector<std::shared_ptr<IGameObject>> objects = window.objectTree->GetChildren();
+    ASSERT_EQ(objects.size(), 3u);
+    const auto* burnt = static_cast<const CFireSmoke*>(objects.back().get());
+    EXPECT_EQ(burnt->tile, TPoint(6, 5));
+    EXPECT_FLOAT_EQ(burnt->startDelay, 1.0f + static_cast<float>(expected.smokeDelay) / 1000.0f);
+    EXPECT_EQ(door->GetStateName(0), KW50::str("default"));
+    EXPECT_EQ(window.movementGrid->GetLevel(0)->Cell(3, 7).doorValue[3], tMoveCell::kDoorClosed);
+    EXPECT_EQ((std::vector<double>{ana.ownDraws.at(0), ben.ownDraws.at(0), cid.ownDraws.at(0)}),
+              expected.own);
+    EXPECT_EQ((std::vector<uint8_t>{ana.dreaded, ben.dreaded, cid.dreaded}), expected.dreaded);
+    EXPECT_EQ(cid.ap, 30);
+
+    EXPECT_EQ(Run(), (Events{"0.250 Ana panics! hp 50", "3.250 hidden",
+                             "4.125 Ben bleeds from a wound and loses 5 hit points. hp 45", "7.125 hidden",
+                             "7.750 Cid is seized by dread. hp 50", "9.750 hidden"}));
 }
 
 } // namespace
