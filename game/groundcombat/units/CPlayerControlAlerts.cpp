@@ -36,13 +36,13 @@ bool AlertsPersist()
     return config && (config->persistentLOS || config->originalMode);
 }
 
-void AddOnce(std::vector<ICombatObject*>& list, ICombatObject* unit)
+void AddAlertOnce(std::vector<ICombatObject*>& list, ICombatObject* unit)
 {
     if (std::find(list.begin(), list.end(), unit) == list.end())
         list.push_back(unit);
 }
 
-void RemoveFrom(std::vector<ICombatObject*>& list, const ICombatObject* unit)
+void RemoveAlertOf(std::vector<ICombatObject*>& list, const ICombatObject* unit)
 {
     auto found = std::find(list.begin(), list.end(), unit);
     if (found != list.end())
@@ -65,7 +65,7 @@ KW50::str MessageText(const char* label, const KW50::str& a1, const KW50::str& a
     return strings ? strings->GetString(KW50::str(label), a1, a2, a3) : KW50::str(label);
 }
 
-KW50::str Number(int32_t value)
+KW50::str MessageNumber(int32_t value)
 {
     return KW50::str::Format("%i", value);
 }
@@ -93,15 +93,15 @@ const std::vector<ICombatObject*>& CPlayerControl::GetAlertList() const
 void CPlayerControl::AddAlienAlert(ICombatObject* unit)
 {
     if (AlertsPersist())
-        AddOnce(trackedAliens, unit);
-    AddOnce(alertAliens, unit);
+        AddAlertOnce(trackedAliens, unit);
+    AddAlertOnce(alertAliens, unit);
 }
 
 void CPlayerControl::RemoveAlienAlert(ICombatObject* unit)
 {
     if (AlertsPersist())
-        RemoveFrom(trackedAliens, unit);
-    RemoveFrom(alertAliens, unit);
+        RemoveAlertOf(trackedAliens, unit);
+    RemoveAlertOf(alertAliens, unit);
 }
 
 bool CPlayerControl::IsAlienAlerting(const ICombatObject* unit) const
@@ -292,9 +292,9 @@ void CPlayerControl::ShowMessage()
         text = MessageText(kBerserkLabel, soldier->name);
         break;
     default:
-        text = wounds == 1
-                   ? MessageText(kOneWoundLabel, soldier->name, Number(lossPerWound))
-                   : MessageText(kWoundsLabel, soldier->name, Number(wounds), Number(wounds * lossPerWound));
+        text = wounds == 1 ? MessageText(kOneWoundLabel, soldier->name, MessageNumber(lossPerWound))
+                           : MessageText(kWoundsLabel, soldier->name, MessageNumber(wounds),
+                                         MessageNumber(wounds * lossPerWound));
         break;
     }
     window->SetMessageText(text);

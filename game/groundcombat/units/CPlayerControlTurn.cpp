@@ -34,9 +34,9 @@ constexpr char kOpenDoorState[] = "open";
 constexpr float kSmokeDelayMsPerSecond = 1000.0f;
 constexpr float kDreadPercent = 100.0f;
 // The player's visibility bytes of a map cell and of its vision sub-tiles: explored, in sight, visible.
-constexpr size_t kPlayerExplored = 0;
-constexpr size_t kPlayerInSight = 1;
-constexpr size_t kPlayerVisible = 2;
+constexpr size_t kPlayerExploredByte = 0;
+constexpr size_t kPlayerInSightByte = 1;
+constexpr size_t kPlayerVisibleByte = 2;
 
 // Sets the player's sight bytes of the cell's vision sub-tiles: all three, or only the two of the moment
 // (the explored byte is kept).
@@ -54,9 +54,9 @@ void SetSubTileSight(CVisionGrid* grid, int32_t level, int32_t x, int32_t y, boo
             std::array<uint8_t, tVisionCell::kSeenFlags>& flags =
                 grid->Cell(static_cast<uint32_t>(level), sx, sy).seenFlags;
             if (revealed)
-                flags[kPlayerExplored] = 1;
-            flags[kPlayerInSight] = revealed ? 1 : 0;
-            flags[kPlayerVisible] = revealed ? 1 : 0;
+                flags[kPlayerExploredByte] = 1;
+            flags[kPlayerInSightByte] = revealed ? 1 : 0;
+            flags[kPlayerVisibleByte] = revealed ? 1 : 0;
         }
     }
 }
@@ -209,7 +209,7 @@ void CPlayerControl::RenewTerrain(std::vector<std::pair<int32_t, KW50::TPoint>>&
                     continue;
                 map.SetCellFlag2(level, y, x, false);
                 map.SetCellFlag1(level, y, x, false);
-                if (cell.flags[kPlayerExplored])
+                if (cell.flags[kPlayerExploredByte])
                 {
                     const float light = map.GetCellBrightness(level, y, x);
                     map.ApplyLightToItems(cell, true, light, true);

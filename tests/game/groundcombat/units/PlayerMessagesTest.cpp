@@ -7,6 +7,7 @@
 #include "game/groundcombat/weapons/CRootGameObject.h"
 #include "game/widgets/ScalingText.h"
 #include "tests/game/groundcombat/units/PlayerSideFixture.h"
+#include "tests/game/groundcombat/units/TileObjectFixture.h"
 #include "tests/game/shell/ShellScriptFixture.h"
 
 #include <gtest/gtest.h>
@@ -322,16 +323,7 @@ protected:
 
     std::shared_ptr<CTileSprite> Place(const TPoint& tile, const std::function<void(tSpectreState&)>& style)
     {
-        auto& definition = definitions.emplace_back(std::make_unique<CSpectre>("object", "object.png", 1, 1));
-        for (const char* name : {"default", "open", "damaged", "destroyed"})
-        {
-            tSpectreState state;
-            state.hp = 10;
-            style(state);
-            definition->AddState(name, state);
-        }
-        return CreateTileSprite(window.battleMap.get(), nullptr, definition.get(), CTileSprite::kKindMapTile,
-                                1, 0, tile, false);
+        return objects.Place(*window.battleMap, tile, style);
     }
 
     // The draws of a turn start in their order: each fire or smoke in the tree, the delay of each burnt
@@ -363,7 +355,7 @@ protected:
 
     CFireSmoke* fire = nullptr;
     CFireSmoke* smoke = nullptr;
-    std::vector<std::unique_ptr<CSpectre>> definitions;
+    TestTileObjects objects;
     std::shared_ptr<CTileSprite> crate;
     std::shared_ptr<CTileSprite> door;
     TestCharacter hierarch{ICombatObject::kSideAI, 2, 6};

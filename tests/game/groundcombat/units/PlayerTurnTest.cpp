@@ -5,6 +5,7 @@
 #include "game/groundcombat/weapons/CFireSmoke.h"
 #include "game/groundcombat/weapons/CRootGameObject.h"
 #include "tests/game/groundcombat/units/PlayerSideFixture.h"
+#include "tests/game/groundcombat/units/TileObjectFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -57,22 +58,10 @@ protected:
         PlayerSideTest::TearDown();
     }
 
-    // A tile object of one tile whose states are "default", "open", "damaged" and "destroyed", placed on
-    // level 0.
-    std::shared_ptr<CTileSprite> Place(const TPoint& tile, const std::function<void(tSpectreState&)>& style,
-                                       int32_t layer = 1)
+    // A tile object of the test's style on level 0, kept until the test ends.
+    std::shared_ptr<CTileSprite> Place(const TPoint& tile, const std::function<void(tSpectreState&)>& style)
     {
-        auto& definition = definitions.emplace_back(std::make_unique<CSpectre>("object", "object.png", 1, 1));
-        for (const char* name : {"default", "open", "damaged", "destroyed"})
-        {
-            tSpectreState state;
-            state.hp = 10;
-            style(state);
-            definition->AddState(name, state);
-        }
-        sprites.push_back(CreateTileSprite(window.battleMap.get(), nullptr, definition.get(),
-                                           CTileSprite::kKindMapTile, layer, 0, tile, false));
-        return sprites.back();
+        return sprites.emplace_back(objects.Place(*window.battleMap, tile, style));
     }
     // Seeds the battle's generator so that the first two whole-number draws, from 0 to the ends, pass the
     // test; false when no seed does.
@@ -97,7 +86,7 @@ protected:
     TestCharacter dana{ICombatObject::kSidePlayer, 2, 2};
     TestCharacter eli{ICombatObject::kSidePlayer, 9, 9};
     TestCharacter hierarch{ICombatObject::kSideAI, 2, 6};
-    std::vector<std::unique_ptr<CSpectre>> definitions;
+    TestTileObjects objects;
     std::vector<std::shared_ptr<CTileSprite>> sprites;
 };
 
