@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/foundation/TColor.h"
 #include "engine/foundation/str.h"
 #include "game/groundcombat/controller/Singleton.h"
 
@@ -31,6 +32,26 @@ struct AIRaceProps
     float suppressionMultiplier = 1.0f;
 };
 
+// The AI's properties of a unit's race and rank: so far its psionic strength and the psionic attacks it
+// knows (a text naming them); the AI issues give the rest.
+struct AIUnitProps
+{
+    int32_t psionicPower = 0;
+    KW50::str psionicAttacks;
+};
+
+// The values of the psionic power "Dread" that the player's side reads at its turn start.
+struct AIDreadPower
+{
+    // Percent of its action points a dreaded soldier loses.
+    int32_t loseAP = 0;
+    // Seconds the dread message is shown.
+    float messageDuration = 0.0f;
+    float strengthModifier = 0.0f;
+    // Tiles within which a soldier gets no resistance from the distance.
+    int32_t range = 0;
+};
+
 // The AI side of a battle: its roster and its turn. So far what the movement grid and the units ask of it;
 // the AI issues give the rest.
 class CAIControl : public Singleton<CAIControl>
@@ -50,6 +71,12 @@ public:
     virtual const AIRaceProps* GetAIRaceProps(const KW50::str& race) const = 0;
     // A unit of the battle fell (died or was knocked out).
     virtual void RecordUnitFall(ICombatObject* unit) = 0;
+    // The properties of the unit's race and rank; null when it has none.
+    virtual const AIUnitProps* GetAIUnitProps(const ICombatObject& unit) const = 0;
+    // The values of the psionic power "Dread".
+    virtual const AIDreadPower& GetDreadPower() const = 0;
+    // The alien the player asked to see flashes in the colour for the seconds.
+    virtual void HighlightSpotted(ICombatObject& unit, const KW50::TColor& colour, float seconds) = 0;
 
     // Every AI unit, and the AI's characters among them, in roster order.
     std::vector<ICombatObject*> units;

@@ -4,9 +4,12 @@
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CMovementGrid.h"
+#include "game/groundcombat/map/CSpectre.h"
+#include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/map/CVisionGrid.h"
 #include "game/groundcombat/map/LevelWalks.h"
 #include "game/groundcombat/units/CPlayerControl.h"
+#include "game/groundcombat/units/ICharacter.h"
 #include "game/groundcombat/units/ICombatObject.h"
 #include "game/groundcombat/weapons/CRootGameObject.h"
 #include "game/groundcombat/weapons/IItem.h"
@@ -184,6 +187,36 @@ bool CCombatWindow::NeighbourTile(const KW50::TPoint& tile, int32_t direction, K
         return false;
     out = neighbour;
     return true;
+}
+
+bool CCombatWindow::IsFireNear(int32_t x, int32_t y, int32_t level)
+{
+    if (!battleMap || level < 0 || level >= battleMap->GetLevelCount())
+        return false;
+    for (int32_t row = y - 1; row <= y + 1; ++row)
+    {
+        for (int32_t column = x - 1; column <= x + 1; ++column)
+        {
+            // Tiles off the map are passed over by the cell test.
+            if (battleMap->HasFireInCell(KW50::TPoint(column, row), level))
+                return true;
+        }
+    }
+    return false;
+}
+
+void CCombatWindow::CloseDoor(CTileSprite& door)
+{
+    static constexpr char kClosedDoorState[] = "default";
+    door.SetState(KW50::str(kClosedDoorState));
+    const tSpectreState* state = door.definition ? door.definition->GetState(door.GetStateName(0)) : nullptr;
+    if (!state)
+        return;
+    const int32_t slot = ICharacter::DoorSlotOfOrientation(state->orientation);
+    tMoveLevel* cells = movementGrid ? movementGrid->GetLevel(door.level) : nullptr;
+    if (slot < 0 || !cells || !cells->IsInside(door.tile.x, door.tile.y))
+        return;
+    cells->Cell(door.tile.x, door.tile.y).doorValue[static_cast<size_t>(slot)] = tMoveCell::kDoorClosed;
 }
 
 KW50::TWindow::TTypeTag CCombatWindow::GetCreateFn()

@@ -120,7 +120,9 @@ public:
                                     CTileSprite* sprite) = 0;
     virtual bool RemoveObjectLight(IGameObject* object) = 0;
     virtual bool RemoveTileSpriteLight(CTileSprite* sprite) = 0;
-    virtual bool IsFireNear(int32_t x, int32_t y, int32_t level) = 0;
+    // Whether a fire or smoke object lies on the tile of the level or on one of its eight neighbours inside
+    // the map; false for a level the map lacks.
+    virtual bool IsFireNear(int32_t x, int32_t y, int32_t level);
 
     // The neighbour of a tile in a compass direction (0 up the rows, clockwise; -1 and 8 wrap once); false,
     // leaving out alone, when it lies off the map or there is no map.
@@ -133,7 +135,9 @@ public:
                                                              ICombatObject* unit) = 0;
     virtual bool FindDoorApproach(ICombatObject* unit, const CTileSprite& door, KW50::TPoint& tile,
                                   int32_t& facing) = 0;
-    virtual void CloseDoor(CTileSprite& door) = 0;
+    // Shuts the door (its "default" state) and marks the side that state faces closed in the door's anchor
+    // cell of the movement grid.
+    virtual void CloseDoor(CTileSprite& door);
 
     // --- Units ---
     // Every unit of the battle: the player's (soldiers and vehicles) in roster order, then the AI side's.
@@ -193,6 +197,9 @@ public:
     virtual std::shared_ptr<Equipable> EquipableFromItem(IItem* item) = 0;
     // The target zone of an alien-base assault in tiles: left, top, width, height.
     std::array<uint8_t, 4> revealZone{};
+    // Rectangles of tiles (right and bottom excluded) whose sight and light the window refreshes on a later
+    // frame; the revealed map is queued here whole.
+    std::vector<KW50::TRect> pendingTileRects;
 
     // --- Reaction fire and the reserve prompt ---
     // Opens the reaction-fire window (kept in reactionFireWnd) or closes it.

@@ -2,7 +2,9 @@
 
 #include "engine/foundation/Log.h"
 #include "engine/foundation/TPlatform.h"
+#include "engine/ui/TWindowManager.h"
 #include "game/campaign/SaveFile.h"
+#include "game/groundcombat/combatwindow/CPanickingFleeingMsg.h"
 #include "game/groundcombat/controller/GroundMissionInfo.h"
 #include "game/groundcombat/controller/SaveStrings.h"
 
@@ -36,6 +38,9 @@ CGroundCombat* CGroundCombat::GetInstance()
 
 bool CGroundCombat::Init(const char*)
 {
+    // The battle's own window types, made by the screen scripts of the battle.
+    if (TWindowManager* manager = GetWindowManager())
+        manager->AddWindowType(str(CPanickingFleeingMsg::kTypeName), &CPanickingFleeingMsg::Create);
     return true;
 }
 

@@ -260,13 +260,96 @@ public:
     // The preview at the hover target's sub-tile, or at the tile's centre without one.
     void RefreshAttackPreview(const KW50::TPoint& tile, int32_t level);
 
+    // --- Alien alerts, panic messages and the turns of the side ---
+    // The HUD's alert buttons of the n-th listed alien (n from 1): in the selected unit's sight, and not.
+    static constexpr const char* kAlertButton = "alien_alert_%d";
+    static constexpr const char* kAlertButtonNotInSight = "alien_alert_notinlos_%d";
+    // The aliens the alert buttons list: where sight stays once seen ("PersistentLOS" or "OriginalMode"),
+    // every alien spotted since the map was last fogged, else the aliens spotted now.
+    const std::vector<ICombatObject*>& GetAlertList() const;
+    // Raises the alert of a spotted alien, once. The alert operations are virtual so that a test can watch
+    // the units raise and show them.
+    virtual void AddAlienAlert(ICombatObject* unit);
+    // Takes the alert of a killed or no longer seen alien away.
+    virtual void RemoveAlienAlert(ICombatObject* unit);
+    // Whether the alien raises an alert now.
+    virtual bool IsAlienAlerting(const ICombatObject* unit) const;
+    // Shows one button of each HUD pair per listed alien, as far as the pairs go; the others are hidden.
+    virtual void ShowAlienAlerts();
+    // The alert button of the index (from 0) was clicked: the camera goes to the alien, which flashes.
+    // Nothing for an index outside the list, a unit not of the AI side or a vehicle.
+    void OnAlienAlertClicked(int32_t index);
+    // The states of the message sequence (messageState): idle; choosing the next soldier to report; then
+    // per message kind its showing, its time on screen and what follows it.
+    static constexpr int32_t kMessageIdle = 0;
+    static constexpr int32_t kMessageChoose = 1;
+    static constexpr int32_t kMessageShowPanic = 2;
+    static constexpr int32_t kMessagePanicShown = 3;
+    static constexpr int32_t kMessagePanicPause = 4;
+    static constexpr int32_t kMessageShowFlight = 5;
+    static constexpr int32_t kMessageFlightShown = 6;
+    static constexpr int32_t kMessageFleeing = 7;
+    static constexpr int32_t kMessageShowBerserk = 8;
+    static constexpr int32_t kMessageBerserkShown = 9;
+    static constexpr int32_t kMessageBerserking = 10;
+    static constexpr int32_t kMessageShowBleeding = 11;
+    static constexpr int32_t kMessageBleedingShown = 12;
+    static constexpr int32_t kMessageBleedingPause = 13;
+    static constexpr int32_t kMessageDreadShown = 14;
+    static constexpr int32_t kMessageDreadPause = 15;
+    // Seconds a message stays up, and the pauses after a panic message and after a bleeding or dread one.
+    static constexpr float kMessageSeconds = 3.0f;
+    static constexpr float kPanicPauseSeconds = 0.6f;
+    static constexpr float kMessagePauseSeconds = 0.5f;
+    // One frame of the message sequence that a turn start arms: soldier by soldier, the camera goes to
+    // each one who panics, flees, goes berserk, bleeds or is struck by dread, the message window tells it
+    // and the soldier's reaction plays out before the next. First in the side's frame.
+    void UpdateMessages(float seconds);
+    // The start of the player's turn, in this order: aim mode left; from the second turn the terrain
+    // (flammable objects next to fire burn down and smoke after a delay, self-closing doors close, the fog
+    // of war comes back unless the map is revealed or "OriginalMode" keeps it), fire, smoke and flares step
+    // on and the interiors refresh; the aliens are hidden until seen again and the first hierarch that
+    // knows "Dread" becomes its source; the alert lists are emptied while the map is not revealed; every
+    // unit starts its turn in roster order, each soldier then facing the dread; the alerts, the reserve
+    // panel and the message sequence follow.
+    void OnNewTurn();
+    // Shows every tile to the player's side for the rest of the battle.
+    void RevealMap();
+    // Reveals the map, and queues the whole map for the window's refresh, once no alien still standing is
+    // inside the combat window's reveal zone. Virtual so that a test can watch the units ask for it.
+    virtual void CheckRevealMap();
+    // The side's share of the end of deployment: the zone's marks go, and the drop pods too when the craft
+    // is a "halberd" (the name holding it in any case).
+    void OnDeploymentEnd(const KW50::str& craftName);
+    // The damage that destroys a burning flammable object, the darkening of a fogged sprite, the smoke
+    // delay's spread in milliseconds and the gas of a burnt tile's smoke.
+    static constexpr int32_t kBurnDamage = 10000;
+    static constexpr float kFogDarkening = 0.45f;
+    static constexpr int32_t kBurntSmokeSpreadMs = 500;
+    static constexpr const char* kBurntTileGas = "FlammableTilesSmoke";
+
+private:
+    // The terrain pass of every cell from the second turn on; the level and tile of every flammable object
+    // that burnt are appended, in the order of the pass.
+    void RenewTerrain(std::vector<std::pair<int32_t, KW50::TPoint>>& burnt);
+    // The soldier's resistance to the dread of the source, with the battle's draws.
+    void FaceDread(ICharacter& soldier, const ICombatObject& source, int32_t psionicPower);
+    // State 1: opens the message window when needed and picks the next soldier to report, or ends the
+    // sequence.
+    void ChooseNextMessage();
+    // States 2, 5, 8 and 11: the message of the soldier being reported.
+    void ShowMessage();
+    // The timed states, once their time is up.
+    void FinishTimedMessage();
+    // States 7 and 10: the flight walk and the berserk attacks of the soldier being reported.
+    void FollowReaction();
+    // The soldier being reported; null when the index has left the roster.
+    ICharacter* MessageSoldier() const;
+    void HideMessageWindow();
+
+public:
+
     // --- Later parts of the battle code ---
-    // A soldier entered the target zone of an alien-base assault: the side may reveal the map.
-    virtual void CheckRevealMap() = 0;
-    // The alerts of newly seen aliens: whether the unit raises one, raising it, showing them.
-    virtual bool IsAlienAlerting(const ICombatObject* unit) const = 0;
-    virtual void AddAlienAlert(ICombatObject* unit) = 0;
-    virtual void ShowAlienAlerts() = 0;
     // Shows the action points a previewed walk leaves beside its last marker.
     virtual void ShowPathCost(const KW50::str& text, const KW50::TColor& colour,
                               const std::shared_ptr<CTileSprite>& lastMarker) = 0;

@@ -271,6 +271,7 @@ float CPlayerControl::UnitDistance(const ICombatObject* from, const ICombatObjec
 
 void CPlayerControl::Update(float seconds)
 {
+    UpdateMessages(seconds);
     for (ICombatObject* unit : units)
         unit->Update(seconds);
     if (!selectedUnit)

@@ -15,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Skarvelans
@@ -178,6 +179,17 @@ public:
     }
 
     void RecordUnitFall(ICombatObject* unit) override { falls.push_back(unit); }
+    const AIUnitProps* GetAIUnitProps(const ICombatObject& unit) const override
+    {
+        auto found = unitProps.find(&unit);
+        return found == unitProps.end() ? nullptr : &found->second;
+    }
+    const AIDreadPower& GetDreadPower() const override { return dread; }
+    // Recorded as the unit and the seconds.
+    void HighlightSpotted(ICombatObject& unit, const KW50::TColor&, float seconds) override
+    {
+        highlights.emplace_back(&unit, seconds);
+    }
 
     uint8_t hovering = 0;
     int32_t role = 0;
@@ -185,6 +197,9 @@ public:
     mutable int32_t asked = 0;
     std::map<std::string, AIRaceProps> raceProps;
     mutable std::vector<std::string> raceAsked;
+    std::map<const ICombatObject*, AIUnitProps> unitProps;
+    AIDreadPower dread;
+    std::vector<std::pair<ICombatObject*, float>> highlights;
 };
 
 // The AI's knowledge of the tests: the units whose perception was updated and the abilities used, as
@@ -253,18 +268,29 @@ public:
     bool realPreview = false;
 
     void CheckRevealMap() override { calls.push_back("CheckRevealMap()"); }
-    // The alerts: a unit alerts once added; adding is recorded as "AddAlienAlert(index)".
+    // The alerts: a unit alerts once added; adding is recorded as "AddAlienAlert(index)". With realAlerts
+    // the side's own alert lists and buttons are used.
     bool IsAlienAlerting(const ICombatObject* unit) const override
     {
+        if (realAlerts)
+            return CPlayerControl::IsAlienAlerting(unit);
         return std::find(alerts.begin(), alerts.end(), unit) != alerts.end();
     }
     void AddAlienAlert(ICombatObject* unit) override
     {
+        if (realAlerts)
+            return CPlayerControl::AddAlienAlert(unit);
         alerts.push_back(unit);
         calls.push_back("AddAlienAlert(" + std::to_string(IndexOf(unit)) + ")");
     }
-    void ShowAlienAlerts() override { calls.push_back("ShowAlienAlerts()"); }
+    void ShowAlienAlerts() override
+    {
+        calls.push_back("ShowAlienAlerts()");
+        if (realAlerts)
+            CPlayerControl::ShowAlienAlerts();
+    }
     std::vector<const ICombatObject*> alerts;
+    bool realAlerts = false;
     // The label of the walk preview as "ShowPathCost(text, r g b a)".
     void ShowPathCost(const KW50::str& text, const KW50::TColor& colour,
                       const std::shared_ptr<CTileSprite>&) override

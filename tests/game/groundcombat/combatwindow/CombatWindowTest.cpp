@@ -3,7 +3,11 @@
 #include "game/groundcombat/combatwindow/Directions.h"
 #include "game/groundcombat/combatwindow/RandomIntInRange.h"
 #include "game/groundcombat/map/CBattleMap.h"
+#include "game/groundcombat/map/CMovementGrid.h"
+#include "game/groundcombat/map/CSpectre.h"
+#include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/map/CVisionGrid.h"
+#include "game/groundcombat/weapons/IGameObject.h"
 #include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
 #include "tests/game/groundcombat/TestUnits.h"
 
@@ -193,6 +197,80 @@ TEST(CombatWindowTest, ASubTileIsKnownByTheFlagOfTheUnitsSide)
     {
         ai.role = c.role;
         EXPECT_EQ(window.IsSubCellKnown(c.unit, c.level, c.row, c.column), c.known) << c.name;
+    }
+}
+
+// A battlefield object that answers as fire or smoke.
+class BurningObject : public IGameObject
+{
+public:
+    using IGameObject::IsKindOf;
+    bool IsKindOf(int32_t kind, IGameObject** out) override
+    {
+        return IsKindOfType(kTypeFireSmoke, kind, out);
+    }
+};
+
+TEST(CombatWindowTest, FireIsNearWithinOneTileInsideTheMapOnTheSameLevel)
+{
+    RecordingGroundCombatWindow window;
+    window.battleMap = std::make_unique<CBattleMap>(6, 5, &window);
+    window.battleMap->AddLevel();
+    window.battleMap->AddLevel();
+    BurningObject fire;
+    IGameObject crate;
+    window.battleMap->GetCell(0, 0, 0).objects.push_back(&fire);
+    window.battleMap->GetCell(0, 4, 5).objects.push_back(&crate);
+    struct Case
+    {
+        const char* name;
+        int32_t x, y, level;
+        bool near;
+    };
+    const Case cases[] = {
+        {"on the burning corner", 0, 0, 0, true},
+        {"diagonally next to it", 1, 1, 0, true},
+        {"two tiles away", 2, 0, 0, false},
+        {"two tiles away diagonally", 2, 2, 0, false},
+        {"on the level above", 0, 0, 1, false},
+        {"on a level the map lacks", 0, 0, 2, false},
+        {"next to an object that does not burn", 4, 3, 0, false},
+        {"the far corner", 5, 4, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(window.CCombatWindow::IsFireNear(c.x, c.y, c.level), c.near) << c.name;
+}
+
+TEST(CombatWindowTest, AClosedDoorTakesItsDefaultStateAndMarksTheSideItFacesClosed)
+{
+    RecordingGroundCombatWindow window;
+    window.battleMap = std::make_unique<CBattleMap>(6, 5, &window);
+    window.battleMap->AddLevel();
+    window.movementGrid = std::make_unique<CMovementGrid>(&window, window.battleMap.get());
+    tMoveLevel* ground = window.movementGrid->AddLevel(6, 5);
+    struct Case
+    {
+        int32_t orientation;
+        size_t slot;
+    };
+    for (const Case c : {Case{2, 3}, Case{0, 0}, Case{1, 4}, Case{4, 1}})
+    {
+        CSpectre definition("door", "door.png", 1, 1);
+        tSpectreState state;
+        state.orientation = c.orientation;
+        definition.AddState("default", state);
+        definition.AddState("open", state);
+        const KW50::TPoint tile(3, 2);
+        ground->Cell(tile.x, tile.y).doorValue = {};
+        std::shared_ptr<CTileSprite> door = CreateTileSprite(window.battleMap.get(), nullptr, &definition,
+                                                             CTileSprite::kKindMapTile, 1, 0, tile, false);
+        ASSERT_TRUE(door->SetState("open"));
+        window.CCombatWindow::CloseDoor(*door);
+        EXPECT_EQ(door->GetStateName(0), KW50::str("default")) << c.orientation;
+        std::array<int32_t, tMoveCell::kDoorSlots> expected{};
+        expected[c.slot] = tMoveCell::kDoorClosed;
+        EXPECT_EQ(ground->Cell(tile.x, tile.y).doorValue, expected) << c.orientation;
+        window.battleMap->RemoveSpriteFromCells(true, door);
     }
 }
 
