@@ -189,6 +189,18 @@ void CInteriorArea::ApplyCut(bool viewed, int32_t level)
         }
 }
 
+void CInteriorArea::Enter()
+{
+    if (viewers == 0)
+        Restore();
+    else if (cutLevel != kNoLevel)
+    {
+        ApplyCut(true, cutLevel);
+        // The floors shown only from inside follow the cut as SetCutawayLevel sets them.
+        ShowInsideSprites(cutLevel == 0);
+    }
+}
+
 void CInteriorArea::SetCutawayLevel(int32_t level)
 {
     if (level == cutLevel)

@@ -76,6 +76,9 @@ public:
     void Restore();
     // Moves the cut to the level: levels above it hidden, an open hull cut there; nothing when it is there.
     void SetCutawayLevel(int32_t level);
+    // Draws the area again as its viewers have it: cut at its cut level while viewed, whole otherwise.
+    // Run for every area at the start of a turn, after the terrain changed under it.
+    void Enter();
     void ShowInsideSprites(bool show);
     // Writes the openness of the tile's nine sub-tiles in the vision grid: 0 blocks sight, 1 lets it pass.
     void SetTileVisionBlock(int32_t x, int32_t y, int32_t level, float value);

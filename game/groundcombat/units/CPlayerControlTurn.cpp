@@ -128,6 +128,8 @@ void CPlayerControl::OnNewTurn()
                            smokeDelay + static_cast<float>(spread) / kSmokeDelayMsPerSecond,
                            KW50::str(kBurntTileGas));
         }
+        for (const auto& [id, area] : map->interiors)
+            area->Enter();
     }
 
     CAIControl* ai = CAIControl::GetInstance();

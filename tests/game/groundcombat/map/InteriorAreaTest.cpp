@@ -301,6 +301,23 @@ TEST_F(InteriorAreaTest, ASecondViewerMovesTheCutOnlyWhileUnitsAreTracked)
     EXPECT_EQ(map->GetCell(2, 2, 2).shown, 1);
 }
 
+TEST_F(InteriorAreaTest, EnteringDrawsTheAreaAgainAsItsViewersHaveIt)
+{
+    CInteriorArea* area = Building(0, 2);
+    area->AddView(1);
+    map->SetCellShown(true, 2, 2, 2);
+    map->SetCellShown(false, 1, 2, 2);
+    area->Enter();
+    EXPECT_EQ(map->GetCell(2, 2, 2).shown, 0) << "above the cut";
+    EXPECT_EQ(map->GetCell(1, 2, 2).shown, 1) << "at the cut";
+    EXPECT_EQ(area->cutLevel, 1);
+
+    area->ReleaseView();
+    map->SetCellShown(false, 2, 3, 3);
+    area->Enter();
+    EXPECT_EQ(map->GetCell(2, 3, 3).shown, 1) << "an area nobody views stands whole";
+}
+
 TEST_F(InteriorAreaTest, AUnitOnTheTopLevelOfAnAreaAboveTheGroundIsTracked)
 {
     // Levels 1 and 2 only: the unit on level 2 is inside the area though it has two levels.
