@@ -4,6 +4,7 @@
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TText.h"
 #include "engine/ui/TWindowManager.h"
+#include "game/equipment/BoardingSlotContainer.h"
 #include "game/model/Soldier.h"
 #include "game/model/Vehicle.h"
 #include "game/widgets/DragSource.h"
@@ -267,6 +268,8 @@ bool TroopSlot::OnMouseMove(const TPoint&)
 {
     if (TModalWindow* top = TopModal())
         top->AddTracked(this);
+    if (CurrentBoardingGrid)
+        CurrentBoardingGrid->Highlight(m_soldier);
     return false;
 }
 
@@ -274,6 +277,8 @@ bool TroopSlot::OnMouseLeave()
 {
     if (TModalWindow* top = TopModal())
         top->RemoveTracked(this);
+    if (CurrentBoardingGrid)
+        CurrentBoardingGrid->Highlight(nullptr);
     return false;
 }
 

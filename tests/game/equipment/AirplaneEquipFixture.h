@@ -129,6 +129,15 @@ protected:
         transfer.minutesLeft = minutes;
     }
 
+    // Closes the screen and lets the base's craft go, for the next case of a table.
+    void CloseAndScrapCraft()
+    {
+        m_manager->DoPopModal(ManagementBar::kDialogName);
+        Pump();
+        for (Airplane* craft : m_base->airplanes)
+            delete craft;
+        m_base->airplanes.clear();
+    }
     AirplaneEquipView* OpenScreen()
     {
         ManagementBar* bar = Open("aircraft", KW50::str(m_base->name));
