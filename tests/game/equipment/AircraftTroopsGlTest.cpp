@@ -22,9 +22,7 @@
 #include "game/shell/EngineCallbacks.h"
 #include "game/shell/GameShell.h"
 #include "tests/engine/ui/SdlEventPush.h"
-#include "tests/engine/ui/WidgetTestFixture.h"
-#include "tests/game/shell/GeoscapeGlSetup.h"
-#include "tests/support/RepositoryPath.h"
+#include "tests/game/equipment/AircraftScreenGlFixture.h"
 
 #include <SDL.h>
 
@@ -276,57 +274,24 @@ bool FirstOpaqueColour(const std::string& path, Rgb& colour)
     return found;
 }
 
-// The bundled aircraft screen over the bundled tables on an offscreen OpenGL window, run by the game's own
-// engine callbacks; the presses and the drag arrive as SDL events through the platform layer.
-class AircraftTroopsGlTest : public WidgetTest
+class AircraftTroopsGlTest : public AircraftScreenGlTest
 {
 protected:
     void SetUp() override
     {
-        StartEngine(kTroopsScreenWidth, kTroopsScreenHeight, false);
-        StartGeoscapeScripts(*m_manager);
-        AddNavigationBar(*m_screen);
-        for (const char* folder : {"uitextures", "ui_screens", "airplanes", "fonts", "soldierimages", "gui"})
-            ScanFolder(RepositoryPath(std::string("assets/") + folder).c_str(), str(folder) + str("/"));
-        AddFile("test/strings.xml", ReadWholeFile(RepositoryPath("assets/strings.xml")).value_or(""));
-        ASSERT_TRUE(TPlatform::Get()->GetStringTable()->Load("test/strings.xml"));
-        Game& game = GetGameShell().game;
-        m_previousGame = GetCurrentGame();
-        SetCurrentGame(&game);
-        for (const char* table : {"assets/aircrafts.xml", "assets/aircraftweapons.xml", "assets/items.xml"})
-            AddFile(table, ReadWholeFile(RepositoryPath(table)).value_or(""));
-        game.LoadAircraftWeapons();
-        game.LoadAircraftTypes();
-        game.LoadItems();
-        m_base = std::make_unique<Base>(str("Skerry"));
-        m_base->hangarSpace = 4;
-        game.corporation.bases.push_back(m_base.get());
-        TGameCallbacks& callbacks = m_data->GetCallbacks();
-        callbacks.message = &OnEngineMessage;
-        callbacks.frame = &DrawAndWatchTroops;
-        callbacks.update = &UpdateTroops;
-        g_troops.window = SDL_GL_GetCurrentWindow();
-        ASSERT_NE(g_troops.window, nullptr);
+        StartScreen(kTroopsScreenWidth, kTroopsScreenHeight,
+                    {"uitextures", "ui_screens", "airplanes", "fonts", "soldierimages", "gui"});
+        m_data->GetCallbacks().frame = &DrawAndWatchTroops;
+        m_data->GetCallbacks().update = &UpdateTroops;
+        g_troops.window = m_window;
     }
     void TearDown() override
     {
-        if (m_manager->GetTopModal() && m_manager->GetTopModal()->GetName() == str(ManagementBar::kDialogName))
-            m_manager->DoPopModal(str(ManagementBar::kDialogName));
-        m_manager->DestroyPending();
-        GameShell& shell = GetGameShell();
-        shell.deferredDeletes.clear();
-        shell.game.corporation.bases.clear();
-        m_base.reset();
-        shell.game.ClearTables();
-        shell.game.timeLocked = false;
-        SetCurrentGame(m_previousGame);
         g_troops = TroopsRun();
+        // The grid set the drag icons' scale; the next test starts from the default.
         InventoryCellScale = InventoryCellSizes();
-        WidgetTest::TearDown();
+        AircraftScreenGlTest::TearDown();
     }
-
-    std::unique_ptr<Base> m_base;
-    Game* m_previousGame = nullptr;
 };
 
 TEST_F(AircraftTroopsGlTest, AWeaponFittedAndASoldierMovedWithTheMouseShowOnTheCraft)
@@ -350,16 +315,7 @@ TEST_F(AircraftTroopsGlTest, AWeaponFittedAndASoldierMovedWithTheMouseShowOnTheC
 
     // The screen opens on the dropship, in the dropships' list.
     m_manager->GetScript()->SetGlobalString(str(AirplaneEquipView::kAirplaneOfInterest), g_troops.craft->GetName());
-    ASSERT_TRUE(DisplayDialogScript("scripts/managementbar.lua",
-                                    {{"activeTab", str("aircraft")}, {"baseNameToOpen", str("Skerry")}}));
-    for (int i = 0; i < 4; ++i)
-    {
-        m_manager->PostMessage(new TMessage(TMessage::kGeneric, "pump"));
-        m_manager->ProcessMessages();
-    }
-    ManagementBar* bar = FindOpenManagementBar();
-    ASSERT_NE(bar, nullptr);
-    g_troops.view = CastToAirplaneEquipView(bar->FindChild(str("aequipview"), TWindow::kUnlimitedDepth));
+    g_troops.view = OpenAircraftTab();
     ASSERT_NE(g_troops.view, nullptr);
     ASSERT_EQ(g_troops.view->GetSelectedAirplane(), g_troops.craft);
 

@@ -37,17 +37,10 @@ protected:
         // Every grid built sets the drag icons' scale; the next test starts from the default.
         InventoryCellScale = InventoryCellSizes();
     }
+    // Without a picture the icon has no size: a drop lands on the cell corner nearest the point.
     Soldier* AddSoldier(const char* name, Airplane* aboard)
     {
-        auto* soldier = new Soldier;
-        soldier->name = name;
-        m_base->soldiers.push_back(soldier);
-        if (aboard)
-        {
-            soldier->aircraftName = aboard->GetName();
-            EXPECT_TRUE(aboard->AddSoldier(soldier)) << name;
-        }
-        // Without a picture the icon has no size: a drop lands on the cell corner nearest the point.
+        Soldier* soldier = AirplaneEquipTest::AddSoldier(name, aboard);
         soldier->slotImage.reset();
         return soldier;
     }
