@@ -85,6 +85,28 @@ for _, stat in ipairs({ { "statlength", "AEQ.Length" }, { "statwidth", "AEQ.Widt
 end
 
 local buttonW = math.floor(midW / 4) - 4
+-- The troop strip under the picture (raised by a fifth of its height for a craft with troops): eight
+-- cards between the two scroll buttons. The screen narrows and centres the strip to the cards it fills.
+local troopGap = 4
+local scrollW = rowH * 2
+local troopLeft = scrollW + 2 * troopGap
+local cardW = math.max(8, math.floor((midW - 2 * troopLeft - 7 * troopGap) / 8))
+local cardH = math.floor(cardW * 1.0793651) + rowH + 2
+local troopY = pictureY + pictureH - math.floor(pictureH / 5) + margin
+local troops =
+{
+    name = "troopwindow", x = midX, y = troopY, w = midW, h = cardH + troopGap * 2,
+    -- Only shown while there are more units than cards, when the strip holds all eight.
+    Push("scrollleft", troopGap, math.floor((cardH - rowH) / 2), scrollW, "<", function() ScrollTroops(true) end),
+    Push("scrollright", troopLeft + 8 * (cardW + troopGap), math.floor((cardH - rowH) / 2), scrollW, ">",
+         function() ScrollTroops(false) end),
+}
+for i = 1, 8 do
+    troops[#troops + 1] = TroopSlot
+    {
+        name = "boardingslot" .. i, x = troopLeft + (i - 1) * (cardW + troopGap), y = troopGap, w = cardW, h = cardH,
+    }
+end
 -- A light hardpoint's size; the other classes are sized from it.
 local slotW = math.floor(pictureW / 7)
 local slotH = math.floor(pictureH / 4)
@@ -116,12 +138,7 @@ MakeDialog
             AirplaneWeaponSlot { name = "weaponSlot3", x = 0, y = 0, w = slotW, h = slotH },
             AirplaneWeaponSlot { name = "weaponSlot4", x = 0, y = 0, w = slotW, h = slotH },
         },
-        Window
-        {
-            name = "troopwindow", x = midX, y = pictureY + pictureH + margin, w = midW, h = rowH * 3,
-            Push("scrollleft", 0, 0, rowH * 2, "<", function() ScrollTroops(true) end),
-            Push("scrollright", midW - rowH * 2, 0, rowH * 2, ">", function() ScrollTroops(false) end),
-        },
+        Window(troops),
         Push("prevsoldierbutton", midX, h - rowH - 4 - margin, buttonW, "AEQ.Previous",
              function() OnPrevVehiclePressed() end),
         Push("nextsoldierbutton", midX + buttonW + 4, h - rowH - 4 - margin, buttonW, "AEQ.Next",

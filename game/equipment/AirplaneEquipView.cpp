@@ -1,6 +1,7 @@
 #include "game/equipment/AirplaneEquipView.h"
 
 #include "engine/foundation/Log.h"
+#include "engine/render/TTexture.h"
 #include "engine/ui/LuaMemberBinding.h"
 #include "engine/ui/TButton.h"
 #include "engine/ui/TText.h"
@@ -13,6 +14,8 @@
 #include "game/campaign/Game.h"
 #include "game/equipment/AirplaneListItem.h"
 #include "game/equipment/AirplaneWeaponSlot.h"
+#include "game/equipment/BoardingSlotContainer.h"
+#include "game/equipment/TroopSlot.h"
 #include "game/geoscape/Cue.h"
 #include "game/geoscape/EarthView.h"
 #include "game/geoscape/InterceptorDisplay.h"
@@ -31,6 +34,7 @@
 #include "game/widgets/DottedLabel.h"
 #include "game/widgets/NonUniformScaledImage.h"
 #include "game/widgets/ProgressBar.h"
+#include "game/widgets/TooltipRect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +75,15 @@ constexpr float kAwayAlpha = 0.5f;
 constexpr float kPictureDesignWidth = 1960.0f;
 constexpr float kPictureDesignHeight = 985.0f;
 constexpr const char* kWeaponSlots[] = {"weaponSlot1", "weaponSlot2", "weaponSlot3", "weaponSlot4"};
+constexpr char kTroopWindow[] = "troopwindow";
+constexpr char kTroopScrollLeft[] = "scrollleft";
+constexpr char kTroopScrollRight[] = "scrollright";
+constexpr char kTroopCardFormat[] = "boardingslot%d";
+constexpr char kCardTooltip[] = "tooltipRect";
+// The troop strip shows this many cards at a time.
+constexpr int32_t kTroopCards = 8;
+// A unit picked beyond the strip's right end is shown as this card (counted from 0).
+constexpr int32_t kPickedCardIndex = 5;
 constexpr const char* kBars[] = {"fuellevelp", "ammolevelp", "healthp"};
 constexpr const char* kPercentLabels[] = {"fuellevel", "ammolevel", "health"};
 constexpr const char* kStatLabels[] = {"statlength", "statwidth",    "statweight", "statpower",
@@ -429,11 +442,135 @@ void AirplaneEquipView::OnDropshipsPressed()
 void AirplaneEquipView::ScrollTroops(bool left)
 {
     m_troopScroll = std::max(0, m_troopScroll + (left ? -1 : 1));
+    RefreshTroopStrip();
 }
 
 void AirplaneEquipView::SelectBoardingUnit(Draggable* unit)
 {
+    if (!FindChild(str(kTroopWindow), kUnlimitedDepth))
+        return;
     m_selectedUnit = unit;
+    const Airplane* airplane = GetSelectedAirplane();
+    if (!airplane)
+        return;
+    const auto count = static_cast<int32_t>(airplane->bay.size());
+    for (int32_t index = 0; index < count; ++index)
+    {
+        const BoardingEntry& entry = airplane->bay[static_cast<size_t>(index)];
+        const Draggable* held = entry.soldier ? static_cast<const Draggable*>(entry.soldier)
+                                              : static_cast<const Draggable*>(entry.vehicle);
+        if (!unit || held != unit)
+            continue;
+        if (index < m_troopScroll)
+            m_troopScroll = index;
+        else if (index >= m_troopScroll + kTroopCards)
+            m_troopScroll = std::max(index - kPickedCardIndex, 0);
+        break;
+    }
+    RefreshTroopStrip();
+}
+
+void AirplaneEquipView::RefreshTroopStrip()
+{
+    const Airplane* airplane = GetSelectedAirplane();
+    const int32_t count = airplane ? static_cast<int32_t>(airplane->bay.size()) : 0;
+    const int32_t first = m_troopScroll;
+    if (TWindow* left = FindChild(str(kTroopScrollLeft), kUnlimitedDepth))
+        left->SetVisible(first >= 1);
+    if (TWindow* right = FindChild(str(kTroopScrollRight), kUnlimitedDepth))
+        right->SetVisible(first + kTroopCards < count);
+    if (count < 1)
+        return;
+    for (int32_t number = 1; number <= kTroopCards; ++number)
+        if (TWindow* card = FindChild(str::Format(kTroopCardFormat, number), kUnlimitedDepth))
+            card->SetVisible(false);
+    for (int32_t index = std::max(first, 0); index < count && index - first < kTroopCards; ++index)
+    {
+        TroopSlot* card =
+            CastToTroopSlot(FindChild(str::Format(kTroopCardFormat, index - first + 1), kUnlimitedDepth));
+        if (!card)
+            continue;
+        const BoardingEntry& entry = airplane->bay[static_cast<size_t>(index)];
+        card->SetVisible(true);
+        if (entry.soldier)
+        {
+            card->SetSoldier(entry.soldier);
+            card->SetHighlight(static_cast<Draggable*>(entry.soldier) == m_selectedUnit);
+            auto* tooltip = dynamic_cast<TooltipRect*>(card->FindChild(str(kCardTooltip), 1));
+            if (!tooltip)
+            {
+                tooltip = new TooltipRect;
+                tooltip->SetName(str(kCardTooltip));
+                tooltip->SetSize(card->GetWidth(), card->GetHeight());
+                card->AddChild(tooltip, true);
+            }
+            FillTroopTooltip(*tooltip, *entry.soldier);
+            tooltip->SetAnchorRect(card->GetScreenRectCopy());
+        }
+        else if (entry.vehicle)
+        {
+            card->SetVehicle(entry.vehicle);
+            card->SetHighlight(static_cast<Draggable*>(entry.vehicle) == m_selectedUnit);
+        }
+    }
+}
+
+void AirplaneEquipView::RebuildBoardingGrid()
+{
+    const Airplane* airplane = GetSelectedAirplane();
+    TWindow* picture = FindChild(str(kBigImage), kUnlimitedDepth);
+    BoardingSlotContainer* grid =
+        picture ? CastToBoardingSlotContainer(picture->FindChild(str(kBoardingGrid), 1)) : nullptr;
+    if (!airplane || !grid)
+        return;
+    grid->Build(airplane->bayWidth, airplane->bayHeight, *airplane);
+    // Seating a vehicle over soldiers seats them again at the end of the bay: the strip follows.
+    RefreshTroopStrip();
+}
+
+void AirplaneEquipView::ShowTroops(Airplane& airplane, bool inProduction)
+{
+    NonUniformScaledImage* picture = FindChildAs<NonUniformScaledImage>(*this, kBigImage);
+    if (picture && airplane.soldierSeats > 0 && !inProduction)
+    {
+        // The bay's rectangle is given in the pixels of the craft's picture.
+        const std::shared_ptr<TTexture>& texture = picture->GetTexture();
+        const bool measured = texture && texture->GetState() == TAsset::kLoaded && texture->GetWidth() > 0;
+        const float pictureWidth = measured ? static_cast<float>(texture->GetWidth()) : kPictureDesignWidth;
+        const float scale = static_cast<float>(picture->GetWidth()) / pictureWidth;
+        const auto scaled = [scale](int32_t value) {
+            return static_cast<int32_t>(std::floor(static_cast<float>(value) * scale));
+        };
+        auto* grid = new BoardingSlotContainer;
+        grid->SetPosition(scaled(airplane.bayLayout[0]), scaled(airplane.bayLayout[1]));
+        grid->SetSize(scaled(airplane.bayLayout[2]), scaled(airplane.bayLayout[3]));
+        grid->Build(airplane.bayWidth, airplane.bayHeight, airplane);
+        picture->AddChild(grid, true);
+        const int32_t state = airplane.status;
+        SetTakesInput(grid, state == Airplane::kReady || state == Airplane::kRefuelling ||
+                                state == Airplane::kRearming || state == Airplane::kRepairing);
+    }
+
+    const auto count = static_cast<int32_t>(airplane.bay.size());
+    TWindow* strip = FindChild(str(kTroopWindow), kUnlimitedDepth);
+    const TWindow* first = FindChild(str::Format(kTroopCardFormat, 1), kUnlimitedDepth);
+    const TWindow* second = FindChild(str::Format(kTroopCardFormat, 2), kUnlimitedDepth);
+    if (count < 1 || !strip)
+        return;
+    strip->SetVisible(true);
+    if (first && second)
+    {
+        const int32_t cardWidth = first->GetWidth();
+        const int32_t left = first->GetRect().left;
+        const int32_t gap = second->GetRect().left - left - cardWidth;
+        const int32_t width = (gap + cardWidth) * std::min(count, kTroopCards) + 2 * left - gap;
+        const TWindow* parent = strip->GetParent();
+        const int32_t parentWidth = parent ? parent->GetWidth() : GetWidth();
+        strip->SetSize(width, strip->GetHeight());
+        strip->SetPosition(parentWidth / 2 - width / 2, strip->GetRect().top);
+    }
+    m_troopScroll = 0;
+    RefreshTroopStrip();
 }
 
 void AirplaneEquipView::ClearDetails()
@@ -559,6 +696,8 @@ void AirplaneEquipView::ShowAirplane(Airplane* airplane)
             atBase && (state == Airplane::kReady || serviced));
     if (TWindow* callsign = FindChild(str("vehiclecallsign"), kUnlimitedDepth))
         callsign->SetVisible(atBase);
+
+    ShowTroops(*airplane, inProduction);
 
     if (picture)
     {

@@ -105,8 +105,16 @@ public:
     // back to the stores and the new one comes out of them.
     void SwapWeapon(int32_t index, const AircraftWeapon& weapon);
 
-    // A soldier or vehicle is being dragged: the screen remembers it for the boarding grid.
+    // A soldier or vehicle picked up from the grid or the strip becomes the selected unit, and the strip
+    // scrolls so that it shows it.
     virtual void SelectBoardingUnit(Draggable* unit);
+    // Fills the troop strip's cards from the selected craft's bay, from the troop scroll on, and shows the
+    // scroll buttons that have somewhere to go.
+    void RefreshTroopStrip();
+    // Builds the boarding grid again from the selected craft's bay after a drop.
+    void RebuildBoardingGrid();
+    int32_t GetTroopScroll() const { return m_troopScroll; }
+    Draggable* GetSelectedBoardingUnit() const { return m_selectedUnit; }
 
 private:
     void BindScriptFunctions();
@@ -116,6 +124,8 @@ private:
     void ShowStatistics(const Airplane& airplane);
     // Classes, places, fills and shows the four hardpoints over the craft's picture.
     void ShowHardpoints(const Airplane& airplane, bool inProduction, bool arriving);
+    // The boarding grid over the craft's picture and the troop strip under it.
+    void ShowTroops(Airplane& airplane, bool inProduction);
     void AddProductionCopies(const Base& base, const std::map<int32_t, Airplane*>& registered);
     // Keeps the display copy and puts the registry, which saves walk, back as it was before the copy.
     void KeepProvisional(Airplane* airplane, const std::map<int32_t, Airplane*>& registered);

@@ -20,6 +20,7 @@
 #include "game/equipment/AirplaneEquipView.h"
 #include "game/equipment/AirplaneWeaponSlot.h"
 #include "game/equipment/SoldierEquipView.h"
+#include "game/equipment/TroopSlot.h"
 #include "game/equipment/VehicleEquipView.h"
 #include "game/equipment/WeaponSlot.h"
 #include "game/geoscape/ABDisplay.h"
@@ -128,7 +129,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"VehicleEquipView", &VehicleEquipView::Create},
     {"AirplaneEquipView", &AirplaneEquipView::Create},
     {"AirplaneWeaponSlot", &AirplaneWeaponSlot::Create},
-    {"TroopSlot", nullptr},
+    {"TroopSlot", &TroopSlot::Create},
     {"NonUniformScaledButton", &NonUniformScaledButton::Create},
     {"AirCombat", &AirCombat::Create},
     {"FighterUIImage", &FighterUIImage::Create},

@@ -106,6 +106,14 @@ void DragSource::SetObject(std::shared_ptr<Draggable> shared)
         ++object->refCount;
 }
 
+void DragSource::SetModelObject(Draggable* owned)
+{
+    m_objectRef.reset();
+    object = owned;
+    if (object)
+        ++object->refCount;
+}
+
 void DragSource::SetImage(const str& name)
 {
     texture = GetModTexture(name);

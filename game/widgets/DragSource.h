@@ -53,6 +53,9 @@ public:
     void SetObject(std::shared_ptr<Draggable> shared);
     // The model's reference given to SetObject; empty when the object was set directly.
     const std::shared_ptr<Draggable>& GetObjectRef() const { return m_objectRef; }
+    // Shows an object that the model owns outright and keeps for as long as the source shows it (a soldier,
+    // a vehicle); null shows nothing.
+    void SetModelObject(Draggable* owned);
     void SetImage(const KW50::str& name);
     void SetTexture(const std::shared_ptr<KW50::TTexture>& shown);
     // The source stands for the base's stores; ammoName is the clip that goes with a weapon.

@@ -11,6 +11,9 @@
   ui_screens/ui_aircraft/weaponslot.png    32 x 32 hardpoint frame: a 2-pixel amber rim round a dark panel
   ui_screens/ui_aircraft/nameslot.png      32 x 32 hardpoint name plate: a 2-pixel grey rim round a slate panel
   ui_screens/ui_aircraft/weaponname.png    32 x 32 box of a weapon's name: a 2-pixel dark rim round black
+  uitextures/troopgrid.png                 32 x 32 cell of a troop bay, drawn tinted almost black: a 2-pixel
+                                           white rim round a faint panel
+  uitextures/soldierframe.png              32 x 32 highlight of a troop card: a 3-pixel amber rim, open inside
 """
 
 
@@ -68,3 +71,5 @@ def write_aircraft_screen_pictures(write_png, p):
               rimmed(32, 2, (150, 156, 166, 255), (52, 60, 74, 235)))
     write_png(p("ui_screens", "ui_aircraft", "weaponname.png"), 32, 32,
               rimmed(32, 2, (30, 34, 40, 255), (0, 0, 0, 255)))
+    write_png(p("uitextures", "troopgrid.png"), 32, 32, rimmed(32, 2, (255, 255, 255, 255), (255, 255, 255, 110)))
+    write_png(p("uitextures", "soldierframe.png"), 32, 32, rimmed(32, 3, (240, 180, 40, 255), (0, 0, 0, 0)))

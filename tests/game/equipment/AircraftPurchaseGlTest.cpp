@@ -16,9 +16,7 @@
 #include "game/shell/EngineCallbacks.h"
 #include "game/shell/GameShell.h"
 #include "tests/engine/ui/SdlEventPush.h"
-#include "tests/engine/ui/WidgetTestFixture.h"
-#include "tests/game/shell/GeoscapeGlSetup.h"
-#include "tests/support/RepositoryPath.h"
+#include "tests/game/equipment/AircraftScreenGlFixture.h"
 
 #include <SDL.h>
 
@@ -125,60 +123,21 @@ void UpdateAndWatch(float seconds)
         TPlatform::Get()->Exit(0);
 }
 
-// The bundled aircraft screen over the bundled tables on an offscreen OpenGL window, run by the game's
-// own engine callbacks; the presses arrive as SDL events through the platform layer.
-class AircraftPurchaseGlTest : public WidgetTest
+class AircraftPurchaseGlTest : public AircraftScreenGlTest
 {
 protected:
     void SetUp() override
     {
-        StartEngine(kScreenWidth, kScreenHeight, false);
-        StartGeoscapeScripts(*m_manager);
-        AddNavigationBar(*m_screen);
-        for (const char* folder : {"uitextures", "ui_screens", "airplanes", "fonts"})
-            ScanFolder(RepositoryPath(std::string("assets/") + folder).c_str(), str(folder) + str("/"));
-        AddFile("test/strings.xml", ReadWholeFile(RepositoryPath("assets/strings.xml")).value_or(""));
-        ASSERT_TRUE(TPlatform::Get()->GetStringTable()->Load("test/strings.xml"));
-        Game& game = GetGameShell().game;
-        m_previousGame = GetCurrentGame();
-        SetCurrentGame(&game);
-        // The bundled tables the purchase reads: the aircraft types, their weapons and the items with the prices.
-        for (const char* table : {"assets/aircrafts.xml", "assets/aircraftweapons.xml", "assets/items.xml"})
-            AddFile(table, ReadWholeFile(RepositoryPath(table)).value_or(""));
-        game.LoadAircraftWeapons();
-        game.LoadAircraftTypes();
-        game.LoadItems();
-        m_savedFunds = game.corporation.funds;
-        m_base = std::make_unique<Base>(str("Skerry"));
-        m_base->hangarSpace = 4;
-        game.corporation.bases.push_back(m_base.get());
-        TGameCallbacks& callbacks = m_data->GetCallbacks();
-        callbacks.message = &OnEngineMessage;
-        callbacks.frame = &DrawAndLook;
-        callbacks.update = &UpdateAndWatch;
-        g_purchase.window = SDL_GL_GetCurrentWindow();
-        ASSERT_NE(g_purchase.window, nullptr);
+        StartScreen(kScreenWidth, kScreenHeight, {"uitextures", "ui_screens", "airplanes", "fonts"});
+        m_data->GetCallbacks().frame = &DrawAndLook;
+        m_data->GetCallbacks().update = &UpdateAndWatch;
+        g_purchase.window = m_window;
     }
     void TearDown() override
     {
-        if (m_manager->GetTopModal() && m_manager->GetTopModal()->GetName() == str(ManagementBar::kDialogName))
-            m_manager->DoPopModal(str(ManagementBar::kDialogName));
-        m_manager->DestroyPending();
-        GameShell& shell = GetGameShell();
-        shell.deferredDeletes.clear();
-        shell.game.corporation.bases.clear();
-        shell.game.corporation.funds = m_savedFunds;
-        m_base.reset();
-        shell.game.ClearTables();
-        shell.game.timeLocked = false;
-        SetCurrentGame(m_previousGame);
         g_purchase = PurchaseRun();
-        WidgetTest::TearDown();
+        AircraftScreenGlTest::TearDown();
     }
-
-    std::unique_ptr<Base> m_base;
-    Game* m_previousGame = nullptr;
-    int32_t m_savedFunds = 0;
 };
 
 TEST_F(AircraftPurchaseGlTest, AnInterceptorBoughtWithTheMouseShowsItsRowAndCostsItsPrice)
@@ -188,17 +147,7 @@ TEST_F(AircraftPurchaseGlTest, AnInterceptorBoughtWithTheMouseShowsItsRowAndCost
     ASSERT_NE(item, nullptr);
     ASSERT_GT(item->sellValue, 0) << "the bundled interceptor has a price";
     game.corporation.funds = item->sellValue + 1000;
-    ASSERT_TRUE(DisplayDialogScript("scripts/managementbar.lua",
-                                    {{"activeTab", str("aircraft")}, {"baseNameToOpen", str("Skerry")}}));
-    // The tab opens from the screen script's queue, which the next messages run.
-    for (int i = 0; i < 4; ++i)
-    {
-        m_manager->PostMessage(new TMessage(TMessage::kGeneric, "pump"));
-        m_manager->ProcessMessages();
-    }
-    ManagementBar* bar = FindOpenManagementBar();
-    ASSERT_NE(bar, nullptr);
-    g_purchase.view = CastToAirplaneEquipView(bar->FindChild(str("aequipview"), TWindow::kUnlimitedDepth));
+    g_purchase.view = OpenAircraftTab();
     ASSERT_NE(g_purchase.view, nullptr);
     g_purchase.base = m_base.get();
     TWindow* purchaseRow = g_purchase.view->FindChild(str("empty"), TWindow::kUnlimitedDepth);

@@ -18,18 +18,6 @@ using KW50::TWindow;
 class AircraftSlotTest : public AirplaneEquipTest
 {
 protected:
-    Soldier* AddSoldier(const char* name, Airplane* aboard)
-    {
-        auto* soldier = new Soldier;
-        soldier->name = name;
-        m_base->soldiers.push_back(soldier);
-        if (aboard)
-        {
-            soldier->aircraftName = aboard->GetName();
-            EXPECT_TRUE(aboard->AddSoldier(soldier));
-        }
-        return soldier;
-    }
     static bool TakesPress(const TWindow& window) { return (window.GetFlags() & TWindow::kFlagShown) != 0; }
     static const KW50::TText* Label(const AircraftSlot& slot)
     {

@@ -11,6 +11,7 @@
 #include "game/model/Airplane.h"
 #include "game/model/Item.h"
 #include "game/model/Manufacture.h"
+#include "game/model/Soldier.h"
 #include "game/widgets/DottedLabel.h"
 #include "game/widgets/NonUniformScaledImage.h"
 #include "tests/game/basescreens/ManagementScreenFixture.h"
@@ -129,6 +130,28 @@ protected:
         transfer.minutesLeft = minutes;
     }
 
+    // A soldier of the base, boarded into the craft when one is given.
+    Soldier* AddSoldier(const char* name, Airplane* aboard)
+    {
+        auto* soldier = new Soldier;
+        soldier->name = name;
+        m_base->soldiers.push_back(soldier);
+        if (aboard)
+        {
+            soldier->aircraftName = aboard->GetName();
+            EXPECT_TRUE(aboard->AddSoldier(soldier)) << name;
+        }
+        return soldier;
+    }
+    // Closes the screen and lets the base's craft go, for the next case of a table.
+    void CloseAndScrapCraft()
+    {
+        m_manager->DoPopModal(ManagementBar::kDialogName);
+        Pump();
+        for (Airplane* craft : m_base->airplanes)
+            delete craft;
+        m_base->airplanes.clear();
+    }
     AirplaneEquipView* OpenScreen()
     {
         ManagementBar* bar = Open("aircraft", KW50::str(m_base->name));

@@ -70,15 +70,6 @@ protected:
             craft->slotPoints[index] = KW50::TVec2(400.0f * static_cast<float>(index), 490.0f);
         return craft;
     }
-    // Closes the screen and lets the base's craft go, for the next case of a table.
-    void CloseAndScrapCraft()
-    {
-        m_manager->DoPopModal(ManagementBar::kDialogName);
-        Pump();
-        for (Airplane* craft : m_base->airplanes)
-            delete craft;
-        m_base->airplanes.clear();
-    }
     static AirplaneWeaponSlot* Slot(const AirplaneEquipView& view, int32_t number)
     {
         return CastToAirplaneWeaponSlot(ViewChild(view, ("weaponSlot" + std::to_string(number)).c_str()));
