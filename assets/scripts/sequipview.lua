@@ -80,8 +80,62 @@ local handY = margin + rowH * 2
 local beltY = handY + figureH + margin
 local backpackY = beltY + 2 * cell + margin
 local gridX = midX + math.floor((midW - 6 * cell) / 2)
-local listH = math.floor(h * 0.45)
+local listH = math.floor(h * 0.27)
 local panelY = listH + 2 * margin + rowH * 2
+
+-- The soldier's panel under his name: the injury bar, the statistics (a bar under each of the six stats
+-- draws what he gained since his recruitment in its second colour; missions and kills are coloured by
+-- their number) and the nine medal places.
+local statH = rowH + 1
+local statBarH = 3
+local statsY = panelY + rowH * 10
+local medalH = rowH * 2
+local medalW = math.floor(medalH * 0.6)
+
+local function StatLine(name, caption, row, withBar)
+    local line =
+    {
+        name = name, x = 0, y = row * statH, w = listW, h = rowH, left = caption, right = "", font = labelFont,
+    }
+    if withBar then
+        line[1] = ProgressBar
+        {
+            name = "progress", x = 0, y = rowH - statBarH, w = listW, h = statBarH, barheight = statBarH, min = 0, max = 120,
+            barimage = "uitextures/progress_fill", bgimage = "uitextures/progress_back", bgtilebordersize = 1,
+            barcolor = { 0.3, 0.6, 1, 1 }, barcolor2 = { 0.3, 1, 0.4, 1 },
+        }
+    end
+    return DottedLabel(line)
+end
+
+local function StatsTable()
+    local stats =
+    {
+        name = "dottedLabelsCtr", x = margin, y = statsY, w = listW, h = statH * 12, justifyDots = true,
+        leftPadding = 2, rightPadding = 2,
+    }
+    for row, stat in ipairs({
+        { "statage", "SEQ.Age" }, { "statnation", "SEQ.Nation" }, { "statregiment", "SEQ.Regiment" },
+        { "statprevexp", "SEQ.PrevExp" }, { "statap", "SEQ.STATAP", true }, { "statres", "SEQ.STATRESILENCE", true },
+        { "statstr", "SEQ.STATSTRENGTH", true }, { "statacc", "SEQ.STATACCURACY", true },
+        { "statref", "SEQ.STATREFLEXES", true }, { "statbrav", "SEQ.STATBRAVERY", true },
+        { "statmissionsx", "SEQ.Missions" }, { "statkillsx", "SEQ.Kills" } }) do
+        stats[#stats + 1] = StatLine(stat[1], stat[2], row - 1, stat[3])
+    end
+    return DottedLabelsContainer(stats)
+end
+
+local function MedalPlaces()
+    local medals = { name = "medals", x = margin, y = statsY + statH * 12 + 4, w = listW, h = medalH }
+    for place = 1, 9 do
+        medals[#medals + 1] = NonUniformScaledImage
+        {
+            name = string.format("medal%d", place), x = (place - 1) * (medalW + 4), y = 0, w = medalW, h = medalH,
+            image = nothing,
+        }
+    end
+    return Window(medals)
+end
 
 MakeDialog
 {
@@ -118,6 +172,14 @@ MakeDialog
         Label("soldierinfo", margin, panelY + rowH * 6, listW),
         Label("percentComplete", margin, panelY + rowH * 7, listW),
         Label("injurylab", margin, panelY + rowH * 8, listW),
+        ProgressBar
+        {
+            name = "injuryprog", x = margin, y = panelY + rowH * 9, w = listW, h = statBarH + 1, barheight = statBarH + 1,
+            barimage = "uitextures/progress_fill", bgimage = "uitextures/progress_back", bgtilebordersize = 1,
+            barcolor = { 1, 0.3, 0.2, 1 },
+        },
+        StatsTable(),
+        MedalPlaces(),
         Label("noVehicles", margin, panelY, listW, "SEQ.NoSoldier"),
         Push("soldierdismissbutton", margin, h - rowH * 2 - margin, math.floor(listW / 2) - 2, "SEQ.Dismiss",
              function() OnDissmissSoldierPressed() end),
@@ -152,6 +214,7 @@ MakeDialog
         NonUniformScaledImage { name = "soldierhands", x = midX + math.floor((midW - figureW) / 2), y = handY, w = figureW, h = figureH, image = nothing },
         Push("soldierrolebutton", midX, handY + handH + margin, handW, "SEQ.Role", function() RoleClicked() end),
         Label("soldierrolename", midX, handY + handH + margin + rowH + 6, handW),
+        Text { name = "soldiernamex", x = midX, y = margin + rowH, w = midW, h = rowH, label = "", font = labelFont, flags = 1 },
         Frame("soldierrolebox", midX + midW - handW, handY + handH + margin, handW, rowH * 2),
         Label("roleboxlabel", midX + midW - handW, handY + handH + margin, handW, "SEQ.Loadout"),
 

@@ -448,20 +448,4 @@ void SoldierEquipView::AddItemOverlay(const Equipable& item, TWindow& window, fl
     window.AddChild(label, true);
 }
 
-void SoldierEquipView::ResetWeightDisplay()
-{
-    if (TText* weight = dynamic_cast<TText*>(FindChild(str("carriedweightText"), kUnlimitedDepth)))
-        weight->SetText(str("0 KG"));
-    if (TText* points = dynamic_cast<TText*>(FindChild(str("apafterpenText"), kUnlimitedDepth)))
-        points->SetText(str("0 TU"));
-}
-
-void SoldierEquipView::FillWeightDisplay(const Soldier& soldier)
-{
-    if (TText* weight = dynamic_cast<TText*>(FindChild(str("carriedweightText"), kUnlimitedDepth)))
-        weight->SetText(str::Format("%d KG", static_cast<int32_t>(std::lround(soldier.GetCarriedWeight()))));
-    if (TText* points = dynamic_cast<TText*>(FindChild(str("apafterpenText"), kUnlimitedDepth)))
-        points->SetText(str::Format("%d TU", soldier.GetActionPointsAfterWeight()));
-}
-
 } // namespace Skarvelans

@@ -65,6 +65,8 @@ constexpr const char* kSoldierParts[] = {
     "soldierimage",  "soldiername",    "soldiercallsign", "soldierrankimage", "soldierrolebutton",
     "soldierrolename", "assigncombo",  "assigntext",      "armourbackpiece",  "soldierface",
     "soldierhands",  "soldiershadow",  "soldierarmour",
+    // The soldier panel's own parts.
+    "soldiernamex",  "dottedLabelsCtr", "medals",
 };
 // Enabled exactly while a soldier is shown.
 constexpr const char* kSoldierControls[] = {"primary",          "secondary",         "backpack",
@@ -76,6 +78,7 @@ constexpr const char* kKitParts[] = {
     "carriedweight", "carriedweightText", "apafterpen",   "apafterpenText",  "hideme1",
     "hideme2",      "itemmovecost",     "armourcombo",    "percentComplete", "armourcombolabel",
     "roleboxlabel", "soldierrolebox",   "assignment",     "soldierinfo",     "injurylab",
+    "injuryprog",
 };
 // Shown for a soldier who is not in transfer.
 constexpr const char* kPresentParts[] = {
@@ -600,6 +603,7 @@ void SoldierEquipView::BuildUI(int32_t index)
         armour->SelectItem(soldier->carried.armour->name);
     if (!inTransfer)
         FillWeightDisplay(*soldier);
+    ShowSoldierPanel(*soldier);
     ShowKit(*soldier, inTransfer);
 }
 

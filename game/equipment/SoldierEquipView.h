@@ -190,8 +190,6 @@ private:
     // The item windows of the soldier's hands, belt and backpack.
     void ShowKit(const Soldier& soldier, bool inTransfer);
     void ShowHand(bool primary, const Soldier& soldier, bool inTransfer);
-    void ResetWeightDisplay();
-    void FillWeightDisplay(const Soldier& soldier);
     // The rounds of a weapon, or the rocket it is loaded with, over its window.
     void AddItemOverlay(const Equipable& item, KW50::TWindow& window, float alpha);
     void ShowTechButtons();
@@ -210,6 +208,27 @@ private:
     int32_t m_lastWheelMs = 0;
     bool m_wheelSeen = false;
     KW50::TLuaBindingScope m_bindings;
+
+    // --- The soldier panel: name, pictures, figure, statistics, medals, injury and load (SoldierEquipPanel.cpp) ---
+public:
+    // The number of medal places; the places are the children "medal1" to "medal9".
+    static constexpr int32_t kMedalPlaces = 9;
+    // The place (1 to kMedalPlaces) that shows a medal of the type; 0 for a type shown nowhere.
+    static int32_t GetMedalPlace(int32_t medal);
+    // The carried weight against the capacity and the action points it leaves, for the soldier at the
+    // index; all zero for none or for a soldier in transfer.
+    void UpdateWeightAndAP(int32_t index);
+
+private:
+    // Fills the panel from the soldier; changes nothing of him.
+    void ShowSoldierPanel(const Soldier& soldier);
+    void ShowNameAndPictures(const Soldier& soldier);
+    void ShowFigure(const Soldier& soldier);
+    void ShowStats(const Soldier& soldier);
+    void ShowMedals(const Soldier& soldier);
+    void ShowInjury(const Soldier& soldier);
+    void ResetWeightDisplay();
+    void FillWeightDisplay(const Soldier& soldier);
 };
 
 // Searched by name anywhere below the screen; ListControl through its own cast.

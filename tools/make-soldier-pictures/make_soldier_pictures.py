@@ -10,7 +10,8 @@ The names come from the data, so a new face set, nation, armour or role gets its
   aircrafts.xml "Soldiers"                   crew slots 1 to the most seats of an aircraft type
   strings.xml "rank.*"                       rank pictures in three sizes, by the lower-case English rank text
   loadouts.xml "Image"                       role pictures, and "uitextures/roles/unused"
-and the medals, normal and large, by their fixed keys. Men's pictures go under "soldierimages/", women's
+and the medals, normal and large, by their fixed keys, with a grey picture for each of the nine medal places
+of the soldier screen. Men's pictures go under "soldierimages/", women's
 under "soldierimagesfemale/". Every picture is drawn here from plain shapes; nothing is taken from elsewhere.
 """
 import hashlib
@@ -27,6 +28,9 @@ RANKS = ["private", "corporal", "sergeant", "lieutenant", "captain", "major", "c
 MEDALS = ["CrimsonHeart", "MilitaryCross", "SurvivalMedal", "CruxSolaris", "SaviorMedal", "CitationForValor",
           "CitationForCurage", "CitationForBravery", "OrderOfGallantry", "OrderOfMerit", "OrderOfTerra",
           "ServiceMedal", "LongServiceMedal", "DistinguisedServiceMedal"]
+# The medals whose grey pictures mark the soldier screen's empty medal places.
+GREY_MEDALS = ["ServiceMedal", "OrderOfGallantry", "CitationForCurage", "CitationForValor", "CitationForBravery",
+               "CrimsonHeart", "MilitaryCross", "CruxSolaris", "SurvivalMedal"]
 SEXES = {"soldierimages": True, "soldierimagesfemale": False}
 
 
@@ -51,16 +55,75 @@ def face(name, size):
     return pixel
 
 
-def body(name, width, height):
-    suit = colour_of(name)
+# The figure on the soldier screen is four layers drawn over each other in one frame: the back piece, the
+# armour, the head (the "body" picture of a face in that armour) and the hands. Each is drawn on the same
+# FIGURE_W x FIGURE_H canvas, clear where the layers above or below show.
+FIGURE_W, FIGURE_H = 48, 96
+CLEAR = (0, 0, 0, 0)
+
+
+def in_head(x, y, grow=0.0):
+    cx, cy = (x - FIGURE_W / 2) / (FIGURE_W * 0.17 + grow), (y - FIGURE_H * 0.13) / (FIGURE_H * 0.105 + grow)
+    return cx * cx + cy * cy < 1.0
+
+
+def in_suit(x, y):
+    dx = abs(x - FIGURE_W / 2)
+    if FIGURE_H * 0.25 <= y < FIGURE_H * 0.62:
+        return dx < FIGURE_W * 0.30 or (dx < FIGURE_W * 0.40 and y < FIGURE_H * 0.60)
+    if FIGURE_H * 0.62 <= y < FIGURE_H * 0.98:
+        return FIGURE_W * 0.03 < dx < FIGURE_W * 0.24
+    return False
+
+
+def in_hand(x, y):
+    dx, dy = abs(x - FIGURE_W / 2) - FIGURE_W * 0.35, y - FIGURE_H * 0.635
+    return dx * dx + dy * dy < (FIGURE_W * 0.075) ** 2
+
+
+def head(name):
+    """A face in an armour: the head alone."""
+    skin = colour_of(name)
+    hair = tuple(c // 3 for c in colour_of(name[::-1]))
 
     def pixel(x, y):
-        if y < height * 0.25:
-            return (0, 0, 0, 0) if abs(x - width / 2) > width * 0.2 else colour_of(name + "head") + (255,)
-        if abs(x - width / 2) < width * 0.4:
-            return suit + (255,)
-        return (0, 0, 0, 0)
+        if not in_head(x, y):
+            return CLEAR
+        if y < FIGURE_H * 0.08:
+            return hair + (255,)
+        if abs(y - FIGURE_H * 0.13) < 1.5 and abs(abs(x - FIGURE_W / 2) - FIGURE_W * 0.07) < 1.5:
+            return (20, 20, 20, 255)
+        return skin + (255,)
     return pixel
+
+
+def armour_layer(name, helmet, gauntlets):
+    """The armour: the suit, with a helmet over the head and gauntlets over the hands when it hides them."""
+    suit = colour_of(name)
+    trim = tuple(c // 2 for c in suit)
+
+    def pixel(x, y):
+        if helmet and in_head(x, y, 1.0):
+            return (30, 40, 50, 255) if abs(y - FIGURE_H * 0.13) < 2 else trim + (255,)
+        if gauntlets and in_hand(x, y):
+            return trim + (255,)
+        return suit + (255,) if in_suit(x, y) else CLEAR
+    return pixel
+
+
+def back_piece(name):
+    """Behind the armour: a pack that shows over the shoulders and beside the arms."""
+    fill = colour_of(name)
+
+    def pixel(x, y):
+        inside = FIGURE_H * 0.21 <= y < FIGURE_H * 0.5 and abs(x - FIGURE_W / 2) < FIGURE_W * 0.44
+        return fill + (255,) if inside else CLEAR
+    return pixel
+
+
+def hands(name):
+    skin = colour_of(name)
+    return lambda x, y: skin + (255,) if in_hand(x, y) else CLEAR
 
 
 def plate(name, width, height, rim=2):
@@ -72,6 +135,14 @@ def plate(name, width, height, rim=2):
             return tuple(clamp(c * 0.5) for c in fill) + (255,)
         return fill + (255,)
     return pixel
+
+
+def grey(pixel):
+    def greyed(x, y):
+        r, g, b, a = pixel(x, y)
+        level = clamp((r * 0.3 + g * 0.59 + b * 0.11) * 0.6)
+        return (level, level, level, a)
+    return greyed
 
 
 def star(name, size):
@@ -94,7 +165,10 @@ def main():
     table = lambda name: os.path.join(assets, name)  # noqa: E731
     pictures = {}
 
-    armours = re.findall(r'<Armour name="([^"]+)"', read(table("armours.xml")))
+    armour_text = read(table("armours.xml"))
+    armours = re.findall(r'<Armour name="([^"]+)"', armour_text)
+    covers = {name: ("<hideface" in block, "<hidehands" in block)
+              for name, block in re.findall(r'<Armour name="([^"]+)"(.*?)</Armour>', armour_text, re.S)}
     seats = 0
     sheet_rows = re.findall(r"<Row[^>]*>(.*?)</Row>", read(table("aircrafts.xml")), re.S)
     cells = [re.findall(r"<Data[^>]*>(.*?)</Data>", row) for row in sheet_rows]
@@ -112,12 +186,14 @@ def main():
             for number in range(count):
                 key = "%s%02d" % (ethnicity, number)
                 pictures["%s/faces/%s_portrait" % (folder, key)] = (48, 48, face(folder + key, 48))
-                pictures["%s/hands/%s" % (folder, key)] = (32, 16, plate(folder + key + "hands", 32, 16))
+                pictures["%s/hands/%s" % (folder, key)] = (FIGURE_W, FIGURE_H, hands(folder + key + "hands"))
                 for armour in armours:
-                    pictures["%s/%s/%s" % (folder, armour, key)] = (48, 96, body(folder + armour + key, 48, 96))
+                    pictures["%s/%s/%s" % (folder, armour, key)] = (FIGURE_W, FIGURE_H, head(folder + armour + key))
         for armour in armours:
-            pictures["%s/%s/armour" % (folder, armour)] = (48, 96, body(folder + armour, 48, 96))
-            pictures["%s/%s/armour_backpiece" % (folder, armour)] = (48, 48, plate(folder + armour + "back", 48, 48))
+            helmet, gauntlets = covers.get(armour, (False, False))
+            pictures["%s/%s/armour" % (folder, armour)] = (FIGURE_W, FIGURE_H,
+                                                           armour_layer(folder + armour, helmet, gauntlets))
+            pictures["%s/%s/armour_backpiece" % (folder, armour)] = (FIGURE_W, FIGURE_H, back_piece(folder + armour + "back"))
         for seat in range(0, seats + 1):
             pictures["%s/slot%d" % (folder, seat)] = (40, 56, plate("%sslot%d" % (folder, seat), 40, 56))
 
@@ -128,6 +204,8 @@ def main():
     for medal in MEDALS:
         pictures["medals/" + medal] = (24, 40, plate(medal, 24, 40))
         pictures["medals/large/" + medal] = (48, 80, plate(medal, 48, 80, 4))
+    for medal in GREY_MEDALS:
+        pictures["medals/%s_gray" % medal] = (24, 40, grey(plate(medal, 24, 40)))
     roles = re.findall(r"<Image>([^<]+)</Image>", read(table("loadouts.xml"))) + ["uitextures/roles/unused"]
     for role in roles:
         pictures[role] = (48, 48, star(role, 48))

@@ -34,6 +34,10 @@ protected:
     void SetUp() override
     {
         ManagementScreenTest::SetUp();
+        // The panel asks for the soldiers' pictures and the asset manager keeps what it answers for the rest
+        // of the program: a name asked for before its folder is known stays without a picture there.
+        KW50::ScanFolder(RepositoryPath("assets/soldierimages").c_str(), "soldierimages/");
+        KW50::ScanFolder(RepositoryPath("assets/soldierimagesfemale").c_str(), "soldierimagesfemale/");
         AddFile("scripts/sequipview.lua",
                 ReadWholeFile(RepositoryPath("assets/scripts/sequipview.lua")).value_or(""));
         AddFile("test/sequip-strings.xml",
