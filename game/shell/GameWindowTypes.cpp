@@ -39,6 +39,7 @@
 #include "game/geoscape/InterceptDialog.h"
 #include "game/geoscape/InterceptorDisplay.h"
 #include "game/geoscape/NavigationBar.h"
+#include "game/geoscape/SaveLoadWindow.h"
 #include "game/geoscape/UFODisplay.h"
 #include "game/geoscape/WaypointDisplay.h"
 #include "game/widgets/ArmourSlot.h"
@@ -139,7 +140,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"AIDebug", nullptr},
     {"WindowHeader", &WindowHeader::Create},
     {"FundingScreen", &FundingScreen::Create},
-    {"SaveLoadWindow", nullptr},
+    {"SaveLoadWindow", &SaveLoadWindow::Create},
     {"OptionsWindow", nullptr},
     {"DiffSelector", nullptr},
     {"TitleMenu", nullptr},
