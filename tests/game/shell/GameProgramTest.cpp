@@ -22,6 +22,7 @@
 #include "game/equipment/SoldierEquipView.h"
 #include "game/equipment/WeaponSlot.h"
 #include "game/airtraffic/FlightControl.h"
+#include "game/campaign/IsNavigationBarVisible.h"
 #include "game/campaign/SaveFile.h"
 #include "game/campaign/SaveFolder.h"
 #include "game/geoscape/AddUFOUI.h"
@@ -2217,6 +2218,9 @@ public:
         if (frame == 1)
         {
             StartGeoscapeCampaign(m_base);
+            // Escape opens no pause menu while the shell counts a notice as open; a test before this one in
+            // the program may have left it so.
+            GetGameShell().dialogOpen = false;
             GetGameShell().game.corporation.funds = kSavedFunds;
             m_next = frame + kSaveLoadStepGap;
         }
@@ -2224,7 +2228,9 @@ public:
             Step(frame);
         if (frame == kSaveLoadFrameLimit)
         {
-            m_run.state = std::string("top window ") + Top();
+            const GameShell& shell = GetGameShell();
+            m_run.state = std::string("top window ") + Top() + (shell.dialogOpen ? ", a notice open" : "") +
+                          (IsNavigationBarVisible() ? "" : ", no navigation bar");
             std::raise(SIGTERM);
         }
     }
