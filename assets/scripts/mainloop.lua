@@ -96,8 +96,15 @@ local function BuildGeoscapeScreen()
             {
                 name = "earthview", x = 0, y = barTop + Scaled(56), w = screenW,
                 h = screenH - barTop - Scaled(56) - bottomMargin,
-                -- The AI's view of the regions, shown with the configuration's "showAIDebug".
-                Window { name = "aiDebug", x = 0, y = 0, w = Scaled(240), h = Scaled(40) },
+                -- The alien side's values, shown with the configuration's "showAIDebug".
+                AIDebug
+                {
+                    name = "aiDebug", x = 0, y = 0, w = Scaled(240), h = Scaled(40),
+                    Text { name = "AIDEBUG.ResearchPoints", x = Scaled(4), y = 0, w = Scaled(232), h = Scaled(20),
+                           label = "", font = { font, Scaled(12), white } },
+                    Text { name = "AIDEBUG.NextWave", x = Scaled(4), y = Scaled(20), w = Scaled(232), h = Scaled(20),
+                           label = "", font = { font, Scaled(12), white } },
+                },
                 -- The current objective, on the map's bottom edge.
                 ScalingText
                 {

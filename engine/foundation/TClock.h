@@ -31,6 +31,8 @@ public:
     // Reset to 0 and paused.
     virtual void Stop();
     virtual int32_t GetTime() const;
+    // Whether the clock holds its time: made so, and after Pause or Stop.
+    bool IsPaused() const { return m_paused; }
     // Sets the time to ms, keeping the clock running or paused as it was.
     virtual void Reset(int32_t ms);
 

@@ -29,6 +29,8 @@ const char kUserDataSetting[] = "userdata";
 const char kGameTitle[] = "Skarvelans";
 const char kSaveFolderName[] = "saves/";
 const char kSaveExtension[] = ".sav";
+// The file name of a save whose typed name keeps no character.
+const char kEmptySaveFileStem[] = "Save";
 constexpr int kFolderBufferBytes = 4096;
 constexpr size_t kCopyChunkBytes = 64 * 1024;
 // Bytes below this, and the delete character, are control characters.
@@ -102,6 +104,55 @@ bool CopySaveOver(const std::string& source, const std::string& target)
     return ok;
 }
 
+// The bytes of the well-formed UTF-8 character at the position (1 for ASCII); 0 for a byte that starts
+// none.
+size_t Utf8CharacterLength(const std::string& text, size_t at)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    size_t length = 0;
+    uint32_t lowest = 0;
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+    {
+        length = 2;
+        lowest = 0x80;
+    }
+    else if ((lead & 0xF0) == 0xE0)
+    {
+        length = 3;
+        lowest = 0x800;
+    }
+    else if ((lead & 0xF8) == 0xF0)
+    {
+        length = 4;
+        lowest = 0x10000;
+    }
+    else
+        return 0;
+    if (at + length > text.size())
+        return 0;
+    uint32_t code = lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k)
+    {
+        const auto next = static_cast<unsigned char>(text[at + k]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (next & 0x3F);
+    }
+    // Overlong forms, surrogates and values past Unicode's end are no characters.
+    if (code < lowest || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+        return 0;
+    return length;
+}
+
+bool IsKeptAsciiCharacter(unsigned char c)
+{
+    // Not the C library's classes: they follow the locale, and a file name must not.
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
+           c == '_';
+}
+
 } // namespace
 
 str GetDefaultSaveFolder()
@@ -156,6 +207,30 @@ str MakeSaveFilePath(const str& fileName)
     if (folder.IsEmpty())
         return str();
     return folder + fileName;
+}
+
+str MakeSaveFileName(const str& typedName)
+{
+    const std::string typed = typedName.CStr();
+    size_t begin = typed.find_first_not_of(". ");
+    size_t end = typed.find_last_not_of(' ');
+    std::string stem;
+    for (size_t at = begin; begin != std::string::npos && at <= end;)
+    {
+        const size_t length = Utf8CharacterLength(typed, at);
+        std::string character = typed.substr(at, length ? length : 1);
+        if (!length || (length == 1 && !IsKeptAsciiCharacter(static_cast<unsigned char>(typed[at]))))
+            character = "_";
+        if (stem.size() + character.size() > kMaxSaveFileStemBytes)
+            break;
+        stem += character;
+        at += length ? length : 1;
+    }
+    // A cut can leave spaces at the end.
+    stem.erase(stem.find_last_not_of(' ') + 1);
+    if (stem.empty())
+        stem = kEmptySaveFileStem;
+    return str((stem + kSaveExtension).c_str());
 }
 
 std::vector<str> ListSaveFiles()

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/str.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace Skarvelans
@@ -29,6 +30,13 @@ bool IsPlainSaveFileName(const KW50::str& fileName);
 // The save folder followed by the file name; empty, with a log line, when the name is not a plain file
 // name.
 KW50::str MakeSaveFilePath(const KW50::str& fileName);
+
+// The file name (with ".sav") that a save typed under the name goes to: ASCII letters and digits, spaces,
+// "-", "_" and every well-formed UTF-8 character above ASCII are kept, any other byte becomes "_"; leading
+// dots and the spaces around the name go, the name is cut to kMaxSaveFileStemBytes on a character
+// boundary, and a name with nothing left is "Save". The result is always a plain file name.
+inline constexpr size_t kMaxSaveFileStemBytes = 64;
+KW50::str MakeSaveFileName(const KW50::str& typedName);
 
 // The file names of the saves ("*.sav", compared without case) in the save folder, newest first; saves
 // with equal times keep the order of the folder listing. The new-campaign snapshot is never listed.

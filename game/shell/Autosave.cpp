@@ -26,17 +26,9 @@ bool CanSave(const Game& game)
     return game.ready && !game.corporation.bases.empty();
 }
 
-bool Failed(const str& saveName)
-{
-    LogWrite(str::Format("The save \"%s\" could not be written; the earlier saves stay as they were.",
-                         saveName.CStr()));
-    QueueMessageBox(false, str(kSaveFailedLabel), saveName);
-    return false;
-}
-
 bool SaveOrReport(Game& game, const str& fileName, const str& saveName)
 {
-    return game.Save(fileName, saveName) || Failed(saveName);
+    return game.Save(fileName, saveName) || ReportSaveFailure(saveName);
 }
 
 // The first autosave file that does not exist, or, after a rotation has moved the other two down, the
@@ -55,6 +47,14 @@ str ChooseAutosaveFile()
 }
 } // namespace
 
+bool ReportSaveFailure(const str& saveName)
+{
+    LogWrite(str::Format("The save \"%s\" could not be written; the earlier saves stay as they were.",
+                         saveName.CStr()));
+    QueueMessageBox(false, str(kSaveFailedLabel), saveName);
+    return false;
+}
+
 bool Autosave(Game& game)
 {
     if (!CanSave(game))
@@ -67,7 +67,7 @@ bool Autosave(Game& game)
     }
     const str fileName = ChooseAutosaveFile();
     if (fileName.IsEmpty())
-        return Failed(str(kAutosaveName));
+        return ReportSaveFailure(str(kAutosaveName));
     return SaveOrReport(game, fileName, str(kAutosaveName));
 }
 

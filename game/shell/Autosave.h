@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/foundation/str.h"
+
 namespace Skarvelans
 {
 
@@ -14,5 +16,9 @@ bool Autosave(Game& game);
 // The quick save into "Quicksave.sav" of a running campaign with a base, except in ironman mode. False only
 // for a failure, which is logged and shown like that of an autosave.
 bool Quicksave(Game& game);
+
+// Tells of a save that could not be written: a log line and the notice "Save.Failed" with the save's
+// name, saying that the earlier saves are unchanged. Always false, for the caller to return.
+bool ReportSaveFailure(const KW50::str& saveName);
 
 } // namespace Skarvelans

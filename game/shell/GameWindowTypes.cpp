@@ -24,6 +24,7 @@
 #include "game/equipment/VehicleEquipView.h"
 #include "game/equipment/WeaponSlot.h"
 #include "game/geoscape/ABDisplay.h"
+#include "game/geoscape/AIDebug.h"
 #include "game/geoscape/ATDisplay.h"
 #include "game/geoscape/BaseAttackDialog.h"
 #include "game/geoscape/BaseDisplay.h"
@@ -40,6 +41,8 @@
 #include "game/geoscape/InterceptDialog.h"
 #include "game/geoscape/InterceptorDisplay.h"
 #include "game/geoscape/NavigationBar.h"
+#include "game/geoscape/PauseMenu.h"
+#include "game/geoscape/SaveLoadWindow.h"
 #include "game/geoscape/UFODisplay.h"
 #include "game/geoscape/WaypointDisplay.h"
 #include "game/widgets/ArmourSlot.h"
@@ -84,7 +87,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"EarthView", &EarthView::Create},
     {"NavigationBar", &NavigationBar::Create},
     {"NonUniformScaledImage", &NonUniformScaledImage::Create},
-    {"PauseMenu", nullptr},
+    {"PauseMenu", &PauseMenu::Create},
     {"EnterBaseName", &EnterBaseName::Create},
     {"EnterRoleName", &EnterRoleName::Create},
     {"MessageDialog", &MessageDialog::Create},
@@ -137,10 +140,10 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"ATDisplay", &ATDisplay::Create},
     {"ABDisplay", &ABDisplay::Create},
     {"GCSequipViewHost", &GCSequipViewHost::Create},
-    {"AIDebug", nullptr},
+    {"AIDebug", &AIDebug::Create},
     {"WindowHeader", &WindowHeader::Create},
     {"FundingScreen", &FundingScreen::Create},
-    {"SaveLoadWindow", nullptr},
+    {"SaveLoadWindow", &SaveLoadWindow::Create},
     {"OptionsWindow", nullptr},
     {"DiffSelector", nullptr},
     {"TitleMenu", nullptr},

@@ -85,6 +85,14 @@ void ClearingTextEdit::SetText(const str& text)
         TTextEdit::SetText(Underlined(m_emptyText));
 }
 
+void ClearingTextEdit::SetEmptyText(const str& text)
+{
+    const bool showingPlaceholder = GetText() == m_emptyText;
+    m_emptyText = text;
+    if (showingPlaceholder)
+        SetText(str());
+}
+
 str ClearingTextEdit::GetText() const
 {
     str text = TTextEdit::GetText();

@@ -48,6 +48,8 @@ public:
     void SetListener(OnChangeListener* listener) { m_listener = listener; }
     OnChangeListener* GetListener() const { return m_listener; }
     const KW50::str& GetEmptyText() const { return m_emptyText; }
+    // Replaces the placeholder; an empty, unfocused edit shows the new one at once.
+    void SetEmptyText(const KW50::str& text);
 
 private:
     // The text wrapped in the underline markup when the edit is underlined.

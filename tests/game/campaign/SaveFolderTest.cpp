@@ -115,6 +115,34 @@ TEST_F(SaveFolderTest, OnlyPlainFileNamesMakePaths)
     EXPECT_NE(LogText().find("is not a plain file name"), std::string::npos);
 }
 
+TEST_F(SaveFolderTest, ATypedSaveNameBecomesAPlainFileNameCutOnACharacterBoundary)
+{
+    // 21 three-byte characters fill 63 bytes; the 22nd would pass the limit.
+    std::string threeByteRun;
+    for (int k = 0; k < 22; ++k)
+        threeByteRun += "\xe6\x9d\xb1";
+    const struct
+    {
+        std::string typed;
+        std::string file;
+    } cases[] = {
+        {". . .hidden ", "hidden.sav"},
+        {"tab\tand\nline", "tab_and_line.sav"},
+        {"bad \xff\xc3 bytes", "bad __ bytes.sav"},
+        {"overlong \xc0\xaf", "overlong __.sav"},
+        {threeByteRun, threeByteRun.substr(0, 63) + ".sav"},
+        {std::string(63, 'a') + " b", std::string(63, 'a') + ".sav"},
+        {"", "Save.sav"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        const str file = MakeSaveFileName(c.typed.c_str());
+        EXPECT_EQ(std::string(file.CStr()), c.file);
+        EXPECT_TRUE(IsPlainSaveFileName(file));
+    }
+}
+
 TEST_F(SaveFolderTest, DeletingTakesOnlyAPlainName)
 {
     const std::string inside = WriteSaveAt("Old.sav", "x", 0);

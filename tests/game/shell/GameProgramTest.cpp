@@ -22,6 +22,9 @@
 #include "game/equipment/SoldierEquipView.h"
 #include "game/equipment/WeaponSlot.h"
 #include "game/airtraffic/FlightControl.h"
+#include "game/campaign/IsNavigationBarVisible.h"
+#include "game/campaign/SaveFile.h"
+#include "game/campaign/SaveFolder.h"
 #include "game/geoscape/AddUFOUI.h"
 #include "game/geoscape/EarthView.h"
 #include "game/geoscape/NavigationBar.h"
@@ -55,6 +58,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -2302,6 +2306,180 @@ TEST(GameProgramTest, TheStoresTabSellsAClickedItemAndShowsTheFundsAndStockChang
     EXPECT_GT(ChangedPixelsIn(run.before, run.after, run.fundsRect), 10) << "the funds are drawn anew";
     ASSERT_GT(run.rowRect.right, run.rowRect.left);
     EXPECT_GT(ChangedPixelsIn(run.before, run.after, run.rowRect), 10) << "the row's stock is drawn anew";
+}
+
+
+// --- saving from the pause menu and loading that save ---
+
+// What a run that saves and loads saw, step by step, and what the saved file holds.
+struct SaveLoadRun
+{
+    bool pauseMenuOpened = false;
+    bool saveWindowOpened = false;
+    bool saved = false;
+    bool loadWindowOpened = false;
+    bool rowClicked = false;
+    bool loaded = false;
+    std::string headerName;
+    std::string state;
+};
+
+constexpr int kSaveLoadFrameLimit = 400;
+// Frames between two steps, for the events pushed to be handled and the windows they open to be built.
+constexpr int kSaveLoadStepGap = 4;
+constexpr int32_t kSavedFunds = 654321;
+constexpr int32_t kSpentFunds = 12;
+constexpr char kTypedSaveName[] = "Headless run";
+
+// A key pressed and released through SDL; a key that types brings its text between the two.
+void PushSdlKey(SDL_Keycode key, SDL_Scancode position, const char* text = nullptr)
+{
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.windowID = SDL_GetWindowID(window);
+    down.key.state = SDL_PRESSED;
+    down.key.keysym.sym = key;
+    down.key.keysym.scancode = position;
+    PushSdlEvent(down);
+    if (text)
+    {
+        SDL_Event typed{};
+        typed.type = SDL_TEXTINPUT;
+        typed.text.windowID = SDL_GetWindowID(window);
+        SDL_strlcpy(typed.text.text, text, sizeof typed.text.text);
+        PushSdlEvent(typed);
+    }
+    SDL_Event up = down;
+    up.type = SDL_KEYUP;
+    up.key.state = SDL_RELEASED;
+    PushSdlEvent(up);
+}
+
+// The steps: a new campaign on the geoscape; Escape opens the pause menu, its "save" the save window, a click
+// on the name edit, the typed name and Enter save the campaign; the funds are spent, Escape and "load" open
+// the load window, the save's row and "load" are clicked, and the campaign has its saved funds again.
+class SaveLoadSteps
+{
+public:
+    SaveLoadSteps(SaveLoadRun& run, Base* base) : m_run(run), m_base(base) {}
+
+    void AfterFrame(int frame)
+    {
+        if (frame == 1)
+        {
+            StartGeoscapeCampaign(m_base);
+            // Escape opens no pause menu while the shell counts a notice as open; a test before this one in
+            // the program may have left it so.
+            GetGameShell().dialogOpen = false;
+            GetGameShell().game.corporation.funds = kSavedFunds;
+            m_next = frame + kSaveLoadStepGap;
+        }
+        else if (frame >= m_next)
+            Step(frame);
+        if (frame == kSaveLoadFrameLimit)
+        {
+            const GameShell& shell = GetGameShell();
+            m_run.state = std::string("top window ") + Top() + (shell.dialogOpen ? ", a notice open" : "") +
+                          (IsNavigationBarVisible() ? "" : ", no navigation bar");
+            std::raise(SIGTERM);
+        }
+    }
+
+private:
+    static std::string Top() { return GetWindowManager()->GetTopModal()->GetName().CStr(); }
+    void Click(const char* name)
+    {
+        if (TWindow* window = FindInTop(name))
+            PushClickOnScreenRect(window->GetScreenRectCopy());
+    }
+    void Step(int frame)
+    {
+        m_next = frame + kSaveLoadStepGap;
+        const std::string top = Top();
+        const bool saveExists = std::filesystem::exists(std::string(GetSaveFolder().CStr()) + kTypedSaveName + ".sav");
+        if (!m_run.pauseMenuOpened && top != "pausemenu")
+            PushSdlKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+        else if (!m_run.saveWindowOpened && top == "pausemenu")
+        {
+            m_run.pauseMenuOpened = true;
+            Click("save");
+        }
+        else if (!m_run.saveWindowOpened && top == "saveload")
+        {
+            m_run.saveWindowOpened = true;
+            Click("savename");
+        }
+        else if (m_run.saveWindowOpened && !m_typed)
+        {
+            m_typed = true;
+            for (const char* letter = kTypedSaveName; *letter; ++letter)
+            {
+                const char text[] = {*letter, 0};
+                PushSdlKey(SDL_Keycode(std::tolower(*letter)), SDL_SCANCODE_UNKNOWN, text);
+            }
+            PushSdlKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
+        }
+        else if (m_typed && !m_run.saved && saveExists && top != "saveload" && top != "pausemenu")
+        {
+            m_run.saved = true;
+            SaveFile header;
+            if (header.OpenForReading(GetSaveFolder() + kTypedSaveName + ".sav"))
+                m_run.headerName = header.saveName.CStr();
+            GetGameShell().game.corporation.funds = kSpentFunds;
+            PushSdlKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+        }
+        else if (m_run.saved && !m_run.loadWindowOpened && top == "pausemenu")
+            Click("load");
+        else if (m_run.saved && !m_run.rowClicked && top == "saveload")
+        {
+            m_run.loadWindowOpened = true;
+            m_run.rowClicked = true;
+            Click((std::string(kTypedSaveName) + ".sav").c_str());
+        }
+        else if (m_run.rowClicked && !m_loadClicked && top == "saveload")
+        {
+            m_loadClicked = true;
+            Click("load");
+        }
+        else if (m_loadClicked && top != "saveload" && top != "pausemenu")
+        {
+            m_run.loaded = GetGameShell().game.corporation.funds == kSavedFunds;
+            m_run.state = std::string("top window ") + top;
+            std::raise(SIGTERM);
+        }
+    }
+
+    SaveLoadRun& m_run;
+    Base* m_base;
+    int m_next = 0;
+    bool m_typed = false;
+    bool m_loadClicked = false;
+};
+
+// The game on the bundled data: in a running campaign the pause menu saves under a name typed through SDL,
+// and the load window opened from the pause menu loads that save back.
+TEST(GameProgramTest, ThePauseMenuSavesUnderATypedNameAndItsLoadWindowLoadsThatSave)
+{
+    const CampaignKeeper keeper;
+    TempFolder home;
+    SaveLoadRun run;
+    // The campaign owns its base: loading frees the bases it replaces.
+    SaveLoadSteps steps(run, new Base(TPoint(2000, 1000), "Base.Saved", "NA"));
+    const GameRun game = RunGameWithSteps(
+        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kSaveLoadFrameLimit, 1280, 800);
+    Game& campaign = GetGameShell().game;
+    for (Base* base : campaign.corporation.bases)
+        delete base;
+    campaign.corporation.bases.clear();
+
+    EXPECT_EQ(game.exitCode, 0);
+    ASSERT_TRUE(run.pauseMenuOpened) << run.state << "\n" << ReadLog(home.Path());
+    ASSERT_TRUE(run.saveWindowOpened) << run.state;
+    ASSERT_TRUE(run.saved) << run.state << "\n" << ReadLog(home.Path());
+    EXPECT_EQ(run.headerName, kTypedSaveName);
+    ASSERT_TRUE(run.loadWindowOpened) << run.state;
+    EXPECT_TRUE(run.loaded) << run.state << "\n" << ReadLog(home.Path());
 }
 
 } // namespace
