@@ -284,6 +284,23 @@ public:
     // battle goes is freed with it.
     std::vector<std::unique_ptr<tVolley>> volleys;
 
+    // --- The battle's start, end and save ---
+    // One building of a defended base on the battle map: its base-grid cell, its tile rectangle, the
+    // building objects standing at the start and the share of them destroyed.
+    struct tBaseBuildingArea
+    {
+        int32_t column = 0;
+        int32_t row = 0;
+        int32_t left = 0;
+        int32_t top = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t intactAtStart = 0;
+        int32_t destroyedPercent = 0;
+    };
+    // The buildings of the base in a base defence, in the order the map choice placed them.
+    std::vector<tBaseBuildingArea> baseBuildingAreas;
+
 private:
     KW50::TMersenneTwister m_random;
 };

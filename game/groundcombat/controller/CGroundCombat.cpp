@@ -1,10 +1,13 @@
 #include "game/groundcombat/controller/CGroundCombat.h"
 
 #include "engine/foundation/Log.h"
+#include "engine/foundation/TMersenneTwister.h"
 #include "engine/foundation/TPlatform.h"
 #include "game/campaign/SaveFile.h"
 #include "game/groundcombat/controller/GroundMissionInfo.h"
 #include "game/groundcombat/controller/SaveStrings.h"
+
+#include <algorithm>
 
 using namespace KW50;
 
@@ -136,6 +139,49 @@ void CGroundCombat::ClearLists()
 {
     for (TMapList& list : m_recentMaps)
         list.clear();
+}
+
+int32_t CGroundCombat::PickMapIndex(int32_t listIndex, const std::vector<str>& candidates, TMersenneTwister& random)
+{
+    TMapList* list = GetRecentMaps(listIndex);
+    if (!list || candidates.empty())
+    {
+        LogWrite(str::Format("PickMapIndex: no map to choose for list %d among %zu names.", listIndex,
+                             candidates.size()));
+        return -1;
+    }
+    const int32_t count = static_cast<int32_t>(candidates.size());
+    if (count == 1)
+        return 0;
+    auto listed = [&](const str& name) { return std::find(list->begin(), list->end(), name) != list->end(); };
+    int32_t chosen = -1;
+    if (std::all_of(candidates.begin(), candidates.end(), listed))
+    {
+        // Every candidate was used lately (the list is shared by the candidate sets of the tileset): a draw
+        // would never end, so the one used longest ago is taken again.
+        auto oldest = list->end();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            auto position = std::find(list->begin(), list->end(), candidates[static_cast<size_t>(i)]);
+            if (position < oldest)
+            {
+                oldest = position;
+                chosen = i;
+            }
+        }
+    }
+    else
+    {
+        do
+        {
+            chosen = static_cast<int32_t>(random.NextDouble() * count);
+        } while (listed(candidates[static_cast<size_t>(chosen)]));
+    }
+    const size_t keep = static_cast<size_t>(count / 2);
+    while (!list->empty() && list->size() >= keep)
+        list->erase(list->begin());
+    list->push_back(candidates[static_cast<size_t>(chosen)]);
+    return chosen;
 }
 
 CGroundCombat::TMapList* CGroundCombat::GetRecentMaps(int32_t tilesetIndex)

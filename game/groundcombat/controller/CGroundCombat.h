@@ -8,11 +8,18 @@
 #include <cstdint>
 #include <vector>
 
+namespace KW50
+{
+class TMersenneTwister;
+class TWindow;
+} // namespace KW50
+
 namespace Skarvelans
 {
 
 class ICombatObject;
 class Vehicle;
+struct tSetupAlien;
 
 // The bridge between the game shell and a battle. One instance lives for the whole run (the shell makes
 // it before start-up and deletes it after shutdown); between battles it only changes state. Besides the
@@ -56,14 +63,47 @@ public:
     void ClearLists() override;
 
     GroundMissionInfo* GetMission() const { return m_mission; }
-    // A soldier's index in the mission's soldier list, -1 for none or one not in the list, and back (null
-    // for an index outside the list). The battle set-up gives the list; until then there is none.
-    virtual int32_t GetSoldierIndex(const Soldier*) const { return -1; }
-    virtual Soldier* GetSoldierByIndex(int32_t) const { return nullptr; }
-    // A campaign vehicle's index among the battle's vehicles, -1 for none or one not in the battle, and
-    // back (null for an index outside the list). The battle set-up gives the list.
-    virtual int32_t GetVehicleIndex(const Vehicle*) const { return -1; }
-    virtual Vehicle* GetVehicleByIndex(int32_t) const { return nullptr; }
+    // The squad of the battle by index, as the battle save names its soldiers and vehicles: the craft's
+    // boarding entries, or in a base defence the base's own lists without those aboard a craft of the base
+    // that is flying and without soldiers still in transfer. -1 (null) for a null argument, one not in the
+    // squad, a negative or too large index, and without a mission or craft.
+    virtual int32_t GetSoldierIndex(const Soldier* soldier) const;
+    virtual Soldier* GetSoldierByIndex(int32_t index) const;
+    virtual int32_t GetVehicleIndex(const Vehicle* vehicle) const;
+    virtual Vehicle* GetVehicleByIndex(int32_t index) const;
+
+    // Chooses among the map names of a tileset one that its recently used list does not hold and
+    // appends it there, dropping the oldest names so that about half the candidates stay free. One
+    // candidate is always 0 and leaves the list alone. -1, with a log line, without candidates or for a
+    // list index outside 0..kTilesetCount - 1.
+    int32_t PickMapIndex(int32_t listIndex, const std::vector<KW50::str>& candidates,
+                         KW50::TMersenneTwister& random);
+
+    // --- Questions about the mission (the battle loader asks them on its thread) ---
+    // The target's type key; empty without a target and for an alien base.
+    KW50::str GetTargetTypeKey() const;
+    // The craft's type key; empty without one.
+    KW50::str GetCraftTypeKey() const;
+    // The crew race name of the target for the site; empty without a target.
+    KW50::str GetTargetDisplayName() const;
+    KW50::str GetSiteName() const;
+    // The craft stands on a city under terror (its map point truncated to whole pixels is the city's):
+    // the battle takes the mission's town tileset.
+    bool UsesAlternativeTileset() const;
+    // The battle tileset: the town tileset when UsesAlternativeTileset holds, else the mission's.
+    int32_t GetEffectiveTilesetIndex() const;
+    // For an alien-base target: its type key when that names the variant already (two dots), else with
+    // one dot the key followed by "." and the first crew member's race in lower case; empty otherwise.
+    KW50::str GetAlienBaseVariantKey() const;
+    // The attackers still alive: the level set-up's aliens when it lists any, else the target's crew
+    // members not marked "_DEAD".
+    int32_t CountLivingAttackers(const std::vector<tSetupAlien>& setupAliens) const;
+    // Appends to the mission's damaged buildings each base building of the battle that lost a share of
+    // its objects, in the order of the combat window's list.
+    void RecordDamagedBuildings();
+    // The HUD's timer label of a hand: shown only for an explosive charge that still has its charge, with
+    // the turns left in red, or "--" in white while it is not armed; hidden for an empty hand.
+    static void SetAmmoLabel(ICombatObject* unit, int32_t slot, KW50::TWindow* label);
     // A Ravager (its alpha form when asked) rises on the tile where a unit fell; the controller issue
     // gives it its body.
     virtual void SpawnRavager(int32_t, const KW50::TPoint&, bool /*alpha*/) {}
