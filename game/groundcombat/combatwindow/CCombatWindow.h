@@ -42,6 +42,7 @@ class CReactionFireWnd;
 class CRootGameObject;
 class CThrowableAmmo;
 class MissionLog;
+class SaveFile;
 struct tBlockingObject;
 struct tSubTileBlock;
 struct tVolley;
@@ -300,6 +301,13 @@ public:
     };
     // The buildings of the base in a base defence, in the order the map choice placed them.
     std::vector<tBaseBuildingArea> baseBuildingAreas;
+    // Tears the battle down at its end, before the window leaves the screen.
+    virtual void ShutdownBattle() = 0;
+    // Writes the battle in progress at the file's position.
+    virtual void SaveBattle(SaveFile& file) = 0;
+    // Reads the battle that SaveBattle wrote and rebuilds it (the loader thread); false when the block is
+    // damaged.
+    virtual bool LoadBattle(SaveFile& file) = 0;
 
 private:
     KW50::TMersenneTwister m_random;

@@ -3,9 +3,27 @@
 #include "engine/foundation/Log.h"
 #include "engine/foundation/TMersenneTwister.h"
 #include "engine/foundation/TPlatform.h"
+#include "engine/foundation/TPlatformEvent.h"
+#include "engine/render/TRenderer.h"
+#include "engine/ui/TModalWindow.h"
+#include "engine/ui/TWindowScript.h"
+#include "engine/ui/TWindowManager.h"
+#include "game/campaign/CurrentGame.h"
+#include "game/campaign/Game.h"
 #include "game/campaign/SaveFile.h"
+#include "game/equipment/SoldierEquipView.h"
+#include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/groundcombat/combatwindow/hud/CGameGUI.h"
+#include "game/groundcombat/controller/CConfig.h"
+#include "game/groundcombat/controller/CGame.h"
+#include "game/groundcombat/controller/GetTilesetName.h"
+#include "game/groundcombat/controller/GroundCombatWindowTypes.h"
 #include "game/groundcombat/controller/GroundMissionInfo.h"
 #include "game/groundcombat/controller/SaveStrings.h"
+#include "game/groundcombat/map/TilesetAtlas.h"
+#include "game/groundcombat/units/CPlayerControl.h"
+#include "game/groundcombat/units/ICharacter.h"
+#include "game/model/Soldier.h"
 
 #include <algorithm>
 
@@ -18,6 +36,39 @@ namespace
 {
 
 CGroundCombat* g_instance = nullptr;
+
+// Asked of the renderer for battles; the renderer of this build accepts and ignores them.
+constexpr const char* kRendererOptions[] = {"new_subtractive", "new_render_blend", "texture_rectangle"};
+constexpr const char kOptionOn[] = "1";
+// The modal layer that holds the battle screen, and the geoscape's dialogs that a battle closes first.
+constexpr const char kBattleLayerName[] = "combatWindow";
+constexpr const char* kDialogsClosedByABattle[] = {"pausemenu", "messagebox", "managementBarDLG"};
+// What the battle screen's scripts read.
+constexpr const char kTilesetGlobal[] = "gc_tileset";
+constexpr const char kTimeGlobal[] = "gc_time";
+constexpr const char kNight[] = "night";
+constexpr const char kDay[] = "day";
+constexpr const char kBattleScreenScript[] = "scripts/combatguiexport.lua";
+constexpr const char kLargeBattleScreenScript[] = "scripts/combatguiexport_large.lua";
+// Screens at least this wide take the large battle screen.
+constexpr int32_t kLargeScreenWidth = 1680;
+// The HUD's grenade selector starts hidden.
+constexpr const char kGrenadeSelectorTile[] = "grenadeselector_tile";
+// The tileset of a base defence.
+constexpr int32_t kBaseDefenceTileset = 7;
+
+// The characters among the units that stand for campaign soldiers, in the units' order.
+std::vector<ICharacter*> UnitsWithSoldiers(const std::vector<ICombatObject*>& units)
+{
+    std::vector<ICharacter*> characters;
+    for (ICombatObject* unit : units)
+    {
+        auto* character = dynamic_cast<ICharacter*>(unit);
+        if (character && character->soldier)
+            characters.push_back(character);
+    }
+    return characters;
+}
 
 } // namespace
 
@@ -42,20 +93,46 @@ bool CGroundCombat::Init(const char*)
     return true;
 }
 
-bool CGroundCombat::HandleEvent(const TPlatformEvent&)
+bool CGroundCombat::HandleEvent(const TPlatformEvent& event)
 {
+    CGame* game = CGame::GetInstance();
+    if (event.type == kEventMouseMove && game)
+    {
+        game->mouseX = event.x;
+        game->mouseY = event.y;
+    }
     return true;
 }
 
 void CGroundCombat::OnFrame() {}
 
-void CGroundCombat::Update(float) {}
+void CGroundCombat::Update(float seconds)
+{
+    if (CGame* game = CGame::GetInstance())
+        game->frameTime = seconds;
+}
 
-void CGroundCombat::Shutdown() {}
+void CGroundCombat::Shutdown()
+{
+    m_shutDown = true;
+}
 
 int32_t CGroundCombat::GetState() const
 {
     return m_state;
+}
+
+void CGroundCombat::InitModule()
+{
+    if (TRenderer* renderer = TRenderer::GetExisting())
+    {
+        for (const char* option : kRendererOptions)
+            renderer->SetOption(str(option), str(kOptionOn));
+    }
+    if (TWindowManager* manager = GetWindowManager())
+        RegisterGroundCombatWindowTypes(*manager);
+    new CConfig();
+    new CGame();
 }
 
 void CGroundCombat::Start(GroundMissionInfo* mission, bool skipBattle)
@@ -70,27 +147,144 @@ void CGroundCombat::Start(GroundMissionInfo* mission, bool skipBattle)
             m_mission->result = won ? GroundMissionInfo::kResultVictory : GroundMissionInfo::kResultDefeat;
         return;
     }
+    OpenBattle();
+}
+
+void CGroundCombat::OpenBattle()
+{
     if (m_state == kStateRunning)
         return;
+    if (!CConfig::HasInstance())
+        InitModule();
     m_state = kStateRunning;
+    TWindowManager* manager = GetWindowManager();
+    if (!manager)
+    {
+        LogWrite("CGroundCombat: there is no window manager to show the battle in.");
+        return;
+    }
+    auto* layer = new TModalWindow();
+    layer->SetName(str(kBattleLayerName));
+    for (const char* dialog : kDialogsClosedByABattle)
+        manager->DoPopModal(str(dialog));
+    manager->PushModal(layer);
+    if (CCombatWindow::HasInstance())
+        return;
+
+    if (TScript* script = manager->GetScript())
+    {
+        script->SetGlobalString(str(kTilesetGlobal), GetTilesetName(GetEffectiveTilesetIndex()));
+        const bool night = m_mission && m_mission->isNight;
+        script->SetGlobalString(str(kTimeGlobal), str(night ? kNight : kDay));
+    }
+    const TRect root = manager->GetRootRect();
+    const bool large = root.right - root.left >= kLargeScreenWidth;
+    const str screenScript(large ? kLargeBattleScreenScript : kBattleScreenScript);
+    if (!manager->RunScriptFile(layer, screenScript))
+        LogWrite(str::Format("CGroundCombat: the battle screen %s did not run.", screenScript.CStr()));
+    if (CGameGUI* hud = CGameGUI::GetInstance())
+    {
+        if (TWindow* selector = hud->GetCachedWindow(str(kGrenadeSelectorTile)))
+            selector->SetFlags(selector->GetFlags() & ~TWindow::kFlagVisible);
+    }
 }
 
 void CGroundCombat::End()
 {
     m_state = kStateInactive;
+    const Game* game = GetCurrentGame();
+    const bool restoring = game && game->justLoaded;
+    // A lost base defence leaves the base's soldiers as the campaign has them.
+    const bool lostBaseDefence = m_mission && m_mission->tilesetIndex == kBaseDefenceTileset &&
+                                 m_mission->result != GroundMissionInfo::kResultVictory &&
+                                 m_mission->result != GroundMissionInfo::kResultWithdrawn;
+    if (!restoring && !lostBaseDefence)
+        WriteBackSoldiers();
+    if (auto* hudWindow = dynamic_cast<TWindow*>(CGameGUI::GetInstance()))
+        hudWindow->DetachAnimTask();
+    if (CCombatWindow* window = CCombatWindow::GetInstance())
+        window->ShutdownBattle();
+    if (TWindowManager* manager = GetWindowManager())
+        manager->DoPopModal(str(kBattleLayerName));
+    // The windows go at the manager's next deferred step; until then no one may find them as the battle's.
+    CCombatWindow::ForgetInstance();
+    CGameGUI::ForgetInstance();
+    delete CConfig::GetInstance();
+    delete CGame::GetInstance();
+}
+
+void CGroundCombat::WriteBackSoldiers()
+{
+    CCombatWindow* window = CCombatWindow::GetInstance();
+    if (!m_mission || !m_mission->craft || !window)
+        return;
+    for (ICharacter* character : UnitsWithSoldiers(window->GetAllUnits()))
+    {
+        Soldier* soldier = character->soldier;
+        soldier->battleActionPoints = character->ap;
+        // The unit's own morale: the modifier belonged to this battle.
+        soldier->battleBravery = character->morale;
+        soldier->battleFlag = character->isStunned != 0;
+        soldier->battleUnit = nullptr;
+        if (!character->bodyDestroyed)
+            SyncHandsToSoldier(*character);
+    }
+}
+
+void CGroundCombat::OnDebriefingClosed(bool won, bool endedByPlayer)
+{
+    // The debriefing window may go with the window manager at program exit, after the battle is gone.
+    if (m_shutDown)
+        return;
+    m_state = kStateFinished;
+    const str atlas = GetTilesetAtlasName(GetEffectiveTilesetIndex());
+    if (atlas.IsNotEmpty())
+        UnloadTilesetAtlas(atlas);
+    if (m_mission)
+    {
+        m_mission->result = won             ? GroundMissionInfo::kResultVictory
+                            : endedByPlayer ? GroundMissionInfo::kResultWithdrawn
+                                            : GroundMissionInfo::kResultDefeat;
+    }
+    SoldierToEquip = nullptr;
 }
 
 void CGroundCombat::RefreshUnitEquipment(Soldier*) {}
 
-void CGroundCombat::Save(SaveFile*) {}
+void CGroundCombat::PrepareEquipView()
+{
+    CPlayerControl* player = CPlayerControl::GetInstance();
+    if (!player)
+        return;
+    for (ICharacter* character : UnitsWithSoldiers(player->units))
+    {
+        Soldier* soldier = character->soldier;
+        if (character == player->selectedUnit)
+        {
+            SoldierToEquip = soldier;
+            if (EquipInGroundCombat && soldier->battleUnit)
+                soldier->battleActionPoints = soldier->battleUnit->ap;
+        }
+        soldier->recoveringHitPoints = character->hitPoints;
+        soldier->battleActionPoints = character->ap;
+        soldier->battleBravery = character->morale + character->moraleBonus;
+        soldier->battleFlag = character->isStunned != 0;
+        SyncHandsToSoldier(*character);
+    }
+}
+
+void CGroundCombat::Save(SaveFile* file)
+{
+    CCombatWindow* window = CCombatWindow::GetInstance();
+    if (file && window)
+        window->SaveBattle(*file);
+}
 
 void CGroundCombat::StartFromSave(GroundMissionInfo* mission, SaveFile* file)
 {
     m_mission = mission;
     m_saveHandle = file;
-    if (m_state == kStateRunning)
-        return;
-    m_state = kStateRunning;
+    OpenBattle();
 }
 
 bool CGroundCombat::SaveLists(SaveFile* file)

@@ -17,6 +17,7 @@ class TWindow;
 namespace Skarvelans
 {
 
+class ICharacter;
 class ICombatObject;
 class Vehicle;
 struct tSetupAlien;
@@ -46,14 +47,20 @@ public:
     void Update(float seconds) override;
     void Shutdown() override;
     int32_t GetState() const override;
-    // Records the mission and marks the battle running; with skipBattle the battle is decided at once,
-    // won or lost at random, and reported finished. A battle already running ignores the call.
+    // Records the mission; with skipBattle the battle is decided at once, won or lost at random, and
+    // reported finished. Otherwise the battle's modules are set up when needed, the geoscape's pause menu,
+    // message box and management screen are closed, and the battle screen is built on a modal layer of its
+    // own from the script for the screen's width. A battle already running ignores the call.
     void Start(GroundMissionInfo* mission, bool skipBattle) override;
-    // Ends the battle: the state goes back to inactive.
+    // Ends the battle: the squad's state goes back to the campaign (not while a saved battle is still being
+    // restored, and not after a lost base defence), the battle is torn down, its layer popped and the
+    // battle's modules deleted.
     void End() override;
     void RefreshUnitEquipment(Soldier* soldier) override;
+    // The combat window writes the battle in progress; nothing without one.
     void Save(SaveFile* file) override;
-    // Records the mission and the save to restore from, and marks the battle running.
+    // Records the mission and the save to restore from, then opens the battle as Start does; the battle
+    // loader restores it from the save.
     void StartFromSave(GroundMissionInfo* mission, SaveFile* file) override;
     // For each tileset in order: a uint32 count, then the names as save strings.
     bool SaveLists(SaveFile* file) override;
@@ -63,6 +70,23 @@ public:
     void ClearLists() override;
 
     GroundMissionInfo* GetMission() const { return m_mission; }
+    // The one-time set-up of a battle's modules: the renderer's battle options, the battle's window types,
+    // CConfig and CGame. Start runs it while no CConfig exists; End deletes both again.
+    void InitModule();
+    // The debriefing went: the battle is finished, its tileset atlas released, the outcome recorded
+    // (won, else withdrawn when the player ended it, else lost) and the equipment view's soldier
+    // forgotten. Nothing after Shutdown, when the window manager destroys its windows at program exit.
+    void OnDebriefingClosed(bool won, bool endedByPlayer);
+    // The battle's end: each soldier of the squad takes his unit's action points, morale (without this
+    // battle's modifier), stun flag and, unless the body was destroyed, hand items, and is unbound from
+    // it. Nothing without a craft or combat window.
+    void WriteBackSoldiers();
+    // The in-battle equipment view opens: every soldier of the squad takes his unit's hit points, action
+    // points, morale (with this battle's modifier), stun flag and hand items, and the selected unit's
+    // soldier becomes the one the view shows.
+    void PrepareEquipView();
+    // The soldier of the unit takes the unit's hand items; the equipment view's issue gives it its body.
+    virtual void SyncHandsToSoldier(ICharacter&) {}
     // The squad of the battle by index, as the battle save names its soldiers and vehicles: the craft's
     // boarding entries, or in a base defence the base's own lists without those aboard a craft of the base
     // that is flying and without soldiers still in transfer. -1 (null) for a null argument, one not in the
@@ -122,7 +146,11 @@ public:
     TMapList* GetRecentMaps(int32_t tilesetIndex);
 
 private:
+    // Start and StartFromSave past the skip: the battle's layer and screen.
+    void OpenBattle();
+
     int32_t m_state = kStateInactive;
+    bool m_shutDown = false;
     GroundMissionInfo* m_mission = nullptr;
     SaveFile* m_saveHandle = nullptr;
     std::array<TMapList, kTilesetCount> m_recentMaps;

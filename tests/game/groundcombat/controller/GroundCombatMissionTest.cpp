@@ -1,5 +1,6 @@
 #include "engine/foundation/TMersenneTwister.h"
 #include "game/airtraffic/AlienMission.h"
+#include "game/equipment/SoldierEquipView.h"
 #include "game/groundcombat/combatwindow/tSetupAlien.h"
 #include "game/groundcombat/controller/CGroundCombat.h"
 #include "game/groundcombat/controller/GetTilesetName.h"
@@ -319,6 +320,34 @@ TEST(GroundCombatHud, TheAmmoLabelShowsTheTimerOfAChargeOnly)
         CGroundCombat::SetAmmoLabel(&soldier, 0, &label);
         EXPECT_EQ(label.GetFlags() & visible, 0u);
     }
+}
+
+TEST(GroundCombatEquipView, OpeningTheViewCopiesTheSquadsBattleStateToTheSoldiers)
+{
+    RecordingPlayerControl player;
+    Soldier first;
+    Soldier second;
+    TestCharacter firstUnit(0, 0, 0);
+    TestCharacter secondUnit(0, 1, 0);
+    TestCharacter alien(1, 2, 0);
+    firstUnit.soldier = &first;
+    secondUnit.soldier = &second;
+    secondUnit.hitPoints = 21;
+    secondUnit.ap = 33;
+    secondUnit.morale = 60;
+    secondUnit.moraleBonus = 15;
+    secondUnit.isStunned = 1;
+    player.units = {&firstUnit, &alien, &secondUnit};
+    player.selectedUnit = &secondUnit;
+    CGroundCombat combat;
+    combat.PrepareEquipView();
+    EXPECT_EQ(SoldierToEquip, &second);
+    EXPECT_EQ(second.recoveringHitPoints, 21);
+    EXPECT_EQ(second.battleActionPoints, 33);
+    EXPECT_EQ(second.battleBravery, 75) << "with this battle's modifier";
+    EXPECT_TRUE(second.battleFlag);
+    EXPECT_FALSE(first.battleFlag);
+    SoldierToEquip = nullptr;
 }
 
 } // namespace
