@@ -56,6 +56,8 @@ constexpr int32_t kLargeScreenWidth = 1680;
 constexpr const char kGrenadeSelectorTile[] = "grenadeselector_tile";
 // The tileset of a base defence.
 constexpr int32_t kBaseDefenceTileset = 7;
+// A saved battle longer than this is taken for a damaged file rather than copied.
+constexpr uint64_t kMaxSavedBattleBytes = 256ull << 20;
 
 // The characters among the units that stand for campaign soldiers, in the units' order.
 std::vector<ICharacter*> UnitsWithSoldiers(const std::vector<ICombatObject*>& units)
@@ -283,8 +285,49 @@ void CGroundCombat::Save(SaveFile* file)
 void CGroundCombat::StartFromSave(GroundMissionInfo* mission, SaveFile* file)
 {
     m_mission = mission;
-    m_saveHandle = file;
+    if (m_state == kStateRunning)
+        return;
+    // The loader reads the battle after the campaign's load has closed the file: it reads a copy of the
+    // rest of the file that this controller keeps until the loader is done with it.
+    const uint64_t left = file ? file->BytesLeft() : 0;
+    if (!file || !file->IsGood() || left > kMaxSavedBattleBytes)
+    {
+        LogWrite(str::Format("CGroundCombat: the saved battle (%llu bytes) cannot be read; it is not restored.",
+                             static_cast<unsigned long long>(left)));
+        return;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(left));
+    if (!file->ReadBytes(bytes.data(), bytes.size()))
+    {
+        LogWrite("CGroundCombat: the saved battle is cut short; it is not restored.");
+        return;
+    }
+    m_savedBattle = std::make_unique<SaveFile>();
+    m_savedBattle->OpenMemoryForReading(std::move(bytes), file->version);
+    m_saveHandle = m_savedBattle.get();
     OpenBattle();
+}
+
+bool CGroundCombat::RestoreSavedBattle()
+{
+    CCombatWindow* window = CCombatWindow::GetInstance();
+    if (!m_saveHandle || !window)
+    {
+        LogWrite("CGroundCombat: there is no saved battle to restore.");
+        return false;
+    }
+    const bool battleRead = window->LoadBattle(*m_saveHandle);
+    const bool listsRead = battleRead && LoadLists(m_saveHandle);
+    ClearSaveHandle();
+    if (!listsRead)
+        LogWrite("CGroundCombat: the saved battle is damaged.");
+    return listsRead;
+}
+
+void CGroundCombat::ClearSaveHandle()
+{
+    m_saveHandle = nullptr;
+    m_savedBattle.reset();
 }
 
 bool CGroundCombat::SaveLists(SaveFile* file)

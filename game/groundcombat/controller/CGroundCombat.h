@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace KW50
@@ -59,8 +60,10 @@ public:
     void RefreshUnitEquipment(Soldier* soldier) override;
     // The combat window writes the battle in progress; nothing without one.
     void Save(SaveFile* file) override;
-    // Records the mission and the save to restore from, then opens the battle as Start does; the battle
-    // loader restores it from the save.
+    // Records the mission and copies the rest of the open save, then opens the battle as Start does; the
+    // battle loader restores it from the copy (RestoreSavedBattle), so the campaign's load may close the
+    // file at once. A copy that cannot be made (a file cut short or beyond any battle's size) opens no
+    // battle: the state stays inactive and a log line tells.
     void StartFromSave(GroundMissionInfo* mission, SaveFile* file) override;
     // For each tileset in order: a uint32 count, then the names as save strings.
     bool SaveLists(SaveFile* file) override;
@@ -138,9 +141,14 @@ public:
     // Refreshes the HUD's soldier panel from the selected unit (every frame); the HUD issue gives it its
     // body.
     virtual void UpdateSoldierPanel(ICombatObject*) {}
-    // The save a battle is being restored from; the battle loader clears it once read.
+    // The copy of the save that a battle is being restored from; the battle loader clears it once read.
     SaveFile* GetSaveHandle() const { return m_saveHandle; }
-    void ClearSaveHandle() { m_saveHandle = nullptr; }
+    // Lets go of the copy.
+    void ClearSaveHandle();
+    // The battle loader's restore (on its thread): the combat window reads the battle, then the recently
+    // used map lists are read from the copy, which is then let go. False, with a log line, when there is
+    // no copy or window or either part is damaged.
+    bool RestoreSavedBattle();
     // The recently used map names of a tileset, oldest first; null for an index outside
     // 0..kTilesetCount - 1.
     TMapList* GetRecentMaps(int32_t tilesetIndex);
@@ -153,6 +161,7 @@ private:
     bool m_shutDown = false;
     GroundMissionInfo* m_mission = nullptr;
     SaveFile* m_saveHandle = nullptr;
+    std::unique_ptr<SaveFile> m_savedBattle;
     std::array<TMapList, kTilesetCount> m_recentMaps;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/ui/TWindowScript.h"
 #include "game/airtraffic/AlienMission.h"
 #include "game/campaign/Game.h"
+#include "game/campaign/SaveFile.h"
 #include "game/equipment/SoldierEquipView.h"
 #include "game/groundcombat/combatwindow/hud/CGameGUI.h"
 #include "game/groundcombat/controller/CConfig.h"
@@ -21,10 +22,12 @@
 #include "tests/game/groundcombat/TestBattleScreen.h"
 #include "tests/game/groundcombat/TestUnits.h"
 #include "tests/game/model/ModelTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -281,6 +284,57 @@ TEST_F(GroundCombatBattleTest, ADebriefingClosedAfterShutdownChangesNothing)
     EXPECT_EQ(m_combat.GetState(), GroundCombatInterface::kStateRunning);
     EXPECT_EQ(m_mission.result, GroundMissionInfo::kResultNone);
     m_combat.End();
+}
+
+TEST_F(GroundCombatBattleTest, ARestoredBattleIsReadFromItsOwnCopyAfterTheSaveFileIsClosedAndDeleted)
+{
+    TempFolder folder;
+    const std::string path = folder / "battle.sav";
+    const std::vector<str> recent = {"barn", "silo"};
+    m_combat.Start(&m_mission, false);
+    ASSERT_NE(Window(), nullptr);
+    Window()->battleBlock = 4242;
+    *m_combat.GetRecentMaps(1) = recent;
+    {
+        SaveFile out;
+        ASSERT_TRUE(out.OpenForWriting(path.c_str(), "battle", "date", "time", 0, 0));
+        m_combat.Save(&out);
+        ASSERT_TRUE(m_combat.SaveLists(&out));
+        ASSERT_TRUE(out.Close());
+    }
+    m_combat.End();
+    m_manager->DestroyPending();
+    m_combat.ClearLists();
+
+    {
+        SaveFile in;
+        ASSERT_TRUE(in.OpenForReading(path.c_str()));
+        m_combat.StartFromSave(&m_mission, &in);
+        EXPECT_TRUE(in.IsGood());
+        EXPECT_TRUE(in.Close());
+    }
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    ASSERT_EQ(m_combat.GetState(), GroundCombatInterface::kStateRunning);
+    ASSERT_NE(Window(), nullptr);
+    EXPECT_NE(m_combat.GetSaveHandle(), nullptr);
+    EXPECT_TRUE(m_combat.RestoreSavedBattle());
+    EXPECT_EQ(Window()->loadedBattleBlock, 4242);
+    EXPECT_EQ(*m_combat.GetRecentMaps(1), recent);
+    EXPECT_EQ(m_combat.GetSaveHandle(), nullptr) << "the copy is let go once read";
+    m_combat.End();
+}
+
+TEST_F(GroundCombatBattleTest, ASaveWhoseBattleCannotBeCopiedOpensNoBattle)
+{
+    SaveFile damaged;
+    damaged.OpenMemoryForReading({1, 2}, SAVE_FILE_VERSION);
+    int32_t unread = 0;
+    EXPECT_FALSE(damaged.ReadInt32(unread));
+    m_combat.StartFromSave(&m_mission, &damaged);
+    EXPECT_EQ(m_combat.GetState(), GroundCombatInterface::kStateInactive);
+    EXPECT_EQ(m_manager->GetTopModal(), m_screen);
+    EXPECT_EQ(m_combat.GetSaveHandle(), nullptr);
+    EXPECT_FALSE(m_combat.RestoreSavedBattle());
 }
 
 } // namespace
