@@ -62,44 +62,45 @@ bool IsAboardFlyingCraft(const Base& base, const str& aircraftName)
     return game && airplane && game->flightControl.HasFlight(airplane);
 }
 
+// Not in the base to defend it: aboard a flying craft of the base, or for a soldier still in transfer.
+bool IsAwayFromBase(const Base& base, const Soldier& soldier)
+{
+    return IsAboardFlyingCraft(base, soldier.aircraftName) || base.GetHoursToArrive(&soldier) > 0;
+}
+
+bool IsAwayFromBase(const Base& base, const Vehicle& vehicle)
+{
+    return IsAboardFlyingCraft(base, vehicle.aircraftName);
+}
+
 // The squad by index: entry i of the craft's bay, or in a base defence position i of the base's list, with
 // null where the index names nobody of that kind.
-std::vector<Soldier*> SquadSoldiers(const Airplane& craft)
+template <class T>
+std::vector<T*> SquadOf(const Airplane& craft, T* BoardingEntry::*aboard, std::vector<T*> Base::*stationed)
 {
-    std::vector<Soldier*> squad;
+    std::vector<T*> squad;
     if (!IsBaseDefenceCraft(craft))
     {
         for (const BoardingEntry& entry : craft.bay)
-            squad.push_back(entry.soldier);
+            squad.push_back(entry.*aboard);
         return squad;
     }
-    Base* base = DefendedBase(craft);
+    const Base* base = DefendedBase(craft);
     if (!base)
         return squad;
-    for (Soldier* soldier : base->soldiers)
-    {
-        const bool away = soldier && (IsAboardFlyingCraft(*base, soldier->aircraftName) ||
-                                      base->GetHoursToArrive(soldier) > 0);
-        squad.push_back(away ? nullptr : soldier);
-    }
+    for (T* member : base->*stationed)
+        squad.push_back(member && IsAwayFromBase(*base, *member) ? nullptr : member);
     return squad;
+}
+
+std::vector<Soldier*> SquadSoldiers(const Airplane& craft)
+{
+    return SquadOf(craft, &BoardingEntry::soldier, &Base::soldiers);
 }
 
 std::vector<Vehicle*> SquadVehicles(const Airplane& craft)
 {
-    std::vector<Vehicle*> squad;
-    if (!IsBaseDefenceCraft(craft))
-    {
-        for (const BoardingEntry& entry : craft.bay)
-            squad.push_back(entry.vehicle);
-        return squad;
-    }
-    Base* base = DefendedBase(craft);
-    if (!base)
-        return squad;
-    for (Vehicle* vehicle : base->vehicles)
-        squad.push_back(vehicle && IsAboardFlyingCraft(*base, vehicle->aircraftName) ? nullptr : vehicle);
-    return squad;
+    return SquadOf(craft, &BoardingEntry::vehicle, &Base::vehicles);
 }
 
 template <class T>
