@@ -177,7 +177,6 @@ void PrepareRecord(GroundMissionInfo& record, Game& game, Airplane* target, Airp
         target->SetCrewOrders(baseDefence, IsTerrorPhase(game, dropship));
         for (const CrewMember& member : target->crew)
             record.targetCrew.push_back(GroundMissionInfo::CrewMember{member.race, member.unitType});
-        record.crewFlag = target->powerCoresExploded;
         record.powerCoresExplode = target->powerCoresExploded;
     }
     if (alienBase)

@@ -74,6 +74,9 @@ bool RestoreBattle(SaveFile& file, GroundCombatInterface* combat)
     BeginGroundCombat(mission.target, mission.craft, mission.siteName);
     const int32_t started = KW50::GetEngineMilliseconds();
     combat->StartFromSave(&shell.pendingMission, &file);
+    // A battle whose rest of the file could not be taken over does not start: the save is damaged.
+    if (combat->GetState() == GroundCombatInterface::kStateInactive)
+        return false;
     const int32_t elapsed = KW50::WrapSub(KW50::GetEngineMilliseconds(), started);
     const float seconds = static_cast<float>(elapsed) / kMillisecondsPerSecond;
     KW50::LogTrace(KW50::str::Format("{GCLoading} Loading from savefile took %fsec\n", seconds));

@@ -42,6 +42,7 @@ class CReactionFireWnd;
 class CRootGameObject;
 class CThrowableAmmo;
 class MissionLog;
+class SaveFile;
 struct tBlockingObject;
 struct tSubTileBlock;
 struct tVolley;
@@ -290,6 +291,30 @@ public:
     // The attacks of several projectiles whose impacts are still being collected; what is left when the
     // battle goes is freed with it.
     std::vector<std::unique_ptr<tVolley>> volleys;
+
+    // --- The battle's start, end and save ---
+    // One building of a defended base on the battle map: its base-grid cell, its tile rectangle, the
+    // building objects standing at the start and the share of them destroyed.
+    struct tBaseBuildingArea
+    {
+        int32_t column = 0;
+        int32_t row = 0;
+        int32_t left = 0;
+        int32_t top = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t intactAtStart = 0;
+        int32_t destroyedPercent = 0;
+    };
+    // The buildings of the base in a base defence, in the order the map choice placed them.
+    std::vector<tBaseBuildingArea> baseBuildingAreas;
+    // Tears the battle down at its end, before the window leaves the screen.
+    virtual void ShutdownBattle() = 0;
+    // Writes the battle in progress at the file's position.
+    virtual void SaveBattle(SaveFile& file) = 0;
+    // Reads the battle that SaveBattle wrote and rebuilds it (the loader thread); false when the block is
+    // damaged.
+    virtual bool LoadBattle(SaveFile& file) = 0;
 
 private:
     KW50::TMersenneTwister m_random;

@@ -6,13 +6,22 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+namespace KW50
+{
+class TMersenneTwister;
+class TWindow;
+} // namespace KW50
 
 namespace Skarvelans
 {
 
+class ICharacter;
 class ICombatObject;
 class Vehicle;
+struct tSetupAlien;
 
 // The bridge between the game shell and a battle. One instance lives for the whole run (the shell makes
 // it before start-up and deletes it after shutdown); between battles it only changes state. Besides the
@@ -39,14 +48,22 @@ public:
     void Update(float seconds) override;
     void Shutdown() override;
     int32_t GetState() const override;
-    // Records the mission and marks the battle running; with skipBattle the battle is decided at once,
-    // won or lost at random, and reported finished. A battle already running ignores the call.
+    // Records the mission; with skipBattle the battle is decided at once, won or lost at random, and
+    // reported finished. Otherwise the battle's modules are set up when needed, the geoscape's pause menu,
+    // message box and management screen are closed, and the battle screen is built on a modal layer of its
+    // own from the script for the screen's width. A battle already running ignores the call.
     void Start(GroundMissionInfo* mission, bool skipBattle) override;
-    // Ends the battle: the state goes back to inactive.
+    // Ends the battle: the squad's state goes back to the campaign (not while a saved battle is still being
+    // restored, and not after a lost base defence), the battle is torn down, its layer popped and the
+    // battle's modules deleted.
     void End() override;
     void RefreshUnitEquipment(Soldier* soldier) override;
+    // The combat window writes the battle in progress; nothing without one.
     void Save(SaveFile* file) override;
-    // Records the mission and the save to restore from, and marks the battle running.
+    // Records the mission and copies the rest of the open save, then opens the battle as Start does; the
+    // battle loader restores it from the copy (RestoreSavedBattle), so the campaign's load may close the
+    // file at once. A copy that cannot be made (a file cut short or beyond any battle's size) opens no
+    // battle: the state stays inactive and a log line tells.
     void StartFromSave(GroundMissionInfo* mission, SaveFile* file) override;
     // For each tileset in order: a uint32 count, then the names as save strings.
     bool SaveLists(SaveFile* file) override;
@@ -56,14 +73,64 @@ public:
     void ClearLists() override;
 
     GroundMissionInfo* GetMission() const { return m_mission; }
-    // A soldier's index in the mission's soldier list, -1 for none or one not in the list, and back (null
-    // for an index outside the list). The battle set-up gives the list; until then there is none.
-    virtual int32_t GetSoldierIndex(const Soldier*) const { return -1; }
-    virtual Soldier* GetSoldierByIndex(int32_t) const { return nullptr; }
-    // A campaign vehicle's index among the battle's vehicles, -1 for none or one not in the battle, and
-    // back (null for an index outside the list). The battle set-up gives the list.
-    virtual int32_t GetVehicleIndex(const Vehicle*) const { return -1; }
-    virtual Vehicle* GetVehicleByIndex(int32_t) const { return nullptr; }
+    // The one-time set-up of a battle's modules: the renderer's battle options, the battle's window types,
+    // CConfig and CGame. Start runs it while no CConfig exists; End deletes both again.
+    void InitModule();
+    // The debriefing went: the battle is finished, its tileset atlas released, the outcome recorded
+    // (won, else withdrawn when the player ended it, else lost) and the equipment view's soldier
+    // forgotten. Nothing after Shutdown, when the window manager destroys its windows at program exit.
+    void OnDebriefingClosed(bool won, bool endedByPlayer);
+    // The battle's end: each soldier of the squad takes his unit's action points, morale (without this
+    // battle's modifier), stun flag and, unless the body was destroyed, hand items, and is unbound from
+    // it. Nothing without a craft or combat window.
+    void WriteBackSoldiers();
+    // The in-battle equipment view opens: every soldier of the squad takes his unit's hit points, action
+    // points, morale (with this battle's modifier), stun flag and hand items, and the selected unit's
+    // soldier becomes the one the view shows.
+    void PrepareEquipView();
+    // The soldier of the unit takes the unit's hand items; the equipment view's issue gives it its body.
+    virtual void SyncHandsToSoldier(ICharacter&) {}
+    // The squad of the battle by index, as the battle save names its soldiers and vehicles: the craft's
+    // boarding entries, or in a base defence the base's own lists without those aboard a craft of the base
+    // that is flying and without soldiers still in transfer. -1 (null) for a null argument, one not in the
+    // squad, a negative or too large index, and without a mission or craft.
+    virtual int32_t GetSoldierIndex(const Soldier* soldier) const;
+    virtual Soldier* GetSoldierByIndex(int32_t index) const;
+    virtual int32_t GetVehicleIndex(const Vehicle* vehicle) const;
+    virtual Vehicle* GetVehicleByIndex(int32_t index) const;
+
+    // Chooses among the map names of a tileset one that its recently used list does not hold and
+    // appends it there, dropping the oldest names so that about half the candidates stay free. One
+    // candidate is always 0 and leaves the list alone. -1, with a log line, without candidates or for a
+    // list index outside 0..kTilesetCount - 1.
+    int32_t PickMapIndex(int32_t listIndex, const std::vector<KW50::str>& candidates,
+                         KW50::TMersenneTwister& random);
+
+    // --- Questions about the mission (the battle loader asks them on its thread) ---
+    // The target's type key; empty without a target and for an alien base.
+    KW50::str GetTargetTypeKey() const;
+    // The craft's type key; empty without one.
+    KW50::str GetCraftTypeKey() const;
+    // The crew race name of the target for the site; empty without a target.
+    KW50::str GetTargetDisplayName() const;
+    KW50::str GetSiteName() const;
+    // The craft stands on a city under terror (its map point truncated to whole pixels is the city's):
+    // the battle takes the mission's town tileset.
+    bool UsesAlternativeTileset() const;
+    // The battle tileset: the town tileset when UsesAlternativeTileset holds, else the mission's.
+    int32_t GetEffectiveTilesetIndex() const;
+    // For an alien-base target: its type key when that names the variant already (two dots), else with
+    // one dot the key followed by "." and the first crew member's race in lower case; empty otherwise.
+    KW50::str GetAlienBaseVariantKey() const;
+    // The attackers still alive: the level set-up's aliens when it lists any, else the target's crew
+    // members not marked "_DEAD".
+    int32_t CountLivingAttackers(const std::vector<tSetupAlien>& setupAliens) const;
+    // Appends to the mission's damaged buildings each base building of the battle that lost a share of
+    // its objects, in the order of the combat window's list.
+    void RecordDamagedBuildings();
+    // The HUD's timer label of a hand: shown only for an explosive charge that still has its charge, with
+    // the turns left in red, or "--" in white while it is not armed; hidden for an empty hand.
+    static void SetAmmoLabel(ICombatObject* unit, int32_t slot, KW50::TWindow* label);
     // A Ravager (its alpha form when asked) rises on the tile where a unit fell; the controller issue
     // gives it its body.
     virtual void SpawnRavager(int32_t, const KW50::TPoint&, bool /*alpha*/) {}
@@ -74,17 +141,27 @@ public:
     // Refreshes the HUD's soldier panel from the selected unit (every frame); the HUD issue gives it its
     // body.
     virtual void UpdateSoldierPanel(ICombatObject*) {}
-    // The save a battle is being restored from; the battle loader clears it once read.
+    // The copy of the save that a battle is being restored from; the battle loader clears it once read.
     SaveFile* GetSaveHandle() const { return m_saveHandle; }
-    void ClearSaveHandle() { m_saveHandle = nullptr; }
+    // Lets go of the copy.
+    void ClearSaveHandle();
+    // The battle loader's restore (on its thread): the combat window reads the battle, then the recently
+    // used map lists are read from the copy, which is then let go. False, with a log line, when there is
+    // no copy or window or either part is damaged.
+    bool RestoreSavedBattle();
     // The recently used map names of a tileset, oldest first; null for an index outside
     // 0..kTilesetCount - 1.
     TMapList* GetRecentMaps(int32_t tilesetIndex);
 
 private:
+    // Start and StartFromSave past the skip: the battle's layer and screen.
+    void OpenBattle();
+
     int32_t m_state = kStateInactive;
+    bool m_shutDown = false;
     GroundMissionInfo* m_mission = nullptr;
     SaveFile* m_saveHandle = nullptr;
+    std::unique_ptr<SaveFile> m_savedBattle;
     std::array<TMapList, kTilesetCount> m_recentMaps;
 };
 

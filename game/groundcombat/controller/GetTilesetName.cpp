@@ -10,20 +10,48 @@ namespace Skarvelans
 
 namespace
 {
-constexpr std::array<const char*, 11> kTilesetNames = {
-    "arctic", "farm", "desert", "middleeast", "industrial", "tundra",
-    "alienbase", "skarvelanbase", "town", "soviettown", "finalmission",
+struct tTilesetNames
+{
+    const char* name;
+    const char* atlasName;
 };
+
+constexpr std::array<tTilesetNames, 11> kTilesetNames = {{
+    {"arctic", "Arctic"},
+    {"farm", "Farm"},
+    {"desert", "Desert"},
+    {"middleeast", "MiddleEast"},
+    {"industrial", "Industrial"},
+    {"tundra", "Tundra"},
+    {"alienbase", "AlienBase"},
+    {"skarvelanbase", "SkarvelanBase"},
+    {"town", "Town"},
+    {"soviettown", "SovietTown"},
+    {"finalmission", "FinalMission"},
+}};
+
+// The names of the index; null, with a log line naming the asker, outside the table.
+const tTilesetNames* FindTilesetNames(int32_t index, const char* asker)
+{
+    if (index < 0 || index >= static_cast<int32_t>(kTilesetNames.size()))
+    {
+        KW50::LogWrite(KW50::str::Format("%s: there is no tileset %d.", asker, index));
+        return nullptr;
+    }
+    return &kTilesetNames[static_cast<std::size_t>(index)];
+}
 } // namespace
 
 KW50::str GetTilesetName(int32_t index)
 {
-    if (index < 0 || index >= static_cast<int32_t>(kTilesetNames.size()))
-    {
-        KW50::LogWrite(KW50::str::Format("GetTilesetName: there is no tileset %d.", index));
-        return KW50::str();
-    }
-    return KW50::str(kTilesetNames[static_cast<std::size_t>(index)]);
+    const tTilesetNames* names = FindTilesetNames(index, "GetTilesetName");
+    return names ? KW50::str(names->name) : KW50::str();
+}
+
+KW50::str GetTilesetAtlasName(int32_t index)
+{
+    const tTilesetNames* names = FindTilesetNames(index, "GetTilesetAtlasName");
+    return names ? KW50::str(names->atlasName) : KW50::str();
 }
 
 } // namespace Skarvelans

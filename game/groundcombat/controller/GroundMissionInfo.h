@@ -60,8 +60,6 @@ struct GroundMissionInfo
     KW50::str siteName;
     // The base under attack in a base defence, else null. Not owned.
     Base* base = nullptr;
-    // The target's crew flag; false without a target.
-    bool crewFlag = false;
     // 0 small, 1 medium, 2 large; alien-base missions only.
     int32_t alienBaseSize = 0;
     std::vector<CrewMember> targetCrew;

@@ -16,6 +16,9 @@ public:
 
     static T* GetInstance() { return static_cast<T*>(instance); }
     static bool HasInstance() { return instance != nullptr; }
+    // Lets go of the instance that is about to be destroyed later (a window waiting for the window
+    // manager's deferred step); its destruction then leaves the pointer alone.
+    static void ForgetInstance() { instance = nullptr; }
 
 protected:
     // The base's own address is kept: while the base is being made or destroyed the object is not yet (or

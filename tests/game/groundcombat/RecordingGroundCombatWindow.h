@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/campaign/SaveFile.h"
 #include "game/groundcombat/combatwindow/CReactionFireWnd.h"
 #include "game/groundcombat/units/ICombatObject.h"
 #include "game/groundcombat/map/SubTileBlock.h"
@@ -274,6 +275,22 @@ public:
         auto found = campaignItems.find(name);
         return found == campaignItems.end() ? nullptr : found->second;
     }
+
+    // The battle's end and save: the save writes battleBlock as one int32, the load reads one into
+    // loadedBattleBlock and answers whether it could.
+    void ShutdownBattle() override { Record("ShutdownBattle"); }
+    void SaveBattle(SaveFile& file) override
+    {
+        Record("SaveBattle");
+        file.WriteInt32(battleBlock);
+    }
+    bool LoadBattle(SaveFile& file) override
+    {
+        Record("LoadBattle");
+        return file.ReadInt32(loadedBattleBlock);
+    }
+    int32_t battleBlock = 0;
+    int32_t loadedBattleBlock = 0;
 
     // Every call in order, as "Name(arg, ...)".
     std::vector<std::string> calls;

@@ -142,7 +142,6 @@ TEST_F(HandOverTest, TheRecordIsFilledByTheKindOfMissionAndTheBattleIsRequested)
         EXPECT_EQ(record.region, -1);
         EXPECT_EQ(record.altTilesetIndex, 8);
         EXPECT_FALSE(record.isNight);
-        EXPECT_EQ(record.crewFlag, target != nullptr);
         EXPECT_EQ(record.powerCoresExplode, target != nullptr);
         EXPECT_EQ(record.targetCrew.size(), target ? target->crew.size() : 0u);
         if (target && !record.targetCrew.empty())

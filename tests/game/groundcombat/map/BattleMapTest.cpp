@@ -149,7 +149,8 @@ TEST_F(BattleMapTest, TheTilesetFixesTheTimeOfDayElseTheMissionOrTheTestSwitchDe
     };
     CGroundCombat combat;
     GroundMissionInfo mission;
-    combat.Start(&mission, false);
+    // A skipped start records the mission without opening a battle and its modules.
+    combat.Start(&mission, true);
     CConfig config("missing_config.xml", "missing_sounds.xml", "missing_psionics.xml");
     for (const Case& c : cases)
     {

@@ -1,0 +1,33 @@
+#include "game/groundcombat/controller/GroundCombatWindowTypes.h"
+
+#include "engine/ui/TWindowManager.h"
+#include "game/groundcombat/combatwindow/CPanickingFleeingMsg.h"
+
+#include <array>
+
+namespace Skarvelans
+{
+
+namespace
+{
+struct tGroundCombatWindowType
+{
+    const char* name;
+    KW50::TWindow* (*create)();
+};
+
+// In the order the battle registers them: "GameWindow", "MainMenu", "UnitToggleButton",
+// "QuickThrowButton", "WeaponButton", "AIMove", "EndCombat", "PanickingFleeingMsg", "ReactionFireMsg",
+// "APReservedMsg". Each window's class adds its row here once it is a window.
+constexpr std::array<tGroundCombatWindowType, 1> kGroundCombatWindowTypes = {{
+    {CPanickingFleeingMsg::kTypeName, &CPanickingFleeingMsg::Create},
+}};
+} // namespace
+
+void RegisterGroundCombatWindowTypes(KW50::TWindowManager& manager)
+{
+    for (const tGroundCombatWindowType& type : kGroundCombatWindowTypes)
+        manager.AddWindowType(KW50::str(type.name), type.create);
+}
+
+} // namespace Skarvelans
