@@ -80,6 +80,7 @@ local handY = margin + rowH * 2
 local beltY = handY + figureH + margin
 local backpackY = beltY + 2 * cell + margin
 local gridX = midX + math.floor((midW - 6 * cell) / 2)
+local roleSize = rowH * 3
 local listH = math.floor(h * 0.45)
 local panelY = listH + 2 * margin + rowH * 2
 
@@ -150,9 +151,23 @@ MakeDialog
         NonUniformScaledImage { name = "soldierarmour", x = midX + math.floor((midW - figureW) / 2), y = handY, w = figureW, h = figureH, image = nothing },
         NonUniformScaledImage { name = "soldierface", x = midX + math.floor((midW - figureW) / 2), y = handY, w = figureW, h = figureH, image = nothing },
         NonUniformScaledImage { name = "soldierhands", x = midX + math.floor((midW - figureW) / 2), y = handY, w = figureW, h = figureH, image = nothing },
-        Push("soldierrolebutton", midX, handY + handH + margin, handW, "SEQ.Role", function() RoleClicked() end),
-        Label("soldierrolename", midX, handY + handH + margin + rowH + 6, handW),
-        Frame("soldierrolebox", midX + midW - handW, handY + handH + margin, handW, rowH * 2),
+        -- The role's picture (the screen sets it) opens the role menu; the loadout's buttons lie in its box.
+        NonUniformScaledButton
+        {
+            name = "soldierrolebutton", x = midX, y = handY + handH + margin, w = roleSize, h = roleSize,
+            graphics = { nothing, nothing, nothing }, command = function() RoleClicked() end,
+        },
+        Label("soldierrolename", midX, handY + handH + margin + roleSize + 2, handW),
+        TiledImage
+        {
+            name = "soldierrolebox", x = midX + midW - handW, y = handY + handH + margin, w = handW, h = rowH * 2 + 8,
+            image = "uitextures/frametop", bordersize = 4,
+            Push("equiploadoutbutton", 0, rowH + 2, math.floor(handW / 3) - 2, "SEQ.EquipLoadout", function() EquipLoadout() end),
+            Push("editloadoutbutton", math.floor(handW / 3), rowH + 2, math.floor(handW / 3) - 2, "SEQ.EditLoadout",
+                 function() EditLoadout() end),
+            Push("changeloadoutbutton", math.floor(handW * 2 / 3), rowH + 2, math.floor(handW / 3) - 2, "SEQ.ChangeLoadout",
+                 function() ChangeLoadout() end),
+        },
         Label("roleboxlabel", midX + midW - handW, handY + handH + margin, handW, "SEQ.Loadout"),
 
         -- The belt (its second row starts at the third column) and the backpack.

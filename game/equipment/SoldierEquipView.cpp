@@ -21,6 +21,7 @@
 #include "game/model/Armour.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
+#include "game/model/Loadout.h"
 #include "game/model/Soldier.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/GroundCombatHandOver.h"
@@ -227,6 +228,7 @@ void SoldierEquipView::PostChildrenInit(TWindowStyle& style)
             }
         }
     }
+    FillArmourCombo();
     SetAssignmentFilter(filter);
 
     if (!EquipInGroundCombat)
@@ -554,7 +556,7 @@ void SoldierEquipView::BuildUI(int32_t index)
         edit->SetVisible(false);
     if (!shown)
         if (ComboBox* armour = Child<ComboBox>("armourcombo"))
-            armour->SelectItem(str("armour.basic"));
+            armour->SelectItem(str(Loadout::kDefaultArmour));
     for (const char* name : kSoldierControls)
         SetFlag(Child<TWindow>(name), kFlagShown, shown);
     ClearKit();
@@ -596,8 +598,9 @@ void SoldierEquipView::BuildUI(int32_t index)
         none->SetVisible(false);
     if (TText* nameText = dynamic_cast<TText*>(Child<TWindow>(kSoldierName)))
         nameText->SetText(soldier->GetRankedName());
-    if (ComboBox* armour = Child<ComboBox>("armourcombo"); armour && soldier->carried.armour)
-        armour->SelectItem(soldier->carried.armour->name);
+    ShowRole(*soldier);
+    if (ComboBox* armour = Child<ComboBox>("armourcombo"))
+        armour->SelectItem(soldier->carried.armour ? soldier->carried.armour->name : str(Loadout::kDefaultArmour));
     if (!inTransfer)
         FillWeightDisplay(*soldier);
     ShowKit(*soldier, inTransfer);
@@ -691,34 +694,21 @@ void SoldierEquipView::OnDismissConfirmed(const str& label, bool yes, int32_t ta
     UpdateNavigationButtons();
 }
 
-void SoldierEquipView::OnSelectionChanged(const str&, ComboBox*)
+void SoldierEquipView::OnSelectionChanged(const str& name, ComboBox* box)
 {
-    // The armour and aircraft choices come with the roles and the assignment of soldiers.
+    if (box && box == Child<ComboBox>("armourcombo"))
+    {
+        const std::shared_ptr<Equipable> armour = GetGameShell().game.GetArmour(name);
+        if (auto* chosen = dynamic_cast<Armour*>(armour.get()))
+            SetArmour(chosen);
+        else
+            LogWrite(str("SoldierEquipView: there is no armour named ") + name);
+    }
 }
 
 void SoldierEquipView::OnBackToBattle()
 {
     LogWrite("SoldierEquipView::OnBackToBattle: the screen does not run in a battle yet");
-}
-
-void SoldierEquipView::RoleClicked()
-{
-    LogWrite("SoldierEquipView::RoleClicked: soldier roles are not built yet");
-}
-
-void SoldierEquipView::EquipLoadout()
-{
-    LogWrite("SoldierEquipView::EquipLoadout: loadouts are not built yet");
-}
-
-void SoldierEquipView::EditLoadout()
-{
-    LogWrite("SoldierEquipView::EditLoadout: loadouts are not built yet");
-}
-
-void SoldierEquipView::ChangeLoadout()
-{
-    LogWrite("SoldierEquipView::ChangeLoadout: loadouts are not built yet");
 }
 
 SoldierEquipView* CastToSoldierEquipView(TWindow* window)
