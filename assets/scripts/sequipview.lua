@@ -82,6 +82,10 @@ local backpackY = beltY + 2 * cell + margin
 local gridX = midX + math.floor((midW - 6 * cell) / 2)
 local roleSize = rowH * 3
 local listH = math.floor(h * 0.45)
+-- The troop carriers over the soldier list; a press on one lists its soldiers.
+local assignH = math.floor(listH * 0.4)
+local soldiersY = margin + assignH + 4
+local soldiersH = listH - assignH - 4
 local panelY = listH + 2 * margin + rowH * 2
 
 MakeDialog
@@ -93,12 +97,12 @@ MakeDialog
         -- The soldier list, the navigation and the soldier's panel.
         ListControl
         {
-            name = "soldierlist", x = margin, y = margin, w = listW, h = listH, textsize = size,
+            name = "soldierlist", x = margin, y = soldiersY, w = listW, h = soldiersH, textsize = size,
             font = labelFont, column1x = 0, column1w = math.floor(listW * 0.15), column2x = math.floor(listW * 0.15),
             column2w = listW - math.floor(listW * 0.15) - 14,
-            ScrollBar(listW - 12, listH),
+            ScrollBar(listW - 12, soldiersH),
         },
-        ListControl { name = "assignmentlist", x = margin, y = margin, w = 1, h = 1, font = labelFont },
+        ListControl { name = "assignmentlist", x = margin, y = margin, w = listW, h = assignH, font = labelFont },
         Push("prevsoldierbutton", margin, listH + 2 * margin, math.floor(listW / 2) - 2, "SEQ.Previous",
              function() OnPrevSoldierPressed() end),
         Push("nextsoldierbutton", margin + math.floor(listW / 2), listH + 2 * margin, math.floor(listW / 2) - 2,
@@ -115,7 +119,28 @@ MakeDialog
         Push("callsignbutton", margin + rowH * 4 + 8, panelY + rowH * 2, listW - rowH * 4 - 8, "SEQ.ChangeCallsign",
              function() OnChangeCallsign() end),
         Label("assignment", margin, panelY + rowH * 4, listW, "SEQ.Assignment"),
-        Label("assigntext", margin, panelY + rowH * 5, listW),
+        Label("assigntext", margin, panelY + rowH * 5, math.floor(listW / 3), "SEQ.Aircraft"),
+        ComboBox
+        {
+            name = "assigncombo", x = margin + math.floor(listW / 3), y = panelY + rowH * 5, w = listW - math.floor(listW / 3),
+            h = rowH,
+            NonUniformScaledButton
+            {
+                name = "combobutton", x = 0, y = 0, w = rowH, h = rowH,
+                graphics = { "uitextures/combobutton", "uitextures/combobutton", "uitextures/combobutton" },
+            },
+            ScalingText
+            {
+                name = "textlabel", x = rowH + 2, y = 0, w = listW - math.floor(listW / 3) - rowH - 2, h = rowH, label = "",
+                font = labelFont, flags = 4,
+            },
+            TiledImage
+            {
+                name = "assignpanel", x = 0, y = rowH, w = listW - math.floor(listW / 3), h = rowH * 5,
+                image = "uitextures/combopanel", bordersize = 1,
+                ListControl { name = "listcontrol", x = 1, y = 1, w = listW - math.floor(listW / 3) - 2, h = rowH * 5 - 2, font = labelFont },
+            },
+        },
         Label("soldierinfo", margin, panelY + rowH * 6, listW),
         Label("percentComplete", margin, panelY + rowH * 7, listW),
         Label("injurylab", margin, panelY + rowH * 8, listW),

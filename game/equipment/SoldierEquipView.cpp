@@ -15,6 +15,7 @@
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/HotkeyBinding.h"
+#include "game/equipment/AircraftSlot.h"
 #include "game/equipment/SoldierListMenuItem.h"
 #include "game/equipment/WeaponSlot.h"
 #include "game/geoscape/GetModTexture.h"
@@ -228,7 +229,12 @@ void SoldierEquipView::PostChildrenInit(TWindowStyle& style)
             }
         }
     }
+    FillAssignCombo();
+    RefreshAssignmentList();
     FillArmourCombo();
+    if (ListControl* assignments = Child<ListControl>("assignmentlist"))
+        assignments->SelectItem(filter);
+    SelectAircraftSlotByName(filter);
     SetAssignmentFilter(filter);
 
     if (!EquipInGroundCombat)
@@ -374,6 +380,8 @@ int32_t SoldierEquipView::RefreshSoldierList()
             }
             str text = EquipInGroundCombat ? str::Format("%d. ", rows + 1) : str();
             text += soldier->GetRankedName();
+            if (soldier->loadoutName.IsNotEmpty())
+                text += str::Format(" (%s)", soldier->loadoutName.CStr());
             if (soldier->recoveringHitPoints < 1)
                 text += str(" ") + FormatLocalizedText(str("SEQ.KIA"));
             TColor colour = list->GetFontColour();
@@ -430,6 +438,7 @@ int32_t SoldierEquipView::RefreshSoldierList()
         m_assignmentFilter = fallback;
         if (ListControl* assignments = Child<ListControl>("assignmentlist"))
             assignments->SelectItem(fallback);
+        SelectAircraftSlotByName(fallback);
     }
     BuildUI(GetSelectedSoldierIndex());
     return selected;
@@ -599,6 +608,7 @@ void SoldierEquipView::BuildUI(int32_t index)
     if (TText* nameText = dynamic_cast<TText*>(Child<TWindow>(kSoldierName)))
         nameText->SetText(soldier->GetRankedName());
     ShowRole(*soldier);
+    ShowAssignment(*soldier, inTransfer);
     if (ComboBox* armour = Child<ComboBox>("armourcombo"))
         armour->SelectItem(soldier->carried.armour ? soldier->carried.armour->name : str(Loadout::kDefaultArmour));
     if (!inTransfer)
@@ -703,6 +713,10 @@ void SoldierEquipView::OnSelectionChanged(const str& name, ComboBox* box)
             SetArmour(chosen);
         else
             LogWrite(str("SoldierEquipView: there is no armour named ") + name);
+    }
+    else if (box && box == Child<ComboBox>("assigncombo"))
+    {
+        AssignToAircraft(name);
     }
 }
 

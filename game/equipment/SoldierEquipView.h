@@ -178,6 +178,12 @@ public:
     // Lists every armour the organisation can have, with the base's stock of the limited ones.
     void FillArmourCombo();
 
+    // --- Aircraft assignment ---
+    // One entry per troop carrier of the base and one for the soldiers in none.
+    void RefreshAssignmentList();
+    // Moves the selected soldier onto the aircraft of that name, or off his aircraft for kUnassigned.
+    void AssignToAircraft(const KW50::str& name);
+
 private:
     // The places a stock item can be equipped into beside the grids.
     static constexpr int32_t kRightHand = 3;
@@ -213,6 +219,9 @@ private:
     // Puts the soldier's kit back in the stores and equips him from his role's loadout; false, with
     // nothing changed, when the organisation has no loadout of his role.
     bool EquipFromRole(Soldier& soldier, Base& base);
+    // Assignment: the aircraft list of the first layout and the piece of BuildUI it owns.
+    void FillAssignCombo();
+    void ShowAssignment(const Soldier& soldier, bool inTransfer);
 
     KW50::str m_assignmentFilter;
     EquipmentSet m_savedKit;
