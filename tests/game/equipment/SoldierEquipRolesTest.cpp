@@ -270,9 +270,13 @@ TEST_F(SoldierEquipRolesTest, TheRoleButtonsOpenTheRoleDialogsOutsideABattle)
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(Enabled(ViewChild(*view, "armourcombo")));
 
-    Lua("RoleClicked(); ChangeLoadout()");
-    ASSERT_EQ(ShownCount(), 2);
+    Lua("RoleClicked()");
+    Pump();
+    ASSERT_EQ(ShownCount(), 1);
     EXPECT_EQ(Shown(1, "script"), "rolemenu");
+    Lua("ChangeLoadout()");
+    Pump();
+    ASSERT_EQ(ShownCount(), 2);
     EXPECT_EQ(Shown(2, "script"), "roleedit");
     EXPECT_FALSE(Enabled(ViewChild(*view, "armourcombo"))) << "the armour list waits for the role editor";
 
