@@ -2001,6 +2001,8 @@ struct LoadoutRun
     int32_t seatIcons = 0;
     int32_t filledBefore = -1;
     int32_t filledAfter = -1;
+    std::string listed;
+    std::string pixels;
     std::string state;
 };
 
@@ -2068,7 +2070,9 @@ private:
     {
         GeoscapeRun frame;
         ReadScreen(frame);
-        const TWindow* slot = view.FindChild(str(m_run.dropship.c_str()), TWindow::kUnlimitedDepth);
+        // The aircraft list has an entry of the same name: the slot is the assignment list's own.
+        const TWindow* list = view.FindChild(str("assignmentlist"), TWindow::kUnlimitedDepth);
+        const TWindow* slot = list ? list->FindChild(str(m_run.dropship.c_str()), 1) : nullptr;
         int32_t filled = 0;
         m_run.seatIcons = 0;
         const TWindow::TChildList none;
@@ -2080,8 +2084,10 @@ private:
                 continue;
             ++m_run.seatIcons;
             const TPoint middle = CentreOf(rect);
-            if (middle.x >= 0 && middle.y >= 0 && middle.x < frame.width && middle.y < frame.height &&
-                PixelAt(frame, middle.x, middle.y) == kFilledSeat)
+            if (middle.x < 0 || middle.y < 0 || middle.x >= frame.width || middle.y >= frame.height)
+                continue;
+            m_run.pixels += str::Format(" %06x", PixelAt(frame, middle.x, middle.y)).CStr();
+            if (ColoursClose(PixelAt(frame, middle.x, middle.y), kFilledSeat))
                 ++filled;
         }
         return filled;
@@ -2100,14 +2106,22 @@ private:
         }
         else if (view && !m_run.filtered)
         {
-            if (TWindow* unassigned = view->FindChild(str("unassigned"), TWindow::kUnlimitedDepth))
+            // The aircraft list has an entry of the same name: the slot is the assignment list's own.
+            TWindow* list = view->FindChild(str("assignmentlist"), TWindow::kUnlimitedDepth);
+            if (TWindow* unassigned = list ? list->FindChild(str("unassigned"), 1) : nullptr)
             {
                 m_run.filledBefore = FilledSeats(*view);
                 Click(*unassigned, frame);
                 m_run.filtered = true;
             }
         }
-        else if (view && !m_run.equipClicked && view->GetSelectedSoldier() == m_run.soldier)
+        else if (view && !m_run.equipClicked && view->GetSelectedSoldier() != m_run.soldier)
+        {
+            const Soldier* shown = view->GetSelectedSoldier();
+            m_run.listed = std::string("the list of ") + view->GetAssignmentFilter().CStr() + " shows " +
+                           (shown ? shown->GetName().CStr() : "nobody");
+        }
+        else if (view && !m_run.equipClicked)
         {
             if (TWindow* equip = view->FindChild(str("equiploadoutbutton"), TWindow::kUnlimitedDepth))
                 Click(*equip, frame);
@@ -2117,8 +2131,9 @@ private:
         {
             m_run.rightHand = m_run.soldier->carried.hand1 ? m_run.soldier->carried.hand1->name.CStr() : "";
             TWindow* combo = view->FindChild(str("assigncombo"), TWindow::kUnlimitedDepth);
-            if (TWindow* button = combo ? combo->FindChild(str("combobutton"), TWindow::kUnlimitedDepth) : nullptr)
-                Click(*button, frame);
+            // A press on the shown entry opens the list.
+            if (TWindow* label = combo ? combo->FindChild(str("textlabel"), TWindow::kUnlimitedDepth) : nullptr)
+                Click(*label, frame);
             m_run.comboOpened = true;
         }
         else if (view && m_run.comboOpened && !m_run.chosen)
@@ -2126,7 +2141,11 @@ private:
             // The open list lies in the top window now; the entry is the combo box's own.
             auto* combo = dynamic_cast<ComboBox*>(view->FindChild(str("assigncombo"), TWindow::kUnlimitedDepth));
             ListControl* list = combo ? combo->GetList() : nullptr;
-            if (TWindow* entry = list ? list->FindChild(str(m_run.dropship.c_str()), 1) : nullptr)
+            TWindow* entry = list ? list->FindChild(str(m_run.dropship.c_str()), 1) : nullptr;
+            m_run.listed = std::string(ComboBox::GetOpenComboBox() == combo ? "open" : "closed") +
+                           (entry ? (entry->GetFlags() & TWindow::kFlagShown ? ", entry enabled" : ", entry disabled")
+                                  : ", no entry");
+            if (entry)
                 Click(*entry, frame);
             m_run.chosen = true;
         }
@@ -2162,14 +2181,14 @@ TEST(GameProgramTest, ARolesLoadoutAndADropshipSeatAreChosenOnTheEquipmentTabWit
     ASSERT_NE(run.soldier, nullptr) << run.state;
     ASSERT_TRUE(run.tabClicked) << run.state << "\n" << ReadLog(home.Path());
     ASSERT_TRUE(run.filtered) << run.state;
-    ASSERT_TRUE(run.equipClicked) << run.state << ": the soldier off the dropship was never shown";
+    ASSERT_TRUE(run.equipClicked) << run.state << ", " << run.listed << ": the soldier off the dropship was never shown";
     EXPECT_EQ(run.rightHand, run.loadoutWeapon) << "the loadout's weapon came back from the stores";
     ASSERT_TRUE(run.read) << run.state;
-    EXPECT_EQ(run.aircraftAfter, run.dropship);
+    EXPECT_EQ(run.aircraftAfter, run.dropship) << run.listed;
     EXPECT_EQ(run.seatsUsedAfter, run.seatsUsedBefore + 1);
     ASSERT_GT(run.seatIcons, 0);
     EXPECT_LT(run.filledBefore, run.seatIcons) << "a free seat was drawn before";
-    EXPECT_EQ(run.filledAfter, run.filledBefore + 1) << "the frame shows one more seat taken";
+    EXPECT_EQ(run.filledAfter, run.filledBefore + 1) << "the frame shows one more seat taken:" << run.pixels;
 }
 
 // --- selling on the stores tab of the management screen ---
