@@ -80,7 +80,12 @@ local handY = margin + rowH * 2
 local beltY = handY + figureH + margin
 local backpackY = beltY + 2 * cell + margin
 local gridX = midX + math.floor((midW - 6 * cell) / 2)
+local roleSize = rowH * 3
 local listH = math.floor(h * 0.27)
+-- The troop carriers over the soldier list; a press on one lists its soldiers.
+local assignH = math.floor(listH * 0.4)
+local soldiersY = margin + assignH + 4
+local soldiersH = listH - assignH - 4
 local panelY = listH + 2 * margin + rowH * 2
 
 -- The soldier's panel under his name: the injury bar, the statistics (a bar under each of the six stats
@@ -146,12 +151,12 @@ MakeDialog
         -- The soldier list, the navigation and the soldier's panel.
         ListControl
         {
-            name = "soldierlist", x = margin, y = margin, w = listW, h = listH, textsize = size,
+            name = "soldierlist", x = margin, y = soldiersY, w = listW, h = soldiersH, textsize = size,
             font = labelFont, column1x = 0, column1w = math.floor(listW * 0.15), column2x = math.floor(listW * 0.15),
             column2w = listW - math.floor(listW * 0.15) - 14,
-            ScrollBar(listW - 12, listH),
+            ScrollBar(listW - 12, soldiersH),
         },
-        ListControl { name = "assignmentlist", x = margin, y = margin, w = 1, h = 1, font = labelFont },
+        ListControl { name = "assignmentlist", x = margin, y = margin, w = listW, h = assignH, font = labelFont },
         Push("prevsoldierbutton", margin, listH + 2 * margin, math.floor(listW / 2) - 2, "SEQ.Previous",
              function() OnPrevSoldierPressed() end),
         Push("nextsoldierbutton", margin + math.floor(listW / 2), listH + 2 * margin, math.floor(listW / 2) - 2,
@@ -168,7 +173,28 @@ MakeDialog
         Push("callsignbutton", margin + rowH * 4 + 8, panelY + rowH * 2, listW - rowH * 4 - 8, "SEQ.ChangeCallsign",
              function() OnChangeCallsign() end),
         Label("assignment", margin, panelY + rowH * 4, listW, "SEQ.Assignment"),
-        Label("assigntext", margin, panelY + rowH * 5, listW),
+        Label("assigntext", margin, panelY + rowH * 5, math.floor(listW / 3), "SEQ.Aircraft"),
+        ComboBox
+        {
+            name = "assigncombo", x = margin + math.floor(listW / 3), y = panelY + rowH * 5, w = listW - math.floor(listW / 3),
+            h = rowH,
+            NonUniformScaledButton
+            {
+                name = "combobutton", x = 0, y = 0, w = rowH, h = rowH,
+                graphics = { "uitextures/combobutton", "uitextures/combobutton", "uitextures/combobutton" },
+            },
+            ScalingText
+            {
+                name = "textlabel", x = rowH + 2, y = 0, w = listW - math.floor(listW / 3) - rowH - 2, h = rowH, label = "",
+                font = labelFont, flags = 4,
+            },
+            TiledImage
+            {
+                name = "assignpanel", x = 0, y = rowH, w = listW - math.floor(listW / 3), h = rowH * 5,
+                image = "uitextures/combopanel", bordersize = 1,
+                ListControl { name = "listcontrol", x = 1, y = 1, w = listW - math.floor(listW / 3) - 2, h = rowH * 5 - 2, font = labelFont },
+            },
+        },
         Label("soldierinfo", margin, panelY + rowH * 6, listW),
         Label("percentComplete", margin, panelY + rowH * 7, listW),
         Label("injurylab", margin, panelY + rowH * 8, listW),
@@ -212,10 +238,24 @@ MakeDialog
         NonUniformScaledImage { name = "soldierarmour", x = midX + math.floor((midW - figureW) / 2), y = handY, w = figureW, h = figureH, image = nothing },
         NonUniformScaledImage { name = "soldierface", x = midX + math.floor((midW - figureW) / 2), y = handY, w = figureW, h = figureH, image = nothing },
         NonUniformScaledImage { name = "soldierhands", x = midX + math.floor((midW - figureW) / 2), y = handY, w = figureW, h = figureH, image = nothing },
-        Push("soldierrolebutton", midX, handY + handH + margin, handW, "SEQ.Role", function() RoleClicked() end),
-        Label("soldierrolename", midX, handY + handH + margin + rowH + 6, handW),
+        -- The role's picture (the screen sets it) opens the role menu; the loadout's buttons lie in its box.
+        NonUniformScaledButton
+        {
+            name = "soldierrolebutton", x = midX, y = handY + handH + margin, w = roleSize, h = roleSize,
+            graphics = { nothing, nothing, nothing }, command = function() RoleClicked() end,
+        },
+        Label("soldierrolename", midX, handY + handH + margin + roleSize + 2, handW),
+        TiledImage
+        {
+            name = "soldierrolebox", x = midX + midW - handW, y = handY + handH + margin, w = handW, h = rowH * 2 + 8,
+            image = "uitextures/frametop", bordersize = 4,
+            Push("equiploadoutbutton", 0, rowH + 2, math.floor(handW / 3) - 2, "SEQ.EquipLoadout", function() EquipLoadout() end),
+            Push("editloadoutbutton", math.floor(handW / 3), rowH + 2, math.floor(handW / 3) - 2, "SEQ.EditLoadout",
+                 function() EditLoadout() end),
+            Push("changeloadoutbutton", math.floor(handW * 2 / 3), rowH + 2, math.floor(handW / 3) - 2, "SEQ.ChangeLoadout",
+                 function() ChangeLoadout() end),
+        },
         Text { name = "soldiernamex", x = midX, y = margin + rowH, w = midW, h = rowH, label = "", font = labelFont, flags = 1 },
-        Frame("soldierrolebox", midX + midW - handW, handY + handH + margin, handW, rowH * 2),
         Label("roleboxlabel", midX + midW - handW, handY + handH + margin, handW, "SEQ.Loadout"),
 
         -- The belt (its second row starts at the third column) and the backpack.

@@ -252,12 +252,6 @@ void SoldierEquipView::RefreshGroundItem(const Equipable&)
     // Only items on a battle's ground are refreshed elsewhere; the soldier's own are rebuilt with the screen.
 }
 
-bool SoldierEquipView::SetArmour(Armour*)
-{
-    LogWrite("SoldierEquipView::SetArmour: changing armour on this screen is not built yet");
-    return false;
-}
-
 bool SoldierEquipView::OnDoubleClick(DragSource* source, Draggable* object)
 {
     if (Equipable* item = CastToEquipableB(object))

@@ -15,12 +15,14 @@
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/HotkeyBinding.h"
+#include "game/equipment/AircraftSlot.h"
 #include "game/equipment/SoldierListMenuItem.h"
 #include "game/equipment/WeaponSlot.h"
 #include "game/geoscape/GetModTexture.h"
 #include "game/model/Armour.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
+#include "game/model/Loadout.h"
 #include "game/model/Soldier.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/GroundCombatHandOver.h"
@@ -230,6 +232,12 @@ void SoldierEquipView::PostChildrenInit(TWindowStyle& style)
             }
         }
     }
+    FillAssignCombo();
+    RefreshAssignmentList();
+    FillArmourCombo();
+    if (ListControl* assignments = Child<ListControl>("assignmentlist"))
+        assignments->SelectItem(filter);
+    SelectAircraftSlotByName(filter);
     SetAssignmentFilter(filter);
 
     if (!EquipInGroundCombat)
@@ -375,6 +383,8 @@ int32_t SoldierEquipView::RefreshSoldierList()
             }
             str text = EquipInGroundCombat ? str::Format("%d. ", rows + 1) : str();
             text += soldier->GetRankedName();
+            if (soldier->loadoutName.IsNotEmpty())
+                text += str::Format(" (%s)", soldier->loadoutName.CStr());
             if (soldier->recoveringHitPoints < 1)
                 text += str(" ") + FormatLocalizedText(str("SEQ.KIA"));
             TColor colour = list->GetFontColour();
@@ -431,6 +441,7 @@ int32_t SoldierEquipView::RefreshSoldierList()
         m_assignmentFilter = fallback;
         if (ListControl* assignments = Child<ListControl>("assignmentlist"))
             assignments->SelectItem(fallback);
+        SelectAircraftSlotByName(fallback);
     }
     BuildUI(GetSelectedSoldierIndex());
     return selected;
@@ -557,7 +568,7 @@ void SoldierEquipView::BuildUI(int32_t index)
         edit->SetVisible(false);
     if (!shown)
         if (ComboBox* armour = Child<ComboBox>("armourcombo"))
-            armour->SelectItem(str("armour.basic"));
+            armour->SelectItem(str(Loadout::kDefaultArmour));
     for (const char* name : kSoldierControls)
         SetFlag(Child<TWindow>(name), kFlagShown, shown);
     ClearKit();
@@ -599,8 +610,10 @@ void SoldierEquipView::BuildUI(int32_t index)
         none->SetVisible(false);
     if (TText* nameText = dynamic_cast<TText*>(Child<TWindow>(kSoldierName)))
         nameText->SetText(soldier->GetRankedName());
-    if (ComboBox* armour = Child<ComboBox>("armourcombo"); armour && soldier->carried.armour)
-        armour->SelectItem(soldier->carried.armour->name);
+    ShowRole(*soldier);
+    ShowAssignment(*soldier, inTransfer);
+    if (ComboBox* armour = Child<ComboBox>("armourcombo"))
+        armour->SelectItem(soldier->carried.armour ? soldier->carried.armour->name : str(Loadout::kDefaultArmour));
     if (!inTransfer)
         FillWeightDisplay(*soldier);
     ShowSoldierPanel(*soldier);
@@ -695,34 +708,25 @@ void SoldierEquipView::OnDismissConfirmed(const str& label, bool yes, int32_t ta
     UpdateNavigationButtons();
 }
 
-void SoldierEquipView::OnSelectionChanged(const str&, ComboBox*)
+void SoldierEquipView::OnSelectionChanged(const str& name, ComboBox* box)
 {
-    // The armour and aircraft choices come with the roles and the assignment of soldiers.
+    if (box && box == Child<ComboBox>("armourcombo"))
+    {
+        const std::shared_ptr<Equipable> armour = GetGameShell().game.GetArmour(name);
+        if (auto* chosen = dynamic_cast<Armour*>(armour.get()))
+            SetArmour(chosen);
+        else
+            LogWrite(str("SoldierEquipView: there is no armour named ") + name);
+    }
+    else if (box && box == Child<ComboBox>("assigncombo"))
+    {
+        AssignToAircraft(name);
+    }
 }
 
 void SoldierEquipView::OnBackToBattle()
 {
     LogWrite("SoldierEquipView::OnBackToBattle: the screen does not run in a battle yet");
-}
-
-void SoldierEquipView::RoleClicked()
-{
-    LogWrite("SoldierEquipView::RoleClicked: soldier roles are not built yet");
-}
-
-void SoldierEquipView::EquipLoadout()
-{
-    LogWrite("SoldierEquipView::EquipLoadout: loadouts are not built yet");
-}
-
-void SoldierEquipView::EditLoadout()
-{
-    LogWrite("SoldierEquipView::EditLoadout: loadouts are not built yet");
-}
-
-void SoldierEquipView::ChangeLoadout()
-{
-    LogWrite("SoldierEquipView::ChangeLoadout: loadouts are not built yet");
 }
 
 SoldierEquipView* CastToSoldierEquipView(TWindow* window)

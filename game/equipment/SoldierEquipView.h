@@ -172,6 +172,18 @@ public:
     // Equips a copy of the stock item on the shown soldier: hands, else belt or backpack.
     void OnItemDoubleClicked(DragSource* source, Equipable* item);
 
+    // --- Roles, loadouts and armour ---
+    // The selected soldier takes the role (a loadout's name) and is equipped from it.
+    void SetRole(const KW50::str& name);
+    // Lists every armour the organisation can have, with the base's stock of the limited ones.
+    void FillArmourCombo();
+
+    // --- Aircraft assignment ---
+    // One entry per troop carrier of the base and one for the soldiers in none.
+    void RefreshAssignmentList();
+    // Moves the selected soldier onto the aircraft of that name, or off his aircraft for kUnassigned.
+    void AssignToAircraft(const KW50::str& name);
+
 private:
     // The places a stock item can be equipped into beside the grids.
     static constexpr int32_t kRightHand = 3;
@@ -200,6 +212,14 @@ private:
     void KitChanged(Soldier& soldier);
     // Equips a copy of the stock item at the place and takes it from the source's stores.
     void TakeFromStockInto(DragSource* source, const Equipable& item, int32_t place, const KW50::TPoint& cell);
+    // Roles: the piece of BuildUI they own.
+    void ShowRole(const Soldier& soldier);
+    // Puts the soldier's kit back in the stores and equips him from his role's loadout; false, with
+    // nothing changed, when the organisation has no loadout of his role.
+    bool EquipFromRole(Soldier& soldier, Base& base);
+    // Assignment: the aircraft list of the first layout and the piece of BuildUI it owns.
+    void FillAssignCombo();
+    void ShowAssignment(const Soldier& soldier, bool inTransfer);
 
     KW50::str m_assignmentFilter;
     EquipmentSet m_savedKit;

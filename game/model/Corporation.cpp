@@ -12,6 +12,7 @@
 #include "game/model/Research.h"
 #include "game/model/RulesScript.h"
 #include "game/model/Soldier.h"
+#include "game/model/EquipmentCopies.h"
 #include "game/model/EquipmentSet.h"
 #include "game/model/Armour.h"
 #include "game/model/Building.h"
@@ -517,8 +518,8 @@ void Corporation::LoadoutFromEquipment(const EquipmentSet& set, Loadout& loadout
 {
     loadout.armour = set.armour ? set.armour->name : KW50::str(Loadout::kDefaultArmour);
     loadout.rightHand = set.hand1 ? set.hand1->name : KW50::str();
-    // A two-handed weapon fills the left hand with itself; the loadout names it once.
-    const bool sameWeapon = set.hand2 && set.hand2 == set.hand1;
+    // A two-handed weapon fills the left hand with itself (or a copy of itself); the loadout names it once.
+    const bool sameWeapon = set.hand2 && (set.hand2 == set.hand1 || IsTwoHandedWeapon(set.hand1.get()));
     loadout.leftHand = set.hand2 && !sameWeapon ? set.hand2->name : KW50::str();
     const auto entries = [](const std::vector<SlotItem>& slots) {
         std::vector<Loadout::Entry> result;

@@ -9,7 +9,8 @@ The names come from the data, so a new face set, nation, armour or role gets its
   armours.xml                                per armour: the bodies, the armour and its back piece
   aircrafts.xml "Soldiers"                   crew slots 1 to the most seats of an aircraft type
   strings.xml "rank.*"                       rank pictures in three sizes, by the lower-case English rank text
-  loadouts.xml "Image"                       role pictures, and "uitextures/roles/unused"
+  loadouts.xml "Image"                       role pictures and their "_mouseover" states, and
+                                             "uitextures/roles/unused"
 and the medals, normal and large, by their fixed keys, with a grey picture for each of the nine medal places
 of the soldier screen. Men's pictures go under "soldierimages/", women's
 under "soldierimagesfemale/". Every picture is drawn here from plain shapes; nothing is taken from elsewhere.
@@ -155,6 +156,14 @@ def star(name, size):
     return pixel
 
 
+def lit(pixel):
+    """The picture brightened halfway to white where it is drawn."""
+    def lit_pixel(x, y):
+        r, g, b, a = pixel(x, y)
+        return (r + (255 - r) // 2, g + (255 - g) // 2, b + (255 - b) // 2, a) if a else (r, g, b, a)
+    return lit_pixel
+
+
 def read(path):
     return open(path, encoding="utf-8").read()
 
@@ -209,6 +218,8 @@ def main():
     roles = re.findall(r"<Image>([^<]+)</Image>", read(table("loadouts.xml"))) + ["uitextures/roles/unused"]
     for role in roles:
         pictures[role] = (48, 48, star(role, 48))
+        # The role button's pressed and hovered states.
+        pictures[role + "_mouseover"] = (48, 48, lit(star(role, 48)))
 
     for name, (width, height, pixel) in sorted(pictures.items()):
         write_png(os.path.join(assets, name + ".png"), width, height, pixel)

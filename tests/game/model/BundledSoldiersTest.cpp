@@ -57,9 +57,9 @@ TEST_F(BundledSoldiersTest, ANewOrganisationHasTheBundledRoles)
     std::vector<str> names;
     for (const Loadout& loadout : game.corporation.loadouts)
         names.push_back(loadout.name);
-    EXPECT_EQ(names, (std::vector<str>{"Assault", "Sniper", "Rifleman", "Heavy weapons"}));
+    EXPECT_EQ(names, (std::vector<str>{"Assault", "Sniper", "Rifleman", "Heavy weapons", "Vanguard", "Juggernaut"}));
     for (const char* label : {"SoldierRoles.Assault", "SoldierRoles.Sniper", "SoldierRoles.Rifleman",
-                              "SoldierRoles.HeavyWeapons"})
+                              "SoldierRoles.HeavyWeapons", "SoldierRoles.Vanguard", "SoldierRoles.Juggernaut"})
         EXPECT_NE(game.corporation.FindLoadout(FormatLocalizedText(label)), nullptr) << label;
 }
 
@@ -75,7 +75,7 @@ TEST_F(BundledSoldiersTest, FiftyRecruitsAreEquippedFromTheStoresAndEveryPicture
 
     constexpr int32_t kRecruits = 50;
     const std::vector<Loadout>& roles = game.corporation.loadouts;
-    ASSERT_EQ(roles.size(), 4u);
+    ASSERT_EQ(roles.size(), 6u);
     std::set<std::string> pictures;
     int32_t women = 0;
     for (int32_t i = 0; i < kRecruits; ++i)
@@ -108,9 +108,14 @@ TEST_F(BundledSoldiersTest, FiftyRecruitsAreEquippedFromTheStoresAndEveryPicture
         EXPECT_TRUE(soldier->GetRegimentText().IsNotEmpty());
     }
     EXPECT_NEAR(women / static_cast<double>(kRecruits), 0.4, 0.15);
+    // A role button's pressed and hovered states show the picture's "_mouseover" variant.
     for (const Loadout& role : roles)
+    {
         pictures.insert(role.image.CStr());
+        pictures.insert((role.image + "_mouseover").CStr());
+    }
     pictures.insert(Loadout::kDefaultImage);
+    pictures.insert(std::string(Loadout::kDefaultImage) + "_mouseover");
 
     std::string missing;
     for (const std::string& name : pictures)

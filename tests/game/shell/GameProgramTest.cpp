@@ -36,6 +36,7 @@
 #include "game/model/Item.h"
 #include "game/model/BuildingTech.h"
 #include "game/model/Equipable.h"
+#include "game/model/Loadout.h"
 #include "game/model/Manufacture.h"
 #include "game/model/Research.h"
 #include "game/model/Soldier.h"
@@ -47,6 +48,7 @@
 #include "game/shell/GetSelectedGameSpeed.h"
 #include "game/shell/InitGame.h"
 #include "game/shell/UpdateMessage.h"
+#include "game/widgets/ComboBox.h"
 #include "game/widgets/DragSource.h"
 #include "game/widgets/ListControl.h"
 #include "game/widgets/NonUniformScaledImage.h"
@@ -2128,6 +2130,220 @@ TEST(GameProgramTest, DISABLED_TheEquipmentTabDrawsTheSoldiersFigureInHisArmour)
     ASSERT_GT(run.headSamples, 0) << run.state;
     EXPECT_GE(run.bodyMatching, run.bodySamples * 4 / 5) << "the body shows the picture of " << run.armour;
     EXPECT_GE(run.headMatching, run.headSamples * 4 / 5) << "the head is drawn over the armour";
+}
+
+// --- a role's loadout and an aircraft seat on the soldier equipment tab ---
+
+// What a run on the equipment tab saw of the soldier taken off the dropship: his kit after the loadout
+// button, his aircraft after the choice in the aircraft list, and the dropship's seat strip before and after.
+struct LoadoutRun
+{
+    Base* base = nullptr;
+    Soldier* soldier = nullptr;
+    std::string dropship;
+    std::string loadoutWeapon;
+    bool tabClicked = false;
+    bool filtered = false;
+    bool equipClicked = false;
+    bool comboOpened = false;
+    bool chosen = false;
+    bool read = false;
+    std::string rightHand;
+    std::string aircraftAfter;
+    int32_t seatsUsedBefore = -1;
+    int32_t seatsUsedAfter = -1;
+    // The dropship's seat icons, and of them those whose middle the frame shows filled.
+    int32_t seatIcons = 0;
+    int32_t filledBefore = -1;
+    int32_t filledAfter = -1;
+    std::string listed;
+    std::string pixels;
+    std::string state;
+};
+
+constexpr int kLoadoutFrameLimit = 400;
+constexpr int kLoadoutStepGap = 4;
+// A taken seat's picture is filled in the middle and drawn black; a free one is an outline.
+constexpr uint32_t kFilledSeat = 0x000000u;
+
+// The steps: a new campaign's first base with its starting squad, whose last soldier on the dropship leaves
+// it with his kit back in the stores; on the equipment tab, through SDL clicks, the unassigned entry, the
+// loadout's equip button, the aircraft list and the dropship's entry in it; the frame read before and after.
+class LoadoutSteps
+{
+public:
+    explicit LoadoutSteps(LoadoutRun& run) : m_run(run) {}
+
+    void AfterFrame(int frame)
+    {
+        if (frame == 2)
+            Recruit();
+        if (!OpensNewCampaignBase(frame, *m_run.base) && frame > m_lastStep + kLoadoutStepGap)
+            Step(frame);
+        EndAtFrameLimit(frame, kLoadoutFrameLimit, m_run.state);
+    }
+
+private:
+    void Recruit()
+    {
+        Base& base = *m_run.base;
+        base.CreateStartingSquad();
+        Airplane* dropship = base.airplanes.empty() ? nullptr : base.airplanes.front();
+        Soldier* last = nullptr;
+        for (Soldier* soldier : base.soldiers)
+            if (dropship && soldier->aircraftName == dropship->GetName())
+                last = soldier;
+        const Loadout* loadout = last ? GetGameShell().game.corporation.FindLoadout(last->loadoutName) : nullptr;
+        if (!loadout)
+        {
+            m_run.state = "no soldier with a role on the dropship";
+            return;
+        }
+        dropship->RemoveSoldier(last);
+        last->SetSquadNumber(-1);
+        last->aircraftName = str();
+        last->ReturnEquipmentToBase(&base);
+        last->RefreshEquipmentLinks();
+        m_run.soldier = last;
+        m_run.dropship = dropship->GetName().CStr();
+        m_run.loadoutWeapon = loadout->rightHand.CStr();
+        m_run.seatsUsedBefore = dropship->seatsUsed;
+    }
+    static SoldierEquipView* View()
+    {
+        ManagementBar* bar = FindOpenManagementBar();
+        return bar ? CastToSoldierEquipView(bar->FindChild(ManagementBar::kSoldierEquipView, TWindow::kUnlimitedDepth))
+                   : nullptr;
+    }
+    void Click(const TWindow& window, int frame)
+    {
+        PushClickOnScreenRect(window.GetScreenRectCopy());
+        m_lastStep = frame;
+    }
+    // The dropship's seat icons in the frame: how many there are and how many show a filled middle.
+    int32_t FilledSeats(const SoldierEquipView& view)
+    {
+        GeoscapeRun frame;
+        ReadScreen(frame);
+        // The aircraft list has an entry of the same name: the slot is the assignment list's own.
+        const TWindow* list = view.FindChild(str("assignmentlist"), TWindow::kUnlimitedDepth);
+        const TWindow* slot = list ? list->FindChild(str(m_run.dropship.c_str()), 1) : nullptr;
+        int32_t filled = 0;
+        m_run.seatIcons = 0;
+        const TWindow::TChildList none;
+        for (const TWindow* seat : slot ? slot->GetChildren() : none)
+        {
+            const TRect rect = seat->GetScreenRectCopy();
+            // Only the soldiers' seats: a vehicle's place is four seats wide.
+            if (seat->GetName() != str("nohighlight") || rect.right - rect.left > rect.bottom - rect.top)
+                continue;
+            ++m_run.seatIcons;
+            const TPoint middle = CentreOf(rect);
+            if (middle.x < 0 || middle.y < 0 || middle.x >= frame.width || middle.y >= frame.height)
+                continue;
+            m_run.pixels += str::Format(" %06x", PixelAt(frame, middle.x, middle.y)).CStr();
+            if (ColoursClose(PixelAt(frame, middle.x, middle.y), kFilledSeat))
+                ++filled;
+        }
+        return filled;
+    }
+    void Step(int frame)
+    {
+        ManagementBar* bar = FindOpenManagementBar();
+        SoldierEquipView* view = View();
+        if (!m_run.soldier)
+            return;
+        if (bar && !view && !m_run.tabClicked)
+        {
+            if (TWindow* tab = bar->FindChild("equip", TWindow::kUnlimitedDepth))
+                Click(*tab, frame);
+            m_run.tabClicked = true;
+        }
+        else if (view && !m_run.filtered)
+        {
+            // The aircraft list has an entry of the same name: the slot is the assignment list's own.
+            TWindow* list = view->FindChild(str("assignmentlist"), TWindow::kUnlimitedDepth);
+            if (TWindow* unassigned = list ? list->FindChild(str("unassigned"), 1) : nullptr)
+            {
+                m_run.filledBefore = FilledSeats(*view);
+                Click(*unassigned, frame);
+                m_run.filtered = true;
+            }
+        }
+        else if (view && !m_run.equipClicked && view->GetSelectedSoldier() != m_run.soldier)
+        {
+            const Soldier* shown = view->GetSelectedSoldier();
+            m_run.listed = std::string("the list of ") + view->GetAssignmentFilter().CStr() + " shows " +
+                           (shown ? shown->GetName().CStr() : "nobody");
+        }
+        else if (view && !m_run.equipClicked)
+        {
+            if (TWindow* equip = view->FindChild(str("equiploadoutbutton"), TWindow::kUnlimitedDepth))
+                Click(*equip, frame);
+            m_run.equipClicked = true;
+        }
+        else if (view && m_run.equipClicked && !m_run.comboOpened)
+        {
+            m_run.rightHand = m_run.soldier->carried.hand1 ? m_run.soldier->carried.hand1->name.CStr() : "";
+            TWindow* combo = view->FindChild(str("assigncombo"), TWindow::kUnlimitedDepth);
+            // A press on the shown entry opens the list.
+            if (TWindow* label = combo ? combo->FindChild(str("textlabel"), TWindow::kUnlimitedDepth) : nullptr)
+                Click(*label, frame);
+            m_run.comboOpened = true;
+        }
+        else if (view && m_run.comboOpened && !m_run.chosen)
+        {
+            // The open list lies in the top window now; the entry is the combo box's own.
+            auto* combo = dynamic_cast<ComboBox*>(view->FindChild(str("assigncombo"), TWindow::kUnlimitedDepth));
+            ListControl* list = combo ? combo->GetList() : nullptr;
+            TWindow* entry = list ? list->FindChild(str(m_run.dropship.c_str()), 1) : nullptr;
+            m_run.listed = std::string(ComboBox::GetOpenComboBox() == combo ? "open" : "closed") +
+                           (entry ? (entry->GetFlags() & TWindow::kFlagShown ? ", entry enabled" : ", entry disabled")
+                                  : ", no entry");
+            if (entry)
+                Click(*entry, frame);
+            m_run.chosen = true;
+        }
+        else if (view && m_run.chosen && !m_run.read)
+        {
+            m_run.read = true;
+            m_run.aircraftAfter = m_run.soldier->aircraftName.CStr();
+            if (const Airplane* dropship = m_run.base->FindAirplane(str(m_run.dropship.c_str())))
+                m_run.seatsUsedAfter = dropship->seatsUsed;
+            m_run.filledAfter = FilledSeats(*view);
+            std::raise(SIGTERM);
+        }
+    }
+
+    LoadoutRun& m_run;
+    int m_lastStep = 0;
+};
+
+TEST(GameProgramTest, ARolesLoadoutAndADropshipSeatAreChosenOnTheEquipmentTabWithTheMouse)
+{
+    const CampaignKeeper keeper;
+    TempFolder home;
+    LoadoutRun run;
+    Base base(TPoint(2000, 1000), "Base.Layout", "NA");
+    run.base = &base;
+    LoadoutSteps steps(run);
+    const GameRun game = RunGameWithSteps(
+        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kLoadoutFrameLimit, 1280, 800);
+    GetGameShell().game.corporation.bases.clear();
+    InventoryCellScale = InventoryCellSizes{};
+
+    EXPECT_EQ(game.exitCode, 0);
+    ASSERT_NE(run.soldier, nullptr) << run.state;
+    ASSERT_TRUE(run.tabClicked) << run.state << "\n" << ReadLog(home.Path());
+    ASSERT_TRUE(run.filtered) << run.state;
+    ASSERT_TRUE(run.equipClicked) << run.state << ", " << run.listed << ": the soldier off the dropship was never shown";
+    EXPECT_EQ(run.rightHand, run.loadoutWeapon) << "the loadout's weapon came back from the stores";
+    ASSERT_TRUE(run.read) << run.state;
+    EXPECT_EQ(run.aircraftAfter, run.dropship) << run.listed;
+    EXPECT_EQ(run.seatsUsedAfter, run.seatsUsedBefore + 1);
+    ASSERT_GT(run.seatIcons, 0);
+    EXPECT_LT(run.filledBefore, run.seatIcons) << "a free seat was drawn before";
+    EXPECT_EQ(run.filledAfter, run.filledBefore + 1) << "the frame shows one more seat taken:" << run.pixels;
 }
 
 // --- selling on the stores tab of the management screen ---
