@@ -30,6 +30,7 @@
 #include "game/geoscape/CSDiscoveredDialog.h"
 #include "game/geoscape/CSDisplay.h"
 #include "game/geoscape/CityDisplay.h"
+#include "game/geoscape/DiffSelector.h"
 #include "game/geoscape/EarthView.h"
 #include "game/geoscape/EnterBaseName.h"
 #include "game/geoscape/FinalMissionDialog.h"
@@ -38,6 +39,7 @@
 #include "game/geoscape/GameScreen.h"
 #include "game/geoscape/InterceptDialog.h"
 #include "game/geoscape/InterceptorDisplay.h"
+#include "game/geoscape/MainMenu.h"
 #include "game/geoscape/NavigationBar.h"
 #include "game/geoscape/UFODisplay.h"
 #include "game/geoscape/WaypointDisplay.h"
@@ -141,8 +143,8 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"FundingScreen", &FundingScreen::Create},
     {"SaveLoadWindow", nullptr},
     {"OptionsWindow", nullptr},
-    {"DiffSelector", nullptr},
-    {"TitleMenu", nullptr},
+    {"DiffSelector", &DiffSelector::Create},
+    {"TitleMenu", &MainMenu::Create},
     {"TooltipRect", &TooltipRect::Create},
     {"RelocateDialog", nullptr},
     {"SoldierPoolDialog", nullptr},
