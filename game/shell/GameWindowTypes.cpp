@@ -41,6 +41,7 @@
 #include "game/geoscape/InterceptorDisplay.h"
 #include "game/geoscape/MainMenu.h"
 #include "game/geoscape/NavigationBar.h"
+#include "game/geoscape/OptionsWindow.h"
 #include "game/geoscape/UFODisplay.h"
 #include "game/geoscape/WaypointDisplay.h"
 #include "game/widgets/ArmourSlot.h"
@@ -142,7 +143,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"WindowHeader", &WindowHeader::Create},
     {"FundingScreen", &FundingScreen::Create},
     {"SaveLoadWindow", nullptr},
-    {"OptionsWindow", nullptr},
+    {"OptionsWindow", &OptionsWindow::Create},
     {"DiffSelector", &DiffSelector::Create},
     {"TitleMenu", &MainMenu::Create},
     {"TooltipRect", &TooltipRect::Create},
