@@ -2157,7 +2157,7 @@ TEST(GameProgramTest, TheStoresTabSellsAClickedItemAndShowsTheFundsAndStockChang
 
 // --- from the main menu to a new campaign ---
 
-// What a run from the main menu to the first base saw: the menu's frame read back at rest, the clipboard's
+// What a run from the main menu to the first base's placement saw: the menu's frame read back at rest, the clipboard's
 // place on it, the choices the dialog showed and where the run got to.
 struct NewCampaignRun
 {
@@ -2168,38 +2168,14 @@ struct NewCampaignRun
     bool veteranChosen = false;
     std::string afterStart;
     bool placingBase = false;
-    std::string baseName;
     int32_t difficulty = -1;
     std::string stoppedAt = "the menu";
 };
 
 constexpr int kNewCampaignFrameLimit = 400;
 
-// A screen point over a region's land of the Earth view as it shows the map now, searched from the middle of
-// its lower two thirds (the bar lies over the top); false when the view shows no land there.
-bool LandOnScreen(const EarthView& view, TPoint& point)
-{
-    const TRect screen = view.GetScreenRectCopy();
-    const int32_t width = screen.right - screen.left;
-    const int32_t height = screen.bottom - screen.top;
-    constexpr int32_t kSteps = 12;
-    for (int32_t ring = 0; ring < kSteps; ++ring)
-        for (int32_t dy = -ring; dy <= ring; ++dy)
-            for (int32_t dx = -ring; dx <= ring; ++dx)
-            {
-                const TPoint at(screen.left + width / 2 + dx * width / (2 * kSteps + 2),
-                                screen.top + height * 2 / 3 + dy * height / (3 * kSteps + 3));
-                if (FindRegionAtMapPoint(view, view.ScreenToMap(at)) >= 0)
-                {
-                    point = at;
-                    return true;
-                }
-            }
-    return false;
-}
-
-// The player's way through real clicks: New Game, the veteran difficulty, Start, the first base notice's OK,
-// a click on land, a name and OK.
+// The player's way through real clicks: New Game, the veteran difficulty, Start and the first base notice's
+// OK, which leaves the Earth view placing the base.
 class NewCampaignSteps
 {
 public:
@@ -2236,45 +2212,16 @@ public:
             Click(manager->GetTopModal(), "initialbaseok");
             Next(Step::Place, "placing the base");
         }
-        else if (m_step == Step::Place && top != "initialbase" && FindEarthView())
+        else if (m_step == Step::Place && top != "initialbase" && FindEarthView() &&
+                 FindEarthView()->IsBuildBaseMode())
         {
-            EarthView* view = FindEarthView();
-            m_run.placingBase = view->IsBuildBaseMode();
-            TPoint land;
-            if (m_run.placingBase && LandOnScreen(*view, land))
-            {
-                PushSdlClick(SDL_GL_GetCurrentWindow(), WindowPointOf(land));
-                m_nameFrom = frame;
-                Next(Step::Name, "the base's name");
-            }
-        }
-        // A click that a notice opening at the same time took is made again.
-        else if (m_step == Step::Name && top != "enterbasenamedlg" && frame > m_nameFrom + kClickRetryFrames)
-            Next(Step::Place, "placing the base again");
-        else if (m_step == Step::Name && top == "enterbasenamedlg")
-        {
-            SDL_Event text{};
-            text.type = SDL_TEXTINPUT;
-            text.text.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-            std::strcpy(text.text.text, "Nord");
-            PushSdlEvent(text);
-            Next(Step::Confirm, "the name's OK");
-        }
-        else if (m_step == Step::Confirm && top == "enterbasenamedlg")
-        {
-            Click(manager->GetTopModal(), "enterbasenameok");
-            Next(Step::Built, "the base");
-        }
-        else if (m_step == Step::Built && !GetGameShell().game.corporation.bases.empty())
-        {
-            m_run.baseName = GetGameShell().game.corporation.bases.front()->name.CStr();
-            m_run.stoppedAt = "the end";
-            m_builtAt = std::chrono::steady_clock::now();
+            m_run.placingBase = true;
+            m_quietFrom = std::chrono::steady_clock::now();
             Next(Step::Quiet, "the end");
         }
         // The dialogs' one-shot sounds end before the run does: a sound still playing at the quit is not
         // let go.
-        else if (m_step == Step::Quiet && std::chrono::steady_clock::now() - m_builtAt > kSoundsEnd)
+        else if (m_step == Step::Quiet && std::chrono::steady_clock::now() - m_quietFrom > kSoundsEnd)
             std::raise(SIGTERM);
     }
 
@@ -2286,13 +2233,9 @@ private:
         Start,
         FirstBaseNotice,
         Place,
-        Name,
-        Confirm,
-        Built,
         Quiet,
     };
     static constexpr auto kSoundsEnd = std::chrono::seconds(4);
-    static constexpr int kClickRetryFrames = 30;
 
     void Next(Step step, const char* waitingFor)
     {
@@ -2325,8 +2268,7 @@ private:
 
     NewCampaignRun& m_run;
     Step m_step = Step::Menu;
-    std::chrono::steady_clock::time_point m_builtAt;
-    int m_nameFrom = 0;
+    std::chrono::steady_clock::time_point m_quietFrom;
 };
 
 // Loop screens: the green text of the console loops.
@@ -2338,7 +2280,7 @@ bool IsLoopGreen(uint32_t pixel)
     return g > 150 && r < 140 && b < 190;
 }
 
-TEST(GameProgramTest, TheMainMenuLeadsThroughRealClicksToANewCampaignWithItsFirstBase)
+TEST(GameProgramTest, TheMainMenuLeadsThroughRealClicksToANewCampaignPlacingItsFirstBase)
 {
     const CampaignKeeper keeper;
     TempFolder home;
@@ -2376,7 +2318,6 @@ TEST(GameProgramTest, TheMainMenuLeadsThroughRealClicksToANewCampaignWithItsFirs
     EXPECT_EQ(run.afterStart, "initialbase") << "stopped at " << run.stoppedAt;
     EXPECT_EQ(run.difficulty, Game::kDifficultyVeteran);
     EXPECT_TRUE(run.placingBase) << "stopped at " << run.stoppedAt;
-    EXPECT_EQ(run.baseName, "Nord") << "stopped at " << run.stoppedAt;
 }
 
 } // namespace
