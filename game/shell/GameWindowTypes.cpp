@@ -32,6 +32,7 @@
 #include "game/geoscape/CSDiscoveredDialog.h"
 #include "game/geoscape/CSDisplay.h"
 #include "game/geoscape/CityDisplay.h"
+#include "game/geoscape/DiffSelector.h"
 #include "game/geoscape/EarthView.h"
 #include "game/geoscape/EnterBaseName.h"
 #include "game/geoscape/FinalMissionDialog.h"
@@ -40,7 +41,9 @@
 #include "game/geoscape/GameScreen.h"
 #include "game/geoscape/InterceptDialog.h"
 #include "game/geoscape/InterceptorDisplay.h"
+#include "game/geoscape/MainMenu.h"
 #include "game/geoscape/NavigationBar.h"
+#include "game/geoscape/OptionsWindow.h"
 #include "game/geoscape/PauseMenu.h"
 #include "game/geoscape/SaveLoadWindow.h"
 #include "game/geoscape/UFODisplay.h"
@@ -144,9 +147,9 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"WindowHeader", &WindowHeader::Create},
     {"FundingScreen", &FundingScreen::Create},
     {"SaveLoadWindow", &SaveLoadWindow::Create},
-    {"OptionsWindow", nullptr},
-    {"DiffSelector", nullptr},
-    {"TitleMenu", nullptr},
+    {"OptionsWindow", &OptionsWindow::Create},
+    {"DiffSelector", &DiffSelector::Create},
+    {"TitleMenu", &MainMenu::Create},
     {"TooltipRect", &TooltipRect::Create},
     {"RelocateDialog", nullptr},
     {"SoldierPoolDialog", nullptr},

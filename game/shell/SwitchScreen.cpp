@@ -4,6 +4,7 @@
 #include "engine/ui/TWindowManager.h"
 #include "game/basescreens/Vaskpedia.h"
 #include "game/geoscape/EarthView.h"
+#include "game/geoscape/MainMenu.h"
 #include "game/shell/DialogScripts.h"
 #include "game/shell/GameShell.h"
 
@@ -15,7 +16,6 @@ namespace Skarvelans
 namespace
 {
 
-constexpr char kMainMenu[] = "mainmenu";
 constexpr char kPauseMenuScript[] = "scripts/pausemenu.lua";
 constexpr char kBattlePauseMenuScript[] = "scripts/pausemenu_gc.lua";
 
@@ -58,9 +58,6 @@ bool LeaveEarthViewMode(const GameShell& shell)
     return true;
 }
 
-// Slides the main menu's panel back out when it rests shown, once the main menu has its panel.
-void SlideMainMenuPanelAway(TModalWindow&) {}
-
 } // namespace
 
 void SwitchScreen()
@@ -88,8 +85,8 @@ void SwitchScreen()
     }
     if (IsOneOf(name, kPoppedScreens))
         manager->DoPopModal(name);
-    else if (name == str(kMainMenu))
-        SlideMainMenuPanelAway(*top);
+    else if (MainMenu* menu = FindTopMainMenu())
+        menu->ScrollBack();
     // The end-of-campaign screens are left only through their own buttons.
 }
 

@@ -7,6 +7,7 @@
 #include "engine/render/TAnimatedTexture.h"
 #include "engine/render/TRenderer.h"
 #include "engine/render/TTexture.h"
+#include "engine/ui/TButton.h"
 #include "engine/ui/TMessage.h"
 #include "engine/ui/TMessageListener.h"
 #include "engine/ui/TModalWindow.h"
@@ -27,6 +28,7 @@
 #include "game/campaign/SaveFolder.h"
 #include "game/geoscape/AddUFOUI.h"
 #include "game/geoscape/EarthView.h"
+#include "game/geoscape/MainMenu.h"
 #include "game/geoscape/NavigationBar.h"
 #include "game/geoscape/PostToWindowManager.h"
 #include "game/model/Airplane.h"
@@ -2696,6 +2698,171 @@ TEST(GameProgramTest, ThePauseMenuSavesUnderATypedNameAndItsLoadWindowLoadsThatS
     EXPECT_EQ(run.headerName, kTypedSaveName);
     ASSERT_TRUE(run.loadWindowOpened) << run.state;
     EXPECT_TRUE(run.loaded) << run.state << "\n" << ReadLog(home.Path());
+}
+
+// --- from the main menu to a new campaign ---
+
+// What a run from the main menu to the first base's placement saw: the menu's frame read back at rest, the clipboard's
+// place on it, the choices the dialog showed and where the run got to.
+struct NewCampaignRun
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> menuPixels;
+    TRect clipboardRect;
+    bool veteranChosen = false;
+    std::string afterStart;
+    bool placingBase = false;
+    int32_t difficulty = -1;
+    std::string stoppedAt = "the menu";
+};
+
+constexpr int kNewCampaignFrameLimit = 400;
+
+// The player's way through real clicks: New Game, the veteran difficulty, Start and the first base notice's
+// OK, which leaves the Earth view placing the base.
+class NewCampaignSteps
+{
+public:
+    explicit NewCampaignSteps(NewCampaignRun& run) : m_run(run) {}
+
+    void AfterFrame(int frame)
+    {
+        if (frame == kNewCampaignFrameLimit)
+            std::raise(SIGTERM);
+        MainMenu* menu = FindTopMainMenu();
+        TWindowManager* manager = GetWindowManager();
+        const std::string top = manager->GetTopModal() ? manager->GetTopModal()->GetName().CStr() : "";
+        if (m_step == Step::Menu && menu && !menu->IsScrolling() && frame > 2)
+        {
+            ReadMenu(*menu);
+            Click(menu, "newgame");
+            Next(Step::Difficulty, "the difficulty dialog");
+        }
+        else if (m_step == Step::Difficulty && menu && !menu->IsScrolling() && Find(menu, "diffselectorwnd"))
+        {
+            Click(menu, "veteran");
+            Next(Step::Start, "the veteran choice");
+        }
+        else if (m_step == Step::Start && menu && IsToggled(menu, "veteran"))
+        {
+            m_run.veteranChosen = true;
+            Click(menu, "startgame");
+            Next(Step::FirstBaseNotice, "the first base notice");
+        }
+        else if (m_step == Step::FirstBaseNotice && top == "initialbase")
+        {
+            m_run.afterStart = top;
+            m_run.difficulty = GetGameShell().game.difficulty;
+            Click(manager->GetTopModal(), "initialbaseok");
+            Next(Step::Place, "placing the base");
+        }
+        else if (m_step == Step::Place && top != "initialbase" && FindEarthView() &&
+                 FindEarthView()->IsBuildBaseMode())
+        {
+            m_run.placingBase = true;
+            m_quietFrom = std::chrono::steady_clock::now();
+            Next(Step::Quiet, "the end");
+        }
+        // The dialogs' one-shot sounds end before the run does: a sound still playing at the quit is not
+        // let go.
+        else if (m_step == Step::Quiet && std::chrono::steady_clock::now() - m_quietFrom > kSoundsEnd)
+            std::raise(SIGTERM);
+    }
+
+private:
+    enum class Step
+    {
+        Menu,
+        Difficulty,
+        Start,
+        FirstBaseNotice,
+        Place,
+        Quiet,
+    };
+    static constexpr auto kSoundsEnd = std::chrono::seconds(4);
+
+    void Next(Step step, const char* waitingFor)
+    {
+        m_step = step;
+        m_run.stoppedAt = waitingFor;
+    }
+    static TWindow* Find(TWindow* root, const char* name)
+    {
+        return root ? root->FindChild(name, TWindow::kUnlimitedDepth) : nullptr;
+    }
+    static bool IsToggled(TWindow* root, const char* name)
+    {
+        auto* button = dynamic_cast<TButton*>(Find(root, name));
+        return button && button->IsToggled();
+    }
+    static void Click(TWindow* root, const char* name)
+    {
+        if (TWindow* window = Find(root, name))
+            PushClickOnScreenRect(window->GetScreenRectCopy());
+    }
+    void ReadMenu(MainMenu& menu)
+    {
+        const TRect screen = GetWindowManager()->GetRootRect();
+        m_run.width = screen.right - screen.left;
+        m_run.height = screen.bottom - screen.top;
+        TRenderer::GetDevice()->ReadPixels(TRect(0, 0, m_run.width, m_run.height), m_run.menuPixels);
+        if (TWindow* clipboard = Find(&menu, "clipboard"))
+            m_run.clipboardRect = clipboard->GetScreenRectCopy();
+    }
+
+    NewCampaignRun& m_run;
+    Step m_step = Step::Menu;
+    std::chrono::steady_clock::time_point m_quietFrom;
+};
+
+// Loop screens: the green text of the console loops.
+bool IsLoopGreen(uint32_t pixel)
+{
+    const int r = static_cast<int>((pixel >> 16) & 0xFF);
+    const int g = static_cast<int>((pixel >> 8) & 0xFF);
+    const int b = static_cast<int>(pixel & 0xFF);
+    return g > 150 && r < 140 && b < 190;
+}
+
+TEST(GameProgramTest, TheMainMenuLeadsThroughRealClicksToANewCampaignPlacingItsFirstBase)
+{
+    const CampaignKeeper keeper;
+    TempFolder home;
+    NewCampaignRun run;
+    NewCampaignSteps steps(run);
+    const GameRun game = RunGameWithSteps(
+        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kNewCampaignFrameLimit, kFallbackStartWidth,
+        kFallbackStartHeight);
+    std::vector<Base*>& bases = GetGameShell().game.corporation.bases;
+    for (Base* base : bases)
+        delete base;
+    bases.clear();
+
+    EXPECT_EQ(game.exitCode, 0);
+    ASSERT_FALSE(run.menuPixels.empty());
+    ASSERT_GT(run.clipboardRect.right, run.clipboardRect.left);
+    // The room's picture fills the screen: the console loops play left of the clipboard, the Earth's blue
+    // fills the bottom beside it, and the clipboard's dark panel lies in the middle.
+    GeoscapeRun frame;
+    frame.width = run.width;
+    frame.height = run.height;
+    frame.pixels = run.menuPixels;
+    const TRect leftOfClipboard(0, 0, run.clipboardRect.left, run.height / 2);
+    const int32_t leftArea = (leftOfClipboard.right - leftOfClipboard.left) * (leftOfClipboard.bottom - leftOfClipboard.top);
+    EXPECT_GT(CountIn(frame, leftOfClipboard, IsLoopGreen), leftArea / 50);
+    const TRect bottom(0, run.height * 3 / 4, run.width, run.height);
+    const auto earthBlue = [](uint32_t p)
+    {
+        const uint8_t bgra[] = {static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p >> 16)};
+        return IsEarthBlue(bgra);
+    };
+    EXPECT_GT(CountIn(frame, bottom, earthBlue), run.width * (run.height / 4) / 2);
+
+    EXPECT_TRUE(run.veteranChosen) << "stopped at " << run.stoppedAt;
+    EXPECT_EQ(run.afterStart, "initialbase") << "stopped at " << run.stoppedAt;
+    EXPECT_EQ(run.difficulty, Game::kDifficultyVeteran);
+    EXPECT_TRUE(run.placingBase) << "stopped at " << run.stoppedAt;
 }
 
 } // namespace
