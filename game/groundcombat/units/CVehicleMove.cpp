@@ -588,7 +588,7 @@ void CVehicle::ShowPathPreview(const tPath& shown)
     const KW50::TColor colour =
         left >= 0 ? KW50::TColor(1.0f, 1.0f, 1.0f, 1.0f) : KW50::TColor(1.0f, 0.0f, 0.0f, 1.0f);
     if (CPlayerControl* player = CPlayerControl::GetInstance())
-        player->ShowPathCost(label, colour, labelled);
+        player->ShowPathCost(label, colour, labelled, KW50::TPoint(0, 0));
 }
 
 } // namespace Skarvelans

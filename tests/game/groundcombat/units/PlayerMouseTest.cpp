@@ -1,3 +1,5 @@
+#include "engine/foundation/TColor.h"
+#include "engine/render/TTextGraphic.h"
 #include "game/campaign/GameConfig.h"
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/map/CSpectre.h"
@@ -378,6 +380,37 @@ TEST_F(PlayerMouseTest, TheRightButtonFacesWhileDeployingAndTurnsOutsideUnlessTh
         side.OnMouseEvent(Over(c.tile), CPlayerControl::kMouseRightButton);
         EXPECT_EQ(cal.orders, c.orders);
     }
+}
+
+TEST_F(PlayerMouseTest, ThePathCostLabelShowsItsTextOutlinedInItsColourOnTheAnchorMovedByTheOffset)
+{
+    RecordingPlayerControl labelled(&window);
+    ASSERT_NE(labelled.pathCostSprite, nullptr);
+    const std::shared_ptr<CTileSprite> marker = CreateBareTileSprite(
+        window.battleMap.get(), CTileSprite::kKindCursor, 8, 0, TPoint(3, 2), false, nullptr);
+    const KW50::TColor red(1.0f, 0.0f, 0.0f, 1.0f);
+    labelled.ShowPathCost("-7", red, marker, TPoint(-4, 0));
+
+    CTileSprite& label = *labelled.pathCostSprite;
+    EXPECT_TRUE(label.IsVisible());
+    EXPECT_EQ(label.level, 0);
+    EXPECT_EQ(label.tile, TPoint(3, 2));
+    EXPECT_STREQ(labelled.pathCostText->GetText().CStr(), "<outline color='000000' size='1'>-7</outline>");
+    EXPECT_EQ(labelled.pathCostText->GetColor().g, 0.0f);
+    // The label's middle stands on the tile's point moved by the offset.
+    const KW50::TVec2 middle = window.battleMap->TileToScreen(0, 3, 2);
+    const KW50::TVec3& corner = label.spec.transform.row[2];
+    EXPECT_FLOAT_EQ(corner.x + labelled.pathCostText->GetWidth() / 2.0f, middle.x - 4.0f);
+    EXPECT_FLOAT_EQ(corner.y + labelled.pathCostText->GetHeight() / 2.0f, middle.y);
+
+    // Without an anchor the label stays as it is.
+    labelled.ShowPathCost("9", KW50::TColor(1.0f, 1.0f, 1.0f, 1.0f), nullptr, TPoint(0, 0));
+    EXPECT_EQ(label.tile, TPoint(3, 2));
+    EXPECT_STREQ(labelled.pathCostText->GetText().CStr(), "<outline color='000000' size='1'>-7</outline>");
+
+    // Taking a preview's markers away takes the label with them.
+    ben.RemoveOverlaySprites();
+    EXPECT_FALSE(label.IsVisible());
 }
 
 TEST_F(PlayerMouseTest, TheUnitCellFlagIsTheVisibleByteOfItsCellAndZeroOffTheMap)
