@@ -378,11 +378,6 @@ void CHumanCharacter::ShowPathPreview(const tPath& shown)
             std::shared_ptr<CTileSprite> marker =
                 CreateBareTileSprite(combatWindow->battleMap.get(), CTileSprite::kKindCursor, kPreviewLayer,
                                      stepLevel, step, false, image);
-            if (image)
-            {
-                marker->drawOffset = KW50::TPoint(-image->GetWidth() / 2, -image->GetHeight() / 2);
-                marker->MoveToTile(stepLevel, step);
-            }
             overlaySprites.push_back(marker);
         });
     if (overlaySprites.empty())

@@ -108,6 +108,9 @@ void CPlayerControl::CreatePathCostLabel()
     pathCostText = KW50::TTextGraphic::Create(
         KW50::str(), width, height, KW50::TTextGraphic::kFlagCentre | KW50::TTextGraphic::kFlagMiddle,
         KW50::str(kPathCostFont), kPathCostFontSize, KW50::TColor(1.0f, 1.0f, 1.0f, 1.0f));
+    // Drawn into a cleared picture: the text's pixels replace the clear ones instead of blending into
+    // their zero alpha, which would leave them unseen.
+    pathCostText->SetReplaceMode();
     {
         // The texture is memory until its first draw on the main thread makes the device's copy. It is a
         // dynamic texture, not a render target: the label's text is written into its pixels, and a render
@@ -132,9 +135,9 @@ void CPlayerControl::ShowPathCost(const KW50::str& text, const KW50::TColor& col
         image->Clear();
     pathCostText->SetText(MakeOutlineMarkup(text, KW50::TColor32(), kPathCostOutlineSize));
     pathCostText->SetColor(colour);
-    // A tile's screen point is its middle, where the label's middle goes.
-    pathCostSprite->drawOffset =
-        KW50::TPoint(offset.x - pathCostText->GetWidth() / 2, offset.y - pathCostText->GetHeight() / 2);
+    // Pictures are drawn centred on their point: the label's middle goes to the tile's middle moved by the
+    // offset.
+    pathCostSprite->drawOffset = offset;
     pathCostSprite->MoveToTile(anchor->level, anchor->tile);
     if (image)
         pathCostText->Draw(KW50::TVec2(0.0f, 0.0f), image->GetHeight(), kPathCostScale, kPathCostOpacity,

@@ -566,11 +566,6 @@ void CVehicle::ShowPathPreview(const tPath& shown)
                     continue;
                 std::shared_ptr<CTileSprite> marker = CreateBareTileSprite(
                     map, CTileSprite::kKindCursor, kDriveMarkerLayer, segment->level, cell, false, image);
-                if (image)
-                {
-                    marker->drawOffset = KW50::TPoint(-image->GetWidth() / 2, -image->GetHeight() / 2);
-                    marker->MoveToTile(segment->level, cell);
-                }
                 overlaySprites.push_back(marker);
             }
             previousLevel = segment->level;

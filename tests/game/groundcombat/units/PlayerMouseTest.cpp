@@ -448,11 +448,10 @@ TEST_F(PlayerMouseTest, ThePathCostLabelShowsItsTextOutlinedInItsColourOnTheAnch
     EXPECT_EQ(label.tile, TPoint(3, 2));
     EXPECT_STREQ(labelled.pathCostText->GetText().CStr(), "<outline color='000000' size='1'>-7</outline>");
     EXPECT_EQ(labelled.pathCostText->GetColor().g, 0.0f);
-    // The label's middle stands on the tile's point moved by the offset.
+    // The label (drawn centred on its point) stands on the tile's point moved by the offset.
     const KW50::TVec2 middle = window.battleMap->TileToScreen(0, 3, 2);
-    const KW50::TVec3& corner = label.spec.transform.row[2];
-    EXPECT_FLOAT_EQ(corner.x + labelled.pathCostText->GetWidth() / 2.0f, middle.x - 4.0f);
-    EXPECT_FLOAT_EQ(corner.y + labelled.pathCostText->GetHeight() / 2.0f, middle.y);
+    EXPECT_FLOAT_EQ(label.spec.transform.row[2].x, middle.x - 4.0f);
+    EXPECT_FLOAT_EQ(label.spec.transform.row[2].y, middle.y);
 
     // Without an anchor the label stays as it is.
     labelled.ShowPathCost("9", KW50::TColor(1.0f, 1.0f, 1.0f, 1.0f), nullptr, TPoint(0, 0));
