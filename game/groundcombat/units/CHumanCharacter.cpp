@@ -43,6 +43,8 @@ constexpr const char* kPlainMarker = "tiles/selectTile.png?alpha";
 constexpr const char* kRedMarker = "tiles/selectTileRed.png?alpha";
 constexpr const char* kYellowMarker = "tiles/selectTileYellow.png?alpha";
 constexpr const char* kUnexploredLabel = "?";
+// Where the walk preview's label stands from its last marker, in screen pixels.
+constexpr KW50::TPoint kPathCostOffset{-4, 0};
 constexpr float kHoverSoundFade = 0.2f;
 
 // The 45-degree steps between two compass directions, the shorter way round.
@@ -376,11 +378,6 @@ void CHumanCharacter::ShowPathPreview(const tPath& shown)
             std::shared_ptr<CTileSprite> marker =
                 CreateBareTileSprite(combatWindow->battleMap.get(), CTileSprite::kKindCursor, kPreviewLayer,
                                      stepLevel, step, false, image);
-            if (image)
-            {
-                marker->drawOffset = KW50::TPoint(-image->GetWidth() / 2, -image->GetHeight() / 2);
-                marker->MoveToTile(stepLevel, step);
-            }
             overlaySprites.push_back(marker);
         });
     if (overlaySprites.empty())
@@ -399,7 +396,7 @@ void CHumanCharacter::ShowPathPreview(const tPath& shown)
     const KW50::TColor colour =
         left >= 0 ? KW50::TColor(1.0f, 1.0f, 1.0f, 1.0f) : KW50::TColor(1.0f, 0.0f, 0.0f, 1.0f);
     if (CPlayerControl* player = CPlayerControl::GetInstance())
-        player->ShowPathCost(label, colour, overlaySprites.back());
+        player->ShowPathCost(label, colour, overlaySprites.back(), kPathCostOffset);
 }
 
 void CHumanCharacter::DiscardPathPreview()

@@ -6,6 +6,7 @@
 #include "engine/render/TSurfaceTexture.h"
 #include "engine/render/TTextGraphic.h"
 #include "engine/render/TextureLookup.h"
+#include "game/geoscape/MakeOutlineMarkup.h"
 #include "game/groundcombat/combatwindow/BattleMutexGuard.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/map/CBattleMap.h"
@@ -28,6 +29,10 @@ namespace
 {
 constexpr const char* kPathCostFont = "fonts/skarvelans.mvec";
 constexpr int32_t kPathCostFontSize = 10;
+// The label is outlined in thin black to stay readable on any ground, and drawn at twice its size.
+constexpr int32_t kPathCostOutlineSize = 1;
+constexpr float kPathCostScale = 2.0f;
+constexpr float kPathCostOpacity = 1.0f;
 // Marks on the map: the path-cost label and the arrow above everything the map draws, the cover marks
 // below them.
 constexpr int32_t kMarkSpriteKind = 1;
@@ -103,15 +108,40 @@ void CPlayerControl::CreatePathCostLabel()
     pathCostText = KW50::TTextGraphic::Create(
         KW50::str(), width, height, KW50::TTextGraphic::kFlagCentre | KW50::TTextGraphic::kFlagMiddle,
         KW50::str(kPathCostFont), kPathCostFontSize, KW50::TColor(1.0f, 1.0f, 1.0f, 1.0f));
+    // Drawn into a cleared picture: the text's pixels replace the clear ones instead of blending into
+    // their zero alpha, which would leave them unseen.
+    pathCostText->SetReplaceMode();
     {
-        // The texture is memory until its first draw on the main thread makes the device's copy.
+        // The texture is memory until its first draw on the main thread makes the device's copy. It is a
+        // dynamic texture, not a render target: the label's text is written into its pixels, and a render
+        // target's pixels can only be read.
         BattleMutexGuard guard;
         std::shared_ptr<KW50::TSurfaceTexture> target =
-            KW50::CreateRenderTargetTexture(width, height, true, KW50::TSurfaceTexture::kKindRenderTarget);
+            KW50::CreateRenderTargetTexture(width, height, true, KW50::TSurfaceTexture::kKindDynamic);
         pathCostSprite =
             CreateBareTileSprite(map, kMarkSpriteKind, kMarkLayer, 0, KW50::TPoint(0, 0), false, target);
     }
     HideMark(pathCostSprite);
+}
+
+void CPlayerControl::ShowPathCost(const KW50::str& text, const KW50::TColor& colour,
+                                  const std::shared_ptr<CTileSprite>& anchor, const KW50::TPoint& offset)
+{
+    if (!anchor || !pathCostSprite || !pathCostText)
+        return;
+    pathCostSprite->KW50::TSprite::SetVisible(true);
+    const std::shared_ptr<KW50::TTexture> image = pathCostSprite->GetCurrentImage();
+    if (image)
+        image->Clear();
+    pathCostText->SetText(MakeOutlineMarkup(text, KW50::TColor32(), kPathCostOutlineSize));
+    pathCostText->SetColor(colour);
+    // Pictures are drawn centred on their point: the label's middle goes to the tile's middle moved by the
+    // offset.
+    pathCostSprite->drawOffset = offset;
+    pathCostSprite->MoveToTile(anchor->level, anchor->tile);
+    if (image)
+        pathCostText->Draw(KW50::TVec2(0.0f, 0.0f), image->GetHeight(), kPathCostScale, kPathCostOpacity,
+                           image);
 }
 
 void CPlayerControl::CreateMapMarks()

@@ -211,6 +211,13 @@ public:
     // The player's visibility byte 2 of the unit's cell; 0 off the map.
     uint8_t GetUnitCellFlag2(const ICombatObject* unit) const;
 
+    // --- The path-cost label ---
+    // Shows the action points a previewed walk leaves (text in the colour, outlined in black) centred on
+    // the anchor's tile moved by the screen offset; nothing without an anchor or a label. Virtual so that
+    // a test can watch the previews ask for it.
+    virtual void ShowPathCost(const KW50::str& text, const KW50::TColor& colour,
+                              const std::shared_ptr<CTileSprite>& anchor, const KW50::TPoint& offset);
+
     // --- Deployment zone, spawn points and drop pods ---
     // Spawn number to the tiles of that number.
     using SpawnPointMap = std::map<int32_t, std::vector<KW50::TPoint>>;
@@ -348,12 +355,6 @@ private:
     void HideMessageWindow();
 
 public:
-
-    // --- Later parts of the battle code ---
-    // Shows the action points a previewed walk leaves beside its last marker.
-    virtual void ShowPathCost(const KW50::str& text, const KW50::TColor& colour,
-                              const std::shared_ptr<CTileSprite>& lastMarker) = 0;
-
     // --- Fields ---
     std::shared_ptr<CCursorState> cursor;
     CCombatWindow* combatWindow = nullptr;

@@ -566,11 +566,6 @@ void CVehicle::ShowPathPreview(const tPath& shown)
                     continue;
                 std::shared_ptr<CTileSprite> marker = CreateBareTileSprite(
                     map, CTileSprite::kKindCursor, kDriveMarkerLayer, segment->level, cell, false, image);
-                if (image)
-                {
-                    marker->drawOffset = KW50::TPoint(-image->GetWidth() / 2, -image->GetHeight() / 2);
-                    marker->MoveToTile(segment->level, cell);
-                }
                 overlaySprites.push_back(marker);
             }
             previousLevel = segment->level;
@@ -588,7 +583,7 @@ void CVehicle::ShowPathPreview(const tPath& shown)
     const KW50::TColor colour =
         left >= 0 ? KW50::TColor(1.0f, 1.0f, 1.0f, 1.0f) : KW50::TColor(1.0f, 0.0f, 0.0f, 1.0f);
     if (CPlayerControl* player = CPlayerControl::GetInstance())
-        player->ShowPathCost(label, colour, labelled);
+        player->ShowPathCost(label, colour, labelled, KW50::TPoint(0, 0));
 }
 
 } // namespace Skarvelans

@@ -405,6 +405,10 @@ void ICombatObject::RemoveOverlaySprites()
             map->RemoveSpriteFromCells(true, overlay);
     }
     overlaySprites.clear();
+    // The points-left label belongs to the preview whose markers just went.
+    const CPlayerControl* player = CPlayerControl::GetInstance();
+    if (player && player->pathCostSprite)
+        player->pathCostSprite->KW50::TSprite::SetVisible(false);
 }
 
 KW50::str ICombatObject::WalkAnimationName(int32_t ofFacing)

@@ -13,6 +13,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -118,11 +119,17 @@ public:
     std::shared_ptr<CTileSprite> FindDoorUnderCursor(const KW50::TPoint& point, ICombatObject* unit) override
     {
         Record("FindDoorUnderCursor", point.x, point.y, Ptr(unit));
-        return nullptr;
+        return doorUnderCursor;
     }
-    bool FindDoorApproach(ICombatObject* unit, const CTileSprite& door, KW50::TPoint&, int32_t&) override
+    // The tile and facing of doorApproach when it is set, else the answer of the table.
+    bool FindDoorApproach(ICombatObject* unit, const CTileSprite& door, KW50::TPoint& tile,
+                          int32_t& facing) override
     {
-        return Answer(Record("FindDoorApproach", Ptr(unit), Ptr(&door)));
+        const std::string call = Record("FindDoorApproach", Ptr(unit), Ptr(&door));
+        if (!doorApproach)
+            return Answer(call);
+        std::tie(tile, facing) = *doorApproach;
+        return true;
     }
     void CloseDoor(CTileSprite& door) override { Record("CloseDoor", Ptr(&door)); }
     std::vector<ICombatObject*> GetAllUnits() override
@@ -303,6 +310,10 @@ public:
     std::map<std::string, std::shared_ptr<Equipable>> campaignItems;
     // The door FindOpenableDoor answers with.
     std::shared_ptr<CTileSprite> openableDoor;
+    // The door FindDoorUnderCursor answers with, and the tile and facing from which FindDoorApproach has
+    // a unit use it.
+    std::shared_ptr<CTileSprite> doorUnderCursor;
+    std::optional<std::pair<KW50::TPoint, int32_t>> doorApproach;
     // The nine sub-tile records of a tile by (level, x, y), the objects that the path test lists for it,
     // and the records that the neighbours of an empty tile give it.
     using tTileKey = std::tuple<int32_t, int32_t, int32_t>;

@@ -291,14 +291,15 @@ public:
     }
     std::vector<const ICombatObject*> alerts;
     bool realAlerts = false;
-    // The label of the walk preview as "ShowPathCost(text, r g b a)".
+    // The label of the walk preview as "ShowPathCost(text, r g b a)", then shown as the real side shows it.
     void ShowPathCost(const KW50::str& text, const KW50::TColor& colour,
-                      const std::shared_ptr<CTileSprite>&) override
+                      const std::shared_ptr<CTileSprite>& anchor, const KW50::TPoint& offset) override
     {
         std::ostringstream out;
         out << "ShowPathCost(" << text.CStr() << ", " << colour.r << " " << colour.g << " " << colour.b << " "
             << colour.a << ")";
         calls.push_back(out.str());
+        CPlayerControl::ShowPathCost(text, colour, anchor, offset);
     }
 
     std::vector<std::string> calls;

@@ -1,3 +1,5 @@
+#include "engine/foundation/TColor.h"
+#include "engine/render/TTextGraphic.h"
 #include "game/campaign/GameConfig.h"
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/map/CSpectre.h"
@@ -378,6 +380,87 @@ TEST_F(PlayerMouseTest, TheRightButtonFacesWhileDeployingAndTurnsOutsideUnlessTh
         side.OnMouseEvent(Over(c.tile), CPlayerControl::kMouseRightButton);
         EXPECT_EQ(cal.orders, c.orders);
     }
+}
+
+TEST_F(PlayerMouseTest, TheRightButtonOverADoorTurnsTheSoldierToItsPlaceAndTogglesItThereOnly)
+{
+    // A door of one tile between columns, closed in its default state.
+    auto definition = std::make_unique<CSpectre>("door", "door.png", 1, 1);
+    tSpectreState closed;
+    closed.orientation = 2;
+    definition->AddState("default", closed);
+    definition->AddState("open", closed);
+    const TPoint doorTile(7, 6);
+    const std::shared_ptr<CTileSprite> door = CreateTileSprite(
+        window.battleMap.get(), nullptr, definition.get(), CTileSprite::kKindMapTile, 1, 0, doorTile, false);
+    definitions.push_back(std::move(definition));
+    window.openableDoor = door;
+    window.doorUnderCursor = door;
+    const TPoint clicked(10, 6);
+    const struct
+    {
+        const char* name;
+        bool reachable;
+        Calls orders;
+        const char* state;
+    } cases[] = {
+        {"with a place to use it: turned to the door and opened", true, {"TurnTo(3)"}, "open"},
+        {"again: closed", true, {"TurnTo(3)"}, "default"},
+        {"without a place to use it: nothing", false, {}, "default"},
+    };
+    side.SelectUnit(&cal);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        window.doorApproach.reset();
+        if (c.reachable)
+            window.doorApproach = {doorTile, 3};
+        cal.orders.clear();
+        side.OnMouseEvent(Over(clicked), CPlayerControl::kMouseRightButton);
+        EXPECT_EQ(cal.orders, c.orders);
+        EXPECT_STREQ(door->GetStateName(0).CStr(), c.state);
+    }
+    // A vehicle opens no doors: it turns toward the clicked tile.
+    side.SelectUnit(&van);
+    TakeWindowCalls();
+    side.OnMouseEvent(Over(clicked), CPlayerControl::kMouseRightButton);
+    const Calls asked = TakeWindowCalls();
+    EXPECT_TRUE(std::none_of(asked.begin(), asked.end(),
+                             [](const std::string& call) { return call.rfind("FindDoor", 0) == 0; }));
+    EXPECT_EQ(van.targetFacing, van.DirectionTo(van.tile, clicked));
+    // The window goes after the door's definition.
+    window.openableDoor.reset();
+    window.doorUnderCursor.reset();
+}
+
+TEST_F(PlayerMouseTest, ThePathCostLabelShowsItsTextOutlinedInItsColourOnTheAnchorMovedByTheOffset)
+{
+    RecordingPlayerControl labelled(&window);
+    ASSERT_NE(labelled.pathCostSprite, nullptr);
+    const std::shared_ptr<CTileSprite> marker = CreateBareTileSprite(
+        window.battleMap.get(), CTileSprite::kKindCursor, 8, 0, TPoint(3, 2), false, nullptr);
+    const KW50::TColor red(1.0f, 0.0f, 0.0f, 1.0f);
+    labelled.ShowPathCost("-7", red, marker, TPoint(-4, 0));
+
+    CTileSprite& label = *labelled.pathCostSprite;
+    EXPECT_TRUE(label.IsVisible());
+    EXPECT_EQ(label.level, 0);
+    EXPECT_EQ(label.tile, TPoint(3, 2));
+    EXPECT_STREQ(labelled.pathCostText->GetText().CStr(), "<outline color='000000' size='1'>-7</outline>");
+    EXPECT_EQ(labelled.pathCostText->GetColor().g, 0.0f);
+    // The label (drawn centred on its point) stands on the tile's point moved by the offset.
+    const KW50::TVec2 middle = window.battleMap->TileToScreen(0, 3, 2);
+    EXPECT_FLOAT_EQ(label.spec.transform.row[2].x, middle.x - 4.0f);
+    EXPECT_FLOAT_EQ(label.spec.transform.row[2].y, middle.y);
+
+    // Without an anchor the label stays as it is.
+    labelled.ShowPathCost("9", KW50::TColor(1.0f, 1.0f, 1.0f, 1.0f), nullptr, TPoint(0, 0));
+    EXPECT_EQ(label.tile, TPoint(3, 2));
+    EXPECT_STREQ(labelled.pathCostText->GetText().CStr(), "<outline color='000000' size='1'>-7</outline>");
+
+    // Taking a preview's markers away takes the label with them.
+    ben.RemoveOverlaySprites();
+    EXPECT_FALSE(label.IsVisible());
 }
 
 TEST_F(PlayerMouseTest, TheUnitCellFlagIsTheVisibleByteOfItsCellAndZeroOffTheMap)
