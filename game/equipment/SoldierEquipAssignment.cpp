@@ -28,7 +28,7 @@ constexpr char kSoldierAssignCombo[] = "assigncombo";
 constexpr char kAssignmentList[] = "assignmentlist";
 constexpr char kAssignmentSpacer[] = "spacer";
 // Behind a soldier in no aircraft.
-constexpr char kNoBackground[] = "uitextures/transparent";
+constexpr char kNoBackgroundPicture[] = "uitextures/transparent";
 // The height of a carrier's entry in design pixels; the unassigned entry takes a third of it.
 constexpr float kAssignmentSlotHeight = 48.0f;
 constexpr int32_t kSlotsInView = 3;
@@ -127,7 +127,7 @@ void SoldierEquipView::ShowAssignment(const Soldier& soldier, bool inTransfer)
         combo->SetFlags(inTransfer ? combo->GetFlags() & ~kFlagShown : combo->GetFlags() | kFlagShown);
     }
     if (m_background)
-        m_background->SetImage(own ? own->seqBackground : str(kNoBackground));
+        m_background->SetImage(own ? own->seqBackground : str(kNoBackgroundPicture));
 }
 
 void SoldierEquipView::AssignToAircraft(const str& name)
