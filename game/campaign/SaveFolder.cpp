@@ -149,8 +149,8 @@ size_t Utf8CharacterLength(const std::string& text, size_t at)
 bool IsKeptAsciiCharacter(unsigned char c)
 {
     // Not the C library's classes: they follow the locale, and a file name must not.
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
-           c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+           c == '-' || c == '_';
 }
 
 } // namespace
@@ -218,9 +218,9 @@ str MakeSaveFileName(const str& typedName)
     for (size_t at = begin; begin != std::string::npos && at <= end;)
     {
         const size_t length = Utf8CharacterLength(typed, at);
-        std::string character = typed.substr(at, length ? length : 1);
-        if (!length || (length == 1 && !IsKeptAsciiCharacter(static_cast<unsigned char>(typed[at]))))
-            character = "_";
+        const bool kept =
+            length > 1 || (length == 1 && IsKeptAsciiCharacter(static_cast<unsigned char>(typed[at])));
+        const std::string character = kept ? typed.substr(at, length) : std::string(1, '_');
         if (stem.size() + character.size() > kMaxSaveFileStemBytes)
             break;
         stem += character;

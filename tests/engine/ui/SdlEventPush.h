@@ -50,4 +50,29 @@ inline void PushSdlClick(SDL_Window* window, const TPoint& at)
     PushSdlButton(window, at, false);
 }
 
+// A key of the window pressed and released; a key that types brings its text between the two, as SDL
+// reports typing.
+inline void PushSdlKey(SDL_Window* window, SDL_Keycode key, SDL_Scancode position, const char* text = nullptr)
+{
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.windowID = SDL_GetWindowID(window);
+    down.key.state = SDL_PRESSED;
+    down.key.keysym.sym = key;
+    down.key.keysym.scancode = position;
+    PushSdlEvent(down);
+    if (text)
+    {
+        SDL_Event typed{};
+        typed.type = SDL_TEXTINPUT;
+        typed.text.windowID = SDL_GetWindowID(window);
+        SDL_strlcpy(typed.text.text, text, sizeof typed.text.text);
+        PushSdlEvent(typed);
+    }
+    SDL_Event up = down;
+    up.type = SDL_KEYUP;
+    up.key.state = SDL_RELEASED;
+    PushSdlEvent(up);
+}
+
 } // namespace KW50

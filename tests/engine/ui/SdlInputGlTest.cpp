@@ -87,29 +87,9 @@ protected:
         PushSdlClick(m_window, MiddleOf(*window));
     }
 
-    // A key pressed and released; a key that types a character brings its text between the two, as
-    // SDL reports typing.
     void PushKey(SDL_Keycode key, SDL_Scancode position, const char* text = nullptr)
     {
-        SDL_Event down{};
-        down.type = SDL_KEYDOWN;
-        down.key.windowID = SDL_GetWindowID(m_window);
-        down.key.state = SDL_PRESSED;
-        down.key.keysym.sym = key;
-        down.key.keysym.scancode = position;
-        PushSdlEvent(down);
-        if (text)
-        {
-            SDL_Event typed{};
-            typed.type = SDL_TEXTINPUT;
-            typed.text.windowID = SDL_GetWindowID(m_window);
-            SDL_strlcpy(typed.text.text, text, sizeof typed.text.text);
-            PushSdlEvent(typed);
-        }
-        SDL_Event up = down;
-        up.type = SDL_KEYUP;
-        up.key.state = SDL_RELEASED;
-        PushSdlEvent(up);
+        PushSdlKey(m_window, key, position, text);
     }
 
     SDL_Window* m_window = nullptr;

@@ -66,6 +66,8 @@ protected:
         m_pool.clear();
         SoldierToEquip = nullptr;
         combatCarrier = nullptr;
+        // A screen made afterwards must not believe a battle is running.
+        EquipInGroundCombat = false;
         // The sizes the screen measured stay process-wide; the next test starts from the defaults.
         InventoryCellScale = InventoryCellSizes{};
         ManagementScreenTest::TearDown();
