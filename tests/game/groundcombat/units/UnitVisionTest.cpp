@@ -198,6 +198,8 @@ TEST_F(UnitVisionTest, EachSideWritesOnlyItsOwnFlags)
 
 TEST_F(UnitVisionTest, ASeenTallObjectRevealsTheFloorsOfItsFootprintUnlessSightPersists)
 {
+    // The viewer sees the tower but not the floor of its footprint, which lies outside its cone.
+    viewer.tile = {5, 3};
     for (const bool persistent : {false, true})
     {
         SCOPED_TRACE(persistent);
