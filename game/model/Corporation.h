@@ -156,6 +156,8 @@ public:
     void SetGameObjective(const KW50::str& key);
     // Back from the first ground combat: the objective moves to the second stage.
     void AdvanceObjective();
+    // A copy of the current objective key (the battle compares it with the stages that change its end).
+    KW50::str GetObjective() const { return objective; }
 
     int32_t funds = 0;
     // The id the next soldier, vehicle or aircraft takes.

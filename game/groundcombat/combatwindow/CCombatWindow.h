@@ -8,6 +8,7 @@
 #include "engine/foundation/str.h"
 #include "engine/render/TDrawSpec.h"
 #include "engine/ui/TWindow.h"
+#include "game/groundcombat/combatwindow/LevelSetup.h"
 #include "game/groundcombat/controller/CombatWindowInterface.h"
 #include "game/groundcombat/controller/FireSound.h"
 #include "game/groundcombat/controller/Singleton.h"
@@ -23,7 +24,9 @@
 namespace KW50
 {
 class TAnimatedSprite;
-}
+class TAnimatedTexture;
+class TKeyFramedAnimation;
+} // namespace KW50
 
 namespace Skarvelans
 {
@@ -108,13 +111,13 @@ public:
                                     int32_t toLevel, ICombatObject* observer) = 0;
     // Fills the nine sub-tile records of a tile from its objects; true when an object was taken into account.
     virtual bool TestTileBlocking(int32_t x, int32_t y, int32_t level, tSubTileBlock* block,
-                                  bool skipUfoHull) = 0;
+                                  bool skipUfoHull);
     // The same, also listing the objects met (the records' blockers index the list); true when it lists any.
     virtual bool TestTileBlockingPath(int32_t x, int32_t y, int32_t level, tSubTileBlock* block,
-                                      std::vector<tBlockingObject>& objects) = 0;
+                                      std::vector<tBlockingObject>& objects);
     // Fills the nine records of a tile that holds no objects from the objects of the tiles around it;
     // answers how many neighbouring tiles contributed.
-    virtual int32_t CountSurroundingTiles(int32_t x, int32_t y, int32_t level, tSubTileBlock* block) = 0;
+    virtual int32_t CountSurroundingTiles(int32_t x, int32_t y, int32_t level, tSubTileBlock* block);
     virtual void SetObjectLight(int32_t level, const KW50::TPoint& tile, float radius,
                                 IGameObject* object) = 0;
     virtual void SetTileSpriteLight(int32_t level, const KW50::TPoint& tile, float radius,
@@ -170,7 +173,9 @@ public:
 
     // --- Battle flow, items and sounds ---
     virtual bool CheckBattleOver() = 0;
-    virtual void SetEndSequence(const std::shared_ptr<KW50::TAnimatedSprite>& sprite, float seconds) = 0;
+    // Arms the end of the battle: the debriefing opens once the sprite's animation has stopped and the
+    // seconds have passed. An empty sprite with no seconds changes nothing.
+    virtual void SetEndSequence(const std::shared_ptr<KW50::TAnimatedSprite>& sprite, float seconds);
     virtual void QueueSound(int32_t kind, const KW50::str& cueName, int32_t value) = 0;
     virtual IItem* CreateBattleItem(Equipable* definition) = 0;
     virtual COtherItem* DestroyGroundItem(IItem* item) = 0;
@@ -188,7 +193,7 @@ public:
 
     // --- The falls of units ---
     // Tells the window's listeners that the unit of the sprite fell.
-    virtual void NotifyListeners(const std::shared_ptr<CTileSprite>& unitSprite) = 0;
+    virtual void NotifyListeners(const std::shared_ptr<CTileSprite>& unitSprite);
     // Brings the camera to the sprite at its map position.
     virtual void AddCameraFocus(const std::shared_ptr<CTileSprite>& focus, const KW50::TVec2& mapPoint) = 0;
     // The generic remains item of a destroyed campaign item (null when there is none).
@@ -315,6 +320,35 @@ public:
     // Reads the battle that SaveBattle wrote and rebuilds it (the loader thread); false when the block is
     // damaged.
     virtual bool LoadBattle(SaveFile& file) = 0;
+
+    // --- Line blocking, services, exploration and level set-up ---
+    // The milliseconds of the asset's animation "main", whole or its first key frames (frames of 0 or less:
+    // all); 0 without an asset or such an animation.
+    static int32_t GetMainAnimationLength(const std::shared_ptr<KW50::TAnimatedTexture>& asset);
+    static int32_t GetMainAnimationPartLength(const std::shared_ptr<KW50::TAnimatedTexture>& asset,
+                                              int32_t frames);
+    static int32_t TimelineLength(const KW50::TKeyFramedAnimation& timeline, int32_t frames);
+    // Must stop playing before the end countdown runs; empty when none.
+    std::shared_ptr<KW50::TAnimatedSprite> endAnimation;
+    // Seconds left before the debriefing opens.
+    float endCountdown = 0.0f;
+    // Marks columns x0..x1 - 1 and rows y0..y1 - 1 of every level explored by the player, in view or not,
+    // and lights their sprites with the brightness.
+    void RevealRect(int32_t x0, int32_t x1, int32_t y0, int32_t y1, float brightness, bool visible);
+    // The landing zone (or the whole map) known to the player before the first turn, not in view.
+    void ExploreStartArea(bool dropshipOnly);
+    // The dropship's area and a column to its left and a row below, fully lit and in view.
+    void RevealAroundDropship();
+    // The UFO's area (or the whole map) known to the aliens.
+    void ExploreForAliens(bool ufoOnly);
+    // Map assembly's areas in tiles: x, y, width, height. A negative corner counts as 0; a battle without a
+    // UFO leaves ufoArea all 0.
+    std::array<int8_t, 4> dropshipArea{};
+    std::array<int8_t, 4> ufoArea{};
+    // Reads the battle's level set-up file into levelSetup; levelSetupPresent tells whether one was read.
+    void ReadLevelSetup();
+    uint8_t levelSetupPresent = 0;
+    tLevelSetup levelSetup;
 
 private:
     KW50::TMersenneTwister m_random;

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/campaign/SaveFile.h"
+#include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/combatwindow/CReactionFireWnd.h"
-#include "game/groundcombat/units/ICombatObject.h"
 #include "game/groundcombat/map/SubTileBlock.h"
+#include "game/groundcombat/units/ICombatObject.h"
 #include "game/groundcombat/weapons/CCorpse.h"
 #include "game/groundcombat/weapons/COtherItem.h"
 
 #include <algorithm>
-#include <array>
 #include <deque>
 #include <map>
 #include <memory>
@@ -60,30 +59,23 @@ public:
         return static_cast<float>(Number(
             Record("ComputeVisibility", from.x, from.y, fromLevel, to.x, to.y, toLevel, Ptr(observer))));
     }
-    // The blocking tests answer from the tables of sub-tile records by (level, x, y): a tile without an
-    // entry has no objects, so the records are left as they were.
+    // The blocking tests are recorded, then run on the window's own members over the real map.
     bool TestTileBlocking(int32_t x, int32_t y, int32_t level, tSubTileBlock* block,
                           bool skipUfoHull) override
     {
         Record("TestTileBlocking", x, y, level, Ptr(block), skipUfoHull);
-        return CopyRecords(subTileBlocks, x, y, level, block);
+        return CCombatWindow::TestTileBlocking(x, y, level, block, skipUfoHull);
     }
     bool TestTileBlockingPath(int32_t x, int32_t y, int32_t level, tSubTileBlock* block,
                               std::vector<tBlockingObject>& objects) override
     {
         Record("TestTileBlockingPath", x, y, level, Ptr(block));
-        objects.clear();
-        if (!CopyRecords(subTileBlocks, x, y, level, block))
-            return false;
-        auto found = blockingObjects.find({level, x, y});
-        if (found != blockingObjects.end())
-            objects = found->second;
-        return !objects.empty();
+        return CCombatWindow::TestTileBlockingPath(x, y, level, block, objects);
     }
     int32_t CountSurroundingTiles(int32_t x, int32_t y, int32_t level, tSubTileBlock* block) override
     {
         Record("CountSurroundingTiles", x, y, level, Ptr(block));
-        return CopyRecords(surroundingBlocks, x, y, level, block) ? 1 : 0;
+        return CCombatWindow::CountSurroundingTiles(x, y, level, block);
     }
     // Registers or moves the object's light in objectLights.
     void SetObjectLight(int32_t level, const KW50::TPoint& tile, float radius, IGameObject* object) override
@@ -210,9 +202,11 @@ public:
     void ViewLevelUp() override { Record("ViewLevelUp"); }
     void SetUnitAreasLevel(int32_t level) override { Record("SetUnitAreasLevel", level); }
     bool CheckBattleOver() override { return Answer(Record("CheckBattleOver")); }
+    // Recorded, then armed as the window arms it.
     void SetEndSequence(const std::shared_ptr<KW50::TAnimatedSprite>& sprite, float seconds) override
     {
         Record("SetEndSequence", Ptr(sprite.get()), seconds);
+        CCombatWindow::SetEndSequence(sprite, seconds);
     }
     void QueueSound(int32_t kind, const KW50::str& cueName, int32_t value) override
     {
@@ -262,6 +256,7 @@ public:
     void NotifyListeners(const std::shared_ptr<CTileSprite>& unitSprite) override
     {
         Record("NotifyListeners", Ptr(unitSprite.get()));
+        CCombatWindow::NotifyListeners(unitSprite);
     }
     void AddCameraFocus(const std::shared_ptr<CTileSprite>& focus, const KW50::TVec2& mapPoint) override
     {
@@ -314,13 +309,6 @@ public:
     // a unit use it.
     std::shared_ptr<CTileSprite> doorUnderCursor;
     std::optional<std::pair<KW50::TPoint, int32_t>> doorApproach;
-    // The nine sub-tile records of a tile by (level, x, y), the objects that the path test lists for it,
-    // and the records that the neighbours of an empty tile give it.
-    using tTileKey = std::tuple<int32_t, int32_t, int32_t>;
-    using tTileRecords = std::array<tSubTileBlock, tSubTileBlock::kPerTile>;
-    std::map<tTileKey, tTileRecords> subTileBlocks;
-    std::map<tTileKey, std::vector<tBlockingObject>> blockingObjects;
-    std::map<tTileKey, tTileRecords> surroundingBlocks;
     // The tile and level under a window point, by (x, y).
     std::map<std::pair<int32_t, int32_t>, std::pair<KW50::TPoint, int32_t>> pointTiles;
     // The map point at the middle of the screen.
@@ -367,15 +355,6 @@ private:
         call += ")";
         calls.push_back(call);
         return call;
-    }
-    static bool CopyRecords(const std::map<tTileKey, tTileRecords>& table, int32_t x, int32_t y,
-                            int32_t level, tSubTileBlock* block)
-    {
-        auto found = table.find({level, x, y});
-        if (found == table.end())
-            return false;
-        std::copy(found->second.begin(), found->second.end(), block);
-        return true;
     }
     bool Answer(const std::string& call) const
     {

@@ -14,7 +14,21 @@ namespace Skarvelans
 namespace
 {
 
-using LevelWalksTest = LitMapTest;
+// The lit map with the window borrowing it, so that the window's tile-blocking tests see its objects.
+class LevelWalksTest : public LitMapTest
+{
+protected:
+    void SetUp() override
+    {
+        LitMapTest::SetUp();
+        window->battleMap.reset(map.get());
+    }
+    void TearDown() override
+    {
+        [[maybe_unused]] CBattleMap* borrowed = window->battleMap.release();
+        LitMapTest::TearDown();
+    }
+};
 
 TEST_F(LevelWalksTest, ABoxInTheMapCornerIsClippedNotShiftedSoItsFirstSubTileIsIndexZero)
 {
@@ -130,15 +144,12 @@ protected:
             tiles.back()->SetBrightness(0.8f);
             tiles.back()->SetVisible(false);
         }
-        // A wall object in the middle sub-tile of (5, 5) lit at 0.8, and one lit at 0.3.
+        // Two objects standing in the whole of (5, 5), one lit at 0.8 and one at 0.3.
         for (float light : {0.8f, 0.3f})
         {
             objects.push_back(Place(Definition(1, 1), 1, 0, 5, 5));
             objects.back()->SetBrightness(light);
         }
-        auto& records = window->subTileBlocks[{0, 5, 5}];
-        records[tSubTileBlock::Index(1, 1)].blockers = {0, 1};
-        window->blockingObjects[{0, 5, 5}] = {{objects[0].get()}, {objects[1].get()}};
     }
 
     tLevelFields fields;
@@ -189,6 +200,7 @@ TEST_F(PlayerLightWalkTest, TheFullLightFormSetsEachObjectOnceToTheFullLightAndT
 TEST_F(PlayerLightWalkTest, AnEmptyTileOfThePathTestTakesItsRecordsFromItsNeighbours)
 {
     tLightPlayerSideSight functor{*map, Grid()};
+    map->RemoveSpriteFromCells(true, tiles[1]);
     SubTile(0, 6, 5).inSideSight = 1;
     ASSERT_TRUE(ApplyAreaWalk(*map, kSource, kRadius, fields, functor));
     EXPECT_EQ(SubTile(0, 6, 5).seenFlags[2], 1);

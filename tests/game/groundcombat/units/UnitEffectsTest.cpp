@@ -60,6 +60,8 @@ protected:
     {
         unit.loopSound.Stop(0.0f);
         window.battleMap.reset();
+        // The battle's end may hold an effect sprite, which needs its definition while it goes.
+        window.endAnimation.reset();
         definitions.reset();
         config.reset();
         manager.reset();

@@ -124,11 +124,7 @@ TEST_F(UnitVisionTest, AnOpenCornerShowsATileWithObjectsButNotAnEmptyOne)
     ASSERT_TRUE(Grid().IsVisible(0, 3 * 9, 3 * 5) || Grid().IsVisible(0, 3 * 9, 3 * 5 + 2));
     EXPECT_FALSE(Sees(9, 5));
 
-    RecordingGroundCombatWindow::tTileRecords records{};
-    records[tSubTileBlock::Index(1, 1)].wallFree = 0;
-    records[tSubTileBlock::Index(1, 1)].shotPassable = 0;
-    window->subTileBlocks[{0, 9, 5}] = records;
-    window->blockingObjects[{0, 9, 5}] = {tBlockingObject{}};
+    Place(Definition(1, 1), 1, 0, 9, 5);
     Look();
     EXPECT_TRUE(Sees(9, 5));
 }
@@ -202,6 +198,8 @@ TEST_F(UnitVisionTest, EachSideWritesOnlyItsOwnFlags)
 
 TEST_F(UnitVisionTest, ASeenTallObjectRevealsTheFloorsOfItsFootprintUnlessSightPersists)
 {
+    // The viewer sees the tower but not the floor of its footprint, which lies outside its cone.
+    viewer.tile = {5, 3};
     for (const bool persistent : {false, true})
     {
         SCOPED_TRACE(persistent);
@@ -209,10 +207,6 @@ TEST_F(UnitVisionTest, ASeenTallObjectRevealsTheFloorsOfItsFootprintUnlessSightP
         TTileSpriteHandle tower = Place(Definition(2, 2), 3, 0, 8, 5);
         TTileSpriteHandle floor = Place(Definition(1, 1), 0, 0, 7, 6);
         floor->seen = 0;
-        RecordingGroundCombatWindow::tTileRecords records{};
-        records[tSubTileBlock::Index(1, 1)].blockers = {0};
-        window->subTileBlocks[{0, 8, 5}] = records;
-        window->blockingObjects[{0, 8, 5}] = {tBlockingObject{tower.get()}};
         Look();
         EXPECT_EQ(tower->seen, 1);
         EXPECT_EQ(floor->seen, persistent ? 0 : 1);
@@ -245,10 +239,6 @@ TEST_F(UnitVisionTest, AtNightASoldierInARoomSeesTheLampLitYardThroughTheDoorway
     TTileSpriteHandle crate = Place(Definition(1, 1), 0, 0, 7, 4);
     crate->seen = 0;
     crate->SetVisible(false);
-    RecordingGroundCombatWindow::tTileRecords records{};
-    records[tSubTileBlock::Index(1, 1)].blockers = {0};
-    window->subTileBlocks[{0, 7, 4}] = records;
-    window->blockingObjects[{0, 7, 4}] = {tBlockingObject{crate.get()}};
 
     viewer.tile = {2, 4};
     viewer.sightRange = 9;
@@ -281,8 +271,6 @@ TEST_F(UnitVisionTest, AtNightASoldierInARoomSeesTheLampLitYardThroughTheDoorway
     }
     EXPECT_EQ(crate->seen, 1);
     EXPECT_TRUE(crate->IsVisible());
-    const RecordingGroundCombatWindow::tTileKey crateTile{0, 7, 4};
-    EXPECT_EQ(window->blockingObjects[crateTile][0].pending, 1) << "the table's copy is handed out afresh";
 }
 
 } // namespace

@@ -170,7 +170,8 @@ TEST_F(BulletLaunchTest, EqualFiringPositionsLeaveFromTheMiddleOfTheShootersTile
 {
     AimingCharacter target(ICombatObject::kSideAI, 8, 2);
     Stand(target);
-    window->subTileBlocks[{0, 2, 2}] = {};
+    // A floor under the shooter: the tile's objects are tested, and none of them stands in the way.
+    Place(Definition(1, 1), 0, 0, 2, 2);
     ASSERT_TRUE(ScriptDraws(With(UnitDamageDraws(), {Whole(0, 100)})));
     CBaseBullet& bullet = Fire(target.tile);
     ASSERT_FALSE(bullet.m_waypoints.empty());
