@@ -12,19 +12,31 @@ namespace Skarvelans
 class CCombatWindow;
 class ICombatObject;
 
-// The AI's shared picture of a battle, made with the combat window's battle structures. So far the
-// knowledge store that the units' fields of view update; the AI issues give the value maps and events.
+// The AI's shared picture of a battle, made with the combat window's battle structures: the size of the
+// map it covers and the knowledge store that the units' fields of view update.
 class AIBlackboard : public Singleton<AIBlackboard>
 {
 public:
     explicit AIBlackboard(std::unique_ptr<AIKnowledgeSystem> store) : knowledge(std::move(store)) {}
+    // The blackboard of a battle map of the size in tiles, with no level yet.
+    AIBlackboard(int32_t mapWidth, int32_t mapHeight, std::unique_ptr<AIKnowledgeSystem> store = nullptr)
+        : knowledge(std::move(store)), width(mapWidth), height(mapHeight)
+    {
+    }
     virtual ~AIBlackboard() = default;
+
+    // The battle map gained a level: map assembly and the battle load call it once per level, in order.
+    virtual void AddLevel() { ++levelCount; }
 
     // A unit's tile changed; the AI issues give the value maps that follow it.
     virtual void onMove(CCombatWindow*, ICombatObject*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
 
     // Owned; null until the AI provides one.
     std::unique_ptr<AIKnowledgeSystem> knowledge;
+    // The battle map's size in tiles and the levels it has so far.
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t levelCount = 0;
 };
 
 } // namespace Skarvelans

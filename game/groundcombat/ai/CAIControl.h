@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/foundation/TColor.h"
+#include "engine/foundation/TPoint.h"
 #include "engine/foundation/str.h"
 #include "game/groundcombat/controller/Singleton.h"
 
@@ -60,9 +61,16 @@ public:
     CAIControl() = default;
     virtual ~CAIControl() = default;
 
-    // AI roles of units that are neither side's enemy.
+    // AI roles of units that are neither side's enemy, and the role of a name the AI does not know.
     static constexpr int32_t kRoleCivilian = 5;
     static constexpr int32_t kRoleFriendly = 6;
+    static constexpr int32_t kRoleOther = 7;
+
+    // The role of a role name of the unit tables and level set-ups ("defensive" 0, "command" 1, "passive" 2,
+    // "aggressive" 3, "guard" 4, "civilian" 5, "friendlyai" 6, exact); kRoleOther for any other name.
+    static int32_t ParseAIRole(const KW50::str& name);
+    // The first unit of the roster whose sprite is anchored on the tile of the level; null when none is.
+    ICombatObject* FindUnitAtTile(int32_t level, const KW50::TPoint& tile) const;
 
     virtual tAIMovementProperties GetMovementProperties(const ICombatObject& unit) const = 0;
     // The role of an AI unit (a vehicle's is its vehicle role).

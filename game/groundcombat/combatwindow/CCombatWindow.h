@@ -31,8 +31,19 @@ class TKeyFramedAnimation;
 namespace Skarvelans
 {
 
+class AIBlackboard;
+class Ammo;
+class CArmourManager;
 class CBattleMap;
+class CClipItem;
+class CCorpseManager;
+class CGasTypeManager;
+class CMoraleManager;
 class CMovementGrid;
+class CVehicleProps;
+class CVehicleWeaponManager;
+class CWeapon;
+class CWeaponManager;
 class CTileSprite;
 class CVisionGrid;
 class Equipable;
@@ -162,9 +173,12 @@ public:
     virtual void UpdateCamera(const KW50::TVec2& mapPoint) = 0;
     virtual void CenterOnTile(const KW50::TPoint& tile, int32_t level) = 0;
     virtual KW50::TVec2 ScreenCentre() = 0;
-    virtual bool ScreenToTile(bool clamp, const KW50::TPoint& windowPoint, KW50::TPoint& tile,
-                              int32_t& level) = 0;
-    virtual KW50::TDrawSpec GetCameraTransform() = 0;
+    // The tile under a window point: searched on the viewed level and then on each level below it until
+    // one has the point over a tile of the map. With clamp the viewed level answers, its tile clamped to the
+    // map. False without a map, or without clamp when no level has the point over the map.
+    bool ScreenToTile(bool clamp, const KW50::TPoint& windowPoint, KW50::TPoint& tile, int32_t& level) const;
+    // The draw transform of the battlefield: unscaled, moved by the camera offset.
+    KW50::TDrawSpec GetCameraTransform() const;
     virtual void AddTimedEffect(const KW50::TPoint& tile, int32_t level,
                                 const std::shared_ptr<KW50::TAnimatedSprite>& sprite) = 0;
     virtual void SetViewLevel(int32_t level) = 0;
@@ -349,6 +363,45 @@ public:
     void ReadLevelSetup();
     uint8_t levelSetupPresent = 0;
     tLevelSetup levelSetup;
+
+    // --- Grids, camera and weapon hand-over ---
+    // Replaces the battle map, the movement grid, the vision grid (three sub-tiles a tile side) and the
+    // AI blackboard by new ones for a map of the size in tiles, all without levels: map choice and the
+    // battle load call it once the size is known, then add the levels.
+    void CreateGrids(int32_t width, int32_t height);
+    // Replaces the battle's catalogues (weapons, vehicle weapons, armours, vehicle types, corpses, gas
+    // types, morale) by ones read afresh from their tables; each is its class's instance while the window
+    // holds it.
+    void CreateCatalogues();
+    // The lower-case name of the battle tileset of the index; empty, with a log line, outside 0..10.
+    static KW50::str GetTilesetName(int32_t index);
+    // A battle weapon of the campaign item's name with the item's loaded ammunition, count field and timer;
+    // the item kind decides the weapon's (2 for a weapon or shield, 4, 5 and 6 as they are). Null for no
+    // item or a name the weapons table lacks. The caller owns the weapon.
+    CWeapon* CreateWeaponFromEquipment(const Equipable* item);
+    // The campaign item's state into the battle weapon: the loaded ammunition, its rounds (0 to the clip
+    // size), the count field and the timer. An item that is no weapon definition has no clip to give.
+    void CopyEquipmentToWeapon(const Equipable& item, CWeapon& weapon);
+    // The battle weapon's state into the campaign item: its ammunition and rounds (weapon definitions
+    // only), the count field and the timer.
+    static void CopyWeaponToEquipment(const CWeapon& weapon, Equipable& item);
+    // A clip item of the ammunition, with the ammunition's count field and what is left of it; the caller
+    // owns it. Unit creation makes its clips with it on the loader thread.
+    static CClipItem* MakeClipItem(const Ammo& ammo);
+    // The camera offset in window pixels: a map point (X, Y) shows at window point (X + cameraX,
+    // Y + cameraY).
+    int32_t cameraX = 0;
+    int32_t cameraY = 0;
+    // The AI's picture of the battle, made with the grids.
+    std::unique_ptr<AIBlackboard> aiBlackboard;
+    // The battle's catalogues, made by CreateCatalogues.
+    std::unique_ptr<CWeaponManager> weaponManager;
+    std::unique_ptr<CVehicleWeaponManager> vehicleWeaponManager;
+    std::unique_ptr<CArmourManager> armourManager;
+    std::unique_ptr<CVehicleProps> vehicleProps;
+    std::unique_ptr<CCorpseManager> corpseManager;
+    std::unique_ptr<CGasTypeManager> gasTypeManager;
+    std::unique_ptr<CMoraleManager> moraleManager;
 
 private:
     KW50::TMersenneTwister m_random;

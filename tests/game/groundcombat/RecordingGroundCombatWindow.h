@@ -177,22 +177,6 @@ public:
         Record("ScreenCentre");
         return screenCentre;
     }
-    // A point of pointTiles gives its tile and level; any other answers from the table without a tile.
-    bool ScreenToTile(bool clamp, const KW50::TPoint& point, KW50::TPoint& tile, int32_t& level) override
-    {
-        const std::string call = Record("ScreenToTile", clamp, point.x, point.y);
-        auto found = pointTiles.find({point.x, point.y});
-        if (found == pointTiles.end())
-            return Answer(call);
-        tile = found->second.first;
-        level = found->second.second;
-        return true;
-    }
-    KW50::TDrawSpec GetCameraTransform() override
-    {
-        Record("GetCameraTransform");
-        return KW50::TDrawSpec(KW50::TVec2(0.0f, 0.0f), 1.0f, 1.0f, 0);
-    }
     void AddTimedEffect(const KW50::TPoint& tile, int32_t level,
                         const std::shared_ptr<KW50::TAnimatedSprite>& sprite) override
     {
@@ -309,8 +293,6 @@ public:
     // a unit use it.
     std::shared_ptr<CTileSprite> doorUnderCursor;
     std::optional<std::pair<KW50::TPoint, int32_t>> doorApproach;
-    // The tile and level under a window point, by (x, y).
-    std::map<std::pair<int32_t, int32_t>, std::pair<KW50::TPoint, int32_t>> pointTiles;
     // The map point at the middle of the screen.
     KW50::TVec2 screenCentre{0.0f, 0.0f};
     // The reaction-fire window that ShowReactionFirePrompt opens.

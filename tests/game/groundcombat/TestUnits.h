@@ -221,14 +221,25 @@ class RecordingBlackboard : public AIBlackboard
 {
 public:
     RecordingBlackboard() : AIBlackboard(std::make_unique<RecordingKnowledge>()) {}
+    RecordingBlackboard(int32_t mapWidth, int32_t mapHeight)
+        : AIBlackboard(mapWidth, mapHeight, std::make_unique<RecordingKnowledge>())
+    {
+    }
     void onMove(CCombatWindow*, ICombatObject*, int32_t fromLevel, int32_t fromX, int32_t fromY, int32_t toLevel,
                 int32_t toX, int32_t toY) override
     {
         moves.push_back(std::to_string(fromLevel) + "," + std::to_string(fromX) + "," + std::to_string(fromY) +
                         "->" + std::to_string(toLevel) + "," + std::to_string(toX) + "," + std::to_string(toY));
     }
+    // Counted in addedLevels as well as in the blackboard's levels.
+    void AddLevel() override
+    {
+        ++addedLevels;
+        AIBlackboard::AddLevel();
+    }
     RecordingKnowledge& Knowledge() { return static_cast<RecordingKnowledge&>(*knowledge); }
     std::vector<std::string> moves;
+    int32_t addedLevels = 0;
 };
 
 // The player's side of the tests: the selection and aim mode are the real side's; the mouse and preview

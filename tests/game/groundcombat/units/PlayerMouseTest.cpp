@@ -68,7 +68,7 @@ public:
 };
 
 // The squad of the mouse tests: Cal on (6, 6) and Ben on (4, 1), a van on (8, 6); an alien that shows on
-// (9, 8) of the movement grid. Window point (10 x, 10 y) lies over tile (x, y).
+// (9, 8) of the movement grid.
 class PlayerMouseTest : public PlayerSideTest
 {
 protected:
@@ -76,11 +76,6 @@ protected:
     {
         PlayerSideTest::SetUp();
         keptWheel = GetGameConfig();
-        for (int32_t y = 0; y < 10; ++y)
-        {
-            for (int32_t x = 0; x < 12; ++x)
-                window.pointTiles[{10 * x, 10 * y}] = {TPoint(x, y), 0};
-        }
         cal.Hold(1, "weapon.rifle");
         van.Mount(0, "weapon.cannon");
         side.units = {&cal, &ben, &van};
@@ -99,7 +94,12 @@ protected:
         GetGameConfig().reverseMouseWheelNextSoldier = keptWheel.reverseMouseWheelNextSoldier;
         PlayerSideTest::TearDown();
     }
-    static TPoint Over(const TPoint& tile) { return TPoint(10 * tile.x, 10 * tile.y); }
+    // The window point over the middle of the tile.
+    TPoint Over(const TPoint& tile) const
+    {
+        const KW50::TVec2 middle = window.battleMap->TileToScreen(0, tile.x, tile.y);
+        return TPoint(static_cast<int32_t>(middle.x) + window.cameraX, static_cast<int32_t>(middle.y) + window.cameraY);
+    }
     void Click(const TPoint& tile) { side.OnMouseDown(Over(tile)); }
     void Hover(const TPoint& tile) { side.OnMouseMove(Over(tile)); }
 

@@ -231,8 +231,7 @@ TEST_F(PlayerSideTest, NumberKeysSelectAUnitStillOnTheBattlefieldOrShowTheSelect
         Calls window;
     } cases[] = {
         {"a soldier's number", "GCSelectSoldier2", false, &ben, {}},
-        // Ctrl, which the vehicle numbers hold, first arms the selected soldier at the mouse.
-        {"a vehicle's number", "GCSelectVehicle1", false, &tank, {"ScreenToTile(false, 100, 100)"}},
+        {"a vehicle's number", "GCSelectVehicle1", false, &tank, {}},
         {"the selected soldier's number shows him",
          "GCSelectSoldier1",
          false,
@@ -240,7 +239,7 @@ TEST_F(PlayerSideTest, NumberKeysSelectAUnitStillOnTheBattlefieldOrShowTheSelect
          {"SetViewLevel(0)", "CenterOnTile(1, 1, 0)"}},
         {"a soldier who left the battlefield", "GCSelectSoldier2", true, &ana, {}},
         {"a number without a soldier", "GCSelectSoldier3", false, &ana, {}},
-        {"a number without a vehicle", "GCSelectVehicle2", false, &ana, {"ScreenToTile(false, 100, 100)"}},
+        {"a number without a vehicle", "GCSelectVehicle2", false, &ana, {}},
     };
     for (const auto& c : cases)
     {

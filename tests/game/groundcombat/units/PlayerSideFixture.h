@@ -337,7 +337,10 @@ protected:
 
         game.mouseX = kMousePoint.x;
         game.mouseY = kMousePoint.y;
-        window.pointTiles[{kMousePoint.x, kMousePoint.y}] = {kMouseTile, 0};
+        // The camera puts the middle of the mouse's tile under the mouse.
+        const KW50::TVec2 mouseTile = window.battleMap->TileToScreen(0, kMouseTile.x, kMouseTile.y);
+        window.cameraX = kMousePoint.x - static_cast<int32_t>(mouseTile.x);
+        window.cameraY = kMousePoint.y - static_cast<int32_t>(mouseTile.y);
         auto recordingCursor = std::make_unique<RecordingCursor>();
         cursor = recordingCursor.get();
         side.cursor = std::move(recordingCursor);

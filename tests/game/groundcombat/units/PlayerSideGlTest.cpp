@@ -64,7 +64,7 @@ struct tFrameChange
 // The player's side on the shipped barnyard, drawn on the OpenGL device: Ana (sure shot, rifle of the
 // shipped table) on (1, 9), Ben on (2, 5) beside the barn's door, a tank on (0, 11) and an alien on (8, 9),
 // Ana and the alien drawn as figures of the shipped soldier set. The camera sits at the map's origin, so a
-// window point is a map point; the recording window's tile lookup knows every tile's middle.
+// window point is a map point; the viewed level is the ground.
 class PlayerSideGlTest : public ShippedBarnyardBattleGlTest
 {
 protected:
@@ -86,14 +86,9 @@ protected:
                 {
                     cells->Cell(x, y).hasFloor = level == 0 ? 1 : 0;
                     map->GetCell(level, y, x).flags[0] = 1;
-                    window->pointTiles[Key(map->TileToScreen(level, x, y))] = {TPoint(x, y), level};
                 }
             }
         }
-        // Ground level wins where the levels' tile middles meet.
-        for (int32_t y = 0; y < map->height; ++y)
-            for (int32_t x = 0; x < map->width; ++x)
-                window->pointTiles[Key(map->TileToScreen(0, x, y))] = {TPoint(x, y), 0};
         SeeTheGround();
 
         side = std::make_unique<RecordingPlayerControl>(window.get());
@@ -147,21 +142,11 @@ protected:
         ShippedBarnyardBattleGlTest::TearDown();
     }
 
-    static std::pair<int32_t, int32_t> Key(const KW50::TVec2& point)
-    {
-        return {static_cast<int32_t>(point.x), static_cast<int32_t>(point.y)};
-    }
     // The window point over the middle of a tile of level 0.
     TPoint Over(const TPoint& tile) const
     {
         const KW50::TVec2 middle = map->TileToScreen(0, tile.x, tile.y);
         return TPoint(static_cast<int32_t>(middle.x), static_cast<int32_t>(middle.y));
-    }
-    // A window point that the window's lookup puts on the tile.
-    TPoint PointOnTile(const TPoint& point, const TPoint& tile)
-    {
-        window->pointTiles[{point.x, point.y}] = {tile, 0};
-        return point;
     }
 
     // Gives the character a figure of the shipped set on the units' layer, standing idle facing +x (all its
@@ -322,9 +307,8 @@ TEST_F(PlayerSideGlTest, AnArmedRiflePicksTheAlienByItsPixelsAndHighlightsIt)
     KW50::TRect figure;
     alien.sprite->GetBounds(figure, window->GetCameraTransform(), 0);
     ASSERT_GT(figure.bottom - figure.top, 10);
-    const TPoint body = PointOnTile(
-        TPoint((figure.left + figure.right) / 2, (figure.top * 2 + figure.bottom * 3) / 5), alien.tile);
-    const TPoint corner = PointOnTile(TPoint(figure.left + 1, figure.top + 1), alien.tile);
+    const TPoint body((figure.left + figure.right) / 2, (figure.top * 2 + figure.bottom * 3) / 5);
+    const TPoint corner(figure.left + 1, figure.top + 1);
 
     side->OnMouseMove(body);
     ASSERT_EQ(side->hoverTarget, alien.sprite);
