@@ -28,7 +28,7 @@ public:
     // The battle map gained a level: map assembly and the battle load call it once per level, in order.
     virtual void AddLevel() { ++levelCount; }
 
-    // A unit's tile changed; the AI issues give the value maps that follow it.
+    // A unit's tile changed; the value maps that follow units are updated here.
     virtual void onMove(CCombatWindow*, ICombatObject*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
 
     // Owned; null until the AI provides one.

@@ -8,7 +8,7 @@ namespace Skarvelans
 class ICombatObject;
 
 // The facts each side of a battle has learnt about the others. So far the update after a unit's field of
-// view; the AI issues give the store and its queries.
+// view.
 class AIKnowledgeSystem
 {
 public:

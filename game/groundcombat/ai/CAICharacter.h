@@ -6,7 +6,7 @@ namespace Skarvelans
 {
 
 // A character the AI side runs: an alien, a civilian or a friendly human. So far what reaction fire asks
-// of it; the AI issues give the rest.
+// of it.
 class CAICharacter : public ICharacter
 {
 public:

@@ -20,7 +20,7 @@ struct tAIMovementProperties
     uint8_t hovering = 0;
 };
 
-// The AI's properties of a race. So far the flag that weapons ask of a unit; the AI issues give the rest.
+// The AI's properties of a race. So far the flag that weapons ask of a unit.
 struct AIRaceProps
 {
     // Smoke on the line of fire costs the race's units no accuracy.
@@ -34,7 +34,7 @@ struct AIRaceProps
 };
 
 // The AI's properties of a unit's race and rank: so far its psionic strength and the psionic attacks it
-// knows (a text naming them); the AI issues give the rest.
+// knows (a text naming them).
 struct AIUnitProps
 {
     int32_t psionicPower = 0;
@@ -53,8 +53,8 @@ struct AIDreadPower
     int32_t range = 0;
 };
 
-// The AI side of a battle: its roster and its turn. So far what the movement grid and the units ask of it;
-// the AI issues give the rest.
+// The AI side of a battle: its roster and its turn. So far what the movement grid and the units ask of
+// it.
 class CAIControl : public Singleton<CAIControl>
 {
 public:

@@ -65,7 +65,7 @@ struct tVolley;
 // through. It owns what the battle shares between threads: the flag that says its loader thread is still
 // building the battle, the mutex that thread holds while it touches the renderer, and the battle's random
 // generator. The services of the battle are declared here for the map, unit and weapon code that calls
-// them; the window's own issues give them their bodies.
+// them.
 class CCombatWindow : public KW50::TWindow, public Singleton<CCombatWindow>, public CombatWindowInterface
 {
 public:

@@ -8,8 +8,7 @@ namespace Skarvelans
 class ICombatObject;
 
 // The reaction-fire sequence: the units that decided to fire at a mover in their sight wait here, each
-// once, and are fired one after another while the battlefield is at rest. So far the queue the units fill;
-// the combat window's issue makes it the window that runs the sequence.
+// once, and are fired one after another while the battlefield is at rest. So far the queue the units fill.
 class CReactionFireWnd
 {
 public:

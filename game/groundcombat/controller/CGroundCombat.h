@@ -88,7 +88,7 @@ public:
     // points, morale (with this battle's modifier), stun flag and hand items, and the selected unit's
     // soldier becomes the one the view shows.
     void PrepareEquipView();
-    // The soldier of the unit takes the unit's hand items; the equipment view's issue gives it its body.
+    // The soldier of the unit takes the unit's hand items (empty until the battle's equipment view exists).
     virtual void SyncHandsToSoldier(ICharacter&) {}
     // The squad of the battle by index, as the battle save names its soldiers and vehicles: the craft's
     // boarding entries, or in a base defence the base's own lists without those aboard a craft of the base
@@ -131,15 +131,14 @@ public:
     // The HUD's timer label of a hand: shown only for an explosive charge that still has its charge, with
     // the turns left in red, or "--" in white while it is not armed; hidden for an empty hand.
     static void SetAmmoLabel(ICombatObject* unit, int32_t slot, KW50::TWindow* label);
-    // A Ravager (its alpha form when asked) rises on the tile where a unit fell; the controller issue
-    // gives it its body.
+    // A Ravager (its alpha form when asked) rises on the tile where a unit fell; empty until the battle
+    // can raise one.
     virtual void SpawnRavager(int32_t, const KW50::TPoint&, bool /*alpha*/) {}
     // A zombie of the variant ("wolf", "buzzard", "basic" or empty) rises on the tile.
     virtual void SpawnZombie(int32_t, const KW50::TPoint&, const KW50::str& /*variant*/, bool /*alpha*/) {}
-    // Refreshes the HUD's action-point reserve panel for the selected unit; the HUD issue gives it its body.
+    // Refreshes the HUD's action-point reserve panel for the selected unit (empty until the HUD has one).
     virtual void UpdateReservePanel() {}
-    // Refreshes the HUD's soldier panel from the selected unit (every frame); the HUD issue gives it its
-    // body.
+    // Refreshes the HUD's soldier panel from the selected unit, every frame (empty until the HUD has one).
     virtual void UpdateSoldierPanel(ICombatObject*) {}
     // The copy of the save that a battle is being restored from; the battle loader clears it once read.
     SaveFile* GetSaveHandle() const { return m_saveHandle; }

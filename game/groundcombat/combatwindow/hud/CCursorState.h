@@ -15,7 +15,7 @@ namespace Skarvelans
 
 // The tactical cursor over the battle map: the marker on the tile under the mouse, the crosshair over a
 // target and the texts beside it. The player's side owns it and says what it shows; so far the operations
-// the side calls, which the cursor's own issue builds. Main thread.
+// the side calls. Main thread.
 class CCursorState
 {
 public:

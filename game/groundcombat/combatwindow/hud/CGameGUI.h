@@ -14,8 +14,8 @@ namespace Skarvelans
 {
 
 // The heads-up display of a battle: the unit strip, the weapon and fire-mode buttons, the crouch toggle,
-// the reserve buttons and the grenade selector. So far the operations the player's side calls; the HUD's
-// own issue builds the window behind them. Main thread.
+// the reserve buttons and the grenade selector. So far the operations the player's side calls. Main
+// thread.
 class CGameGUI : public Singleton<CGameGUI>
 {
 public:
