@@ -453,6 +453,7 @@ void EarthView::ResetView()
     ClampView();
     m_initialTranslationX = m_translation.row[2].x;
     m_initialZoom = GetZoom();
+    m_cameraSet = true;
 }
 
 void EarthView::CenterOnMapPoint(const TPoint& point)

@@ -262,7 +262,7 @@ private:
     static float DayFraction(const GameClock& clock);
     void LoadLandMask();
     void LoadTerrainMasks();
-    // The map size from the tiles, once per run.
+    // The map size from the tiles, once per process, and this view's camera on the measured map.
     void MeasureMap();
     // The combined transform from map pixels to view pixels, for drawing.
     KW50::TMat3 ViewTransform() const;
@@ -308,6 +308,8 @@ private:
     KW50::TMat3 m_anchor;
     float m_initialTranslationX = 0.0f;
     float m_initialZoom = 1.0f;
+    // Whether ResetView has placed the camera on the map's measured size.
+    bool m_cameraSet = false;
     bool m_buildBaseMode = false;
     bool m_waypointMode = false;
     bool m_mapLoaded = false;

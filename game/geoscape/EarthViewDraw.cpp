@@ -76,20 +76,26 @@ void DrawTextureAt(TTexture& texture, const TVec2& centre, float scale, float al
 
 void EarthView::MeasureMap()
 {
-    // A missing tile would measure a narrower map; the standard size stays until every tile is there.
-    if (IsMapMeasured() || m_tiles.size() < static_cast<size_t>(kTileCount) ||
-        std::any_of(m_tiles.begin(), m_tiles.end(), [](const auto& tile) { return tile == nullptr; }))
-        return;
-    int32_t width = 0;
-    int32_t height = 0;
-    for (int32_t i = 0; i < kTileColumns; ++i)
-        width += m_tiles[static_cast<size_t>(i)]->GetWidth();
-    for (int32_t i = 0; i < kTileCount; i += kTileColumns)
-        height += m_tiles[static_cast<size_t>(i)]->GetHeight();
-    if (width <= 0 || height <= 0)
-        return;
-    SetMeasuredMapSize(width, height);
-    ResetView();
+    if (!IsMapMeasured())
+    {
+        // A missing tile would measure a narrower map; the standard size stays until every tile is there.
+        if (m_tiles.size() < static_cast<size_t>(kTileCount) ||
+            std::any_of(m_tiles.begin(), m_tiles.end(), [](const auto& tile) { return tile == nullptr; }))
+            return;
+        int32_t width = 0;
+        int32_t height = 0;
+        for (int32_t i = 0; i < kTileColumns; ++i)
+            width += m_tiles[static_cast<size_t>(i)]->GetWidth();
+        for (int32_t i = 0; i < kTileCount; i += kTileColumns)
+            height += m_tiles[static_cast<size_t>(i)]->GetHeight();
+        if (width <= 0 || height <= 0)
+            return;
+        SetMeasuredMapSize(width, height);
+    }
+    // The size is kept for the whole process, so a view made after an earlier one measured the map still
+    // sets its own camera on it.
+    if (!m_cameraSet)
+        ResetView();
 }
 
 void EarthView::Draw()

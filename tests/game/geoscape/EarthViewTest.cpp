@@ -282,6 +282,22 @@ TEST_F(EarthViewInputTest, BeforeTheMapIsMeasuredPositionsUseTheStandardMap)
     EXPECT_EQ(GetEarthMapWidth(), kMapWidth);
 }
 
+// The measured size outlives the view that measured it, as it does when the game starts again in one
+// process: a view made later still sets its camera on the map, here as the first view did.
+TEST_F(EarthViewInputTest, AViewMadeAfterTheMapWasMeasuredSetsItsCameraAtItsFirstDraw)
+{
+    ASSERT_TRUE(IsMapMeasured());
+    EarthView* later = MakeView(800, 400);
+    constexpr int kPolls = 1000;
+    for (int i = 0; i < kPolls && !later->IsMapLoaded(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(later->IsMapLoaded());
+    m_manager->Draw();
+    EXPECT_FLOAT_EQ(later->GetZoom(), m_view->GetZoom());
+    EXPECT_FLOAT_EQ(later->GetTranslation().x, m_view->GetTranslation().x);
+    EXPECT_FLOAT_EQ(later->GetTranslation().y, m_view->GetTranslation().y);
+}
+
 TEST_F(EarthViewInputTest, TheGridLinesRunEveryThirdPixelInTheConfiguredAlpha)
 {
     // 800 x 400: 133 horizontal and 266 vertical lines of two vertices each.

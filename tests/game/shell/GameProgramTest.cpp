@@ -2555,6 +2555,17 @@ void PushGameKey(SDL_Keycode key, SDL_Scancode position, const char* text = null
     PushSdlKey(SDL_GL_GetCurrentWindow(), key, position, text);
 }
 
+// A text typed into the game's window key by key through SDL, then Enter.
+void TypeIntoGameAndEnter(const char* typed)
+{
+    for (const char* letter = typed; *letter; ++letter)
+    {
+        const char text[] = {*letter, 0};
+        PushGameKey(SDL_Keycode(std::tolower(*letter)), SDL_SCANCODE_UNKNOWN, text);
+    }
+    PushGameKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
+}
+
 // The steps: a new campaign on the geoscape; Escape opens the pause menu, its "save" the save window, a click
 // on the name edit, the typed name and Enter save the campaign; the funds are spent, Escape and "load" open
 // the load window, the save's row and "load" are clicked, and the campaign has its saved funds again.
@@ -2612,12 +2623,7 @@ private:
         else if (m_run.saveWindowOpened && !m_typed)
         {
             m_typed = true;
-            for (const char* letter = kTypedSaveName; *letter; ++letter)
-            {
-                const char text[] = {*letter, 0};
-                PushGameKey(SDL_Keycode(std::tolower(*letter)), SDL_SCANCODE_UNKNOWN, text);
-            }
-            PushGameKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
+            TypeIntoGameAndEnter(kTypedSaveName);
         }
         else if (m_typed && !m_run.saved && saveExists && top != "saveload" && top != "pausemenu")
         {
@@ -2681,10 +2687,11 @@ TEST(GameProgramTest, ThePauseMenuSavesUnderATypedNameAndItsLoadWindowLoadsThatS
     EXPECT_TRUE(run.loaded) << run.state << "\n" << ReadLog(home.Path());
 }
 
-// --- from the main menu to a new campaign ---
+// --- from the main menu to a new campaign, saved and loaded back ---
 
-// What a run from the main menu to the first base's placement saw: the menu's frame read back at rest, the clipboard's
-// place on it, the choices the dialog showed and where the run got to.
+// What a run from the main menu through a new campaign to its save loaded back saw: the menu's frame read
+// back at rest, the clipboard's place on it, the choices made, the first base, what the save held, and where
+// the run got to with the windows it passed.
 struct NewCampaignRun
 {
     int32_t width = 0;
@@ -2694,14 +2701,50 @@ struct NewCampaignRun
     bool veteranChosen = false;
     std::string afterStart;
     bool placingBase = false;
+    std::string baseName;
     int32_t difficulty = -1;
+    std::string headerName;
+    int32_t savedFunds = -1;
+    size_t basesAtMenu = 0;
+    std::string loadedBaseName;
+    int32_t loadedFunds = -1;
+    int32_t loadedDifficulty = -1;
     std::string stoppedAt = "the menu";
+    std::string topWindows;
 };
 
-constexpr int kNewCampaignFrameLimit = 400;
+constexpr int kNewCampaignFrameLimit = 1500;
+constexpr char kNewCampaignSaveName[] = "First base";
 
-// The player's way through real clicks: New Game, the veteran difficulty, Start and the first base notice's
-// OK, which leaves the Earth view placing the base.
+// A screen point over a region's land of the Earth view as it shows the map now, searched from the middle of
+// its lower two thirds (the bar lies over the top); false when the view shows no land there.
+bool LandOnScreen(EarthView& view, TPoint& point)
+{
+    const TRect screen = view.GetScreenRectCopy();
+    const int32_t width = screen.right - screen.left;
+    const int32_t height = screen.bottom - screen.top;
+    constexpr int32_t kSteps = 12;
+    for (int32_t ring = 0; ring < kSteps; ++ring)
+        for (int32_t dy = -ring; dy <= ring; ++dy)
+            for (int32_t dx = -ring; dx <= ring; ++dx)
+            {
+                const TPoint at(screen.left + width / 2 + dx * width / (2 * kSteps + 2),
+                                screen.top + height * 2 / 3 + dy * height / (3 * kSteps + 3));
+                // The view maps its own pixels, not the screen's.
+                TPoint inView = at;
+                view.ScreenToClient(inView);
+                if (FindRegionAtMapPoint(view, view.ScreenToMap(inView)) >= 0)
+                {
+                    point = at;
+                    return true;
+                }
+            }
+    return false;
+}
+
+// The player's way through real clicks and keys: New Game, the veteran difficulty, Start, the first base
+// notice's OK, a click on land, a name and OK; on the geoscape Escape, "save", a typed name and Enter; Escape
+// and "quit" back to the main menu; there "loadgame", the save's row and "load".
 class NewCampaignSteps
 {
 public:
@@ -2714,6 +2757,10 @@ public:
         MainMenu* menu = FindTopMainMenu();
         TWindowManager* manager = GetWindowManager();
         const std::string top = manager->GetTopModal() ? manager->GetTopModal()->GetName().CStr() : "";
+        if (top != m_lastTop)
+            m_run.topWindows += (m_run.topWindows.empty() ? "" : ", ") + top;
+        m_lastTop = top;
+        const std::vector<Base*>& bases = GetGameShell().game.corporation.bases;
         if (m_step == Step::Menu && menu && !menu->IsScrolling() && frame > 2)
         {
             ReadMenu(*menu);
@@ -2738,10 +2785,94 @@ public:
             Click(manager->GetTopModal(), "initialbaseok");
             Next(Step::Place, "placing the base");
         }
-        else if (m_step == Step::Place && top != "initialbase" && FindEarthView() &&
-                 FindEarthView()->IsBuildBaseMode())
+        else if (m_step == Step::Place && top != "initialbase" && FindEarthView())
         {
-            m_run.placingBase = true;
+            EarthView* view = FindEarthView();
+            m_run.placingBase = view->IsBuildBaseMode();
+            TPoint land;
+            if (m_run.placingBase && LandOnScreen(*view, land))
+            {
+                PushSdlClick(SDL_GL_GetCurrentWindow(), WindowPointOf(land));
+                Next(Step::Name, "the base's name");
+            }
+        }
+        else if (m_step == Step::Name && top == "enterbasenamedlg")
+        {
+            SDL_Event text{};
+            text.type = SDL_TEXTINPUT;
+            text.text.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+            std::strcpy(text.text.text, "Nord");
+            PushSdlEvent(text);
+            Next(Step::Confirm, "the name's OK");
+        }
+        else if (m_step == Step::Confirm && top == "enterbasenamedlg")
+        {
+            Click(manager->GetTopModal(), "enterbasenameok");
+            Next(Step::Built, "the base");
+        }
+        else if (m_step == Step::Built && !bases.empty())
+        {
+            m_run.baseName = bases.front()->name.CStr();
+            Next(Step::PauseMenu, "the pause menu", frame);
+        }
+        else if (frame < m_next)
+            return;
+        else if (m_step == Step::PauseMenu && top != "pausemenu")
+        {
+            // Escape is made again until no notice holds it back.
+            PushGameKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+            m_next = frame + kSaveLoadStepGap;
+        }
+        else if (m_step == Step::PauseMenu)
+        {
+            Click(manager->GetTopModal(), "save");
+            Next(Step::SaveWindow, "the save window", frame);
+        }
+        else if (m_step == Step::SaveWindow && top == "saveload")
+        {
+            Click(manager->GetTopModal(), "savename");
+            Next(Step::TypeName, "the typed save name", frame);
+        }
+        else if (m_step == Step::TypeName)
+        {
+            m_run.savedFunds = GetGameShell().game.corporation.funds;
+            TypeIntoGameAndEnter(kNewCampaignSaveName);
+            Next(Step::Saved, "the save", frame);
+        }
+        else if (m_step == Step::Saved && top != "saveload" && top != "pausemenu")
+        {
+            SaveFile header;
+            if (header.OpenForReading(GetSaveFolder() + kNewCampaignSaveName + ".sav"))
+                m_run.headerName = header.saveName.CStr();
+            PushGameKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+            Next(Step::Quit, "the pause menu's quit", frame);
+        }
+        else if (m_step == Step::Quit && top == "pausemenu")
+        {
+            Click(manager->GetTopModal(), "quit");
+            Next(Step::MenuAgain, "the main menu again", frame);
+        }
+        else if (m_step == Step::MenuAgain && menu && !menu->IsScrolling())
+        {
+            m_run.basesAtMenu = bases.size();
+            Click(menu, "loadgame");
+            Next(Step::LoadWindow, "the main menu's load window", frame);
+        }
+        else if (m_step == Step::LoadWindow && menu && !menu->IsScrolling() && Find(menu, "saveloadwindowmm"))
+        {
+            Click(menu, (std::string(kNewCampaignSaveName) + ".sav").c_str());
+            Next(Step::Load, "the load button", frame);
+        }
+        else if (m_step == Step::Load && menu)
+        {
+            Click(menu, "load");
+            Next(Step::Loaded, "the loaded campaign", frame);
+        }
+        else if (m_step == Step::Loaded && !menu && !bases.empty())
+        {
+            m_run.loadedBaseName = bases.front()->name.CStr();
+            m_run.loadedFunds = GetGameShell().game.corporation.funds;
+            m_run.loadedDifficulty = GetGameShell().game.difficulty;
             m_quietFrom = std::chrono::steady_clock::now();
             Next(Step::Quiet, "the end");
         }
@@ -2759,14 +2890,29 @@ private:
         Start,
         FirstBaseNotice,
         Place,
+        Name,
+        Confirm,
+        Built,
+        PauseMenu,
+        SaveWindow,
+        TypeName,
+        Saved,
+        Quit,
+        MenuAgain,
+        LoadWindow,
+        Load,
+        Loaded,
         Quiet,
     };
     static constexpr auto kSoundsEnd = std::chrono::seconds(4);
 
-    void Next(Step step, const char* waitingFor)
+    // The next step, waited for from now on; taken no earlier than a few frames after the given one, so
+    // that the events pushed are handled and the windows they open are built.
+    void Next(Step step, const char* waitingFor, int frame = 0)
     {
         m_step = step;
         m_run.stoppedAt = waitingFor;
+        m_next = frame + kSaveLoadStepGap;
     }
     static TWindow* Find(TWindow* root, const char* name)
     {
@@ -2794,6 +2940,8 @@ private:
 
     NewCampaignRun& m_run;
     Step m_step = Step::Menu;
+    int m_next = 0;
+    std::string m_lastTop;
     std::chrono::steady_clock::time_point m_quietFrom;
 };
 
@@ -2806,7 +2954,10 @@ bool IsLoopGreen(uint32_t pixel)
     return g > 150 && r < 140 && b < 190;
 }
 
-TEST(GameProgramTest, TheMainMenuLeadsThroughRealClicksToANewCampaignPlacingItsFirstBase)
+// The game on the bundled data, from its main menu through real clicks and keys: a new veteran campaign
+// whose first base is placed and named, saved from the pause menu under a typed name, left for the main
+// menu, and loaded back from the main menu's load window.
+TEST(GameProgramTest, ANewCampaignFromTheMainMenuIsSavedFromThePauseMenuAndLoadedFromTheMainMenu)
 {
     const CampaignKeeper keeper;
     TempFolder home;
@@ -2819,6 +2970,7 @@ TEST(GameProgramTest, TheMainMenuLeadsThroughRealClicksToANewCampaignPlacingItsF
     for (Base* base : bases)
         delete base;
     bases.clear();
+    const std::string where = "stopped at " + run.stoppedAt + " after the windows " + run.topWindows;
 
     EXPECT_EQ(game.exitCode, 0);
     ASSERT_FALSE(run.menuPixels.empty());
@@ -2840,10 +2992,16 @@ TEST(GameProgramTest, TheMainMenuLeadsThroughRealClicksToANewCampaignPlacingItsF
     };
     EXPECT_GT(CountIn(frame, bottom, earthBlue), run.width * (run.height / 4) / 2);
 
-    EXPECT_TRUE(run.veteranChosen) << "stopped at " << run.stoppedAt;
-    EXPECT_EQ(run.afterStart, "initialbase") << "stopped at " << run.stoppedAt;
+    EXPECT_TRUE(run.veteranChosen) << where;
+    EXPECT_EQ(run.afterStart, "initialbase") << where;
     EXPECT_EQ(run.difficulty, Game::kDifficultyVeteran);
-    EXPECT_TRUE(run.placingBase) << "stopped at " << run.stoppedAt;
+    EXPECT_TRUE(run.placingBase) << where;
+    ASSERT_EQ(run.baseName, "Nord") << where << "\n" << ReadLog(home.Path());
+    EXPECT_EQ(run.headerName, kNewCampaignSaveName) << where;
+    EXPECT_EQ(run.basesAtMenu, 0u) << "quitting ends the campaign";
+    EXPECT_EQ(run.loadedBaseName, "Nord") << where << "\n" << ReadLog(home.Path());
+    EXPECT_EQ(run.loadedFunds, run.savedFunds);
+    EXPECT_EQ(run.loadedDifficulty, Game::kDifficultyVeteran);
 }
 
 } // namespace
