@@ -48,7 +48,7 @@ MakeDialog
         TiledButton
         {
             name = "cancel", x = boxW - 16 - buttonW, y = boxH - 44, w = buttonW, h = 30, graphics = buttonGraphics,
-            bordersize = 6, label = "Cancel", font = { font, 14, white }, flags = centred, cancel = true,
+            bordersize = 6, label = "BUTTON_CANCEL", font = { font, 14, white }, flags = centred, cancel = true,
             command = function() PopModal("changeroleimagedlg") end,
         },
     },

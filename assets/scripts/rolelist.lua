@@ -16,7 +16,7 @@ return function(title)
     local boxW = math.floor(420 * scale)
     local rowH = math.floor(56 * scale)
     local listH = rowH * 8 + 8
-    local boxH = 110 + listH
+    local boxH = 122 + listH
     local listW = boxW - 32
     local scrollW = 12
 
@@ -34,11 +34,11 @@ return function(title)
             w = boxW, h = boxH, movable = true,
             ScalingText { name = "roleedittitle", x = 16, y = 10, w = boxW - 32, h = 26, label = title,
                 flags = centred, font = { font, 18, white } },
-            ScalingText { name = "roleedithint", x = 16, y = 38, w = boxW - 32, h = 18, label = "SEQ.Role.Hint",
+            ScalingText { name = "roleedithint", x = 16, y = 38, w = boxW - 32, h = 30, label = "SEQ.Role.Hint",
                 flags = centred, font = { font, 11, grey } },
             ListControl
             {
-                name = "listcontrol", x = 16, y = 62, w = listW, h = listH, drawSelection = false,
+                name = "listcontrol", x = 16, y = 74, w = listW, h = listH, drawSelection = false,
                 font = { font, roleEditTextSize, white },
                 TiledImage
                 {

@@ -109,7 +109,11 @@ RoleEdit::RoleEdit()
 
 RoleEdit::~RoleEdit()
 {
-    if (TWindow* armour = FindInWindowTree(kSoldierArmourList))
+    // Reached through the live screen, not the window tree, which may be coming down around the editor.
+    TWindow* armour = CurrentSoldierEquipView
+                          ? CurrentSoldierEquipView->FindChild(str(kSoldierArmourList), kUnlimitedDepth)
+                          : nullptr;
+    if (armour)
         armour->SetFlags(armour->GetFlags() | kFlagShown);
 }
 
@@ -192,6 +196,8 @@ void RoleEdit::PopulateList()
     if (count < kMaxRoles)
         AddRow(*list, count + 1, 0, str(kAddRoleRow), FormatLocalizedText(str(kAddRoleLabel)),
                str(Loadout::kDefaultImage));
+    // The rows the script made are laid out once they all stand, each under the one before.
+    list->StackChildren();
 }
 
 void RoleEdit::StartNewRole()

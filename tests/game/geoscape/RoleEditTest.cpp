@@ -127,7 +127,10 @@ protected:
         auto* found = dynamic_cast<KW50::TButton*>(FindInTopModal(button));
         ASSERT_NE(found, nullptr) << button;
         found->DoCommand();
-        Pump();
+        // A dialog opened from a button's command runs inside that command's screen: closing it takes a
+        // few more rounds of messages before the command ends.
+        for (int round = 0; round < 4; ++round)
+            Pump();
     }
     std::string SelectedPicture() const
     {
@@ -180,7 +183,9 @@ TEST_F(RoleEditTest, TheRowThatAddsARoleIsOfferedOnlyBelowTheLimit)
         EXPECT_EQ(LabelText(1), "Assault");
         EXPECT_EQ(rows.back() == RoleEdit::kAddRoleRow, test.addRow) << test.roles;
         if (test.addRow)
+        {
             EXPECT_EQ(LabelText(test.roles + 1), "Add a role");
+        }
         m_manager->DoPopModal(RoleEdit::kDialogName);
         Pump();
     }
@@ -202,6 +207,7 @@ TEST_F(RoleEditTest, ANewRoleTakesTheSuggestedPictureAndNameStepByStep)
     ASSERT_EQ(RoleNames(), (std::vector<std::string>{"Assault", "Sniper", "Spare", "Medic"}));
     EXPECT_EQ(Roles().back().image, str(kFirstBundledPicture));
     EXPECT_EQ(LabelText(4), "Medic");
+    ASSERT_FALSE(RowNames("listcontrol").empty());
     EXPECT_EQ(RowNames("listcontrol").back(), RoleEdit::kAddRoleRow);
     EXPECT_FALSE(Editor()->IsCreating());
 

@@ -2860,6 +2860,9 @@ struct RoleEditorRun
     bool nameTyped = false;
     bool read = false;
     size_t rolesBefore = 0;
+    size_t rolesAfter = 0;
+    std::string newName;
+    std::string newPicture;
     std::string rowText;
     int32_t pictureSamples = 0;
     int32_t pictureMatching = -1;
@@ -2873,6 +2876,8 @@ constexpr int kRoleEditorStepGap = 4;
 constexpr char kTypedRoleName[] = "Medic";
 // The suggested name is erased with more presses than it has letters.
 constexpr int kRoleNameErasures = 12;
+// The middle of a role picture, which its shape covers.
+constexpr SampleArea kRolePictureArea{0.35, 0.65, 0.35, 0.65};
 
 // The steps: a new campaign's first base with its starting squad, opened from the geoscape; through SDL the
 // equipment tab, the screen's roles button, the picture of the editor's row that adds a role, the picture
@@ -2964,6 +2969,12 @@ private:
         const TWindow* label = FindInTop(str::Format("label%zu", m_run.rolesBefore + 1).CStr());
         const TWindow* picture = FindInTop(str::Format("button%zu", m_run.rolesBefore + 1).CStr());
         const auto* text = dynamic_cast<const TText*>(label);
+        m_run.rolesAfter = roles.size();
+        if (!roles.empty())
+        {
+            m_run.newName = roles.back().name.CStr();
+            m_run.newPicture = roles.back().image.CStr();
+        }
         if (roles.size() != m_run.rolesBefore + 1 || !text || !picture)
         {
             m_run.state = "no new role's row";
@@ -2979,7 +2990,7 @@ private:
         const std::string file = std::string(roles.back().image.CStr()) + ".png";
         if (ReadPicture(file, pixels, width, height))
             m_run.pictureMatching = PointsShowingPicture(frame, picture->GetScreenRectCopy(), pixels, width, height,
-                                                         m_run.pictureSamples);
+                                                         m_run.pictureSamples, kRolePictureArea);
         else
             m_run.state = "no picture " + file;
         m_run.brightInName = BrightPixelsIn(frame, label->GetScreenRectCopy());
@@ -3002,18 +3013,15 @@ TEST(GameProgramTest, TheRoleEditorMakesARoleFromClicksAndTypingAndShowsItsRow)
     RoleEditorSteps steps(run);
     const GameRun game = RunGameWithSteps(
         home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kRoleEditorFrameLimit, 1280, 800);
-    Corporation& organisation = GetGameShell().game.corporation;
-    const std::vector<Loadout> roles = organisation.loadouts;
-    organisation.bases.clear();
-    organisation.loadouts.clear();
+    GetGameShell().game.corporation.bases.clear();
     InventoryCellScale = InventoryCellSizes{};
 
     EXPECT_EQ(game.exitCode, 0);
     ASSERT_TRUE(run.addClicked) << run.state << "\n" << ReadLog(home.Path());
     ASSERT_TRUE(run.read) << run.state << "\n" << ReadLog(home.Path());
-    ASSERT_EQ(roles.size(), run.rolesBefore + 1) << run.state;
-    EXPECT_EQ(roles.back().name, str(kTypedRoleName));
-    EXPECT_EQ(roles.back().image, str("uitextures/roles/assault")) << "the first picture, as suggested";
+    ASSERT_EQ(run.rolesAfter, run.rolesBefore + 1) << run.state;
+    EXPECT_EQ(run.newName, kTypedRoleName);
+    EXPECT_EQ(run.newPicture, "uitextures/roles/assault") << "the first picture, as suggested";
     EXPECT_EQ(run.rowText, kTypedRoleName);
     ASSERT_GT(run.pictureSamples, 0) << run.state;
     EXPECT_GE(run.pictureMatching, run.pictureSamples * 4 / 5) << "the new row shows the role's picture";
