@@ -32,7 +32,7 @@ MakeDialog
         TiledButton
         {
             name = "cancel", x = boxW - 12 - buttonW, y = boxH - 40, w = buttonW, h = 30, graphics = buttonGraphics,
-            bordersize = 6, label = "Cancel", font = font, flags = centred, cancel = true,
+            bordersize = 6, label = "BUTTON_CANCEL", font = font, flags = centred, cancel = true,
             command = function() PopModal("enterrolenamedlg") end,
         },
     },

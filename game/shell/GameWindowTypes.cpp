@@ -74,6 +74,9 @@
 #include "game/widgets/Tooltip.h"
 #include "game/widgets/TooltipRect.h"
 #include "game/widgets/WindowHeader.h"
+// The soldier role editor and its picture chooser.
+#include "game/geoscape/ChangeRoleImage.h"
+#include "game/geoscape/RoleEdit.h"
 
 using namespace KW50;
 
@@ -161,8 +164,8 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"MovableWindow", &TMovableWindow::Create},
     {"GSDialog", &GSDialog::Create},
     {"ButtonChooser", &ButtonChooser::Create},
-    {"RoleEdit", nullptr},
-    {"ChangeRoleImage", nullptr},
+    {"RoleEdit", &RoleEdit::Create},
+    {"ChangeRoleImage", &ChangeRoleImage::Create},
     {"CSDiscoveredDialog", &CSDiscoveredDialog::Create},
     {"ACAutoresolveDialog", &ACAutoresolveDialog::Create},
     {"Background", &Background::Create},

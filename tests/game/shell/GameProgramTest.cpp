@@ -3004,5 +3004,187 @@ TEST(GameProgramTest, ANewCampaignFromTheMainMenuIsSavedFromThePauseMenuAndLoade
     EXPECT_EQ(run.loadedDifficulty, Game::kDifficultyVeteran);
 }
 
+// --- the role editor ---
+
+// What a run that made a role in the role editor saw: the organisation's roles before and after, and the
+// new role's row in the frame read back (its picture sampled over its button, white text over its name).
+struct RoleEditorRun
+{
+    Base* base = nullptr;
+    bool tabClicked = false;
+    bool editorClicked = false;
+    bool addClicked = false;
+    bool chooserConfirmed = false;
+    bool nameTyped = false;
+    bool read = false;
+    size_t rolesBefore = 0;
+    size_t rolesAfter = 0;
+    std::string newName;
+    std::string newPicture;
+    std::string rowText;
+    int32_t pictureSamples = 0;
+    int32_t pictureMatching = -1;
+    int32_t brightInName = 0;
+    std::string state;
+};
+
+constexpr int kRoleEditorFrameLimit = 500;
+// Frames between two steps, for the events pushed to be handled and the windows they open to be built.
+constexpr int kRoleEditorStepGap = 4;
+constexpr char kTypedRoleName[] = "Medic";
+// The suggested name is erased with more presses than it has letters.
+constexpr int kRoleNameErasures = 12;
+// The middle of a role picture, which its shape covers.
+constexpr SampleArea kRolePictureArea{0.35, 0.65, 0.35, 0.65};
+
+// The steps: a new campaign's first base with its starting squad, opened from the geoscape; through SDL the
+// equipment tab, the screen's roles button, the picture of the editor's row that adds a role, the picture
+// chooser's "ok", a click on the name dialog's edit, the suggested name erased and the new one typed with
+// Enter; a few frames later the frame is read back over the new role's row.
+class RoleEditorSteps
+{
+public:
+    explicit RoleEditorSteps(RoleEditorRun& run) : m_run(run) {}
+
+    void AfterFrame(int frame)
+    {
+        if (frame == 2)
+            m_run.base->CreateStartingSquad();
+        if (!OpensNewCampaignBase(frame, *m_run.base) && !m_run.read && frame >= m_lastStep + kRoleEditorStepGap)
+            Step(frame);
+        EndAtFrameLimit(frame, kRoleEditorFrameLimit, m_run.state);
+    }
+
+private:
+    void Step(int frame)
+    {
+        const TModalWindow* modal = GetWindowManager()->GetTopModal();
+        const std::string top = modal ? modal->GetName().CStr() : "";
+        ManagementBar* bar = FindOpenManagementBar();
+        SoldierEquipView* view =
+            bar ? CastToSoldierEquipView(bar->FindChild(ManagementBar::kSoldierEquipView, TWindow::kUnlimitedDepth))
+                : nullptr;
+        if (top == "roleeditor" && !m_run.addClicked)
+        {
+            m_run.rolesBefore = GetGameShell().game.corporation.loadouts.size();
+            TWindow* row = FindInTop("addNewRole");
+            if (TWindow* picture = row ? row->FindChild(str::Format("button%zu", m_run.rolesBefore + 1),
+                                                         TWindow::kUnlimitedDepth)
+                                       : nullptr)
+                Clicked(*picture, frame);
+            m_run.addClicked = true;
+        }
+        else if (top == "roleeditor" && m_run.nameTyped)
+            Read();
+        else if (top == "changeroleimagedlg" && !m_run.chooserConfirmed)
+        {
+            if (TWindow* ok = FindInTop("ok"))
+                Clicked(*ok, frame);
+            m_run.chooserConfirmed = true;
+        }
+        else if (top == "enterrolenamedlg" && !m_run.nameTyped)
+            TypeName(frame);
+        else if (bar && !view && !m_run.tabClicked)
+        {
+            if (TWindow* tab = bar->FindChild("equip", TWindow::kUnlimitedDepth))
+                Clicked(*tab, frame);
+            m_run.tabClicked = true;
+        }
+        else if (view && !m_run.editorClicked)
+        {
+            if (TWindow* roles = view->FindChild("changeloadoutbutton", TWindow::kUnlimitedDepth))
+                Clicked(*roles, frame);
+            m_run.editorClicked = true;
+        }
+    }
+    void Clicked(const TWindow& window, int frame)
+    {
+        PushClickOnScreenRect(window.GetScreenRectCopy());
+        m_lastStep = frame;
+    }
+    void TypeName(int frame)
+    {
+        TWindow* edit = FindInTop("rolenameeditfield");
+        if (!edit)
+            return;
+        Clicked(*edit, frame);
+        for (int press = 0; press < kRoleNameErasures; ++press)
+            PushGameKey(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
+        for (const char* letter = kTypedRoleName; *letter; ++letter)
+        {
+            const char text[2] = {*letter, '\0'};
+            PushGameKey(SDL_Keycode(std::tolower(*letter)), SDL_SCANCODE_UNKNOWN, text);
+        }
+        PushGameKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
+        // The pointer leaves the editor, whose rows would show their hover pictures under it.
+        PushSdlMotion(SDL_GL_GetCurrentWindow(), TPoint(1, 1), false);
+        m_run.nameTyped = true;
+    }
+    void Read()
+    {
+        m_run.read = true;
+        const std::vector<Loadout>& roles = GetGameShell().game.corporation.loadouts;
+        const TWindow* label = FindInTop(str::Format("label%zu", m_run.rolesBefore + 1).CStr());
+        const TWindow* picture = FindInTop(str::Format("button%zu", m_run.rolesBefore + 1).CStr());
+        const auto* text = dynamic_cast<const TText*>(label);
+        m_run.rolesAfter = roles.size();
+        if (!roles.empty())
+        {
+            m_run.newName = roles.back().name.CStr();
+            m_run.newPicture = roles.back().image.CStr();
+        }
+        if (roles.size() != m_run.rolesBefore + 1 || !text || !picture)
+        {
+            m_run.state = "no new role's row";
+            std::raise(SIGTERM);
+            return;
+        }
+        m_run.rowText = text->GetText().CStr();
+        GeoscapeRun frame;
+        ReadScreen(frame);
+        std::vector<uint32_t> pixels;
+        int32_t width = 0;
+        int32_t height = 0;
+        const std::string file = std::string(roles.back().image.CStr()) + ".png";
+        if (ReadPicture(file, pixels, width, height))
+            m_run.pictureMatching = PointsShowingPicture(frame, picture->GetScreenRectCopy(), pixels, width, height,
+                                                         m_run.pictureSamples, kRolePictureArea);
+        else
+            m_run.state = "no picture " + file;
+        m_run.brightInName = BrightPixelsIn(frame, label->GetScreenRectCopy());
+        std::raise(SIGTERM);
+    }
+
+    RoleEditorRun& m_run;
+    int m_lastStep = 0;
+};
+
+// The game on the bundled data: on the equipment tab of a new campaign's base the role editor opens, a role
+// made with real clicks and typing takes the first picture and the typed name, and its row is drawn.
+TEST(GameProgramTest, TheRoleEditorMakesARoleFromClicksAndTypingAndShowsItsRow)
+{
+    const CampaignKeeper keeper;
+    TempFolder home;
+    RoleEditorRun run;
+    Base base(TPoint(2000, 1000), "Base.Layout", "NA");
+    run.base = &base;
+    RoleEditorSteps steps(run);
+    const GameRun game = RunGameWithSteps(
+        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kRoleEditorFrameLimit, 1280, 800);
+    GetGameShell().game.corporation.bases.clear();
+    InventoryCellScale = InventoryCellSizes{};
+
+    EXPECT_EQ(game.exitCode, 0);
+    ASSERT_TRUE(run.addClicked) << run.state << "\n" << ReadLog(home.Path());
+    ASSERT_TRUE(run.read) << run.state << "\n" << ReadLog(home.Path());
+    ASSERT_EQ(run.rolesAfter, run.rolesBefore + 1) << run.state;
+    EXPECT_EQ(run.newName, kTypedRoleName);
+    EXPECT_EQ(run.newPicture, "uitextures/roles/assault") << "the first picture, as suggested";
+    EXPECT_EQ(run.rowText, kTypedRoleName);
+    ASSERT_GT(run.pictureSamples, 0) << run.state;
+    EXPECT_GE(run.pictureMatching, run.pictureSamples * 4 / 5) << "the new row shows the role's picture";
+    EXPECT_GT(run.brightInName, 20) << "the new row shows the name in white";
+}
+
 } // namespace
 } // namespace Skarvelans
