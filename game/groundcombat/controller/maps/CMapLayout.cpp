@@ -122,8 +122,9 @@ std::vector<str> FurtherUfoKeys()
         const str& key = type.GetName();
         const bool fixed = std::any_of(kUfoKeys.begin(), kUfoKeys.end(),
                                        [&key](const char* ufoKey) { return key == str(ufoKey); });
+        // A copy of its own: the loader thread keeps no text of the campaign's table.
         if (!fixed && std::find(keys.begin(), keys.end(), key) == keys.end())
-            keys.push_back(key);
+            keys.push_back(str(key.CStr()));
     }
     return keys;
 }
