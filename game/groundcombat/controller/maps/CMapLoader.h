@@ -1,0 +1,172 @@
+#pragma once
+
+#include "engine/foundation/TMersenneTwister.h"
+#include "engine/foundation/TPoint.h"
+#include "engine/foundation/str.h"
+#include "game/groundcombat/controller/maps/CMapLayout.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Skarvelans
+{
+
+class Building;
+class CSpectre;
+class CTileSprite;
+
+// Base defence: one outer wall half of a building that a breach may be cut into.
+struct tWallSegment
+{
+    static constexpr int32_t kSideLeft = 0;
+    static constexpr int32_t kSideTop = 1;
+    static constexpr int32_t kSideRight = 2;
+    static constexpr int32_t kSideBottom = 3;
+    static constexpr int32_t kHalfFirst = 0;
+    static constexpr int32_t kHalfSecond = 1;
+    static constexpr int32_t kHalfWhole = 2;
+
+    // The wall's row (top and bottom sides) or column (left and right sides), in tiles.
+    int32_t pos = 0;
+    // The tiles along the wall, end excluded.
+    int32_t start = 0;
+    int32_t end = 0;
+    int32_t side = kSideLeft;
+    int32_t half = kHalfFirst;
+    Building* building = nullptr;
+};
+
+// Base defence: which halves of a building's walls are open (a neighbour shares them or a breach was cut)
+// and the breaches cut into them.
+struct BuildingWalls
+{
+    // Top first and second half, bottom, left, right: 1 when open.
+    std::array<int32_t, 8> open{};
+    std::vector<tSubmapBase> breaches;
+};
+
+// A cell of the battle map: level, column and row.
+struct tMapCellRef
+{
+    int32_t level = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+
+    bool operator==(const tMapCellRef& other) const
+    {
+        return level == other.level && x == other.x && y == other.y;
+    }
+};
+
+// Which placement owns a cell, for the objects of the base layers and of the upper layers; 0 is free.
+struct tPlacementStamps
+{
+    int32_t base = 0;
+    int32_t upper = 0;
+};
+
+// Rows of cells.
+template <class T>
+using tTileGrid = std::vector<std::vector<T>>;
+
+// The map loader of one new battle: what the map choice reads from a level map and decides (slots,
+// candidates, positions, spawn points), and the bookkeeping of the assembly that places the tile maps
+// (placement stamps, interiors, teleporters, loading progress). Made by the map choice on the battle
+// loader thread and gone when it returns; every random draw of choice and assembly comes from its own
+// generator, seeded with the battle seed, so a seed repeats the same map.
+class CMapLoader : public CMapLayout<tSubmapBase>
+{
+public:
+    // The stamp grid of level 0 and the one of every level above it.
+    static constexpr int32_t kGroundGrid = 0;
+    static constexpr int32_t kUpperGrid = 1;
+
+    // The folder variants of one build: folder to its tile maps, all read once.
+    using tFolderCache = std::map<KW50::str, std::vector<tSubmapBase>>;
+
+    explicit CMapLoader(uint32_t seed);
+
+    // Reads the "SpawnPoints" child of the level map's element into the spawn lists, emptied first. A
+    // tile needs "x" and "y"; it joins every list whose flag is non-zero and the group of its "alienID"
+    // when that is 0 or above.
+    void ReadSpawnPoints(const TiXmlElement& mapElement) override;
+    // Covers every level-0 cell of the battle map that holds no tile sprite with the default ground
+    // definition; nothing when there is none or no battle map.
+    void FillEmptyGround();
+    // Links the first two cells of every teleport id both ways in the movement grid; cells after the
+    // second stay unlinked.
+    void LinkTeleporters();
+    // Both stamp grids at the map's size with every cell free; no placement made yet.
+    void ResetPlacementStamps();
+    // Whether a cell of the definition's footprint anchored at (x, y) is owned by another placement than
+    // the current one, for the layer's class (base or upper) in the grid of the index.
+    bool IsAreaTaken(const CSpectre* definition, int32_t gridIndex, int32_t layer, int32_t x,
+                     int32_t y) const;
+    // Whether the sub-map overlaps another placement of the slot; true for a slot that does not exist.
+    bool SubmapOverlaps(int32_t slotIndex, const tSubmapBase* submap) const;
+
+    // Lists the tile maps of "assets/maps/" + folder with their sizes (files whose size cannot be read are
+    // left out). A folder without maps gives an empty list; false, with a log line, for a folder name that
+    // leads outside the map folders.
+    static bool ScanFolderMaps(std::vector<tSubmapBase>& variants, const KW50::str& folder);
+    // True when every entry has the size of the first (an empty list too).
+    static bool VariantsSameSize(const std::vector<tSubmapBase>& variants);
+    // The cached variants of the folder, scanned while its entry is empty; null when the scan fails.
+    static const std::vector<tSubmapBase>* GetFolderVariants(tFolderCache& cache, const KW50::str& folder);
+
+    // Folder under "assets/maps/" of the UFO candidates (alien base: the command rooms).
+    KW50::str ufoPath;
+    // Folder of the dropship candidates (alien base: the spawn maps).
+    KW50::str dropshipPath;
+    // Orientation of the chosen dropship slot (tSlot::kOrientation...).
+    int32_t dropshipOrientation = tSlot::kOrientationNone;
+    // The tile maps of ufoPath and of the dropship folder, each list of one size.
+    std::vector<tSubmapBase> ufoCandidates;
+    std::vector<tSubmapBase> dropshipCandidates;
+    // Top-left tile of the dropship (spawn) and UFO (target, command-room) sub-maps; -1 none.
+    int32_t dropshipX = -1;
+    int32_t dropshipY = -1;
+    int32_t ufoX = -1;
+    int32_t ufoY = -1;
+    bool hasUfo = false;
+    // Base defence: the smallest building column and row of the base, in tiles.
+    int32_t baseOriginX = 0;
+    int32_t baseOriginY = 0;
+    bool alienBaseAssembly = false;
+    int32_t nextInteriorNumber = 1;
+    // Cells by teleport id, each cell once, in the order met.
+    std::map<int32_t, std::vector<tMapCellRef>> teleporters;
+    std::vector<tWallSegment> wallSegments;
+    std::map<Building*, BuildingWalls> buildingWalls;
+    std::array<tTileGrid<tPlacementStamps>, 2> stampGrids;
+    // The stamp of the current placement; counts the placements of one build.
+    int32_t placementStamp = 0;
+    std::vector<KW50::TPoint> alienSpawnTiles;
+    std::vector<KW50::TPoint> civilianSpawnTiles;
+    std::vector<KW50::TPoint> friendlyAISpawnTiles;
+    std::map<int32_t, std::vector<KW50::TPoint>> alienIdSpawnTiles;
+    std::vector<KW50::TPoint> droneSpawnTiles;
+    std::vector<KW50::TPoint> ravagerSpawnTiles;
+    // The ground-level floor sprites kept for the interiors, by cell.
+    tTileGrid<std::vector<std::shared_ptr<CTileSprite>>> groundFloorSprites;
+    // Per level: the UFO door sprites by cell, and the interior number of each cell (-1 none).
+    std::vector<tTileGrid<std::vector<std::shared_ptr<CTileSprite>>>> ufoDoorSprites;
+    std::vector<tTileGrid<int32_t>> interiorNumbers;
+    // Loading progress, in cells, and the share of the loading bar it fills.
+    int32_t progressTotalArea = 0;
+    int32_t progressCurrentArea = 0;
+    int32_t progressDoneArea = 0;
+    float progressBase = 0.0f;
+    float progressStep = 0.0f;
+    KW50::TMersenneTwister random;
+};
+
+// Readies a tile sprite that the assembly has just placed: not yet seen by the player, an upper-layer
+// object hidden and a base-layer one dark (with its decal and overlay), brightness 0 and its "main"
+// animation running when it has animations.
+void ResetPlacedSprite(CTileSprite& sprite, int32_t maxBaseLayer);
+
+} // namespace Skarvelans
