@@ -14,8 +14,8 @@
 //   places overlap the farm's own), the rectangles of one plan may not. A last drawing marks spawn points.
 //
 // The tool checks that every rectangle has the size of the sub-maps its folder holds and that every drawing
-// is rectangular, and refuses to write anything otherwise. The hand-written barnyard, kept in the barn folder,
-// is known here only by its size.
+// is rectangular, and refuses to write anything otherwise. The hand-written barnyard, kept in the barn
+// folder, is known here only by its size.
 
 #include <algorithm>
 #include <cstdio>
@@ -130,14 +130,14 @@ Legend FarmLegend()
 // roof on level 1 ufoRoof. The hatch is a door in the hull on the x = 0 side.
 Legend AlienLegend()
 {
-    auto cell = [](std::vector<const char*> objects, const char* flag)
+    auto cell = [](std::vector<const char*> objects, const char* flag, const char* value = "1")
     {
         Attributes attributes = {{"layer0", "craft/alien_floor"}};
         const char* layerNames[] = {"layer1", "layer1_corner"};
         for (size_t i = 0; i < objects.size() && i < 2; ++i)
             attributes.emplace_back(layerNames[i], objects[i]);
         if (flag)
-            attributes.emplace_back(flag, "1");
+            attributes.emplace_back(flag, value);
         attributes.emplace_back("insideID", "1");
         return attributes;
     };
@@ -156,10 +156,10 @@ Legend AlienLegend()
         {'j', cell({}, "ufoWallInside")},
         {'I', cell({"craft/alien_hull-o3"}, "ufoWallInternal")},
         {'i', cell({}, nullptr)},
-        {'T', [&cell] { Attributes a = cell({}, nullptr); a.emplace_back("targetPoint", "true"); return a; }()},
+        {'T', cell({}, "targetPoint", "true")},
         {'R', {{"layer0", "craft/alien_roof"}, {"ufoRoof", "1"}, {"insideID", "1"}}},
-        {'%', {{"layer0", "craft/scorched"}}},
-        {'*', {{"layer0", "craft/scorched"}, {"layer1", "rubble"}}},
+        {'%', {{"layer0", "craft/scorched_ground"}}},
+        {'*', {{"layer0", "craft/scorched_ground"}, {"layer1", "rubble"}}},
     };
 }
 
@@ -194,6 +194,8 @@ const Legend kCarrack = CarrackLegend();
 // ---------------------------------------------------------------------------------------------------------
 // Tile maps.
 
+// The drawings and the format texts keep their own line breaks.
+// clang-format off
 std::vector<TileMapSource> TileMaps()
 {
     return {
@@ -913,6 +915,7 @@ constexpr char kLevelMapFormat[] =
 
 constexpr char kGeneratedNote[] =
     "     Written by tools/make-farm-maps from the drawings below; change them there and run the tool again.\n";
+// clang-format on
 
 // Reports a fault in the data and remembers it.
 bool g_failed = false;
@@ -929,11 +932,20 @@ std::string Escape(const std::string& text)
     {
         switch (c)
         {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -1034,8 +1046,8 @@ std::string TileMapText(const TileMapSource& source)
         out += line + "\n";
     }
     out += "-->\n";
-    out += "<tilemap name=\"" + Escape(source.title) + "\" width=\"" + std::to_string(width) + "\" height=\"" +
-           std::to_string(height) + "\">\n";
+    out += "<tilemap name=\"" + Escape(source.title) + "\" width=\"" + std::to_string(width) +
+           "\" height=\"" + std::to_string(height) + "\">\n";
 
     std::map<std::string, int> counters;
     for (const Drawing& level : source.levels)
@@ -1049,7 +1061,8 @@ std::string TileMapText(const TileMapSource& source)
                 ++skippedRows;
                 continue;
             }
-            out += "    <row" + (skippedRows ? " offset=\"" + std::to_string(skippedRows) + "\"" : "") + ">\n";
+            out +=
+                "    <row" + (skippedRows ? " offset=\"" + std::to_string(skippedRows) + "\"" : "") + ">\n";
             skippedRows = 0;
             int skippedCells = 0;
             for (char mark : row)
@@ -1059,7 +1072,8 @@ std::string TileMapText(const TileMapSource& source)
                     ++skippedCells;
                     continue;
                 }
-                out += "      <cell" + (skippedCells ? " offset=\"" + std::to_string(skippedCells) + "\"" : "");
+                out +=
+                    "      <cell" + (skippedCells ? " offset=\"" + std::to_string(skippedCells) + "\"" : "");
                 out += AttributeText(source.legend->at(mark), counters) + "/>\n";
                 skippedCells = 0;
             }
@@ -1177,8 +1191,8 @@ std::string LevelMapText(const LevelMapSource& source, const FolderSizes& sizes)
                 if (size == sizes.end())
                     Fail(planWhere + ": no maps in " + folder);
                 else if (size->second != std::make_pair(box.width, box.height))
-                    Fail(planWhere + ": '" + std::string(1, mark) + "' is " + std::to_string(box.width) + " x " +
-                         std::to_string(box.height) + ", the maps of " + folder + " are " +
+                    Fail(planWhere + ": '" + std::string(1, mark) + "' is " + std::to_string(box.width) +
+                         " x " + std::to_string(box.height) + ", the maps of " + folder + " are " +
                          std::to_string(size->second.first) + " x " + std::to_string(size->second.second));
                 auto layer = std::find_if(layers.begin(), layers.end(),
                                           [&slot](const Layer& l) { return SameSlot(l.slot, slot); });
@@ -1236,11 +1250,12 @@ std::string LevelMapText(const LevelMapSource& source, const FolderSizes& sizes)
         if (!slot.orientation.empty())
             out += " orientation=\"" + slot.orientation + "\"";
         out += ">\n";
-        const std::string name = slot.name == "main" ? slot.submap : slot.name.substr(slot.name.rfind('.') + 1);
+        const std::string name =
+            slot.name == "main" ? slot.submap : slot.name.substr(slot.name.rfind('.') + 1);
         for (const Rectangle& place : layer.places)
-            out += "    <submap name=\"" + Escape(name) + "\" left=\"" + std::to_string(place.left) + "\" top=\"" +
-                   std::to_string(place.top) + "\" width=\"" + std::to_string(place.width) + "\" height=\"" +
-                   std::to_string(place.height) + "\"/>\n";
+            out += "    <submap name=\"" + Escape(name) + "\" left=\"" + std::to_string(place.left) +
+                   "\" top=\"" + std::to_string(place.top) + "\" width=\"" + std::to_string(place.width) +
+                   "\" height=\"" + std::to_string(place.height) + "\"/>\n";
         out += "  </layer>\n";
     }
     static const std::map<char, const char*> kSpawnFlags = {
@@ -1258,8 +1273,8 @@ std::string LevelMapText(const LevelMapSource& source, const FolderSizes& sizes)
                 Fail(where + ": unknown spawn mark '" + std::string(1, mark) + "'");
                 continue;
             }
-            out += "    <Tile x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" " + flag->second +
-                   "=\"1\"/>\n";
+            out += "    <Tile x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" " +
+                   flag->second + "=\"1\"/>\n";
         }
     out += "  </SpawnPoints>\n";
     return out + "</levelmap>\n";
