@@ -9,8 +9,8 @@
 //   area, spawn points, craft flags). '.' is an empty cell, which is not written. A value "#" in a legend is
 //   numbered: it becomes 0, 1, 2, ... in the order the cells are met (levels, then rows, then columns).
 // - Level maps: a battle map's size, its default ground and where sub-maps may go. Each plan is a drawing of
-//   the whole map in which every letter marks one filled rectangle, the place of one sub-map; the plan's
-//   legend says which layer slots the letter fills. Plans may overlap each other (the UFO and dropship
+//   the whole map in which every letter marks one filled rectangle, the place of one sub-map; one legend for
+//   all plans says which layer slots a letter fills. Plans may overlap each other (the UFO and dropship
 //   places overlap the farm's own), the rectangles of one plan may not. A last drawing marks spawn points.
 //
 // The tool checks that every rectangle has the size of the sub-maps its folder holds and that every drawing
@@ -59,7 +59,6 @@ struct Slot
 struct Plan
 {
     Drawing rows;
-    std::map<char, std::vector<Slot>> legend;
 };
 
 struct LevelMapSource
@@ -495,6 +494,28 @@ Slot Ufo(const char* kind, const char* status)
     return {std::string("airplane.alien.") + kind, "", status, "", ""};
 }
 
+// What each letter of a plan places; the letters mean the same in every level map.
+const std::map<char, std::vector<Slot>> kPlanLegend = {
+    {'A', {Main("building", "barn")}},
+    {'B', {Main("building", "barn")}},
+    {'C', {Main("props", "yard")}},
+    {'D', {Main("props", "yard")}},
+    {'E', {Main("walls", "fieldwall")}},
+    {'F', {Main("walls", "fieldwall")}},
+    {'G', {Main("walls", "fieldwall")}},
+    {'H', {Main("ground", "field")}},
+    {'I', {Main("ground", "field")}},
+    {'J', {Main("ground", "field")}},
+    {'N', {Carrack("NE")}},
+    {'S', {Carrack("SW")}},
+    {'L', {Ufo("lightscout", "landed"), Ufo("lightscout", "crashed")}},
+    {'M', {Ufo("lightscout", "landed"), Ufo("lightscout", "crashed")}},
+    {'U', {Ufo("corvette", "landed"), Ufo("corvette", "crashed")}},
+    {'V', {Ufo("corvette", "landed"), Ufo("corvette", "crashed")}},
+    {'W', {Ufo("fighter", "crashed")}},
+    {'X', {Ufo("fighter", "crashed")}},
+};
+
 std::vector<LevelMapSource> LevelMaps()
 {
     return {
@@ -543,15 +564,7 @@ std::vector<LevelMapSource> LevelMaps()
                ".HHHHHHHHHH..................IIIIIIIIII.",
                ".HHHHHHHHHH..................IIIIIIIIII.",
                "........................................",
-           },
-           {{'A', {Main("building", "barn")}},
-            {'B', {Main("building", "barn")}},
-            {'C', {Main("props", "yard")}},
-            {'D', {Main("props", "yard")}},
-            {'E', {Main("walls", "fieldwall")}},
-            {'F', {Main("walls", "fieldwall")}},
-            {'H', {Main("ground", "field")}},
-            {'I', {Main("ground", "field")}}}},
+           }},
           {{
                "........................................",
                "........................................",
@@ -593,12 +606,7 @@ std::vector<LevelMapSource> LevelMaps()
                "............SSSSSS......WWWWWWWWWW......",
                "........................................",
                "........................................",
-           },
-           {{'N', {Carrack("NE")}},
-            {'S', {Carrack("SW")}},
-            {'L', {Ufo("lightscout", "landed"), Ufo("lightscout", "crashed")}},
-            {'M', {Ufo("lightscout", "landed"), Ufo("lightscout", "crashed")}},
-            {'W', {Ufo("fighter", "crashed")}}}},
+           }},
           {{
                "........................................",
                "........................................",
@@ -640,10 +648,7 @@ std::vector<LevelMapSource> LevelMaps()
                "........................................",
                "........................................",
                "........................................",
-           },
-           {{'V', {Ufo("corvette", "landed"), Ufo("corvette", "crashed")}},
-            {'U', {Ufo("corvette", "landed"), Ufo("corvette", "crashed")}},
-            {'X', {Ufo("fighter", "crashed")}}}}},
+           }}},
          {
              "........................................",
              "........................................",
@@ -731,16 +736,7 @@ std::vector<LevelMapSource> LevelMaps()
                "..HHHHHHHHHH................JJJJJJJJJJ..",
                "........................................",
                "........................................",
-           },
-           {{'A', {Main("building", "barn")}},
-            {'C', {Main("props", "yard")}},
-            {'D', {Main("props", "yard")}},
-            {'E', {Main("walls", "fieldwall")}},
-            {'F', {Main("walls", "fieldwall")}},
-            {'G', {Main("walls", "fieldwall")}},
-            {'H', {Main("ground", "field")}},
-            {'I', {Main("ground", "field")}},
-            {'J', {Main("ground", "field")}}}},
+           }},
           {{
                "........................................",
                "........................................",
@@ -782,11 +778,7 @@ std::vector<LevelMapSource> LevelMaps()
                "........................................",
                "........................................",
                "........................................",
-           },
-           {{'N', {Carrack("NE")}},
-            {'S', {Carrack("SW")}},
-            {'L', {Ufo("lightscout", "landed"), Ufo("lightscout", "crashed")}},
-            {'W', {Ufo("fighter", "crashed")}}}},
+           }},
           {{
                "........................................",
                "..........................UUUUUUUUUUUU..",
@@ -828,10 +820,7 @@ std::vector<LevelMapSource> LevelMaps()
                "............................MMMMMMMM....",
                "........................................",
                "........................................",
-           },
-           {{'V', {Ufo("corvette", "landed"), Ufo("corvette", "crashed")}},
-            {'U', {Ufo("corvette", "landed"), Ufo("corvette", "crashed")}},
-            {'M', {Ufo("lightscout", "landed"), Ufo("lightscout", "crashed")}}}}},
+           }}},
          {
              "........................................",
              "........................................",
@@ -1123,8 +1112,8 @@ std::vector<std::pair<char, Rectangle>> PlanRectangles(const Plan& plan, const s
         const Rectangle& box = boxes[mark];
         if (counts[mark] != box.width * box.height)
             Fail(where + ": '" + std::string(1, mark) + "' does not fill a rectangle");
-        if (!plan.legend.count(mark))
-            Fail(where + ": the plan's legend has no '" + std::string(1, mark) + "'");
+        if (!kPlanLegend.count(mark))
+            Fail(where + ": the plans' legend has no '" + std::string(1, mark) + "'");
         rectangles.emplace_back(mark, box);
     }
     return rectangles;
@@ -1182,9 +1171,9 @@ std::string LevelMapText(const LevelMapSource& source, const FolderSizes& sizes)
             Fail(planWhere + ": not a drawing of " + std::to_string(width) + " x " + std::to_string(height));
         for (const auto& [mark, box] : PlanRectangles(plan, planWhere))
         {
-            if (!plan.legend.count(mark))
+            if (!kPlanLegend.count(mark))
                 continue;
-            for (const Slot& slot : plan.legend.at(mark))
+            for (const Slot& slot : kPlanLegend.at(mark))
             {
                 const std::string folder = SlotFolder(slot, sizes);
                 const auto size = sizes.find(folder);
@@ -1216,8 +1205,13 @@ std::string LevelMapText(const LevelMapSource& source, const FolderSizes& sizes)
         out += "\n     Plan " + std::to_string(p + 1) + " (x to the right, y down):\n";
         for (const std::string& row : source.plans[p].rows)
             out += "       " + row + "\n";
-        for (const auto& [mark, slots] : source.plans[p].legend)
+        std::set<char> used;
+        for (const std::string& row : source.plans[p].rows)
+            used.insert(row.begin(), row.end());
+        for (const auto& [mark, slots] : kPlanLegend)
         {
+            if (!used.count(mark))
+                continue;
             std::string line = "       ";
             line += mark;
             for (const Slot& slot : slots)
