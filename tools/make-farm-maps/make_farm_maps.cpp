@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -75,6 +76,30 @@ struct LevelMapSource
 // ---------------------------------------------------------------------------------------------------------
 // Legends.
 
+// The eight pieces of a walled ring, each wall on the side of its cell that faces out: the corners q (the
+// y = 0 and x = 0 sides), p (y = 0 and the largest x), z (the largest y and x = 0) and m (the largest y and
+// x), and the sides n (y = 0), s (the largest y), w (x = 0) and e (the largest x). wallStem + "0" to "3"
+// names the wall of each side; make turns the wall attributes into the whole cell.
+void AddWallRing(Legend& legend, const std::string& wallStem,
+                 const std::function<Attributes(Attributes)>& make)
+{
+    struct tPiece
+    {
+        char mark;
+        int side;
+        int corner; // -1 none
+    };
+    constexpr tPiece kPieces[] = {{'q', 2, 1},  {'p', 2, 3},  {'z', 0, 1},  {'m', 0, 3},
+                                  {'n', 2, -1}, {'s', 0, -1}, {'w', 1, -1}, {'e', 3, -1}};
+    for (const tPiece& piece : kPieces)
+    {
+        Attributes walls = {{"layer1", wallStem + std::to_string(piece.side)}};
+        if (piece.corner >= 0)
+            walls.emplace_back("layer1_corner", wallStem + std::to_string(piece.corner));
+        legend[piece.mark] = make(walls);
+    }
+}
+
 // The farm's own pieces. Building cells belong to inside area 1; the walls stand on the outer cells of a
 // building, on the side that faces out (-o2 the y = 0 side, -o0 the largest y, -o1 x = 0, -o3 the largest x).
 Legend FarmLegend()
@@ -94,7 +119,7 @@ Legend FarmLegend()
             cell.emplace_back("layer1", object);
         return cell;
     };
-    return {
+    Legend legend = {
         {',', outdoors(nullptr)},
         {':', {{"layer0", "farm/dirt"}}},
         {'g', outdoors("farm/tallgrass")},
@@ -105,14 +130,6 @@ Legend FarmLegend()
         {'h', outdoors("farm/haybale")},
         {'N', outdoors("farm/wall-o2")},
         {'r', {{"layer0", "farm/dirt"}, {"layer1", "farm/tallgrass"}}},
-        {'q', indoors({{"layer1", "farm/wall-o2"}, {"layer1_corner", "farm/wall-o1"}})},
-        {'p', indoors({{"layer1", "farm/wall-o2"}, {"layer1_corner", "farm/wall-o3"}})},
-        {'z', indoors({{"layer1", "farm/wall-o0"}, {"layer1_corner", "farm/wall-o1"}})},
-        {'m', indoors({{"layer1", "farm/wall-o0"}, {"layer1_corner", "farm/wall-o3"}})},
-        {'n', indoors({{"layer1", "farm/wall-o2"}})},
-        {'s', indoors({{"layer1", "farm/wall-o0"}})},
-        {'w', indoors({{"layer1", "farm/wall-o1"}})},
-        {'e', indoors({{"layer1", "farm/wall-o3"}})},
         {'D', indoors({{"layer1", "farm/door"}})},
         {'W', indoors({{"layer1", "farm/window"}})},
         {'i', indoors({})},
@@ -122,6 +139,8 @@ Legend FarmLegend()
         {'H', indoors({{"layer1", "farm/haybale"}})},
         {'u', {{"layer0", "farm/upperfloor"}, {"insideID", "1"}}},
     };
+    AddWallRing(legend, "farm/wall-o", indoors);
+    return legend;
 }
 
 // The alien craft. Every cell inside the hull and the hull itself belong to inside area 1; hull cells carry
@@ -129,37 +148,29 @@ Legend FarmLegend()
 // roof on level 1 ufoRoof. The hatch is a door in the hull on the x = 0 side.
 Legend AlienLegend()
 {
-    auto cell = [](std::vector<const char*> objects, const char* flag, const char* value = "1")
+    auto cell = [](Attributes layers, const char* flag, const char* value = "1")
     {
         Attributes attributes = {{"layer0", "craft/alien_floor"}};
-        const char* layerNames[] = {"layer1", "layer1_corner"};
-        for (size_t i = 0; i < objects.size() && i < 2; ++i)
-            attributes.emplace_back(layerNames[i], objects[i]);
+        attributes.insert(attributes.end(), layers.begin(), layers.end());
         if (flag)
             attributes.emplace_back(flag, value);
         attributes.emplace_back("insideID", "1");
         return attributes;
     };
     constexpr const char* kOutside = "ufoWallOutside";
-    return {
-        {'q', cell({"craft/alien_hull-o2", "craft/alien_hull-o1"}, kOutside)},
-        {'p', cell({"craft/alien_hull-o2", "craft/alien_hull-o3"}, kOutside)},
-        {'z', cell({"craft/alien_hull-o0", "craft/alien_hull-o1"}, kOutside)},
-        {'m', cell({"craft/alien_hull-o0", "craft/alien_hull-o3"}, kOutside)},
-        {'n', cell({"craft/alien_hull-o2"}, kOutside)},
-        {'s', cell({"craft/alien_hull-o0"}, kOutside)},
-        {'w', cell({"craft/alien_hull-o1"}, kOutside)},
-        {'e', cell({"craft/alien_hull-o3"}, kOutside)},
-        {'D', cell({"craft/alien_door"}, kOutside)},
-        {'r', cell({"rubble"}, kOutside)},
+    Legend legend = {
+        {'D', cell({{"layer1", "craft/alien_door"}}, kOutside)},
+        {'r', cell({{"layer1", "rubble"}}, kOutside)},
         {'j', cell({}, "ufoWallInside")},
-        {'I', cell({"craft/alien_hull-o3"}, "ufoWallInternal")},
+        {'I', cell({{"layer1", "craft/alien_hull-o3"}}, "ufoWallInternal")},
         {'i', cell({}, nullptr)},
         {'T', cell({}, "targetPoint", "true")},
         {'R', {{"layer0", "craft/alien_roof"}, {"ufoRoof", "1"}, {"insideID", "1"}}},
         {'%', {{"layer0", "craft/scorched_ground"}}},
         {'*', {{"layer0", "craft/scorched_ground"}, {"layer1", "rubble"}}},
     };
+    AddWallRing(legend, "craft/alien_hull-o", [&cell](Attributes walls) { return cell(walls, kOutside); });
+    return legend;
 }
 
 // The squad's dropship: its deck, its hull on three sides, the ramp side open. Soldiers start on the
@@ -172,18 +183,13 @@ Legend CarrackLegend()
         attributes.insert(attributes.end(), more.begin(), more.end());
         return attributes;
     };
-    return {
+    Legend legend = {
         {'_', deck({})},
         {'V', deck({{"vaskPoint", kNumbered}})},
         {'K', deck({{"vaskVehiclePoint", kNumbered}})},
-        {'q', deck({{"layer1", "craft/carrack_hull-o2"}, {"layer1_corner", "craft/carrack_hull-o1"}})},
-        {'p', deck({{"layer1", "craft/carrack_hull-o2"}, {"layer1_corner", "craft/carrack_hull-o3"}})},
-        {'m', deck({{"layer1", "craft/carrack_hull-o0"}, {"layer1_corner", "craft/carrack_hull-o3"}})},
-        {'n', deck({{"layer1", "craft/carrack_hull-o2"}})},
-        {'s', deck({{"layer1", "craft/carrack_hull-o0"}})},
-        {'w', deck({{"layer1", "craft/carrack_hull-o1"}})},
-        {'e', deck({{"layer1", "craft/carrack_hull-o3"}})},
     };
+    AddWallRing(legend, "craft/carrack_hull-o", deck);
+    return legend;
 }
 
 const Legend kFarm = FarmLegend();
