@@ -74,7 +74,7 @@ public:
         config = std::make_unique<CConfig>(CConfig::kConfigFile, "none.xml", "none.xml");
         weapons = std::make_unique<CWeaponManager>("assets/weapons_gc.xml");
         window = std::make_unique<RecordingGroundCombatWindow>();
-        const CTileMap* tiles = tileMaps->Get(KW50::str("farm/barnyard"));
+        const CTileMap* tiles = tileMaps->Get(KW50::str("farm/building/barn/barnyard"));
         if (!tiles || !weapons->GetProps(KW50::str("weapon.scattergun")))
             return;
         window->battleMap = std::make_unique<CBattleMap>(tiles->width, tiles->height, window.get());

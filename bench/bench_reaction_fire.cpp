@@ -36,7 +36,7 @@ constexpr int32_t kObservers = 20;
 // The barnyard is 12 x 12 tiles: the ring stays inside it.
 constexpr float kRingRadius = 5.0f;
 constexpr float kTwoPi = 6.2831853f;
-constexpr const char* kMapName = "farm/barnyard";
+constexpr const char* kMapName = "farm/building/barn/barnyard";
 
 // The reaction window of the benchmark: it keeps the queue and records nothing.
 class ReactionBenchWindow : public RecordingGroundCombatWindow

@@ -13,7 +13,9 @@
 //
 // The shared folder receives the loose pictures every tileset uses when things break: the rubble of a
 // collapsed floor, two cracked ground decals and a crater, and the frame sheet "prop_debris.png" of the
-// prop-destruction effect (frames of one tile side by side, anchored like the tiles).
+// prop-destruction effect (frames of one tile side by side, anchored like the tiles). Its sub-folder "craft"
+// receives the loose pictures of the craft maps, which every tileset places: the alien craft's hull, door,
+// floor and roof, the human dropship's deck and hull, and the scorched ground around a crash.
 
 #include "engine/render/AtlasPacker.h"
 #include "engine/render/TImageInfo.h"
@@ -24,6 +26,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -391,6 +394,58 @@ std::vector<Picture> SharedPictures()
     };
 }
 
+constexpr Colour kAlienHull{84, 92, 118};
+constexpr Colour kAlienFloor{106, 100, 128};
+constexpr Colour kAlienRoof{128, 124, 150};
+constexpr Colour kAlienDoor{64, 146, 138};
+constexpr Colour kDeck{118, 126, 134};
+constexpr Colour kDeckStripe{214, 170, 40};
+constexpr Colour kCarrackHull{164, 172, 180};
+constexpr Colour kScorched{62, 54, 46};
+
+// The craft pictures: floors, and walls along each side as the brick walls are drawn.
+std::vector<Picture> CraftPictures()
+{
+    std::vector<Picture> pictures = {
+        {"alien_floor.png", 0, [](Canvas& c) { Floor(c, kAlienFloor, 50); }},
+        {"alien_roof.png", 0,
+         [](Canvas& c)
+         {
+             Floor(c, kAlienRoof, 51);
+             Box(c, 0.3, 0.7, 0.3, 0.7, 0.0, 0.0, kAlienHull, 52);
+         }},
+        {"alien_door-o1.png", kLevelHeight,
+         [](Canvas& c) { Box(c, 0.0, 0.1, 0.1, 0.9, 0.0, kLevelHeight, kAlienDoor, 53); }},
+        {"alien_door_open-o1.png", kLevelHeight,
+         [](Canvas& c)
+         {
+             // The door slid into the hull at both ends of the opening.
+             Box(c, 0.0, 0.1, 0.0, 0.12, 0.0, kLevelHeight, kAlienDoor, 54);
+             Box(c, 0.0, 0.1, 0.88, 1.0, 0.0, kLevelHeight, kAlienDoor, 54);
+         }},
+        {"carrack_deck.png", 0,
+         [](Canvas& c)
+         {
+             Floor(c, kDeck, 55);
+             Box(c, 0.0, 1.0, 0.45, 0.55, 0.0, 0.0, kDeckStripe, 56);
+         }},
+        {"scorched_ground.png", 0,
+         [](Canvas& c)
+         {
+             Floor(c, kScorched, 57);
+             Cracks(c, 4, 58);
+         }},
+    };
+    for (int side = 0; side < 4; ++side)
+    {
+        pictures.push_back({"alien_hull-o" + std::to_string(side) + ".png", kLevelHeight,
+                            [side](Canvas& c) { Wall(c, side, 0.0, kLevelHeight, kAlienHull, 60 + side); }});
+        pictures.push_back({"carrack_hull-o" + std::to_string(side) + ".png", kLevelHeight,
+                            [side](Canvas& c) { Wall(c, side, 0.0, kLevelHeight, kCarrackHull, 64 + side); }});
+    }
+    return pictures;
+}
+
 void PutBigEndian(std::vector<uint8_t>& out, uint32_t value)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
@@ -442,7 +497,8 @@ struct PackedPicture : KW50::TImageInfo
     std::unique_ptr<Canvas> canvas;
 };
 
-// The loose pictures of the shared folder and the debris sheet; false when a file cannot be written.
+// The loose pictures of the shared folder, the debris sheet and the craft pictures; false when a file cannot
+// be written.
 bool WriteSharedPictures(const std::string& folder)
 {
     for (const Picture& picture : SharedPictures())
@@ -462,7 +518,19 @@ bool WriteSharedPictures(const std::string& folder)
             std::copy_n(&canvas.pixels[static_cast<size_t>(y * kTileWidth * 4)], kTileWidth * 4,
                         &sheet[static_cast<size_t>((y * kTileWidth * kDebrisFrames + frame * kTileWidth) * 4)]);
     }
-    return WritePng(folder + "/prop_debris.png", kTileWidth * kDebrisFrames, frameHeight, sheet);
+    if (!WritePng(folder + "/prop_debris.png", kTileWidth * kDebrisFrames, frameHeight, sheet))
+        return false;
+    const std::string craftFolder = folder + "/craft";
+    std::error_code error;
+    std::filesystem::create_directories(craftFolder, error);
+    for (const Picture& picture : CraftPictures())
+    {
+        Canvas canvas(picture.headroom);
+        picture.draw(canvas);
+        if (!WritePng(craftFolder + "/" + picture.name, canvas.width, canvas.height, canvas.pixels))
+            return false;
+    }
+    return true;
 }
 
 } // namespace

@@ -161,7 +161,7 @@ protected:
     void SetUp() override
     {
         BattleMapSaveTest::SetUp();
-        Copy("maps/farm/barnyard.xml");
+        Copy("maps/farm/building/barn/barnyard.xml");
         for (const auto& entry : std::filesystem::directory_iterator(RepositoryPath("assets/tiles/farm")))
             Copy("tiles/farm/" + entry.path().filename().string());
         config = std::make_unique<CConfig>("missing_config.xml", "missing_sounds.xml", "missing_psionics.xml");
@@ -181,7 +181,7 @@ protected:
     // The barnyard placed as map assembly places it, interiors included.
     std::unique_ptr<CBattleMap> Barnyard()
     {
-        const CTileMap* tiles = tileMaps->Get(str("farm/barnyard"));
+        const CTileMap* tiles = tileMaps->Get(str("farm/building/barn/barnyard"));
         EXPECT_NE(tiles, nullptr);
         if (!tiles)
             return nullptr;

@@ -39,7 +39,7 @@ class ShippedBarnyardGlTest : public KW50::EngineWindowTest
 protected:
     static constexpr int32_t kWidth = 160;
     static constexpr int32_t kHeight = 120;
-    static constexpr const char* kMapName = "farm/barnyard";
+    static constexpr const char* kMapName = "farm/building/barn/barnyard";
 
     void SetUp() override
     {

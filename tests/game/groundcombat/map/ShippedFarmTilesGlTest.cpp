@@ -46,7 +46,7 @@ protected:
     static std::set<std::string> LayerNames()
     {
         TiXmlDocument document;
-        EXPECT_TRUE(KW50::LoadXmlDocument(document, str("assets/maps/farm/barnyard.xml")));
+        EXPECT_TRUE(KW50::LoadXmlDocument(document, str("assets/maps/farm/building/barn/barnyard.xml")));
         std::set<std::string> names;
         const TiXmlElement* root = document.RootElement();
         for (const TiXmlElement* level = root->FirstChildElement("level"); level;
