@@ -225,31 +225,42 @@ void WriteMoveCell(tMoveLevel& grid, int32_t x, int32_t y, const tTileMoves& mov
     cell.crushableGrass = moves.crushable;
 }
 
-void WriteVisionCells(CVisionGrid& grid, int32_t level, const KW50::TPoint& tile, const tTileSight& sight,
-                      uint8_t walkable, int32_t interiorId)
+// Visits the vision cells of the tile's nine sub-tiles that lie on the grid, with the sub-tile's index
+// sx * 3 + sy; nothing for a level the grid lacks.
+template <class tVisit>
+void ForEachSubTileCell(CVisionGrid* grid, int32_t level, const KW50::TPoint& tile, tVisit&& visit)
 {
+    if (!grid || level < 0 || static_cast<uint32_t>(level) >= grid->GetLevelCount())
+        return;
     for (int32_t sx = 0; sx < kSub; ++sx)
     {
         for (int32_t sy = 0; sy < kSub; ++sy)
         {
-            const int32_t column = kSub * tile.x + sx;
-            const int32_t row = kSub * tile.y + sy;
-            if (!grid.Contains(column, row))
-                continue;
-            const tSubTileSight& sub = sight[static_cast<size_t>(sx * kSub + sy)];
-            tVisionCell& cell = grid.Cell(static_cast<uint32_t>(level), column, row);
-            cell.openness = sub.sight;
-            cell.sightFactor = sub.shot;
-            cell.tileByte1 = sub.cover;
-            cell.objectId = sub.blocker;
-            cell.interiorId = interiorId;
-            cell.hasFloor = walkable;
-            cell.penetrable = sub.window;
-            cell.stopsHypervelocity = sub.indestructible;
-            cell.penetrationCost = sub.hitPoints;
-            cell.tileByte3 = sub.structural;
+            if (grid->Contains(kSub * tile.x + sx, kSub * tile.y + sy))
+                visit(grid->Cell(static_cast<uint32_t>(level), kSub * tile.x + sx, kSub * tile.y + sy),
+                      static_cast<size_t>(sx * kSub + sy));
         }
     }
+}
+
+void WriteVisionCells(CVisionGrid* grid, int32_t level, const KW50::TPoint& tile, const tTileSight& sight,
+                      uint8_t walkable, int32_t interiorId)
+{
+    ForEachSubTileCell(grid, level, tile,
+                       [&](tVisionCell& cell, size_t index)
+                       {
+                           const tSubTileSight& sub = sight[index];
+                           cell.openness = sub.sight;
+                           cell.sightFactor = sub.shot;
+                           cell.tileByte1 = sub.cover;
+                           cell.objectId = sub.blocker;
+                           cell.interiorId = interiorId;
+                           cell.hasFloor = walkable;
+                           cell.penetrable = sub.window;
+                           cell.stopsHypervelocity = sub.indestructible;
+                           cell.penetrationCost = sub.hitPoints;
+                           cell.tileByte3 = sub.structural;
+                       });
 }
 } // namespace
 
@@ -300,9 +311,8 @@ void CCombatWindow::UpdateTile(int32_t level, const KW50::TPoint& tile)
         if (grid->IsInside(tile.x, tile.y))
             WriteMoveCell(*grid, tile.x, tile.y, moves);
     }
-    if (visionGrid && static_cast<uint32_t>(level) < visionGrid->GetLevelCount())
-        WriteVisionCells(*visionGrid, level, tile, sight, moves.walkable,
-                         cell.interior ? cell.interior->id : -1);
+    WriteVisionCells(visionGrid.get(), level, tile, sight, moves.walkable,
+                     cell.interior ? cell.interior->id : -1);
 }
 
 void CCombatWindow::UpdateAllTiles()
@@ -440,33 +450,19 @@ void CCombatWindow::UpdateTileGas(int32_t x, int32_t y, int32_t level)
         }
         stamp = AsIdentity(NextGasStamp());
     }
-    for (int32_t sx = 0; sx < kSub; ++sx)
-    {
-        for (int32_t sy = 0; sy < kSub; ++sy)
-        {
-            if (!visionGrid->Contains(kSub * x + sx, kSub * y + sy))
-                continue;
-            tVisionCell& cell = visionGrid->Cell(static_cast<uint32_t>(level), kSub * x + sx, kSub * y + sy);
-            cell.cloudId = stamp;
-            cell.cloudFactor = factor;
-            cell.denseCloud = blocks ? 1 : 0;
-        }
-    }
+    ForEachSubTileCell(visionGrid.get(), level, KW50::TPoint(x, y),
+                       [&](tVisionCell& cell, size_t)
+                       {
+                           cell.cloudId = stamp;
+                           cell.cloudFactor = factor;
+                           cell.denseCloud = blocks ? 1 : 0;
+                       });
 }
 
 void CCombatWindow::SetVisionOccupant(int32_t row, int32_t column, int32_t level, ICombatObject* unit)
 {
-    if (!visionGrid || level < 0 || static_cast<uint32_t>(level) >= visionGrid->GetLevelCount())
-        return;
-    for (int32_t sy = 0; sy < kSub; ++sy)
-    {
-        for (int32_t sx = 0; sx < kSub; ++sx)
-        {
-            if (visionGrid->Contains(kSub * column + sx, kSub * row + sy))
-                visionGrid->Cell(static_cast<uint32_t>(level), kSub * column + sx, kSub * row + sy).occupant =
-                    unit;
-        }
-    }
+    ForEachSubTileCell(visionGrid.get(), level, KW50::TPoint(column, row),
+                       [unit](tVisionCell& cell, size_t) { cell.occupant = unit; });
 }
 
 float CCombatWindow::ComputeVisibility(const KW50::TPoint& from, int32_t fromLevel, const KW50::TPoint& to,

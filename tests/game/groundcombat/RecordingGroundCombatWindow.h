@@ -97,6 +97,17 @@ public:
         return Answer(Record("IsFireNear", x, y, level));
     }
     void CloseDoor(CTileSprite& door) override { Record("CloseDoor", Ptr(&door)); }
+    // The first unit of the battle's list on the tile.
+    ICombatObject* GetUnitAt(int32_t level, const KW50::TPoint& tile) override
+    {
+        Record("GetUnitAt", level, tile.x, tile.y);
+        for (ICombatObject* unit : units)
+        {
+            if (unit && unit->level == level && unit->tile == tile)
+                return unit;
+        }
+        return nullptr;
+    }
     std::vector<ICombatObject*> GetAllUnits() override
     {
         Record("GetAllUnits");

@@ -738,14 +738,14 @@ TEST_F(TileUnitsTest, ADownedUnitIsFoundOnlyWhileItLiesThereOutOfAction)
         alien.outOfAction = c.alienOut;
         alien.bodyFlags[1] = c.alienCarried;
         EXPECT_EQ(window->GetDownedUnitAt(0, tile), c.found) << c.name;
-        EXPECT_EQ(window->GetUnitAt(0, tile), c.found) << c.name;
+        EXPECT_EQ(window->CCombatWindow::GetUnitAt(0, tile), c.found) << c.name;
     }
     EXPECT_EQ(window->GetDownedUnitAt(1, tile), nullptr) << "another level";
     drone.outOfAction = true;
     EXPECT_EQ(window->GetDownedUnitAt(0, {3, 3}), nullptr) << "not human";
     // A unit registered in the movement cell stands there.
     Move({2, 1}).occupant = &tank;
-    EXPECT_EQ(window->GetUnitAt(0, {2, 1}), &tank);
+    EXPECT_EQ(window->CCombatWindow::GetUnitAt(0, {2, 1}), &tank);
     Move({2, 1}).occupant = nullptr;
 }
 
@@ -754,7 +754,8 @@ TEST_F(TileUnitsTest, AnchoredUnitsAreLookedUpOnTheAISideFirstAndUnitsAreCounted
     EXPECT_EQ(window->FindUnitAnchoredAt(0, {1, 1}), &alien);
     EXPECT_EQ(window->FindUnitAnchoredAt(0, {2, 1}), &tank);
     EXPECT_EQ(window->FindUnitAnchoredAt(1, {2, 1}), nullptr);
-    EXPECT_EQ(window->GetAllUnits(), (std::vector<ICombatObject*>{&soldier, &tank, &alien, &drone}));
+    EXPECT_EQ(window->CCombatWindow::GetAllUnits(),
+              (std::vector<ICombatObject*>{&soldier, &tank, &alien, &drone}));
 
     drone.outOfAction = true;
     tank.leftBattlefield = 1;

@@ -56,7 +56,8 @@ protected:
     // window's TileUpdated.
     void WatchTileUpdates()
     {
-        window->battleMap.reset(map.get());
+        if (window->battleMap.get() != map.get())
+            window->battleMap.reset(map.get());
         window->WatchTileUpdates();
     }
 

@@ -71,12 +71,12 @@ TEST_F(TileSpriteTest, ThePlayerSeesTheActualStateOnlyWhileItIsInView)
     EXPECT_EQ(sprite->GetStateName(1), str("damaged"));
 
     sprite->SetStateInView(false);
+    WatchTileUpdates();
     ASSERT_TRUE(sprite->SetState(str("destroyed")));
     EXPECT_FALSE(sprite->SetState(str("molten")));
     EXPECT_EQ(sprite->GetStateName(0), str("destroyed"));
     EXPECT_EQ(sprite->GetStateName(1), str("damaged"));
 
-    WatchTileUpdates();
     sprite->SetStateInView(true);
     EXPECT_EQ(sprite->GetStateName(1), str("destroyed"));
     // A destroyed object that comes into view drops to the first layer above the floors.
