@@ -3,6 +3,7 @@
 #include "engine/foundation/TPlatform.h"
 #include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/ai/CAIControl.h"
+#include "game/groundcombat/combatwindow/TileTables.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/map/CSpectre.h"
@@ -177,24 +178,36 @@ bool CCombatWindow::IsInDeployZone(const KW50::TPoint& tile) const
            tile.y <= top + deployZone[3] - 1;
 }
 
-bool CCombatWindow::NeighbourTile(const KW50::TPoint& tile, int32_t direction, KW50::TPoint& out) const
+namespace
 {
-    static constexpr int32_t kDirections = 8;
-    static constexpr std::array<KW50::TPoint, kDirections> kOffsets{
-        {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}}};
+// The neighbour of the tile at the offset of the direction (wrapped once) in the table, when it lies on
+// the map.
+bool NeighbourByTable(const CBattleMap* map, const std::array<KW50::TPoint, kNeighbourCount>& offsets,
+                      const KW50::TPoint& tile, int32_t direction, KW50::TPoint& out)
+{
     if (direction < 0)
-        direction += kDirections;
-    else if (direction >= kDirections)
-        direction -= kDirections;
-    if (!battleMap || direction < 0 || direction >= kDirections)
+        direction += kNeighbourCount;
+    else if (direction >= kNeighbourCount)
+        direction -= kNeighbourCount;
+    if (!map || direction < 0 || direction >= kNeighbourCount)
         return false;
-    const KW50::TPoint& offset = kOffsets[static_cast<size_t>(direction)];
+    const KW50::TPoint& offset = offsets[static_cast<size_t>(direction)];
     const KW50::TPoint neighbour(tile.x + offset.x, tile.y + offset.y);
-    if (neighbour.x < 0 || neighbour.y < 0 || neighbour.x >= battleMap->width ||
-        neighbour.y >= battleMap->height)
+    if (neighbour.x < 0 || neighbour.y < 0 || neighbour.x >= map->width || neighbour.y >= map->height)
         return false;
     out = neighbour;
     return true;
+}
+} // namespace
+
+bool CCombatWindow::NeighbourTile(const KW50::TPoint& tile, int32_t direction, KW50::TPoint& out) const
+{
+    return NeighbourByTable(battleMap.get(), kCompassOffsets, tile, direction, out);
+}
+
+bool CCombatWindow::NeighbourInFacing(const KW50::TPoint& tile, int32_t facing, KW50::TPoint& out) const
+{
+    return NeighbourByTable(battleMap.get(), kFacingOffsets, tile, facing, out);
 }
 
 bool CCombatWindow::IsFireNear(int32_t x, int32_t y, int32_t level)

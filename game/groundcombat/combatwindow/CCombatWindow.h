@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <memory>
 #include <vector>
@@ -90,16 +91,17 @@ public:
 
     // --- Tiles, sight and light ---
     // Rewrites the movement and sight data of one tile from the objects standing there now.
-    virtual void UpdateTile(int32_t level, const KW50::TPoint& tile) = 0;
+    virtual void UpdateTile(int32_t level, const KW50::TPoint& tile);
     // Rewrites the smoke of the tile's sub-tiles.
-    virtual void UpdateTileGas(int32_t x, int32_t y, int32_t level) = 0;
+    virtual void UpdateTileGas(int32_t x, int32_t y, int32_t level);
     // Queues the tiles under a tile sprite for the frame's changed-tile step.
     virtual void AddChangedTiles(CTileSprite* sprite) = 0;
     // Queues a rectangle of tiles whose sight a side must recompute.
     virtual void AddVisionDirtyRect(const KW50::TRect& rect, int32_t aiUnitKind, bool playerSide) = 0;
     // Queues the area that a light of the radius around the tile touches (night battles only).
     virtual void AddLightDirtyArea(const KW50::TPoint& tile, int32_t level, int32_t radius) = 0;
-    virtual void SetVisionOccupant(int32_t row, int32_t column, int32_t level, ICombatObject* unit) = 0;
+    // Stores the unit (or none) as the occupant of the nine sub-tiles of the tile (column, row).
+    virtual void SetVisionOccupant(int32_t row, int32_t column, int32_t level, ICombatObject* unit);
     // Whether the unit's side knows the sub-tile: false off the vision grid, true without a unit; civilian
     // and friendly AI units know every sub-tile.
     virtual bool IsSubCellKnown(const ICombatObject* unit, int32_t level, int32_t row, int32_t column);
@@ -119,7 +121,7 @@ public:
     virtual void RefreshPlayerUnitsView() = 0;
     // The share of sight that gets from one tile's centre to the other's.
     virtual float ComputeVisibility(const KW50::TPoint& from, int32_t fromLevel, const KW50::TPoint& to,
-                                    int32_t toLevel, ICombatObject* observer) = 0;
+                                    int32_t toLevel, ICombatObject* observer);
     // Fills the nine sub-tile records of a tile from its objects; true when an object was taken into account.
     virtual bool TestTileBlocking(int32_t x, int32_t y, int32_t level, tSubTileBlock* block,
                                   bool skipUfoHull);
@@ -144,12 +146,19 @@ public:
     bool NeighbourTile(const KW50::TPoint& tile, int32_t direction, KW50::TPoint& out) const;
 
     // --- Doors ---
+    // The first door of a door-zone cell that the unit may open: any door without a unit or with
+    // ignoreExploration, for civilian and friendly units, or when the unit's side knows a sub-tile the door
+    // covers; null when there is none.
     virtual std::shared_ptr<CTileSprite> FindOpenableDoor(int32_t level, const KW50::TPoint& tile,
-                                                          ICombatObject* unit, bool ignoreExploration) = 0;
+                                                          ICombatObject* unit, bool ignoreExploration);
+    // The openable door whose picture lies under the window point, searched in rings of up to two tiles
+    // around the tile under it; null when there is none.
     virtual std::shared_ptr<CTileSprite> FindDoorUnderCursor(const KW50::TPoint& windowPoint,
-                                                             ICombatObject* unit) = 0;
+                                                             ICombatObject* unit);
+    // The tile next to (or at) the unit from which it opens the door, and the facing toward the door: the
+    // cheapest turn, the earlier candidate on a tie; false when the door is not within reach.
     virtual bool FindDoorApproach(ICombatObject* unit, const CTileSprite& door, KW50::TPoint& tile,
-                                  int32_t& facing) = 0;
+                                  int32_t& facing);
     // Shuts the door (its "default" state) and marks the side that state faces closed in the door's anchor
     // cell of the movement grid.
     virtual void CloseDoor(CTileSprite& door);
@@ -162,12 +171,15 @@ public:
     virtual int32_t GetPlayerUnitIndex(const ICombatObject* unit);
     // The unit of such an index; null for a negative index or one past both rosters.
     virtual ICombatObject* GetUnitByIndex(int32_t index);
-    virtual ICombatObject* GetDownedUnitAt(int32_t level, const KW50::TPoint& tile) = 0;
-    virtual ICombatObject* FindUnitAnchoredAt(int32_t level, const KW50::TPoint& tile) = 0;
+    // The out-of-action unit lying on the tile (player's soldiers first, then the AI's humans); units that
+    // are carried or have left the battlefield are not found.
+    virtual ICombatObject* GetDownedUnitAt(int32_t level, const KW50::TPoint& tile);
+    // The unit whose sprite is anchored at the tile of the level, the AI's first; null when there is none.
+    virtual ICombatObject* FindUnitAnchoredAt(int32_t level, const KW50::TPoint& tile);
     // The unit standing or lying on the tile of the level; null when there is none.
-    virtual ICombatObject* GetUnitAt(int32_t level, const KW50::TPoint& tile) = 0;
+    virtual ICombatObject* GetUnitAt(int32_t level, const KW50::TPoint& tile);
     // Counts the units of every side again (after the map of a saved battle is read).
-    virtual void CountUnits() = 0;
+    virtual void CountUnits();
 
     // --- Camera and view ---
     virtual void UpdateCamera(const KW50::TVec2& mapPoint) = 0;
@@ -402,6 +414,57 @@ public:
     std::unique_ptr<CCorpseManager> corpseManager;
     std::unique_ptr<CGasTypeManager> gasTypeManager;
     std::unique_ptr<CMoraleManager> moraleManager;
+
+    // --- Tile and unit queries ---
+    // A cell of the battle map.
+    struct tLevelTile
+    {
+        int32_t level = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+        bool operator==(const tLevelTile& other) const = default;
+    };
+    // The next identity of a tile that blocks as a whole or of a tile sprite that blocks a sub-tile; the
+    // two share one counter, so no stamp equals a sprite's identity. Never 0; wraps after 2^32 - 1.
+    static uint32_t NextBlockStamp();
+    // The next stamp of the smoke of a tile; never 0.
+    static uint32_t NextGasStamp();
+    // UpdateTile on every cell of every level, level by level, row by row.
+    void UpdateAllTiles();
+    // Whether a unit of the size (tiles a side) may stand with its first corner at the tile: walkable
+    // footprint, no whole-tile wall, no wall between footprint tiles and, with checkOccupied, nobody there.
+    bool IsTilePassable(int32_t level, int32_t x, int32_t y, int32_t size, bool checkOccupied);
+    // Accepts or refuses a column and row for FindFreeTile.
+    using tTilePredicate = std::function<bool(int32_t column, int32_t row)>;
+    // A random tile of level 0 within the columns and rows (ends equal: the whole map) that the predicate
+    // accepts and a unit of the size may stand on; false when there is none.
+    bool FindFreeTile(int32_t size, int32_t firstColumn, int32_t firstRow, int32_t lastColumn, int32_t lastRow,
+                      const tTilePredicate& predicate, KW50::TPoint& tile);
+    // The neighbour of a tile in a unit facing (1 toward +y, 3 toward +x, 5 toward -y, 7 toward -x; -1 and
+    // 8 wrap once); false, leaving out alone, when it lies off the map.
+    bool NeighbourInFacing(const KW50::TPoint& tile, int32_t facing, KW50::TPoint& out) const;
+    // Appends the command-room cells and the other target cells of the map to their lists.
+    void CollectMarkedCells();
+    // The key props of the rectangle (right and bottom excluded) on every level, in their default or their
+    // current states; the cells holding some and the sprites anchored there are appended to the lists given.
+    int32_t CountKeyProps(int32_t left, int32_t top, int32_t right, int32_t bottom, bool useDefaultState,
+                          std::vector<tLevelTile>* cells, std::vector<std::shared_ptr<CTileSprite>>* sprites) const;
+    // The intact key props of every base building, and the lists of all of them.
+    void CountBuildingObjects();
+    // The destroyed share of every base building that had key props.
+    void MeasureBuildingDamage();
+    // The base-grid cell and destroyed percentage of a building; false, leaving them alone, for an index
+    // outside the list.
+    bool GetBuildingDamage(int32_t index, int32_t& column, int32_t& row, int32_t& destroyedPercent) const;
+    // The cells of the tile maps' target marks and command-room marks, filled once per battle.
+    std::vector<tLevelTile> targetTiles;
+    std::vector<tLevelTile> commandRoomTiles;
+    // The key props of the base's buildings and the cells holding them, counted when the battle starts.
+    std::vector<tLevelTile> keyPropCells;
+    std::vector<std::shared_ptr<CTileSprite>> keyPropSprites;
+    // The units of the player's side and of the AI's that are still in the battle, as last counted.
+    int32_t playerUnitCount = 0;
+    int32_t aiUnitCount = 0;
 
 private:
     KW50::TMersenneTwister m_random;

@@ -181,6 +181,9 @@ public:
     // The map's damage-pass serial of the last area pass that damaged the sprite.
     int32_t damagePassStamp = 0;
     uint8_t destroyed = 0;
+    // The sprite's identity in the sight grid where it blocks a sub-tile: handed out by the combat window
+    // on first use, from the counter of its whole-tile stamps; 0 until then.
+    uint32_t blockerSerial = 0;
     // [0] the actual state, [1] the state the player last saw; empty is the default state.
     std::array<KW50::str, 2> stateNames;
     // [1]: the player sees the actual state. [0] is kept in saves only.

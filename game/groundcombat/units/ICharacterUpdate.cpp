@@ -3,6 +3,7 @@
 #include "engine/foundation/Log.h"
 #include "game/campaign/GameConfig.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/groundcombat/combatwindow/TileTables.h"
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/controller/CGroundCombat.h"
 #include "game/groundcombat/map/CBattleMap.h"
@@ -57,14 +58,8 @@ KW50::str ZombieVariant(const CArmourBase* armour)
 
 int32_t ICharacter::DoorSlotOfOrientation(int32_t orientation)
 {
-    // Orientations 1 to 4 are the sides high-y, low-x, low-y and high-x; the grid's door slots 1 to 4 are
-    // high-x, low-y, low-x and high-y.
-    constexpr int32_t kSides = 4;
-    if (orientation == 0)
-        return 0;
-    if (orientation < 1 || orientation > kSides)
-        return -1;
-    return kSides + 1 - orientation;
+    const tOrientationCover* cover = OrientationCover(orientation);
+    return cover ? cover->doorSlot : tOrientationCover::kNone;
 }
 
 void ICharacter::Update(float dt)

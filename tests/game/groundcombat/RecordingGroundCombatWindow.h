@@ -3,6 +3,8 @@
 #include "game/campaign/SaveFile.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/combatwindow/CReactionFireWnd.h"
+#include "game/groundcombat/map/CBattleMap.h"
+#include "game/groundcombat/map/CVisionGrid.h"
 #include "game/groundcombat/map/SubTileBlock.h"
 #include "game/groundcombat/units/ICombatObject.h"
 #include "game/groundcombat/weapons/CCorpse.h"
@@ -12,7 +14,6 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -30,11 +31,6 @@ class RecordingGroundCombatWindow : public CCombatWindow
 public:
     RecordingGroundCombatWindow() { loadingInBackground.store(false); }
 
-    void UpdateTile(int32_t level, const KW50::TPoint& tile) override
-    {
-        Record("UpdateTile", level, tile.x, tile.y);
-    }
-    void UpdateTileGas(int32_t x, int32_t y, int32_t level) override { Record("UpdateTileGas", x, y, level); }
     void AddChangedTiles(CTileSprite* sprite) override { Record("AddChangedTiles", Ptr(sprite)); }
     void AddVisionDirtyRect(const KW50::TRect& r, int32_t kind, bool player) override
     {
@@ -44,21 +40,11 @@ public:
     {
         Record("AddLightDirtyArea", tile.x, tile.y, level, radius);
     }
-    void SetVisionOccupant(int32_t row, int32_t column, int32_t level, ICombatObject* unit) override
-    {
-        Record("SetVisionOccupant", row, column, level, Ptr(unit));
-    }
     void RefreshSideLights(const KW50::TRect& r, int32_t visionSide) override
     {
         Record("RefreshSideLights", r.left, r.top, r.right, r.bottom, visionSide);
     }
     void RefreshPlayerUnitsView() override { Record("RefreshPlayerUnitsView"); }
-    float ComputeVisibility(const KW50::TPoint& from, int32_t fromLevel, const KW50::TPoint& to,
-                            int32_t toLevel, ICombatObject* observer) override
-    {
-        return static_cast<float>(Number(
-            Record("ComputeVisibility", from.x, from.y, fromLevel, to.x, to.y, toLevel, Ptr(observer))));
-    }
     // The blocking tests are recorded, then run on the window's own members over the real map.
     bool TestTileBlocking(int32_t x, int32_t y, int32_t level, tSubTileBlock* block,
                           bool skipUfoHull) override
@@ -102,28 +88,18 @@ public:
     {
         return Answer(Record("IsFireNear", x, y, level));
     }
-    std::shared_ptr<CTileSprite> FindOpenableDoor(int32_t level, const KW50::TPoint& tile,
-                                                  ICombatObject* unit, bool ignoreExploration) override
-    {
-        Record("FindOpenableDoor", level, tile.x, tile.y, Ptr(unit), ignoreExploration);
-        return openableDoor;
-    }
-    std::shared_ptr<CTileSprite> FindDoorUnderCursor(const KW50::TPoint& point, ICombatObject* unit) override
-    {
-        Record("FindDoorUnderCursor", point.x, point.y, Ptr(unit));
-        return doorUnderCursor;
-    }
-    // The tile and facing of doorApproach when it is set, else the answer of the table.
-    bool FindDoorApproach(ICombatObject* unit, const CTileSprite& door, KW50::TPoint& tile,
-                          int32_t& facing) override
-    {
-        const std::string call = Record("FindDoorApproach", Ptr(unit), Ptr(&door));
-        if (!doorApproach)
-            return Answer(call);
-        std::tie(tile, facing) = *doorApproach;
-        return true;
-    }
     void CloseDoor(CTileSprite& door) override { Record("CloseDoor", Ptr(&door)); }
+    // The first unit of the battle's list on the tile.
+    ICombatObject* GetUnitAt(int32_t level, const KW50::TPoint& tile) override
+    {
+        Record("GetUnitAt", level, tile.x, tile.y);
+        for (ICombatObject* unit : units)
+        {
+            if (unit && unit->level == level && unit->tile == tile)
+                return unit;
+        }
+        return nullptr;
+    }
     std::vector<ICombatObject*> GetAllUnits() override
     {
         Record("GetAllUnits");
@@ -145,28 +121,6 @@ public:
         return index >= 0 && static_cast<size_t>(index) < units.size() ? units[static_cast<size_t>(index)]
                                                                        : nullptr;
     }
-    ICombatObject* GetDownedUnitAt(int32_t level, const KW50::TPoint& tile) override
-    {
-        Record("GetDownedUnitAt", level, tile.x, tile.y);
-        return nullptr;
-    }
-    ICombatObject* FindUnitAnchoredAt(int32_t level, const KW50::TPoint& tile) override
-    {
-        Record("FindUnitAnchoredAt", level, tile.x, tile.y);
-        return nullptr;
-    }
-    // The first unit of the battle's list on the tile.
-    ICombatObject* GetUnitAt(int32_t level, const KW50::TPoint& tile) override
-    {
-        Record("GetUnitAt", level, tile.x, tile.y);
-        for (ICombatObject* unit : units)
-        {
-            if (unit && unit->level == level && unit->tile == tile)
-                return unit;
-        }
-        return nullptr;
-    }
-    void CountUnits() override { Record("CountUnits"); }
     void UpdateCamera(const KW50::TVec2& point) override { Record("UpdateCamera", point.x, point.y); }
     void CenterOnTile(const KW50::TPoint& tile, int32_t level) override
     {
@@ -278,21 +232,51 @@ public:
     int32_t battleBlock = 0;
     int32_t loadedBattleBlock = 0;
 
+    // Gives the window a sight grid over its map (replacing any) whose sub-tiles are all marked stale, so
+    // that TileUpdated tells which tiles the tile update has rewritten since.
+    void WatchTileUpdates()
+    {
+        visionGrid = std::make_unique<CVisionGrid>(battleMap->width * CVisionGrid::kSubTilesPerTile,
+                                                   battleMap->height * CVisionGrid::kSubTilesPerTile);
+        for (int32_t level = 0; level < battleMap->GetLevelCount(); ++level)
+        {
+            visionGrid->AddLevel();
+            for (int32_t y = 0; y < visionGrid->GetHeight(); ++y)
+                for (int32_t x = 0; x < visionGrid->GetWidth(); ++x)
+                    visionGrid->Cell(static_cast<uint32_t>(level), x, y).openness = kStaleTile;
+        }
+    }
+    bool TileUpdated(int32_t level, const KW50::TPoint& tile) const
+    {
+        constexpr int32_t kSub = CVisionGrid::kSubTilesPerTile;
+        return visionGrid->Cell(static_cast<uint32_t>(level), kSub * tile.x, kSub * tile.y).openness != kStaleTile;
+    }
+    static constexpr float kStaleTile = -1.0f;
+    // Lets the player's side (or the side of the seen flag) know every sub-tile of the tile, as a unit must
+    // before it finds a door there; the window gets a sight grid over its map when it has none.
+    void ExploreTile(int32_t level, const KW50::TPoint& tile, int32_t flag = tVisionCell::kExploredFlag)
+    {
+        constexpr int32_t kSub = CVisionGrid::kSubTilesPerTile;
+        if (!visionGrid)
+        {
+            visionGrid = std::make_unique<CVisionGrid>(battleMap->width * kSub, battleMap->height * kSub);
+            for (int32_t added = 0; added < battleMap->GetLevelCount(); ++added)
+                visionGrid->AddLevel();
+        }
+        for (int32_t sx = 0; sx < kSub; ++sx)
+            for (int32_t sy = 0; sy < kSub; ++sy)
+                visionGrid->Cell(static_cast<uint32_t>(level), kSub * tile.x + sx, kSub * tile.y + sy)
+                    .seenFlags[static_cast<size_t>(flag)] = 1;
+    }
+
     // Every call in order, as "Name(arg, ...)".
     std::vector<std::string> calls;
-    // Answers by recorded call text: yes/no questions and numbers.
+    // Answers by recorded call text to yes/no questions.
     std::map<std::string, bool> answers;
-    std::map<std::string, double> numbers;
     // The units of the battle, the player's first.
     std::vector<ICombatObject*> units;
     // The campaign items that EquipableFromItem gives, by body name.
     std::map<std::string, std::shared_ptr<Equipable>> campaignItems;
-    // The door FindOpenableDoor answers with.
-    std::shared_ptr<CTileSprite> openableDoor;
-    // The door FindDoorUnderCursor answers with, and the tile and facing from which FindDoorApproach has
-    // a unit use it.
-    std::shared_ptr<CTileSprite> doorUnderCursor;
-    std::optional<std::pair<KW50::TPoint, int32_t>> doorApproach;
     // The map point at the middle of the screen.
     KW50::TVec2 screenCentre{0.0f, 0.0f};
     // The reaction-fire window that ShowReactionFirePrompt opens.
@@ -342,11 +326,6 @@ private:
     {
         auto found = answers.find(call);
         return found != answers.end() && found->second;
-    }
-    double Number(const std::string& call) const
-    {
-        auto found = numbers.find(call);
-        return found == numbers.end() ? 0.0 : found->second;
     }
 };
 

@@ -45,9 +45,20 @@ protected:
     }
     void TearDown() override
     {
+        if (window && window->battleMap.get() == map.get())
+            static_cast<void>(window->battleMap.release());
         map.reset();
         window.reset();
         TileDataTest::TearDown();
+    }
+
+    // Lends the map to the window, whose tile update then works on it, and marks every tile stale for the
+    // window's TileUpdated.
+    void WatchTileUpdates()
+    {
+        if (window->battleMap.get() != map.get())
+            window->battleMap.reset(map.get());
+        window->WatchTileUpdates();
     }
 
     // A definition of the footprint whose "default" state has the orientation and sort point; more

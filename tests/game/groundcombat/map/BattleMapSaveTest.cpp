@@ -69,10 +69,12 @@ TEST_F(BattleMapSaveTest, AnEmptyMapOfOneLevelOfTwoByTwoTilesSavesIn132BytesWith
     const std::vector<uint8_t> flags(bytes.begin() + kHeadBytes, bytes.begin() + kHeadBytes + 11);
     EXPECT_EQ(flags, (std::vector<uint8_t>{0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 1}));
 
+    // The units are counted again once the map is read (there are none here).
+    window->playerUnitCount = -1;
     const std::unique_ptr<CBattleMap> loaded = Loaded(bytes);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetCell(0, 0, 0).flags, small.GetCell(0, 0, 0).flags);
-    EXPECT_EQ(window->calls.back(), "CountUnits()");
+    EXPECT_EQ(window->playerUnitCount, 0);
     EXPECT_FLOAT_EQ(window->loadingProgress.load(), 3 * 0.8f / 4 + 0.05f);
 }
 

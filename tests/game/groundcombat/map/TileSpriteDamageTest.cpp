@@ -128,12 +128,17 @@ TEST_F(TileSpriteDamageTest, ALampLosesItsLightWithoutASightUpdateWhileOtherSigh
     tSpectreState broken = State(50);
     broken.visibilityScore = 0.5f;
     const TTileSpriteHandle lit = InView(States({{"default", lamp}, {"damaged", broken}}), 1);
+    WatchTileUpdates();
     lit->ApplyDamage(100);
-    EXPECT_EQ(window->calls, (std::vector<std::string>{"RemoveTileSpriteLight(object)", "UpdateTile(0, 2, 2)"}));
+    EXPECT_EQ(window->calls, (std::vector<std::string>{"RemoveTileSpriteLight(object)"}));
+    EXPECT_TRUE(window->TileUpdated(0, {2, 2}));
 
     const TTileSpriteHandle plain = InView(States({{"default", State(100)}, {"damaged", broken}}), 1, 0, 5, 5);
+    WatchTileUpdates();
     plain->ApplyDamage(100);
-    EXPECT_EQ(window->calls, (std::vector<std::string>{"UpdateTile(0, 5, 5)", "AddChangedTiles(object)"}));
+    EXPECT_EQ(window->calls, (std::vector<std::string>{"AddChangedTiles(object)"}));
+    EXPECT_TRUE(window->TileUpdated(0, {5, 5}));
+    EXPECT_FALSE(window->TileUpdated(0, {2, 2}));
 }
 
 TEST_F(TileSpriteDamageTest, AGroundDecalIsLaidOnlyOnFloorsOfTheLowestLevel)

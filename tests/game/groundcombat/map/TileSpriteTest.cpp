@@ -71,6 +71,7 @@ TEST_F(TileSpriteTest, ThePlayerSeesTheActualStateOnlyWhileItIsInView)
     EXPECT_EQ(sprite->GetStateName(1), str("damaged"));
 
     sprite->SetStateInView(false);
+    WatchTileUpdates();
     ASSERT_TRUE(sprite->SetState(str("destroyed")));
     EXPECT_FALSE(sprite->SetState(str("molten")));
     EXPECT_EQ(sprite->GetStateName(0), str("destroyed"));
@@ -81,7 +82,7 @@ TEST_F(TileSpriteTest, ThePlayerSeesTheActualStateOnlyWhileItIsInView)
     // A destroyed object that comes into view drops to the first layer above the floors.
     EXPECT_EQ(sprite->GetDepth(), map->maxBaseLayer + 1);
     EXPECT_EQ(map->GetCell(0, 1, 1).sprites, (std::vector<TTileSpriteHandle>{sprite}));
-    EXPECT_EQ(window->calls.back(), "UpdateTile(0, 1, 1)");
+    EXPECT_TRUE(window->TileUpdated(0, {1, 1}));
 }
 
 TEST_F(TileSpriteTest, AnUnseenFloorTurnsTransparentWhileAnUnseenWallIsHidden)
@@ -241,13 +242,15 @@ TEST_F(TileSpriteTest, ChangingTheDefinitionMovesTheLampLightAlong)
     EXPECT_TRUE(sprite->SetSpectre(str("floor")));
     EXPECT_FALSE(sprite->SetSpectre(str("nothing")));
     EXPECT_TRUE(window->calls.empty());
+    WatchTileUpdates();
     EXPECT_TRUE(sprite->SetSpectre(str("lamp")));
-    EXPECT_EQ(window->calls,
-              (std::vector<std::string>{"UpdateTile(0, 4, 2)", "SetTileSpriteLight(0, 4, 2, 4, object)"}));
+    EXPECT_EQ(window->calls, (std::vector<std::string>{"SetTileSpriteLight(0, 4, 2, 4, object)"}));
+    EXPECT_TRUE(window->TileUpdated(0, {4, 2}));
     window->calls.clear();
+    WatchTileUpdates();
     EXPECT_TRUE(sprite->SetSpectre(str("floor")));
-    EXPECT_EQ(window->calls,
-              (std::vector<std::string>{"RemoveTileSpriteLight(object)", "UpdateTile(0, 4, 2)"}));
+    EXPECT_EQ(window->calls, (std::vector<std::string>{"RemoveTileSpriteLight(object)"}));
+    EXPECT_TRUE(window->TileUpdated(0, {4, 2}));
 }
 
 TEST_F(TileSpriteTest, AnAnimationThatCannotBeLoadedClearsThePictureOnlyWhenPlayed)

@@ -65,7 +65,6 @@ protected:
     }
     void TearDown() override
     {
-        window->openableDoor.reset();
         WeaponAttackTest::TearDown();
     }
 

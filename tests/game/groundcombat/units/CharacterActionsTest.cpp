@@ -148,9 +148,8 @@ protected:
         tSpectreState open = *definition->GetState("open");
         open.isPlayerOnlyDoor = playerOnly;
         definition->AddState("open", open);
-        window->openableDoor =
-            CreateTileSprite(map.get(), nullptr, definition, CTileSprite::kKindMapTile, 1, 0, kDoor, false);
-        return window->openableDoor;
+        window->ExploreTile(0, kDoor);
+        return CreateTileSprite(map.get(), nullptr, definition, CTileSprite::kKindMapTile, 1, 0, kDoor, false);
     }
     int32_t DoorValue(int32_t slot) { return GridCell(kDoor.x, kDoor.y).doorValue[static_cast<size_t>(slot)]; }
 
@@ -180,7 +179,7 @@ TEST_F(CharacterDoorTest, ADoorOnEachSideOpensAndClosesItsOwnGridSlot)
         // Two points are one short of a third toggle.
         EXPECT_FALSE(soldier.ToggleDoor(0, kDoor));
         EXPECT_STREQ(door->GetStateName(0).CStr(), "default");
-        window->openableDoor.reset();
+        map->RemoveSpriteFromCells(true, door);
     }
     EXPECT_EQ(std::count(window->calls.begin(), window->calls.end(), "AddChangedTiles(object)"), 10);
 }
@@ -188,6 +187,7 @@ TEST_F(CharacterDoorTest, ADoorOnEachSideOpensAndClosesItsOwnGridSlot)
 TEST_F(CharacterDoorTest, APlayerOnlyDoorRefusesAnAIUnitButOpensForASoldier)
 {
     const std::shared_ptr<CTileSprite> door = MakeDoor(1, true);
+    window->ExploreTile(0, kDoor, tVisionCell::kOtherSideExploredFlag);
     ActingCharacter alien{ICombatObject::kSideAI, 3, 3};
     Ready(alien);
     alien.human = false;

@@ -1,4 +1,5 @@
 #include "game/campaign/GameConfig.h"
+#include "game/groundcombat/map/CVisionGrid.h"
 #include "game/groundcombat/weapons/CWeapon.h"
 #include "game/groundcombat/weapons/tWeaponProps.h"
 #include "tests/game/groundcombat/units/TurnStartFixture.h"
@@ -346,7 +347,16 @@ TEST_F(CharacterPanicTest, ABerserkerPicksRandomCandidatesHostileFirstUntilOneIs
         ai.units.push_back(alien);
     }
     player.units = {&soldier, &berserker};
-    window.numbers["ComputeVisibility(5, 8, 0, 8, 5, 0, object)"] = 1.0;
+    // A wall across the column of sub-tiles that leads from the berserker to the soldier and the hidden
+    // alien; the way to the seen alien is clear.
+    window.visionGrid = std::make_unique<CVisionGrid>(kSize * 3, kSize * 3);
+    window.visionGrid->AddLevel();
+    for (int32_t x = 15; x <= 17; ++x)
+    {
+        tVisionCell& wall = window.visionGrid->Cell(0, x, 20);
+        wall.sightFactor = 0.0f;
+        wall.objectId = 77;
+    }
 
     window.GetRandom().Seed(21);
     KW50::TMersenneTwister twin;

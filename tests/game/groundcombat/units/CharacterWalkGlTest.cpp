@@ -76,7 +76,13 @@ protected:
         Cell(0, {4, 0}).sideValue[3] = 1;
         window.movementGrid->AddLink(0, 5, 1, 1, 5, 4, kStairsCost);
         window.movementGrid->GetLevel(1)->SetCellLink(4, 6, 1, 6, 6);
-        window.openableDoor = std::make_shared<CTileSprite>(0, CTileSprite::kKindMapTile);
+        // The door between (1, 0) and (2, 0), found from the tile it opens into.
+        doorDefinition = std::make_unique<CSpectre>("door", "door", 1, 1);
+        doorDefinition->AddState("default", tSpectreState{});
+        doorDefinition->AddState("open", tSpectreState{});
+        CreateTileSprite(window.battleMap.get(), nullptr, doorDefinition.get(), CTileSprite::kKindMapTile, 1, 0,
+                         {2, 0}, false);
+        window.ExploreTile(0, {2, 0});
 
         CSpectre* definition = spectres->Get(kSoldierSet);
         ASSERT_NE(definition, nullptr);
@@ -100,7 +106,6 @@ protected:
     void TearDown() override
     {
         soldier.sprite.reset();
-        window.openableDoor.reset();
         window.battleMap.reset();
         config.reset();
         ShippedBarnyardGlTest::TearDown();
@@ -125,6 +130,7 @@ protected:
     }
 
     std::unique_ptr<CConfig> config;
+    std::unique_ptr<CSpectre> doorDefinition;
     RecordingGroundCombatWindow window;
     RecordingPlayerControl player;
     TestCharacter soldier{ICombatObject::kSidePlayer, 0, 0};

@@ -297,7 +297,7 @@ TEST_F(CharacterWalkTest, ADoorStepPaysItsCostWithoutTheOpeningButNeedsTheWholeC
 {
     constexpr int32_t kDoorStepCost = 7;
     Cell(2, 2).doorValue[1] = tMoveCell::kDoorClosed;
-    window.openableDoor = std::make_shared<CTileSprite>(0, CTileSprite::kKindMapTile);
+    PlaceKnownDoor(0, {3, 2});
     const struct
     {
         const char* name;

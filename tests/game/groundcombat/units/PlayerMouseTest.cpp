@@ -382,55 +382,14 @@ TEST_F(PlayerMouseTest, TheRightButtonFacesWhileDeployingAndTurnsOutsideUnlessTh
     }
 }
 
-TEST_F(PlayerMouseTest, TheRightButtonOverADoorTurnsTheSoldierToItsPlaceAndTogglesItThereOnly)
+TEST_F(PlayerMouseTest, TheRightButtonTurnsAVehicleTowardTheClickedTile)
 {
-    // A door of one tile between columns, closed in its default state.
-    auto definition = std::make_unique<CSpectre>("door", "door.png", 1, 1);
-    tSpectreState closed;
-    closed.orientation = 2;
-    definition->AddState("default", closed);
-    definition->AddState("open", closed);
-    const TPoint doorTile(7, 6);
-    const std::shared_ptr<CTileSprite> door = CreateTileSprite(
-        window.battleMap.get(), nullptr, definition.get(), CTileSprite::kKindMapTile, 1, 0, doorTile, false);
-    definitions.push_back(std::move(definition));
-    window.openableDoor = door;
-    window.doorUnderCursor = door;
+    // Doors under the pointer are found by their pictures: the battle-map test with the bundled barn door
+    // covers a soldier's click on one.
     const TPoint clicked(10, 6);
-    const struct
-    {
-        const char* name;
-        bool reachable;
-        Calls orders;
-        const char* state;
-    } cases[] = {
-        {"with a place to use it: turned to the door and opened", true, {"TurnTo(3)"}, "open"},
-        {"again: closed", true, {"TurnTo(3)"}, "default"},
-        {"without a place to use it: nothing", false, {}, "default"},
-    };
-    side.SelectUnit(&cal);
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        window.doorApproach.reset();
-        if (c.reachable)
-            window.doorApproach = {doorTile, 3};
-        cal.orders.clear();
-        side.OnMouseEvent(Over(clicked), CPlayerControl::kMouseRightButton);
-        EXPECT_EQ(cal.orders, c.orders);
-        EXPECT_STREQ(door->GetStateName(0).CStr(), c.state);
-    }
-    // A vehicle opens no doors: it turns toward the clicked tile.
     side.SelectUnit(&van);
-    TakeWindowCalls();
     side.OnMouseEvent(Over(clicked), CPlayerControl::kMouseRightButton);
-    const Calls asked = TakeWindowCalls();
-    EXPECT_TRUE(std::none_of(asked.begin(), asked.end(),
-                             [](const std::string& call) { return call.rfind("FindDoor", 0) == 0; }));
     EXPECT_EQ(van.targetFacing, van.DirectionTo(van.tile, clicked));
-    // The window goes after the door's definition.
-    window.openableDoor.reset();
-    window.doorUnderCursor.reset();
 }
 
 TEST_F(PlayerMouseTest, ThePathCostLabelShowsItsTextOutlinedInItsColourOnTheAnchorMovedByTheOffset)

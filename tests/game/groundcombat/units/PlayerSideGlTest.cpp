@@ -18,6 +18,7 @@
 #include <climits>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -333,16 +334,24 @@ TEST_F(PlayerSideGlTest, TheRightButtonOverTheBarnDoorTurnsBenAndOpensIt)
             door = sprite;
     }
     ASSERT_NE(door, nullptr);
-    // Ben, beside it, sees the door.
+    // Ben, beside it, sees the door and has explored its tile.
     door->SetStateInView(true);
-    window->doorUnderCursor = door;
-    window->openableDoor = door;
-    window->doorApproach = {doorTile, kFacingPlusX};
+    for (int32_t sx = 0; sx < 3; ++sx)
+        for (int32_t sy = 0; sy < 3; ++sy)
+            window->visionGrid->Cell(0, 3 * doorTile.x + sx, 3 * doorTile.y + sy).seenFlags[0] = 1;
     ben.facing = ben.targetFacing = 0;
     side->SelectUnit(&ben);
 
     const std::vector<uint32_t> closed = FrameAt(doorTile);
-    side->OnMouseEvent(Over(doorTile), CPlayerControl::kMouseRightButton);
+    // A point of the door's picture, put on the door's tile.
+    std::optional<TPoint> onDoor;
+    const KW50::TDrawSpec camera = window->GetCameraTransform();
+    for (int32_t y = door->screenRect.top; y < door->screenRect.bottom && !onDoor; ++y)
+        for (int32_t x = door->screenRect.left; x < door->screenRect.right && !onDoor; ++x)
+            if (door->HitTest(TPoint(x, y), camera, 10, 0))
+                onDoor = TPoint(x, y);
+    ASSERT_TRUE(onDoor.has_value());
+    side->OnMouseEvent(PointOnTile(*onDoor, doorTile), CPlayerControl::kMouseRightButton);
     EXPECT_EQ(ben.targetFacing, kFacingPlusX);
     EXPECT_STREQ(door->GetStateName(0).CStr(), "open");
     const tFrameChange opened = Change(closed, FrameAt(doorTile));
@@ -350,8 +359,6 @@ TEST_F(PlayerSideGlTest, TheRightButtonOverTheBarnDoorTurnsBenAndOpensIt)
     // The change is the door's own picture, on its tile.
     EXPECT_GE(opened.box.left, static_cast<int32_t>(kScreenMiddle.x - map->tileWidth));
     EXPECT_LE(opened.box.right, static_cast<int32_t>(kScreenMiddle.x + map->tileWidth));
-    window->openableDoor.reset();
-    window->doorUnderCursor.reset();
 }
 
 TEST_F(PlayerSideGlTest, HoveringBesideTheCrateShowsItsCoverIndicatorOnTheTileAndOpenGroundShowsNone)

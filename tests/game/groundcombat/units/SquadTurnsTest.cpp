@@ -128,7 +128,6 @@ TEST_F(SquadTurnsTest, TheSquadPanicsFleesAndGoesBerserkInTheOrderOfItsDrawsAndT
     auto* berserkRifle = new CWeapon(&rifle);
     berserkRifle->ammoCount = 10;
     cal.handItems[1] = berserkRifle;
-    window->numbers["ComputeVisibility(1, 8, 0, 9, 8, 0, object)"] = 1.0;
     for (SquadSoldier* unit : {&ana, &ben, &cal})
         unit->morale = 0;
     dee.morale = 80;

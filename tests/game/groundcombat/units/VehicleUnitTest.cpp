@@ -287,15 +287,17 @@ TEST_F(VehicleUnitTest, AVehicleLosesMaximumOnlyWhileItSurvivesAndItsWreckTakesF
     std::unique_ptr<CVehicle> other = MakeVehicle(40, 2, {6, 6});
     other->hitPoints = 20;
     other->SetOccupiedTiles(0, other->tile, true);
+    window.WatchTileUpdates();
     EXPECT_TRUE(other->TakeDamage(20, nullptr));
     EXPECT_EQ(other->state, CVehicle::kStateWreck);
     EXPECT_EQ(other->hitPoints, 40);
     EXPECT_EQ(record.hitPoints, 0);
     EXPECT_TRUE(GetGameShell().autosaveRequested);
     EXPECT_EQ(OccupiedBy(other.get()), (std::vector<std::string>{"6,6", "7,6", "6,7", "7,7"}));
-    EXPECT_EQ(std::count_if(window.calls.begin(), window.calls.end(),
-                            [](const std::string& call) { return call.rfind("UpdateTile(", 0) == 0; }),
-              4);
+    for (const KW50::TPoint& tile : {KW50::TPoint(6, 6), KW50::TPoint(7, 6), KW50::TPoint(6, 7), KW50::TPoint(7, 7)})
+        EXPECT_TRUE(window.TileUpdated(0, tile)) << tile.x << "," << tile.y;
+    EXPECT_FALSE(window.TileUpdated(0, {8, 7}));
+    window.visionGrid.reset();
 
     // The wreck's plating no longer counts and it shows no numbers.
     other->armour = std::make_unique<CVehicleArmour>("plates");

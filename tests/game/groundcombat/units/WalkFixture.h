@@ -2,6 +2,8 @@
 
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CMovementGrid.h"
+#include "game/groundcombat/map/CSpectre.h"
+#include "game/groundcombat/map/CTileSprite.h"
 #include "tests/game/groundcombat/units/UnitBaseFixture.h"
 
 #include <memory>
@@ -58,7 +60,6 @@ protected:
     }
     void TearDown() override
     {
-        window.openableDoor.reset();
         unit.shadowSprite.reset();
         window.battleMap.reset();
     }
@@ -87,6 +88,19 @@ protected:
         unit.pathCursor = Screen(0, {2, 2});
         unit.SetOccupiedTiles(0, unit.tile, true);
     }
+    // Puts a door that fills the tile on the map, known to the player's side.
+    void PlaceKnownDoor(int32_t onLevel, const KW50::TPoint& at)
+    {
+        if (!doorDefinition)
+        {
+            doorDefinition = std::make_unique<CSpectre>("door", "door", 1, 1);
+            doorDefinition->AddState("default", tSpectreState{});
+            doorDefinition->AddState("open", tSpectreState{});
+        }
+        CreateTileSprite(window.battleMap.get(), nullptr, doorDefinition.get(), CTileSprite::kKindMapTile, 1,
+                         onLevel, at, false);
+        window.ExploreTile(onLevel, at);
+    }
     tMoveCell& Cell(int32_t x, int32_t y, int32_t onLevel = 0)
     {
         return window.movementGrid->GetLevel(onLevel)->Cell(x, y);
@@ -111,6 +125,8 @@ protected:
         return frames;
     }
 
+    // The definition of the doors that PlaceKnownDoor puts on the map.
+    std::unique_ptr<CSpectre> doorDefinition;
     TestCharacter unit{ICombatObject::kSidePlayer, 2, 2};
 };
 

@@ -59,11 +59,13 @@ protected:
 TEST_F(FireSmokeTest, AFireStartsLitInItsCellAndGoesWithItsLightAndCell)
 {
     SeeCell(3, 4);
+    window->WatchTileUpdates();
     CFireSmoke* fire = Make(CFireSmoke::kKindFire);
     EXPECT_TRUE(fire->started);
     EXPECT_TRUE(fire->lightOn);
     EXPECT_TRUE(Called("SetObjectLight(0, 3, 4, 4, object)"));
-    EXPECT_TRUE(Called("UpdateTile(0, 3, 4)"));
+    EXPECT_TRUE(window->TileUpdated(0, {3, 4}));
+    EXPECT_FALSE(window->TileUpdated(0, {4, 4}));
     ASSERT_NE(fire->sprite, nullptr);
     EXPECT_EQ(fire->sprite->definition, spectres->Get(str(CFireSmoke::kFireDefinition)));
     EXPECT_EQ(fire->sprite->GetDepth(), map->maxBaseLayer + 3);
