@@ -45,6 +45,10 @@
 #include "game/geoscape/NavigationBar.h"
 #include "game/geoscape/OptionsWindow.h"
 #include "game/geoscape/PauseMenu.h"
+// The personnel dialogs of the pool, the crash survivors and relocation.
+#include "game/geoscape/RelocateDialog.h"
+#include "game/geoscape/SoldierPoolDialog.h"
+#include "game/geoscape/SoldiersSurvivedDialog.h"
 #include "game/geoscape/SaveLoadWindow.h"
 #include "game/geoscape/UFODisplay.h"
 #include "game/geoscape/WaypointDisplay.h"
@@ -151,10 +155,10 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"DiffSelector", &DiffSelector::Create},
     {"TitleMenu", &MainMenu::Create},
     {"TooltipRect", &TooltipRect::Create},
-    {"RelocateDialog", nullptr},
-    {"SoldierPoolDialog", nullptr},
+    {"RelocateDialog", &RelocateDialog::Create},
+    {"SoldierPoolDialog", &SoldierPoolDialog::Create},
     {"BaseAttackDialog", &BaseAttackDialog::Create},
-    {"SoldiersSurvivedDialog", nullptr},
+    {"SoldiersSurvivedDialog", &SoldiersSurvivedDialog::Create},
     {"SoldiersLeavingDialog", nullptr},
     {"TimerDialog", nullptr},
     {"FinalMissionDialog", &FinalMissionDialog::Create},
