@@ -40,12 +40,9 @@ public:
     void OnSelectionChanged(const KW50::str& name, ListControl* list) override;
 
     // Sends what the first of the served screens shows to the selected base and refreshes that screen.
-    // Nothing moves when the screen has nothing of the base's own selected (no soldier, or a display copy
-    // of a craft on its way or being built).
+    // Nothing moves without another base selected, or when the screen has nothing of the base's own
+    // selected (no soldier, or a display copy of a craft on its way or being built).
     void Relocate();
-
-    const KW50::str& GetCurrentBaseName() const { return m_currentBaseName; }
-    const KW50::str& GetSelectedBaseName() const { return m_selectedBaseName; }
 
 private:
     // Whether the base can take what the screens of the bar offer to move.
