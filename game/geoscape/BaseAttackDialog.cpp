@@ -101,7 +101,7 @@ void BaseAttackDialog::PostChildrenInit(TWindowStyle& style)
                 MakeDottedRow(style, 0, width / 2, height, turret + " " + IntToStr(shot + 1), str()), true);
             const str outcome = FormatLocalizedText(damages[index] > 0 ? "Turret.Hit" : "Turret.Miss");
             row->AddChild(MakeDottedRow(style, width / 2, width / 2, height, outcome,
-                                          str::Format("%d (%d%%)", damages[index], healths[index])),
+                                        str::Format("%d (%d%%)", damages[index], healths[index])),
                           true);
             rows->AddChild(row, true);
             order.push_back(row);

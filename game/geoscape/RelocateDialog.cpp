@@ -81,8 +81,8 @@ void RelocateDialog::PostChildrenInit(TWindowStyle& style)
                 continue;
             const bool available = base != bar->base && CanReceive(*base, *bar);
             // Base names are the player's: shown as typed, never looked up in the string table.
-            list->AddItem(-1, base->name, base->name, false, false, true, available ? nullptr : &kUnavailableBaseColour,
-                          !available, -1);
+            list->AddItem(-1, base->name, base->name, false, false, true,
+                          available ? nullptr : &kUnavailableBaseColour, !available, -1);
         }
         m_currentBaseName = bar->base->name;
         list->SetListener(this);

@@ -82,7 +82,8 @@ void SoldierPoolDialog::PostChildrenInit(TWindowStyle& style)
         list->SetSelectionLimit(limit);
         const Game& game = GetGameShell().game;
         const int32_t rows = std::min(kMaxRows, static_cast<int32_t>(game.soldierIds.size()));
-        const auto height = static_cast<int32_t>(std::floor(kPoolRowHeight * ReadScreenScaleGlobal(kPoolScaleGlobal)));
+        const auto height =
+            static_cast<int32_t>(std::floor(kPoolRowHeight * ReadScreenScaleGlobal(kPoolScaleGlobal)));
         for (int32_t index = 0; index < rows; ++index)
         {
             Soldier* recruit = GetRecruit(game, index);

@@ -43,7 +43,8 @@ const char* CrashPlaceLabel(int32_t region)
 {
     if (region == kAtSea || region < 0 || region >= kRegionCount)
         return "DSCRASH.OverSea";
-    return GetGameShell().game.continents[region].relation <= 0.0f ? "DSCRASH.OverEnemy" : "DSCRASH.OverFriendly";
+    return GetGameShell().game.continents[region].relation <= 0.0f ? "DSCRASH.OverEnemy"
+                                                                   : "DSCRASH.OverFriendly";
 }
 
 } // namespace
@@ -113,9 +114,10 @@ void SoldiersSurvivedDialog::PostChildrenInit(TWindowStyle& style)
     {
         if (!soldier)
             continue;
-        DottedLabel* row = MakeDottedRow(
-            style, kSurvivorRowX, width, height, soldier->GetRankedName(),
-            str::Format("%d%%", SurvivorHealthPercent(soldier->recoveringHitPoints, soldier->GetResilience())));
+        DottedLabel* row =
+            MakeDottedRow(style, kSurvivorRowX, width, height, soldier->GetRankedName(),
+                          str::Format("%d%%", SurvivorHealthPercent(soldier->recoveringHitPoints,
+                                                                    soldier->GetResilience())));
         rows->AddChild(row, true);
         order.push_back(row);
     }

@@ -45,10 +45,6 @@
 #include "game/geoscape/NavigationBar.h"
 #include "game/geoscape/OptionsWindow.h"
 #include "game/geoscape/PauseMenu.h"
-// The personnel dialogs of the pool, the crash survivors and relocation.
-#include "game/geoscape/RelocateDialog.h"
-#include "game/geoscape/SoldierPoolDialog.h"
-#include "game/geoscape/SoldiersSurvivedDialog.h"
 #include "game/geoscape/SaveLoadWindow.h"
 #include "game/geoscape/UFODisplay.h"
 #include "game/geoscape/WaypointDisplay.h"
@@ -78,6 +74,11 @@
 #include "game/widgets/Tooltip.h"
 #include "game/widgets/TooltipRect.h"
 #include "game/widgets/WindowHeader.h"
+
+// The personnel dialogs of the pool, the crash survivors and relocation.
+#include "game/geoscape/RelocateDialog.h"
+#include "game/geoscape/SoldierPoolDialog.h"
+#include "game/geoscape/SoldiersSurvivedDialog.h"
 
 using namespace KW50;
 

@@ -28,7 +28,8 @@ std::vector<std::string> RelocationRows(const TWindowManager& manager)
 {
     std::vector<std::string> rows;
     const TModalWindow* top = manager.GetTopModal();
-    const ListControl* list = top ? CastToListControl(top->FindChild("baselist", TWindow::kUnlimitedDepth)) : nullptr;
+    const ListControl* list =
+        top ? CastToListControl(top->FindChild("baselist", TWindow::kUnlimitedDepth)) : nullptr;
     if (!list)
         return rows;
     const TColor grey(0.5f, 0.5f, 0.5f, 1.0f);
@@ -37,7 +38,9 @@ std::vector<std::string> RelocationRows(const TWindowManager& manager)
         const auto* text = dynamic_cast<const TText*>(row);
         const TColor colour = text && text->GetGraphic() ? text->GetGraphic()->GetColor() : TColor();
         const bool enabled = (row->GetFlags() & TWindow::kFlagShown) != 0;
-        const char* state = enabled && colour == list->GetFontColour() ? "open" : !enabled && colour == grey ? "grey" : "odd";
+        const char* state = enabled && colour == list->GetFontColour() ? "open"
+                            : !enabled && colour == grey               ? "grey"
+                                                                       : "odd";
         rows.push_back(std::string(row->GetName().CStr()) + " " + state);
     }
     return rows;
@@ -183,7 +186,8 @@ TEST_F(VehicleRelocationTest, AVehicleNeedsAFreeGarageAndADisplayCopyNeverMoves)
     view->ShowVehicle(1);
     ASSERT_EQ(view->GetSelectedVehicle(), nullptr) << "the vehicle on its way is a display copy";
     OpenRelocation(*view);
-    EXPECT_EQ(RelocationRows(*m_manager), (std::vector<std::string>{"Skerry grey", "Full grey", "Open open"}));
+    EXPECT_EQ(RelocationRows(*m_manager),
+              (std::vector<std::string>{"Skerry grey", "Full grey", "Open open"}));
     RelocationList(*m_manager)->SelectItem("Open");
     RelocationConfirm(*m_manager)->Click();
     Pump();
@@ -225,7 +229,8 @@ TEST_F(AircraftRelocationTest, AnAircraftNeedsAFreeHangar)
     static_cast<TButton*>(Child(*view, "relocatebutton"))->Click();
     Pump();
     ASSERT_EQ(TopModal(), "relocatedialog");
-    EXPECT_EQ(RelocationRows(*m_manager), (std::vector<std::string>{"Skerry grey", "Crowded grey", "Roomy open"}));
+    EXPECT_EQ(RelocationRows(*m_manager),
+              (std::vector<std::string>{"Skerry grey", "Crowded grey", "Roomy open"}));
 }
 
 // --- from the soldier screen ---
@@ -258,7 +263,8 @@ TEST_F(SoldierRelocationTest, TheShownSoldierMovesAndTheScreenShowsTheNextOne)
     static_cast<TButton*>(Child(*view, "relocatebutton"))->Click();
     Pump();
     ASSERT_EQ(TopModal(), "relocatedialog");
-    EXPECT_EQ(RelocationRows(*m_manager), (std::vector<std::string>{"Skerry grey", "Cramped grey", "Roomy open"}));
+    EXPECT_EQ(RelocationRows(*m_manager),
+              (std::vector<std::string>{"Skerry grey", "Cramped grey", "Roomy open"}));
     RelocationList(*m_manager)->SelectItem("Roomy");
     RelocationConfirm(*m_manager)->Click();
     Pump();

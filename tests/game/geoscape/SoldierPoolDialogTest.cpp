@@ -29,9 +29,9 @@ protected:
     void SetUp() override
     {
         SoldierEquipTest::SetUp();
-        AddFile("test/pool-strings.xml", "<Workbook>\n" + StringRow("SoldierPoolDlg.SelectOneSoldier", "Pick one") +
-                                             StringRow("SoldierPoolDlg.SelectSoldiers", "Pick %1%") +
-                                             "</Workbook>\n");
+        AddFile("test/pool-strings.xml",
+                "<Workbook>\n" + StringRow("SoldierPoolDlg.SelectOneSoldier", "Pick one") +
+                    StringRow("SoldierPoolDlg.SelectSoldiers", "Pick %1%") + "</Workbook>\n");
         ASSERT_TRUE(TPlatform::Get()->GetStringTable()->Load("test/pool-strings.xml"));
         Game& game = GetGameShell().game;
         m_savedPool = game.soldierIds;
@@ -105,7 +105,8 @@ protected:
                   [](const TText* a, const TText* b) { return a->GetRect().left < b->GetRect().left; });
         std::vector<std::pair<std::string, TColor>> texts;
         for (const TText* cell : cells)
-            texts.emplace_back(cell->GetText().CStr(), cell->GetGraphic() ? cell->GetGraphic()->GetColor() : TColor());
+            texts.emplace_back(cell->GetText().CStr(),
+                               cell->GetGraphic() ? cell->GetGraphic()->GetColor() : TColor());
         return texts;
     }
 
@@ -135,10 +136,10 @@ TEST_F(SoldierPoolDialogTest, TwelveRecruitsAreShownByPlaceWithTheirCallsignOrNa
     std::vector<std::string> texts;
     for (const auto& [text, colour] : cells)
         texts.push_back(text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Recruit 00", "40", "30", std::to_string(recruit.GetStrength()),
-                                               std::to_string(recruit.GetAccuracy()),
-                                               std::to_string(recruit.GetReflexes()),
-                                               std::to_string(recruit.GetBravery())}));
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "Recruit 00", "40", "30", std::to_string(recruit.GetStrength()),
+                         std::to_string(recruit.GetAccuracy()), std::to_string(recruit.GetReflexes()),
+                         std::to_string(recruit.GetBravery())}));
     EXPECT_EQ(cells[1].second, GetStatColour(40, true));
     EXPECT_EQ(cells[2].second, GetStatColour(30, true));
     EXPECT_EQ(Cells(*second).front().first, "Hawk") << "a callsign stands for the name";

@@ -32,8 +32,10 @@ TEST(SurvivorHealthPercentTest, IsTheWholePercentOfTheResilienceAndZeroWithoutAn
         int32_t resilience;
         int32_t percent;
     };
-    for (const Case& c : {Case{30, 45, 66}, Case{45, 45, 100}, Case{1, 3, 33}, Case{10, 0, 0}, Case{10, -4, 0}})
-        EXPECT_EQ(SurvivorHealthPercent(c.hitPoints, c.resilience), c.percent) << c.hitPoints << "/" << c.resilience;
+    for (const Case& c :
+         {Case{30, 45, 66}, Case{45, 45, 100}, Case{1, 3, 33}, Case{10, 0, 0}, Case{10, -4, 0}})
+        EXPECT_EQ(SurvivorHealthPercent(c.hitPoints, c.resilience), c.percent)
+            << c.hitPoints << "/" << c.resilience;
 }
 
 // The bundled survivors dialog, opened as the crash handling opens it, over what the test leaves in the
@@ -46,10 +48,10 @@ protected:
     void SetUp() override
     {
         ShellScriptTest::SetUp();
-        AddFile("test/crash-strings.xml",
-                "<Workbook>\n" + StringRow("DSCRASH.OverSea", "sea %1%") + StringRow("DSCRASH.OverEnemy", "enemy %1%") +
-                    StringRow("DSCRASH.OverFriendly", "friend %1%") + StringRow("DSCRASH.NoSurvivors", "lost %1%") +
-                    "</Workbook>\n");
+        AddFile("test/crash-strings.xml", "<Workbook>\n" + StringRow("DSCRASH.OverSea", "sea %1%") +
+                                              StringRow("DSCRASH.OverEnemy", "enemy %1%") +
+                                              StringRow("DSCRASH.OverFriendly", "friend %1%") +
+                                              StringRow("DSCRASH.NoSurvivors", "lost %1%") + "</Workbook>\n");
         ASSERT_TRUE(TPlatform::Get()->GetStringTable()->Load("test/crash-strings.xml"));
         m_savedRelation = GetGameShell().game.continents[kRegion].relation;
         AircraftType type;
@@ -124,8 +126,8 @@ TEST_F(SurvivorsDialogTest, TheDescriptionSaysWhereTheCraftCameDown)
         const char* text;
     };
     const std::string name = kDropshipName;
-    for (const Case& c : {Case{-1, 50.0f, "sea "}, Case{kRegion, 0.0f, "enemy "}, Case{kRegion, -3.0f, "enemy "},
-                          Case{kRegion, 0.5f, "friend "}})
+    for (const Case& c : {Case{-1, 50.0f, "sea "}, Case{kRegion, 0.0f, "enemy "},
+                          Case{kRegion, -3.0f, "enemy "}, Case{kRegion, 0.5f, "friend "}})
     {
         SCOPED_TRACE(c.region);
         SCOPED_TRACE(c.relation);
