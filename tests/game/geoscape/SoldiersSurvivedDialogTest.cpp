@@ -8,6 +8,7 @@
 #include "game/model/AircraftType.h"
 #include "game/model/Airplane.h"
 #include "game/model/Soldier.h"
+#include "game/shell/DialogScripts.h"
 #include "game/shell/GameShell.h"
 #include "game/widgets/DottedLabel.h"
 #include "tests/game/shell/ShellScriptFixture.h"
@@ -86,8 +87,10 @@ protected:
         for (const auto& soldier : m_soldiers)
             survivors.push_back(soldier.get());
         survivedCrash() = SurvivedCrash{m_dropship.get(), region, survivors};
-        Lua("DisplayDialog { 'scripts/survivecrash.lua', dropshipname = 'ignored', continent = " +
-            std::to_string(region) + " }");
+        EXPECT_TRUE(DisplayDialogScript(str("scripts/survivecrash.lua"),
+                                        {{"dropshipname", str("ignored")}, NumberField("continent", region)}));
+        // As the crash handling does once the dialog stands: the dropship may go.
+        survivedCrash().dropship = nullptr;
         EXPECT_EQ(TopModal(), "survivecrash");
         m_rows = FindInTopModal("background");
         std::vector<std::string> names;
