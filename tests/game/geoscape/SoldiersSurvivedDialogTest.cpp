@@ -87,8 +87,8 @@ protected:
         for (const auto& soldier : m_soldiers)
             survivors.push_back(soldier.get());
         survivedCrash() = SurvivedCrash{m_dropship.get(), region, survivors};
-        EXPECT_TRUE(DisplayDialogScript(str("scripts/survivecrash.lua"),
-                                        {{"dropshipname", str("ignored")}, NumberField("continent", region)}));
+        EXPECT_TRUE(DisplayDialogScript(str("scripts/survivecrash.lua"), {{"dropshipname", str("ignored")},
+                                                                          NumberField("continent", region)}));
         // As the crash handling does once the dialog stands: the dropship may go.
         survivedCrash().dropship = nullptr;
         EXPECT_EQ(TopModal(), "survivecrash");
