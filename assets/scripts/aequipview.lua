@@ -145,7 +145,8 @@ MakeDialog
              function() OnNextVehiclePressed() end),
         Push("soldierdismissbutton", midX + 2 * (buttonW + 4), h - rowH - 4 - margin, buttonW, "AEQ.Decommission",
              function() OnDecommissionVehiclePressed() end),
-        Push("relocatebutton", midX + 3 * (buttonW + 4), h - rowH - 4 - margin, buttonW, "AEQ.Relocate", nil),
+        Push("relocatebutton", midX + 3 * (buttonW + 4), h - rowH - 4 - margin, buttonW, "AEQ.Relocate",
+             function() DoModal("scripts/relocatedialog.lua") end),
 
         -- The modes and the aircraft list; a base without hangars says so instead.
         Toggle("interceptors", listX, math.floor(listW / 2) - 2, "AEQ.Interceptors", true,

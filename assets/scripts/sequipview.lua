@@ -210,7 +210,7 @@ MakeDialog
         Push("soldierdismissbutton", margin, h - rowH * 2 - margin, math.floor(listW / 2) - 2, "SEQ.Dismiss",
              function() OnDissmissSoldierPressed() end),
         Push("relocatebutton", margin + math.floor(listW / 2), h - rowH * 2 - margin, math.floor(listW / 2) - 2,
-             "SEQ.Relocate", nil),
+             "SEQ.Relocate", function() DoModal("scripts/relocatedialog.lua") end),
 
         -- The figure, the hands and the role.
         Label("armourcombolabel", midX, margin, math.floor(midW / 2), "SEQ.Armour"),

@@ -171,7 +171,8 @@ MakeDialog
              function() OnNextVehiclePressed() end),
         Push("soldierdismissbutton", margin, detailY + 3 * rowH + 14, halfW, "VEQ.Decommission",
              function() OnDecommissionVehiclePressed() end),
-        Push("relocatebutton", margin + halfW + 4, detailY + 3 * rowH + 14, halfW, "VEQ.Relocate", nil),
+        Push("relocatebutton", margin + halfW + 4, detailY + 3 * rowH + 14, halfW, "VEQ.Relocate",
+             function() DoModal("scripts/relocatedialog.lua") end),
         Label("assigntext", margin, detailY + 4 * rowH + 22, halfW, "VEQ.Aircraft"),
 
         -- Stats and weapon.

@@ -351,15 +351,20 @@ void ManagementBar::Draw()
 
 bool ManagementBar::FindInScreenHost(const str& screenName) const
 {
+    return FindScreenInHost(screenName) != nullptr;
+}
+
+TWindow* ManagementBar::FindScreenInHost(const str& screenName) const
+{
     const TWindow* host = FindChild(str(kScreenHost), kUnlimitedDepth);
     if (!host)
-        return false;
-    for (const TWindow* child : host->GetChildren())
+        return nullptr;
+    for (TWindow* child : host->GetChildren())
     {
         if (child->GetName() == screenName)
-            return true;
+            return child;
     }
-    return false;
+    return nullptr;
 }
 
 str ManagementBar::CloseCurrentScreen()

@@ -57,6 +57,8 @@ public:
     // True when the content area (found anywhere below) holds a screen of that name as a direct child;
     // false without a content area.
     bool FindInScreenHost(const KW50::str& screenName) const;
+    // The content area's direct child of that name; null when there is none or no content area.
+    KW50::TWindow* FindScreenInHost(const KW50::str& screenName) const;
     // Empties the content area (its screen is destroyed at the window manager's next safe point) and
     // answers the tab name of the screen it held; empty when it held none of the tabs' screens.
     KW50::str CloseCurrentScreen();

@@ -6,6 +6,7 @@
 #include "engine/ui/TWindowScript.h"
 #include "engine/ui/TWindowStyle.h"
 #include "game/campaign/FormatLocalizedText.h"
+#include "game/geoscape/MakeDottedRow.h"
 #include "game/geoscape/ScreenScaleGlobal.h"
 #include "game/shell/BaseDefences.h"
 #include "game/shell/StackWindowsVertically.h"
@@ -30,22 +31,6 @@ constexpr char kAttackScaleGlobal[] = "screenScaleY";
 constexpr int32_t kAttackRowInset = 5;
 constexpr float kAttackRowHeight = 14.0f;
 constexpr int32_t kAttackDefaultBorder = 5;
-
-// A label of the row, set up from the dialog's description and then given its place and texts.
-DottedLabel* MakeAttackLabel(TWindowStyle& style, int32_t x, int32_t width, int32_t height, const str& left,
-                             const str& right)
-{
-    auto* label = new DottedLabel;
-    // Its parts are laid out for the size it has when it is set up.
-    label->SetSize(width, height);
-    label->Init(style);
-    label->SetName(str());
-    label->SetPosition(x, 0);
-    label->SetSize(width, height);
-    label->SetLeftText(left);
-    label->SetRightText(right);
-    return label;
-}
 
 } // namespace
 
@@ -113,10 +98,10 @@ void BaseAttackDialog::PostChildrenInit(TWindowStyle& style)
             row->SetPosition(kAttackRowInset, 0);
             row->SetSize(width, height);
             row->AddChild(
-                MakeAttackLabel(style, 0, width / 2, height, turret + " " + IntToStr(shot + 1), str()), true);
+                MakeDottedRow(style, 0, width / 2, height, turret + " " + IntToStr(shot + 1), str()), true);
             const str outcome = FormatLocalizedText(damages[index] > 0 ? "Turret.Hit" : "Turret.Miss");
-            row->AddChild(MakeAttackLabel(style, width / 2, width / 2, height, outcome,
-                                          str::Format("%d (%d%%)", damages[index], healths[index])),
+            row->AddChild(MakeDottedRow(style, width / 2, width / 2, height, outcome,
+                                        str::Format("%d (%d%%)", damages[index], healths[index])),
                           true);
             rows->AddChild(row, true);
             order.push_back(row);

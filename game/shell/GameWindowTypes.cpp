@@ -78,6 +78,11 @@
 #include "game/geoscape/ChangeRoleImage.h"
 #include "game/geoscape/RoleEdit.h"
 
+// The personnel dialogs of the pool, the crash survivors and relocation.
+#include "game/geoscape/RelocateDialog.h"
+#include "game/geoscape/SoldierPoolDialog.h"
+#include "game/geoscape/SoldiersSurvivedDialog.h"
+
 using namespace KW50;
 
 namespace Skarvelans
@@ -154,10 +159,10 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"DiffSelector", &DiffSelector::Create},
     {"TitleMenu", &MainMenu::Create},
     {"TooltipRect", &TooltipRect::Create},
-    {"RelocateDialog", nullptr},
-    {"SoldierPoolDialog", nullptr},
+    {"RelocateDialog", &RelocateDialog::Create},
+    {"SoldierPoolDialog", &SoldierPoolDialog::Create},
     {"BaseAttackDialog", &BaseAttackDialog::Create},
-    {"SoldiersSurvivedDialog", nullptr},
+    {"SoldiersSurvivedDialog", &SoldiersSurvivedDialog::Create},
     {"SoldiersLeavingDialog", nullptr},
     {"TimerDialog", nullptr},
     {"FinalMissionDialog", &FinalMissionDialog::Create},

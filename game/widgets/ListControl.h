@@ -143,6 +143,8 @@ public:
     const KW50::TColor& GetFontColour() const { return m_fontColour; }
     const KW50::TColor& GetHighlightColour() const { return m_highlightColour; }
     int32_t GetSelectionLimit() const { return m_selectionLimit; }
+    // How many rows may be selected at once: 0 none, 1 one (a new choice replaces it), more a set.
+    void SetSelectionLimit(int32_t limit) { m_selectionLimit = limit; }
     TiledImage* GetScrollBar() const { return m_scrollBar; }
     NonUniformScaledImage* GetKnob() const { return m_knob; }
     // The rows in display order, top first.
