@@ -173,8 +173,6 @@ void BM_HitChanceBehindCover(benchmark::State& state)
     BenchSoldier target(ICombatObject::kSideAI, kYardTarget.x, kYardTarget.y);
     battle.Stand(soldier);
     battle.Stand(target);
-    // Every sub-cell of the soldier's tile may fire.
-    battle.window->subTileBlocks[{0, kCoveredTile.x, kCoveredTile.y}] = {};
     CWeapon rifle(battle.weapons->GetProps(KW50::str("weapon.rifle")));
     rifle.ammoCount = 24;
     const KW50::TPoint aim(kYardTarget.x * CVisionGrid::kSubTilesPerTile + 1,

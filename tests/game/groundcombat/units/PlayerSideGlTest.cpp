@@ -343,7 +343,7 @@ TEST_F(PlayerSideGlTest, TheRightButtonOverTheBarnDoorTurnsBenAndOpensIt)
     side->SelectUnit(&ben);
 
     const std::vector<uint32_t> closed = FrameAt(doorTile);
-    // A point of the door's picture, put on the door's tile.
+    // A point of the door's picture.
     std::optional<TPoint> onDoor;
     const KW50::TDrawSpec camera = window->GetCameraTransform();
     for (int32_t y = door->screenRect.top; y < door->screenRect.bottom && !onDoor; ++y)
@@ -351,7 +351,7 @@ TEST_F(PlayerSideGlTest, TheRightButtonOverTheBarnDoorTurnsBenAndOpensIt)
             if (door->HitTest(TPoint(x, y), camera, 10, 0))
                 onDoor = TPoint(x, y);
     ASSERT_TRUE(onDoor.has_value());
-    side->OnMouseEvent(PointOnTile(*onDoor, doorTile), CPlayerControl::kMouseRightButton);
+    side->OnMouseEvent(*onDoor, CPlayerControl::kMouseRightButton);
     EXPECT_EQ(ben.targetFacing, kFacingPlusX);
     EXPECT_STREQ(door->GetStateName(0).CStr(), "open");
     const tFrameChange opened = Change(closed, FrameAt(doorTile));
