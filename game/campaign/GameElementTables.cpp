@@ -122,6 +122,7 @@ void Game::LoadSounds()
 
 void Game::LoadCities()
 {
+    cities.clear();
     ForEachMergedXmlRow(kCitiesFile, "City",
                         [this](const TiXmlElement& row)
                         {
@@ -156,6 +157,8 @@ void Game::LoadCities()
 
 void Game::LoadLoadouts()
 {
+    // A second read (the game started again in one process) replaces the table instead of adding to it.
+    loadouts.clear();
     ForEachMergedXmlRow(kLoadoutsFile, "Loadout",
                         [this](const TiXmlElement& row)
                         {

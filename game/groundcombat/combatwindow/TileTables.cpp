@@ -1,5 +1,7 @@
 #include "game/groundcombat/combatwindow/TileTables.h"
 
+#include <cstddef>
+
 namespace Skarvelans
 {
 
