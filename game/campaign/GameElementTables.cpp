@@ -122,7 +122,6 @@ void Game::LoadSounds()
 
 void Game::LoadCities()
 {
-    cities.clear();
     ForEachMergedXmlRow(kCitiesFile, "City",
                         [this](const TiXmlElement& row)
                         {
