@@ -68,7 +68,7 @@ ICombatObject* CCombatWindow::FindUnitAnchoredAt(int32_t level, const KW50::TPoi
 {
     if (const CAIControl* ai = CAIControl::GetInstance())
     {
-        if (ICombatObject* unit = FindAnchoredIn(ai->units, level, tile))
+        if (ICombatObject* unit = ai->FindUnitAtTile(level, tile))
             return unit;
     }
     const CPlayerControl* player = CPlayerControl::GetInstance();

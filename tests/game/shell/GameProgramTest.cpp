@@ -3110,12 +3110,7 @@ private:
         Clicked(*edit, frame);
         for (int press = 0; press < kRoleNameErasures; ++press)
             PushGameKey(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
-        for (const char* letter = kTypedRoleName; *letter; ++letter)
-        {
-            const char text[2] = {*letter, '\0'};
-            PushGameKey(SDL_Keycode(std::tolower(*letter)), SDL_SCANCODE_UNKNOWN, text);
-        }
-        PushGameKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
+        TypeIntoGameAndEnter(kTypedRoleName);
         // The pointer leaves the editor, whose rows would show their hover pictures under it.
         PushSdlMotion(SDL_GL_GetCurrentWindow(), TPoint(1, 1), false);
         m_run.nameTyped = true;
