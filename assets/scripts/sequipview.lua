@@ -81,21 +81,33 @@ local beltY = handY + figureH + margin
 local backpackY = beltY + 2 * cell + margin
 local gridX = midX + math.floor((midW - 6 * cell) / 2)
 local roleSize = rowH * 3
-local listH = math.floor(h * 0.27)
--- The troop carriers over the soldier list; a press on one lists its soldiers.
-local assignH = math.floor(listH * 0.4)
-local soldiersY = margin + assignH + 4
-local soldiersH = listH - assignH - 4
-local panelY = listH + 2 * margin + rowH * 2
+-- The management screen writes the tab's title and description over the top of this area (see
+-- managementbar.lua, which sizes them for a 1080 pixel high screen): the left column starts under them.
+local designScale = screenH / 1080
+local headerBottom = math.floor(manBarTop or 0) + math.floor(90 * designScale) +
+                     2 * math.max(10, math.floor(20 * designScale)) + 12 - math.floor(manBGTop or 0)
+local columnTop = math.max(margin, headerBottom + 4)
 
 -- The soldier's panel under his name: the injury bar, the statistics (a bar under each of the six stats
 -- draws what he gained since his recruitment in its second colour; missions and kills are coloured by
 -- their number) and the nine medal places.
 local statH = rowH + 1
 local statBarH = 3
-local statsY = panelY + rowH * 10
 local medalH = rowH * 2
 local medalW = math.floor(medalH * 0.6)
+local panelSpan = rowH * 10 + statH * 12 + 4 + medalH
+local bottomButtonsY = h - rowH * 2 - margin
+
+-- The lists above the panel take a little over a quarter of the column, less on short screens, so that
+-- the medals stay clear of the buttons at the bottom.
+local listH = math.max(rowH * 4, math.min(math.floor((h - columnTop) * 0.27),
+                                          bottomButtonsY - 4 - panelSpan - rowH * 2 - margin - columnTop))
+-- The troop carriers over the soldier list; a press on one lists its soldiers.
+local assignH = math.floor(listH * 0.4)
+local soldiersY = columnTop + assignH + 4
+local soldiersH = listH - assignH - 4
+local panelY = columnTop + listH + margin + rowH * 2
+local statsY = panelY + rowH * 10
 
 local function StatLine(name, caption, row, withBar)
     local line =
@@ -156,10 +168,10 @@ MakeDialog
             column2w = listW - math.floor(listW * 0.15) - 14,
             ScrollBar(listW - 12, soldiersH),
         },
-        ListControl { name = "assignmentlist", x = margin, y = margin, w = listW, h = assignH, font = labelFont },
-        Push("prevsoldierbutton", margin, listH + 2 * margin, math.floor(listW / 2) - 2, "SEQ.Previous",
+        ListControl { name = "assignmentlist", x = margin, y = columnTop, w = listW, h = assignH, font = labelFont },
+        Push("prevsoldierbutton", margin, columnTop + listH + margin, math.floor(listW / 2) - 2, "SEQ.Previous",
              function() OnPrevSoldierPressed() end),
-        Push("nextsoldierbutton", margin + math.floor(listW / 2), listH + 2 * margin, math.floor(listW / 2) - 2,
+        Push("nextsoldierbutton", margin + math.floor(listW / 2), columnTop + listH + margin, math.floor(listW / 2) - 2,
              "SEQ.Next", function() OnNextSoldierPressed() end),
         NonUniformScaledImage { name = "soldierimage", x = margin, y = panelY, w = rowH * 3, h = rowH * 3, image = nothing },
         NonUniformScaledImage { name = "soldierrankimage", x = margin + rowH * 3 + 4, y = panelY, w = rowH, h = rowH, image = nothing },

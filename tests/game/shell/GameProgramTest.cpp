@@ -2319,9 +2319,7 @@ private:
     int m_lastStep = 0;
 };
 
-// Off for now: written against the screen's earlier layout, where the carriers' entries were taller; in the
-// layout that makes room for the soldier's panel the seat strip it reads back shows no free seat.
-TEST(GameProgramTest, DISABLED_ARolesLoadoutAndADropshipSeatAreChosenOnTheEquipmentTabWithTheMouse)
+TEST(GameProgramTest, ARolesLoadoutAndADropshipSeatAreChosenOnTheEquipmentTabWithTheMouse)
 {
     const CampaignKeeper keeper;
     TempFolder home;
