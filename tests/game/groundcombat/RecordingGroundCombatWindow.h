@@ -4,6 +4,7 @@
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/combatwindow/CReactionFireWnd.h"
 #include "game/groundcombat/map/CBattleMap.h"
+#include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/map/CVisionGrid.h"
 #include "game/groundcombat/map/SubTileBlock.h"
 #include "game/groundcombat/units/ICombatObject.h"
@@ -89,16 +90,34 @@ public:
         return Answer(Record("IsFireNear", x, y, level));
     }
     void CloseDoor(CTileSprite& door) override { Record("CloseDoor", Ptr(&door)); }
-    // The first unit of the battle's list on the tile.
-    ICombatObject* GetUnitAt(int32_t level, const KW50::TPoint& tile) override
+    // Stands every unit of the list in the movement grid's cells under it, as units placed on the map do,
+    // after emptying the cells of earlier calls; a grid of open floor with the battle map's levels is made
+    // first when there is none. Call it again after a test moves a unit by hand.
+    void OccupyUnitTiles()
     {
-        Record("GetUnitAt", level, tile.x, tile.y);
-        for (ICombatObject* unit : units)
+        if (!movementGrid && battleMap)
         {
-            if (unit && unit->level == level && unit->tile == tile)
-                return unit;
+            movementGrid = std::make_unique<CMovementGrid>(this, battleMap.get());
+            for (int32_t level = 0; level < battleMap->GetLevelCount(); ++level)
+            {
+                tMoveLevel* cells = movementGrid->AddLevel(battleMap->width, battleMap->height);
+                for (int32_t y = 0; cells && y < cells->height; ++y)
+                    for (int32_t x = 0; x < cells->width; ++x)
+                        cells->Cell(x, y).hasFloor = 1;
+            }
         }
-        return nullptr;
+        if (!movementGrid)
+            return;
+        for (int32_t level = 0; level < movementGrid->GetLevelCount(); ++level)
+        {
+            tMoveLevel* cells = movementGrid->GetLevel(level);
+            for (int32_t y = 0; cells && y < cells->height; ++y)
+                for (int32_t x = 0; x < cells->width; ++x)
+                    cells->Cell(x, y).occupant = nullptr;
+        }
+        for (ICombatObject* unit : units)
+            if (unit)
+                unit->SetOccupiedTiles(unit->level, unit->tile, true);
     }
     std::vector<ICombatObject*> GetAllUnits() override
     {

@@ -249,8 +249,7 @@ TEST_F(CharacterActionsTest, AnEmptyTileCanBeAimedAtWithAWeaponAndAHealerFindsTh
 {
     ActingCharacter wounded{ICombatObject::kSidePlayer, 3, 2};
     wounded.combatWindow = window.get();
-    // Lying on the tile: known to the window, not to the movement grid.
-    window->units.push_back(&wounded);
+    Stand(wounded);
     const struct
     {
         const char* name;

@@ -121,6 +121,7 @@ TEST_F(PlayerSideTest, TheHighestAimLevelOfAMedkitCountsTheUsesThePointsTheKitAn
 {
     SideSoldier patient(&window, 5, 5);
     window.units.push_back(&patient);
+    window.OccupyUnitTiles();
     ana.Hold(1, "weapon.medkit");
     side.SelectUnit(&ana);
     side.ArmHand(1, false);

@@ -82,11 +82,13 @@ protected:
         side.characters = {&cal, &ben};
         side.vehicles = {&van};
         window.units = {&cal, &ben, &van, &alien};
+        // The mouse tests' ground has no floor marks.
         window.movementGrid = std::make_unique<CMovementGrid>(&window, window.battleMap.get());
         window.movementGrid->AddLevel(12, 10);
         alien.human = false;
+        alien.combatWindow = &window;
         alien.sprite = std::make_shared<CTileSprite>(3, 2);
-        window.movementGrid->GetLevel(0)->Cell(alien.tile.x, alien.tile.y).occupant = &alien;
+        window.OccupyUnitTiles();
     }
     void TearDown() override
     {

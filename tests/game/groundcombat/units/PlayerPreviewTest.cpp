@@ -210,9 +210,7 @@ TEST_F(PlayerPreviewTest, AMedkitOverAWoundedSoldierJumpsToTheHighestLevelOncePe
     ben.bleedingWounds = 1;
     tMapCell& cell = window.battleMap->GetCell(0, 1, 2);
     cell.flags[0] = cell.flags[2] = 1;
-    window.movementGrid = std::make_unique<CMovementGrid>(&window, window.battleMap.get());
-    window.movementGrid->AddLevel(12, 10);
-    window.movementGrid->GetLevel(0)->Cell(2, 1).occupant = &ben;
+    window.OccupyUnitTiles();
     ana.pathCost = 0;
     ArmAna("weapon.medkit", 20);
     const int32_t highest = side.GetMaxAimLevel(ben.tile, 0);
@@ -242,6 +240,7 @@ TEST_F(PlayerPreviewTest, AMedkitOverAWoundedSoldierJumpsToTheHighestLevelOncePe
     // Another patient offers its own highest level.
     tank.tile = TPoint(3, 3);
     tank.hitPoints = 10;
+    window.OccupyUnitTiles();
     side.BuildAttackPreview(0, tank.tile, TPoint(10, 10));
     EXPECT_EQ(side.aimTargetUnit, &tank);
 }

@@ -353,10 +353,12 @@ protected:
         side.characters = {&ana, &ben};
         side.vehicles = {&tank};
         window.units = side.units;
+        window.OccupyUnitTiles();
     }
     void TearDown() override
     {
         GetGameConfig().keyBindings = keptBindings;
+        window.movementGrid.reset();
         window.battleMap.reset();
         config.reset();
         weapons.reset();

@@ -106,6 +106,7 @@ protected:
         alien.human = false;
         alien.hitPoints = alien.maxHitPoints = 100;
         Dress(alien, false);
+        alien.SetOccupiedTiles(0, alien.tile, true);
         ben.SetOccupiedTiles(0, ben.tile, true);
         tank.tile = TPoint(0, 11);
         tank.SetOccupiedTiles(0, tank.tile, true);

@@ -243,7 +243,7 @@ TEST_F(FlameMeleeTest, AKitHealsTheSmallerOfItsPlanAndItsCountAndAVehicleHealsNo
     TestVehicle tank{ICombatObject::kSidePlayer, 2, 4};
     Ready(patient);
     lying.combatWindow = window.get();
-    window->units.push_back(&lying);
+    Stand(lying);
     tank.combatWindow = window.get();
     const struct
     {
