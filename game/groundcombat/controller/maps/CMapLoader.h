@@ -131,6 +131,10 @@ public:
     // Turns the interior numbers into interior areas of the battle map, joined over roofed neighbours,
     // outside the UFO, with their floors and UFO doors.
     void AssignInteriors(int32_t areaWidth, int32_t areaHeight);
+    // One variant of the folder drawn at random (one draw) and loaded from the tile-map cache; null, with
+    // no draw, when the folder has no maps or maps of different sizes, and null when the drawn one fails
+    // to load.
+    CTileMap* PickFolderTileMap(tFolderCache& folderCache, const KW50::str& folder);
 
     // Lists the tile maps of "assets/maps/" + folder with their sizes (files whose size cannot be read are
     // left out). A folder without maps gives an empty list; false, with a log line, for a folder name that
