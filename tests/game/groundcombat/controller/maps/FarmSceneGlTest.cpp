@@ -152,38 +152,44 @@ protected:
         ShippedBarnyardGlTest::TearDown();
     }
 
-    // The first cell of level 0 that holds an anchored sprite passing the test and nothing standing within
-    // two cells in front of it (toward larger columns and rows), which would cover its picture.
+    // The first cell of level 0 whose anchored sprite passes the test and whose picture nothing standing
+    // covers near its tile's point: no other standing object in its own cell or in the cells in front of
+    // it, (x, y + 1) and (x + 1, y + 1); at (x + 1, y) only the same object (a wall continuing along the
+    // same side leaves the picture free).
     std::shared_ptr<CTileSprite> FindUncovered(const std::function<bool(const CTileSprite&)>& wanted) const
     {
-        for (int32_t y = 0; y + 2 < map->height; ++y)
-            for (int32_t x = 0; x + 2 < map->width; ++x)
+        for (int32_t y = 0; y + 1 < map->height; ++y)
+            for (int32_t x = 0; x + 1 < map->width; ++x)
             {
                 std::shared_ptr<CTileSprite> found;
                 for (const auto& sprite : map->GetCell(0, y, x).sprites)
                     if (sprite->tile == KW50::TPoint(x, y) && sprite->definition && wanted(*sprite))
                         found = sprite;
-                if (found && !StandsInFront(x, y, *found))
+                if (found && !Covers(x, y, *found, nullptr) && !Covers(x, y + 1, *found, nullptr) &&
+                    !Covers(x + 1, y + 1, *found, nullptr) && !Covers(x + 1, y, *found, found->definition))
                     return found;
             }
         return nullptr;
     }
-    bool StandsInFront(int32_t x, int32_t y, const CTileSprite& own) const
+    // Whether the cell holds a standing object other than the sprite and not of the allowed definition.
+    bool Covers(int32_t x, int32_t y, const CTileSprite& own, const CSpectre* allowed) const
     {
-        for (int32_t dy = 0; dy <= 2; ++dy)
-            for (int32_t dx = 0; dx <= 2; ++dx)
-                for (const auto& sprite : map->GetCell(0, y + dy, x + dx).sprites)
-                    if (sprite.get() != &own && sprite->GetDepth() > map->maxBaseLayer)
-                        return true;
+        for (const auto& sprite : map->GetCell(0, y, x).sprites)
+            if (sprite.get() != &own && sprite->GetDepth() > map->maxBaseLayer &&
+                (!allowed || sprite->definition != allowed))
+                return true;
         return false;
     }
 
-    // The picture's pixel (B, G, R) at the offset from its pivot: from the atlas page for an atlas picture,
-    // else from its own file. Empty when the pixel is not fully opaque.
+    // The picture's pixel (B, G, R) at the offset from its pivot: from the farm atlas page for a picture
+    // packed there, else from its own file. Empty when the pixel is not fully opaque.
     static std::vector<int> PicturePixel(const CTileSprite& sprite, int32_t dx, int32_t dy)
     {
         const tSpectreState* state = sprite.definition->GetDefaultState();
-        const bool inAtlas = sprite.sourceRect.right != sprite.sourceRect.left;
+        bool inAtlas = false;
+        for (const tTilesetAtlas& atlas : GetTilesetAtlasCache())
+            for (const std::shared_ptr<KW50::TTexture>& page : atlas.pages)
+                inAtlas = inAtlas || page == sprite.GetImage();
         const str file = inAtlas ? str("tiles/farm/atlas00.png") : state->image;
         uint8_t* pixels = nullptr;
         int width = 0;
@@ -191,8 +197,9 @@ protected:
         bool hasAlpha = false;
         if (!KW50::LoadPngImage(file, pixels, width, height, hasAlpha))
             return {};
-        const int x = (inAtlas ? sprite.sourceRect.left : 0) + state->pivotX + dx;
-        const int y = (inAtlas ? sprite.sourceRect.top : 0) + state->pivotY + dy;
+        // A picture of its own has its whole file as the source rectangle.
+        const int x = sprite.sourceRect.left + state->pivotX + dx;
+        const int y = sprite.sourceRect.top + state->pivotY + dy;
         std::vector<int> pixel;
         if (x >= 0 && y >= 0 && x < width && y < height)
         {
