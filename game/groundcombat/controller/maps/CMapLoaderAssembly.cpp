@@ -97,15 +97,7 @@ CTileMap* LoadTileMap(const str& path)
     return cache ? cache->Get(path) : nullptr;
 }
 
-// The stamps of a cell, or null off the grid (the grids are made at the loader's size).
-tPlacementStamps* StampsAt(tTileGrid<tPlacementStamps>& grid, int32_t x, int32_t y)
-{
-    if (y < 0 || y >= static_cast<int32_t>(grid.size()))
-        return nullptr;
-    std::vector<tPlacementStamps>& row = grid[static_cast<size_t>(y)];
-    return x >= 0 && x < static_cast<int32_t>(row.size()) ? &row[static_cast<size_t>(x)] : nullptr;
-}
-
+// The entry of a cell, or null off the grid (the loader's grids are made at its size).
 template <class T>
 T* GridCell(tTileGrid<T>& grid, int32_t x, int32_t y)
 {
@@ -145,7 +137,7 @@ void StampFootprint(tTileGrid<tPlacementStamps>& grid, const tFootprint& footpri
     {
         for (int32_t column = footprint.columnBegin; column < footprint.columnEnd; ++column)
         {
-            tPlacementStamps* stamps = StampsAt(grid, column, row);
+            tPlacementStamps* stamps = GridCell(grid, column, row);
             if (!stamps)
                 continue;
             if (upper)
@@ -297,7 +289,10 @@ bool CMapLoader::AddUfoSubmap(bool recordFloors, bool stampBothLevels)
     const tSubmapBase* candidate = PickCandidate(random, ufoCandidates);
     CTileMap* map = candidate ? LoadTileMap(JoinMapPath({ufoPath, candidate->name})) : nullptr;
     if (!map)
+    {
+        KW50::LogWrite(str::Format("No UFO map of \"%s\" could be loaded.", ufoPath.CStr()));
         return false;
+    }
     const tClock::time_point start = tClock::now();
     AddToScene(ufoX, ufoY, map, recordFloors, stampBothLevels);
     KW50::LogTrace(str::Format("{GCLoading}: AddToScene (ufo submap) took %fsec\n", SecondsSince(start)));
@@ -320,7 +315,10 @@ bool CMapLoader::AddDropshipSubmap(bool stampBothLevels)
                                candidate->name}))
                         : nullptr;
     if (!map)
+    {
+        KW50::LogWrite(str::Format("No dropship map of \"%s\" could be loaded.", dropshipPath.CStr()));
         return false;
+    }
     const tClock::time_point start = tClock::now();
     AddToScene(dropshipX, dropshipY, map, false, stampBothLevels);
     KW50::LogTrace(
@@ -552,7 +550,7 @@ void CMapLoader::AddToScene(int32_t x, int32_t y, CTileMap* map, bool recordFloo
                 if (cell.spawnPoint != kNoMark || cell.vehiclePoint != kNoMark)
                 {
                     for (tTileGrid<tPlacementStamps>& grid : stampGrids)
-                        if (tPlacementStamps* stamps = StampsAt(grid, cellX, cellY))
+                        if (tPlacementStamps* stamps = GridCell(grid, cellX, cellY))
                             stamps->upper = stamp;
                 }
                 if (cell.teleportId != kNoMark)

@@ -591,10 +591,12 @@ TEST_F(MapAssemblyTest, WithoutACraftMapTheSceneIsNotBuiltAndASiteWithoutUfoHasN
         bool ufoCandidates;
         bool dropshipCandidates;
         bool built;
+        const char* logLine;
     } cases[] = {
-        {"no UFO map", true, false, true, false},
-        {"no dropship map", true, true, false, false},
-        {"no UFO at the site", false, false, true, true},
+        {"no UFO map", true, false, true, false, "No UFO map of \"ufos/Landed/scout\" could be loaded."},
+        {"no dropship map", true, true, false, false,
+         "No dropship map of \"dropships/ship\" could be loaded."},
+        {"no UFO at the site", false, false, true, true, nullptr},
     };
     for (const auto& c : cases)
     {
@@ -608,11 +610,69 @@ TEST_F(MapAssemblyTest, WithoutACraftMapTheSceneIsNotBuiltAndASiteWithoutUfoHasN
         if (!c.dropshipCandidates)
             loader->dropshipCandidates.clear();
         EXPECT_EQ(loader->BuildScene("farm"), c.built);
+        if (c.logLine)
+        {
+            EXPECT_NE(LogText().find(c.logLine), std::string::npos);
+        }
         if (!c.hasUfo)
         {
             EXPECT_EQ(window->ufoArea, (std::array<int8_t, 4>{0, 0, 0, 0}));
         }
     }
+}
+
+TEST_F(MapAssemblyTest, AnAlienBasePlacesItsDoorsFirstOnBothLevelsAndAssignsNoInteriors)
+{
+    const std::string walls = FilledTileMapFile(2, 2, "layer1=\"wall\" insideID=\"1\"");
+    std::map<std::string, std::string> hallCells;
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 2; ++x)
+        {
+            const std::string cell = std::to_string(x) + ":" + std::to_string(y);
+            hallCells["0:" + cell] = "layer1=\"wall\" insideID=\"1\"";
+            hallCells["1:" + cell] = "layer0=\"roof\" insideID=\"1\"";
+        }
+    for (const char* folder : {"alienbase/doors/gate", "alienbase/cmd", "alienbase/spawn", "alienbase/yard"})
+        for (const char* variant : {"/v0.xml", "/v1.xml"})
+            Write(std::string("maps/") + folder + variant, walls);
+    Write("maps/alienbase/rooms/hall/v0.xml", TileMapFile(2, 2, hallCells, 2));
+    Write("maps/alienbase/rooms/hall/v1.xml", TileMapFile(2, 2, hallCells, 2));
+    loader->mapMode = CMapLoader::kModeAlienBase;
+    MakeBattle(12, 12);
+    window->tilesetIndex = 6;
+    loader->hasUfo = true;
+    loader->ufoPath = "alienbase/cmd";
+    loader->dropshipPath = "alienbase/spawn";
+    ASSERT_TRUE(CMapLoader::ScanFolderMaps(loader->ufoCandidates, loader->ufoPath));
+    ASSERT_TRUE(CMapLoader::ScanFolderMaps(loader->dropshipCandidates, loader->dropshipPath));
+    loader->ufoX = 4;
+    loader->ufoY = 0;
+    loader->dropshipX = 8;
+    loader->dropshipY = 0;
+    // Slot 0 takes its sub-maps from the tileset's folder itself; the hall lies over the gate.
+    loader->layerSlots[0].placements = {{"yard", 0, 4, 2, 2}};
+    loader->layerSlots[2].placements = {{"gate", 0, 0, 2, 2}};
+    loader->layerSlots[3].placements = {{"hall", 0, 0, 2, 2}};
+    ASSERT_TRUE(loader->BuildAlienBaseScene("alienbase"));
+    EXPECT_TRUE(loader->alienBaseAssembly);
+
+    KW50::TMersenneTwister twin;
+    twin.Seed(kSeed);
+    const auto pick = [&twin]() { return std::to_string(static_cast<int32_t>(twin.NextDouble() * 2)); };
+    const tNames expected = {"alienbase/doors/gate/v" + pick(), "alienbase/cmd/v" + pick(),
+                             "alienbase/spawn/v" + pick(), "alienbase/yard/v" + pick()};
+    pick(); // the hall's variant, drawn and then kept out by the gate
+    tNames placed;
+    for (const auto& [x, y] : {std::pair{0, 0}, {4, 0}, {8, 0}, {0, 4}})
+    {
+        const std::shared_ptr<CTileSprite> wall = SpriteOf(0, x, y, "wall");
+        placed.push_back(wall ? SourceOf(*wall) : "nothing");
+    }
+    EXPECT_EQ(placed, expected);
+    EXPECT_EQ(loader->random.NextUInt32(), twin.NextUInt32());
+    EXPECT_EQ(Anchored(0, 1, 1), tNames({"wall"}));
+    EXPECT_EQ(Anchored(1, 1, 1), tNames());
+    EXPECT_TRUE(window->battleMap->interiors.empty());
 }
 
 } // namespace
