@@ -112,7 +112,8 @@ public:
     // --- Assembly ---
     // Builds the battle map of a UFO site, mission or final mission from the level map and the chosen
     // candidates: UFO, dropship, the four main layers, default ground, interiors, teleporters, then every
-    // tile's state. False when the UFO or dropship map cannot be loaded.
+    // tile's state. False, with a log line, when the combat window has no grids yet or the UFO or dropship
+    // map cannot be loaded.
     bool BuildScene(const KW50::str& tilesetName);
     // The same for an alien base: doors first, then command room, spawn map and the other layers; no
     // interiors.
