@@ -1809,7 +1809,8 @@ struct Layer
 
 bool SameSlot(const Slot& a, const Slot& b)
 {
-    return a.name == b.name && a.type == b.type && a.status == b.status && a.orientation == b.orientation;
+    return a.name == b.name && a.type == b.type && a.status == b.status && a.orientation == b.orientation &&
+           a.submap == b.submap && a.folder == b.folder;
 }
 
 int MainOrder(const Slot& slot)
@@ -1941,7 +1942,7 @@ std::string LevelMapText(const LevelMapSource& source, const FolderSizes& sizes)
                 continue;
             if (mark >= '0' && mark <= '9')
             {
-                out += "    <Tile x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" alien=\"1\" alienID=\"" +
+                out += "    <Tile x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" alienID=\"" +
                        std::string(1, mark) + "\"/>\n";
                 continue;
             }
