@@ -16,6 +16,7 @@ namespace Skarvelans
 
 class Building;
 class CSpectre;
+class CTileMap;
 class CTileSprite;
 
 // Base defence: one outer wall half of a building that a breach may be cut into.
@@ -107,6 +108,33 @@ public:
                      int32_t y) const;
     // Whether the sub-map overlaps another placement of the slot; true for a slot that does not exist.
     bool SubmapOverlaps(int32_t slotIndex, const tSubmapBase* submap) const;
+
+    // --- Assembly ---
+    // Builds the battle map of a UFO site, mission or final mission from the level map and the chosen
+    // candidates: UFO, dropship, the four main layers, default ground, interiors, teleporters, then every
+    // tile's state. False when the UFO or dropship map cannot be loaded.
+    bool BuildScene(const KW50::str& tilesetName);
+    // The same for an alien base: doors first, then command room, spawn map and the other layers; no
+    // interiors.
+    bool BuildAlienBaseScene(const KW50::str& tilesetName);
+    // Places a UFO candidate at (ufoX, ufoY) and records it as "targetTileMap" in slot 0 and as ufoArea;
+    // without a UFO only clears ufoArea. False when no candidate can be loaded.
+    bool AddUfoSubmap(bool recordFloors, bool stampBothLevels);
+    // Places a dropship candidate of the chosen orientation at (dropshipX, dropshipY) and records it as
+    // "spawnTileMap" in slot 0 and as dropshipArea. False when no candidate can be loaded.
+    bool AddDropshipSubmap(bool stampBothLevels);
+    // Places one variant, drawn at random, of every sub-map of the slot.
+    void AddLayer(int32_t slotIndex, tFolderCache& folderCache, const KW50::str& tilesetName);
+    // Places a tile map with its top-left cell at (x, y) of the battle map: its objects where no earlier
+    // placement owns the cells, its cell marks, teleporters, escape cells and interior numbers.
+    void AddToScene(int32_t x, int32_t y, CTileMap* map, bool recordFloors, bool stampBothLevels);
+    // Turns the interior numbers into interior areas of the battle map, joined over roofed neighbours,
+    // outside the UFO, with their floors and UFO doors.
+    void AssignInteriors(int32_t areaWidth, int32_t areaHeight);
+    // One variant of the folder drawn at random (one draw) and loaded from the tile-map cache; null, with
+    // no draw, when the folder has no maps or maps of different sizes, and null when the drawn one fails
+    // to load.
+    CTileMap* PickFolderTileMap(tFolderCache& folderCache, const KW50::str& folder);
 
     // Lists the tile maps of "assets/maps/" + folder with their sizes (files whose size cannot be read are
     // left out). A folder without maps gives an empty list; false, with a log line, for a folder name that

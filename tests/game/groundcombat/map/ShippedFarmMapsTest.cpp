@@ -1,5 +1,14 @@
 #include "engine/foundation/FileTable.h"
+#include "game/groundcombat/ai/AIBlackboard.h"
+#include "game/groundcombat/controller/maps/CMapLoader.h"
+#include "game/groundcombat/map/CBattleMap.h"
+#include "game/groundcombat/map/CMovementGrid.h"
+#include "game/groundcombat/map/CSpectre.h"
 #include "game/groundcombat/map/CTileMap.h"
+#include "game/groundcombat/map/CTileSprite.h"
+#include "game/groundcombat/map/CVisionGrid.h"
+#include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
+#include "tests/game/groundcombat/controller/maps/CraftSiteLoader.h"
 #include "tests/game/groundcombat/map/TileDataFixture.h"
 #include "tests/support/RepositoryPath.h"
 
@@ -13,6 +22,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -255,6 +265,106 @@ TEST_F(ShippedFarmMapsTest, EveryFarmLevelMapPlacesBundledSubMapsOfTheirFolderSi
         }
         for (const char* flag : kSpawnFlags)
             EXPECT_GT(spawns[flag], 0) << flag;
+    }
+}
+
+// The definitions of a tile map's cells, level by level, as "level:x,y name" on the battle map when the map
+// stands at (left, top); from the battle map, only the sprites that came from that tile map.
+std::multiset<std::string> TileMapObjects(const CTileMap& tiles, int32_t left, int32_t top)
+{
+    std::multiset<std::string> objects;
+    for (size_t level = 0; level < tiles.levels.size(); ++level)
+        for (int32_t y = 0; y < tiles.height; ++y)
+            for (int32_t x = 0; x < tiles.width; ++x)
+                for (const auto& [layer, definitions] :
+                     tiles.levels[level][static_cast<size_t>(y)][static_cast<size_t>(x)].layers)
+                    for (const CSpectre* definition : definitions)
+                        objects.insert(std::to_string(level) + ":" + std::to_string(left + x) + "," +
+                                       std::to_string(top + y) + " " + definition->GetId().CStr());
+    return objects;
+}
+
+std::multiset<std::string> PlacedObjectsOf(const CBattleMap& map, const CTileMap* tiles)
+{
+    std::multiset<std::string> objects;
+    for (int32_t level = 0; level < map.GetLevelCount(); ++level)
+        for (int32_t y = 0; y < map.height; ++y)
+            for (int32_t x = 0; x < map.width; ++x)
+                for (const auto& sprite : map.GetCell(level, y, x).sprites)
+                    if (sprite->userData == tiles && sprite->tile == KW50::TPoint(x, y) && sprite->definition)
+                        objects.insert(std::to_string(level) + ":" + std::to_string(x) + "," +
+                                       std::to_string(y) + " " + sprite->definition->GetId().CStr());
+    return objects;
+}
+
+// The tile map under the folder that some placed sprite came from; null when none did.
+const CTileMap* SourceMapIn(const CBattleMap& map, const std::string& folder)
+{
+    for (int32_t level = 0; level < map.GetLevelCount(); ++level)
+        for (int32_t y = 0; y < map.height; ++y)
+            for (int32_t x = 0; x < map.width; ++x)
+                for (const auto& sprite : map.GetCell(level, y, x).sprites)
+                {
+                    const auto* source = static_cast<const CTileMap*>(sprite->userData);
+                    if (source && std::string(source->fileName.CStr()).rfind(folder + "/", 0) == 0)
+                        return source;
+                }
+    return nullptr;
+}
+
+TEST_F(ShippedFarmMapsTest, EveryFarmLevelMapAssemblesWithEachPairOfTheCraftSlotsItOffers)
+{
+    for (const std::string& name : MapsIn("farm"))
+    {
+        std::vector<tCraftSlot> ufos;
+        std::vector<tCraftSlot> dropships;
+        {
+            CMapLoader probe(0);
+            ASSERT_TRUE(probe.LoadLevelMap(str(name.c_str()))) << name;
+            ListCraftSlots(probe, ufos, dropships);
+        }
+        ASSERT_FALSE(ufos.empty()) << name;
+        ASSERT_FALSE(dropships.empty()) << name;
+        for (const tCraftSlot& ufo : ufos)
+        {
+            for (const tCraftSlot& dropship : dropships)
+            {
+                SCOPED_TRACE(name + " " + ufo.key + " status " + std::to_string(ufo.status) + ", " +
+                             dropship.key + " orientation " + std::to_string(dropship.orientation));
+                RecordingGroundCombatWindow window;
+                CMapLoader loader(7);
+                ASSERT_TRUE(loader.LoadLevelMap(str(name.c_str())));
+                ASSERT_TRUE(PrepareCraftSite(loader, ufo, dropship));
+                window.CreateGrids(loader.width, loader.height);
+                ASSERT_TRUE(loader.BuildScene("farm"));
+
+                // Both crafts stand whole at their places, the ground is covered everywhere and every level
+                // of the map reached every grid.
+                EXPECT_EQ(window.ufoArea[0], loader.ufoX);
+                EXPECT_EQ(window.ufoArea[1], loader.ufoY);
+                EXPECT_EQ(window.dropshipArea[0], loader.dropshipX);
+                EXPECT_EQ(window.dropshipArea[1], loader.dropshipY);
+                const CBattleMap& map = *window.battleMap;
+                for (const auto& [path, x, y] :
+                     {std::tuple{loader.ufoPath, loader.ufoX, loader.ufoY},
+                      std::tuple{loader.dropshipPath, loader.dropshipX, loader.dropshipY}})
+                {
+                    const CTileMap* craft = SourceMapIn(map, path.CStr());
+                    ASSERT_NE(craft, nullptr) << path.CStr();
+                    EXPECT_EQ(PlacedObjectsOf(map, craft), TileMapObjects(*craft, x, y)) << path.CStr();
+                }
+                for (int32_t y = 0; y < map.height; ++y)
+                    for (int32_t x = 0; x < map.width; ++x)
+                        EXPECT_FALSE(map.GetCell(0, y, x).sprites.empty()) << x << ", " << y;
+                EXPECT_EQ(window.movementGrid->GetLevelCount(), map.GetLevelCount());
+                EXPECT_EQ(static_cast<int32_t>(window.visionGrid->GetLevelCount()), map.GetLevelCount());
+                EXPECT_EQ(window.aiBlackboard->levelCount, map.GetLevelCount());
+                window.aiBlackboard.reset();
+                window.visionGrid.reset();
+                window.movementGrid.reset();
+                window.battleMap.reset();
+            }
+        }
     }
 }
 
