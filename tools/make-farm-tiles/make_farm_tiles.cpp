@@ -462,6 +462,15 @@ constexpr Colour kRoadMark{232, 232, 220};
 constexpr Colour kHouseFloor{186, 150, 110};
 constexpr Colour kPlaster{214, 200, 176};
 
+// The four walls "wall-o0.png" to "wall-o3.png", one level high, their noise seeded from seed up.
+void AddWallPictures(std::vector<Picture>& pictures, Colour colour, int seed)
+{
+    for (int side = 0; side < 4; ++side)
+        pictures.push_back({"wall-o" + std::to_string(side) + ".png", kLevelHeight,
+                            [side, colour, seed](Canvas& c)
+                            { Wall(c, side, 0.0, kLevelHeight, colour, seed + side); }});
+}
+
 std::vector<Picture> BasePictures()
 {
     std::vector<Picture> pictures = {
@@ -479,9 +488,7 @@ std::vector<Picture> BasePictures()
              Box(c, 0.25, 0.75, 0.62, 0.68, 16.0, 26.0, kScreen, 73);
          }},
     };
-    for (int side = 0; side < 4; ++side)
-        pictures.push_back({"wall-o" + std::to_string(side) + ".png", kLevelHeight,
-                            [side](Canvas& c) { Wall(c, side, 0.0, kLevelHeight, kBaseWall, 74 + side); }});
+    AddWallPictures(pictures, kBaseWall, 74);
     return pictures;
 }
 
@@ -502,9 +509,7 @@ std::vector<Picture> TownPictures()
          }},
         {"floor.png", 0, [](Canvas& c) { Floor(c, kHouseFloor, 84); }},
     };
-    for (int side = 0; side < 4; ++side)
-        pictures.push_back({"wall-o" + std::to_string(side) + ".png", kLevelHeight,
-                            [side](Canvas& c) { Wall(c, side, 0.0, kLevelHeight, kPlaster, 86 + side); }});
+    AddWallPictures(pictures, kPlaster, 86);
     return pictures;
 }
 
