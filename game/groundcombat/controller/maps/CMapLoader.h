@@ -178,6 +178,22 @@ public:
     // positions are cleared and the result is false.
     bool ChooseLevelMap(const KW50::str& folder, std::vector<KW50::str>& names, const tLevelSetup* setup,
                         int32_t tilesetIndex, const std::function<bool()>& fits);
+    // A UFO crash or landing site on the tileset: the UFO's maps of its kind and status (ufos/Crashed or
+    // ufos/Landed; status becomes landed unless crashed), the dropship's of its kind and orientations, and
+    // a level map of the tileset whose dropship slot and UFO slot of that status offer places of their
+    // sizes apart from each other. False for a UFO key of the human side, a dropship key of the alien side,
+    // missing maps or no fitting level map.
+    bool ChooseUfoSiteMap(const KW50::str& tileset, const KW50::str& ufoKey, int32_t status,
+                          const KW50::str& dropshipKey, const tLevelSetup* setup, int32_t tilesetIndex);
+    // A town with the UFO built into its level maps (tileset/UFOMaps/<kind>, or the key itself for an alien
+    // base target) and a place for the dropship.
+    bool ChooseMissionMap(const KW50::str& ufoKey, const KW50::str& tileset, const KW50::str& dropshipKey,
+                          const tLevelSetup* setup, int32_t tilesetIndex);
+    // An alien base of the type: its command room and the squad's landing zone placed apart.
+    bool ChooseAlienBaseMaps(const KW50::str& tileset, const KW50::str& baseType, const tLevelSetup* setup,
+                             int32_t tilesetIndex);
+    // The final mission's single level map with its spawn map and, when it exists, its target map.
+    bool ChooseFinalMissionMaps(const tLevelSetup* setup);
     // The set-up's dropship position (and with a UFO its target position), each below -1 raised to 0 and
     // kept so far from the right and bottom edges that the first candidate fits; all four cleared when
     // the two rectangles overlap.

@@ -23,8 +23,8 @@ constexpr int32_t kBreachDepth = 6;
 constexpr int32_t kBreachWidth = 5;
 // Segments this long or shorter take no breach.
 constexpr int32_t kShortestBreachedSegment = 4;
-constexpr const char* kBreachFolderNames[] = {"BaseWallBreaches/SW", "BaseWallBreaches/NW", "BaseWallBreaches/NE",
-                                          "BaseWallBreaches/SE"};
+constexpr const char* kBreachFolderNames[] = {"BaseWallBreaches/SW", "BaseWallBreaches/NW",
+                                              "BaseWallBreaches/NE", "BaseWallBreaches/SE"};
 
 // The building's tile rectangle in the base's frame.
 struct tBaseBuildingTiles
@@ -70,7 +70,8 @@ bool NeighbourSharesSide(const tBuildingWallSide& side, const tBaseBuildingTiles
 }
 
 // The other building's range along the side.
-std::pair<int32_t, int32_t> NeighbourRangeAlong(const tBuildingWallSide& side, const tBaseBuildingTiles& other)
+std::pair<int32_t, int32_t> NeighbourRangeAlong(const tBuildingWallSide& side,
+                                                const tBaseBuildingTiles& other)
 {
     const bool alongX = side.side == tWallSegment::kSideTop || side.side == tWallSegment::kSideBottom;
     return alongX ? std::make_pair(other.x0, other.x1) : std::make_pair(other.y0, other.y1);
@@ -116,8 +117,8 @@ bool CMapLoader::ChooseBaseBreaches(const Base* base)
     if (const CGroundCombat* combat = CGroundCombat::GetInstance())
     {
         const CCombatWindow* window = CCombatWindow::GetInstance();
-        living = combat->CountLivingAttackers(window && window->levelSetupPresent ? window->levelSetup.aliens
-                                                                                : std::vector<tSetupAlien>());
+        living = combat->CountLivingAttackers(
+            window && window->levelSetupPresent ? window->levelSetup.aliens : std::vector<tSetupAlien>());
     }
     return ChooseBaseBreaches(base, cellTiles, BreachCount(living, ratio));
 }
@@ -210,9 +211,11 @@ void CMapLoader::CollectWallSegments(const std::vector<Building*>& buildings, Bu
         }
         const int32_t middle = side.start + (side.end - side.start) / 2;
         if (!firstOpen)
-            wallSegments.push_back({side.pos, side.start, middle, side.side, tWallSegment::kHalfFirst, building});
+            wallSegments.push_back(
+                {side.pos, side.start, middle, side.side, tWallSegment::kHalfFirst, building});
         if (!secondOpen)
-            wallSegments.push_back({side.pos, middle, side.end, side.side, tWallSegment::kHalfSecond, building});
+            wallSegments.push_back(
+                {side.pos, middle, side.end, side.side, tWallSegment::kHalfSecond, building});
     }
 }
 
@@ -267,7 +270,8 @@ bool CMapLoader::BreachOverlapsAny(const std::vector<tSubmapBase>& placed, const
                        {
                            return other.left + other.width > breach.left &&
                                   other.left < breach.left + breach.width &&
-                                  other.top + other.height > breach.top && other.top < breach.top + breach.height;
+                                  other.top + other.height > breach.top &&
+                                  other.top < breach.top + breach.height;
                        });
 }
 

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -525,7 +526,8 @@ TEST_F(ShippedBattleMapsTest, TheFinalMissionPlacesItsNamedSpawnAndTargetMapsWit
         const tLayerSlot* slot = FindSlot(loader, name);
         ASSERT_NE(slot, nullptr);
         for (const tSubmapBase& placement : slot->placements)
-            EXPECT_EQ(std::make_pair(placement.width, placement.height), std::make_pair(entry.width, entry.height));
+            EXPECT_EQ(std::make_pair(placement.width, placement.height),
+                      std::make_pair(entry.width, entry.height));
     }
     EXPECT_TRUE(HasPairApart(*FindSlot(loader, "targetTileMap"), *FindSlot(loader, "spawnTileMap")));
     ExpectMainSlotsFit(loader, "finalmission");
@@ -543,6 +545,69 @@ TEST_F(ShippedBattleMapsTest, TheFinalMissionPlacesItsNamedSpawnAndTargetMapsWit
             for (const tTileMapCell& cell : row)
                 spawnPoint = spawnPoint || cell.spawnPoint >= 0;
         EXPECT_TRUE(spawnPoint) << zone;
+    }
+}
+
+TEST_F(ShippedBattleMapsTest, EveryKindOfBattleChoosesItsBundledMapsWithTheCraftPlacesApart)
+{
+    struct tChoice
+    {
+        const char* what;
+        std::function<bool(CMapLoader&)> choose;
+        const char* ufoPath;
+    };
+    const char* carrack = "airplane.human.carrack";
+    const tChoice choices[] = {
+        {"farm, crashed light scout",
+         [&](CMapLoader& l)
+         {
+             return l.ChooseUfoSiteMap("farm", "airplane.alien.lightscout", tLayerSlot::kStatusCrashed,
+                                       carrack, nullptr, 1);
+         },
+         "ufos/Crashed/lightscout"},
+        {"farm, landed corvette",
+         [&](CMapLoader& l)
+         {
+             return l.ChooseUfoSiteMap("farm", "airplane.alien.corvette", tLayerSlot::kStatusNone, carrack,
+                                       nullptr, 1);
+         },
+         "ufos/Landed/corvette"},
+        {"farm without a UFO",
+         [&](CMapLoader& l) { return l.ChooseUfoSiteMap("farm", "", 0, carrack, nullptr, 1); }, ""},
+        {"town, fighter",
+         [&](CMapLoader& l)
+         { return l.ChooseMissionMap("airplane.alien.fighter", "town", carrack, nullptr, 8); },
+         ""},
+        {"alien base",
+         [](CMapLoader& l)
+         { return l.ChooseAlienBaseMaps("alienbase", "alienbase.medium.korrath", nullptr, 6); },
+         "alienbase/BaseMaps/alienbase.medium.korrath/AlienCommandRoom"},
+        {"final mission", [](CMapLoader& l) { return l.ChooseFinalMissionMaps(nullptr); }, "finalmission"},
+    };
+    for (const tChoice& choice : choices)
+    {
+        for (uint32_t seed = 1; seed < 5; ++seed)
+        {
+            SCOPED_TRACE(std::string(choice.what) + " seed " + std::to_string(seed));
+            CMapLoader loader(seed);
+            ASSERT_TRUE(choice.choose(loader));
+            EXPECT_EQ(loader.ufoPath, str(choice.ufoPath));
+            ASSERT_FALSE(loader.dropshipCandidates.empty());
+            const tSubmapBase dropship{str(), loader.dropshipX, loader.dropshipY,
+                                       loader.dropshipCandidates.front().width,
+                                       loader.dropshipCandidates.front().height};
+            EXPECT_TRUE(dropship.left >= 0 && dropship.top >= 0 &&
+                        dropship.left + dropship.width <= loader.width &&
+                        dropship.top + dropship.height <= loader.height);
+            if (!loader.hasUfo)
+                continue;
+            ASSERT_FALSE(loader.ufoCandidates.empty());
+            const tSubmapBase ufo{str(), loader.ufoX, loader.ufoY, loader.ufoCandidates.front().width,
+                                  loader.ufoCandidates.front().height};
+            EXPECT_TRUE(ufo.left >= 0 && ufo.top >= 0 && ufo.left + ufo.width <= loader.width &&
+                        ufo.top + ufo.height <= loader.height);
+            EXPECT_FALSE(Overlap(ufo, dropship));
+        }
     }
 }
 
@@ -572,8 +637,9 @@ TEST_F(ShippedBattleMapsTest, EveryBuildingKindHasMapsWithClosedAndOpenWallsAndT
     bool alienEntryFound = false;
     bool squadStartFound = false;
     const std::string table = ReadWholeFile(RepositoryPath("assets/buildings.xml")).value_or("");
-    const std::regex row("<Row><Cell><Data ss:Type=\"String\">([A-Za-z]+)</Data></Cell>(?:<Cell[^>]*?/>|<Cell><Data "
-                         "ss:Type=\"String\">[^<]*</Data></Cell>){7}<Cell><Data ss:Type=\"String\">([12]);([12])<");
+    const std::regex row(
+        "<Row><Cell><Data ss:Type=\"String\">([A-Za-z]+)</Data></Cell>(?:<Cell[^>]*?/>|<Cell><Data "
+        "ss:Type=\"String\">[^<]*</Data></Cell>){7}<Cell><Data ss:Type=\"String\">([12]);([12])<");
     for (auto it = std::sregex_iterator(table.begin(), table.end(), row); it != std::sregex_iterator(); ++it)
     {
         const std::string kind = (*it)[1].str();
@@ -625,7 +691,6 @@ TEST_F(ShippedBattleMapsTest, EveryBuildingKindHasMapsWithClosedAndOpenWallsAndT
         ExpectFolderFits(std::string("skarvelanbase/BaseWallBreaches/") + side,
                          tSubmapBase{str(side), 0, 0, size.first, size.second});
 }
-
 
 } // namespace
 } // namespace Skarvelans

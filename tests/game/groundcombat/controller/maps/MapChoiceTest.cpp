@@ -134,8 +134,8 @@ protected:
     }
 
     // The width of the level map chosen in a fresh loader, 0 when none.
-    int32_t Choose(uint32_t seed, const tLevelSetup* setup, const std::function<bool(const CMapLoader&)>& fits,
-                   const char* folder = "testset")
+    int32_t Choose(uint32_t seed, const tLevelSetup* setup,
+                   const std::function<bool(const CMapLoader&)>& fits, const char* folder = "testset")
     {
         CMapLoader loader(seed);
         std::vector<str> names;
@@ -196,8 +196,11 @@ TEST_F(MapChoiceLevelMapTest, FolderNamesFromDataThatLeadOutOfTheMapsAreRefusedA
         bool safe;
     };
     const tCase cases[] = {
-        {"alienbase.small.velari", true}, {"alienbase.small/../../settings", false}, {"..", false},
-        {"/etc", false},                  {"town\\UFOMaps", false},
+        {"alienbase.small.velari", true},
+        {"alienbase.small/../../settings", false},
+        {"..", false},
+        {"/etc", false},
+        {"town\\UFOMaps", false},
     };
     for (const tCase& c : cases)
     {
@@ -210,6 +213,104 @@ TEST_F(MapChoiceLevelMapTest, FolderNamesFromDataThatLeadOutOfTheMapsAreRefusedA
         << LogText();
     EXPECT_FALSE(CMapLoader::ListLevelMaps(names, ""));
     EXPECT_FALSE(CMapLoader::ListUfoLevelMaps(names, "", "town"));
+}
+
+std::string TileMapOfSize(int width, int height)
+{
+    return "<tilemap width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"/>";
+}
+
+// A level map of 20 x 20 (or the width given) with the layers' places: layer name, status, orientation,
+// left, top, width, height.
+struct tPlace
+{
+    const char* layer;
+    const char* status;
+    const char* orientation;
+    int left, top, width, height;
+};
+
+std::string SiteLevelMap(const std::vector<tPlace>& places, int mapWidth = 20)
+{
+    std::string text = "<levelmap width=\"" + std::to_string(mapWidth) + "\" height=\"20\">";
+    for (const tPlace& p : places)
+        text += std::string("<layer name=\"") + p.layer + "\" status=\"" + p.status + "\" orientation=\"" +
+                p.orientation + "\"><submap name=\"x\" left=\"" + std::to_string(p.left) + "\" top=\"" +
+                std::to_string(p.top) + "\" width=\"" + std::to_string(p.width) + "\" height=\"" +
+                std::to_string(p.height) + "\"/></layer>";
+    return text + "</levelmap>";
+}
+
+constexpr char kCarrack[] = "airplane.human.carrack";
+constexpr char kScout[] = "airplane.alien.scout";
+
+using MapChoiceSiteTest = TileDataTest;
+
+TEST_F(MapChoiceSiteTest, TheDropshipFolderItselfMustHoldMapsAndASlotTakesItsOrientationsMapsWhenThereAreAny)
+{
+    Write("maps/dropships/carrack/NE/turned.xml", TileMapOfSize(4, 3));
+    Write("maps/testsite/site.xml", SiteLevelMap({{kCarrack, "", "SW", 1, 1, 3, 4}}));
+    CMapLoader onlyTurned(1);
+    EXPECT_FALSE(onlyTurned.ChooseUfoSiteMap("testsite", "", 0, kCarrack, nullptr, 1));
+
+    // The SW slot without SW maps takes the folder's own, orientation 0; with SW maps those.
+    Write("maps/dropships/carrack/carrack.xml", TileMapOfSize(3, 4));
+    CMapLoader own(1);
+    ASSERT_TRUE(own.ChooseUfoSiteMap("testsite", "", 0, kCarrack, nullptr, 1));
+    EXPECT_EQ(own.dropshipOrientation, 0);
+    EXPECT_EQ(own.dropshipCandidates.front().name, str("carrack.xml"));
+    EXPECT_EQ(std::make_pair(own.dropshipX, own.dropshipY), std::make_pair(1, 1));
+
+    Write("maps/dropships/carrack/SW/sw.xml", TileMapOfSize(3, 4));
+    CMapLoader turned(1);
+    ASSERT_TRUE(turned.ChooseUfoSiteMap("testsite", "", 0, kCarrack, nullptr, 1));
+    EXPECT_EQ(turned.dropshipOrientation, tLayerSlot::kOrientationSW);
+    EXPECT_EQ(turned.dropshipCandidates.front().name, str("sw.xml"));
+}
+
+TEST_F(MapChoiceSiteTest, ALevelMapWhoseCraftPlacesAllOverlapIsDroppedAndSidesAreChecked)
+{
+    Write("maps/dropships/carrack/carrack.xml", TileMapOfSize(3, 4));
+    Write("maps/ufos/Crashed/scout/scout.xml", TileMapOfSize(2, 2));
+    Write("maps/ufos/Landed/scout/scout.xml", TileMapOfSize(2, 2));
+    // The crashed scout only overlaps the dropship on the first map; the second has it apart.
+    Write("maps/testsite/overlap.xml",
+          SiteLevelMap({{kCarrack, "", "", 1, 1, 3, 4}, {kScout, "crashed", "", 2, 2, 2, 2}}));
+    Write("maps/testsite/apart.xml",
+          SiteLevelMap({{kCarrack, "", "", 1, 1, 3, 4}, {kScout, "crashed", "", 10, 10, 2, 2}}, 21));
+    for (uint32_t seed = 1; seed < 6; ++seed)
+    {
+        CMapLoader loader(seed);
+        ASSERT_TRUE(
+            loader.ChooseUfoSiteMap("testsite", kScout, tLayerSlot::kStatusCrashed, kCarrack, nullptr, 1));
+        EXPECT_EQ(loader.width, 21) << seed;
+        EXPECT_EQ(loader.ufoPath, str("ufos/Crashed/scout"));
+        EXPECT_EQ(std::make_pair(loader.ufoX, loader.ufoY), std::make_pair(10, 10));
+    }
+    // No landed places: nothing fits, and the positions are cleared.
+    CMapLoader landed(1);
+    EXPECT_FALSE(landed.ChooseUfoSiteMap("testsite", kScout, tLayerSlot::kStatusNone, kCarrack, nullptr, 1));
+    EXPECT_EQ(landed.ufoPath, str("ufos/Landed/scout"));
+    EXPECT_EQ(std::make_pair(landed.dropshipX, landed.ufoX), std::make_pair(-1, -1));
+
+    struct tCase
+    {
+        const char* ufo;
+        const char* dropship;
+    };
+    const tCase wrongSides[] = {{kCarrack, kCarrack}, {kScout, kScout}};
+    for (const tCase& c : wrongSides)
+    {
+        CMapLoader loader(1);
+        EXPECT_FALSE(
+            loader.ChooseUfoSiteMap("testsite", c.ufo, tLayerSlot::kStatusCrashed, c.dropship, nullptr, 1))
+            << c.ufo << " " << c.dropship;
+        EXPECT_FALSE(loader.ChooseMissionMap(c.ufo, "testsite", c.dropship, nullptr, 8)) << c.ufo;
+    }
+    CMapLoader base(1);
+    EXPECT_FALSE(base.ChooseAlienBaseMaps("alienbase", "../testsite", nullptr, 6));
+    EXPECT_NE(LogText().find("the alien-base type \"../testsite\" is refused"), std::string::npos)
+        << LogText();
 }
 
 // A base of buildings at grid places (column, row, width, height in cells); the base owns them.
@@ -228,8 +329,8 @@ void AddBuildings(Base& base, const std::vector<std::array<int32_t, 4>>& places)
 
 std::string Described(const tWallSegment& s)
 {
-    return "side " + std::to_string(s.side) + " at " + std::to_string(s.pos) + " from " + std::to_string(s.start) +
-           " to " + std::to_string(s.end) + " half " + std::to_string(s.half);
+    return "side " + std::to_string(s.side) + " at " + std::to_string(s.pos) + " from " +
+           std::to_string(s.start) + " to " + std::to_string(s.end) + " half " + std::to_string(s.half);
 }
 
 std::vector<std::string> SegmentsOf(const CMapLoader& loader, const Building* building)
@@ -255,19 +356,21 @@ TEST(MapChoiceBaseWalls, SharedWallHalvesAreOpenAndTheRestBecomeSegments)
     const std::vector<Building*>& b = base.buildings;
 
     // Whole sides of 12 tiles: top, bottom, left, right.
-    EXPECT_EQ(SegmentsOf(loader, b[0]),
-              (std::vector<std::string>{"side 1 at 36 from 24 to 36 half 2", "side 3 at 48 from 24 to 36 half 2",
-                                        "side 0 at 24 from 36 to 48 half 2", "side 2 at 36 from 36 to 48 half 2"}));
+    EXPECT_EQ(
+        SegmentsOf(loader, b[0]),
+        (std::vector<std::string>{"side 1 at 36 from 24 to 36 half 2", "side 3 at 48 from 24 to 36 half 2",
+                                  "side 0 at 24 from 36 to 48 half 2", "side 2 at 36 from 36 to 48 half 2"}));
     // The shared column: the left building's right side and the right one's left side are open.
     EXPECT_EQ(loader.buildingWalls[b[1]].open, (std::array<int32_t, 8>{0, 0, 0, 0, 0, 0, 1, 1}));
     EXPECT_EQ(loader.buildingWalls[b[2]].open, (std::array<int32_t, 8>{0, 0, 0, 0, 1, 1, 0, 0}));
     EXPECT_EQ(SegmentsOf(loader, b[1]).size(), 3u);
     // Above the wide building only the second half is shared; its first half stays a segment.
     EXPECT_EQ(loader.buildingWalls[b[3]].open, (std::array<int32_t, 8>{0, 1, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(SegmentsOf(loader, b[3]),
-              (std::vector<std::string>{"side 1 at 60 from 0 to 12 half 0", "side 3 at 72 from 0 to 12 half 0",
-                                        "side 3 at 72 from 12 to 24 half 1", "side 0 at 0 from 60 to 72 half 2",
-                                        "side 2 at 24 from 60 to 72 half 2"}));
+    EXPECT_EQ(
+        SegmentsOf(loader, b[3]),
+        (std::vector<std::string>{"side 1 at 60 from 0 to 12 half 0", "side 3 at 72 from 0 to 12 half 0",
+                                  "side 3 at 72 from 12 to 24 half 1", "side 0 at 0 from 60 to 72 half 2",
+                                  "side 2 at 24 from 60 to 72 half 2"}));
     EXPECT_EQ(loader.buildingWalls[b[4]].open, (std::array<int32_t, 8>{0, 0, 1, 1, 0, 0, 0, 0}));
 }
 
