@@ -183,6 +183,28 @@ const tLayerSlot* ChoiceDrawDropshipSlot(CMapLoader& loader, const str& dropship
     return &slot;
 }
 
+// Whether the slot has places, the first of the size given.
+bool ChoiceSlotFits(const tLayerSlot* slot, const tSubmapBase& size)
+{
+    return slot && !slot->placements.empty() && ChoiceSameSizeAs(slot->placements.front(), size);
+}
+
+// A pair of places apart drawn from the target's slot (UFO, command room, target map) and the squad's
+// (dropship, spawn map); the target's and the squad's positions set from it. False when every pair
+// overlaps.
+bool ChoicePlaceApart(CMapLoader& loader, const tLayerSlot& target, const tLayerSlot& squad)
+{
+    tSubmapBase targetPlace;
+    tSubmapBase squadPlace;
+    if (!ChoiceDrawPlacesApart(loader.random, target.placements, squad.placements, targetPlace, squadPlace))
+        return false;
+    loader.ufoX = targetPlace.left;
+    loader.ufoY = targetPlace.top;
+    loader.dropshipX = squadPlace.left;
+    loader.dropshipY = squadPlace.top;
+    return true;
+}
+
 } // namespace
 
 int32_t CMapLoader::ResolveTilesetIndex(const str& setupTileset, int32_t missionTilesetIndex,
@@ -365,17 +387,8 @@ bool CMapLoader::ChooseUfoSiteMap(const str& tileset, const str& ufoKey, int32_t
                 break;
             }
         }
-        tSubmapBase ufoPlace;
-        tSubmapBase dropshipPlace;
-        if (!ufo || ufo->placements.empty() || ufoCandidates.empty() ||
-            !ChoiceSameSizeAs(ufo->placements.front(), ufoCandidates.front()) ||
-            !ChoiceDrawPlacesApart(random, ufo->placements, dropship->placements, ufoPlace, dropshipPlace))
-            return false;
-        ufoX = ufoPlace.left;
-        ufoY = ufoPlace.top;
-        dropshipX = dropshipPlace.left;
-        dropshipY = dropshipPlace.top;
-        return true;
+        return !ufoCandidates.empty() && ChoiceSlotFits(ufo, ufoCandidates.front()) &&
+               ChoicePlaceApart(*this, *ufo, *dropship);
     };
     return ChooseLevelMap(tileset, names, setup, tilesetIndex, fits);
 }
@@ -436,18 +449,8 @@ bool CMapLoader::ChooseAlienBaseMaps(const str& tileset, const str& baseType, co
     {
         const tLayerSlot* spawn = ChoiceFirstSlotNamed(layerSlots, kChoiceHumanSpawnSlot);
         const tLayerSlot* room = ChoiceFirstSlotNamed(layerSlots, kChoiceCommandRoomSlot);
-        tSubmapBase roomPlace;
-        tSubmapBase spawnPlace;
-        if (!spawn || !room || spawn->placements.empty() || room->placements.empty() ||
-            !ChoiceSameSizeAs(spawn->placements.front(), dropshipCandidates.front()) ||
-            !ChoiceSameSizeAs(room->placements.front(), ufoCandidates.front()) ||
-            !ChoiceDrawPlacesApart(random, room->placements, spawn->placements, roomPlace, spawnPlace))
-            return false;
-        ufoX = roomPlace.left;
-        ufoY = roomPlace.top;
-        dropshipX = spawnPlace.left;
-        dropshipY = spawnPlace.top;
-        return true;
+        return ChoiceSlotFits(spawn, dropshipCandidates.front()) &&
+               ChoiceSlotFits(room, ufoCandidates.front()) && ChoicePlaceApart(*this, *room, *spawn);
     };
     return ChooseLevelMap(baseFolder, names, setup, tilesetIndex, fits);
 }
@@ -479,8 +482,7 @@ bool CMapLoader::ChooseFinalMissionMaps(const tLevelSetup* setup)
             return true;
     }
     const tLayerSlot* spawnSlot = ChoiceFirstSlotNamed(layerSlots, kChoiceSpawnMapName);
-    if (!spawnSlot || spawnSlot->placements.empty() ||
-        !ChoiceSameSizeAs(spawnSlot->placements.front(), spawn))
+    if (!ChoiceSlotFits(spawnSlot, spawn))
         return false;
     if (!hasUfo)
     {
@@ -491,18 +493,7 @@ bool CMapLoader::ChooseFinalMissionMaps(const tLevelSetup* setup)
         return true;
     }
     const tLayerSlot* targetSlot = ChoiceFirstSlotNamed(layerSlots, kChoiceTargetMapName);
-    tSubmapBase targetPlace;
-    tSubmapBase spawnPlace;
-    if (!targetSlot || targetSlot->placements.empty() ||
-        !ChoiceSameSizeAs(targetSlot->placements.front(), target) ||
-        !ChoiceDrawPlacesApart(random, targetSlot->placements, spawnSlot->placements, targetPlace,
-                               spawnPlace))
-        return false;
-    ufoX = targetPlace.left;
-    ufoY = targetPlace.top;
-    dropshipX = spawnPlace.left;
-    dropshipY = spawnPlace.top;
-    return true;
+    return ChoiceSlotFits(targetSlot, target) && ChoicePlaceApart(*this, *targetSlot, *spawnSlot);
 }
 
 } // namespace Skarvelans
