@@ -16,14 +16,23 @@
 // The tool checks that every rectangle has the size of the sub-maps its folder holds and that every drawing
 // is rectangular, and refuses to write anything otherwise. The hand-written barnyard, kept in the barn
 // folder, is known here only by its size.
+//
+// Besides the farm it writes the maps of the other kinds of battle: the town's level maps per alien craft
+// kind (town/UFOMaps/<kind>/) with the town's sub-maps, an alien-base level map per base type
+// (alienbase/BaseMaps/<type>/) with its command room, the landing zone, rooms and doors, the final mission's
+// level map with its named spawn and target maps, and the player's base: a map per building kind (drawn from
+// a short description of its inside, with the closed and open forms of every wall), the building sites and
+// the wall breaches.
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -37,6 +46,9 @@ using Legend = std::map<char, Attributes>;
 constexpr char kEmpty = '.';
 constexpr char kNumbered[] = "#";
 
+// Reports a fault in the data and remembers it (defined with the writing).
+void Fail(const std::string& message);
+
 struct TileMapSource
 {
     std::string folder;      // under the maps folder
@@ -45,6 +57,9 @@ struct TileMapSource
     std::string description; // the comment's first paragraph
     const Legend* legend;
     std::vector<Drawing> levels;
+    // A map looked up by its own name (the final mission's spawn and target maps) rather than picked from
+    // the maps of its folder, so its size need not match theirs.
+    bool named = false;
 };
 
 // One layer slot of a level map that a plan letter fills.
@@ -55,7 +70,12 @@ struct Slot
     std::string status;      // landed or crashed for a UFO
     std::string orientation; // NE, NW, SE or SW for a dropship
     std::string submap;      // the sub-map name under the kind's folder ("main" layers only)
+    // The folder of the slot's maps when the slot is not a "main" layer or a craft: "@" stands for the level
+    // map's own folder.
+    std::string folder = "";
 };
+
+using PlanLegend = std::map<char, std::vector<Slot>>;
 
 struct Plan
 {
@@ -70,7 +90,14 @@ struct LevelMapSource
     int civilians;
     int friendlyAI;
     std::vector<Plan> plans;
-    Drawing spawns; // a alien, c civilian, f friendly AI, d drone
+    Drawing spawns; // a alien, c civilian, f friendly AI, d drone, r Ravager, 0-9 alien id
+    std::string folder = "farm";  // where the level map goes
+    std::string tileset = "farm"; // whose sub-map folders its "main" layers take
+    // 0 UFO site or town, 1 alien base ("doors" layers in <tileset>/doors, all others in <tileset>/rooms),
+    // 2 final mission.
+    int mode = 0;
+    const PlanLegend* planLegend = nullptr; // the farm's when none
+    int ravagerTurns = -1;                  // turnsBeforeRavagerSpawn, written when 0 or above
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -501,7 +528,7 @@ Slot Ufo(const char* kind, const char* status)
 }
 
 // What each letter of a plan places; the letters mean the same in every level map.
-const std::map<char, std::vector<Slot>> kPlanLegend = {
+const PlanLegend kPlanLegend = {
     {'A', {Main("building", "barn")}},
     {'B', {Main("building", "barn")}},
     {'C', {Main("props", "yard")}},
@@ -873,6 +900,621 @@ std::vector<LevelMapSource> LevelMaps()
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// The other kinds of battle: towns, alien bases, the final mission and the player's base. Their level maps
+// are put together from rectangles (Place) rather than drawn letter by letter; the written file still shows
+// each plan as a drawing.
+
+// Town: pavement outdoors, roads, houses whose rooms form inside area 1, fences of house wall on the y = 0
+// side of their cells.
+Legend TownLegend()
+{
+    auto indoors = [](Attributes more)
+    {
+        Attributes cell = {{"layer0", "town/floor"}};
+        cell.insert(cell.end(), more.begin(), more.end());
+        cell.emplace_back("insideID", "1");
+        return cell;
+    };
+    Legend legend = {
+        {',', {{"layer0", "town/pavement"}}},
+        {'=', {{"layer0", "town/asphalt"}}},
+        {'i', indoors({})},
+        {'N', {{"layer0", "town/pavement"}, {"layer1", "town/wall-o2"}}},
+    };
+    AddWallRing(legend, "town/wall-o", indoors);
+    return legend;
+}
+
+// Alien bases and the final mission are built of the alien craft's pieces, without the craft's hull marks:
+// rooms (inside area 1) ringed by hull walls, open floor o, hatches D on the x = 0 side, internal walls I,
+// the squad's landing zone (V spawn points, K the vehicle point on scorched ground) and the command room's
+// points C.
+Legend AlienBaseLegend()
+{
+    auto room = [](Attributes more)
+    {
+        Attributes cell = {{"layer0", "craft/alien_floor"}};
+        cell.insert(cell.end(), more.begin(), more.end());
+        cell.emplace_back("insideID", "1");
+        return cell;
+    };
+    Legend legend = {
+        {'i', room({})},
+        {'T', room({{"targetPoint", "true"}})},
+        {'C', room({{"cmdRoomPoint", "true"}})},
+        {'D', room({{"layer1", "craft/alien_door"}})},
+        {'I', room({{"layer1", "craft/alien_hull-o3"}})},
+        {'o', {{"layer0", "craft/alien_floor"}}},
+        {'%', {{"layer0", "craft/scorched_ground"}}},
+        {'*', {{"layer0", "craft/scorched_ground"}, {"layer1", "rubble"}}},
+        {'V', {{"layer0", "craft/scorched_ground"}, {"vaskPoint", kNumbered}}},
+        {'K', {{"layer0", "craft/scorched_ground"}, {"vaskVehiclePoint", kNumbered}}},
+    };
+    AddWallRing(legend, "craft/alien_hull-o", room);
+    return legend;
+}
+
+// The player's base: steel floor, consoles, the hangar's landing pad, steel walls, and the rubble and
+// scorched ground of a wall breach.
+Legend BaseLegend()
+{
+    auto floor = [](Attributes more)
+    {
+        Attributes cell = {{"layer0", "base/floor"}};
+        cell.insert(cell.end(), more.begin(), more.end());
+        return cell;
+    };
+    Legend legend = {
+        {'_', floor({})},
+        {'c', floor({{"layer1", "base/console"}})},
+        {'r', floor({{"layer1", "rubble"}})},
+        {'H', {{"layer0", "craft/carrack_deck"}}},
+        {'%', {{"layer0", "craft/scorched_ground"}}},
+        {'*', {{"layer0", "craft/scorched_ground"}, {"layer1", "rubble"}}},
+    };
+    AddWallRing(legend, "base/wall-o", floor);
+    return legend;
+}
+
+const Legend kTown = TownLegend();
+const Legend kAlienBase = AlienBaseLegend();
+const Legend kBase = BaseLegend();
+
+// Tiles per grid cell of the base layout (the configuration's BuildingSizeMul).
+constexpr int kCellTiles = 12;
+
+// A building of the player's base of W x H tiles is drawn on W + 3 columns and H + 3 rows: its inside on
+// columns 2 to W and rows 2 to H; the wall on the y = 0 side closed on row 0 and open on row 1, the wall on
+// the largest y open on row H + 1 and closed on row H + 2, the x = 0 wall closed on column 0 and open on
+// column 1, the largest-x wall open on column W + 1 and closed on column W + 2; the four corners at (1, 1),
+// (W + 1, 1), (1, H + 1) and (W + 1, H + 1). The battle takes the open form where a neighbour shares the
+// wall or a breach is cut into it. inside gives the mark of each inside cell (its column and row from 0).
+Drawing BuildingDrawing(int tilesWide, int tilesHigh, const std::function<char(int, int)>& inside)
+{
+    const int columns = tilesWide + 3;
+    const int rows = tilesHigh + 3;
+    Drawing drawing(static_cast<size_t>(rows), std::string(static_cast<size_t>(columns), kEmpty));
+    auto put = [&drawing](int x, int y, char mark)
+    { drawing[static_cast<size_t>(y)][static_cast<size_t>(x)] = mark; };
+    for (int x = 2; x <= tilesWide; ++x)
+    {
+        put(x, 0, 'n');
+        put(x, 1, '_');
+        put(x, tilesHigh + 1, '_');
+        put(x, tilesHigh + 2, 's');
+    }
+    for (int y = 2; y <= tilesHigh; ++y)
+    {
+        put(0, y, 'w');
+        put(1, y, '_');
+        put(tilesWide + 1, y, '_');
+        put(tilesWide + 2, y, 'e');
+        for (int x = 2; x <= tilesWide; ++x)
+            put(x, y, inside(x - 2, y - 2));
+    }
+    put(1, 1, 'q');
+    put(tilesWide + 1, 1, 'p');
+    put(1, tilesHigh + 1, 'z');
+    put(tilesWide + 1, tilesHigh + 1, 'm');
+    return drawing;
+}
+
+using Cells = std::vector<std::pair<int, int>>;
+
+struct BuildingKind
+{
+    const char* name; // the kind's name in assets/buildings.xml, also its folder
+    int wide;         // grid cells
+    int high;
+    const char* description;
+    Cells consoles;   // inside cells with a console, for the kind laid out wide
+    bool pad;         // a landing pad fills the inside but a margin of 2 tiles
+};
+
+const std::vector<BuildingKind> kBuildingKinds = {
+    {"CommandCenter", 2, 2, "The command centre: a ring of consoles in its middle and one in each corner.",
+     {{9, 9}, {10, 9}, {11, 9}, {12, 9}, {13, 9}, {9, 13}, {10, 13}, {11, 13}, {12, 13}, {13, 13}, {9, 10},
+      {9, 11}, {9, 12}, {13, 10}, {13, 11}, {13, 12}, {3, 3}, {19, 3}, {3, 19}, {19, 19}},
+     false},
+    {"LivingQuarters", 1, 1, "Living quarters: two rows of bunks along its x = 0 and largest-x walls.",
+     {{1, 1}, {1, 4}, {1, 7}, {8, 1}, {8, 4}, {8, 7}}, false},
+    {"Laboratory", 1, 1, "A laboratory: two long benches of instruments.",
+     {{2, 2}, {3, 2}, {4, 2}, {6, 2}, {7, 2}, {8, 2}, {2, 8}, {3, 8}, {4, 8}, {6, 8}, {7, 8}, {8, 8}}, false},
+    {"Workshop", 1, 1, "A workshop: a machine in each corner and one in the middle.",
+     {{1, 1}, {9, 1}, {1, 9}, {9, 9}, {5, 5}}, false},
+    {"Hangar", 2, 1, "A hangar: a landing pad for a craft.", {}, true},
+    {"Storeroom", 1, 1, "A storeroom: three rows of shelves.",
+     {{2, 1}, {2, 2}, {2, 3}, {5, 1}, {5, 2}, {5, 3}, {8, 1}, {8, 2}, {8, 3}, {2, 7}, {2, 8}, {2, 9}, {5, 7},
+      {5, 8}, {5, 9}, {8, 7}, {8, 8}, {8, 9}},
+     false},
+    {"Radar", 1, 1, "A radar room: a cross of consoles around the antenna's base.",
+     {{4, 5}, {5, 5}, {6, 5}, {5, 4}, {5, 6}}, false},
+    {"Garage", 1, 1, "A garage: a parking pad for the squad's vehicles.", {}, true},
+    {"Infirmary", 1, 1, "An infirmary: three beds along each side.",
+     {{1, 2}, {1, 5}, {1, 8}, {9, 2}, {9, 5}, {9, 8}}, false},
+    {"Containment", 1, 1, "Alien containment: four cell controls.", {{3, 3}, {7, 3}, {3, 7}, {7, 7}}, false},
+    {"Turret", 1, 1, "A defence turret's base: its fire control in the middle.", {{5, 5}}, false},
+    {"AureliteLab", 2, 1, "An aurelite laboratory: two rows of reactor benches.",
+     {{3, 3}, {7, 3}, {11, 3}, {15, 3}, {19, 3}, {3, 7}, {7, 7}, {11, 7}, {15, 7}, {19, 7}}, false},
+    {"Decryptor", 1, 1, "A decryptor: four cores around its middle.", {{4, 4}, {6, 4}, {4, 6}, {6, 6}}, false},
+};
+
+constexpr char kBuildingFormat[] =
+    "The drawing is W + 3 x H + 3 for a building of W x H tiles: the inside on columns and rows 2 to W and 2 "
+    "to H; rows 0 and 1 are the closed and open forms of the wall on the y = 0 side, rows H + 2 and H + 1 those "
+    "of the largest y, columns 0 and 1 and columns W + 2 and W + 1 those of the x = 0 and largest-x sides; the "
+    "corners are the cells (1, 1), (W + 1, 1), (1, H + 1) and (W + 1, H + 1). The battle takes the open form "
+    "where a neighbouring building shares the wall or aliens breached it.";
+
+// The building's map in the folder of one shape: wide (its natural shape), or turned (x and y exchanged,
+// for a building placed the other way).
+TileMapSource BuildingMap(const BuildingKind& kind, const std::string& folder, bool turned)
+{
+    const int wide = turned ? kind.high : kind.wide;
+    const int high = turned ? kind.wide : kind.high;
+    const int tilesWide = wide * kCellTiles;
+    const int tilesHigh = high * kCellTiles;
+    std::set<std::pair<int, int>> consoles;
+    for (const auto& [x, y] : kind.consoles)
+        consoles.insert(turned ? std::make_pair(y, x) : std::make_pair(x, y));
+    const int insideWide = tilesWide - 1;
+    const int insideHigh = tilesHigh - 1;
+    auto inside = [&](int x, int y)
+    {
+        if (kind.pad && x >= 2 && y >= 2 && x < insideWide - 2 && y < insideHigh - 2)
+            return 'H';
+        return consoles.count({x, y}) ? 'c' : '_';
+    };
+    std::string file = kind.name;
+    std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
+    return {folder,
+            file,
+            std::string(kind.name) + " (" + std::to_string(tilesWide) + " x " + std::to_string(tilesHigh) + ")",
+            std::string(kind.description) + " " + kBuildingFormat,
+            &kBase,
+            {BuildingDrawing(tilesWide, tilesHigh, inside)}};
+}
+
+// A building still being built: bare floor strewn with rubble.
+TileMapSource ScaffoldMap(const std::string& folder, int wide, int high)
+{
+    auto inside = [](int x, int y) { return (x * 7 + y * 3) % 5 == 0 ? 'r' : '_'; };
+    return {folder,
+            "scaffold",
+            "Building site (" + std::to_string(wide * kCellTiles) + " x " + std::to_string(high * kCellTiles) +
+                ")",
+            std::string("A building of the base still under construction: bare floor and rubble. ") +
+                kBuildingFormat,
+            &kBase,
+            {BuildingDrawing(wide * kCellTiles, high * kCellTiles, inside)}};
+}
+
+std::vector<TileMapSource> BaseTileMaps()
+{
+    std::vector<TileMapSource> maps;
+    for (const BuildingKind& kind : kBuildingKinds)
+    {
+        const std::string folder = std::string("skarvelanbase/") + kind.name;
+        if (kind.wide == kind.high)
+        {
+            maps.push_back(BuildingMap(kind, folder, false));
+            continue;
+        }
+        // A building wider than high is looked up under "/NW", one higher than wide under "/NE".
+        maps.push_back(BuildingMap(kind, folder + "/NW", false));
+        maps.push_back(BuildingMap(kind, folder + "/NE", true));
+    }
+    maps.push_back(ScaffoldMap("skarvelanbase/underconstruction_small", 1, 1));
+    maps.push_back(ScaffoldMap("skarvelanbase/underconstruction_large/NW", 2, 1));
+    maps.push_back(ScaffoldMap("skarvelanbase/underconstruction_large/NE", 1, 2));
+
+    // Breaches: the hole the aliens blew into an outer wall, cut on the wall's line (the wall cell is the
+    // last row or column toward the building) and reaching 5 tiles out.
+    const char* breachText =
+        "Aliens enter the base here. Its wall row or column lies on the building's wall, whose open form the "
+        "battle then takes.";
+    maps.push_back({"skarvelanbase/BaseWallBreaches/NW", "breach", "Breach in a y = 0 wall", breachText, &kBase,
+                    {{"%%*%%", "%*%%%", "%%%*%", "%*%%%", "%%*%%", "r___r"}}});
+    maps.push_back({"skarvelanbase/BaseWallBreaches/SE", "breach", "Breach in a largest-y wall", breachText,
+                    &kBase, {{"r___r", "%%*%%", "%*%%%", "%%%*%", "%*%%%", "%%*%%"}}});
+    maps.push_back({"skarvelanbase/BaseWallBreaches/SW", "breach", "Breach in an x = 0 wall", breachText, &kBase,
+                    {{"%%*%%r", "%*%%%_", "%%%*%_", "%*%%%_", "%%*%%r"}}});
+    maps.push_back({"skarvelanbase/BaseWallBreaches/NE", "breach", "Breach in a largest-x wall", breachText,
+                    &kBase, {{"r%%*%%", "_%*%%%", "_%%%*%", "_%*%%%", "r%%*%%"}}});
+    return maps;
+}
+
+// The alien-base types of the campaign: each base size with each crew race ("alienbase.small.velari").
+const std::vector<std::string> kAlienBaseTypes = {
+    "alienbase.small.velari",  "alienbase.small.korrath",  "alienbase.small.mechanoid",
+    "alienbase.medium.velari", "alienbase.medium.korrath", "alienbase.medium.mechanoid",
+    "alienbase.large.velari",  "alienbase.large.korrath",  "alienbase.large.mechanoid",
+};
+
+// The town's alien craft, built into its level maps as buildings: by kind, the craft map drawn above.
+const std::vector<std::pair<std::string, std::string>> kTownCraft = {
+    {"lightscout", "ufos/Landed/lightscout"}, {"fighter", "ufos/Crashed/fighter"}, {"corvette", "ufos/Landed/corvette"}};
+
+const Drawing kLandingZone = {"%%%%%%", "%VVVV%", "%VVVV%", "%V%%V%", "%VVKV%", "%%%%%%"};
+const Drawing kCommandRoom = {"qnnnnnnp", "wiiiiiie", "wiCCCCie", "DiCTTCie",
+                              "wiCCCCie", "wiiiiiie", "wiiiiiie", "zssoossm"};
+
+std::vector<TileMapSource> BattleTileMaps()
+{
+    std::vector<TileMapSource> maps = {
+        {"town/building/house", "cottage", "Cottage",
+         "A cottage of 10 x 10 tiles: one room with a doorway on its x = 0 side and one at the back.", &kTown,
+         {{
+             ",,,,,,,,,,",
+             ",qnnnnnnp,",
+             ",wiiiiiie,",
+             ",wiiiiiie,",
+             ",iiiiiiie,",
+             ",wiiiiiie,",
+             ",wiiiiiie,",
+             ",zssiissm,",
+             ",,,,,,,,,,",
+             ",,,,,,,,,,",
+         }}},
+        {"town/building/house", "shop", "Corner shop",
+         "A corner shop of 10 x 10 tiles: one wide room open to the street on its largest-y side.", &kTown,
+         {{
+             ",,,,,,,,,,",
+             "qnnnnnnnnp",
+             "wiiiiiiiie",
+             "wiiiiiiiie",
+             "wiiiiiiiie",
+             "wiiiiiiiie",
+             "wiiiiiiiie",
+             "zsssiisssm",
+             ",,,,,,,,,,",
+             ",,,,,,,,,,",
+         }}},
+        {"town/walls/fence", "fence", "Garden wall", "A garden wall 6 tiles long.", &kTown, {{"NNNNNN"}}},
+        {"town/walls/fence", "gate", "Garden wall with a gate",
+         "A garden wall 6 tiles long with a gap of two tiles in its middle.", &kTown, {{"NN,,NN"}}},
+        {"town/ground/street", "crossing", "Crossing", "Two roads crossing on 10 x 10 tiles of pavement.", &kTown,
+         {{
+             ",,,,==,,,,",
+             ",,,,==,,,,",
+             ",,,,==,,,,",
+             ",,,,==,,,,",
+             "==========",
+             "==========",
+             ",,,,==,,,,",
+             ",,,,==,,,,",
+             ",,,,==,,,,",
+             ",,,,==,,,,",
+         }}},
+        {"town/ground/street", "square", "Square", "A paved square of 10 x 10 tiles with a road round it.", &kTown,
+         {{
+             "==========",
+             "=,,,,,,,,=",
+             "=,,,,,,,,=",
+             "=,,,,,,,,=",
+             "=,,,,,,,,=",
+             "=,,,,,,,,=",
+             "=,,,,,,,,=",
+             "=,,,,,,,,=",
+             "=,,,,,,,,=",
+             "==========",
+         }}},
+        {"alienbase/rooms/hall", "hall", "Hall",
+         "A hall of the alien base, 10 x 10 tiles, with openings on all four sides.", &kAlienBase,
+         {{
+             "qnnnoonnnp",
+             "wiiiiiiiie",
+             "wiiiiiiiie",
+             "wiiiiiiiie",
+             "oiiiiiiiio",
+             "oiiiiiiiio",
+             "wiiiiiiiie",
+             "wiiiiiiiie",
+             "wiiiiiiiie",
+             "zsssoosssm",
+         }}},
+        {"alienbase/rooms/hall", "pods", "Pod hall",
+         "A hall of the alien base, 10 x 10 tiles, with four pod bays behind internal walls.", &kAlienBase,
+         {{
+             "qnnnoonnnp",
+             "wiiIiiIiie",
+             "wiiIiiIiie",
+             "wiiiiiiiie",
+             "oiiiiiiiio",
+             "oiiiiiiiio",
+             "wiiiiiiiie",
+             "wiiIiiIiie",
+             "wiiIiiIiie",
+             "zsssoosssm",
+         }}},
+        {"alienbase/rooms/passage", "passage", "Passage", "A walled passage of 10 x 4 tiles.", &kAlienBase,
+         {{"nnnnnnnnnn", "oooooooooo", "oooooooooo", "ssssssssss"}}},
+        {"alienbase/doors/hatch", "hatch", "Hatch pair", "Two hatches one above the other, 1 x 2 tiles.",
+         &kAlienBase, {{"D", "D"}}},
+        {"alienbase/SpawnMaps", "landingzone", "Landing zone",
+         "Where the squad lands in an alien base: 6 x 6 tiles of scorched ground with its spawn points and "
+         "vehicle point.",
+         &kAlienBase, {kLandingZone}},
+        {"finalmission/building/chamber", "chamber", "Chamber",
+         "A chamber of the aliens' last stronghold, 10 x 10 tiles, with two targets inside.", &kAlienBase,
+         {{
+             "qnnnoonnnp",
+             "wiiiiiiiie",
+             "wiIiiiiIie",
+             "wiIiTiiIie",
+             "oiiiiiiiio",
+             "oiiiiiiiio",
+             "wiIiiTiIie",
+             "wiIiiiiIie",
+             "wiiiiiiiie",
+             "zsssoosssm",
+         }}},
+        {"finalmission/ground/plaza", "plaza", "Plaza",
+         "Open ground of the last stronghold, 10 x 10 tiles: alien paving, scorched and broken in places.",
+         &kAlienBase,
+         {{
+             "oooooooooo",
+             "oo%%oooooo",
+             "o%*%oooooo",
+             "oo%ooooo%o",
+             "oooooooo%%",
+             "oooo%ooooo",
+             "ooo%*%oooo",
+             "oooo%ooooo",
+             "o%oooooooo",
+             "oooooooooo",
+         }}},
+        {"finalmission", "spawnTileMap", "Final landing zone",
+         "Where the squad lands in the final mission: 6 x 6 tiles with its spawn points and vehicle point.",
+         &kAlienBase, {kLandingZone}, true},
+        {"finalmission", "targetTileMap", "Target chamber",
+         "The final mission's target: a chamber of 8 x 8 tiles around the command points.", &kAlienBase,
+         {kCommandRoom}, true},
+    };
+    for (const std::string& type : kAlienBaseTypes)
+        maps.push_back({"alienbase/BaseMaps/" + type + "/AlienCommandRoom", "commandroom", "Command room",
+                        "The command room of an alien base of type " + type +
+                            ": 8 x 8 tiles, the command points in its middle, a hatch on its x = 0 side.",
+                        &kAlienBase, {kCommandRoom}});
+    for (const TileMapSource& craft : TileMaps())
+        for (const auto& [kind, folder] : kTownCraft)
+            if (craft.folder == folder)
+            {
+                TileMapSource inTown = craft;
+                inTown.folder = "town/building/" + kind;
+                maps.push_back(inTown);
+            }
+    for (TileMapSource& building : BaseTileMaps())
+        maps.push_back(std::move(building));
+    return maps;
+}
+
+// One rectangle of a plan.
+struct Place
+{
+    char mark;
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+// A plan of width x height with the rectangles drawn in; two that overlap are a fault.
+Plan PlanOf(int width, int height, const std::vector<Place>& places)
+{
+    Plan plan{Drawing(static_cast<size_t>(height), std::string(static_cast<size_t>(width), kEmpty))};
+    for (const Place& place : places)
+        for (int y = place.top; y < place.top + place.height; ++y)
+            for (int x = place.left; x < place.left + place.width; ++x)
+            {
+                if (x < 0 || y < 0 || x >= width || y >= height)
+                {
+                    Fail(std::string("'") + place.mark + "' leaves the plan");
+                    continue;
+                }
+                char& cell = plan.rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
+                if (cell != kEmpty)
+                    Fail(std::string("'") + place.mark + "' overlaps '" + cell + "'");
+                cell = place.mark;
+            }
+    return plan;
+}
+
+// A spawn drawing of width x height with the marks at their tiles.
+Drawing SpawnsOf(int width, int height, const std::vector<std::tuple<char, int, int>>& marks)
+{
+    Drawing drawing(static_cast<size_t>(height), std::string(static_cast<size_t>(width), kEmpty));
+    for (const auto& [mark, x, y] : marks)
+        drawing[static_cast<size_t>(y)][static_cast<size_t>(x)] = mark;
+    return drawing;
+}
+
+constexpr int kBattleMapSide = 32;
+
+const PlanLegend& TownPlanLegend(const std::string& craft)
+{
+    static std::map<std::string, PlanLegend> legends;
+    auto [legend, added] = legends.try_emplace(craft);
+    if (added)
+        legend->second = {
+            {'A', {Main("building", "house")}}, {'B', {Main("building", "house")}},
+            {'C', {Main("building", "house")}}, {'U', {Slot{"main", "building", "", "", craft, ""}}},
+            {'E', {Main("walls", "fence")}},    {'F', {Main("walls", "fence")}},
+            {'H', {Main("ground", "street")}},  {'N', {Carrack("NE")}},
+            {'S', {Carrack("SW")}},
+        };
+    return legend->second;
+}
+
+Slot Named(const char* name, const char* folder)
+{
+    return {name, "", "", "", "", folder};
+}
+
+const PlanLegend kAlienBasePlanLegend = {
+    {'A', {Main("rooms", "hall")}},
+    {'B', {Main("rooms", "hall")}},
+    {'C', {Main("rooms", "passage")}},
+    {'D', {Main("rooms", "passage")}},
+    {'E', {Main("doors", "hatch")}},
+    {'F', {Main("doors", "hatch")}},
+    {'O', {Named("HumanSpawn", "alienbase/SpawnMaps")}},
+    {'P', {Named("HumanSpawn", "alienbase/SpawnMaps")}},
+    {'Q', {Named("AlienCommandRoom", "@/AlienCommandRoom")}},
+    {'R', {Named("AlienCommandRoom", "@/AlienCommandRoom")}},
+};
+
+const PlanLegend kFinalMissionPlanLegend = {
+    {'A', {Main("building", "chamber")}},
+    {'B', {Main("building", "chamber")}},
+    {'H', {Main("ground", "plaza")}},
+    {'I', {Main("ground", "plaza")}},
+    {'O', {Named("spawnTileMap", "finalmission/spawnTileMap")}},
+    {'P', {Named("spawnTileMap", "finalmission/spawnTileMap")}},
+    {'Q', {Named("targetTileMap", "finalmission/targetTileMap")}},
+    {'R', {Named("targetTileMap", "finalmission/targetTileMap")}},
+};
+
+std::vector<LevelMapSource> BattleLevelMaps()
+{
+    std::vector<LevelMapSource> maps;
+    const std::map<std::string, std::pair<int, int>> craftSizes = {
+        {"lightscout", {8, 8}}, {"fighter", {10, 8}}, {"corvette", {12, 10}}};
+    for (const auto& [craft, folder] : kTownCraft)
+    {
+        const auto [craftWide, craftHigh] = craftSizes.at(craft);
+        LevelMapSource town{
+            "highstreet",
+            "A town of " + std::to_string(kBattleMapSide) + " x " + std::to_string(kBattleMapSide) +
+                " tiles where an alien " + craft +
+                " came down: three houses, a street in the middle, garden walls, the craft in the south-east.",
+            "town/pavement",
+            6,
+            2,
+            {PlanOf(kBattleMapSide, kBattleMapSide,
+                    {{'A', 1, 1, 10, 10},
+                     {'B', 21, 1, 10, 10},
+                     {'C', 1, 21, 10, 10},
+                     {'H', 11, 11, 10, 10},
+                     {'E', 13, 3, 6, 1},
+                     {'F', 2, 17, 6, 1},
+                     {'U', 19, 21, craftWide, craftHigh}}),
+             PlanOf(kBattleMapSide, kBattleMapSide, {{'N', 22, 12, 8, 6}, {'S', 12, 22, 6, 8}})},
+            SpawnsOf(kBattleMapSide, kBattleMapSide,
+                     {{'a', 24, 19},
+                      {'a', 30, 20},
+                      {'a', 18, 26},
+                      {'a', 26, 8},
+                      {'c', 5, 5},
+                      {'c', 25, 5},
+                      {'c', 5, 25},
+                      {'c', 15, 2},
+                      {'c', 14, 16},
+                      {'c', 3, 14},
+                      {'f', 16, 8},
+                      {'f', 8, 12},
+                      {'d', 20, 14}}),
+            "town/UFOMaps/" + craft,
+            "town",
+        };
+        town.planLegend = &TownPlanLegend(craft);
+        maps.push_back(std::move(town));
+    }
+    for (const std::string& type : kAlienBaseTypes)
+    {
+        LevelMapSource base{
+            "hive",
+            "An alien base of type " + type + ", " + std::to_string(kBattleMapSide) + " x " +
+                std::to_string(kBattleMapSide) +
+                " tiles: two halls joined by passages, two places for the command room and two for the squad's "
+                "landing zone.",
+            "craft/alien_floor",
+            0,
+            0,
+            {PlanOf(kBattleMapSide, kBattleMapSide,
+                    {{'A', 1, 1, 10, 10},
+                     {'B', 21, 21, 10, 10},
+                     {'C', 11, 4, 10, 4},
+                     {'D', 11, 24, 10, 4},
+                     {'E', 21, 5, 1, 2},
+                     {'F', 10, 25, 1, 2},
+                     {'Q', 12, 12, 8, 8},
+                     {'R', 2, 13, 8, 8},
+                     {'P', 23, 2, 6, 6},
+                     {'O', 2, 23, 6, 6}})},
+            SpawnsOf(kBattleMapSide, kBattleMapSide,
+                     {{'a', 5, 5},
+                      {'a', 26, 26},
+                      {'a', 15, 10},
+                      {'a', 20, 20},
+                      {'a', 8, 11},
+                      {'a', 25, 15},
+                      {'d', 16, 22}}),
+            "alienbase/BaseMaps/" + type,
+            "alienbase",
+            1,
+            &kAlienBasePlanLegend,
+        };
+        maps.push_back(std::move(base));
+    }
+    maps.push_back({
+        "finalmission",
+        "The aliens' last stronghold, " + std::to_string(kBattleMapSide) + " x " + std::to_string(kBattleMapSide) +
+            " tiles: two chambers and two plazas, two places for the target chamber and two for the squad's "
+            "landing zone; the aliens of the level set-up start by their ids, the Ravagers come after three "
+            "turns.",
+        "craft/alien_floor",
+        0,
+        0,
+        {PlanOf(kBattleMapSide, kBattleMapSide,
+                {{'A', 1, 1, 10, 10},
+                 {'B', 21, 21, 10, 10},
+                 {'H', 21, 1, 10, 10},
+                 {'I', 1, 21, 10, 10},
+                 {'Q', 12, 12, 8, 8},
+                 {'R', 12, 1, 8, 8},
+                 {'P', 13, 24, 6, 6},
+                 {'O', 2, 12, 6, 6}})},
+        SpawnsOf(kBattleMapSide, kBattleMapSide,
+                 {{'0', 15, 15},
+                  {'0', 16, 16},
+                  {'1', 24, 5},
+                  {'1', 25, 6},
+                  {'2', 5, 25},
+                  {'r', 28, 14},
+                  {'r', 3, 10},
+                  {'a', 10, 20},
+                  {'a', 25, 18}}),
+        "finalmission",
+        "finalmission",
+        2,
+        &kFinalMissionPlanLegend,
+        3,
+    });
+    return maps;
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // Writing.
 
 constexpr char kTileMapFormat[] =
@@ -907,6 +1549,19 @@ constexpr char kLevelMapFormat[] =
     "     Each <submap> gives a name and the rectangle left, top, width, height in tiles; the size must be that\n"
     "     of its folder's maps. <SpawnPoints> lists tiles where aliens, civilians, friendly units and drones\n"
     "     may appear (a non-zero flag puts the tile on that list; one tile may be on several).\n";
+
+constexpr char kAlienBaseFormat[] =
+    "     In an alien base a \"main\" layer of type \"doors\" takes its sub-maps from assets/maps/alienbase/doors/<name>/,\n"
+    "     every other type from assets/maps/alienbase/rooms/<name>/. The layer \"HumanSpawn\" lists the places of the\n"
+    "     squad's landing zone (maps of alienbase/SpawnMaps/), \"AlienCommandRoom\" those of the command room (maps of\n"
+    "     the AlienCommandRoom/ folder beside this file); one place of each is chosen, the two apart.\n";
+
+constexpr char kFinalMissionFormat[] =
+    "     In the final mission the layer \"spawnTileMap\" lists the places of the squad's landing zone\n"
+    "     (finalmission/spawnTileMap.xml), \"targetTileMap\" those of the target chamber\n"
+    "     (finalmission/targetTileMap.xml); one place of each is chosen, the two apart. turnsBeforeRavagerSpawn\n"
+    "     counts the turns before the Ravagers come; a tile with alienID starts an alien of that id of the\n"
+    "     level set-up there.\n";
 
 constexpr char kGeneratedNote[] =
     "     Written by tools/make-farm-maps from the drawings below; change them there and run the tool again.\n";
@@ -1089,7 +1744,8 @@ struct Rectangle
 
 // The rectangles of a plan by letter, in the reading order of their top-left corners; a letter whose cells
 // do not fill their bounding box is a fault.
-std::vector<std::pair<char, Rectangle>> PlanRectangles(const Plan& plan, const std::string& where)
+std::vector<std::pair<char, Rectangle>> PlanRectangles(const Plan& plan, const PlanLegend& legend,
+                                                       const std::string& where)
 {
     std::map<char, Rectangle> boxes;
     std::map<char, int> counts;
@@ -1118,7 +1774,7 @@ std::vector<std::pair<char, Rectangle>> PlanRectangles(const Plan& plan, const s
         const Rectangle& box = boxes[mark];
         if (counts[mark] != box.width * box.height)
             Fail(where + ": '" + std::string(1, mark) + "' does not fill a rectangle");
-        if (!kPlanLegend.count(mark))
+        if (!legend.count(mark))
             Fail(where + ": the plans' legend has no '" + std::string(1, mark) + "'");
         rectangles.emplace_back(mark, box);
     }
@@ -1128,10 +1784,14 @@ std::vector<std::pair<char, Rectangle>> PlanRectangles(const Plan& plan, const s
 using FolderSizes = std::map<std::string, std::pair<int, int>>;
 
 // The folder whose maps a slot's placements take, as the map choice looks them up.
-std::string SlotFolder(const Slot& slot, const FolderSizes& sizes)
+std::string SlotFolder(const Slot& slot, const LevelMapSource& source, const FolderSizes& sizes)
 {
+    if (!slot.folder.empty())
+        return slot.folder[0] == '@' ? source.folder + slot.folder.substr(1) : slot.folder;
+    if (slot.name == "main" && source.mode == 1)
+        return source.tileset + "/" + (slot.type == "doors" ? "doors" : "rooms") + "/" + slot.submap;
     if (slot.name == "main")
-        return "farm/" + slot.type + "/" + slot.submap;
+        return source.tileset + "/" + slot.type + "/" + slot.submap;
     const std::string kind = slot.name.substr(slot.name.rfind('.') + 1);
     if (!slot.orientation.empty())
     {
@@ -1149,7 +1809,8 @@ struct Layer
 
 bool SameSlot(const Slot& a, const Slot& b)
 {
-    return a.name == b.name && a.type == b.type && a.status == b.status && a.orientation == b.orientation;
+    return a.name == b.name && a.type == b.type && a.status == b.status && a.orientation == b.orientation &&
+           a.submap == b.submap && a.folder == b.folder;
 }
 
 int MainOrder(const Slot& slot)
@@ -1165,7 +1826,8 @@ int MainOrder(const Slot& slot)
 
 std::string LevelMapText(const LevelMapSource& source, const FolderSizes& sizes)
 {
-    const std::string where = "farm/" + source.file;
+    const std::string where = source.folder + "/" + source.file;
+    const PlanLegend& legend = source.planLegend ? *source.planLegend : kPlanLegend;
     const size_t height = source.spawns.size();
     const size_t width = height ? source.spawns.front().size() : 0;
     std::vector<Layer> layers;
@@ -1175,13 +1837,13 @@ std::string LevelMapText(const LevelMapSource& source, const FolderSizes& sizes)
         const std::string planWhere = where + " plan " + std::to_string(p + 1);
         if (!IsRectangular(plan.rows, width, height))
             Fail(planWhere + ": not a drawing of " + std::to_string(width) + " x " + std::to_string(height));
-        for (const auto& [mark, box] : PlanRectangles(plan, planWhere))
+        for (const auto& [mark, box] : PlanRectangles(plan, legend, planWhere))
         {
-            if (!kPlanLegend.count(mark))
+            if (!legend.count(mark))
                 continue;
-            for (const Slot& slot : kPlanLegend.at(mark))
+            for (const Slot& slot : legend.at(mark))
             {
-                const std::string folder = SlotFolder(slot, sizes);
+                const std::string folder = SlotFolder(slot, source, sizes);
                 const auto size = sizes.find(folder);
                 if (size == sizes.end())
                     Fail(planWhere + ": no maps in " + folder);
@@ -1206,6 +1868,10 @@ std::string LevelMapText(const LevelMapSource& source, const FolderSizes& sizes)
 
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- ";
     out += Paragraph(source.description).substr(5) + "\n" + kGeneratedNote + "\n" + kLevelMapFormat;
+    if (source.mode == 1)
+        out += kAlienBaseFormat;
+    else if (source.mode == 2)
+        out += kFinalMissionFormat;
     for (size_t p = 0; p < source.plans.size(); ++p)
     {
         out += "\n     Plan " + std::to_string(p + 1) + " (x to the right, y down):\n";
@@ -1214,7 +1880,7 @@ std::string LevelMapText(const LevelMapSource& source, const FolderSizes& sizes)
         std::set<char> used;
         for (const std::string& row : source.plans[p].rows)
             used.insert(row.begin(), row.end());
-        for (const auto& [mark, slots] : kPlanLegend)
+        for (const auto& [mark, slots] : legend)
         {
             if (!used.count(mark))
                 continue;
@@ -1230,7 +1896,10 @@ std::string LevelMapText(const LevelMapSource& source, const FolderSizes& sizes)
             out += line + "\n";
         }
     }
-    out += "\n     Spawn points (a alien, c civilian, f friendly unit, d drone):\n";
+    out += source.mode == 2
+               ? "\n     Spawn points (a alien, c civilian, f friendly unit, d drone, r Ravager, 0 to 9 the aliens of that\n"
+                 "     id):\n"
+               : "\n     Spawn points (a alien, c civilian, f friendly unit, d drone):\n";
     for (const std::string& row : source.spawns)
         out += "       " + row + "\n";
     out += "-->\n";
@@ -1238,7 +1907,11 @@ std::string LevelMapText(const LevelMapSource& source, const FolderSizes& sizes)
     out += "<levelmap width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
            "\" defaultSpectre=\"" + Escape(source.defaultSpectre) + "\" numberOfCivilians=\"" +
            std::to_string(source.civilians) + "\" numberOfFriendlyAI=\"" + std::to_string(source.friendlyAI) +
-           "\">\n";
+           "\"" +
+           (source.ravagerTurns >= 0
+                ? " turnsBeforeRavagerSpawn=\"" + std::to_string(source.ravagerTurns) + "\""
+                : std::string()) +
+           ">\n";
     for (const Layer& layer : layers)
     {
         const Slot& slot = layer.slot;
@@ -1259,7 +1932,7 @@ std::string LevelMapText(const LevelMapSource& source, const FolderSizes& sizes)
         out += "  </layer>\n";
     }
     static const std::map<char, const char*> kSpawnFlags = {
-        {'a', "alien"}, {'c', "civilian"}, {'f', "friendlyAI"}, {'d', "drone"}};
+        {'a', "alien"}, {'c', "civilian"}, {'f', "friendlyAI"}, {'d', "drone"}, {'r', "ravager"}};
     out += "  <SpawnPoints>\n";
     for (size_t y = 0; y < height; ++y)
         for (size_t x = 0; x < width; ++x)
@@ -1267,6 +1940,12 @@ std::string LevelMapText(const LevelMapSource& source, const FolderSizes& sizes)
             const char mark = source.spawns[y][x];
             if (mark == kEmpty)
                 continue;
+            if (mark >= '0' && mark <= '9')
+            {
+                out += "    <Tile x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" alienID=\"" +
+                       std::string(1, mark) + "\"/>\n";
+                continue;
+            }
             const auto flag = kSpawnFlags.find(mark);
             if (flag == kSpawnFlags.end())
             {
@@ -1296,7 +1975,9 @@ bool WriteText(const std::filesystem::path& path, const std::string& text)
 int main(int argc, char** argv)
 {
     const std::filesystem::path folder = argc > 1 ? argv[1] : "assets/maps";
-    const std::vector<TileMapSource> tileMaps = TileMaps();
+    std::vector<TileMapSource> tileMaps = TileMaps();
+    for (TileMapSource& source : BattleTileMaps())
+        tileMaps.push_back(std::move(source));
     FolderSizes sizes = kHandWrittenSizes;
     std::vector<std::pair<std::filesystem::path, std::string>> files;
     for (const TileMapSource& source : tileMaps)
@@ -1304,13 +1985,17 @@ int main(int argc, char** argv)
         const std::pair<int, int> size = {
             source.levels.front().empty() ? 0 : static_cast<int>(source.levels.front().front().size()),
             static_cast<int>(source.levels.front().size())};
-        const auto [known, added] = sizes.emplace(source.folder, size);
+        const auto [known, added] =
+            sizes.emplace(source.named ? source.folder + "/" + source.file : source.folder, size);
         if (!added && known->second != size)
             Fail(source.folder + "/" + source.file + ": its size differs from the other maps of its folder");
         files.emplace_back(folder / (source.folder + "/" + source.file + ".xml"), TileMapText(source));
     }
-    for (const LevelMapSource& source : LevelMaps())
-        files.emplace_back(folder / ("farm/" + source.file + ".xml"), LevelMapText(source, sizes));
+    std::vector<LevelMapSource> levelMaps = LevelMaps();
+    for (LevelMapSource& source : BattleLevelMaps())
+        levelMaps.push_back(std::move(source));
+    for (const LevelMapSource& source : levelMaps)
+        files.emplace_back(folder / (source.folder + "/" + source.file + ".xml"), LevelMapText(source, sizes));
     if (g_failed)
         return 1;
     for (const auto& [path, text] : files)

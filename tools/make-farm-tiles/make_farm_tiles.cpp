@@ -15,7 +15,9 @@
 // collapsed floor, two cracked ground decals and a crater, and the frame sheet "prop_debris.png" of the
 // prop-destruction effect (frames of one tile side by side, anchored like the tiles). Its sub-folder "craft"
 // receives the loose pictures of the craft maps, which every tileset places: the alien craft's hull, door,
-// floor and roof, the human dropship's deck and hull, and the scorched ground around a crash.
+// floor and roof, the human dropship's deck and hull, and the scorched ground around a crash. The
+// sub-folders "base" and "town" receive the loose pictures of the player's base (floor, walls, console) and
+// of the town (pavement, road, house floor, walls).
 
 #include "engine/render/AtlasPacker.h"
 #include "engine/render/TImageInfo.h"
@@ -30,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -446,6 +449,70 @@ std::vector<Picture> CraftPictures()
     return pictures;
 }
 
+// The pictures of the player's base (steel plates and walls, a console) and of the town (pavement, road,
+// house floor and plastered walls), loose pictures every tileset that places such maps can draw.
+constexpr Colour kBasePlate{112, 120, 128};
+constexpr Colour kBaseSeam{84, 90, 98};
+constexpr Colour kBaseWall{150, 158, 168};
+constexpr Colour kConsole{70, 78, 92};
+constexpr Colour kScreen{96, 200, 220};
+constexpr Colour kPavement{176, 170, 160};
+constexpr Colour kAsphalt{62, 64, 68};
+constexpr Colour kRoadMark{232, 232, 220};
+constexpr Colour kHouseFloor{186, 150, 110};
+constexpr Colour kPlaster{214, 200, 176};
+
+// The four walls "wall-o0.png" to "wall-o3.png", one level high, their noise seeded from seed up.
+void AddWallPictures(std::vector<Picture>& pictures, Colour colour, int seed)
+{
+    for (int side = 0; side < 4; ++side)
+        pictures.push_back({"wall-o" + std::to_string(side) + ".png", kLevelHeight,
+                            [side, colour, seed](Canvas& c)
+                            { Wall(c, side, 0.0, kLevelHeight, colour, seed + side); }});
+}
+
+std::vector<Picture> BasePictures()
+{
+    std::vector<Picture> pictures = {
+        {"floor.png", 0,
+         [](Canvas& c)
+         {
+             Floor(c, kBasePlate, 70);
+             Box(c, 0.48, 0.52, 0.0, 1.0, 0.0, 0.0, kBaseSeam, 71);
+             Box(c, 0.0, 1.0, 0.48, 0.52, 0.0, 0.0, kBaseSeam, 71);
+         }},
+        {"console.png", 30,
+         [](Canvas& c)
+         {
+             Box(c, 0.2, 0.8, 0.3, 0.7, 0.0, 16.0, kConsole, 72);
+             Box(c, 0.25, 0.75, 0.62, 0.68, 16.0, 26.0, kScreen, 73);
+         }},
+    };
+    AddWallPictures(pictures, kBaseWall, 74);
+    return pictures;
+}
+
+std::vector<Picture> TownPictures()
+{
+    std::vector<Picture> pictures = {
+        {"pavement.png", 0,
+         [](Canvas& c)
+         {
+             Floor(c, kPavement, 80);
+             Box(c, 0.0, 1.0, 0.49, 0.51, 0.0, 0.0, kBaseSeam, 81);
+         }},
+        {"asphalt.png", 0,
+         [](Canvas& c)
+         {
+             Floor(c, kAsphalt, 82);
+             Box(c, 0.0, 1.0, 0.46, 0.54, 0.0, 0.0, kRoadMark, 83);
+         }},
+        {"floor.png", 0, [](Canvas& c) { Floor(c, kHouseFloor, 84); }},
+    };
+    AddWallPictures(pictures, kPlaster, 86);
+    return pictures;
+}
+
 void PutBigEndian(std::vector<uint8_t>& out, uint32_t value)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
@@ -520,15 +587,20 @@ bool WriteSharedPictures(const std::string& folder)
     }
     if (!WritePng(folder + "/prop_debris.png", kTileWidth * kDebrisFrames, frameHeight, sheet))
         return false;
-    const std::string craftFolder = folder + "/craft";
-    std::error_code error;
-    std::filesystem::create_directories(craftFolder, error);
-    for (const Picture& picture : CraftPictures())
+    const std::pair<const char*, std::vector<Picture>> sets[] = {
+        {"craft", CraftPictures()}, {"base", BasePictures()}, {"town", TownPictures()}};
+    for (const auto& [name, pictures] : sets)
     {
-        Canvas canvas(picture.headroom);
-        picture.draw(canvas);
-        if (!WritePng(craftFolder + "/" + picture.name, canvas.width, canvas.height, canvas.pixels))
-            return false;
+        const std::string setFolder = folder + "/" + name;
+        std::error_code error;
+        std::filesystem::create_directories(setFolder, error);
+        for (const Picture& picture : pictures)
+        {
+            Canvas canvas(picture.headroom);
+            picture.draw(canvas);
+            if (!WritePng(setFolder + "/" + picture.name, canvas.width, canvas.height, canvas.pixels))
+                return false;
+        }
     }
     return true;
 }

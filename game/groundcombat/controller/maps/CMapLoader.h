@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -14,10 +15,12 @@
 namespace Skarvelans
 {
 
+class Base;
 class Building;
 class CSpectre;
 class CTileMap;
 class CTileSprite;
+struct tLevelSetup;
 
 // Base defence: one outer wall half of a building that a breach may be cut into.
 struct tWallSegment
@@ -145,6 +148,73 @@ public:
     static bool VariantsSameSize(const std::vector<tSubmapBase>& variants);
     // The cached variants of the folder, scanned while its entry is empty; null when the scan fails.
     static const std::vector<tSubmapBase>* GetFolderVariants(tFolderCache& cache, const KW50::str& folder);
+
+    // --- Map choice ---
+    static constexpr int32_t kSideHuman = 0;
+    static constexpr int32_t kSideAlien = 1;
+
+    // The battle's tileset index: without a set-up tileset the own one (the town's for a terror site's
+    // alternative, else the mission's); otherwise the first of the eleven tileset names that equals it
+    // ignoring letter case, the farm for none, and the own index again when it names the player's base but
+    // the mission is no base defence.
+    static int32_t ResolveTilesetIndex(const KW50::str& setupTileset, int32_t missionTilesetIndex,
+                                       int32_t ownIndex);
+    // Splits an aircraft key word "." side "." name: side kSideHuman for "human", kSideAlien for "alien",
+    // the name everything after the second dot. False for fewer than two dots or another side word.
+    static bool ParseAircraftKey(const KW50::str& key, int32_t& side, KW50::str& name);
+    // Whether a name taken from data (a craft or building kind, an alien-base type, a set-up name) may
+    // become part of a map folder: no "..", no leading "/" and no backslash. A refused one is logged with
+    // what it names.
+    static bool IsSafeMapFolderName(const KW50::str& name, const char* what);
+    // The level maps of "assets/maps/" + folder, without ".xml". False for an empty or unsafe folder.
+    static bool ListLevelMaps(std::vector<KW50::str>& names, const KW50::str& folder);
+    // The town level maps with the UFO of kind ufoFolder built in: tileset + "/UFOMaps/" + ufoFolder. False
+    // for an empty UFO folder or an unsafe name.
+    static bool ListUfoLevelMaps(std::vector<KW50::str>& names, const KW50::str& ufoFolder,
+                                 const KW50::str& tileset);
+    // Loads level maps of the folder until one fits: the set-up's map first when it names one of them, then
+    // maps drawn through the recently-used lists of the tileset. With a set-up its positions are applied
+    // right after the load, and when they place the dropship (or the UFO) the map is taken without asking
+    // fits. A map that does not load or does not fit leaves the names; when none is left the four
+    // positions are cleared and the result is false.
+    bool ChooseLevelMap(const KW50::str& folder, std::vector<KW50::str>& names, const tLevelSetup* setup,
+                        int32_t tilesetIndex, const std::function<bool()>& fits);
+    // A UFO crash or landing site on the tileset: the UFO's maps of its kind and status (ufos/Crashed or
+    // ufos/Landed; status becomes landed unless crashed), the dropship's of its kind and orientations, and
+    // a level map of the tileset whose dropship slot and UFO slot of that status offer places of their
+    // sizes apart from each other. False for a UFO key of the human side, a dropship key of the alien side,
+    // missing maps or no fitting level map.
+    bool ChooseUfoSiteMap(const KW50::str& tileset, const KW50::str& ufoKey, int32_t status,
+                          const KW50::str& dropshipKey, const tLevelSetup* setup, int32_t tilesetIndex);
+    // A town with the UFO built into its level maps (tileset/UFOMaps/<kind>, or the key itself for an alien
+    // base target) and a place for the dropship.
+    bool ChooseMissionMap(const KW50::str& ufoKey, const KW50::str& tileset, const KW50::str& dropshipKey,
+                          const tLevelSetup* setup, int32_t tilesetIndex);
+    // An alien base of the type: its command room and the squad's landing zone placed apart.
+    bool ChooseAlienBaseMaps(const KW50::str& tileset, const KW50::str& baseType, const tLevelSetup* setup,
+                             int32_t tilesetIndex);
+    // The final mission's single level map with its spawn map and, when it exists, its target map.
+    bool ChooseFinalMissionMaps(const tLevelSetup* setup);
+    // The set-up's dropship position (and with a UFO its target position), each below -1 raised to 0 and
+    // kept so far from the right and bottom edges that the first candidate fits; all four cleared when
+    // the two rectangles overlap.
+    void ApplySetupPositions(const tLevelSetup& setup);
+    // truncate(living attackers / ratio) + 1; a ratio below 1 counts as no ratio: one breach.
+    static int32_t BreachCount(int32_t livingAttackers, int32_t ratio);
+    // Base defence with the configuration's tiles per grid cell and breach ratio and the attackers still
+    // alive (the level set-up's aliens when it lists any, else the target's crew).
+    bool ChooseBaseBreaches(const Base* base);
+    // Sets the map size and the base origin from the base's buildings and the breaches cut into their
+    // outer walls; positions cleared. False without a base, without buildings or for an empty area.
+    bool ChooseBaseBreaches(const Base* base, int32_t cellTiles, int32_t breachCount);
+    // Marks the halves of the building's walls that a neighbour shares as open and adds the closed ones
+    // (a side one cell long as one whole segment) to wallSegments.
+    void CollectWallSegments(const std::vector<Building*>& buildings, Building* building, int32_t cellTiles);
+    // Cuts up to count breaches into wall segments drawn at random: segments of 4 tiles or less are
+    // dropped, a breach overlapping one already cut is not made; every drawn segment is used up.
+    void PlaceWallBreaches(int32_t count);
+    // Whether the rectangle overlaps any of the list.
+    static bool BreachOverlapsAny(const std::vector<tSubmapBase>& placed, const tSubmapBase& breach);
 
     // Folder under "assets/maps/" of the UFO candidates (alien base: the command rooms).
     KW50::str ufoPath;

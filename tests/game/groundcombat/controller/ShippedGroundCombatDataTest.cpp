@@ -204,7 +204,8 @@ TEST_F(ShippedGroundCombatDataTest, TheConfigurationGivesEveryKeyThatHasNoDefaul
     EXPECT_FALSE(config.testingNightMission);
     EXPECT_FALSE(config.testingAlwaysScatter);
     EXPECT_GT(config.moveAP, 0u);
-    EXPECT_EQ(config.alienSpawnBuilding, str("hangar"));
+    EXPECT_EQ(config.alienSpawnBuilding, str("Hangar"));
+    EXPECT_EQ(config.humanSpawnBuilding, str("CommandCenter"));
     EXPECT_FALSE(config.zombifyAnim.IsEmpty());
     EXPECT_FALSE(config.teleportationAnim.IsEmpty());
     // Every sound the configuration and the psionic effects name is a cue that can play.

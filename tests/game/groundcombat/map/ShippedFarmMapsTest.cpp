@@ -1,6 +1,7 @@
 #include "engine/foundation/FileTable.h"
 #include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/controller/maps/CMapLoader.h"
+#include "game/groundcombat/controller/maps/MapFolders.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/map/CSpectre.h"
@@ -19,7 +20,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -83,6 +86,8 @@ protected:
     }
 };
 
+constexpr char kNamedMapsFolder[] = "finalmission";
+
 int32_t LayerAttributeCount(const TiXmlElement& cell)
 {
     int32_t count = 0;
@@ -115,9 +120,15 @@ TEST_F(ShippedFarmMapsTest, EveryTileMapLoadsWithAllItsTileObjectsAndEachFolderH
         ASSERT_NE(map, nullptr);
         EXPECT_GT(map->width, 0);
         EXPECT_GT(map->height, 0);
-        std::pair<int32_t, int32_t> size;
-        EXPECT_TRUE(FolderSize(fs::path(name).parent_path().generic_string(), size));
-        EXPECT_EQ(size, std::make_pair(map->width, map->height));
+        // The final mission's spawn and target maps are looked up by name beside its level map, not picked
+        // from the variants of a folder.
+        const std::string folder = fs::path(name).parent_path().generic_string();
+        if (folder != kNamedMapsFolder)
+        {
+            std::pair<int32_t, int32_t> size;
+            EXPECT_TRUE(FolderSize(folder, size));
+            EXPECT_EQ(size, std::make_pair(map->width, map->height));
+        }
 
         // Each cell holds as many tile objects as its file names: no name failed to resolve.
         size_t levelIndex = 0;
@@ -366,6 +377,319 @@ TEST_F(ShippedFarmMapsTest, EveryFarmLevelMapAssemblesWithEachPairOfTheCraftSlot
             }
         }
     }
+}
+
+// The other kinds of battle, read with the map loader as the battle reads them.
+using ShippedBattleMapsTest = ShippedFarmMapsTest;
+
+constexpr const char* kKindFolders[] = {"building", "props", "walls", "ground"};
+// The crew races of the campaign's alien bases: an alien-base type is the base's key and its crew's race.
+constexpr const char* kCrewRaces[] = {"velari", "korrath", "mechanoid"};
+
+// The names in the table's first column that match the pattern's group.
+std::vector<std::string> TableKeys(const char* table, const char* pattern)
+{
+    const std::string text = ReadWholeFile(RepositoryPath(std::string("assets/") + table)).value_or("");
+    std::vector<std::string> keys;
+    const std::regex key(std::string("<Row><Cell><Data ss:Type=\"String\">") + pattern + "</Data>");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), key); it != std::sregex_iterator(); ++it)
+        keys.push_back((*it)[1].str());
+    return keys;
+}
+
+// The variants of the folder: at least one, all of the placement's size.
+void ExpectFolderFits(const std::string& folder, const tSubmapBase& placement)
+{
+    std::vector<tSubmapBase> variants;
+    ASSERT_TRUE(CMapLoader::ScanFolderMaps(variants, str(folder.c_str()))) << folder;
+    ASSERT_FALSE(variants.empty()) << folder;
+    EXPECT_TRUE(CMapLoader::VariantsSameSize(variants)) << folder;
+    EXPECT_EQ(std::make_pair(variants.front().width, variants.front().height),
+              std::make_pair(placement.width, placement.height))
+        << folder << " for " << placement.name.CStr() << " at " << placement.left << ", " << placement.top;
+}
+
+const tLayerSlot* FindSlot(const CMapLoader& loader, const char* name)
+{
+    for (const tLayerSlot& slot : loader.layerSlots)
+        if (slot.name == str(name) && !slot.placements.empty())
+            return &slot;
+    return nullptr;
+}
+
+// Some placement of the first slot lies apart from some placement of the second.
+bool HasPairApart(const tLayerSlot& first, const tLayerSlot& second)
+{
+    for (const tSubmapBase& a : first.placements)
+        for (const tSubmapBase& b : second.placements)
+            if (!Overlap(a, b))
+                return true;
+    return false;
+}
+
+// Every "main" placement of the loaded level map fits its folder: tileset/kind folder/name, or in an alien
+// base doors/name for slot 2 and rooms/name for slot 3.
+void ExpectMainSlotsFit(const CMapLoader& loader, const std::string& tileset)
+{
+    for (size_t index = 0; index < loader.layerSlots.size(); ++index)
+    {
+        const tLayerSlot& slot = loader.layerSlots[index];
+        if (slot.name != str("main"))
+            continue;
+        for (const tSubmapBase& placement : slot.placements)
+        {
+            const std::string kindFolder = loader.mapMode == CMapLoader::kModeAlienBase
+                                               ? (index == 2 ? "doors" : "rooms")
+                                               : kKindFolders[slot.kind];
+            ExpectFolderFits(tileset + "/" + kindFolder + "/" + placement.name.CStr(), placement);
+        }
+    }
+}
+
+TEST_F(ShippedBattleMapsTest, EveryUfoKindHasTownLevelMapsWithTheDropshipAndTheirSubMaps)
+{
+    const std::vector<std::string> ufoKinds = TableKeys("aircrafts.xml", "airplane\\.alien\\.([a-z]+)");
+    ASSERT_FALSE(ufoKinds.empty());
+    for (const std::string& kind : ufoKinds)
+    {
+        const std::vector<std::string> levelMaps = MapsIn("town/UFOMaps/" + kind);
+        EXPECT_FALSE(levelMaps.empty()) << kind;
+        for (const std::string& name : levelMaps)
+        {
+            SCOPED_TRACE(name);
+            CMapLoader loader(1);
+            ASSERT_TRUE(loader.LoadLevelMap(str(name.c_str())));
+            ExpectMainSlotsFit(loader, "town");
+            bool dropshipPlaced = false;
+            for (const tLayerSlot& slot : loader.layerSlots)
+            {
+                if (slot.name != str("airplane.human.carrack"))
+                    continue;
+                static const char* const kTurns[] = {"", "NE", "NW", "SE", "SW"};
+                const std::string turned = std::string("dropships/carrack/") + kTurns[slot.orientation];
+                for (const tSubmapBase& placement : slot.placements)
+                {
+                    dropshipPlaced = true;
+                    ExpectFolderFits(MapsIn(turned).empty() ? "dropships/carrack" : turned, placement);
+                }
+            }
+            EXPECT_TRUE(dropshipPlaced);
+            EXPECT_GT(loader.numberOfCivilians, 0);
+            EXPECT_FALSE(loader.civilianSpawnTiles.empty());
+            EXPECT_FALSE(loader.alienSpawnTiles.empty());
+        }
+    }
+}
+
+TEST_F(ShippedBattleMapsTest, EveryAlienBaseTypeHasALevelMapWithItsSpawnAndCommandRoomPlaces)
+{
+    const std::vector<std::string> baseKeys = TableKeys("aircrafts.xml", "(alienbase\\.[a-z]+)");
+    ASSERT_FALSE(baseKeys.empty());
+    for (const std::string& key : baseKeys)
+        for (const char* race : kCrewRaces)
+        {
+            const std::string folder = "alienbase/BaseMaps/" + key + "." + race;
+            const std::vector<std::string> levelMaps = MapsIn(folder);
+            EXPECT_FALSE(levelMaps.empty()) << folder;
+            for (const std::string& name : levelMaps)
+            {
+                SCOPED_TRACE(name);
+                CMapLoader loader(1);
+                loader.mapMode = CMapLoader::kModeAlienBase;
+                ASSERT_TRUE(loader.LoadLevelMap(str(name.c_str())));
+                const tLayerSlot* spawn = FindSlot(loader, "HumanSpawn");
+                const tLayerSlot* room = FindSlot(loader, "AlienCommandRoom");
+                ASSERT_TRUE(spawn && room);
+                for (const tSubmapBase& placement : spawn->placements)
+                    ExpectFolderFits("alienbase/SpawnMaps", placement);
+                for (const tSubmapBase& placement : room->placements)
+                    ExpectFolderFits(folder + "/AlienCommandRoom", placement);
+                EXPECT_TRUE(HasPairApart(*room, *spawn));
+                ExpectMainSlotsFit(loader, "alienbase");
+                EXPECT_FALSE(loader.layerSlots[2].placements.empty());
+                EXPECT_FALSE(loader.layerSlots[3].placements.empty());
+                EXPECT_FALSE(loader.alienSpawnTiles.empty());
+            }
+        }
+}
+
+TEST_F(ShippedBattleMapsTest, TheFinalMissionPlacesItsNamedSpawnAndTargetMapsWithAlienIdsAndRavagers)
+{
+    CMapLoader loader(1);
+    loader.mapMode = CMapLoader::kModeFinalMission;
+    ASSERT_TRUE(loader.LoadLevelMap("finalmission/finalmission"));
+    for (const char* name : {"spawnTileMap", "targetTileMap"})
+    {
+        SCOPED_TRACE(name);
+        tSubmapBase entry;
+        ASSERT_TRUE(MakeSubmapEntry(str("finalmission/") + name + ".xml", entry));
+        const tLayerSlot* slot = FindSlot(loader, name);
+        ASSERT_NE(slot, nullptr);
+        for (const tSubmapBase& placement : slot->placements)
+            EXPECT_EQ(std::make_pair(placement.width, placement.height),
+                      std::make_pair(entry.width, entry.height));
+    }
+    EXPECT_TRUE(HasPairApart(*FindSlot(loader, "targetTileMap"), *FindSlot(loader, "spawnTileMap")));
+    ExpectMainSlotsFit(loader, "finalmission");
+    EXPECT_GT(loader.turnsBeforeRavagerSpawn, 0);
+    EXPECT_FALSE(loader.ravagerSpawnTiles.empty());
+    EXPECT_FALSE(loader.alienIdSpawnTiles.empty());
+
+    // The squad's landing zones carry its spawn points.
+    for (const char* zone : {"finalmission/spawnTileMap", "alienbase/SpawnMaps/landingzone"})
+    {
+        const CTileMap* map = tileMaps->Get(zone);
+        ASSERT_NE(map, nullptr) << zone;
+        bool spawnPoint = false;
+        for (const auto& row : map->levels.at(0))
+            for (const tTileMapCell& cell : row)
+                spawnPoint = spawnPoint || cell.spawnPoint >= 0;
+        EXPECT_TRUE(spawnPoint) << zone;
+    }
+}
+
+TEST_F(ShippedBattleMapsTest, EveryKindOfBattleChoosesItsBundledMapsWithTheCraftPlacesApart)
+{
+    struct tChoice
+    {
+        const char* what;
+        std::function<bool(CMapLoader&)> choose;
+        const char* ufoPath;
+    };
+    const char* carrack = "airplane.human.carrack";
+    const tChoice choices[] = {
+        {"farm, crashed light scout",
+         [&](CMapLoader& l)
+         {
+             return l.ChooseUfoSiteMap("farm", "airplane.alien.lightscout", tLayerSlot::kStatusCrashed,
+                                       carrack, nullptr, 1);
+         },
+         "ufos/Crashed/lightscout"},
+        {"farm, landed corvette",
+         [&](CMapLoader& l)
+         {
+             return l.ChooseUfoSiteMap("farm", "airplane.alien.corvette", tLayerSlot::kStatusNone, carrack,
+                                       nullptr, 1);
+         },
+         "ufos/Landed/corvette"},
+        {"farm without a UFO",
+         [&](CMapLoader& l) { return l.ChooseUfoSiteMap("farm", "", 0, carrack, nullptr, 1); }, ""},
+        {"town, fighter",
+         [&](CMapLoader& l)
+         { return l.ChooseMissionMap("airplane.alien.fighter", "town", carrack, nullptr, 8); },
+         ""},
+        {"alien base",
+         [](CMapLoader& l)
+         { return l.ChooseAlienBaseMaps("alienbase", "alienbase.medium.korrath", nullptr, 6); },
+         "alienbase/BaseMaps/alienbase.medium.korrath/AlienCommandRoom"},
+        {"final mission", [](CMapLoader& l) { return l.ChooseFinalMissionMaps(nullptr); }, "finalmission"},
+    };
+    for (const tChoice& choice : choices)
+    {
+        for (uint32_t seed = 1; seed < 5; ++seed)
+        {
+            SCOPED_TRACE(std::string(choice.what) + " seed " + std::to_string(seed));
+            CMapLoader loader(seed);
+            ASSERT_TRUE(choice.choose(loader));
+            EXPECT_EQ(loader.ufoPath, str(choice.ufoPath));
+            ASSERT_FALSE(loader.dropshipCandidates.empty());
+            const tSubmapBase dropship{str(), loader.dropshipX, loader.dropshipY,
+                                       loader.dropshipCandidates.front().width,
+                                       loader.dropshipCandidates.front().height};
+            EXPECT_TRUE(dropship.left >= 0 && dropship.top >= 0 &&
+                        dropship.left + dropship.width <= loader.width &&
+                        dropship.top + dropship.height <= loader.height);
+            if (!loader.hasUfo)
+                continue;
+            ASSERT_FALSE(loader.ufoCandidates.empty());
+            const tSubmapBase ufo{str(), loader.ufoX, loader.ufoY, loader.ufoCandidates.front().width,
+                                  loader.ufoCandidates.front().height};
+            EXPECT_TRUE(ufo.left >= 0 && ufo.top >= 0 && ufo.left + ufo.width <= loader.width &&
+                        ufo.top + ufo.height <= loader.height);
+            EXPECT_FALSE(Overlap(ufo, dropship));
+        }
+    }
+}
+
+// Whether the cell holds an object above the floor (a wall).
+bool HasWall(const CTileMap& map, int32_t x, int32_t y)
+{
+    const tTileMapCell& cell = map.levels.at(0).at(static_cast<size_t>(y)).at(static_cast<size_t>(x));
+    for (const auto& [layer, objects] : cell.layers)
+        if (layer > 0 && !objects.empty())
+            return true;
+    return false;
+}
+
+TEST_F(ShippedBattleMapsTest, EveryBuildingKindHasMapsWithClosedAndOpenWallsAndTheBreachesTheirSizes)
+{
+    TiXmlDocument config;
+    const TiXmlElement* base = Root(config, RepositoryPath("assets/config.xml"));
+    ASSERT_NE(base, nullptr);
+    base = base->FirstChildElement("SkarvelanBase");
+    ASSERT_NE(base, nullptr);
+    const int32_t cellTiles = std::atoi(base->FirstChildElement("BuildingSizeMul")->GetText());
+    const std::string alienEntry = TextOf(*base->FirstChildElement("AlienSpawnBuilding"), "name");
+    const std::string squadStart = TextOf(*base->FirstChildElement("HumanSpawnBuilding"), "name");
+
+    // Folder to the size of its maps in tiles; for buildings also the inside size W x H.
+    std::map<std::string, std::pair<int32_t, int32_t>> buildingFolders;
+    bool alienEntryFound = false;
+    bool squadStartFound = false;
+    const std::string table = ReadWholeFile(RepositoryPath("assets/buildings.xml")).value_or("");
+    const std::regex row(
+        "<Row><Cell><Data ss:Type=\"String\">([A-Za-z]+)</Data></Cell>(?:<Cell[^>]*?/>|<Cell><Data "
+        "ss:Type=\"String\">[^<]*</Data></Cell>){7}<Cell><Data ss:Type=\"String\">([12]);([12])<");
+    for (auto it = std::sregex_iterator(table.begin(), table.end(), row); it != std::sregex_iterator(); ++it)
+    {
+        const std::string kind = (*it)[1].str();
+        const int32_t wide = std::stoi((*it)[2].str()) * cellTiles;
+        const int32_t high = std::stoi((*it)[3].str()) * cellTiles;
+        alienEntryFound = alienEntryFound || kind.find(alienEntry) != std::string::npos;
+        squadStartFound = squadStartFound || kind.find(squadStart) != std::string::npos;
+        if (wide == high)
+            buildingFolders["skarvelanbase/" + kind] = {wide, high};
+        else
+        {
+            buildingFolders["skarvelanbase/" + kind + "/NW"] = {std::max(wide, high), std::min(wide, high)};
+            buildingFolders["skarvelanbase/" + kind + "/NE"] = {std::min(wide, high), std::max(wide, high)};
+        }
+    }
+    EXPECT_GE(buildingFolders.size(), 10u);
+    EXPECT_TRUE(alienEntryFound) << alienEntry;
+    EXPECT_TRUE(squadStartFound) << squadStart;
+    buildingFolders["skarvelanbase/underconstruction_small"] = {cellTiles, cellTiles};
+    buildingFolders["skarvelanbase/underconstruction_large/NW"] = {2 * cellTiles, cellTiles};
+    buildingFolders["skarvelanbase/underconstruction_large/NE"] = {cellTiles, 2 * cellTiles};
+
+    for (const auto& [folder, inside] : buildingFolders)
+    {
+        SCOPED_TRACE(folder);
+        const auto [w, h] = inside;
+        ExpectFolderFits(folder, tSubmapBase{str(), 0, 0, w + 3, h + 3});
+        for (const std::string& name : MapsIn(folder))
+        {
+            const CTileMap* map = tileMaps->Get(str(name.c_str()));
+            ASSERT_NE(map, nullptr) << name;
+            // Closed forms on the outer rows and columns, open forms (no wall) just inside them.
+            for (int32_t x = 2; x <= w; ++x)
+            {
+                EXPECT_TRUE(HasWall(*map, x, 0) && HasWall(*map, x, h + 2)) << name << " column " << x;
+                EXPECT_FALSE(HasWall(*map, x, 1) || HasWall(*map, x, h + 1)) << name << " column " << x;
+            }
+            for (int32_t y = 2; y <= h; ++y)
+            {
+                EXPECT_TRUE(HasWall(*map, 0, y) && HasWall(*map, w + 2, y)) << name << " row " << y;
+                EXPECT_FALSE(HasWall(*map, 1, y) || HasWall(*map, w + 1, y)) << name << " row " << y;
+            }
+        }
+    }
+
+    const std::pair<const char*, std::pair<int32_t, int32_t>> breaches[] = {
+        {"SW", {6, 5}}, {"NE", {6, 5}}, {"NW", {5, 6}}, {"SE", {5, 6}}};
+    for (const auto& [side, size] : breaches)
+        ExpectFolderFits(std::string("skarvelanbase/BaseWallBreaches/") + side,
+                         tSubmapBase{str(side), 0, 0, size.first, size.second});
 }
 
 } // namespace
