@@ -78,9 +78,13 @@ void QueueLightArea(CCombatWindow& window, const CCombatWindow::tLightSource& so
     window.AddLightDirtyArea(source.tile, source.level, reach);
 }
 
-void PlaceLight(CCombatWindow& window, CCombatWindow::tLightSource& source, int32_t level,
+// A light that moves or changes also leaves the area it lit before, which the sides must look at again.
+void PlaceLight(CCombatWindow& window, CCombatWindow::tLightSource& source, bool registered, int32_t level,
                 const KW50::TPoint& tile, float radius)
 {
+    const bool moved = registered && (source.level != level || source.tile != tile || source.radius != radius);
+    if (moved && LightsShine(window))
+        QueueLightArea(window, source);
     source.level = level;
     source.tile = tile;
     source.radius = radius;
@@ -109,13 +113,14 @@ void CCombatWindow::SetObjectLight(int32_t level, const KW50::TPoint& tile, floa
     if (!object)
         return;
     tLightSource* source = FindLight(lightSources, object, &tLightSource::object);
+    const bool registered = source != nullptr;
     if (!source)
     {
         lightSources.emplace_back();
         source = &lightSources.back();
         source->object = object;
     }
-    PlaceLight(*this, *source, level, tile, radius);
+    PlaceLight(*this, *source, registered, level, tile, radius);
 }
 
 void CCombatWindow::SetTileSpriteLight(int32_t level, const KW50::TPoint& tile, float radius, CTileSprite* sprite)
@@ -123,13 +128,14 @@ void CCombatWindow::SetTileSpriteLight(int32_t level, const KW50::TPoint& tile, 
     if (!sprite)
         return;
     tLightSource* source = FindLight(lightSources, sprite, &tLightSource::sprite);
+    const bool registered = source != nullptr;
     if (!source)
     {
         lightSources.emplace_back();
         source = &lightSources.back();
         source->sprite = sprite;
     }
-    PlaceLight(*this, *source, level, tile, radius);
+    PlaceLight(*this, *source, registered, level, tile, radius);
 }
 
 bool CCombatWindow::RemoveObjectLight(IGameObject* object)

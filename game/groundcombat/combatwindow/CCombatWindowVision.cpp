@@ -25,6 +25,7 @@ namespace
 constexpr float kVisionHalfTile = 0.5f;
 constexpr float kVisionHalf = 0.5f;
 constexpr double kVisionDegreesPerHalfTurn = 180.0;
+constexpr double kVisionAngleSlack = 1e-4;
 
 // Which walk a view is applied with: a unit's night view, its day view with or without lighting what it
 // sees at the full light of the day, or a light where the side's units see.
@@ -215,10 +216,11 @@ bool SeesPoint(const ICombatObject& unit, float x, float y, float halfCone)
     const KW50::TPoint& look = VisionTables::kFacingVectors[static_cast<size_t>(unit.facing)];
     const auto lookX = static_cast<float>(look.x);
     const auto lookY = static_cast<float>(look.y);
-    const float cosine = (lookX * dx + lookY * dy) / (std::hypot(lookX, lookY) * distance);
-    const double degrees =
-        std::acos(std::clamp(cosine, -1.0f, 1.0f)) * kVisionDegreesPerHalfTurn / std::numbers::pi;
-    return degrees <= static_cast<double>(halfCone);
+    const double cosine = static_cast<double>(lookX * dx + lookY * dy) /
+                          (static_cast<double>(std::hypot(lookX, lookY)) * static_cast<double>(distance));
+    const double degrees = std::acos(std::clamp(cosine, -1.0, 1.0)) * kVisionDegreesPerHalfTurn / std::numbers::pi;
+    // A tile exactly on the edge of the cone counts as seen, whatever the rounding of the angle.
+    return degrees <= static_cast<double>(halfCone) + kVisionAngleSlack;
 }
 
 // The changed tile's point, moved half a tile toward the edge that changed.
@@ -259,7 +261,26 @@ bool IsBodyCarried(const ICombatObject& unit)
     return character && character->bodyFlags[1];
 }
 
-// The lights that reach the rectangles are marked seen by the side where its units see.
+// Takes back the side sight that the unit's view marked.
+void UnmarkSideSight(CBattleMap& map, CVisionGrid& grid, const ICombatObject& unit)
+{
+    for (const auto& [level, tiles] : unit.visibleTiles)
+        for (const KW50::TPoint& tile : tiles)
+            if (map.IsInside(level, tile.x, tile.y))
+                map.GetCell(level, tile.y, tile.x).inSideSight = 0;
+    for (const auto& [level, subTiles] : unit.spottedTiles)
+    {
+        if (level < 0 || static_cast<uint32_t>(level) >= grid.GetLevelCount())
+            continue;
+        for (const KW50::TPoint& sub : subTiles)
+            if (grid.Contains(sub.x, sub.y))
+                grid.Cell(static_cast<uint32_t>(level), sub.x, sub.y).inSideSight = 0;
+    }
+}
+
+// The lights that reach the rectangles are marked seen by the side where its units see. The side sight is
+// marked for the pass and taken back after it, so that it is clear everywhere between passes without
+// clearing the whole map each time.
 void LightPassForSide(CCombatWindow& window, int32_t visionSide, const std::vector<KW50::TRect>& rects,
                       const std::vector<ICombatObject*>& viewers)
 {
@@ -267,7 +288,6 @@ void LightPassForSide(CCombatWindow& window, int32_t visionSide, const std::vect
     CVisionGrid* grid = window.visionGrid.get();
     if (!map || !grid || window.lightSources.empty())
         return;
-    map->ClearSideSight();
     for (const ICombatObject* unit : viewers)
         map->MarkSideSight(ByLevel(unit->visibleTiles, map->GetLevelCount()),
                            ByLevel(unit->spottedTiles, map->GetLevelCount()));
@@ -280,6 +300,8 @@ void LightPassForSide(CCombatWindow& window, int32_t visionSide, const std::vect
             continue;
         ApplyView(visionSide, tViewForm::kLightInSideSight, *map, *grid, source.tile, reach, source.grids);
     }
+    for (const ICombatObject* unit : viewers)
+        UnmarkSideSight(*map, *grid, *unit);
 }
 
 } // namespace
