@@ -72,11 +72,12 @@ public:
         std::vector<int32_t>(static_cast<size_t>(kLevels) * kMapSide * kMapSide, -1);
 };
 
-// The map in its combat window, which owns it.
-class WalkBattle
+// The map in its combat window (the benchmark's own, or one derived from it), which owns it.
+template <class tWindow = WalkBenchWindow>
+class WalkBattleOf
 {
 public:
-    WalkBattle()
+    WalkBattleOf()
     {
         window.battleMap = std::make_unique<CBattleMap>(kMapSide, kMapSide, &window);
         map = window.battleMap.get();
@@ -89,7 +90,7 @@ public:
         Generate();
     }
 
-    WalkBenchWindow window;
+    tWindow window;
     CBattleMap* map = nullptr;
     std::vector<KW50::TPoint> lamps;
 
@@ -131,6 +132,8 @@ private:
             lamps.emplace_back(tile(random), tile(random));
     }
 };
+
+using WalkBattle = WalkBattleOf<>;
 
 inline WalkBattle& Battle()
 {

@@ -12,6 +12,7 @@
 #include "game/groundcombat/controller/CombatWindowInterface.h"
 #include "game/groundcombat/controller/FireSound.h"
 #include "game/groundcombat/controller/Singleton.h"
+#include "game/groundcombat/map/LevelField.h"
 
 #include <array>
 #include <atomic>
@@ -95,11 +96,11 @@ public:
     // Rewrites the smoke of the tile's sub-tiles.
     virtual void UpdateTileGas(int32_t x, int32_t y, int32_t level);
     // Queues the tiles under a tile sprite for the frame's changed-tile step.
-    virtual void AddChangedTiles(CTileSprite* sprite) = 0;
+    virtual void AddChangedTiles(CTileSprite* sprite);
     // Queues a rectangle of tiles whose sight a side must recompute.
-    virtual void AddVisionDirtyRect(const KW50::TRect& rect, int32_t aiUnitKind, bool playerSide) = 0;
+    virtual void AddVisionDirtyRect(const KW50::TRect& rect, int32_t aiUnitKind, bool playerSide);
     // Queues the area that a light of the radius around the tile touches (night battles only).
-    virtual void AddLightDirtyArea(const KW50::TPoint& tile, int32_t level, int32_t radius) = 0;
+    virtual void AddLightDirtyArea(const KW50::TPoint& tile, int32_t level, int32_t radius);
     // Stores the unit (or none) as the occupant of the nine sub-tiles of the tile (column, row).
     virtual void SetVisionOccupant(int32_t row, int32_t column, int32_t level, ICombatObject* unit);
     // Whether the unit's side knows the sub-tile: false off the vision grid, true without a unit; civilian
@@ -115,8 +116,9 @@ public:
     // clamped to the map (empty without a map).
     static KW50::TRect GetTileRect(const KW50::TPoint& tile, int32_t radius);
     KW50::TRect ClampTileRect(const KW50::TRect& rect) const;
-    // Queues the light of a vision side for a refresh over the rectangle (dark maps).
-    virtual void RefreshSideLights(const KW50::TRect& rect, int32_t visionSide) = 0;
+    // On a night map, marks the cells of the rectangle lit afresh: those that the lights reaching it light,
+    // and those the vision side's units light with their view; nothing by day.
+    virtual void RefreshSideLights(const KW50::TRect& rect, int32_t visionSide);
     // Refreshes what the player sees of the player's own units.
     virtual void RefreshPlayerUnitsView() = 0;
     // The share of sight that gets from one tile's centre to the other's.
@@ -131,12 +133,14 @@ public:
     // Fills the nine records of a tile that holds no objects from the objects of the tiles around it;
     // answers how many neighbouring tiles contributed.
     virtual int32_t CountSurroundingTiles(int32_t x, int32_t y, int32_t level, tSubTileBlock* block);
-    virtual void SetObjectLight(int32_t level, const KW50::TPoint& tile, float radius,
-                                IGameObject* object) = 0;
-    virtual void SetTileSpriteLight(int32_t level, const KW50::TPoint& tile, float radius,
-                                    CTileSprite* sprite) = 0;
-    virtual bool RemoveObjectLight(IGameObject* object) = 0;
-    virtual bool RemoveTileSpriteLight(CTileSprite* sprite) = 0;
+    // Registers or moves the light of a fire or flare (keyed by the object) or of a lamp (keyed by the
+    // sprite): one source per key. In a night battle that is not loading, the light is spread at once and
+    // the area it reaches queued for every side's refresh.
+    virtual void SetObjectLight(int32_t level, const KW50::TPoint& tile, float radius, IGameObject* object);
+    virtual void SetTileSpriteLight(int32_t level, const KW50::TPoint& tile, float radius, CTileSprite* sprite);
+    // Takes the light of the key away (queuing its area at night); false when the key has none.
+    virtual bool RemoveObjectLight(IGameObject* object);
+    virtual bool RemoveTileSpriteLight(CTileSprite* sprite);
     // Whether a fire or smoke object lies on the tile of the level or on one of its eight neighbours inside
     // the map; false for a level the map lacks.
     virtual bool IsFireNear(int32_t x, int32_t y, int32_t level);
@@ -465,6 +469,85 @@ public:
     // The units of the player's side and of the AI's that are still in the battle, as last counted.
     int32_t playerUnitCount = 0;
     int32_t aiUnitCount = 0;
+
+    // --- Light sources and vision refresh ---
+    // A light of the battlefield: a lamp (sprite) or a fire or flare (object), the other key null. Its
+    // grids hold the lit area of every level at tile and sub-tile resolution for LightReach(radius); they
+    // stay empty in a day battle and while a battle loads.
+    struct tLightSource
+    {
+        CTileSprite* sprite = nullptr;
+        IGameObject* object = nullptr;
+        int32_t level = 0;
+        KW50::TPoint tile;
+        float radius = 0.0f;
+        tLevelFields grids;
+    };
+    // An area whose light changed: the level and the tiles (right and bottom excluded).
+    struct tLightDirtyArea
+    {
+        int32_t level = 0;
+        KW50::TRect rect;
+    };
+    // A tile whose sight blocking changed; side 1 to 4 names the tile edge concerned, 0 the whole tile.
+    struct tChangedTile
+    {
+        int32_t level = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t side = 0;
+    };
+    // The filters of the AI sides' refresh: the civilians, the local forces, and every other AI unit.
+    static constexpr int32_t kKindCivilians = 5;
+    static constexpr int32_t kKindLocalForces = 6;
+    static constexpr int32_t kKindAliens = 7;
+    // The radius in whole tiles that a light of the radius reaches.
+    static int32_t LightReach(float radius);
+    // Spreads a source's light into its grids, sized for its reach first; false without a map or vision
+    // grid, or for a source off the map.
+    bool SpreadLightSource(tLightSource& source);
+    // Whether the source's grids are sized for its present reach (spread, or about to be).
+    bool IsLightSpread(const tLightSource& source) const;
+    // Queues the tiles of a footprint for the changed-tile step: rows anchor.y to anchor.y + height - 1,
+    // columns anchor.x down to anchor.x - width + 1.
+    void AddChangedTiles(int32_t level, const KW50::TPoint& anchor, int32_t width, int32_t height, int32_t side);
+    // Queues every tile of the rectangle (right and bottom excluded).
+    void AddChangedTiles(int32_t level, const KW50::TRect& rect, int32_t side);
+    // Forgets every light and its grids (a saved battle's objects register theirs again).
+    void ClearLightSources();
+    // One refresh of a side's sight over the rectangles of the list, which it empties: the side's flags
+    // are cleared there and set again from the units whose sight reaches a rectangle (and, at night, from
+    // the lights they see). kindFilter picks the AI units: kKindAliens, kKindCivilians or kKindLocalForces;
+    // the player's side ignores it. Every day pass brings the alien alerts up to date.
+    void RefreshVisionNight(std::vector<KW50::TRect>& list, bool playerSide, int32_t kindFilter);
+    void RefreshVisionDay(std::vector<KW50::TRect>& list, bool playerSide, int32_t kindFilter);
+    // The night or day pass by the map's time.
+    void RefreshVision(std::vector<KW50::TRect>& list, bool playerSide, int32_t kindFilter);
+    // The units that see a changed tile recompute their sight; at night the lights near the changed tiles
+    // are spread again. Empties the list.
+    void ProcessChangedTiles();
+    // The player's units whose sight reaches an area of changed light recompute their sight. Empties the
+    // list.
+    void ProcessLightChanges();
+    // At night, after a unit moved from one area to another: the side's sight over both is set again from
+    // the cached views of the side's units that reach them, the mover's computed afresh, and the lights.
+    void RefreshSideVisionAfterMove(bool playerSide, int32_t kindFilter, const KW50::TRect& from,
+                                    const KW50::TRect& to, ICombatObject* mover);
+    // Shows the bodies of lying units on ground the player has explored, at the brightest light of their
+    // footprint.
+    void RefreshBodies();
+    // The vision steps of a battle frame: the player's list after the player's side has moved; then,
+    // after the objects and the map, the changed tiles, the changed light and the four lists in turn.
+    void RefreshPlayerVisionStep();
+    void RefreshChangedVisionStep();
+    std::vector<KW50::TRect> visionDirtyPlayer;
+    std::vector<KW50::TRect> visionDirtyAliens;
+    std::vector<KW50::TRect> visionDirtyCivilians;
+    std::vector<KW50::TRect> visionDirtyLocalForces;
+    std::vector<tLightDirtyArea> lightDirtyAreas;
+    std::vector<tChangedTile> changedTiles;
+    // In registration order.
+    std::list<tLightSource> lightSources;
 
 private:
     KW50::TMersenneTwister m_random;

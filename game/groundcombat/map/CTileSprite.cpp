@@ -72,14 +72,14 @@ const tSpectreState* CTileSprite::SeenState() const
 void CTileSprite::RegisterLight(const tSpectreState* state)
 {
     CCombatWindow* window = CCombatWindow::GetInstance();
-    if (state && state->isLamp && window)
+    if (state && state->isLamp && window && !window->closing)
         window->SetTileSpriteLight(level, tile, state->lightRadius, this);
 }
 
 void CTileSprite::UnregisterLight(const tSpectreState* state)
 {
     CCombatWindow* window = CCombatWindow::GetInstance();
-    if (state && state->isLamp && window)
+    if (state && state->isLamp && window && !window->closing)
         window->RemoveTileSpriteLight(this);
 }
 

@@ -328,6 +328,27 @@ public:
     // The fields of the light cone on a dark map, sized on first use.
     tLevelFields visionSweep;
 
+    // --- Cached view grids ---
+    // Where a cached view was computed; a radius below 0 marks the view empty.
+    struct tViewKey
+    {
+        int32_t level = 0;
+        KW50::TPoint tile;
+        int32_t facing = 0;
+        int32_t radius = -1;
+        bool operator==(const tViewKey& other) const = default;
+    };
+    // The view of the unit's night grids (visionSweep) and of its day grids (dayView: 1 where seen). The
+    // combat window's refresh reuses them while the unit stays where and as it was; a new field of view
+    // computes the night view afresh and empties the day view.
+    tViewKey nightViewKey;
+    tLevelFields dayView;
+    tViewKey dayViewKey;
+    // Fills visionSweep with the unit's view on a dark map from the tile: the player's side as a light cone,
+    // the AI sides as seen or not. False, leaving the view empty, without a map, vision grid or
+    // configuration, or for a tile off the map.
+    bool ComputeNightView(int32_t fromLevel, const KW50::TPoint& fromTile);
+
 private:
     // Whether floating texts are shown over this unit at all.
     bool ShowsFloatingTexts() const;

@@ -1,6 +1,7 @@
 #include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/groundcombat/combatwindow/VisionTables.h"
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CInteriorArea.h"
@@ -24,10 +25,6 @@ namespace Skarvelans
 namespace
 {
 constexpr int32_t kVisionSub = CVisionGrid::kSubTilesPerTile;
-// Each level above the ground adds two tiles of sight, up to ten.
-constexpr int32_t kHeightBonusPerLevel = 2;
-constexpr int32_t kHeightBonusMax = 10;
-constexpr float kVisionRoundHalf = 0.5f;
 constexpr double kHalfCircleDegrees = 180.0;
 constexpr double kCircleDegrees = 360.0;
 // Objects drawn this many layers above the base layers or more stand over the units.
@@ -303,48 +300,18 @@ void ICombatObject::UpdateVision(int32_t fromLevel, const KW50::TPoint& fromTile
     const CPlayerControl* player = CPlayerControl::GetInstance();
     const bool revealed = player && player->mapRevealed;
     const bool dark = map->night != 0;
-    const CArmourBase* worn = GetArmour();
-    const int32_t cone =
-        worn && worn->hasVisualParams ? worn->coneAngle : static_cast<int32_t>(config->losAngle);
+    const int32_t cone = VisionTables::ViewCone(*this, *config, false);
     const int32_t angle = FacingAngle(facing);
     const int32_t range = GetSightRange();
-    const int32_t reach = range + std::min(kHeightBonusPerLevel * fromLevel, kHeightBonusMax);
+    const int32_t reach =
+        range + std::min(VisionTables::kHeightBonusPerLevel * fromLevel, VisionTables::kHeightBonusMax);
     const CInteriorArea* area = map->GetCellInterior(fromLevel, fromTile.y, fromTile.x);
     const int32_t visionSide = GetVisionSide();
     const int32_t levelCount = map->GetLevelCount();
 
+    dayViewKey = tViewKey{};
     if (dark)
-    {
-        int32_t lightCone = cone;
-        int32_t distance = 0;
-        if (isVehicle)
-        {
-            lightCone = config->headlightConeAngle;
-            distance = config->headlightDistance;
-        }
-        else
-            distance = static_cast<int32_t>(GetSightRangeF() * config->losNightMultiplier +
-                                            static_cast<float>(GetNightSightBonus()) + kVisionRoundHalf);
-        SizeSweepFields(visionSweep, levelCount, distance);
-        if (visionSide == kVisionPlayer)
-        {
-            const double middle = LightWalkAngle(angle);
-            map->SpreadLight(fromTile, fromLevel, distance, static_cast<float>(middle - lightCone / 2.0),
-                             static_cast<float>(middle + lightCone / 2.0), visionSweep);
-        }
-        else
-        {
-            tViewLimits limits;
-            limits.facing = angle;
-            limits.cone = lightCone;
-            if (visionSide == kVisionCivilians)
-                map->ComputeSide5SightArea(fromLevel, fromTile, distance, limits, visionSweep);
-            else if (visionSide == kVisionFriendly)
-                map->ComputeSide6SightArea(fromLevel, fromTile, distance, limits, visionSweep);
-            else
-                map->ComputeAlienSightArea(fromLevel, fromTile, distance, limits, visionSweep);
-        }
-    }
+        ComputeNightView(fromLevel, fromTile);
 
     const bool persistent = config->persistentLOS || config->originalMode;
     const bool maintainMasks = persistent && !dark && !revealed;
@@ -406,6 +373,42 @@ void ICombatObject::UpdateVision(int32_t fromLevel, const KW50::TPoint& fromTile
     const KW50::TRect next = combatWindow->ClampTileRect(CCombatWindow::GetTileRect(fromTile, range));
     combatWindow->AddVisionDirtyRect(next, listKind, playerList);
     viewRect = {next.left, next.top, next.right, next.bottom};
+}
+
+bool ICombatObject::ComputeNightView(int32_t fromLevel, const KW50::TPoint& fromTile)
+{
+    nightViewKey = tViewKey{};
+    CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
+    const CConfig* config = CConfig::GetInstance();
+    if (!map || !combatWindow->visionGrid || !config || !map->IsInside(fromLevel, fromTile.x, fromTile.y))
+        return false;
+    const int32_t lightCone = VisionTables::ViewCone(*this, *config, true);
+    const int32_t distance = VisionTables::NightRadius(*this, *config);
+    const int32_t angle = FacingAngle(facing);
+    const int32_t visionSide = GetVisionSide();
+    SizeSweepFields(visionSweep, map->GetLevelCount(), distance);
+    bool computed = false;
+    if (visionSide == kVisionPlayer)
+    {
+        const double middle = LightWalkAngle(angle);
+        computed = map->SpreadLight(fromTile, fromLevel, distance, static_cast<float>(middle - lightCone / 2.0),
+                                    static_cast<float>(middle + lightCone / 2.0), visionSweep);
+    }
+    else
+    {
+        tViewLimits limits;
+        limits.facing = angle;
+        limits.cone = lightCone;
+        if (visionSide == kVisionCivilians)
+            computed = map->ComputeSide5SightArea(fromLevel, fromTile, distance, limits, visionSweep);
+        else if (visionSide == kVisionFriendly)
+            computed = map->ComputeSide6SightArea(fromLevel, fromTile, distance, limits, visionSweep);
+        else
+            computed = map->ComputeAlienSightArea(fromLevel, fromTile, distance, limits, visionSweep);
+    }
+    if (computed)
+        nightViewKey = tViewKey{fromLevel, fromTile, facing, distance};
+    return computed;
 }
 
 void ICombatObject::RefreshSeenArea(bool withLights)

@@ -32,19 +32,6 @@ class RecordingGroundCombatWindow : public CCombatWindow
 public:
     RecordingGroundCombatWindow() { loadingInBackground.store(false); }
 
-    void AddChangedTiles(CTileSprite* sprite) override { Record("AddChangedTiles", Ptr(sprite)); }
-    void AddVisionDirtyRect(const KW50::TRect& r, int32_t kind, bool player) override
-    {
-        Record("AddVisionDirtyRect", r.left, r.top, r.right, r.bottom, kind, player);
-    }
-    void AddLightDirtyArea(const KW50::TPoint& tile, int32_t level, int32_t radius) override
-    {
-        Record("AddLightDirtyArea", tile.x, tile.y, level, radius);
-    }
-    void RefreshSideLights(const KW50::TRect& r, int32_t visionSide) override
-    {
-        Record("RefreshSideLights", r.left, r.top, r.right, r.bottom, visionSide);
-    }
     void RefreshPlayerUnitsView() override { Record("RefreshPlayerUnitsView"); }
     // The blocking tests are recorded, then run on the window's own members over the real map.
     bool TestTileBlocking(int32_t x, int32_t y, int32_t level, tSubTileBlock* block,
@@ -63,27 +50,6 @@ public:
     {
         Record("CountSurroundingTiles", x, y, level, Ptr(block));
         return CCombatWindow::CountSurroundingTiles(x, y, level, block);
-    }
-    // Registers or moves the object's light in objectLights.
-    void SetObjectLight(int32_t level, const KW50::TPoint& tile, float radius, IGameObject* object) override
-    {
-        Record("SetObjectLight", level, tile.x, tile.y, radius, Ptr(object));
-        objectLights[object] = tObjectLight{level, tile, radius};
-    }
-    void SetTileSpriteLight(int32_t level, const KW50::TPoint& tile, float radius,
-                            CTileSprite* sprite) override
-    {
-        Record("SetTileSpriteLight", level, tile.x, tile.y, radius, Ptr(sprite));
-    }
-    // False when the object has no light.
-    bool RemoveObjectLight(IGameObject* object) override
-    {
-        Record("RemoveObjectLight", Ptr(object));
-        return objectLights.erase(object) > 0;
-    }
-    bool RemoveTileSpriteLight(CTileSprite* sprite) override
-    {
-        return Answer(Record("RemoveTileSpriteLight", Ptr(sprite)));
     }
     bool IsFireNear(int32_t x, int32_t y, int32_t level) override
     {
@@ -302,14 +268,16 @@ public:
     CReactionFireWnd reactionWindow;
     // The generic remains of destroyed items, in the order DestroyGroundItem gives them.
     std::deque<std::unique_ptr<COtherItem>> remains;
-    // The lights of fires and flares by their object, as registered and not yet removed.
-    struct tObjectLight
+    // The registered light of a fire or flare, or of a lamp sprite; null when it has none.
+    const tLightSource* LightOf(const void* key) const
     {
-        int32_t level = 0;
-        KW50::TPoint tile;
-        float radius = 0.0f;
-    };
-    std::map<const IGameObject*, tObjectLight> objectLights;
+        for (const tLightSource& source : lightSources)
+        {
+            if ((source.object && source.object == key) || (source.sprite && source.sprite == key))
+                return &source;
+        }
+        return nullptr;
+    }
 
 private:
     COtherItem* NextRemains()

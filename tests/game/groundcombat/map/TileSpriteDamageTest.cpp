@@ -129,14 +129,17 @@ TEST_F(TileSpriteDamageTest, ALampLosesItsLightWithoutASightUpdateWhileOtherSigh
     broken.visibilityScore = 0.5f;
     const TTileSpriteHandle lit = InView(States({{"default", lamp}, {"damaged", broken}}), 1);
     WatchTileUpdates();
+    ASSERT_NE(window->LightOf(lit.get()), nullptr);
     lit->ApplyDamage(100);
-    EXPECT_EQ(window->calls, (std::vector<std::string>{"RemoveTileSpriteLight(object)"}));
+    EXPECT_EQ(window->LightOf(lit.get()), nullptr);
+    EXPECT_TRUE(window->changedTiles.empty());
     EXPECT_TRUE(window->TileUpdated(0, {2, 2}));
 
     const TTileSpriteHandle plain = InView(States({{"default", State(100)}, {"damaged", broken}}), 1, 0, 5, 5);
     WatchTileUpdates();
     plain->ApplyDamage(100);
-    EXPECT_EQ(window->calls, (std::vector<std::string>{"AddChangedTiles(object)"}));
+    ASSERT_EQ(window->changedTiles.size(), 1u);
+    EXPECT_EQ(KW50::TPoint(window->changedTiles[0].x, window->changedTiles[0].y), KW50::TPoint(5, 5));
     EXPECT_TRUE(window->TileUpdated(0, {5, 5}));
     EXPECT_FALSE(window->TileUpdated(0, {2, 2}));
 }
@@ -273,8 +276,8 @@ TEST_F(TileSpriteDamageTest, ASilentDestructionKeepsThePictureAndPutsOutTheLamp)
     EXPECT_EQ(sprite->destroyed, 1);
     EXPECT_EQ(sprite->stateNames[0], str("destroyed"));
     EXPECT_EQ(sprite->GetImage(), picture);
-    EXPECT_EQ(window->calls,
-              (std::vector<std::string>{"RemoveTileSpriteLight(object)", "QueueSound(2, glass, 1)"}));
+    EXPECT_EQ(window->calls, (std::vector<std::string>{"QueueSound(2, glass, 1)"}));
+    EXPECT_EQ(window->LightOf(sprite.get()), nullptr);
 }
 
 } // namespace

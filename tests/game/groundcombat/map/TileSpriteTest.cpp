@@ -243,13 +243,17 @@ TEST_F(TileSpriteTest, ChangingTheDefinitionMovesTheLampLightAlong)
     EXPECT_FALSE(sprite->SetSpectre(str("nothing")));
     EXPECT_TRUE(window->calls.empty());
     WatchTileUpdates();
+    EXPECT_EQ(window->LightOf(sprite.get()), nullptr);
     EXPECT_TRUE(sprite->SetSpectre(str("lamp")));
-    EXPECT_EQ(window->calls, (std::vector<std::string>{"SetTileSpriteLight(0, 4, 2, 4, object)"}));
+    const CCombatWindow::tLightSource* light = window->LightOf(sprite.get());
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->level, 0);
+    EXPECT_EQ(light->tile, KW50::TPoint(4, 2));
+    EXPECT_EQ(light->radius, 4.0f);
     EXPECT_TRUE(window->TileUpdated(0, {4, 2}));
-    window->calls.clear();
     WatchTileUpdates();
     EXPECT_TRUE(sprite->SetSpectre(str("floor")));
-    EXPECT_EQ(window->calls, (std::vector<std::string>{"RemoveTileSpriteLight(object)"}));
+    EXPECT_EQ(window->LightOf(sprite.get()), nullptr);
     EXPECT_TRUE(window->TileUpdated(0, {4, 2}));
 }
 
@@ -281,7 +285,10 @@ TEST_F(TileSpriteTest, ARecordLoadsBackToTheSameBytes)
 {
     const TTileSpriteHandle lamp =
         CreateTileSprite(map.get(), nullptr, spectres->Get("lamp"), 0, 1, 0, {6, 3}, true);
-    EXPECT_EQ(window->calls.front(), "SetTileSpriteLight(0, 6, 3, 4, object)");
+    const CCombatWindow::tLightSource* light = window->LightOf(lamp.get());
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->tile, KW50::TPoint(6, 3));
+    EXPECT_EQ(light->radius, 4.0f);
     lamp->SetStateInView(true);
     lamp->SetBrightness(0.45f);
     lamp->overlayName = str("blood");
@@ -298,14 +305,12 @@ TEST_F(TileSpriteTest, ARecordLoadsBackToTheSameBytes)
         const std::vector<uint8_t> saved = Record(*sprite);
         SaveFile reader;
         reader.OpenMemoryForReading(saved, SAVE_FILE_VERSION);
-        window->calls.clear();
         const TTileSpriteHandle loaded = CTileSprite::LoadRecord(map.get(), reader);
         ASSERT_NE(loaded, nullptr);
         EXPECT_EQ(Record(*loaded), saved);
         EXPECT_EQ(loaded->definition, sprite->definition);
         EXPECT_EQ(loaded->GetStateName(1), sprite->GetStateName(1));
-        EXPECT_EQ(sprite == lamp,
-                  !window->calls.empty() && window->calls.back().rfind("SetTileSpriteLight", 0) == 0);
+        EXPECT_EQ(sprite == lamp, window->LightOf(loaded.get()) != nullptr);
     }
 }
 

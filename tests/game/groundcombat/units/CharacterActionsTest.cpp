@@ -169,6 +169,7 @@ TEST_F(CharacterDoorTest, ADoorOnEachSideOpensAndClosesItsOwnGridSlot)
         GridCell(kDoor.x, kDoor.y).doorValue = {};
         const std::shared_ptr<CTileSprite> door = MakeDoor(c.orientation);
         soldier.ap = 8;
+        window->changedTiles.clear();
         ASSERT_TRUE(soldier.ToggleDoor(0, kDoor));
         EXPECT_STREQ(door->GetStateName(0).CStr(), "open");
         EXPECT_EQ(DoorValue(c.slot), tMoveCell::kDoorOpen);
@@ -179,9 +180,14 @@ TEST_F(CharacterDoorTest, ADoorOnEachSideOpensAndClosesItsOwnGridSlot)
         // Two points are one short of a third toggle.
         EXPECT_FALSE(soldier.ToggleDoor(0, kDoor));
         EXPECT_STREQ(door->GetStateName(0).CStr(), "default");
+        // Each toggle queues the door's tile, with the edge it stands on, for the sight refresh.
+        const CCombatWindow::tChangedTile queued{0, kDoor.x, kDoor.y, c.orientation};
+        ASSERT_EQ(window->changedTiles.size(), 2u);
+        for (const CCombatWindow::tChangedTile& tile : window->changedTiles)
+            EXPECT_TRUE(tile.level == queued.level && tile.x == queued.x && tile.y == queued.y &&
+                        tile.side == queued.side);
         map->RemoveSpriteFromCells(true, door);
     }
-    EXPECT_EQ(std::count(window->calls.begin(), window->calls.end(), "AddChangedTiles(object)"), 10);
 }
 
 TEST_F(CharacterDoorTest, APlayerOnlyDoorRefusesAnAIUnitButOpensForASoldier)

@@ -144,7 +144,10 @@ TEST_F(UnitVisionTest, PersistentMasksFollowWhatIsSeenAndAreRebuiltForANewReach)
     viewer.facing = kFacingMinusX;
     Look();
     EXPECT_FALSE(viewer.viewMasks[0][ahead]);
-    EXPECT_EQ(window->calls.back(), "AddVisionDirtyRect(0, 0, 12, 10, 0, true)");
+    ASSERT_FALSE(window->visionDirtyPlayer.empty());
+    const KW50::TRect& queued = window->visionDirtyPlayer.back();
+    EXPECT_EQ(std::vector<int32_t>({queued.left, queued.top, queued.right, queued.bottom}),
+              std::vector<int32_t>({0, 0, 12, 10}));
 
     viewer.sightRange = 2;
     Look();
@@ -155,12 +158,17 @@ TEST_F(UnitVisionTest, OnADarkMapOnlyLitTilesAreSeen)
 {
     WearCone(360);
     Map().night = 1;
-    Map().GetCell(0, 5, 8).lit = 1;
-    Map().GetCell(0, 5, 2).lit = 1;
+    // Two lights too weak to reach past their own tiles; the window marks what they light.
+    for (const KW50::TPoint& lamp : {KW50::TPoint(8, 5), KW50::TPoint(2, 5)})
+    {
+        window->lightSources.emplace_back();
+        window->lightSources.back().tile = lamp;
+        window->lightSources.back().radius = 0.4f;
+    }
+    // A lit mark left from before goes with the window's refresh of the light.
+    Map().GetCell(0, 5, 6).lit = 1;
     Look();
     EXPECT_EQ(viewer.visibleTiles[0], (std::vector<KW50::TPoint>{{2, 5}, {8, 5}}));
-    EXPECT_NE(std::find(window->calls.begin(), window->calls.end(), "RefreshSideLights(0, 0, 12, 10, 7)"),
-              window->calls.end());
 }
 
 TEST_F(UnitVisionTest, EachSideWritesOnlyItsOwnFlags)
@@ -231,10 +239,10 @@ TEST_F(UnitVisionTest, AtNightASoldierInARoomSeesTheLampLitYardThroughTheDoorway
         }
     }
     Map().night = 1;
-    tLevelFields lamp;
-    SizeLevelFields(lamp, 1, 3);
-    ASSERT_TRUE(Map().SpreadLight({8, 3}, 0, 3, 0.0f, 360.0f, lamp));
-    Map().MarkLitCells(3, {8, 3}, lamp);
+    // A lamp of radius 3 in the yard, which the window spreads and marks lit when the viewer looks.
+    window->lightSources.emplace_back();
+    window->lightSources.back().tile = {8, 3};
+    window->lightSources.back().radius = 3.0f;
     // A crate stands in the yard by the door.
     TTileSpriteHandle crate = Place(Definition(1, 1), 0, 0, 7, 4);
     crate->seen = 0;

@@ -63,7 +63,11 @@ TEST_F(FireSmokeTest, AFireStartsLitInItsCellAndGoesWithItsLightAndCell)
     CFireSmoke* fire = Make(CFireSmoke::kKindFire);
     EXPECT_TRUE(fire->started);
     EXPECT_TRUE(fire->lightOn);
-    EXPECT_TRUE(Called("SetObjectLight(0, 3, 4, 4, object)"));
+    const CCombatWindow::tLightSource* light = window->LightOf(fire);
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->level, 0);
+    EXPECT_EQ(light->tile, KW50::TPoint(3, 4));
+    EXPECT_EQ(light->radius, 4.0f);
     EXPECT_TRUE(window->TileUpdated(0, {3, 4}));
     EXPECT_FALSE(window->TileUpdated(0, {4, 4}));
     ASSERT_NE(fire->sprite, nullptr);
@@ -74,7 +78,7 @@ TEST_F(FireSmokeTest, AFireStartsLitInItsCellAndGoesWithItsLightAndCell)
 
     window->calls.clear();
     window->objectTree->ReleaseChildren();
-    EXPECT_TRUE(Called("RemoveObjectLight(object)"));
+    EXPECT_TRUE(window->lightSources.empty());
     EXPECT_FALSE(map->HasFireInCell(KW50::TPoint(3, 4), 0));
     const auto& sprites = map->GetCell(0, 4, 3).sprites;
     EXPECT_TRUE(sprites.empty());
@@ -121,7 +125,7 @@ TEST_F(FireSmokeTest, AFireDiesOnADrawAtOrBelowTheConfiguredChance)
         EXPECT_EQ(fire->kind, c.dies ? CFireSmoke::kKindSmoke : CFireSmoke::kKindFire)
             << c.chance << " " << c.draw;
         EXPECT_EQ(fire->lightOn, !c.dies);
-        EXPECT_EQ(Called("RemoveObjectLight(object)"), c.dies);
+        EXPECT_EQ(window->LightOf(fire) == nullptr, c.dies);
         window->objectTree->ReleaseChildren();
     }
 }
@@ -134,7 +138,7 @@ TEST_F(FireSmokeTest, AFireDyingOutOfSightBurnsOnUnlitUntilSeenThenSmokes)
     EXPECT_EQ(fire->kind, CFireSmoke::kKindFire);
     EXPECT_EQ(fire->pendingChange, CFireSmoke::kChangeToSmoke);
     EXPECT_FALSE(fire->lightOn);
-    EXPECT_TRUE(Called("RemoveObjectLight(object)"));
+    EXPECT_EQ(window->LightOf(fire), nullptr);
 
     fire->SetSeen(false);
     EXPECT_EQ(fire->kind, CFireSmoke::kKindFire);

@@ -60,6 +60,12 @@ protected:
         for (int32_t i = 0; i < 400 && flare.m_state != CThrowableAmmo::kStateGoneOff; ++i)
             window->objectTree->Update(kFrame);
     }
+    // The flare's light is registered on level 0 at the target tile.
+    bool LitAtTarget(const CFlare* flare) const
+    {
+        const CCombatWindow::tLightSource* light = window->LightOf(flare);
+        return light && light->level == 0 && light->tile == target;
+    }
     bool Called(const std::string& prefix) const
     {
         return std::any_of(window->calls.begin(), window->calls.end(),
@@ -83,7 +89,7 @@ TEST_F(FlareTest, AFlareBurnsForTheConfiguredTurnsThenGoesWhenSeenOrGoesDarkUnti
         window->calls.clear();
         RunUntilBurning(*flare);
         ASSERT_EQ(flare->m_state, CThrowableAmmo::kStateGoneOff);
-        EXPECT_TRUE(Called("SetObjectLight(0, 4, 0")) << "lit where it landed";
+        EXPECT_TRUE(LitAtTarget(flare)) << "lit where it landed";
         EXPECT_EQ(flare->m_lightRegistered, 1);
         std::vector<FireSound::tSource> sources;
         FireSound::CollectSources(*window, sources);
@@ -102,7 +108,7 @@ TEST_F(FlareTest, AFlareBurnsForTheConfiguredTurnsThenGoesWhenSeenOrGoesDarkUnti
         }
         EXPECT_FALSE(flare->finished);
         EXPECT_EQ(flare->m_burntOut, 1);
-        EXPECT_TRUE(Called("RemoveObjectLight"));
+        EXPECT_EQ(window->LightOf(flare), nullptr);
         EXPECT_EQ(flare->m_lightRegistered, 0);
         FireSound::CollectSources(*window, sources);
         EXPECT_TRUE(sources.empty()) << "a dark flare is silent";
@@ -158,10 +164,10 @@ TEST_F(FlareTest, AFlareLoadedInFlightIsLitOnlyWhenItLands)
     auto* loaded = new CFlare(window.get());
     ASSERT_TRUE(loaded->Load(in));
     EXPECT_EQ(loaded->m_lightRegistered, 0);
-    EXPECT_FALSE(Called("SetObjectLight"));
+    EXPECT_EQ(window->LightOf(loaded), nullptr);
     RunUntilBurning(*loaded);
     EXPECT_EQ(loaded->m_lightRegistered, 1);
-    EXPECT_TRUE(Called("SetObjectLight(0, 4, 0"));
+    EXPECT_TRUE(LitAtTarget(loaded));
 }
 
 } // namespace

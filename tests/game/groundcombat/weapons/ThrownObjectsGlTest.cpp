@@ -182,8 +182,9 @@ TEST_F(ThrownObjectsGlTest, AtNightAFlaresTileIsBrighterOnceItBurnsThere)
     EXPECT_EQ(flare->m_sprite->definition->GetFileName(), str("particles/flare/burning"));
 
     // The light it registered is spread over what the player sees, as the window's sight refresh does.
-    ASSERT_EQ(window->objectLights.size(), 1u);
-    const RecordingGroundCombatWindow::tObjectLight& light = window->objectLights.begin()->second;
+    const CCombatWindow::tLightSource* registered = window->LightOf(flare);
+    ASSERT_NE(registered, nullptr);
+    const CCombatWindow::tLightSource& light = *registered;
     EXPECT_EQ(light.tile, target);
     ASSERT_TRUE(ShineLight(*window, *map, light.level, light.tile, static_cast<int32_t>(light.radius + 0.5f)));
     const int32_t lit = Brightness(DrawMap(*map, at, on), grassX, grassY);
