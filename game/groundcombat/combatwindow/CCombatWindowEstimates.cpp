@@ -32,7 +32,7 @@ bool TakesEmpAsDamage(const ICombatObject& unit)
 // One record per hit point, the damage of the unit standing there (or of the tile) from the estimator,
 // whole or real; reals are truncated in the record.
 template <class tEstimate>
-void EstimateHitPoints(CCombatWindow& window, std::vector<tSightTraceStep>& hitPoints,
+void EstimateEachHitPoint(CCombatWindow& window, std::vector<tSightTraceStep>& hitPoints,
                        std::vector<CCombatWindow::tShotEffect>& out, const tEstimate& estimate)
 {
     constexpr int32_t kSub = CVisionGrid::kSubTilesPerTile;
@@ -85,7 +85,7 @@ float CCombatWindow::EstimateShot(CWeapon& weapon, ICombatObject* shooter, int32
 void CCombatWindow::EstimateShotEffects(ICombatObject* shooter, CWeapon& weapon,
                                         std::vector<tSightTraceStep>& hitPoints, std::vector<tShotEffect>& out)
 {
-    EstimateHitPoints(*this, hitPoints, out,
+    EstimateEachHitPoint(*this, hitPoints, out,
                       [&](const KW50::TPoint& tile, const ICombatObject* unit)
                       {
                           if (!unit)
@@ -100,7 +100,7 @@ void CCombatWindow::EstimateShotEffects(ICombatObject* shooter, CWeapon& weapon,
 void CCombatWindow::EstimateThrowEffects(ICombatObject* shooter, CWeapon& weapon,
                                          std::vector<tSightTraceStep>& hitPoints, std::vector<tShotEffect>& out)
 {
-    EstimateHitPoints(*this, hitPoints, out,
+    EstimateEachHitPoint(*this, hitPoints, out,
                       [&](const KW50::TPoint& tile, const ICombatObject* unit)
                       {
                           if (!unit)

@@ -30,16 +30,16 @@ const tSpectreState* PowerCurrentState(const CTileSprite& sprite)
     return sprite.definition ? sprite.definition->GetState(sprite.GetStateName(0)) : nullptr;
 }
 
-// A map object (not one that battle code placed) in a state that makes it a base power unit.
-bool IsBasePowerUnit(const CTileSprite& sprite)
+// The current state of one of the map's own objects; null for what battle code placed there (effects,
+// cursor marks) and for a sprite without definition.
+const tSpectreState* PowerMapObjectState(const CTileSprite& sprite)
 {
-    const tSpectreState* state = sprite.kind == CTileSprite::kKindMapTile ? PowerCurrentState(sprite) : nullptr;
-    return state && state->isBasePowerUnit;
+    return sprite.kind == CTileSprite::kKindMapTile ? PowerCurrentState(sprite) : nullptr;
 }
 
 // The middle tile of the object's footprint, which runs from the anchor toward smaller columns and
 // larger rows.
-KW50::TPoint FootprintCentre(const CTileSprite& sprite)
+KW50::TPoint CoreBlastCentre(const CTileSprite& sprite)
 {
     const int32_t w = sprite.definition->GetWidth();
     const int32_t h = sprite.definition->GetHeight();
@@ -49,7 +49,7 @@ KW50::TPoint FootprintCentre(const CTileSprite& sprite)
 void ExplodePowerCore(CTileSprite& core)
 {
     core.ApplyDamage(kPowerCoreDamage);
-    const KW50::TPoint centre = FootprintCentre(core);
+    const KW50::TPoint centre = CoreBlastCentre(core);
     const CTerrainItemHitExplodedInfo info(kPowerCoreBlastDamage, centre);
     CExplosion blast;
     blast.showEffect = true;
@@ -99,8 +99,7 @@ int32_t CCombatWindow::ScanBasePowerUnits()
                 for (int32_t x = 0; x < map.width; ++x)
                     for (const std::shared_ptr<CTileSprite>& sprite : map.GetCellSprites(level, y, x))
                     {
-                        const tSpectreState* state =
-                            sprite->kind == CTileSprite::kKindMapTile ? PowerCurrentState(*sprite) : nullptr;
+                        const tSpectreState* state = PowerMapObjectState(*sprite);
                         if (!state)
                             continue;
                         if (state->isBasePowerUnit)
@@ -132,7 +131,8 @@ bool CCombatWindow::AnyBasePowerUnitIntact()
         for (const std::shared_ptr<CTileSprite>& sprite : battleMap->GetCellSprites(cell.level, cell.y, cell.x))
         {
             // Hit points decide first: a unit worn down to 0 has fallen whatever its state says.
-            if (IsBasePowerUnit(*sprite) && sprite->hitPoints > 0 &&
+            const tSpectreState* state = PowerMapObjectState(*sprite);
+            if (state && state->isBasePowerUnit && sprite->hitPoints > 0 &&
                 !(sprite->GetStateName(0) == kPowerDestroyedState))
                 return true;
         }

@@ -106,7 +106,8 @@ TEST(CombatWindowTest, TheRecordingWindowRecordsCallsAndAnswersFromItsTables)
     battle.QueueSound(0, "Default", 1);
     battle.AddLightDirtyArea(KW50::TPoint(4, 5), 1, 2);
     EXPECT_EQ(window.calls, (std::vector<std::string>{"IsFireNear(2, 3, 0)", "IsFireNear(2, 4, 0)",
-                                                      "QueueSound(0, Default, 1)", "AddLightDirtyArea(4, 5, 1, 2)"}));
+                                                      "AddLightDirtyArea(4, 5, 1, 2)"}));
+    EXPECT_EQ(window.QueuedSounds(), (std::vector<std::string>{"QueueSound(0, Default, 1)"}));
 }
 
 TEST(CombatWindowTest, RandomIntInRangeCoversTheRangeBothEndsIncluded)
