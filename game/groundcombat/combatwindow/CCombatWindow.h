@@ -529,11 +529,11 @@ public:
                        bool isBurst, int32_t setIndex, std::vector<tShotEffect>& out);
     // One estimate per place a shot may end (sub-tile positions, turned into tiles in place): the unit
     // standing there and the weapon's damage against it, else the damage against the tile.
-    void EstimateShotEffects(ICombatObject* shooter, CWeapon& weapon, std::vector<tSightTraceStep>& hitPoints,
-                             std::vector<tShotEffect>& out);
+    void EstimateShotEffects(ICombatObject* shooter, CWeapon& weapon,
+                             std::vector<tSightTraceStep>& hitPoints, std::vector<tShotEffect>& out);
     // The same for a thrown weapon, from the real-valued damage, truncated in each record.
-    void EstimateThrowEffects(ICombatObject* shooter, CWeapon& weapon, std::vector<tSightTraceStep>& hitPoints,
-                              std::vector<tShotEffect>& out);
+    void EstimateThrowEffects(ICombatObject* shooter, CWeapon& weapon,
+                              std::vector<tSightTraceStep>& hitPoints, std::vector<tShotEffect>& out);
     // The units a blast (grenade) or spreading blast (gas, charge, rocket) of the weapon centred on the
     // tile would reach; none for the weapon's other kinds.
     void GatherAreaTargets(std::vector<tUnitInDamageArea>& out, const CWeapon& weapon,

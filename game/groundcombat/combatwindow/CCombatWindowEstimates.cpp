@@ -9,6 +9,7 @@
 #include "game/groundcombat/weapons/tWeaponProps.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 namespace Skarvelans
@@ -29,11 +30,37 @@ bool TakesEmpAsDamage(const ICombatObject& unit)
     return !unit.isVehicle && character && character->HasAbility(KW50::str(CWeapon::kRoboticAbility));
 }
 
-// One record per hit point, the damage of the unit standing there (or of the tile) from the estimator,
-// whole or real; reals are truncated in the record.
-template <class tEstimate>
-void EstimateEachHitPoint(CCombatWindow& window, std::vector<tSightTraceStep>& hitPoints,
-                       std::vector<CCombatWindow::tShotEffect>& out, const tEstimate& estimate)
+// What the weapon deals at the tile, to the unit standing there or to the tile itself (which takes no
+// stun): whole numbers, or reals for a throw.
+template <class tValue>
+tUnitDamageOf<tValue> EstimateDamageAt(const CWeapon& weapon, const ICombatObject* shooter,
+                                       const KW50::TPoint& tile, const ICombatObject* unit)
+{
+    tUnitDamageOf<tValue> values;
+    if constexpr (std::is_same_v<tValue, float>)
+    {
+        if (!unit)
+            values.damage = weapon.GetDamageAgainstF(shooter, tile);
+        else
+            values = weapon.ComputeDamagesF(shooter, tile, unit);
+    }
+    else
+    {
+        if (!unit)
+            values.damage = weapon.GetDamageAgainst(shooter, tile);
+        else
+            values = weapon.ComputeDamages(shooter, tile, unit);
+    }
+    if (unit && TakesEmpAsDamage(*unit))
+        values.damage = std::max(values.damage, values.emp);
+    return values;
+}
+
+// One record per hit point (its sub-tile turned into the tile in place), reals truncated in the record.
+template <class tValue>
+void EstimateEachHitPoint(CCombatWindow& window, const ICombatObject* shooter, const CWeapon& weapon,
+                          std::vector<tSightTraceStep>& hitPoints,
+                          std::vector<CCombatWindow::tShotEffect>& out)
 {
     constexpr int32_t kSub = CVisionGrid::kSubTilesPerTile;
     for (tSightTraceStep& point : hitPoints)
@@ -47,17 +74,18 @@ void EstimateEachHitPoint(CCombatWindow& window, std::vector<tSightTraceStep>& h
         effect.y = point.y;
         effect.unit = window.movementGrid ? window.movementGrid->GetOccupant(point.level, tile) : nullptr;
         effect.weight = point.sight;
-        const auto [damage, stun] = estimate(tile, effect.unit);
-        effect.damage = static_cast<int32_t>(damage);
-        effect.stun = static_cast<int32_t>(stun);
+        const tUnitDamageOf<tValue> values = EstimateDamageAt<tValue>(weapon, shooter, tile, effect.unit);
+        effect.damage = static_cast<int32_t>(values.damage);
+        effect.stun = static_cast<int32_t>(values.stun);
         out.push_back(effect);
     }
 }
 
 } // namespace
 
-float CCombatWindow::EstimateShot(CWeapon& weapon, ICombatObject* shooter, int32_t level, const KW50::TPoint& target,
-                                  bool isBurst, int32_t setIndex, std::vector<tShotEffect>& out)
+float CCombatWindow::EstimateShot(CWeapon& weapon, ICombatObject* shooter, int32_t level,
+                                  const KW50::TPoint& target, bool isBurst, int32_t setIndex,
+                                  std::vector<tShotEffect>& out)
 {
     out.clear();
     const bool thrown = IsThrownBulletType(EstimateBulletType(weapon));
@@ -70,8 +98,8 @@ float CCombatWindow::EstimateShot(CWeapon& weapon, ICombatObject* shooter, int32
     constexpr int32_t kSub = CVisionGrid::kSubTilesPerTile;
     const KW50::TPoint aimPoint(kSub * target.x + 1, kSub * target.y + 1);
     std::vector<tSightTraceStep> hitPoints;
-    const float chance =
-        weapon.ComputeHitChance(shooter, level, target, aimPoint, isBurst, setIndex, false, nullptr, &hitPoints);
+    const float chance = weapon.ComputeHitChance(shooter, level, target, aimPoint, isBurst, setIndex, false,
+                                                 nullptr, &hitPoints);
     if (chance >= 0.0f)
     {
         if (thrown)
@@ -83,33 +111,17 @@ float CCombatWindow::EstimateShot(CWeapon& weapon, ICombatObject* shooter, int32
 }
 
 void CCombatWindow::EstimateShotEffects(ICombatObject* shooter, CWeapon& weapon,
-                                        std::vector<tSightTraceStep>& hitPoints, std::vector<tShotEffect>& out)
+                                        std::vector<tSightTraceStep>& hitPoints,
+                                        std::vector<tShotEffect>& out)
 {
-    EstimateEachHitPoint(*this, hitPoints, out,
-                      [&](const KW50::TPoint& tile, const ICombatObject* unit)
-                      {
-                          if (!unit)
-                              return std::pair<int32_t, int32_t>(weapon.GetDamageAgainst(shooter, tile), 0);
-                          const tUnitDamage values = weapon.ComputeDamages(shooter, tile, unit);
-                          const int32_t damage =
-                              TakesEmpAsDamage(*unit) ? std::max(values.damage, values.emp) : values.damage;
-                          return std::pair<int32_t, int32_t>(damage, values.stun);
-                      });
+    EstimateEachHitPoint<int32_t>(*this, shooter, weapon, hitPoints, out);
 }
 
 void CCombatWindow::EstimateThrowEffects(ICombatObject* shooter, CWeapon& weapon,
-                                         std::vector<tSightTraceStep>& hitPoints, std::vector<tShotEffect>& out)
+                                         std::vector<tSightTraceStep>& hitPoints,
+                                         std::vector<tShotEffect>& out)
 {
-    EstimateEachHitPoint(*this, hitPoints, out,
-                      [&](const KW50::TPoint& tile, const ICombatObject* unit)
-                      {
-                          if (!unit)
-                              return std::pair<float, float>(weapon.GetDamageAgainstF(shooter, tile), 0.0f);
-                          const tUnitDamageF values = weapon.ComputeDamagesF(shooter, tile, unit);
-                          const float damage =
-                              TakesEmpAsDamage(*unit) ? std::max(values.damage, values.emp) : values.damage;
-                          return std::pair<float, float>(damage, values.stun);
-                      });
+    EstimateEachHitPoint<float>(*this, shooter, weapon, hitPoints, out);
 }
 
 void CCombatWindow::GatherAreaTargets(std::vector<tUnitInDamageArea>& out, const CWeapon& weapon,

@@ -128,7 +128,8 @@ bool CCombatWindow::AnyBasePowerUnitIntact()
     {
         if (!battleMap->IsInside(cell.level, cell.x, cell.y))
             continue;
-        for (const std::shared_ptr<CTileSprite>& sprite : battleMap->GetCellSprites(cell.level, cell.y, cell.x))
+        for (const std::shared_ptr<CTileSprite>& sprite :
+             battleMap->GetCellSprites(cell.level, cell.y, cell.x))
         {
             // Hit points decide first: a unit worn down to 0 has fallen whatever its state says.
             const tSpectreState* state = PowerMapObjectState(*sprite);

@@ -35,8 +35,10 @@ void CCombatWindow::QueueSound(int32_t kind, const KW50::str& cueName, int32_t v
         return;
     if (hasStrongSound && IsPlainHit(kind, value))
         return;
-    const bool queued = std::any_of(soundQueue.begin(), soundQueue.end(), [&](const QueuedSound& record)
-                                    { return record.kind == kind && record.value == value && record.cueName == cueName; });
+    const bool queued =
+        std::any_of(soundQueue.begin(), soundQueue.end(),
+                    [&](const QueuedSound& record)
+                    { return record.kind == kind && record.value == value && record.cueName == cueName; });
     if (queued)
         return;
     soundQueue.push_back(QueuedSound{kind, cueName, value});
@@ -57,18 +59,21 @@ void CCombatWindow::PlayQueuedSounds()
                 continue;
             tPickedSound picked;
             picked.record = &record;
-            picked.entry = config->PickSoundEntry(record.cueName, record.value, record.kind, &picked.soundName);
+            picked.entry =
+                config->PickSoundEntry(record.cueName, record.value, record.kind, &picked.soundName);
             if (picked.entry < 0)
                 continue;
             // Different cues may share recordings: each recording sounds once per frame.
-            const bool sameSound = std::any_of(kept.begin(), kept.end(), [&](const tPickedSound& other)
-                                               { return other.soundName == picked.soundName; });
+            const bool sameSound =
+                std::any_of(kept.begin(), kept.end(),
+                            [&](const tPickedSound& other) { return other.soundName == picked.soundName; });
             if (!sameSound)
                 kept.push_back(picked);
         }
         // The instances play on without a holder.
         for (const tPickedSound& picked : kept)
-            config->PlaySoundEntry(picked.record->value, picked.record->kind, picked.record->cueName, picked.entry);
+            config->PlaySoundEntry(picked.record->value, picked.record->kind, picked.record->cueName,
+                                   picked.entry);
     }
     soundQueue.clear();
     hasStrongSound = false;

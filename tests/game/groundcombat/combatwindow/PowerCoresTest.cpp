@@ -126,8 +126,7 @@ TEST_F(PowerCoresTest, TheScanListsEachPowerUnitPerCellTheLastBarrierAndRavagerO
     map->PlaceSprite(true, true, effect);
 
     EXPECT_EQ(window->ScanBasePowerUnits(), 2);
-    EXPECT_EQ(window->basePowerUnitTiles,
-              (std::vector<CCombatWindow::tLevelTile>{{0, 3, 1}, {0, 4, 1}}));
+    EXPECT_EQ(window->basePowerUnitTiles, (std::vector<CCombatWindow::tLevelTile>{{0, 3, 1}, {0, 4, 1}}));
     EXPECT_EQ(window->hasBasePowerUnits, 1);
     EXPECT_EQ(window->finalMissionBarrier, lastBarrier);
     EXPECT_EQ(window->damageOnRavagerObjects, (std::vector<TTileSpriteHandle>{ravager}));

@@ -166,9 +166,9 @@ TEST_F(ShotEstimatesTest, OnlyBlastAndSpreadingWeaponsHaveAreaTargets)
         int32_t bulletType;
         bool reaches;
     } cases[] = {
-        {kBulletTypeGrenade, true},       {kBulletTypeGasGrenade, true}, {kBulletTypeExplosiveCharge, true},
-        {kBulletTypeRocket, true},        {kBulletTypeBullet, false},    {kBulletTypeFlamethrower, false},
-        {kBulletTypeMelee, false},        {kBulletTypeFlare, false},
+        {kBulletTypeGrenade, true}, {kBulletTypeGasGrenade, true}, {kBulletTypeExplosiveCharge, true},
+        {kBulletTypeRocket, true},  {kBulletTypeBullet, false},    {kBulletTypeFlamethrower, false},
+        {kBulletTypeMelee, false},  {kBulletTypeFlare, false},
     };
     for (const auto& c : cases)
     {
