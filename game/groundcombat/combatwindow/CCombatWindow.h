@@ -503,7 +503,7 @@ public:
     bool AnyBasePowerUnitIntact();
     // Cells where a sprite in a base-power-unit state stood at the scan, once per sprite, in scan order.
     std::vector<tLevelTile> basePowerUnitTiles;
-    // basePowerUnitTiles is not empty; kept in the battle's save.
+    // basePowerUnitTiles is not empty.
     uint8_t hasBasePowerUnits = 0;
     // The last sprite in a barrier state found by the scan; null when none.
     std::shared_ptr<CTileSprite> finalMissionBarrier;
