@@ -60,7 +60,9 @@ class CThrowableAmmo;
 class MissionLog;
 class SaveFile;
 struct tBlockingObject;
+struct tSightTraceStep;
 struct tSubTileBlock;
+struct tUnitInDamageArea;
 struct tVolley;
 
 // The window that is the battlefield, and the one place every part of ground combat reaches the battle
@@ -206,7 +208,10 @@ public:
     // Arms the end of the battle: the debriefing opens once the sprite's animation has stopped and the
     // seconds have passed. An empty sprite with no seconds changes nothing.
     virtual void SetEndSequence(const std::shared_ptr<KW50::TAnimatedSprite>& sprite, float seconds);
-    virtual void QueueSound(int32_t kind, const KW50::str& cueName, int32_t value) = 0;
+    // Queues a sound cue for the frame's PlayQueuedSounds: kind is the cue category, value the entry (for
+    // tile objects 0 a plain hit, 1 damaged, 2 destroyed). Ignored while the queue is closed, for an empty
+    // name, for a plain hit once something in the frame broke, and when the same record is queued already.
+    virtual void QueueSound(int32_t kind, const KW50::str& cueName, int32_t value);
     virtual IItem* CreateBattleItem(Equipable* definition) = 0;
     virtual COtherItem* DestroyGroundItem(IItem* item) = 0;
     // Lists a charge armed on the ground (kind 5 with a timer above 0, once); other items are passed over.
@@ -214,7 +219,8 @@ public:
     // Takes the item off the armed list; nothing when it is not there.
     virtual void RemoveArmedExplosive(IItem* item);
     virtual void DetonateCarriedItem(ICharacter* character, const KW50::str& itemName) = 0;
-    virtual void CheckFinalMissionBarrier() = 0;
+    // Switches the final mission's barrier to "destroyed" once no base power unit is left intact.
+    virtual void CheckFinalMissionBarrier();
     virtual void ClearReserve() = 0;
     virtual void ReserveSnapShot() = 0;
     virtual void ReserveNormalShot() = 0;
@@ -548,6 +554,73 @@ public:
     std::vector<tChangedTile> changedTiles;
     // In registration order.
     std::list<tLightSource> lightSources;
+
+    // --- Sound cues, power cores and shot estimates ---
+    // One queued cue: the category, the cue's name and the entry asked for.
+    struct QueuedSound
+    {
+        int32_t kind = 0;
+        KW50::str cueName;
+        int32_t value = 0;
+    };
+    // The cues of the frame, in the order queued; PlayQueuedSounds plays and empties them.
+    std::vector<QueuedSound> soundQueue;
+    // A tile object broke or was damaged this frame (a kind-2 record with a value above 0): plain hits of
+    // the same frame stay silent.
+    bool hasStrongSound = false;
+    // While set nothing is queued: the power cores blow up silently while the battle is set up.
+    uint8_t soundQueueClosed = 0;
+    // Plays each distinct sound of the queue once and empties it. Main thread, once per battle frame.
+    void PlayQueuedSounds();
+
+    // Blows up every power core of the map, one per cell and pass, with fire and smoke, the cue queue
+    // closed meanwhile. Runs on the loader thread while a crashed craft's battle is set up: it only changes
+    // data; sprites it makes load their pictures under the battle mutex and get device objects on the main
+    // thread.
+    void ExplodePowerCores();
+    // Records the cells holding base power units, the last final-mission barrier and the objects that
+    // damage ravagers (each on its anchor tile); answers the number of power-unit records.
+    int32_t ScanBasePowerUnits();
+    // Whether a recorded power unit still has hit points and is not in its "destroyed" state; true when
+    // the map had none to record.
+    bool AnyBasePowerUnitIntact();
+    // Cells where a sprite in a base-power-unit state stood at the scan, once per sprite, in scan order.
+    std::vector<tLevelTile> basePowerUnitTiles;
+    // basePowerUnitTiles is not empty.
+    uint8_t hasBasePowerUnits = 0;
+    // The last sprite in a barrier state found by the scan; null when none.
+    std::shared_ptr<CTileSprite> finalMissionBarrier;
+    // Sprites in a state that damages ravagers, each once.
+    std::vector<std::shared_ptr<CTileSprite>> damageOnRavagerObjects;
+
+    // What a shot may do where it ends: the tile, the unit there (null for none), the chance weight of
+    // ending there, and the damage and stun damage it would deal.
+    struct tShotEffect
+    {
+        int32_t level = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+        ICombatObject* unit = nullptr;
+        float weight = 0.0f;
+        int32_t damage = 0;
+        int32_t stun = 0;
+    };
+    // The chance in percent that the shooter's shot at the tile hits, with what it may do at each place it
+    // may end in out. 0 with out empty for a throw beyond a soldier's reach; negative with out empty when
+    // the shot cannot be made. Changes nothing in the battle.
+    float EstimateShot(CWeapon& weapon, ICombatObject* shooter, int32_t level, const KW50::TPoint& target,
+                       bool isBurst, int32_t setIndex, std::vector<tShotEffect>& out);
+    // One estimate per place a shot may end (sub-tile positions, turned into tiles in place): the unit
+    // standing there and the weapon's damage against it, else the damage against the tile.
+    void EstimateShotEffects(ICombatObject* shooter, CWeapon& weapon,
+                             std::vector<tSightTraceStep>& hitPoints, std::vector<tShotEffect>& out);
+    // The same for a thrown weapon, from the real-valued damage, truncated in each record.
+    void EstimateThrowEffects(ICombatObject* shooter, CWeapon& weapon,
+                              std::vector<tSightTraceStep>& hitPoints, std::vector<tShotEffect>& out);
+    // The units a blast (grenade) or spreading blast (gas, charge, rocket) of the weapon centred on the
+    // tile would reach; none for the weapon's other kinds.
+    void GatherAreaTargets(std::vector<tUnitInDamageArea>& out, const CWeapon& weapon,
+                           const ICombatObject* source, int32_t level, const KW50::TPoint& centre);
 
 private:
     KW50::TMersenneTwister m_random;

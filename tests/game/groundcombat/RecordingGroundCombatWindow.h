@@ -131,9 +131,14 @@ public:
         Record("SetEndSequence", Ptr(sprite.get()), seconds);
         CCombatWindow::SetEndSequence(sprite, seconds);
     }
-    void QueueSound(int32_t kind, const KW50::str& cueName, int32_t value) override
+    // The cues in the window's own queue, each as "QueueSound(kind, name, value)".
+    std::vector<std::string> QueuedSounds() const
     {
-        Record("QueueSound", kind, std::string(cueName.CStr()), value);
+        std::vector<std::string> queued;
+        for (const QueuedSound& record : soundQueue)
+            queued.push_back("QueueSound(" + Text(record.kind) + ", " + record.cueName.CStr() + ", " +
+                             Text(record.value) + ")");
+        return queued;
     }
     IItem* CreateBattleItem(Equipable* definition) override
     {
@@ -161,7 +166,6 @@ public:
     {
         Record("DetonateCarriedItem", Ptr(character), std::string(itemName.CStr()));
     }
-    void CheckFinalMissionBarrier() override { Record("CheckFinalMissionBarrier"); }
     void ClearReserve() override { Record("ClearReserve"); }
     void ReserveSnapShot() override { Record("ReserveSnapShot"); }
     void ReserveNormalShot() override { Record("ReserveNormalShot"); }

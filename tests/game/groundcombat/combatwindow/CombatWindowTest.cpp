@@ -104,9 +104,8 @@ TEST(CombatWindowTest, TheRecordingWindowRecordsCallsAndAnswersFromItsTables)
     EXPECT_TRUE(battle.IsFireNear(2, 3, 0));
     EXPECT_FALSE(battle.IsFireNear(2, 4, 0));
     battle.QueueSound(0, "Default", 1);
-    battle.SetViewLevel(2);
-    EXPECT_EQ(window.calls, (std::vector<std::string>{"IsFireNear(2, 3, 0)", "IsFireNear(2, 4, 0)",
-                                                      "QueueSound(0, Default, 1)", "SetViewLevel(2)"}));
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"IsFireNear(2, 3, 0)", "IsFireNear(2, 4, 0)"}));
+    EXPECT_EQ(window.QueuedSounds(), (std::vector<std::string>{"QueueSound(0, Default, 1)"}));
 }
 
 TEST(CombatWindowTest, RandomIntInRangeCoversTheRangeBothEndsIncluded)

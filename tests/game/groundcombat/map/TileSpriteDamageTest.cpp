@@ -62,10 +62,6 @@ protected:
         window->calls.clear();
         return sprite;
     }
-    bool Called(const std::string& call) const
-    {
-        return std::find(window->calls.begin(), window->calls.end(), call) != window->calls.end();
-    }
 
     std::unique_ptr<CConfig> config;
 };
@@ -215,19 +211,28 @@ TEST_F(TileSpriteDamageTest, EveryHitOnABasePowerUnitAsksAboutTheBarrier)
     // then too, as for every hit.
     tSpectreState spent = State(0);
     spent.isBasePowerUnit = true;
+    tSpectreState standing = State(100);
+    standing.finalMissionBarrier = true;
+    window->battleMap.reset(map.get());
     const TTileSpriteHandle power = InView(States({{"default", unit}, {"damaged", spent}}), 1);
+    const TTileSpriteHandle barrier =
+        InView(States({{"default", standing}, {"destroyed", State(0)}}), 1, 0, 8, 8);
+    ASSERT_EQ(window->ScanBasePowerUnits(), 1);
     power->ApplyDamage(10);
-    EXPECT_TRUE(Called("CheckFinalMissionBarrier()"));
-    window->calls.clear();
-    power->ApplyDamage(90);
-    EXPECT_EQ(power->stateNames[0], str("damaged"));
-    EXPECT_TRUE(Called("CheckFinalMissionBarrier()"));
+    EXPECT_EQ(barrier->stateNames[0], str(""));
 
+    // Worn down behind the damage code's back: a hit on anything else does not ask.
+    power->hitPoints = 0;
     const TTileSpriteHandle crate = InView(States({{"default", State(100)}, {"damaged", State(50)}}), 1, 0, 6, 6);
     crate->ApplyDamage(40);
     crate->ApplyDamage(200);
     EXPECT_EQ(crate->stateNames[0], str("destroyed"));
-    EXPECT_FALSE(Called("CheckFinalMissionBarrier()"));
+    EXPECT_EQ(barrier->stateNames[0], str(""));
+
+    power->hitPoints = 90;
+    power->ApplyDamage(90);
+    EXPECT_EQ(power->stateNames[0], str("damaged"));
+    EXPECT_EQ(barrier->stateNames[0], str("destroyed"));
 }
 
 TEST_F(TileSpriteDamageTest, ADestroyedPropQueuesItsSoundsFallsToTheFloorLayerAndLeavesDebrisOnEveryTile)
@@ -243,9 +248,9 @@ TEST_F(TileSpriteDamageTest, ADestroyedPropQueuesItsSoundsFallsToTheFloorLayerAn
         InView(States({{"default", whole}, {"damaged", damaged}, {"destroyed", State(0)}}, 2, 1),
                map->maxBaseLayer + 3, 0, 4, 4);
     prop->ApplyDamage(100);
-    EXPECT_TRUE(Called("QueueSound(2, crate, 1)"));
     prop->ApplyDamage(200);
-    EXPECT_TRUE(Called("QueueSound(2, crate-break, 2)"));
+    EXPECT_EQ(window->QueuedSounds(),
+              (std::vector<std::string>{"QueueSound(2, crate, 1)", "QueueSound(2, crate-break, 2)"}));
     ASSERT_EQ(map->pendingRefresh.size(), 1u);
     EXPECT_EQ(map->pendingRefresh[0].relayer, 1);
     EXPECT_EQ(map->pendingRefresh[0].spawnEffect, 1);
@@ -276,7 +281,8 @@ TEST_F(TileSpriteDamageTest, ASilentDestructionKeepsThePictureAndPutsOutTheLamp)
     EXPECT_EQ(sprite->destroyed, 1);
     EXPECT_EQ(sprite->stateNames[0], str("destroyed"));
     EXPECT_EQ(sprite->GetImage(), picture);
-    EXPECT_EQ(window->calls, (std::vector<std::string>{"QueueSound(2, glass, 1)"}));
+    EXPECT_TRUE(window->calls.empty());
+    EXPECT_EQ(window->QueuedSounds(), (std::vector<std::string>{"QueueSound(2, glass, 1)"}));
     EXPECT_EQ(window->LightOf(sprite.get()), nullptr);
 }
 

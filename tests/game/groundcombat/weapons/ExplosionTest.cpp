@@ -172,8 +172,7 @@ TEST_F(ExplosionTest, TheEffectShowsOnlyWhenTheAreaIsSeenAndTheDamageIsDealtEith
     Blast(2.0f, 0, "Boom");
     EXPECT_TRUE(EffectSprites().empty());
     EXPECT_EQ(crate->hitPoints, 400);
-    EXPECT_NE(std::find(window->calls.begin(), window->calls.end(), "QueueSound(0, Boom, 0)"),
-              window->calls.end());
+    EXPECT_EQ(window->QueuedSounds(), (std::vector<std::string>{"QueueSound(0, Boom, 0)"}));
 
     // One seen tile of the area is enough; the sprite stands at the centre.
     SeeCell(7, 5);

@@ -286,9 +286,8 @@ TEST_F(GasSpreaderTest, ARowOfBarrelsGoesOffOneAfterTheOther)
     for (const TTileSpriteHandle& each : row)
         EXPECT_EQ(each->hitPoints, 0) << each->tile.x;
     EXPECT_EQ(far->hitPoints, 1000);
-    EXPECT_NE(
-        std::find(window->calls.begin(), window->calls.end(), "QueueSound(0, Terrain Explosive Sound, 0)"),
-        window->calls.end());
+    const std::vector<std::string> cues = window->QueuedSounds();
+    EXPECT_NE(std::find(cues.begin(), cues.end(), "QueueSound(0, Terrain Explosive Sound, 0)"), cues.end());
 }
 
 } // namespace

@@ -89,6 +89,13 @@ protected:
     {
         return static_cast<int32_t>(std::count(window->calls.begin(), window->calls.end(), call));
     }
+    int32_t CountCue(const std::string& cue) const
+    {
+        const std::vector<std::string> cues = window->QueuedSounds();
+        return static_cast<int32_t>(std::count(cues.begin(), cues.end(), cue));
+    }
+    // A new frame for the cue queue.
+    void PlayCues() { window->PlayQueuedSounds(); }
 
     std::unique_ptr<CConfig> config;
     RecordingImpactTerrain terrain;
@@ -183,29 +190,29 @@ TEST_F(ImpactTerrainTest, OnlyAHitThatKeepsTheStateQueuesTheCueAndNoneWhenSometh
 
     // Both walls keep their state: their equal cues are queued once.
     EXPECT_TRUE(terrain.HitTerrain(0, 3, 3, 10, 1, 1, nullptr, false));
-    EXPECT_EQ(Count(passCue), 1);
+    EXPECT_EQ(CountCue(passCue), 1);
 
     // The change to "damaged" brings its own cue; the pass adds none.
-    window->calls.clear();
+    PlayCues();
     int32_t left = 40;
     EXPECT_TRUE(terrain.HitTerrain(0, 3, 3, 40, 1, 1, &left, false));
     EXPECT_EQ(std::string(wall->GetStateName(0).CStr()), "damaged");
-    EXPECT_EQ(Count(passCue), 0);
+    EXPECT_EQ(CountCue(passCue), 0);
 
     // A pass that sets off an explosion drops its cues, even those gathered before it.
-    window->calls.clear();
+    PlayCues();
     PlaceHigh(Barrel(), 3, 3);
     EXPECT_TRUE(terrain.HitTerrain(0, 3, 3, 5, 1, 1, nullptr, false));
     EXPECT_EQ(terrain.explosions.size(), 1u);
-    EXPECT_EQ(Count(passCue), 0);
+    EXPECT_EQ(CountCue(passCue), 0);
 
     // Without mayExplode nothing is queued.
-    window->calls.clear();
+    PlayCues();
     const TTileSpriteHandle fence = PlaceHigh(Breakable(40, 60, 0, "crack"), 6, 6);
     ++map->damagePassSerial;
     terrain.DamageTileObjectsFacing(6, 6, 0, 5, 1);
     EXPECT_EQ(fence->hitPoints, 95);
-    EXPECT_EQ(Count(passCue), 0);
+    EXPECT_EQ(CountCue(passCue), 0);
 }
 
 TEST_F(ImpactTerrainTest, AnAreaPassDamagesEachObjectOnceAndTheSideFiltersPickTheirObjects)
