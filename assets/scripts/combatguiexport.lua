@@ -59,7 +59,7 @@ local function Add(window) hud[#hud + 1] = window end
 
 -- The background goes first: the windows after it are drawn over it, and a unit button that sinks behind
 -- it is put back before it.
-Add(Image { name = "gui_background", x = bgX, y = bgY, image = "gui/hud/background", scale = scale })
+Add(Bitmap { name = "gui_background", x = bgX, y = bgY, image = "gui/hud/background", scale = scale })
 
 -- The unit strip: sixteen soldiers, then three vehicles, each button with its number and small bars.
 local unitW, unitH, unitGap = S(40), stripH - S(4), S(2)

@@ -98,7 +98,7 @@ protected:
         auto* layer = new TModalWindow;
         layer->SetName(str("combatWindow"));
         m_manager->PushModal(layer);
-        ASSERT_TRUE(m_manager->RunScriptFile(layer, str("scripts/combatguiexport.lua")));
+        ASSERT_TRUE(m_manager->RunScriptFile(layer, str("scripts/combatguiexport.lua"))) << LogText();
         hud = CGameGUI::GetInstance();
         battlefield = dynamic_cast<ClickedBattlefield*>(CCombatWindow::GetInstance());
         ASSERT_NE(hud, nullptr);

@@ -343,7 +343,7 @@ TEST_F(GameGUITest, TheQuickThrowCounterShowsTheChosenThrowable)
     auto grenade = std::make_shared<Equipable>();
     grenade->name = "weapon.grenade.frag";
     grenade->kind = Equipable::kGrenade;
-    // At night a flare is always at hand; sorted by name it comes after the frag grenade.
+    // At night a flare is always at hand; sorted by name it comes before the frag grenade.
     window.battleMap->night = 1;
     struct Case
     {
@@ -351,7 +351,7 @@ TEST_F(GameGUITest, TheQuickThrowCounterShowsTheChosenThrowable)
         int32_t chosen;
         const char* counter;
     };
-    for (const Case& c : {Case{0, 0, "Infinity"}, Case{2, 0, "2"}, Case{2, 1, "Infinity"}, Case{2, 5, nullptr}})
+    for (const Case& c : {Case{0, 0, "Infinity"}, Case{2, 0, "Infinity"}, Case{2, 1, "2"}, Case{2, 5, nullptr}})
     {
         record.carried.belt.clear();
         for (int32_t i = 0; i < c.frags; ++i)
@@ -369,8 +369,8 @@ TEST_F(GameGUITest, TheQuickThrowCounterShowsTheChosenThrowable)
     // With the selector open, every throwable is listed even when the chosen index is past them.
     Window("grenadeselector_tile")->SetFlags(Window("grenadeselector_tile")->GetFlags() | TWindow::kFlagShownBits);
     hud->UpdateSoldierPanel(&ana);
-    EXPECT_EQ(Text("grenade1_counter"), "2");
-    EXPECT_EQ(Text("grenade2_counter"), "1");
+    EXPECT_EQ(Text("grenade1_counter"), "1");
+    EXPECT_EQ(Text("grenade2_counter"), "2");
     for (int32_t i = 1; i <= CGameGUI::kGrenadeEntryCount; ++i)
         EXPECT_EQ(Enabled("grenade_select" + std::to_string(i)), i <= 2) << i;
     EXPECT_FALSE(Enabled("primary_wep")) << "the weapons wait while the selector is open";
