@@ -211,7 +211,9 @@ public:
     virtual void RemoveArmedExplosive(IItem* item);
     virtual void DetonateCarriedItem(ICharacter* character, const KW50::str& itemName) = 0;
     virtual void CheckFinalMissionBarrier() = 0;
-    virtual void ClearReserve() = 0;
+    // The selected unit keeps no action points in reserve; its path preview and the HUD's reserve panel
+    // show it. Nothing without a selected unit.
+    virtual void ClearReserve();
     virtual void ReserveSnapShot() = 0;
     virtual void ReserveNormalShot() = 0;
     virtual void ReserveAimedShot() = 0;

@@ -428,4 +428,18 @@ CGroundCombat::TMapList* CGroundCombat::GetRecentMaps(int32_t tilesetIndex)
     return &m_recentMaps[static_cast<size_t>(tilesetIndex)];
 }
 
+void CGroundCombat::UpdateReservePanel()
+{
+    CGameGUI* hud = CGameGUI::GetInstance();
+    const CPlayerControl* side = CPlayerControl::GetInstance();
+    if (hud && side)
+        hud->UpdateReservePanel(side->selectedUnit);
+}
+
+void CGroundCombat::UpdateSoldierPanel(ICombatObject* unit)
+{
+    if (CGameGUI* hud = CGameGUI::GetInstance())
+        hud->UpdateSoldierPanel(unit);
+}
+
 } // namespace Skarvelans

@@ -136,10 +136,11 @@ public:
     virtual void SpawnRavager(int32_t, const KW50::TPoint&, bool /*alpha*/) {}
     // A zombie of the variant ("wolf", "buzzard", "basic" or empty) rises on the tile.
     virtual void SpawnZombie(int32_t, const KW50::TPoint&, const KW50::str& /*variant*/, bool /*alpha*/) {}
-    // Refreshes the HUD's action-point reserve panel for the selected unit (empty until the HUD has one).
-    virtual void UpdateReservePanel() {}
-    // Refreshes the HUD's soldier panel from the selected unit, every frame (empty until the HUD has one).
-    virtual void UpdateSoldierPanel(ICombatObject*) {}
+    // Refreshes the HUD's action-point reserve panel for the selected unit; nothing without a HUD or a
+    // player's side.
+    virtual void UpdateReservePanel();
+    // Refreshes the HUD's soldier panel from the unit (normally the selected one); nothing without a HUD.
+    virtual void UpdateSoldierPanel(ICombatObject* unit);
     // The copy of the save that a battle is being restored from; the battle loader clears it once read.
     SaveFile* GetSaveHandle() const { return m_saveHandle; }
     // Lets go of the copy.

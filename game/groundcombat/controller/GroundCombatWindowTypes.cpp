@@ -2,6 +2,7 @@
 
 #include "engine/ui/TWindowManager.h"
 #include "game/groundcombat/combatwindow/CPanickingFleeingMsg.h"
+#include "game/groundcombat/combatwindow/hud/CGameGUI.h"
 
 #include <array>
 
@@ -19,7 +20,8 @@ struct tGroundCombatWindowType
 // In the order the battle registers them: "GameWindow", "MainMenu", "UnitToggleButton",
 // "QuickThrowButton", "WeaponButton", "AIMove", "EndCombat", "PanickingFleeingMsg", "ReactionFireMsg",
 // "APReservedMsg". Each window's class adds its row here once it is a window.
-constexpr std::array<tGroundCombatWindowType, 1> kGroundCombatWindowTypes = {{
+constexpr std::array<tGroundCombatWindowType, 2> kGroundCombatWindowTypes = {{
+    {CGameGUI::kTypeName, &CGameGUI::Create},
     {CPanickingFleeingMsg::kTypeName, &CPanickingFleeingMsg::Create},
 }};
 } // namespace

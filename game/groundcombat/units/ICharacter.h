@@ -229,6 +229,9 @@ public:
     // --- Reload and quick throw, over the campaign soldier's equipment ---
     // Whether the soldier carries ammunition for the hand's weapon.
     bool CarriesAmmoFor(int32_t hand) const;
+    // How many items of the ammunition loaded in the hand's weapon the soldier carries (hands, belt and
+    // backpack); 0 without a soldier record or weapon.
+    int32_t CountCarriedAmmo(int32_t hand) const;
     // Takes a clip of the hand's weapon's ammunition out of the equipment and pays for the reload; the
     // caller refills the weapon. False, with the "Invalid Action" cue when the points are short.
     bool Reload(int32_t hand);

@@ -130,6 +130,31 @@ bool ICharacter::CarriesAmmoFor(int32_t hand) const
     return FindInHands(set, test, match) || FindInList(set.belt, test, match) || FindInList(set.backpack, test, match);
 }
 
+int32_t ICharacter::CountCarriedAmmo(int32_t hand) const
+{
+    int32_t kind = 0;
+    KW50::str ammoName;
+    const CWeapon* weapon = GetWeaponInSlot(hand);
+    if (!soldier || !weapon || !FindAmmoDefinition(*weapon, kind, ammoName))
+        return 0;
+    const EquipmentSet& set = soldier->carried;
+    int32_t count = 0;
+    // A two-handed item is one record held in both hands.
+    if (Matches(set.hand1, kind, ammoName))
+        ++count;
+    if (set.hand2 != set.hand1 && Matches(set.hand2, kind, ammoName))
+        ++count;
+    for (const std::vector<SlotItem>* list : {&set.belt, &set.backpack})
+    {
+        for (const SlotItem& entry : *list)
+        {
+            if (Matches(entry.item, kind, ammoName))
+                ++count;
+        }
+    }
+    return count;
+}
+
 bool ICharacter::Reload(int32_t hand)
 {
     int32_t kind = 0;

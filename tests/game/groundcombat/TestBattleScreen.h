@@ -9,7 +9,7 @@ namespace Skarvelans
 {
 
 // The heads-up display of the tests: a window with the grenade selector as its child.
-class TestHud : public KW50::TWindow, public CGameGUI
+class TestHud : public CGameGUI
 {
 public:
     TestHud()
