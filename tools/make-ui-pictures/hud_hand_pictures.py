@@ -7,15 +7,19 @@ runs again:
   weapons.xml, ammos.xml                  every "uitextures/equipment/drag_*" picture of an ammunition, rocket,
   "dragTextureName"                       grenade or charge: a 64 x 64 quick-throw picture under
                                           "gui/quickthrowimages/" and a 32 x 32 one under its "small/"
-  combathud/unitbutton_*.png              32 x 40 unit-strip button states: a steel plate with a lighter rim,
-                                          lit under the mouse, darker when pressed, a green rim when chosen
-  combathud/weaponbutton_*.png            32 x 32 weapon button states (stretched to the button): a dark
-                                          panel with a thin rim, lighter under the mouse, amber when pressed
-  combathud/quickthrowbutton_*.png        32 x 32 quick-throw button states: a round grenade on a dark
-                                          panel, lighter under the mouse, amber when pressed
-  combathud/miniportrait_popup.png        32 x 32 frame of the mini-portrait pop-up: a 3-pixel light rim
-                                          round a half-transparent dark middle
-  combathud/miniportrait_frame.png        32 x 32 frame round the portrait: a 2-pixel amber rim, clear inside
+  combathud/unitbutton_*.png              40 x 32 unit-strip button states (normal, pressed, over, toggled): a
+                                          steel plate with a lighter rim, lit under the mouse, an amber rim
+                                          when pressed, a green one when chosen
+  combathud/weaponbutton_*.png,           140 x 104 and 286 x 104 weapon button states (the narrow hand buttons
+  weaponbutton_wide_*.png                 and the wide one), drawn like the unit buttons with a thin rim
+  combathud/quickthrowbutton_*.png        94 x 64 quick-throw button states (normal, pressed, over): a dark
+                                          panel with a small round grenade in its corner
+  combathud/miniportrait_popup.png        32 x 32 background of the mini-portrait pop-up, stretched: a 3-pixel
+                                          light rim round a half-transparent dark middle
+  combathud/miniportrait_frame.png        32 x 32 frame round the portrait, stretched: a 2-pixel amber rim,
+                                          clear inside
+The button pictures have the sizes the layout gives the buttons at its smallest scale, so that a button
+scaled with the display keeps its size.
 """
 import math
 import os
@@ -147,12 +151,12 @@ def plate(width, height, rim, fill, rim_width=2):
 
 
 def grenade_button(rim, fill):
-    base = plate(32, 32, rim, fill)
+    base = plate(94, 64, rim, fill)
 
     def pixel(x, y):
-        if math.hypot(x + 0.5 - 16, y + 0.5 - 18) <= 8:
+        if math.hypot(x + 0.5 - 82, y + 0.5 - 13) <= 6:
             return (110, 140, 90, 255)
-        if 14 <= x <= 18 and 6 <= y <= 10:
+        if 80 <= x <= 84 and 3 <= y <= 6:
             return (160, 160, 160, 255)
         return base(x, y)
 
@@ -192,11 +196,12 @@ def write_hud_hand_pictures(write_png, p, assets):
         "toggled": ((80, 220, 90, 255), (45, 60, 50, 235)),
     }
     for state, (rim, fill) in states.items():
-        write_png(p("combathud", "unitbutton_" + state + ".png"), 32, 40, plate(32, 40, rim, fill))
+        write_png(p("combathud", "unitbutton_" + state + ".png"), 40, 32, plate(40, 32, rim, fill))
+        write_png(p("combathud", "weaponbutton_" + state + ".png"), 140, 104, plate(140, 104, rim, fill, 1))
+        write_png(p("combathud", "weaponbutton_wide_" + state + ".png"), 286, 104, plate(286, 104, rim, fill, 1))
     for state in ("normal", "over", "pressed"):
         rim, fill = states[state]
-        write_png(p("combathud", "weaponbutton_" + state + ".png"), 32, 32, plate(32, 32, rim, fill, 1))
-        write_png(p("combathud", "quickthrowbutton_" + state + ".png"), 32, 32, grenade_button(rim, fill))
+        write_png(p("combathud", "quickthrowbutton_" + state + ".png"), 94, 64, grenade_button(rim, fill))
     write_png(p("combathud", "miniportrait_popup.png"), 32, 32,
               plate(32, 32, (190, 200, 210, 255), (20, 24, 30, 215), 3))
     write_png(p("combathud", "miniportrait_frame.png"), 32, 32,

@@ -8,6 +8,7 @@
 #include "game/geoscape/MakeOutlineMarkup.h"
 #include "game/groundcombat/combatwindow/BattleMutexGuard.h"
 #include "game/groundcombat/combatwindow/hud/CUnitToggleButton.h"
+#include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/units/CPlayerControl.h"
 #include "game/groundcombat/units/ICharacter.h"
 #include "game/model/Loadout.h"
@@ -98,6 +99,9 @@ void CGameGUI::SetupMiniPortraits(TWindow* root)
                 button->SetUnitLinks(popup, character->sprite);
         }
         popup->SetVisible(false);
+        // The layout keeps the pop-ups behind the panel, whose windows share their children's names and
+        // must be found first; shown, a pop-up lies over the panel.
+        popup->Reorder(TWindow::kReorderToFront);
     }
 }
 

@@ -21,9 +21,11 @@
 #include "game/model/Weapon.h"
 #include "game/widgets/NonUniformScaledImage.h"
 #include "game/widgets/ScalingText.h"
+#include "game/shell/GameShell.h"
 #include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
 #include "tests/game/groundcombat/TestUnits.h"
 #include "tests/game/groundcombat/units/VehicleDriveFixture.h"
+#include "tests/game/model/ModelTestSupport.h"
 #include "tests/game/widgets/WidgetShellFixture.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +103,7 @@ constexpr TColor kRed{1.0f, 0.0f, 0.0f, 1.0f};
 class HandSoldier : public CHumanCharacter
 {
 public:
-    explicit HandSoldier(CCombatWindow* window, const char* unitName) : CHumanCharacter(window, kSidePlayer)
+    explicit HandSoldier(CCombatWindow* window, const char* unitName) : CHumanCharacter(window, ICombatObject::kSidePlayer)
     {
         name = unitName;
     }
@@ -149,7 +151,7 @@ protected:
         side = std::make_unique<RecordingPlayerControl>(&window);
         ana = std::make_unique<HandSoldier>(&window, "Ana");
         ben = std::make_unique<HandSoldier>(&window, "Ben");
-        tank = std::make_unique<DriveTestVehicle>(&window, kSidePlayer);
+        tank = std::make_unique<DriveTestVehicle>(&window, ICombatObject::kSidePlayer);
         side->units = {ana.get(), ben.get(), tank.get()};
         side->characters = {ana.get(), ben.get()};
         side->vehicles = {tank.get()};
@@ -294,10 +296,10 @@ TEST_F(HudHandsTest, AWeaponPictureIsFittedIntoItsButtonInEveryButtonState)
     // small) fills the height of 184 x 64 (190 x 70); the minigun (100 x 20, 50 x 10 small) fills the width
     // of 160 x 40 (170 x 50).
     for (const tFitCase& entry :
-         {tFitCase{false, "weapon.rifle", "hud/rifle.png", TRect(36, 8, 164, 72), 3.2f},
-          tFitCase{true, "weapon.rifle", "hud/small/rifle.png", TRect(30, 5, 170, 75), 7.0f},
-          tFitCase{false, "weapon.minigun", "hud/minigun.png", TRect(20, 24, 180, 56), 1.6f},
-          tFitCase{true, "weapon.minigun", "hud/small/minigun.png", TRect(15, 23, 185, 57), 3.4f}})
+         {tFitCase{false, "weapon.rifle", "hud/rifle", TRect(36, 8, 164, 72), 3.2f},
+          tFitCase{true, "weapon.rifle", "hud/small/rifle", TRect(30, 5, 170, 75), 7.0f},
+          tFitCase{false, "weapon.minigun", "hud/minigun", TRect(20, 24, 180, 56), 1.6f},
+          tFitCase{true, "weapon.minigun", "hud/small/minigun", TRect(15, 23, 185, 57), 3.4f}})
     {
         SCOPED_TRACE(entry.texture);
         if (hud)
@@ -448,7 +450,14 @@ TEST_F(HudHandsTest, TheAmmunitionShowsItsQuickThrowPictureFittedIntoItsFrame)
     AddPicture("gui/quickthrowimages/clip_rifle.png", 20, 20, [](int32_t, int32_t) { return 0xFF808080u; });
     AddPicture("items/tube_rocket.png", 10, 20, [](int32_t, int32_t) { return 0xFF808080u; });
     LoadedPicture("gui/quickthrowimages/clip_rifle");
-    Game game;
+    Game& game = GetGameShell().game;
+    ScopedCurrentGame current(game);
+    struct tAmmoTable
+    {
+        Game& owner;
+        std::vector<std::shared_ptr<Ammo>> kept = owner.ammos;
+        ~tAmmoTable() { owner.ammos = kept; }
+    } restoreAmmos{game};
     auto clip = std::make_shared<Ammo>();
     clip->name = "clip.rifle";
     clip->dragImageName = "items/clip_rifle";
@@ -457,7 +466,6 @@ TEST_F(HudHandsTest, TheAmmunitionShowsItsQuickThrowPictureFittedIntoItsFrame)
     rocket->dragImageName = "items/tube_rocket";
     rocket->dragImage = LoadedPicture("items/tube_rocket");
     game.ammos = {clip, rocket};
-    ScopedCurrentGame current(game);
     BuildHud(false);
     auto* image = static_cast<NonUniformScaledImage*>(Cached("ammo_image"));
 
