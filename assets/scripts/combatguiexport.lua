@@ -59,7 +59,7 @@ local function Add(window) hud[#hud + 1] = window end
 
 -- The background goes first: the windows after it are drawn over it, and a unit button that sinks behind
 -- it is put back before it.
-Add(Image { name = "gui_background", x = bgX, y = bgY, image = "gui/hud/background", scale = scale })
+Add(Bitmap { name = "gui_background", x = bgX, y = bgY, image = "gui/hud/background", scale = scale })
 
 -- The pictures of the unit, weapon and quick-throw buttons, one per button state (normal, pressed, under
 -- the mouse, toggled), drawn at the sizes these buttons have at scale 1. The soldiers' mini-portrait pop-ups

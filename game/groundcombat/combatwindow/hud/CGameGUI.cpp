@@ -194,14 +194,18 @@ void CGameGUI::DrawAfterChildren()
 
 bool CGameGUI::OnMouseDown(const TPoint& point)
 {
-    return HitTestBackground(point);
+    TPoint onScreen = point;
+    ClientToScreen(onScreen);
+    return HitTestBackground(onScreen);
 }
 
 bool CGameGUI::OnMouseEvent(const TPoint& point, int32_t kind)
 {
-    if (kind == kRightReleased || kind == kRightPressed)
-        return HitTestBackground(point);
-    return false;
+    if (kind != kRightReleased && kind != kRightPressed)
+        return false;
+    TPoint onScreen = point;
+    ClientToScreen(onScreen);
+    return HitTestBackground(onScreen);
 }
 
 bool CGameGUI::OnMouseUp(const TPoint&)
@@ -381,8 +385,9 @@ bool CGameGUI::HitTestBackground(const TPoint& point) const
     if (!image || !image->GetImageTexture())
         return false;
     const std::shared_ptr<KW50::TSprite> sprite = KW50::MakeSprite(0, image->GetImageTexture());
-    const KW50::TDrawSpec spec(KW50::TVec2(0.0f, 0.0f), 1.0f, 1.0f, 0);
-    // The sprite's picture is centred on its origin.
+    // At the scale the picture is drawn at, so that the test sees the pixel under the pointer; the
+    // sprite's picture is centred on its origin.
+    const KW50::TDrawSpec spec(KW50::TVec2(0.0f, 0.0f), 1.0f, image->GetScale(), 0);
     const TPoint relative(point.x - (rect.right - rect.left) / 2 - rect.left,
                           point.y - (rect.bottom - rect.top) / 2 - rect.top);
     return sprite->HitTest(relative, spec, kBackgroundAlphaThreshold, 0);

@@ -69,7 +69,8 @@ public:
     void DrawAfterChildren() override;
     // The unit strip, the level buttons and, when asked for, the hands.
     bool Update() override;
-    // Presses and right clicks on the opaque part of the background are the display's.
+    // Presses and right clicks (points in the display's coordinates) on the opaque part of the background
+    // are the display's.
     bool OnMouseDown(const KW50::TPoint& point) override;
     bool OnMouseEvent(const KW50::TPoint& point, int32_t kind) override;
     bool OnMouseUp(const KW50::TPoint& point) override;

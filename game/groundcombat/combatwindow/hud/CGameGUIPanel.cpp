@@ -245,6 +245,13 @@ void CGameGUI::UpdateSoldierPanel(ICombatObject* unit)
         return;
     const TWindow* tile = GetCachedWindow(str(kSelectorTile));
     const bool selectorOpen = tile && tile->IsShown();
+    // Hit points below 0 show as 0; the bar's second part shows what wounds took for good.
+    const int32_t hitPoints = std::max(unit->hitPoints, 0);
+    const int32_t fullHitPoints = FullHitPoints(*unit);
+    SetBar(GetCachedWindowAs<ProgressBar>(str("hpbar")), fullHitPoints, unit->maxHitPoints, hitPoints);
+    SetText(GetCachedWindowAs<TText>(str("hpvalue")), ValueText(hitPoints, fullHitPoints));
+    SetBar(GetCachedWindowAs<ProgressBar>(str("apbar")), unit->maxAP, unit->ap, unit->reservedAP);
+    SetText(GetCachedWindowAs<TText>(str("apvalue")), ValueText(unit->ap, unit->maxAP));
     if (unit->isVehicle)
         UpdateVehiclePanel(*unit);
     else
@@ -253,12 +260,6 @@ void CGameGUI::UpdateSoldierPanel(ICombatObject* unit)
 
 void CGameGUI::UpdateVehiclePanel(ICombatObject& unit)
 {
-    const int32_t hitPoints = std::max(unit.hitPoints, 0);
-    const int32_t fullHitPoints = FullHitPoints(unit);
-    SetBar(GetCachedWindowAs<ProgressBar>(str("hpbar")), fullHitPoints, unit.maxHitPoints, hitPoints);
-    SetText(GetCachedWindowAs<TText>(str("hpvalue")), ValueText(hitPoints, fullHitPoints));
-    SetBar(GetCachedWindowAs<ProgressBar>(str("apbar")), unit.maxAP, unit.ap, unit.reservedAP);
-    SetText(GetCachedWindowAs<TText>(str("apvalue")), ValueText(unit.ap, unit.maxAP));
     SetBar(GetCachedWindowAs<ProgressBar>(str("moralebar")), 1, 0, 0);
     SetText(GetCachedWindowAs<TText>(str("moralevalue")), TranslateLabel(str(kNotAvailableLabel)));
     for (const char* name : {"moralevalue_limiter", "soldierImage", "soldierRankImage", "soldierRoleImage",
@@ -307,12 +308,6 @@ void CGameGUI::UpdateCharacterPanel(ICombatObject& unit, bool selectorOpen)
     if (!character)
         return;
     Soldier* soldier = character->soldier;
-    const int32_t hitPoints = std::max(unit.hitPoints, 0);
-    const int32_t fullHitPoints = FullHitPoints(unit);
-    SetBar(GetCachedWindowAs<ProgressBar>(str("hpbar")), fullHitPoints, unit.maxHitPoints, hitPoints);
-    SetText(GetCachedWindowAs<TText>(str("hpvalue")), ValueText(hitPoints, fullHitPoints));
-    SetBar(GetCachedWindowAs<ProgressBar>(str("apbar")), unit.maxAP, unit.ap, unit.reservedAP);
-    SetText(GetCachedWindowAs<TText>(str("apvalue")), ValueText(unit.ap, unit.maxAP));
 
     const int32_t morale = character->morale + character->moraleBonus;
     const int32_t moraleMax = std::max(ICharacter::kMoraleMax, morale);

@@ -49,7 +49,7 @@ std::string BattleScreenScript(const char* which)
            "gTileset = gc_tileset\n"
            "gTime = gc_time\n"
            "gRuns = (gRuns or 0) + 1\n"
-           "MakeDialog { GameWindow { name = 'gamewindow' }, MainMenu { name = 'gameGUI' } }\n";
+           "MakeDialog { GameWindow { name = 'gamewindow' }, MainMenu { name = 'gameGUI', Window { name = 'grenadeselector_tile' } } }\n";
 }
 
 // A campaign with a craft (its type "airplane.human.carrack"), the window system with the battle's window
