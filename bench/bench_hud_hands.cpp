@@ -7,6 +7,7 @@
 #include "engine/render/TRenderer.h"
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TWindowManager.h"
+#include "engine/ui/TWindowScript.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/combatwindow/hud/CGameGUI.h"
 #include "game/groundcombat/controller/CConfig.h"
@@ -15,6 +16,9 @@
 #include "game/groundcombat/units/CPlayerControl.h"
 #include "game/groundcombat/weapons/CWeapon.h"
 #include "game/groundcombat/weapons/CWeaponManager.h"
+#include "game/shell/GameLuaFunctions.h"
+#include "game/shell/GameShell.h"
+#include "game/shell/GameWindowTypes.h"
 #include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
 
 #include <benchmark/benchmark.h>
@@ -65,8 +69,11 @@ void BM_RefreshHands(benchmark::State& state)
     for (const char* folder : {"scripts", "fonts", "gui", "combathud", "uitextures"})
         KW50::ScanFolder((kStartFolder / "assets" / folder).string().c_str(), KW50::str(folder) + "/");
     KW50::TWindowManager* manager = KW50::GetWindowManager();
-    manager->AddWindowType("GameWindow", &CreateReadyCombatWindow);
+    RegisterGameWindowTypes(*manager);
     RegisterGroundCombatWindowTypes(*manager);
+    manager->AddWindowType("GameWindow", &CreateReadyCombatWindow);
+    BindGameLuaFunctions(GetGameShell(), manager->GetScript()->GetLuaState());
+    manager->GetScript()->DoLuaString("screenResolutionW = 1024; screenResolutionH = 768");
     auto* layer = new KW50::TModalWindow;
     layer->SetName("combatWindow");
     manager->PushModal(layer);

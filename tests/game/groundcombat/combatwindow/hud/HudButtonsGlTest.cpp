@@ -1,5 +1,6 @@
 #include "engine/foundation/FileTable.h"
-#include "engine/foundation/TPlatformEvent.h"
+#include "engine/foundation/MainLoop.h"
+#include "engine/foundation/TPlatform.h"
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TWindowManager.h"
 #include "game/groundcombat/combatwindow/hud/CGameGUI.h"
@@ -8,12 +9,18 @@
 #include "game/groundcombat/controller/GroundCombatWindowTypes.h"
 #include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/units/CHumanCharacter.h"
+#include "game/shell/EngineCallbacks.h"
+#include "game/shell/GameLuaFunctions.h"
+#include "game/shell/GameShell.h"
+#include "game/shell/GameWindowTypes.h"
+#include "tests/engine/ui/SdlEventPush.h"
 #include "tests/engine/ui/WidgetTestFixture.h"
 #include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
 #include "tests/game/groundcombat/TestBattleScreen.h"
 #include "tests/game/groundcombat/TestUnits.h"
 #include "tests/support/RepositoryPath.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -30,10 +37,20 @@ constexpr int32_t kHudScreenWidth = 1024;
 constexpr int32_t kHudScreenHeight = 768;
 constexpr TColor kHoverGreen{0.0f, 1.0f, 0.0f, 1.0f};
 constexpr TColor kPlainWhite{1.0f, 1.0f, 1.0f, 1.0f};
+// Frames the main loop runs for the pushed pointer moves to arrive.
+constexpr int32_t kMoveFrames = 4;
+
+int32_t g_hoverFramesLeft = 0;
+void UpdateForHoverFrames(float seconds)
+{
+    UpdateGeoscape(seconds);
+    if (--g_hoverFramesLeft <= 0)
+        TPlatform::Get()->Exit(0);
+}
 
 // The bundled battle screen on an offscreen OpenGL window of 1024 x 768, over a recording battle window,
-// with a squad of three soldiers whose mini portraits are set up. Events go through the window manager as
-// the platform delivers them.
+// with a squad of three soldiers whose mini portraits are set up. Pointer moves are pushed as platform
+// events and reach the windows through the game's main loop.
 class HudButtonsGlTest : public WidgetTest
 {
 protected:
@@ -42,10 +59,16 @@ protected:
         StartEngine(kHudScreenWidth, kHudScreenHeight, false);
         for (const char* folder : {"scripts", "fonts", "gui", "combathud", "uitextures"})
             ScanFolder(RepositoryPath(std::string("assets/") + folder).c_str(), (std::string(folder) + "/").c_str());
-        m_manager->AddWindowType("GameWindow", &CreateRecordingCombatWindow);
+        RegisterGameWindowTypes(*m_manager);
         RegisterGroundCombatWindowTypes(*m_manager);
-        TModalWindow* layer = PushModal("combatWindow", TRect(0, 0, kHudScreenWidth, kHudScreenHeight));
-        ASSERT_TRUE(m_manager->RunScriptFile(layer, "scripts/combatguiexport.lua"));
+        m_manager->AddWindowType("GameWindow", &CreateRecordingCombatWindow);
+        BindGameLuaFunctions(GetGameShell(), Script()->GetLuaState());
+        Lua("screenResolutionW = 1024; screenResolutionH = 768; gc_tileset = 'farm'; gc_time = 'day'");
+        m_screen->SetFlags(m_screen->GetFlags() | TWindow::kFlagShownBits);
+        auto* layer = new TModalWindow;
+        layer->SetName("combatWindow");
+        m_manager->PushModal(layer);
+        ASSERT_TRUE(m_manager->RunScriptFile(layer, "scripts/combatguiexport.lua")) << LogText();
         hud = CGameGUI::GetInstance();
         ASSERT_NE(hud, nullptr);
         window = CCombatWindow::GetInstance();
@@ -67,7 +90,22 @@ protected:
         side.reset();
         squad.clear();
         config.reset();
+        m_manager->DoPopModal("combatWindow");
+        m_manager->DestroyPending();
         WidgetTest::TearDown();
+    }
+    // The pointer moves to the point, through the platform's event queue and a few frames of the game.
+    void MovePointer(const TPoint& at)
+    {
+        TGameCallbacks& callbacks = m_data->GetCallbacks();
+        callbacks.message = &OnEngineMessage;
+        callbacks.frame = &OnEngineFrame;
+        callbacks.update = &UpdateForHoverFrames;
+        SDL_Window* window = SDL_GL_GetCurrentWindow();
+        ASSERT_NE(window, nullptr);
+        PushSdlMotion(window, at, false);
+        g_hoverFramesLeft = kMoveFrames;
+        ASSERT_TRUE(RunMainLoop());
     }
     std::vector<uint32_t> Frame() { return DrawAndReadScreen(kHudScreenWidth, kHudScreenHeight); }
     // How many pixels of the rectangle differ between the two frames.
@@ -111,7 +149,7 @@ TEST_F(HudButtonsGlTest, HoveringAUnitButtonShowsItsPopupOverThePanelAndTintsThe
     const int32_t pixels = (area.right - area.left) * (area.bottom - area.top);
 
     const TPoint over = Middle(*button);
-    Dispatch(kEventMouseMove, over.x, over.y);
+    MovePointer(over);
     EXPECT_TRUE(popup->IsShown());
     EXPECT_EQ(squad[1]->sprite->spec.colour, kHoverGreen);
     EXPECT_EQ(squad[0]->sprite->spec.colour, kPlainWhite);
@@ -119,7 +157,7 @@ TEST_F(HudButtonsGlTest, HoveringAUnitButtonShowsItsPopupOverThePanelAndTintsThe
     EXPECT_GT(Changed(before, hovered, area), pixels / 2) << "the frame shows the pop-up";
 
     // Away from the strip the pop-up goes and the unit is drawn as before.
-    Dispatch(kEventMouseMove, kHudScreenWidth / 2, 100);
+    MovePointer(TPoint(kHudScreenWidth / 2, 100));
     EXPECT_FALSE(popup->IsShown());
     EXPECT_EQ(squad[1]->sprite->spec.colour, kPlainWhite);
     EXPECT_EQ(Changed(before, Frame(), area), 0);
