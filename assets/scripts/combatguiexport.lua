@@ -61,12 +61,46 @@ local function Add(window) hud[#hud + 1] = window end
 -- it is put back before it.
 Add(Bitmap { name = "gui_background", x = bgX, y = bgY, image = "gui/hud/background", scale = scale })
 
+-- The pictures of the unit, weapon and quick-throw buttons, one per button state (normal, pressed, under
+-- the mouse, toggled), drawn at the sizes these buttons have at scale 1. The soldiers' mini-portrait pop-ups
+-- come next: hovering a soldier's unit button shows its pop-up just under the strip, and the battle fills
+-- them with the squad's portraits, names and roles. They go in before the panel, so that the display finds
+-- the panel's own "soldierRoleImage" by that name; the battle lifts them over the panel when it fills them.
+local function States(stem, count)
+    local states = { "_normal", "_pressed", "_over", "_toggled" }
+    local pictures = {}
+    for i = 1, count do pictures[i] = "combathud/" .. stem .. states[i] end
+    return pictures
+end
+local unitPictures = States("unitbutton", 4)
+local handPictures = { primary_wep = States("weaponbutton_wide", 4) }
+local narrowHandPictures = States("weaponbutton", 4)
+local throwPictures = States("quickthrowbutton", 3)
+local popupW, popupH = S(172), S(66)
+for n = 1, 16 do
+    local x = math.min(X(8) + (n - 1) * (S(40) + S(2)), bgX + backgroundW - popupW)
+    Add(Window
+    {
+        name = "soldier" .. n .. "_miniPortraitPopup", x = x, y = bgY + S(2), w = popupW, h = popupH,
+        NonUniformScaledImage { name = "miniPortraitBackground", x = 0, y = 0, w = popupW, h = popupH,
+                                image = "combathud/miniportrait_popup" },
+        NonUniformScaledImage
+        {
+            name = "miniPortraitFrame", x = S(4), y = S(4), w = S(46), h = S(58), image = "combathud/miniportrait_frame",
+            NonUniformScaledImage { name = "miniPortrait", x = S(2), y = S(2), w = S(42), h = S(54) },
+        },
+        ScalingText { name = "soldierName", x = S(56), y = S(6), w = S(112), h = S(18), label = "#", font = labelFont },
+        ScalingText { name = "soldierRole", x = S(80), y = S(40), w = S(88), h = S(18), label = "#", font = smallFont },
+        NonUniformScaledImage { name = "soldierRoleImage", x = S(56), y = S(38), w = S(20), h = S(20) },
+    })
+end
+
 -- The unit strip: sixteen soldiers, then three vehicles, each button with its number and small bars.
 local unitW, unitH, unitGap = S(40), stripH - S(4), S(2)
 local function UnitSlot(name, index, x, withMorale, command)
     local barW, barH = unitW - S(8), math.max(2, S(3))
     Add(UnitButton { name = name, x = x, y = bgY - unitH, w = unitW, h = unitH, type = kToggle,
-                     command = Send(command) })
+                     command = Send(command), graphics = unitPictures, scale = scale })
     Add(Text { name = name .. "_number", x = x + S(2), y = bgY - unitH + S(1), w = S(16), h = S(12),
                label = "#" .. index, font = smallFont })
     Add(Bar(name .. "_hpbar", x + S(4), bgY - S(12), barW, barH, hpColour, hpLost))
@@ -134,7 +168,8 @@ Add(Button
 -- The weapons: the wide button serves a two-handed item or a vehicle; the two narrow ones lie under it
 -- and serve the two hands of a soldier whose first item is one-handed.
 local function Hand(prefix, x, y, w, h, command)
-    Add(HandButton { name = prefix, x = x, y = y, w = w, h = h, type = kToggle, command = Send(command) })
+    Add(HandButton { name = prefix, x = x, y = y, w = w, h = h, type = kToggle, command = Send(command),
+                     graphics = handPictures[prefix] or narrowHandPictures, scale = scale })
 end
 Hand("first_weapon", X(362), Y(10), S(140), S(104), "primary_wep")
 Hand("secondary_wep", X(508), Y(10), S(140), S(104), "secondary_wep")
@@ -159,6 +194,7 @@ Add(ScalingText { name = "second_wep_timer", x = X(514), y = Y(14), w = S(40), h
 Add(ThrowButton
 {
     name = "grenade_selector", x = X(662), y = Y(10), w = S(94), h = S(64), command = Send("grenade_selector"),
+    graphics = throwPictures, scale = scale,
     NonUniformScaledImage { name = "grenade_image", x = S(7), y = S(10), w = S(80), h = S(44) },
     ScalingText { name = "grenade_counter", x = S(60), y = S(44), w = S(30), h = S(16), label = "#", font = labelFont },
 })

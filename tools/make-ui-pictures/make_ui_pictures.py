@@ -80,6 +80,8 @@ Usage: tools/make-ui-pictures/make_ui_pictures.py [assets folder]   (default: th
   gui/hud/*.png                                       the battle's heads-up display: its background with cut-away
                                                       corners, bars, pop-up and small icons (listed in
                                                       combat_hud_pictures.py)
+  combathud/weapons/*, gui/quickthrowimages/*,   the battle HUD's weapon and quick-throw pictures and its
+  combathud/*button_*, ...                        button states (listed in hud_hand_pictures.py)
 Every picture is drawn here from plain shapes; nothing is taken from elsewhere.
 """
 import math
@@ -809,6 +811,9 @@ def main():
     write_vehicle_screen_pictures(p)
     from combat_hud_pictures import write_combat_hud_pictures
     write_combat_hud_pictures(write_png, p)
+    # The battle HUD's hands, quick-throw pictures and unit-strip buttons.
+    from hud_hand_pictures import write_hud_hand_pictures
+    write_hud_hand_pictures(write_png, p, assets)
 
 
 if __name__ == "__main__":

@@ -204,6 +204,9 @@ void CGroundCombat::End()
         WriteBackSoldiers();
     if (auto* hudWindow = dynamic_cast<TWindow*>(CGameGUI::GetInstance()))
         hudWindow->DetachAnimTask();
+    // The unit buttons watch the battle's units, which the shutdown below deletes.
+    if (CGameGUI* hud = CGameGUI::GetInstance())
+        hud->ResetUnitButtonLinks();
     if (CCombatWindow* window = CCombatWindow::GetInstance())
         window->ShutdownBattle();
     if (TWindowManager* manager = GetWindowManager())

@@ -3,6 +3,9 @@
 #include "engine/ui/TWindowManager.h"
 #include "game/groundcombat/combatwindow/CPanickingFleeingMsg.h"
 #include "game/groundcombat/combatwindow/hud/CGameGUI.h"
+#include "game/groundcombat/combatwindow/hud/CQuickThrowButton.h"
+#include "game/groundcombat/combatwindow/hud/CUnitToggleButton.h"
+#include "game/groundcombat/combatwindow/hud/CWeaponButton.h"
 
 #include <array>
 
@@ -20,8 +23,11 @@ struct tGroundCombatWindowType
 // In the order the battle registers them: "GameWindow", "MainMenu", "UnitToggleButton",
 // "QuickThrowButton", "WeaponButton", "AIMove", "EndCombat", "PanickingFleeingMsg", "ReactionFireMsg",
 // "APReservedMsg". Each window's class adds its row here once it is a window.
-constexpr std::array<tGroundCombatWindowType, 2> kGroundCombatWindowTypes = {{
+constexpr std::array<tGroundCombatWindowType, 5> kGroundCombatWindowTypes = {{
     {CGameGUI::kTypeName, &CGameGUI::Create},
+    {CUnitToggleButton::kTypeName, &CUnitToggleButton::Create},
+    {CQuickThrowButton::kTypeName, &CQuickThrowButton::Create},
+    {CWeaponButton::kTypeName, &CWeaponButton::Create},
     {CPanickingFleeingMsg::kTypeName, &CPanickingFleeingMsg::Create},
 }};
 } // namespace

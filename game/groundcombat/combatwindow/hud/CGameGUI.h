@@ -18,6 +18,8 @@ class TTexture;
 namespace Skarvelans
 {
 
+class CWeapon;
+class Equipable;
 class ICombatObject;
 
 // The heads-up display of a battle, the window along the bottom of the battle screen: the unit strip (a
@@ -173,6 +175,52 @@ private:
 
     HudWindowCache m_cache;
     bool m_smallLayout = false;
+
+    // --- Buttons, mini portraits and hands ---
+public:
+    // The windows of one hand: its weapon button, clip text, three fire-mode buttons and timer text.
+    struct HudHandDescriptor
+    {
+        const char* weaponButton;
+        const char* clipText;
+        const char* singleShotButton;
+        const char* burstFireButton;
+        const char* meleeModeButton;
+        const char* timerText;
+    };
+    static constexpr int32_t kHandCount = 2;
+    static const HudHandDescriptor kHandDescriptors[kHandCount];
+
+    // Fills the mini-portrait pop-ups under the root from the player's soldiers and links each soldier's
+    // unit button to its pop-up and sprite; pop-ups beyond the roster are hidden and their buttons
+    // unlinked. Main thread, once the battle has loaded.
+    void SetupMiniPortraits(KW50::TWindow* root);
+    // Unlinks every unit button from its pop-up and unit, for a battle that has ended.
+    void ResetUnitButtonLinks();
+    // The quick-throw picture of the ammunition (or equipment) of the name, fitted into the image
+    // window's parent.
+    void SetAmmoImage(KW50::TWindow* image, const KW50::str& itemName);
+    // Gives the image window the texture (or none) and, with one, centres it in its parent at the largest
+    // size that keeps the picture's proportions inside the margins.
+    void FitImageInParent(KW50::TWindow* image, const std::shared_ptr<KW50::TTexture>& texture) const;
+    // The item of a hand of the selected unit (0 the first, 1 the second): a vehicle's first or second
+    // weapon, a soldier's item in hand slot 1 or 0; null without a battle, a selection or a weapon there.
+    CWeapon* GetHandItem(int32_t hand) const;
+
+private:
+    void RefreshHand(CWeapon* item, int32_t hand);
+    // Rounds over clip size, coloured by how full the clip is; a clip size below 0 empties the text.
+    void SetClipText(const KW50::str& name, int32_t rounds, int32_t clipSize);
+    // Fits the picture (its small variant in the small layout) into the weapon button and enables it.
+    void SetWeaponImage(const KW50::str& buttonName, const KW50::str& imagePath, bool twoHanded);
+    void ClearHand(const KW50::str& buttonName, const KW50::str& clipTextName);
+    void ClearHandTimer(int32_t hand);
+    void SetModeButton(const KW50::str& name, bool shown, bool toggled);
+    void SetFireModeButtons(int32_t hand, bool singleShotChosen, bool hasSingleShot, bool hasBurst, bool melee);
+    // The hand's three fire-mode buttons hidden, as for an empty hand or a throwable.
+    void HideFireModeButtons(int32_t hand);
+    // The definition's quick-throw picture (else its own picture, else none) in the image window.
+    void ShowQuickThrowPicture(KW50::TWindow* image, const Equipable* definition);
 };
 
 } // namespace Skarvelans
