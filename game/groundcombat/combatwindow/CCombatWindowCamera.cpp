@@ -158,11 +158,7 @@ void CCombatWindow::ScrollCamera(float seconds)
 void CCombatWindow::AddTimedEffect(const KW50::TPoint& tile, int32_t level,
                                    const std::shared_ptr<KW50::TAnimatedSprite>& sprite)
 {
-    if (!cameraFollowsShots || !sprite)
-        return;
-    timedEffects.push_back(tTimedEffect{sprite, 0.0f});
-    if (timedEffects.size() == 1 && battleMap)
-        cameraReturnPoint = battleMap->TileToScreen(level, tile.x, tile.y);
+    AddTimedEffectAt(battleMap ? battleMap->TileToScreen(level, tile.x, tile.y) : cameraReturnPoint, sprite);
 }
 
 void CCombatWindow::AddTimedEffectAt(const KW50::TVec2& mapPoint,

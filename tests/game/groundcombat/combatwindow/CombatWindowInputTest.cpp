@@ -93,6 +93,9 @@ TEST_F(CombatWindowInputTest, TheLevelKeysWrapAroundTheMapsLevels)
         {"GCCameraDown", 2, 1},
         {"GCCameraDown", 0, 2},
     };
+    KeyBindingTable& table = GetGameConfig().keyBindings;
+    table[FindHotkeyFunction(KW50::str("GCCameraUp"))] = HotkeyBinding{KW50::kKeyPageUp, false, false, false};
+    table[FindHotkeyFunction(KW50::str("GCCameraDown"))] = HotkeyBinding{KW50::kKeyPageDown, false, false, false};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.action << " from " << c.from);
@@ -299,7 +302,7 @@ TEST_F(CombatWindowInputTest, ATimedEffectThatNeverPlaysGoesAfterASecondAndTheCa
 {
     MakeMap(60, 60, 1);
     const auto effect = std::make_shared<KW50::TAnimatedSprite>();
-    window.AddTimedEffect(TPoint(2, 3), 0, effect);
+    window.AddTimedEffect(TPoint(30, 30), 0, effect);
     window.AddTimedEffectAt(KW50::TVec2(5000.0f, 0.0f), std::make_shared<KW50::TAnimatedSprite>());
     window.RemoveTimedEffect(window.timedEffects.back().sprite.get());
     window.cameraX = -300;
@@ -310,10 +313,10 @@ TEST_F(CombatWindowInputTest, ATimedEffectThatNeverPlaysGoesAfterASecondAndTheCa
     EXPECT_EQ(window.cameraX, -300) << "the camera stays while the effect lasts";
     window.UpdateTimedEffects(0.3f);
     EXPECT_TRUE(window.timedEffects.empty());
-    EXPECT_EQ(window.battleMap->ScreenToTile(0, window.ScreenCentre()), TPoint(2, 3));
+    EXPECT_EQ(window.battleMap->ScreenToTile(0, window.ScreenCentre()), TPoint(30, 30));
 
     window.cameraFollowsShots = 0;
-    window.AddTimedEffect(TPoint(2, 3), 0, effect);
+    window.AddTimedEffect(TPoint(30, 30), 0, effect);
     EXPECT_TRUE(window.timedEffects.empty()) << "nothing is added while the camera is held";
 }
 

@@ -261,9 +261,10 @@ TEST_F(PlayerMouseTest, TheWheelCyclesUnitsOrChangesTheCameraLevelByTheConfigura
         ICombatObject* selected;
         int32_t viewedLevel;
     } cases[] = {
-        {"forward selects the next unit", false, false, CPlayerControl::kMouseWheelForward, &ben, 1},
-        {"back selects the previous unit", false, false, CPlayerControl::kMouseWheelBack, &van, 1},
-        {"reversed, forward selects the previous", false, true, CPlayerControl::kMouseWheelForward, &van, 1},
+        // A unit selected is shown on its level.
+        {"forward selects the next unit", false, false, CPlayerControl::kMouseWheelForward, &ben, 0},
+        {"back selects the previous unit", false, false, CPlayerControl::kMouseWheelBack, &van, 0},
+        {"reversed, forward selects the previous", false, true, CPlayerControl::kMouseWheelForward, &van, 0},
         {"the camera level goes up", true, false, CPlayerControl::kMouseWheelForward, &cal, 2},
         {"the camera level goes down", true, false, CPlayerControl::kMouseWheelBack, &cal, 0},
     };
