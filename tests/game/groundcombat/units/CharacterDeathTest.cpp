@@ -273,12 +273,12 @@ TEST_F(CharacterDeathTest, TheLastAlienFallingWithItsDeathAnimationEndsTheBattle
 
     alien.KilledByCharacter(nullptr);
 
-    EXPECT_EQ(std::count_if(window->calls.begin(), window->calls.end(),
-                            [](const std::string& call)
-                            { return call.rfind("AddCameraFocus(object", 0) == 0; }),
-              1)
-        << "the camera follows the falling alien";
+    ASSERT_EQ(window->timedEffects.size(), 1u) << "the camera follows the falling alien";
+    EXPECT_EQ(window->timedEffects.front().sprite, alien.sprite);
+    EXPECT_EQ(window->cameraReturnPoint.x, alien.pathCursor.x);
+    EXPECT_EQ(window->cameraReturnPoint.y, alien.pathCursor.y);
     EXPECT_EQ(window->calls.back(), "SetEndSequence(object, 1.5)");
+    window->timedEffects.clear();
     alien.sprite.reset();
 }
 

@@ -207,7 +207,7 @@ TEST_F(CharacterWalkGlTest, ASoldierWalksThroughADoorOverAnObstacleUpStairsAndTh
     EXPECT_EQ(window.movementGrid->GetLevel(1)->Cell(7, 6).occupant, &soldier);
     EXPECT_EQ(window.movementGrid->GetLevel(0)->Cell(0, 0).occupant, nullptr);
     // The view followed the soldier up the stairs.
-    EXPECT_NE(std::find(window.calls.begin(), window.calls.end(), "SetViewLevel(1)"), window.calls.end());
+    EXPECT_EQ(window.viewedLevel, 1);
 
     EXPECT_GT(FigurePixelsAt(1, {7, 6}), kFigurePixels);
     EXPECT_EQ(FigurePixelsAt(0, {0, 0}), 0);

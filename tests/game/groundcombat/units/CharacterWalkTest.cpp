@@ -157,7 +157,7 @@ TEST_F(CharacterWalkTest, ATeleporterPadHoldsTheUnitForItsDelayOnBothSides)
     EXPECT_EQ(Cell(7, 7).occupant, &unit);
     EXPECT_EQ(Cell(2, 2).occupant, nullptr);
     // The window has no size here, so the arrival lies outside its view.
-    EXPECT_NE(std::find(window.calls.begin(), window.calls.end(), "CenterOnTile(7, 7, 0)"), window.calls.end());
+    EXPECT_EQ(window.battleMap->ScreenToTile(0, window.ScreenCentre()), KW50::TPoint(7, 7));
 }
 
 TEST_F(CharacterWalkTest, AUnitThatEndsItsWalkOnAPadIsCarriedOnToTheExit)

@@ -122,22 +122,24 @@ TEST_F(PlayerAlertsTest, AClickedAlertBringsTheCameraToAnAlienThatFlashesButNotT
     config->spottedAlienHighlightDelay = 1.5f;
     TestCharacter alienVehicle{ICombatObject::kSideAI, 6, 2};
     alienVehicle.isVehicle = 1;
+    window.battleMap->AddLevel();
     second.level = 1;
     side.alertAliens = {&alienVehicle, &ben, &second};
     struct Case
     {
         int32_t index;
-        Calls windowCalls;
+        bool shown;
         size_t highlights;
     };
     const Case cases[] = {
-        {-1, {}, 0}, {3, {}, 0}, {0, {}, 0}, {1, {}, 0}, {2, {"SetViewLevel(1)", "CenterOnTile(8, 8, 1)"}, 1},
+        {-1, false, 0}, {3, false, 0}, {0, false, 0}, {1, false, 0}, {2, true, 1},
     };
     for (const Case& c : cases)
     {
-        TakeWindowCalls();
+        ParkCamera();
+        window.viewedLevel = 0;
         side.OnAlienAlertClicked(c.index);
-        EXPECT_EQ(TakeWindowCalls(), c.windowCalls) << c.index;
+        EXPECT_TRUE(c.shown ? CameraShows(second) : CameraParked()) << c.index;
         EXPECT_EQ(ai.highlights.size(), c.highlights) << c.index;
     }
     EXPECT_EQ(ai.highlights.back(), std::make_pair(static_cast<ICombatObject*>(&second), 1.5f));

@@ -261,14 +261,17 @@ TEST_F(PlayerMouseTest, TheWheelCyclesUnitsOrChangesTheCameraLevelByTheConfigura
         bool reverse;
         int32_t kind;
         ICombatObject* selected;
-        const char* windowCall;
+        int32_t viewedLevel;
     } cases[] = {
-        {"forward selects the next unit", false, false, CPlayerControl::kMouseWheelForward, &ben, nullptr},
-        {"back selects the previous unit", false, false, CPlayerControl::kMouseWheelBack, &van, nullptr},
-        {"reversed, forward selects the previous", false, true, CPlayerControl::kMouseWheelForward, &van, nullptr},
-        {"the camera level goes up", true, false, CPlayerControl::kMouseWheelForward, &cal, "ViewLevelUp()"},
-        {"the camera level goes down", true, false, CPlayerControl::kMouseWheelBack, &cal, "SetViewLevel(0)"},
+        // A unit selected is shown on its level.
+        {"forward selects the next unit", false, false, CPlayerControl::kMouseWheelForward, &ben, 0},
+        {"back selects the previous unit", false, false, CPlayerControl::kMouseWheelBack, &van, 0},
+        {"reversed, forward selects the previous", false, true, CPlayerControl::kMouseWheelForward, &van, 0},
+        {"the camera level goes up", true, false, CPlayerControl::kMouseWheelForward, &cal, 2},
+        {"the camera level goes down", true, false, CPlayerControl::kMouseWheelBack, &cal, 0},
     };
+    window.battleMap->AddLevel();
+    window.battleMap->AddLevel();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -276,14 +279,9 @@ TEST_F(PlayerMouseTest, TheWheelCyclesUnitsOrChangesTheCameraLevelByTheConfigura
         GetGameConfig().reverseMouseWheelNextSoldier = c.reverse;
         side.SelectUnit(&cal);
         window.viewedLevel = 1;
-        TakeWindowCalls();
         side.OnMouseEvent(Over(TPoint(2, 2)), c.kind);
         EXPECT_EQ(side.selectedUnit, c.selected);
-        if (c.windowCall)
-        {
-            const Calls calls = TakeWindowCalls();
-            EXPECT_NE(std::find(calls.begin(), calls.end(), c.windowCall), calls.end());
-        }
+        EXPECT_EQ(window.viewedLevel, c.viewedLevel);
     }
 }
 

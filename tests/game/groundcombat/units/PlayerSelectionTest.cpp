@@ -17,13 +17,6 @@ namespace
 using KW50::TPoint;
 using Calls = std::vector<std::string>;
 
-// The window calls that show a unit on level 0.
-Calls CameraOn(const ICombatObject& unit)
-{
-    return {"SetViewLevel(0)",
-            "CenterOnTile(" + std::to_string(unit.tile.x) + ", " + std::to_string(unit.tile.y) + ", 0)"};
-}
-
 TEST_F(PlayerSideTest, SelectingAUnitShowsItsNumberStanceHandsAndReserveInTheHud)
 {
     SideSoldier stranger(&window, 8, 8);
@@ -155,13 +148,13 @@ TEST_F(PlayerSideTest, NextAndPreviousWalkTheUnitsAbleToAct)
         ben.state = c.benOut ? ICombatObject::kStateDown : ICombatObject::kStateIdle;
         tank.state = c.tankOut ? ICombatObject::kStateDown : ICombatObject::kStateIdle;
         ben.ap = c.benAP;
-        TakeWindowCalls();
+        ParkCamera();
         if (c.step == kPrevious)
             side.SelectPreviousUnit();
         else
             side.SelectNextUnit(c.step == kNextSorted, true);
         EXPECT_EQ(side.selectedUnit, c.expected);
-        EXPECT_EQ(TakeWindowCalls(), c.expected ? CameraOn(*c.expected) : Calls{});
+        EXPECT_TRUE(c.expected ? CameraShows(*c.expected) : CameraParked());
     }
 }
 
@@ -184,10 +177,10 @@ TEST_F(PlayerSideTest,
     for (size_t i = 0; i < std::size(steps); ++i)
     {
         SCOPED_TRACE(i);
-        TakeWindowCalls();
+        ParkCamera();
         side.SelectNearestWaitingUnit(steps[i].finish);
         EXPECT_EQ(side.selectedUnit, steps[i].expected);
-        EXPECT_EQ(TakeWindowCalls(), CameraOn(*steps[i].expected));
+        EXPECT_TRUE(CameraShows(*steps[i].expected));
     }
     EXPECT_EQ(ana.finished, 1);
 }
@@ -214,7 +207,7 @@ TEST_F(PlayerSideTest, WithoutASelectionSmartNextMeasuresFromTheTileAtTheScreenC
         for (ICombatObject* unit : side.units)
             unit->skipped = 0;
         window.viewedLevel = c.viewedLevel;
-        window.screenCentre = window.battleMap->TileToScreen(c.viewedLevel, c.centreTile.x, c.centreTile.y);
+        window.UpdateCamera(window.battleMap->TileToScreen(c.viewedLevel, c.centreTile.x, c.centreTile.y));
         side.SelectNearestWaitingUnit(false);
         EXPECT_EQ(side.selectedUnit, c.expected);
     }
@@ -228,28 +221,24 @@ TEST_F(PlayerSideTest, NumberKeysSelectAUnitStillOnTheBattlefieldOrShowTheSelect
         const char* action;
         bool benLeft;
         ICombatObject* expected;
-        Calls window;
+        bool shown;
     } cases[] = {
-        {"a soldier's number", "GCSelectSoldier2", false, &ben, {}},
-        {"a vehicle's number", "GCSelectVehicle1", false, &tank, {}},
-        {"the selected soldier's number shows him",
-         "GCSelectSoldier1",
-         false,
-         &ana,
-         {"SetViewLevel(0)", "CenterOnTile(1, 1, 0)"}},
-        {"a soldier who left the battlefield", "GCSelectSoldier2", true, &ana, {}},
-        {"a number without a soldier", "GCSelectSoldier3", false, &ana, {}},
-        {"a number without a vehicle", "GCSelectVehicle2", false, &ana, {}},
+        {"a soldier's number", "GCSelectSoldier2", false, &ben, false},
+        {"a vehicle's number", "GCSelectVehicle1", false, &tank, false},
+        {"the selected soldier's number shows him", "GCSelectSoldier1", false, &ana, true},
+        {"a soldier who left the battlefield", "GCSelectSoldier2", true, &ana, false},
+        {"a number without a soldier", "GCSelectSoldier3", false, &ana, false},
+        {"a number without a vehicle", "GCSelectVehicle2", false, &ana, false},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         side.SelectUnit(&ana);
         ben.leftBattlefield = c.benLeft ? 1 : 0;
-        TakeWindowCalls();
+        ParkCamera();
         Press(c.action);
         EXPECT_EQ(side.selectedUnit, c.expected);
-        EXPECT_EQ(TakeWindowCalls(), c.window);
+        EXPECT_TRUE(c.shown ? CameraShows(*c.expected) : CameraParked());
     }
 }
 

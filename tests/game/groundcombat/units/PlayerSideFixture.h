@@ -369,6 +369,20 @@ protected:
     std::vector<std::string> TakeHudCalls() { return std::exchange(hud.calls, {}); }
     std::vector<std::string> TakeSideCalls() { return std::exchange(side.calls, {}); }
     std::vector<std::string> TakeWindowCalls() { return std::exchange(window.calls, {}); }
+    // Puts the camera far off the map, where it shows no unit, so that a move to a unit tells.
+    void ParkCamera()
+    {
+        window.cameraX = kParkedCamera;
+        window.cameraY = kParkedCamera;
+    }
+    bool CameraParked() const { return window.cameraX == kParkedCamera && window.cameraY == kParkedCamera; }
+    // The unit's level is viewed and its tile lies at the middle of the window.
+    bool CameraShows(const ICombatObject& unit) const
+    {
+        return window.viewedLevel == unit.level &&
+               window.battleMap->ScreenToTile(unit.level, window.ScreenCentre()) == unit.tile;
+    }
+    static constexpr int32_t kParkedCamera = 100000;
     // A key press of the action's shipped binding, through the side's key handling.
     void Press(const char* action)
     {

@@ -137,8 +137,9 @@ TEST_F(SideMoraleTest, TheBestOfficerLeadsAndTheRookiesWeakenTheBonusRoundedHalf
             EXPECT_EQ(squad[i]->moraleChanges, expected) << i;
         }
         EXPECT_EQ(player.selectedUnit, squad.front().get()) << "the first unit is selected";
-        ASSERT_FALSE(window->calls.empty());
-        EXPECT_EQ(window->calls.back(), "UpdateCamera(30, 40)") << "and the camera brought to it";
+        const KW50::TVec2 centre = window->ScreenCentre();
+        EXPECT_EQ(centre.x, 30.0f) << "and the camera brought to it";
+        EXPECT_EQ(centre.y, 40.0f);
     }
 }
 

@@ -440,17 +440,23 @@ TEST_F(UnitBaseTest, LeavingTheBattlefieldSelectsAnotherUnitOrEndsTheBattle)
         bool otherActive;
         int32_t selectedBefore; // roster index; -1 none
         int32_t selectedAfter;
+        bool shown;
         std::vector<std::string> windowCalls;
         bool ended;
     } cases[] = {
-        {"the next unit is selected and shown", true, 0, 1, {"CenterOnTile(4, 5, 1)"}, false},
-        {"nobody was selected", true, -1, -1, {}, false},
-        {"the last unit leaves", false, 0, -1, {"SetEndSequence(null, 1.5)"}, true},
+        {"the next unit is selected and shown", true, 0, 1, true, {}, false},
+        {"nobody was selected", true, -1, -1, false, {}, false},
+        {"the last unit leaves", false, 0, -1, false, {"SetEndSequence(null, 1.5)"}, true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         RecordingGroundCombatWindow battle;
+        battle.battleMap = std::make_unique<CBattleMap>(8, 8, &battle);
+        battle.battleMap->AddLevel();
+        battle.battleMap->AddLevel();
+        // Far off the map, where the middle of the window shows no tile.
+        battle.cameraX = 100000;
         RecordingPlayerControl side;
         TestCharacter leaver(ICombatObject::kSidePlayer, 0, 0);
         TestCharacter other(ICombatObject::kSidePlayer, 4, 5, 1);
@@ -463,6 +469,7 @@ TEST_F(UnitBaseTest, LeavingTheBattlefieldSelectsAnotherUnitOrEndsTheBattle)
         EXPECT_EQ(leaver.leftBattlefield, 1);
         EXPECT_EQ(side.selectedUnit,
                   c.selectedAfter < 0 ? nullptr : side.units[static_cast<size_t>(c.selectedAfter)]);
+        EXPECT_EQ(battle.battleMap->ScreenToTile(1, battle.ScreenCentre()) == KW50::TPoint(4, 5), c.shown);
         EXPECT_EQ(battle.calls, c.windowCalls);
         EXPECT_EQ(battle.battleOver, c.ended ? 1 : 0);
         EXPECT_EQ(battle.endedByPlayer, c.ended ? 1 : 0);

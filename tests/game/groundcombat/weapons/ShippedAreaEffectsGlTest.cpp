@@ -203,7 +203,9 @@ TEST_F(ShippedAreaEffectsGlTest, TheFireSoundFollowsTheNearestSeenFire)
     ASSERT_TRUE(fire->started);
     // Half way between the full-volume radius (800 / 8) and the fire range (800 / 5 x 3).
     const KW50::TVec2 at = map->TileToScreen(0, kCrateX, kCrateY);
-    window->screenCentre = KW50::TVec2(at.x - 290.0f, at.y);
+    // The middle of the 800 x 600 window 290 pixels left of the fire.
+    window->cameraX = static_cast<int32_t>(400.0f - (at.x - 290.0f));
+    window->cameraY = static_cast<int32_t>(300.0f - at.y);
     std::vector<FireSound::tSource> sources;
     float flame = 0.0f;
     float flare = 0.0f;

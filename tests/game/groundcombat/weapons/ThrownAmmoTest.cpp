@@ -74,12 +74,14 @@ protected:
         for (int32_t i = 0; i < frames; ++i)
             window->objectTree->Update(kFrame);
     }
-    int32_t CameraMoves() const
+    // Puts the camera far off the map, where nothing that follows the grenade leaves it.
+    void ParkCamera()
     {
-        return static_cast<int32_t>(std::count_if(window->calls.begin(), window->calls.end(),
-                                                  [](const std::string& call)
-                                                  { return call.rfind("UpdateCamera", 0) == 0; }));
+        window->cameraX = kParkedCamera;
+        window->cameraY = kParkedCamera;
     }
+    bool CameraMoved() const { return window->cameraX != kParkedCamera || window->cameraY != kParkedCamera; }
+    static constexpr int32_t kParkedCamera = 100000;
     // A table with a grenade, for saved throws.
     void LoadWeaponTable()
     {
@@ -228,7 +230,7 @@ TEST_F(ThrownAmmoTest, ASeenGrenadeFliesInAnArcAndAnUnseenOneGoesOffAfterTheSame
         for (int32_t x = 0; x < kMapWidth; ++x)
             SeeCell(x, 0, seen);
         enemy.hits.clear();
-        window->calls.clear();
+        ParkCamera();
         ASSERT_TRUE(ScriptDraws({Whole(0, 101)}));
         CThrowableAmmo* thrown = Throw(TPoint(6, 0));
         ASSERT_NE(thrown, nullptr);
@@ -249,10 +251,10 @@ TEST_F(ThrownAmmoTest, ASeenGrenadeFliesInAnArcAndAnUnseenOneGoesOffAfterTheSame
             // 1.8 level heights of 100 pixels at mid-flight, back on the floor at the end.
             EXPECT_GT(highest, 150);
             EXPECT_EQ(thrown->m_sprite->drawOffset.y, 0);
-            EXPECT_GT(CameraMoves(), 0);
+            EXPECT_TRUE(CameraMoved());
         }
         else
-            EXPECT_EQ(CameraMoves(), 0);
+            EXPECT_FALSE(CameraMoved());
         frames += RunUntilFinished(*thrown);
         EXPECT_TRUE(thrown->finished);
         EXPECT_EQ(thrown->m_state, CThrowableAmmo::kStateGoneOff);
@@ -277,12 +279,12 @@ TEST_F(ThrownAmmoTest, AWeaponThatGoesOffAtTurnEndWaitsForTheTurnEndList)
     EXPECT_EQ(window->shotInProgress, 0) << "the shot is over once it lies";
     ASSERT_EQ(window->turnEndObjects.size(), 1u);
 
-    window->calls.clear();
+    ParkCamera();
     EXPECT_TRUE(window->ExplodeNextTurnEndObject());
     EXPECT_TRUE(window->turnEndObjects.empty());
     EXPECT_EQ(thrown->m_state, CThrowableAmmo::kStateGoneOff);
     EXPECT_EQ(enemy.hits.size(), 1u);
-    EXPECT_NE(std::find(window->calls.begin(), window->calls.end(), "CenterOnTile(4, 0, 0)"), window->calls.end());
+    EXPECT_EQ(window->battleMap->ScreenToTile(0, window->ScreenCentre()), TPoint(4, 0)) << "shown going off";
     EXPECT_FALSE(window->ExplodeNextTurnEndObject());
 }
 

@@ -225,6 +225,9 @@ TEST_F(WeaponAttackTest, ACarriedChargeGoesOffInItsCarriersHandsOnlyWhenItsTimer
         int32_t rounds;
         bool goesOff;
     };
+    // Far off the map: a camera brought to the blast tells.
+    constexpr int32_t kParkedCamera = 100000;
+    window->cameraX = kParkedCamera;
     for (const Case& c : {Case{5, 1, false}, Case{4, 0, false}, Case{3, 1, false}, Case{4, 1, true}})
     {
         item.detonationTurn = c.detonationTurn;
@@ -235,14 +238,12 @@ TEST_F(WeaponAttackTest, ACarriedChargeGoesOffInItsCarriersHandsOnlyWhenItsTimer
         EXPECT_EQ(window->explosionThisFrame != 0, c.goesOff);
         EXPECT_EQ(carrier.hits.size(), c.goesOff ? 1u : 0u);
     }
-    auto count = [this](const std::string& call)
-    { return std::count(window->calls.begin(), window->calls.end(), call); };
-    EXPECT_EQ(count("CenterOnTile(5, 4, 0)"), 0) << "the player does not see the cell";
+    EXPECT_EQ(window->cameraX, kParkedCamera) << "the player does not see the cell";
     SeeCell(5, 4);
     item.ammoCount = 1;
     EXPECT_TRUE(item.Detonate(&carrier));
-    EXPECT_EQ(count("CenterOnTile(5, 4, 0)"), 1);
-    EXPECT_EQ(count("SetViewLevel(0)"), 1);
+    EXPECT_EQ(window->battleMap->ScreenToTile(0, window->ScreenCentre()), KW50::TPoint(5, 4));
+    EXPECT_EQ(window->viewedLevel, 0);
     EXPECT_FALSE(item.Detonate(nullptr)) << "neither carried nor lying anywhere";
 }
 

@@ -592,36 +592,40 @@ TEST_F(BulletFlightTest, TheImpactEffectNeedsASeenFlightAndADefinitionName)
 
 TEST_F(BulletFlightTest, TheCameraCentresAShortShotAndFollowsTheLeaderOfALongOne)
 {
-    const auto cameraCalls = [this]
+    // The map point the camera was last brought to, {} when it stayed; then the camera is parked far off
+    // again, where no move leaves it.
+    constexpr int32_t kParkedCamera = 100000;
+    const auto cameraMove = [this]
     {
-        std::vector<std::string> moves;
-        for (const std::string& call : window->calls)
-        {
-            if (call.rfind("UpdateCamera", 0) == 0)
-                moves.push_back(call);
-        }
-        window->calls.clear();
-        return moves;
+        std::vector<float> move;
+        if (window->cameraX != kParkedCamera || window->cameraY != kParkedCamera)
+            move = {window->ScreenCentre().x, window->ScreenCentre().y};
+        window->cameraX = kParkedCamera;
+        window->cameraY = kParkedCamera;
+        return move;
     };
+    using Move = std::vector<float>;
     CBaseBullet& shot = Shot(*std::make_unique<CWeapon>(&rifle));
-    window->calls.clear();
+    // The camera is read unclamped: the shot runs farther than the small map reaches.
+    std::unique_ptr<CBattleMap> keptMap = std::move(window->battleMap);
+    cameraMove();
     const KW50::TVec2 from(0.0f, 0.0f);
     const KW50::TVec2 to(1000.0f, 0.0f);
 
     config->cameraUseCentrePointOnDist = 6;
     shot.AimCameraAtShot(shooter.tile, target, from, to);
-    EXPECT_EQ(cameraCalls(), std::vector<std::string>{"UpdateCamera(500, 0)"});
+    EXPECT_EQ(cameraMove(), (Move{500.0f, 0.0f}));
     EXPECT_TRUE(CBaseBullet::IsShortShotCamera());
     shot.FollowShotWithCamera(KW50::TVec2(900.0f, 0.0f));
-    EXPECT_TRUE(cameraCalls().empty()) << "a short shot keeps the camera in the middle";
+    EXPECT_TRUE(cameraMove().empty()) << "a short shot keeps the camera in the middle";
 
     window->cameraFollowsShots = 0;
     config->cameraUseCentrePointOnDist = 5;
     shot.AimCameraAtShot(shooter.tile, target, from, to);
-    EXPECT_TRUE(cameraCalls().empty()) << "the camera does not follow shots";
+    EXPECT_TRUE(cameraMove().empty()) << "the camera does not follow shots";
     window->cameraFollowsShots = 1;
     shot.AimCameraAtShot(shooter.tile, target, from, to);
-    EXPECT_EQ(cameraCalls(), std::vector<std::string>{"UpdateCamera(0, 0)"});
+    EXPECT_EQ(cameraMove(), (Move{0.0f, 0.0f}));
     EXPECT_FALSE(CBaseBullet::IsShortShotCamera());
 
     // The view narrower than the shot: on to the end near it, to the middle a half to three quarters away.
@@ -629,20 +633,17 @@ TEST_F(BulletFlightTest, TheCameraCentresAShortShotAndFollowsTheLeaderOfALongOne
     {
         int32_t viewWidth;
         float at;
-        const char* move;
-    } cases[] = {{400, 800.0f, "UpdateCamera(1000, 0)"},
-                 {400, 400.0f, "UpdateCamera(500, 0)"},
-                 {400, 100.0f, nullptr},
-                 {400, 600.0f, nullptr},
-                 {2000, 400.0f, nullptr},
-                 {2000, 600.0f, "UpdateCamera(1000, 0)"}};
+        Move move;
+    } cases[] = {{400, 800.0f, {1000.0f, 0.0f}}, {400, 400.0f, {500.0f, 0.0f}}, {400, 100.0f, {}},
+                 {400, 600.0f, {}},              {2000, 400.0f, {}},             {2000, 600.0f, {1000.0f, 0.0f}}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.viewWidth << " " << c.at);
         window->SetSize(c.viewWidth, 300);
         shot.FollowShotWithCamera(KW50::TVec2(c.at, 0.0f));
-        EXPECT_EQ(cameraCalls(), c.move ? std::vector<std::string>{c.move} : std::vector<std::string>{});
+        EXPECT_EQ(cameraMove(), c.move);
     }
+    window->battleMap = std::move(keptMap);
 }
 
 } // namespace
