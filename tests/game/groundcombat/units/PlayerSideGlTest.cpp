@@ -93,7 +93,6 @@ protected:
         SeeTheGround();
 
         side = std::make_unique<RecordingPlayerControl>(window.get());
-        side->cursor = std::make_shared<RecordingCursor>();
         side->realPreview = true;
         clock = KW50::TClock::Create();
         for (ICombatObject* unit : std::initializer_list<ICombatObject*>{&ana, &ben, &tank})
