@@ -182,20 +182,32 @@ public:
     virtual void CountUnits();
 
     // --- Camera and view ---
-    virtual void UpdateCamera(const KW50::TVec2& mapPoint) = 0;
-    virtual void CenterOnTile(const KW50::TPoint& tile, int32_t level) = 0;
-    virtual KW50::TVec2 ScreenCentre() = 0;
+    // Centres the view on the map point, kept within the camera limits; the fire sounds follow a moved
+    // view. Nothing while the camera is held (cameraFollowsShots clear).
+    virtual void UpdateCamera(const KW50::TVec2& mapPoint);
+    // UpdateCamera on the tile's point of the level.
+    virtual void CenterOnTile(const KW50::TPoint& tile, int32_t level);
+    // The map point at the middle of the part of the window the HUD leaves free.
+    virtual KW50::TVec2 ScreenCentre() const;
     // The tile under a window point: searched on the viewed level and then on each level below it until
     // one has the point over a tile of the map. With clamp the viewed level answers, its tile clamped to the
     // map. False without a map, or without clamp when no level has the point over the map.
     bool ScreenToTile(bool clamp, const KW50::TPoint& windowPoint, KW50::TPoint& tile, int32_t& level) const;
     // The draw transform of the battlefield: unscaled, moved by the camera offset.
     KW50::TDrawSpec GetCameraTransform() const;
+    // Keeps the camera on an effect while its animation plays: when the effects list was empty the camera
+    // returns to the tile's point once every effect has ended. Nothing while the camera is held or
+    // without a sprite.
     virtual void AddTimedEffect(const KW50::TPoint& tile, int32_t level,
-                                const std::shared_ptr<KW50::TAnimatedSprite>& sprite) = 0;
-    virtual void SetViewLevel(int32_t level) = 0;
-    virtual void ViewLevelUp() = 0;
-    virtual void SetUnitAreasLevel(int32_t level) = 0;
+                                const std::shared_ptr<KW50::TAnimatedSprite>& sprite);
+    // Views the level (0 to the map's top level, only while viewEnabled): the HUD's level buttons up to
+    // it pressed, the cursor on it, the map cut there when the roofs are off, and the interior areas the
+    // player's units stand in cut there too.
+    virtual void SetViewLevel(int32_t level);
+    // The level above the viewed one, when the map has it, for the view and the units' areas.
+    virtual void ViewLevelUp();
+    // Cuts every interior area the player's characters look into at the level (only while viewEnabled).
+    virtual void SetUnitAreasLevel(int32_t level);
 
     // --- Battle flow, items and sounds ---
     virtual bool CheckBattleOver() = 0;
@@ -220,8 +232,6 @@ public:
     // --- The falls of units ---
     // Tells the window's listeners that the unit of the sprite fell.
     virtual void NotifyListeners(const std::shared_ptr<CTileSprite>& unitSprite);
-    // Brings the camera to the sprite at its map position.
-    virtual void AddCameraFocus(const std::shared_ptr<CTileSprite>& focus, const KW50::TVec2& mapPoint) = 0;
     // The generic remains item of a destroyed campaign item (null when there is none).
     virtual COtherItem* DestroyEquipable(Equipable* definition) = 0;
     // The campaign item that a battlefield item becomes (a body a soldier carries, after a saved battle
@@ -466,7 +476,78 @@ public:
     int32_t playerUnitCount = 0;
     int32_t aiUnitCount = 0;
 
+    // --- Input, camera and viewed level ---
+    // The mouse goes to the player's side unless the battle is frozen; while it is, the wheel walks the
+    // soldiers of the open equipment view. Keys are handled frozen or not.
+    bool OnMouseMove(const KW50::TPoint& point) override;
+    bool OnMouseLeave() override;
+    bool OnRawEvent(const KW50::TPlatformEvent& event) override;
+    bool OnMouseDown(const KW50::TPoint& point) override;
+    bool OnMouseEvent(const KW50::TPoint& point, int32_t kind) override;
+    // Escape closes an explanatory tooltip on top; otherwise the first of the battle's hot keys that
+    // matches acts, and a key none matches goes to the player's side.
+    bool OnKeyDown(int8_t key, int32_t modifiers) override;
+    // Releasing a scroll key stops its scrolling, whatever modifiers its binding has; any other release
+    // goes to the player's side.
+    bool OnKeyUp(int8_t key) override;
+    bool OnChar(const KW50::str& character) override;
+    // Window pixels of a tile's point and of a map point.
+    KW50::TPoint TileToWindowPoint(const KW50::TPoint& tile, int32_t level) const;
+    KW50::TPoint MapToWindowPoint(const KW50::TVec2& mapPoint) const;
+    // The map pixels a draw with the spec shows in a window of the size, widened by half a tile.
+    KW50::TRect GetVisibleMapRect(const KW50::TDrawSpec& spec, int32_t width, int32_t height) const;
+    // AddTimedEffect at a map point.
+    void AddTimedEffectAt(const KW50::TVec2& mapPoint, const std::shared_ptr<KW50::TAnimatedSprite>& sprite);
+    // Drops the first entry of the sprite; nothing when it has none.
+    void RemoveTimedEffect(const KW50::TAnimatedSprite* sprite);
+    // The mission's objectives in an explanatory tooltip.
+    void ShowObjectives();
+    // The frame's scrolling by held keys and the mouse at the window's edges, for the frame's seconds
+    // (already clamped to one second); only in the foreground, not frozen and with the mouse over the window.
+    void ScrollCamera(float seconds);
+    // The frame's pass over the timed effects: an effect still playing holds a second more, an ended
+    // one goes once its second is up; the camera returns when the last one goes.
+    void UpdateTimedEffects(float seconds);
+    // Shows the roof button of roofsShown and draws the map whole or cut at the viewed level.
+    void ApplyRoofToggle();
+    // The window scrolls this many pixels from each edge.
+    static constexpr int32_t kEdgeScrollBand = 15;
+    // Indices of scrollKeys.
+    static constexpr size_t kScrollRight = 0;
+    static constexpr size_t kScrollLeft = 1;
+    static constexpr size_t kScrollUp = 2;
+    static constexpr size_t kScrollDown = 3;
+    // Set while the scroll key of the direction is held.
+    std::array<uint8_t, 4> scrollKeys{};
+    // The mouse is over the window; the edges scroll only then.
+    uint8_t edgeScrollEnabled = 0;
+    // Nothing above the viewed level is cut away while set.
+    bool roofsShown = true;
+    // The viewed level may change; the hidden-movement window clears it while the aliens move.
+    bool viewEnabled = true;
+    // An effect the camera waits for, and the seconds since its animation stopped.
+    struct tTimedEffect
+    {
+        std::shared_ptr<KW50::TAnimatedSprite> sprite;
+        float timer = 0.0f;
+    };
+    std::list<tTimedEffect> timedEffects;
+    // The map point the camera returns to when the last timed effect ends.
+    KW50::TVec2 cameraReturnPoint;
+    // String-table labels of the mission's objectives.
+    KW50::str missionTooltipTitle;
+    KW50::str missionTooltipText;
+
 private:
+    // Keeps the camera offset within the map's bounds for the window's size.
+    void ClampCamera();
+    // The height the HUD covers at the bottom of the window.
+    int32_t GetHudCoveredHeight() const;
+    // The per-unit part of a hot key's level change.
+    void ViewLevelForKeys(int32_t level);
+    // The wheel over the open equipment view: the next or previous soldier still in the battle.
+    void WheelEquipViewSoldier(int32_t kind);
+
     KW50::TMersenneTwister m_random;
 };
 

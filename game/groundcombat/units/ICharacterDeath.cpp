@@ -190,7 +190,7 @@ void ICharacter::UpdateFall()
         {
             deathAnimationRuns = true;
             if (combatWindow)
-                combatWindow->AddCameraFocus(sprite, pathCursor);
+                combatWindow->AddTimedEffectAt(pathCursor, sprite);
         }
         PlayDeathSound();
     }
@@ -203,7 +203,7 @@ void ICharacter::UpdateFall()
         if (started)
         {
             if (combatWindow)
-                combatWindow->AddCameraFocus(sprite, pathCursor);
+                combatWindow->AddTimedEffectAt(pathCursor, sprite);
         }
         else
         {

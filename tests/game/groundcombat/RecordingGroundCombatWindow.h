@@ -121,24 +121,6 @@ public:
         return index >= 0 && static_cast<size_t>(index) < units.size() ? units[static_cast<size_t>(index)]
                                                                        : nullptr;
     }
-    void UpdateCamera(const KW50::TVec2& point) override { Record("UpdateCamera", point.x, point.y); }
-    void CenterOnTile(const KW50::TPoint& tile, int32_t level) override
-    {
-        Record("CenterOnTile", tile.x, tile.y, level);
-    }
-    KW50::TVec2 ScreenCentre() override
-    {
-        Record("ScreenCentre");
-        return screenCentre;
-    }
-    void AddTimedEffect(const KW50::TPoint& tile, int32_t level,
-                        const std::shared_ptr<KW50::TAnimatedSprite>& sprite) override
-    {
-        Record("AddTimedEffect", tile.x, tile.y, level, Ptr(sprite.get()));
-    }
-    void SetViewLevel(int32_t level) override { Record("SetViewLevel", level); }
-    void ViewLevelUp() override { Record("ViewLevelUp"); }
-    void SetUnitAreasLevel(int32_t level) override { Record("SetUnitAreasLevel", level); }
     bool CheckBattleOver() override { return Answer(Record("CheckBattleOver")); }
     // Recorded, then armed as the window arms it.
     void SetEndSequence(const std::shared_ptr<KW50::TAnimatedSprite>& sprite, float seconds) override
@@ -195,10 +177,6 @@ public:
     {
         Record("NotifyListeners", Ptr(unitSprite.get()));
         CCombatWindow::NotifyListeners(unitSprite);
-    }
-    void AddCameraFocus(const std::shared_ptr<CTileSprite>& focus, const KW50::TVec2& mapPoint) override
-    {
-        Record("AddCameraFocus", Ptr(focus.get()), mapPoint.x, mapPoint.y);
     }
     // Hands out the next of the remains, as DestroyGroundItem does.
     COtherItem* DestroyEquipable(Equipable* definition) override
@@ -277,8 +255,6 @@ public:
     std::vector<ICombatObject*> units;
     // The campaign items that EquipableFromItem gives, by body name.
     std::map<std::string, std::shared_ptr<Equipable>> campaignItems;
-    // The map point at the middle of the screen.
-    KW50::TVec2 screenCentre{0.0f, 0.0f};
     // The reaction-fire window that ShowReactionFirePrompt opens.
     CReactionFireWnd reactionWindow;
     // The generic remains of destroyed items, in the order DestroyGroundItem gives them.
