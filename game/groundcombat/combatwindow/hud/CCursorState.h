@@ -103,7 +103,7 @@ public:
     // --- markers ---
     // The highest level whose marker shows (the viewed level), then the marker moves to the tile under the
     // mouse; a level the map lacks is ignored.
-    void SetMarkerLevel(int32_t level);
+    virtual void SetMarkerLevel(int32_t level);
     // Puts the markers on the tile of every level: on a unit's tile, with its shape and side, when the cell
     // is seen and a unit stands there (a vehicle other than the selected unit is marked on its own tile).
     virtual void MoveMarkers(int32_t level, const KW50::TPoint& tile);
