@@ -2,6 +2,8 @@
 #include "engine/foundation/TPlatformEvent.h"
 #include "engine/render/RendererImpl.h"
 #include "engine/render/TTexture.h"
+#include "engine/render/RendererImpl.h"
+#include "engine/render/TTexture.h"
 #include "engine/render/TSprite.h"
 #include "game/geoscape/GetModTexture.h"
 #include "game/groundcombat/combatwindow/hud/TCustomCursor.h"
@@ -39,24 +41,22 @@ protected:
         window->cameraY = 130;
         StartCursor();
     }
-    // Where the camera shows the middle of the tile.
-    TPoint WindowPointOf(int32_t level, const TPoint& tile) const
-    {
-        const KW50::TVec2 shown = map->TileToScreen(level, tile.x, tile.y) * window->GetCameraTransform().transform;
-        return TPoint(static_cast<int32_t>(shown.x), static_cast<int32_t>(shown.y));
-    }
+    TPoint WindowPointOf(int32_t level, const TPoint& tile) const { return window->TileToWindowPoint(tile, level); }
     // Draws the map over black with the camera and reads the frame back.
     std::vector<uint32_t> DrawBattle()
     {
         KW50::TRenderer* renderer = KW50::TRenderer::GetInstance();
         std::vector<uint32_t> frame;
         EXPECT_TRUE(renderer->BeginDraw());
+        renderer->PushClipRect(KW50::TRect(0, 0, kScreenWidth, kScreenHeight));
         renderer->Begin2d();
         renderer->FillRect(KW50::TRect(0, 0, kScreenWidth, kScreenHeight), KW50::TColor(0.0f, 0.0f, 0.0f, 1.0f));
         const KW50::TDrawSpec camera = window->GetCameraTransform();
         map->Draw(camera, KW50::TRect(-window->cameraX, -window->cameraY, kScreenWidth - window->cameraX,
                                       kScreenHeight - window->cameraY));
         renderer->End2d();
+        // Leaving the clip sends the last batch of quads to the device before the frame is read.
+        renderer->PopClipRect();
         EXPECT_TRUE(KW50::TRenderer::GetDevice()->ReadPixels(KW50::TRect(0, 0, kScreenWidth, kScreenHeight), frame));
         renderer->EndDraw(true);
         return frame;
@@ -129,30 +129,33 @@ TEST_F(CursorGlTest, TheCursorWindowFollowsRealMouseEventsAndDrawsTheDoorIconAbo
         KW50::TRenderer* renderer = KW50::TRenderer::GetInstance();
         std::vector<uint32_t> frame;
         EXPECT_TRUE(renderer->BeginDraw());
+        renderer->PushClipRect(KW50::TRect(0, 0, kScreenWidth, kScreenHeight));
         renderer->Begin2d();
         renderer->FillRect(KW50::TRect(0, 0, kScreenWidth, kScreenHeight), KW50::TColor(0.0f, 0.0f, 0.0f, 1.0f));
         renderer->End2d();
         custom->Draw();
+        renderer->PopClipRect();
         EXPECT_TRUE(KW50::TRenderer::GetDevice()->ReadPixels(KW50::TRect(0, 0, kScreenWidth, kScreenHeight), frame));
         renderer->EndDraw(true);
         return frame;
     };
-    // The door (brown) 40 pixels above the mouse, its frame light.
+    // The door (brown) centred 40 pixels above the mouse, its frame light.
     std::vector<uint32_t> frame = drawCursor();
-    const tRgb door = At(frame, TPoint(150 + 10, 120 - 40 + 10));
+    const TPoint icon(150 - 12, 120 - 40 - 12);
+    const tRgb door = At(frame, TPoint(icon.x + 10, icon.y + 10));
     EXPECT_GT(door.r, door.b + 50);
-    EXPECT_GT(At(frame, TPoint(150 + 5, 120 - 40 + 10)).b, 150);
-    EXPECT_EQ(At(frame, TPoint(150 + 10, 120 + 10)).r, 0);
+    EXPECT_GT(At(frame, TPoint(icon.x + 5, icon.y + 10)).b, 150);
+    EXPECT_EQ(At(frame, TPoint(150, 120 + 14)).r, 0);
 
     // Gone after the mouse left, and drawn nowhere while disabled.
     custom->OnMouseLeave();
     EXPECT_FALSE(m_manager->GetTopModal()->IsTracked(custom));
     frame = drawCursor();
-    EXPECT_EQ(At(frame, TPoint(150 + 10, 120 - 40 + 10)).r, 0);
+    EXPECT_EQ(At(frame, TPoint(icon.x + 10, icon.y + 10)).r, 0);
     m_manager->DispatchEvent(&move);
     custom->enabled = 0;
     frame = drawCursor();
-    EXPECT_EQ(At(frame, TPoint(150 + 10, 120 - 40 + 10)).r, 0);
+    EXPECT_EQ(At(frame, TPoint(icon.x + 10, icon.y + 10)).r, 0);
 
     EXPECT_TRUE(m_manager->RemoveTrackedWindow(custom));
     delete custom;
