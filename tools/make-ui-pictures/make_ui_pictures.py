@@ -57,6 +57,8 @@ Usage: tools/make-ui-pictures/make_ui_pictures.py [assets folder]   (default: th
   endings/victory, bankrupt, eradicated               160 x 100 backdrops of the campaign's endings: a gold sun
                                                       rising over a green horizon, an empty grey vault under a
                                                       dull sky, a burning red horizon under a black sky
+  cursor/door_icon, tiles/selectTile*, crosshairs,  the battle cursor's marks (listed in battle_cursor_pictures.py)
+  accuracy tiles
   aircraft/aircombat/*, aircombatimages/*,        the air-combat screen's marks, throttle, icons and frames
   uitextures/acframe, ...                         (listed in aircombat_pictures.py)
   ui_screens/ui_<tab>/...background[2-4].png        1920 x 940 backdrops of the management screen's tabs (the size
@@ -814,6 +816,9 @@ def main():
     # The battle HUD's hands, quick-throw pictures and unit-strip buttons.
     from hud_hand_pictures import write_hud_hand_pictures
     write_hud_hand_pictures(write_png, p, assets)
+
+    from battle_cursor_pictures import write_battle_cursor_pictures
+    write_battle_cursor_pictures(write_png, p)
 
 
 if __name__ == "__main__":

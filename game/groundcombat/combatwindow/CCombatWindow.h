@@ -59,6 +59,7 @@ class CRootGameObject;
 class CThrowableAmmo;
 class MissionLog;
 class SaveFile;
+class TCustomCursor;
 struct tBlockingObject;
 struct tSightTraceStep;
 struct tSubTileBlock;
@@ -692,6 +693,8 @@ public:
     std::list<tTimedEffect> timedEffects;
     // The map point the camera returns to when the last timed effect ends.
     KW50::TVec2 cameraReturnPoint;
+    // The window that follows the mouse with the door icon; the window manager holds it as a tracked window.
+    TCustomCursor* cursor = nullptr;
     // String-table labels of the mission's objectives.
     KW50::str missionTooltipTitle;
     KW50::str missionTooltipText;

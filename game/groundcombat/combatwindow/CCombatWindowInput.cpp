@@ -5,11 +5,13 @@
 #include "engine/ui/TWindowManager.h"
 #include "game/campaign/GameConfig.h"
 #include "game/campaign/HotkeyBinding.h"
+#include "game/groundcombat/combatwindow/hud/TCustomCursor.h"
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/controller/CGroundCombat.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/units/CPlayerControl.h"
+#include "game/groundcombat/units/ICharacter.h"
 #include "game/groundcombat/units/ICombatObject.h"
 #include "game/shell/Autosave.h"
 #include "game/shell/DialogCallbacks.h"
@@ -68,6 +70,9 @@ bool CCombatWindow::OnMouseMove(const KW50::TPoint& point)
         return false;
     edgeScrollEnabled = 1;
     CPlayerControl* player = CPlayerControl::GetInstance();
+    // The door icon says that a click opens the door under the mouse.
+    if (cursor && player && player->selectedUnit)
+        cursor->doorIcon->SetVisible(FindDoorUnderCursor(point, player->selectedUnit) != nullptr);
     return player && player->OnMouseMove(point);
 }
 

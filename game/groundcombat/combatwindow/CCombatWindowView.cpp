@@ -65,15 +65,9 @@ void CCombatWindow::SetViewLevel(int32_t level)
             static_cast<KW50::TButton*>(window)->SetToggleState(level >= index);
     }
     CPlayerControl* player = CPlayerControl::GetInstance();
-    // The cursor's marker follows to the tile under the mouse on the new level.
+    // The cursor's marker shows up to the new level and follows to the tile under the mouse there.
     if (player && player->cursor)
-    {
-        const CGame* game = CGame::GetInstance();
-        KW50::TPoint tile;
-        int32_t underLevel = 0;
-        if (game && ScreenToTile(false, KW50::TPoint(game->mouseX, game->mouseY), tile, underLevel))
-            player->cursor->MoveMarkers(underLevel, tile);
-    }
+        player->cursor->SetMarkerLevel(level);
     if (!roofsShown)
         battleMap->viewedLevel = level;
     if (player)

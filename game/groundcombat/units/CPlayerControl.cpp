@@ -9,6 +9,7 @@
 #include "game/geoscape/MakeOutlineMarkup.h"
 #include "game/groundcombat/combatwindow/BattleMutexGuard.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/groundcombat/combatwindow/hud/CCursorState.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CSpectreContainer.h"
 #include "game/groundcombat/map/CTileSprite.h"
@@ -80,6 +81,9 @@ CPlayerControl::CPlayerControl(CCombatWindow* window, std::shared_ptr<CCursorSta
     // A side without a battle window is a bare roster: nothing to draw on and no table to read.
     if (!combatWindow)
         return;
+    // The side is built with the battle, on the loader thread; so is its cursor over the battle's map.
+    if (!cursor && combatWindow->battleMap)
+        cursor = std::make_shared<CCursorState>(combatWindow->battleMap.get());
     CreatePathCostLabel();
     CreateMapMarks();
     ReadSoldierProps();

@@ -66,7 +66,8 @@ public:
     static constexpr int32_t kCoverHeightCount = 3;
 
     // The side of a battle that the window sets up or loads. The cursor is the side's own from here on
-    // (the only holder); without a window the side has no map pictures, and a null cursor is allowed.
+    // (the only holder); without one the side makes the cursor over the window's battle map. Without a
+    // window the side has no map pictures, and a null cursor is allowed.
     explicit CPlayerControl(CCombatWindow* window = nullptr, std::shared_ptr<CCursorState> battleCursor = nullptr);
     CPlayerControl(const CPlayerControl&) = delete;
     CPlayerControl& operator=(const CPlayerControl&) = delete;

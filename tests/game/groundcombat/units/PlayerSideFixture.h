@@ -168,6 +168,10 @@ public:
         calls.push_back("MoveMarkers(" + std::to_string(level) + ", " + std::to_string(tile.x) + ", " +
                         std::to_string(tile.y) + ")");
     }
+    void SetMarkerLevel(int32_t level) override
+    {
+        calls.push_back("SetMarkerLevel(" + std::to_string(level) + ")");
+    }
     void ShowMarkers(bool shown) override
     {
         calls.push_back(std::string("ShowMarkers(") + (shown ? "true" : "false") + ")");

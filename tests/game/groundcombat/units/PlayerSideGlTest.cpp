@@ -1,5 +1,8 @@
 #include "engine/foundation/TClock.h"
+#include "engine/foundation/TPlatformEvent.h"
 #include "engine/render/TTextGraphic.h"
+#include "game/groundcombat/combatwindow/hud/CCursorState.h"
+#include "game/groundcombat/combatwindow/hud/TCustomCursor.h"
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/map/CSpectre.h"
 #include "game/groundcombat/map/CVisionGrid.h"
@@ -93,7 +96,6 @@ protected:
         SeeTheGround();
 
         side = std::make_unique<RecordingPlayerControl>(window.get());
-        side->cursor = std::make_shared<RecordingCursor>();
         side->realPreview = true;
         clock = KW50::TClock::Create();
         for (ICombatObject* unit : std::initializer_list<ICombatObject*>{&ana, &ben, &tank})
@@ -430,6 +432,69 @@ TEST_F(PlayerSideGlTest, DeploymentMarksTheZoneAndPlacesTheSelectedSoldierOnlyIn
     EXPECT_NEAR((placed.box.left + placed.box.right) / 2.0f, kScreenMiddle.x, 8.0f);
     EXPECT_NEAR(static_cast<float>(placed.box.bottom), kScreenMiddle.y, 12.0f);
     side->RemoveDeployMarkers();
+}
+
+TEST_F(PlayerSideGlTest, RealMouseMovesCarryTheMarkerAndShowTheDoorIconOverTheDoorBenCanOpen)
+{
+    ASSERT_NE(window, nullptr);
+    const TPoint doorTile(3, 5);
+    std::shared_ptr<CTileSprite> door;
+    for (const auto& sprite : map->GetCell(0, doorTile.y, doorTile.x).sprites)
+    {
+        if (sprite && sprite->definition && sprite->definition->GetState("open"))
+            door = sprite;
+    }
+    ASSERT_NE(door, nullptr);
+    door->SetStateInView(true);
+    for (int32_t sx = 0; sx < 3; ++sx)
+        for (int32_t sy = 0; sy < 3; ++sy)
+            window->visionGrid->Cell(0, 3 * doorTile.x + sx, 3 * doorTile.y + sy).seenFlags[0] = 1;
+    side->SelectUnit(&ben);
+    // The battle window fills the screen under the cursor window, the door's tile left of the middle.
+    const KW50::TVec2 middle = map->TileToScreen(0, doorTile.x, doorTile.y);
+    window->cameraX = kWidth / 4 - static_cast<int32_t>(middle.x);
+    window->cameraY = kHeight / 2 - static_cast<int32_t>(middle.y);
+    window->SetSize(kWidth, kHeight);
+    m_screen->AddChild(window.get(), true);
+    auto* custom = new TCustomCursor;
+    m_manager->AddTrackedWindow(custom);
+    window->cursor = custom;
+    auto move = [&](const TPoint& point)
+    {
+        KW50::TPlatformEvent event;
+        event.type = KW50::kEventMouseMove;
+        event.x = point.x;
+        event.y = point.y;
+        m_manager->DispatchEvent(&event);
+    };
+
+    // A point of the door's picture, then a tile three columns on, right of the door's picture.
+    const KW50::TDrawSpec camera = window->GetCameraTransform();
+    std::optional<TPoint> onDoor;
+    for (int32_t y = 0; y < kHeight && !onDoor; ++y)
+        for (int32_t x = 0; x < kWidth && !onDoor; ++x)
+            if (door->HitTest(TPoint(x, y), camera, 10, 0))
+                onDoor = TPoint(x, y);
+    ASSERT_TRUE(onDoor.has_value());
+    move(*onDoor);
+    EXPECT_TRUE(custom->doorIcon->IsVisible());
+    EXPECT_EQ(custom->mousePosition.x, static_cast<float>(onDoor->x));
+    KW50::TPoint under;
+    int32_t level = 0;
+    ASSERT_TRUE(window->ScreenToTile(false, *onDoor, under, level));
+    const CTileSprite& marker = *side->cursor->levelMarkers[0].sprites[CCursorState::kCircleNeutral];
+    EXPECT_EQ(marker.tile, under);
+
+    const TPoint open = window->TileToWindowPoint(TPoint(6, 5), 0);
+    move(open);
+    EXPECT_FALSE(custom->doorIcon->IsVisible());
+    EXPECT_EQ(marker.tile, TPoint(6, 5));
+    EXPECT_TRUE(marker.IsVisible());
+
+    window->cursor = nullptr;
+    m_manager->RemoveTrackedWindow(custom);
+    delete custom;
+    m_screen->RemoveChild(window.get());
 }
 
 } // namespace
