@@ -2,6 +2,7 @@
 
 #include "engine/foundation/TPlatform.h"
 #include "engine/render/TAnimatedSprite.h"
+#include "game/groundcombat/combatwindow/hud/CGameGUI.h"
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/controller/CGame.h"
 #include "game/groundcombat/map/CBattleMap.h"
@@ -205,8 +206,8 @@ void CCombatWindow::UpdateTimedEffects(float seconds)
 
 int32_t CCombatWindow::GetHudCoveredHeight() const
 {
-    // The HUD's window (which measures its background) is not on the battle screen yet.
-    return 0;
+    const CGameGUI* hud = CGameGUI::GetInstance();
+    return hud ? hud->GetBackgroundHeight() : 0;
 }
 
 } // namespace Skarvelans
