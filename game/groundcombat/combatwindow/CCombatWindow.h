@@ -653,7 +653,7 @@ public:
     // Window pixels of a tile's point and of a map point.
     KW50::TPoint TileToWindowPoint(const KW50::TPoint& tile, int32_t level) const;
     KW50::TPoint MapToWindowPoint(const KW50::TVec2& mapPoint) const;
-    // The map pixels a draw with the spec shows in a window of the size, widened by half a tile.
+    // The map pixels a draw with these draw settings shows in a window of the size, widened by half a tile.
     KW50::TRect GetVisibleMapRect(const KW50::TDrawSpec& spec, int32_t width, int32_t height) const;
     // AddTimedEffect at a map point.
     void AddTimedEffectAt(const KW50::TVec2& mapPoint, const std::shared_ptr<KW50::TAnimatedSprite>& sprite);

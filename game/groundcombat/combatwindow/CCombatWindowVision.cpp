@@ -304,20 +304,31 @@ void LightPassForSide(CCombatWindow& window, int32_t visionSide, const std::vect
         UnmarkSideSight(*map, *grid, *unit);
 }
 
+// Takes the pass's rectangles out of the list (which is left empty either way) and clears the side's flags
+// in them; false without a map, sight grid, configuration or rectangle.
+bool StartVisionPass(CCombatWindow& window, std::vector<KW50::TRect>& list, int32_t visionSide,
+                     std::vector<KW50::TRect>& rects)
+{
+    rects.swap(list);
+    CBattleMap* map = window.battleMap.get();
+    if (!map || !window.visionGrid || !CConfig::GetInstance() || rects.empty())
+        return false;
+    for (const KW50::TRect& rect : rects)
+        ResetSideFlags(*map, visionSide, rect);
+    return true;
+}
+
 } // namespace
 
 void CCombatWindow::RefreshVisionNight(std::vector<KW50::TRect>& list, bool playerSide, int32_t kindFilter)
 {
     std::vector<KW50::TRect> rects;
-    rects.swap(list);
+    const int32_t side = VisionSideOf(playerSide, kindFilter);
+    if (!StartVisionPass(*this, list, side, rects))
+        return;
     CBattleMap* map = battleMap.get();
     CVisionGrid* grid = visionGrid.get();
     const CConfig* config = CConfig::GetInstance();
-    if (!map || !grid || !config || rects.empty())
-        return;
-    const int32_t side = VisionSideOf(playerSide, kindFilter);
-    for (const KW50::TRect& rect : rects)
-        ResetSideFlags(*map, side, rect);
     std::vector<ICombatObject*> viewers;
     for (ICombatObject* unit : SideUnitsInBattle(playerSide, kindFilter))
     {
@@ -337,15 +348,12 @@ void CCombatWindow::RefreshVisionNight(std::vector<KW50::TRect>& list, bool play
 void CCombatWindow::RefreshVisionDay(std::vector<KW50::TRect>& list, bool playerSide, int32_t kindFilter)
 {
     std::vector<KW50::TRect> rects;
-    rects.swap(list);
+    const int32_t side = VisionSideOf(playerSide, kindFilter);
+    if (!StartVisionPass(*this, list, side, rects))
+        return;
     CBattleMap* map = battleMap.get();
     CVisionGrid* grid = visionGrid.get();
     const CConfig* config = CConfig::GetInstance();
-    if (!map || !grid || !config || rects.empty())
-        return;
-    const int32_t side = VisionSideOf(playerSide, kindFilter);
-    for (const KW50::TRect& rect : rects)
-        ResetSideFlags(*map, side, rect);
     for (ICombatObject* unit : SideUnitsInBattle(playerSide, kindFilter))
     {
         const int32_t radius = VisionTables::DayRadius(*unit);

@@ -136,7 +136,7 @@ public:
     virtual void SetHealth(int32_t current, int32_t maximum);
     // The hit points a medkit restores and, for a patient (before >= 0), its hit points before and after.
     virtual void SetHealPreview(int32_t gain, int32_t before, int32_t after);
-    // Draws the texts and the loss labels with the spec.
+    // Draws the texts and the loss labels with the draw settings given.
     virtual void DrawTexts(const KW50::TDrawSpec& spec);
 
     // --- line of fire ---
