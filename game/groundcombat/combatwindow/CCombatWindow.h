@@ -394,6 +394,9 @@ public:
     // UFO leaves ufoArea all 0.
     std::array<int8_t, 4> dropshipArea{};
     std::array<int8_t, 4> ufoArea{};
+    // Unit creation: the orientation of the dropship the map choice placed (0 none, 1 NE, 2 NW, 3 SE,
+    // 4 SW); it decides how the squad's seats are turned onto the map and which way the squad faces.
+    int32_t dropshipOrientation = 0;
     // Reads the battle's level set-up file into levelSetup; levelSetupPresent tells whether one was read.
     void ReadLevelSetup();
     uint8_t levelSetupPresent = 0;

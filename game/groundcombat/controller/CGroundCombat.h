@@ -106,6 +106,19 @@ public:
     int32_t PickMapIndex(int32_t listIndex, const std::vector<KW50::str>& candidates,
                          KW50::TMersenneTwister& random);
 
+    // --- Unit creation: the squad ---
+    // Creates and places the units of a new battle on the loader thread, once the map is assembled and the
+    // combat window's player's side exists: the start areas, the level set-up's soldiers, the craft's or
+    // base's squad, then the player side's morale and rank effects. Every draw comes from the combat
+    // window's generator. Nothing without a combat window or player's side.
+    void InitUnits();
+    // The index 0..7 of the highest rank of the game configuration whose threshold the rank points reach;
+    // 0 when none does.
+    static int32_t GetRankIndex(int32_t rankPoints);
+    // The one combat shield of a program run is handed out again, the switch read afresh on its next use.
+    // Only for tests, which must leave the run as they found it.
+    static void ResetShieldHandOut();
+
     // --- Questions about the mission (the battle loader asks them on its thread) ---
     // The target's type key; empty without a target and for an alien base.
     KW50::str GetTargetTypeKey() const;

@@ -7,6 +7,7 @@
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/combatwindow/tSetupAlien.h"
 #include "game/groundcombat/controller/GroundMissionInfo.h"
+#include "game/groundcombat/controller/SquadMembers.h"
 #include "game/groundcombat/units/ICharacter.h"
 #include "game/groundcombat/weapons/CWeapon.h"
 #include "game/groundcombat/weapons/tWeaponProps.h"
@@ -39,6 +40,7 @@ constexpr int32_t kFirstSeparatorStart = 1;
 constexpr const char kNotArmedText[] = "--";
 const TColor kNotArmedColour(1.0f, 1.0f, 1.0f, 1.0f);
 const TColor kArmedColour(1.0f, 0.0f, 0.0f, 1.0f);
+} // namespace
 
 bool IsBaseDefenceCraft(const Airplane& craft)
 {
@@ -52,6 +54,8 @@ Base* DefendedBase(const Airplane& craft)
     return game ? game->corporation.FindBase(craft.GetOwnName()) : nullptr;
 }
 
+namespace
+{
 // Aboard a craft of the base that is flying: not in the base to defend it.
 bool IsAboardFlyingCraft(const Base& base, const str& aircraftName)
 {
@@ -92,6 +96,7 @@ std::vector<T*> SquadOf(const Airplane& craft, T* BoardingEntry::*aboard, std::v
         squad.push_back(member && IsAwayFromBase(*base, *member) ? nullptr : member);
     return squad;
 }
+} // namespace
 
 std::vector<Soldier*> SquadSoldiers(const Airplane& craft)
 {
@@ -103,6 +108,8 @@ std::vector<Vehicle*> SquadVehicles(const Airplane& craft)
     return SquadOf(craft, &BoardingEntry::vehicle, &Base::vehicles);
 }
 
+namespace
+{
 template <class T>
 int32_t IndexIn(const std::vector<T*>& squad, const T* member)
 {
