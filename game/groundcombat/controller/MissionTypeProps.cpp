@@ -16,7 +16,7 @@ namespace
 {
 constexpr const char* kMissionTypePropsRoot = "MissionTypeProps";
 constexpr const char* kInfiniteTicker = "inf";
-constexpr float kPercent = 100.0f;
+constexpr float kMissionTypePercent = 100.0f;
 
 const char* MissionTypeAttribute(const TiXmlElement& element, const char* name)
 {
@@ -32,7 +32,7 @@ tTickerEntry ReadTickerEntry(const TiXmlElement& ticker)
     for (const TiXmlElement* weapon = ticker.FirstChildElement("Weapon"); weapon;
          weapon = weapon->NextSiblingElement("Weapon"))
     {
-        entry.weapons.push_back({TextToFloat(MissionTypeAttribute(*weapon, "percent")) / kPercent,
+        entry.weapons.push_back({TextToFloat(MissionTypeAttribute(*weapon, "percent")) / kMissionTypePercent,
                                  KW50::str(MissionTypeAttribute(*weapon, "name"))});
     }
     return entry;
@@ -102,7 +102,7 @@ KW50::str ChooseTickerWeapon(const tTickerEntry* entry, int32_t draw)
     int32_t sum = 0;
     for (const tTickerWeapon& weapon : entry->weapons)
     {
-        sum += static_cast<int32_t>(weapon.share * kPercent);
+        sum += static_cast<int32_t>(weapon.share * kMissionTypePercent);
         if (sum >= draw)
             return weapon.name;
     }
