@@ -1,10 +1,10 @@
 #include "game/groundcombat/ai/CAIControl.h"
 
+#include "game/campaign/DataText.h"
 #include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/units/ICombatObject.h"
 
 #include <array>
-#include <cstring>
 
 namespace Skarvelans
 {
@@ -32,7 +32,7 @@ int32_t CAIControl::ParseAIRole(const KW50::str& name)
 {
     for (const tAIRoleName& entry : kAIRoleNames)
     {
-        if (std::strcmp(name.CStr(), entry.name) == 0)
+        if (EqualsIgnoringCase(name.CStr(), entry.name))
             return entry.role;
     }
     return kRoleOther;

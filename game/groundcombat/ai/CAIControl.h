@@ -11,8 +11,10 @@
 namespace Skarvelans
 {
 
+class CAICharacter;
 class ICharacter;
 class ICombatObject;
+struct tCharacterStats;
 
 // How an AI unit moves, from its unit properties.
 struct tAIMovementProperties
@@ -33,12 +35,34 @@ struct AIRaceProps
     float suppressionMultiplier = 1.0f;
 };
 
-// The AI's properties of a unit's race and rank: so far its psionic strength and the psionic attacks it
-// knows (a text naming them).
+// One way of equipping a unit of a race and rank: the weapons for its two hands and the item names of its
+// belt and backpack.
+struct AIEquipmentSet
+{
+    KW50::str primaryWeapon;
+    KW50::str secondaryWeapon;
+    std::vector<KW50::str> beltItems;
+    std::vector<KW50::str> backpackItems;
+};
+
+// The AI's properties of a unit's race and rank: the statistics a new unit starts with (strength and
+// accuracy in percent, -1 where the table gives none), its footprint, abilities, psionic strength and the
+// psionic attacks it knows (a text naming them), and its ways of being equipped.
 struct AIUnitProps
 {
+    int32_t actionPoints = -1;
+    int32_t resilience = -1;
+    int32_t strength = -1;
+    int32_t accuracy = -1;
+    int32_t reflexes = -1;
+    int32_t bravery = -1;
     int32_t psionicPower = 0;
+    // Footprint in tiles per side.
+    int32_t pathWidth = 1;
+    bool crouchDisabled = false;
+    KW50::str abilities = "none";
     KW50::str psionicAttacks;
+    std::vector<AIEquipmentSet> equipmentSets;
 };
 
 // The values of the psionic power "Dread" that the player's side reads at its turn start.
@@ -61,13 +85,20 @@ public:
     CAIControl() = default;
     virtual ~CAIControl() = default;
 
-    // AI roles of units that are neither side's enemy, and the role of a name the AI does not know.
+    // AI roles: the aliens' own, those of units that are neither side's enemy, and the role of a name the
+    // AI does not know.
+    static constexpr int32_t kRoleDefensive = 0;
+    static constexpr int32_t kRoleCommand = 1;
+    static constexpr int32_t kRolePassive = 2;
+    static constexpr int32_t kRoleAggressive = 3;
+    static constexpr int32_t kRoleGuard = 4;
     static constexpr int32_t kRoleCivilian = 5;
     static constexpr int32_t kRoleFriendly = 6;
     static constexpr int32_t kRoleOther = 7;
 
     // The role of a role name of the unit tables and level set-ups ("defensive" 0, "command" 1, "passive" 2,
-    // "aggressive" 3, "guard" 4, "civilian" 5, "friendlyai" 6, exact); kRoleOther for any other name.
+    // "aggressive" 3, "guard" 4, "civilian" 5, "friendlyai" 6, in any case: the crews' orders are
+    // capitalised); kRoleOther for any other name.
     static int32_t ParseAIRole(const KW50::str& name);
     // The first unit of the roster whose sprite is anchored on the tile of the level; null when none is.
     ICombatObject* FindUnitAtTile(int32_t level, const KW50::TPoint& tile) const;
@@ -85,6 +116,31 @@ public:
     virtual const AIDreadPower& GetDreadPower() const = 0;
     // The alien the player asked to see flashes in the colour for the seconds.
     virtual void HighlightSpotted(ICombatObject& unit, const KW50::TColor& colour, float seconds) = 0;
+
+    // --- The roster's new units (the battle set-up makes them on the loader thread) ---
+    // An alien of the race and rank carrying the weapon (its picture follows from the three); it joins the
+    // roster at the next ProcessPendingAdditions. Null when it cannot be made.
+    virtual CAICharacter* CreateAIUnit(const KW50::str& name, int32_t role, const KW50::str& rank,
+                                       const KW50::str& race, const KW50::str& weaponName,
+                                       const tCharacterStats& stats) = 0;
+    // A civilian, and a friendly soldier of the type; as CreateAIUnit.
+    virtual CAICharacter* CreateCivilian(const KW50::str& name, int32_t role, const KW50::str& rank,
+                                         const KW50::str& race, const KW50::str& typeName,
+                                         const tCharacterStats& stats) = 0;
+    virtual CAICharacter* CreateFriendlyAIUnit(const KW50::str& name, int32_t role, const KW50::str& rank,
+                                               const KW50::str& race, const KW50::str& typeName,
+                                               const tCharacterStats& stats) = 0;
+    // The properties of a race and rank by name (either case); null when the table has none.
+    virtual const AIUnitProps* GetAIUnitProps(const KW50::str& race, const KW50::str& rank) const = 0;
+    // The units made since the last call join the roster, in the order they were made.
+    virtual void ProcessPendingAdditions() = 0;
+    // Takes a unit made since the last ProcessPendingAdditions back out and deletes it (the battle set-up
+    // found no tile for it); nothing for a unit that is not waiting to join.
+    virtual void RemovePendingUnit(CAICharacter* unit) = 0;
+    // Every unit of the roster starts with its full morale.
+    virtual void ResetUnitsMorale() = 0;
+    // Reads the psionic powers' table; later calls keep the first reading.
+    virtual void LoadPsionicPowers() = 0;
 
     // Every AI unit, and the AI's characters among them, in roster order.
     std::vector<ICombatObject*> units;

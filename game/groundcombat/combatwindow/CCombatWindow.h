@@ -20,6 +20,7 @@
 #include <deque>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -397,6 +398,18 @@ public:
     // Unit creation: the orientation of the dropship the map choice placed (0 none, 1 NE, 2 NW, 3 SE,
     // 4 SW); it decides how the squad's seats are turned onto the map and which way the squad faces.
     int32_t dropshipOrientation = 0;
+    // Base defence: where the aliens come in, rectangles of tiles (right and bottom excluded) set by the
+    // base's map assembly; empty in other battles.
+    std::vector<KW50::TRect> alienSpawnRects;
+    // Unit placement: the spawn points of the level map (level 0), the alien-id groups of the final
+    // mission, and the civilians and friendly units the map asks for (-1: the map gives no number).
+    std::vector<KW50::TPoint> alienSpawnTiles;
+    std::vector<KW50::TPoint> civilianSpawnTiles;
+    std::vector<KW50::TPoint> friendlyAISpawnTiles;
+    std::vector<KW50::TPoint> droneSpawnTiles;
+    std::map<int32_t, std::vector<KW50::TPoint>> alienIdSpawnTiles;
+    int32_t numberOfCivilians = -1;
+    int32_t numberOfFriendlyAI = -1;
     // Reads the battle's level set-up file into levelSetup; levelSetupPresent tells whether one was read.
     void ReadLevelSetup();
     uint8_t levelSetupPresent = 0;

@@ -18,6 +18,7 @@ class TWindow;
 namespace Skarvelans
 {
 
+class CAICharacter;
 class ICharacter;
 class ICombatObject;
 class Vehicle;
@@ -106,11 +107,12 @@ public:
     int32_t PickMapIndex(int32_t listIndex, const std::vector<KW50::str>& candidates,
                          KW50::TMersenneTwister& random);
 
-    // --- Unit creation: the squad ---
+    // --- Unit creation ---
     // Creates and places the units of a new battle on the loader thread, once the map is assembled and the
     // combat window's player's side exists: the start areas, the level set-up's soldiers, the craft's or
-    // base's squad, then the player side's morale and rank effects. Every draw comes from the combat
-    // window's generator. Nothing without a combat window or player's side.
+    // base's squad, the AI side (InitAIUnits), then the finishing calls: the AI's new units join its roster,
+    // the player's side resets its morale and applies its rank effects, the AI's units reset theirs. Every
+    // draw comes from the combat window's generator. Nothing without a combat window or player's side.
     void InitUnits();
     // The index 0..7 of the highest rank of the game configuration whose threshold the rank points reach;
     // 0 when none does.
@@ -144,11 +146,22 @@ public:
     // The HUD's timer label of a hand: shown only for an explosive charge that still has its charge, with
     // the turns left in red, or "--" in white while it is not armed; hidden for an empty hand.
     static void SetAmmoLabel(ICombatObject* unit, int32_t slot, KW50::TWindow* label);
-    // A Ravager (its alpha form when asked) rises on the tile where a unit fell; empty until the battle
-    // can raise one.
-    virtual void SpawnRavager(int32_t, const KW50::TPoint&, bool /*alpha*/) {}
-    // A zombie of the variant ("wolf", "buzzard", "basic" or empty) rises on the tile.
-    virtual void SpawnZombie(int32_t, const KW50::TPoint&, const KW50::str& /*variant*/, bool /*alpha*/) {}
+    // A Ravager (its alpha form when asked) rises on the tile where a unit fell, with no action points
+    // until the AI's next turn.
+    virtual void SpawnRavager(int32_t level, const KW50::TPoint& tile, bool alpha);
+    // A zombie of the variant ("wolf", "buzzard", "basic" or empty: "generic") rises on the tile, with no
+    // action points until the AI's next turn.
+    virtual void SpawnZombie(int32_t level, const KW50::TPoint& tile, const KW50::str& variant, bool alpha);
+    // An AI unit of the race and rank made during the battle on the tile of the level: named after the
+    // roster's size, equipped with one of its equipment sets, shown and with no action points. Null, making
+    // nothing, when the AI has no properties for the race and rank or there is no battle.
+    CAICharacter* CreateAIUnit(int32_t level, const KW50::TPoint& tile, const KW50::str& race,
+                               const KW50::str& rank);
+    // The AI side of a new battle's units, after the squad: the aliens of the level set-up or of the
+    // target's crew, then the civilians and friendly units of the battle's mission type (battles without
+    // set-up aliens only). Runs on the battle loader thread; the caller commits the new units to the AI's
+    // roster afterwards.
+    void InitAIUnits();
     // Refreshes the HUD's action-point reserve panel for the selected unit; nothing without a HUD or a
     // player's side.
     virtual void UpdateReservePanel();

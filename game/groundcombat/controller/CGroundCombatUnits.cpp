@@ -4,6 +4,7 @@
 #include "game/campaign/CurrentGame.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
+#include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/combatwindow/BattleMutexGuard.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/combatwindow/RandomIntInRange.h"
@@ -622,7 +623,13 @@ void CGroundCombat::InitUnits()
         squad.CreateSetupSoldiers(window->levelSetup.soldiers);
     if (const Airplane* craft = m_mission ? m_mission->craft : nullptr)
         squad.CreateSquad(*craft, !setupSoldiers);
+    InitAIUnits();
+    CAIControl* ai = CAIControl::GetInstance();
+    if (ai)
+        ai->ProcessPendingAdditions();
     player->StartBattleMorale();
+    if (ai)
+        ai->ResetUnitsMorale();
 }
 
 } // namespace Skarvelans

@@ -188,6 +188,9 @@ public:
     virtual std::vector<IItem*> CollectItems() const;
     // Wears the armour definition of the name; none when the name is not defined.
     virtual void SetArmourByName(const KW50::str& armourName, bool refresh);
+    // The unit begins the battle already dead: down, off the tiles it stood on, without the effects of a
+    // fall, and marked so.
+    void SetDeadAtStart();
 
     // --- Attacks ---
     // Prepares an aimed single shot of the slot's weapon at the tile; true when prepared. checkReserve
@@ -655,6 +658,8 @@ public:
     uint8_t dreaded = 0;
     uint8_t dreadMessageShown = 0;
     std::map<CInteriorArea*, int32_t> interiorViews;
+    // Dead before the battle began (set up so); the objective tooltips leave such units out. Not saved.
+    uint8_t deadAtStart = 0;
     uint8_t bodyDestroyed = 0;
     uint8_t bodyWasDestroyed = 0;
     CCorpse* pendingCorpse = nullptr;

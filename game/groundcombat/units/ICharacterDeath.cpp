@@ -111,6 +111,17 @@ void ICharacter::FallToKiller(ICombatObject* killer, bool byVehicle)
     FinishDeath();
 }
 
+void ICharacter::SetDeadAtStart()
+{
+    // The state is set directly: a unit dead before the battle spreads no morale, counts no kill and
+    // writes nothing to the mission log.
+    state = kStateDown;
+    if (placedOnMap)
+        SetOccupiedTiles(level, tile, false);
+    placedOnMap = 0;
+    deadAtStart = 1;
+}
+
 void ICharacter::FinishDeath()
 {
     UpdateFall();

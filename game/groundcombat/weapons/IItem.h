@@ -85,6 +85,9 @@ public:
     int32_t detonationTurn = -1;
     // The unit that armed the charge, credited with what its explosion kills.
     ICombatObject* armedBy = nullptr;
+    // Who brought the item into the battle: 0 the player's side or the map, 1 an AI unit's equipment, 2 a
+    // friendly unit's weapon. Not saved.
+    int32_t originMark = 0;
 
 protected:
     // Reads the ground level and tile that close the item part of a record.

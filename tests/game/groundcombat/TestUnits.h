@@ -3,6 +3,7 @@
 #include "engine/foundation/TColor.h"
 #include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/ai/AIKnowledgeSystem.h"
+#include "game/groundcombat/ai/CAICharacter.h"
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/units/CPlayerControl.h"
 #include "game/groundcombat/units/CVehicleArmour.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -159,10 +161,94 @@ public:
     KW50::TPoint movedTo;
 };
 
+// An AI character made by the recording AI control: it stands in the window's grids without a sprite, and
+// counts how often it was shown to the player.
+class TestAICharacter : public TestUnitBase<CAICharacter>
+{
+public:
+    TestAICharacter(const tCharacterStats& characterStats, CCombatWindow* window, const KW50::str& unitName)
+        : TestUnitBase<CAICharacter>(characterStats, nullptr, KW50::str(), unitName, kSideAI)
+    {
+        combatWindow = window;
+    }
+    bool IsMindControlProxy() const override { return false; }
+    bool TakeStunDamage(int32_t, ICombatObject*) override { return false; }
+    void PlaceBloodStain() override {}
+    void PlayInjurySound() override {}
+    void ShowToPlayer(bool visible) override { shownToPlayer += visible ? 1 : 0; }
+
+    // How the AI control made it: "CreateAIUnit", "CreateCivilian" or "CreateFriendlyAIUnit", with the
+    // role, rank, race and weapon or type name it was given.
+    std::string madeBy;
+    int32_t role = 0;
+    std::string rankName;
+    std::string raceName;
+    std::string weaponName;
+    int32_t shownToPlayer = 0;
+};
+
 // The AI side of the tests: every AI unit hovers or none does; race properties come from a table.
+// Units it makes (owned by it) stand in the window given and join units and characters on
+// ProcessPendingAdditions; unit properties by race and rank come from propsByName ("race/rank" in lower
+// case).
 class RecordingAIControl : public CAIControl
 {
 public:
+    CAICharacter* CreateAIUnit(const KW50::str& name, int32_t unitRole, const KW50::str& rank,
+                               const KW50::str& race, const KW50::str& weaponName,
+                               const tCharacterStats& stats) override
+    {
+        return Make("CreateAIUnit", name, unitRole, rank, race, weaponName, stats);
+    }
+    CAICharacter* CreateCivilian(const KW50::str& name, int32_t unitRole, const KW50::str& rank,
+                                 const KW50::str& race, const KW50::str& typeName,
+                                 const tCharacterStats& stats) override
+    {
+        return Make("CreateCivilian", name, unitRole, rank, race, typeName, stats);
+    }
+    CAICharacter* CreateFriendlyAIUnit(const KW50::str& name, int32_t unitRole, const KW50::str& rank,
+                                       const KW50::str& race, const KW50::str& typeName,
+                                       const tCharacterStats& stats) override
+    {
+        return Make("CreateFriendlyAIUnit", name, unitRole, rank, race, typeName, stats);
+    }
+    const AIUnitProps* GetAIUnitProps(const KW50::str& race, const KW50::str& rank) const override
+    {
+        std::string key = std::string(race.CStr()) + "/" + rank.CStr();
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        auto found = propsByName.find(key);
+        return found == propsByName.end() ? nullptr : &found->second;
+    }
+    void ProcessPendingAdditions() override
+    {
+        calls.push_back("ProcessPendingAdditions");
+        for (TestAICharacter* unit : pending)
+        {
+            units.push_back(unit);
+            characters.push_back(unit);
+        }
+        pending.clear();
+    }
+    void RemovePendingUnit(CAICharacter* unit) override
+    {
+        auto found = std::find(pending.begin(), pending.end(), unit);
+        if (found == pending.end())
+            return;
+        calls.push_back("RemovePendingUnit(" + std::string(unit->name.CStr()) + ")");
+        pending.erase(found);
+        made.erase(std::find_if(made.begin(), made.end(), [&](const auto& owned) { return owned.get() == unit; }));
+    }
+    void ResetUnitsMorale() override { calls.push_back("ResetUnitsMorale"); }
+    void LoadPsionicPowers() override { ++psionicLoads; }
+
+    CCombatWindow* window = nullptr;
+    std::map<std::string, AIUnitProps> propsByName;
+    std::vector<std::unique_ptr<TestAICharacter>> made;
+    std::vector<TestAICharacter*> pending;
+    std::vector<std::string> calls;
+    int32_t psionicLoads = 0;
+
     tAIMovementProperties GetMovementProperties(const ICombatObject&) const override
     {
         ++asked;
@@ -200,6 +286,22 @@ public:
     std::map<const ICombatObject*, AIUnitProps> unitProps;
     AIDreadPower dread;
     std::vector<std::pair<ICombatObject*, float>> highlights;
+
+private:
+    TestAICharacter* Make(const char* how, const KW50::str& name, int32_t unitRole, const KW50::str& rank,
+                          const KW50::str& race, const KW50::str& weaponName, const tCharacterStats& stats)
+    {
+        made.push_back(std::make_unique<TestAICharacter>(stats, window, name));
+        TestAICharacter* unit = made.back().get();
+        unit->madeBy = how;
+        unit->role = unitRole;
+        unit->rankName = rank.CStr();
+        unit->raceName = race.CStr();
+        unit->weaponName = weaponName.CStr();
+        unit->human = std::string(how) != "CreateAIUnit";
+        pending.push_back(unit);
+        return unit;
+    }
 };
 
 // The AI's knowledge of the tests: the units whose perception was updated and the abilities used, as

@@ -10,7 +10,7 @@ namespace Skarvelans
 namespace
 {
 
-TEST(AIControlTest, RoleNamesGiveTheirRolesAndAnyOtherNameTheLast)
+TEST(AIControlTest, RoleNamesInAnyCaseGiveTheirRolesAndAnyOtherNameTheLast)
 {
     const struct
     {
@@ -19,7 +19,7 @@ TEST(AIControlTest, RoleNamesGiveTheirRolesAndAnyOtherNameTheLast)
     } cases[] = {
         {"defensive", 0}, {"command", 1},    {"passive", 2},    {"aggressive", 3},
         {"guard", 4},     {"civilian", 5},   {"friendlyai", 6}, {"sniper", 7},
-        {"Guard", 7},     {"", 7},
+        {"Guard", 4},     {"FRIENDLYAI", 6}, {"", 7},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CAIControl::ParseAIRole(KW50::str(c.name)), c.role) << c.name;

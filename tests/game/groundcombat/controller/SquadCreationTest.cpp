@@ -13,6 +13,7 @@
 #include "game/groundcombat/weapons/CWeaponManager.h"
 #include "game/model/Armour.h"
 #include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
+#include "tests/game/groundcombat/TestUnits.h"
 #include "tests/game/model/BaseStepFixture.h"
 #include "tests/support/StrPrinter.h"
 
@@ -430,6 +431,26 @@ TEST_F(SquadCreationTest, AnEmptyFallbackRangeSearchesTheWholeMapAndAUnitWithout
     EXPECT_EQ(SoldierNames(), std::vector<std::string>{"Placed"});
     EXPECT_NE(LogText().find("Unit creation: no free tile for Crowded; it stays out of the battle."),
               std::string::npos);
+}
+
+TEST_F(SquadCreationTest, TheAISideFollowsTheSquadThenItsUnitsJoinAndBothSidesResetTheirMorale)
+{
+    Soldier* soldier = Board("Ash", TPoint(0, 0));
+    mission.targetCrew.push_back({"velari", "velari_warrior_Guard"});
+    RecordingAIControl ai;
+    ai.window = window.get();
+    AIUnitProps warrior;
+    warrior.actionPoints = 40;
+    warrior.resilience = 30;
+    ai.propsByName["velari/warrior"] = warrior;
+
+    RunBattle();
+
+    ASSERT_NE(Unit(soldier), nullptr);
+    EXPECT_EQ(player->selectedUnit, Unit(soldier)) << "the player's side took its morale and selection";
+    EXPECT_EQ(ai.calls, (std::vector<std::string>{"ProcessPendingAdditions", "ResetUnitsMorale"}));
+    ASSERT_EQ(ai.units.size(), 1u) << "the crew's alien joined the AI's roster";
+    EXPECT_NE(ai.units[0]->tile, Unit(soldier)->tile);
 }
 
 } // namespace

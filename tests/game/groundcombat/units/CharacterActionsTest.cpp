@@ -680,6 +680,7 @@ public:
     bool TakeStunDamage(int32_t, ICombatObject*) override { return false; }
     void PlaceBloodStain() override {}
     void PlayInjurySound() override {}
+    void ShowToPlayer(bool) override {}
 
     bool proxy;
     mutable int32_t asked = 0;
