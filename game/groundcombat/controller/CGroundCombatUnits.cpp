@@ -51,7 +51,7 @@ constexpr int32_t kTimerCleared = -1;
 // still caps them).
 constexpr size_t kHitPointBonusRank = 1;
 constexpr int32_t kRankHitPointBonus = 2;
-constexpr int32_t kTilesetBaseDefence = 7;
+constexpr int32_t kSquadTilesetBaseDefence = 7;
 constexpr const char kCombatShieldName[] = "weapon.combatshield";
 constexpr const char kBaseDefenceRifleName[] = "weapon.rifle";
 constexpr const char kNoArmourName[] = "none";
@@ -200,7 +200,7 @@ private:
 
 bool SquadPlacer::UsesStartGroups() const
 {
-    return m_window.tilesetIndex == CCombatWindow::kTilesetAlienBase || m_window.tilesetIndex == kTilesetBaseDefence;
+    return m_window.tilesetIndex == CCombatWindow::kTilesetAlienBase || m_window.tilesetIndex == kSquadTilesetBaseDefence;
 }
 
 void SquadPlacer::SetUpStartAreas()
@@ -371,7 +371,7 @@ void SquadPlacer::CreateSquadSoldier(const Airplane& craft, Soldier& soldier)
     {
         secondary = MakeWeapon(soldier.carried.hand2.get());
     }
-    if (m_window.tilesetIndex == kTilesetBaseDefence && !primary && !shield)
+    if (m_window.tilesetIndex == kSquadTilesetBaseDefence && !primary && !shield)
     {
         const Game* game = GetCurrentGame();
         primary = game ? MakeWeapon(game->FindWeapon(str(kBaseDefenceRifleName))) : nullptr;
