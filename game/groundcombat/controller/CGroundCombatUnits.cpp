@@ -177,8 +177,8 @@ private:
     bool TakeVehicleGroupTile(const CVehicle& vehicle, TPoint& tile);
     // A random free tile for the unit in the columns and rows; an empty or one-tile range stands for the
     // whole map. Tiles other units hold are refused.
-    bool FindFallbackTile(const ICombatObject& unit, int32_t firstColumn, int32_t firstRow, int32_t lastColumn,
-                          int32_t lastRow, TPoint& tile);
+    bool FindFallbackTile(const ICombatObject& unit, int32_t firstColumn, int32_t firstRow,
+                          int32_t lastColumn, int32_t lastRow, TPoint& tile);
     bool FindSoldierFallbackTile(const ICombatObject& unit, TPoint& tile);
     bool FindVehicleFallbackTile(const ICombatObject& unit, TPoint& tile);
     // Whether the unit may stand at the tile of level 0 now: inside the map, its footprint open and nobody
@@ -200,7 +200,8 @@ private:
 
 bool SquadPlacer::UsesStartGroups() const
 {
-    return m_window.tilesetIndex == CCombatWindow::kTilesetAlienBase || m_window.tilesetIndex == kSquadTilesetBaseDefence;
+    return m_window.tilesetIndex == CCombatWindow::kTilesetAlienBase ||
+           m_window.tilesetIndex == kSquadTilesetBaseDefence;
 }
 
 void SquadPlacer::SetUpStartAreas()
@@ -269,7 +270,8 @@ void SquadPlacer::CreateSetupSoldiers(const std::vector<tSetupSoldier>& soldiers
     for (const tSetupSoldier& record : soldiers)
     {
         // Six draws in this order: accuracy, strength, bravery, reflexes, action points, hit points.
-        auto draw = [this] { return kSetupStatBase + RandomIntInRange(m_window.GetRandom(), 0, kSetupStatSpread); };
+        auto draw = [this]
+        { return kSetupStatBase + RandomIntInRange(m_window.GetRandom(), 0, kSetupStatSpread); };
         tCharacterStats stats;
         stats.accuracy = static_cast<float>(draw()) / kSquadPercent;
         stats.strength = static_cast<float>(draw()) / kSquadPercent;
@@ -540,7 +542,8 @@ bool SquadPlacer::IsFreeFor(const ICombatObject& unit, const TPoint& tile) const
     if (!grid || !map || !map->IsInside(0, tile.x, tile.y))
         return false;
     if (unit.isVehicle)
-        return grid->CanUnitFit(&unit, 0, tile.x, tile.y) && !grid->GetFootprintCells(&unit, 0, tile.x, tile.y);
+        return grid->CanUnitFit(&unit, 0, tile.x, tile.y) &&
+               !grid->GetFootprintCells(&unit, 0, tile.x, tile.y);
     return m_window.IsTilePassable(0, tile.x, tile.y, unit.GetSize(), true);
 }
 
@@ -555,7 +558,8 @@ bool SquadPlacer::FindFallbackTile(const ICombatObject& unit, int32_t firstColum
     { return IsFreeFor(unit, TPoint(column, row)); };
     if (m_window.FindFreeTile(unit.GetSize(), firstColumn, firstRow, lastColumn, lastRow, free, tile))
         return true;
-    LogWrite(str::Format("Unit creation: no free tile for %s; it stays out of the battle.", unit.name.CStr()));
+    LogWrite(
+        str::Format("Unit creation: no free tile for %s; it stays out of the battle.", unit.name.CStr()));
     return false;
 }
 

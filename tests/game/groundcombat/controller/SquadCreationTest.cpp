@@ -67,7 +67,8 @@ protected:
         craft = AddAirplane(*home);
         WriteAsset("weapons_squad.xml", kSquadWeapons);
         weapons = std::make_unique<CWeaponManager>("assets/weapons_squad.xml");
-        battleConfig = std::make_unique<CConfig>("missing_config.xml", "missing_sounds.xml", "missing_psionics.xml");
+        battleConfig =
+            std::make_unique<CConfig>("missing_config.xml", "missing_sounds.xml", "missing_psionics.xml");
         for (const char* name : {"weapon.rifle", "weapon.pistol"})
             campaignWeapons[name] = AddWeapon(name, 1.0f);
         campaignWeapons["weapon.minigun"] = AddWeapon("weapon.minigun", 8.0f, true);
@@ -215,7 +216,8 @@ TEST_F(SquadCreationTest, LevelSetUpSoldiersReplaceTheCraftsSoldiersButNotItsVeh
     shield->kind = Equipable::kShield;
     game.equipment.push_back(shield);
     window->levelSetupPresent = 1;
-    window->levelSetup.soldiers.push_back(tSetupSoldier{"Ash", "weapon.rifle", "weapon.combatshield", "none", {}, {}});
+    window->levelSetup.soldiers.push_back(
+        tSetupSoldier{"Ash", "weapon.rifle", "weapon.combatshield", "none", {}, {}});
     window->levelSetup.soldiers.push_back(tSetupSoldier{"Bo", "", "", "none", {}, {}});
     KW50::TMersenneTwister draws = window->GetRandom();
 
@@ -345,14 +347,16 @@ TEST_F(SquadCreationTest, HitPointsGainTwoFromTheSecondRankCappedByResilience)
         NewBattle(1);
         RunBattle();
         ASSERT_NE(Unit(soldier), nullptr);
-        EXPECT_EQ(Unit(soldier)->hitPoints, c.expected) << c.stored << " " << c.resilience << " " << c.rankPoints;
+        EXPECT_EQ(Unit(soldier)->hitPoints, c.expected)
+            << c.stored << " " << c.resilience << " " << c.rankPoints;
         EXPECT_EQ(Unit(soldier)->rank, CGroundCombat::GetRankIndex(c.rankPoints));
     }
 }
 
 TEST_F(SquadCreationTest, TheRankIndexIsTheHighestThresholdReached)
 {
-    const std::pair<int32_t, int32_t> cases[] = {{-5, 0}, {0, 0}, {2, 0}, {3, 1}, {59, 4}, {110, 7}, {900, 7}};
+    const std::pair<int32_t, int32_t> cases[] = {{-5, 0}, {0, 0},   {2, 0},  {3, 1},
+                                                 {59, 4}, {110, 7}, {900, 7}};
     for (const auto& [points, index] : cases)
         EXPECT_EQ(CGroundCombat::GetRankIndex(points), index) << points;
 }
@@ -375,8 +379,9 @@ TEST_F(SquadCreationTest, StartGroupsGiveAOneTileGroupsTileThenDrawFromTheNextAn
 
     ASSERT_EQ(player->characters.size(), 4u);
     EXPECT_EQ(Unit(soldiers[0])->tile, TPoint(2, 3));
-    const std::set<std::pair<int32_t, int32_t>> drawn = {{Unit(soldiers[1])->tile.x, Unit(soldiers[1])->tile.y},
-                                                         {Unit(soldiers[2])->tile.x, Unit(soldiers[2])->tile.y}};
+    const std::set<std::pair<int32_t, int32_t>> drawn = {
+        {Unit(soldiers[1])->tile.x, Unit(soldiers[1])->tile.y},
+        {Unit(soldiers[2])->tile.x, Unit(soldiers[2])->tile.y}};
     EXPECT_EQ(drawn, (std::set<std::pair<int32_t, int32_t>>{{4, 3}, {5, 3}}));
     const TPoint fallback = Unit(soldiers[3])->tile;
     EXPECT_TRUE(fallback.x >= 2 && fallback.x <= 6 && fallback.y >= 3 && fallback.y <= 6)
