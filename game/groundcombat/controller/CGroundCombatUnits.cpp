@@ -66,13 +66,22 @@ bool g_squadShieldPending = false;
 // the squad takes.
 struct tSeatTransform
 {
+    // The dropship orientations of the map choice.
+    static constexpr int32_t kOrientationNE = 1;
+    static constexpr int32_t kOrientationNW = 2;
+    static constexpr int32_t kOrientationSW = 4;
+    // Unit facings.
+    static constexpr int32_t kFacingPlusY = 1;
+    static constexpr int32_t kFacingPlusX = 3;
+    static constexpr int32_t kFacingMinusY = 5;
+    static constexpr int32_t kFacingMinusX = 7;
     static constexpr int32_t kTurnLeft = 0;
     static constexpr int32_t kTurnRight = 1;
     static constexpr int32_t kHalfTurn = 2;
     static constexpr int32_t kStraight = 3;
 
     int32_t kind = kTurnRight;
-    int32_t facing = 5;
+    int32_t facing = kFacingMinusY;
     // The bounding box of the level-0 start cells: origin and extent (largest minus smallest).
     bool hasStartCells = false;
     TPoint origin;
@@ -101,21 +110,22 @@ tSeatTransform TransformForOrientation(int32_t orientation)
     tSeatTransform transform;
     switch (orientation)
     {
-    case 1:
+    case tSeatTransform::kOrientationNE:
         transform.kind = tSeatTransform::kStraight;
-        transform.facing = 7;
+        transform.facing = tSeatTransform::kFacingMinusX;
         break;
-    case 2:
+    case tSeatTransform::kOrientationNW:
         transform.kind = tSeatTransform::kTurnLeft;
-        transform.facing = 1;
+        transform.facing = tSeatTransform::kFacingPlusY;
         break;
-    case 4:
+    case tSeatTransform::kOrientationSW:
         transform.kind = tSeatTransform::kHalfTurn;
-        transform.facing = 3;
+        transform.facing = tSeatTransform::kFacingPlusX;
         break;
     default:
+        // No orientation, SE and anything else.
         transform.kind = tSeatTransform::kTurnRight;
-        transform.facing = 5;
+        transform.facing = tSeatTransform::kFacingMinusY;
         break;
     }
     return transform;
