@@ -130,6 +130,16 @@ CAIUnitSetup::CAIUnitSetup(CCombatWindow& window, CAIControl& ai, float factor, 
 {
 }
 
+CAlienPosPred CAIUnitSetup::ExcludeLandingZoneAndUfo(const std::array<int8_t, 4>& dropshipArea,
+                                                    const std::array<int8_t, 4>& ufoArea)
+{
+    const KW50::TRect landingZone(dropshipArea[0] - kLandingZoneMargin, dropshipArea[1] - kLandingZoneMargin,
+                                  dropshipArea[0] + dropshipArea[2] + kLandingZoneMargin,
+                                  dropshipArea[1] + dropshipArea[3] + kLandingZoneMargin);
+    const KW50::TRect ufo(ufoArea[0], ufoArea[1], ufoArea[0] + ufoArea[2], ufoArea[1] + ufoArea[3]);
+    return CAlienPosPred(landingZone, ufo);
+}
+
 float CAIUnitSetup::DifficultyFactor(int32_t difficulty)
 {
     if (difficulty < 0 || difficulty >= kDifficultyCount)
@@ -279,6 +289,9 @@ void CAIUnitSetup::EquipHand(CAICharacter& unit, int32_t slot, const KW50::str& 
     if (!item)
         return;
     item->originMark = origin;
+    // A friendly unit's weapon keeps the clip it was made with.
+    if (origin != kOriginAIUnit)
+        return;
     const Game* game = GetCurrentGame();
     const Weapon* definition = game ? game->FindWeapon(weaponName) : nullptr;
     if (!definition && game)
@@ -538,7 +551,7 @@ void CAIUnitSetup::CreateMissionTypeUnits(const tMissionTypeProps& record, tPlac
 void CAIUnitSetup::CreateUnits(const GroundMissionInfo* mission, const TMissionTypePropsMap& missionTypes)
 {
     tPlacementLists lists;
-    const auto& dropship = m_window.dropshipArea;
+    const std::array<int8_t, 4>& dropship = m_window.dropshipArea;
     const auto& ufo = m_window.ufoArea;
     if (m_window.tilesetIndex == kTilesetBaseDefence)
     {
@@ -549,12 +562,8 @@ void CAIUnitSetup::CreateUnits(const GroundMissionInfo* mission, const TMissionT
     }
     else
     {
-        const KW50::TRect landingZone(dropship[0] - kLandingZoneMargin, dropship[1] - kLandingZoneMargin,
-                                      dropship[0] + dropship[2] + kLandingZoneMargin,
-                                      dropship[1] + dropship[3] + kLandingZoneMargin);
-        const KW50::TRect ufoRect(ufo[0], ufo[1], ufo[0] + ufo[2], ufo[1] + ufo[3]);
-        lists.alienPredicate = CAlienPosPred(landingZone, ufoRect);
-        lists.civilianPredicate = CCivilianPosPred(landingZone, ufoRect);
+        lists.alienPredicate = ExcludeLandingZoneAndUfo(dropship, ufo);
+        lists.civilianPredicate = CCivilianPosPred(lists.alienPredicate.excluded[0], lists.alienPredicate.excluded[1]);
         for (int32_t y = ufo[1]; y < ufo[1] + ufo[3]; ++y)
             for (int32_t x = ufo[0]; x < ufo[0] + ufo[2]; ++x)
                 lists.alienEntryTiles.emplace_back(x, y);
