@@ -84,8 +84,9 @@ public:
 
     // --- Placement ---
     // The free neighbours of the tile that the predicate (or none) accepts, in a fixed order, on the map.
-    void CollectFreeNeighbours(int32_t level, const KW50::TPoint& tile, const IFreeCharacterPosPred* predicate,
-                               int32_t size, std::vector<KW50::TPoint>& neighbours);
+    void CollectFreeNeighbours(int32_t level, const KW50::TPoint& tile,
+                               const IFreeCharacterPosPred* predicate, int32_t size,
+                               std::vector<KW50::TPoint>& neighbours);
     // Replaces the tile by one of its free neighbours; false, leaving it, when there is none.
     bool PickFreeNeighbour(KW50::TPoint& tile, int32_t level, const IFreeCharacterPosPred* predicate,
                            int32_t size);

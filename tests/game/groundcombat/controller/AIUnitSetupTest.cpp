@@ -1,5 +1,5 @@
-#include "engine/foundation/TMersenneTwister.h"
 #include "game/groundcombat/controller/AIUnitSetup.h"
+#include "engine/foundation/TMersenneTwister.h"
 #include "game/groundcombat/controller/CGroundCombat.h"
 #include "game/groundcombat/controller/MissionTypeProps.h"
 #include "game/groundcombat/map/CBattleMap.h"
@@ -71,7 +71,7 @@ TEST(AIPlacementPredicateTest, TheLandingZoneWithItsMarginAndTheUfoAreKeptFree)
         TPoint tile;
         bool accepted;
     } cases[] = {
-        {{3 + 5 - 1, 4}, false}, {{3 + 5, 4}, true},   {{20 - 5, 12}, false},
+        {{3 + 5 - 1, 4}, false}, {{3 + 5, 4}, true},    {{20 - 5, 12}, false},
         {{20 - 6, 12}, true},    {{23 + 5, 14}, false}, {{20, 12 + 3 + 5}, true},
     };
     for (const auto& c : cases)
@@ -94,8 +94,8 @@ TEST(TickerWeaponTest, TheFirstWeaponWhoseRunningSumReachesTheDrawIsChosen)
         int32_t draw;
         const char* weapon;
     } cases[] = {
-        {&entry, 0, "A"}, {&entry, 30, "A"}, {&entry, 31, "B"}, {&entry, 100, "B"},
-        {&short30, 31, ""}, {nullptr, 10, ""},
+        {&entry, 0, "A"},   {&entry, 30, "A"},  {&entry, 31, "B"},
+        {&entry, 100, "B"}, {&short30, 31, ""}, {nullptr, 10, ""},
     };
     for (const auto& c : cases)
         EXPECT_STREQ(ChooseTickerWeapon(c.entry, c.draw).CStr(), c.weapon) << c.draw;
@@ -212,7 +212,8 @@ TEST_F(AIUnitSetupTest, AnAlienIsMadeFromItsPropertiesEquippedAndPlacedOutsideTh
     EXPECT_EQ(alien.ap, 30) << "half its action points";
     EXPECT_EQ(alien.hitPoints, 40);
     EXPECT_FLOAT_EQ(alien.stats.accuracy, 0.6f);
-    EXPECT_EQ(std::max(std::abs(alien.tile.x - 10), std::abs(alien.tile.y - 8)), 1) << "next to its spawn point";
+    EXPECT_EQ(std::max(std::abs(alien.tile.x - 10), std::abs(alien.tile.y - 8)), 1)
+        << "next to its spawn point";
     ASSERT_NE(alien.handItems[1], nullptr);
     ASSERT_NE(alien.handItems[0], nullptr);
     EXPECT_EQ(alien.handItems[1]->originMark, 1);
@@ -267,7 +268,8 @@ TEST_F(AIUnitSetupTest, ADeadAndALivingAlienUseOneTargetTile)
     EXPECT_TRUE(Unit(0).deadAtStart);
     EXPECT_TRUE(Unit(0).IsDown());
     EXPECT_FALSE(Unit(1).deadAtStart);
-    EXPECT_EQ(window->movementGrid->GetLevel(0)->Cell(9, 9).occupant, &Unit(1)) << "the body stands on nothing";
+    EXPECT_EQ(window->movementGrid->GetLevel(0)->Cell(9, 9).occupant, &Unit(1))
+        << "the body stands on nothing";
 }
 
 TEST_F(AIUnitSetupTest, MoreAliensThanEntryTilesInABaseDefenceGetTilesOfTheirOwn)
@@ -279,8 +281,8 @@ TEST_F(AIUnitSetupTest, MoreAliensThanEntryTilesInABaseDefenceGetTilesOfTheirOwn
     ASSERT_EQ(ai->units.size(), 5u);
     ExpectNoTileShared();
     const std::set<std::pair<int32_t, int32_t>> entries = {{4, 4}, {5, 4}};
-    EXPECT_EQ(entries.count({Unit(0).tile.x, Unit(0).tile.y}) + entries.count({Unit(1).tile.x, Unit(1).tile.y}),
-              2u)
+    EXPECT_EQ(
+        entries.count({Unit(0).tile.x, Unit(0).tile.y}) + entries.count({Unit(1).tile.x, Unit(1).tile.y}), 2u)
         << "the entry tiles go first";
 }
 
@@ -292,7 +294,8 @@ TEST_F(AIUnitSetupTest, AUnitWithoutAFreeTileIsTakenOutAgain)
     Run(Crew({"velari_warrior_aggressive"}));
     EXPECT_TRUE(ai->units.empty());
     EXPECT_TRUE(ai->made.empty());
-    EXPECT_NE(std::find(ai->calls.begin(), ai->calls.end(), "RemovePendingUnit(AI character 0)"), ai->calls.end());
+    EXPECT_NE(std::find(ai->calls.begin(), ai->calls.end(), "RemovePendingUnit(AI character 0)"),
+              ai->calls.end());
     EXPECT_NE(LogText().find("no free tile for \"AI character 0\""), std::string::npos);
 }
 
@@ -310,7 +313,8 @@ TEST_F(AIUnitSetupTest, CiviliansAndFriendlyUnitsComeFromTheMissionTypeOnlyWitho
         bool setUpAliens;
         std::vector<std::string> made;
     } cases[] = {
-        {false, {"CreateCivilian Civilian 0", "CreateCivilian Civilian 1", "CreateFriendlyAIUnit Friendly AI 2"}},
+        {false,
+         {"CreateCivilian Civilian 0", "CreateCivilian Civilian 1", "CreateFriendlyAIUnit Friendly AI 2"}},
         {true, {"CreateAIUnit Scout"}},
     };
     for (const auto& c : cases)
@@ -319,7 +323,8 @@ TEST_F(AIUnitSetupTest, CiviliansAndFriendlyUnitsComeFromTheMissionTypeOnlyWitho
         if (c.setUpAliens)
         {
             window->levelSetupPresent = 1;
-            window->levelSetup.aliens = {{str("Scout"), str("velari"), str("warrior"), str("passive"), false, -1}};
+            window->levelSetup.aliens = {
+                {str("Scout"), str("velari"), str("warrior"), str("passive"), false, -1}};
         }
         Run(GroundMissionInfo(), missionTypes);
         std::vector<std::string> made;
