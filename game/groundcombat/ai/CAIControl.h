@@ -77,8 +77,8 @@ struct AIDreadPower
     int32_t range = 0;
 };
 
-// The AI side of a battle: its roster and its turn. So far what the movement grid and the units ask of
-// it.
+// The AI side of a battle: its roster and its turn. So far what the movement grid, the units and the
+// battle set-up ask of it.
 class CAIControl : public Singleton<CAIControl>
 {
 public:

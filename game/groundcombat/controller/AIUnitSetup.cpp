@@ -45,7 +45,8 @@ constexpr int32_t kTilesetBaseDefence = 7;
 constexpr int32_t kRisingUnitRole = CAIControl::kRoleAggressive;
 
 // The neighbours of a tile in the order they are tried: the four sides, then the corners.
-constexpr KW50::TPoint kNeighbourSteps[] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+constexpr KW50::TPoint kNeighbourSteps[] = {{-1, 0},  {0, -1}, {1, 0},  {0, 1},
+                                            {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
 
 int32_t DrawBelow(KW50::TMersenneTwister& random, size_t count)
 {
@@ -130,6 +131,16 @@ CAIUnitSetup::CAIUnitSetup(CCombatWindow& window, CAIControl& ai, float factor, 
 {
 }
 
+CAlienPosPred CAIUnitSetup::ExcludeLandingZoneAndUfo(const std::array<int8_t, 4>& dropshipArea,
+                                                     const std::array<int8_t, 4>& ufoArea)
+{
+    const KW50::TRect landingZone(dropshipArea[0] - kLandingZoneMargin, dropshipArea[1] - kLandingZoneMargin,
+                                  dropshipArea[0] + dropshipArea[2] + kLandingZoneMargin,
+                                  dropshipArea[1] + dropshipArea[3] + kLandingZoneMargin);
+    const KW50::TRect ufo(ufoArea[0], ufoArea[1], ufoArea[0] + ufoArea[2], ufoArea[1] + ufoArea[3]);
+    return CAlienPosPred(landingZone, ufo);
+}
+
 float CAIUnitSetup::DifficultyFactor(int32_t difficulty)
 {
     if (difficulty < 0 || difficulty >= kDifficultyCount)
@@ -161,8 +172,8 @@ void CAIUnitSetup::CollectFreeNeighbours(int32_t level, const KW50::TPoint& tile
     }
 }
 
-bool CAIUnitSetup::PickFreeNeighbour(KW50::TPoint& tile, int32_t level, const IFreeCharacterPosPred* predicate,
-                                     int32_t size)
+bool CAIUnitSetup::PickFreeNeighbour(KW50::TPoint& tile, int32_t level,
+                                     const IFreeCharacterPosPred* predicate, int32_t size)
 {
     std::vector<KW50::TPoint> neighbours;
     CollectFreeNeighbours(level, tile, predicate, size, neighbours);
@@ -173,12 +184,13 @@ bool CAIUnitSetup::PickFreeNeighbour(KW50::TPoint& tile, int32_t level, const IF
 }
 
 bool CAIUnitSetup::TakeRandomSpawnPoint(std::vector<KW50::TPoint>& points, size_t& used,
-                                        const IFreeCharacterPosPred* predicate, int32_t size, KW50::TPoint& tile)
+                                        const IFreeCharacterPosPred* predicate, int32_t size,
+                                        KW50::TPoint& tile)
 {
     while (used < points.size())
     {
-        const auto index = static_cast<size_t>(RandomIntInRange(m_window.GetRandom(), static_cast<int32_t>(used),
-                                                                static_cast<int32_t>(points.size()) - 1));
+        const auto index = static_cast<size_t>(RandomIntInRange(
+            m_window.GetRandom(), static_cast<int32_t>(used), static_cast<int32_t>(points.size()) - 1));
         KW50::TPoint next = points[index];
         if (PickFreeNeighbour(next, 0, predicate, size))
         {
@@ -211,7 +223,8 @@ bool CAIUnitSetup::TakeRandomMarkedPoint(std::vector<CCombatWindow::tLevelTile>&
         const CCombatWindow::tLevelTile point = points[index];
         points.erase(points.begin() + static_cast<std::ptrdiff_t>(index));
         KW50::TPoint next(point.x, point.y);
-        if (IsFree(point.level, point.x, point.y, size) || PickFreeNeighbour(next, point.level, nullptr, size))
+        if (IsFree(point.level, point.x, point.y, size) ||
+            PickFreeNeighbour(next, point.level, nullptr, size))
         {
             level = point.level;
             tile = next;
@@ -226,8 +239,8 @@ bool CAIUnitSetup::TakeRandomFreeTile(std::vector<KW50::TPoint>& tiles, size_t& 
 {
     while (used < tiles.size())
     {
-        const auto index = static_cast<size_t>(RandomIntInRange(m_window.GetRandom(), static_cast<int32_t>(used),
-                                                                static_cast<int32_t>(tiles.size()) - 1));
+        const auto index = static_cast<size_t>(RandomIntInRange(
+            m_window.GetRandom(), static_cast<int32_t>(used), static_cast<int32_t>(tiles.size()) - 1));
         std::swap(tiles[index], tiles[used]);
         const KW50::TPoint next = tiles[used];
         ++used;
@@ -269,7 +282,8 @@ const AIEquipmentSet* CAIUnitSetup::DrawEquipmentSet(const AIUnitProps& props)
 {
     if (props.equipmentSets.empty())
         return nullptr;
-    return &props.equipmentSets[static_cast<size_t>(DrawBelow(m_window.GetRandom(), props.equipmentSets.size()))];
+    return &props.equipmentSets[static_cast<size_t>(
+        DrawBelow(m_window.GetRandom(), props.equipmentSets.size()))];
 }
 
 void CAIUnitSetup::EquipHand(CAICharacter& unit, int32_t slot, const KW50::str& weaponName, int32_t origin)
@@ -279,6 +293,9 @@ void CAIUnitSetup::EquipHand(CAICharacter& unit, int32_t slot, const KW50::str& 
     if (!item)
         return;
     item->originMark = origin;
+    // A friendly unit's weapon keeps the clip it was made with.
+    if (origin != kOriginAIUnit)
+        return;
     const Game* game = GetCurrentGame();
     const Weapon* definition = game ? game->FindWeapon(weaponName) : nullptr;
     if (!definition && game)
@@ -352,15 +369,15 @@ void CAIUnitSetup::LoadPsionicPowersOnce(const AIUnitProps& props)
 
 bool CAIUnitSetup::PlaceCivilian(int32_t size, tPlacementLists& lists, KW50::TPoint& tile)
 {
-    return TakeRandomSpawnPoint(lists.civilianSpawnTiles, lists.civilianSpawnUsed, &lists.civilianPredicate, size,
-                                tile) ||
+    return TakeRandomSpawnPoint(lists.civilianSpawnTiles, lists.civilianSpawnUsed, &lists.civilianPredicate,
+                                size, tile) ||
            FindFreeMapTile(size, lists.civilianPredicate, tile);
 }
 
 bool CAIUnitSetup::PlaceFriendly(int32_t size, tPlacementLists& lists, KW50::TPoint& tile)
 {
-    return TakeRandomSpawnPoint(lists.friendlyAISpawnTiles, lists.friendlyAISpawnUsed, &lists.civilianPredicate,
-                                size, tile) ||
+    return TakeRandomSpawnPoint(lists.friendlyAISpawnTiles, lists.friendlyAISpawnUsed,
+                                &lists.civilianPredicate, size, tile) ||
            FindFreeMapTile(size, lists.civilianPredicate, tile);
 }
 
@@ -372,9 +389,10 @@ bool CAIUnitSetup::PlaceAlien(int32_t role, const tAIUnitEntry& entry, bool dron
     const size_t deadIndex = entry.dead ? 1 : 0;
     auto spawnPoints = [&]
     {
-        return (drone && TakeRandomSpawnPoint(lists.droneSpawnTiles, lists.droneSpawnUsed, &lists.alienPredicate,
-                                              size, tile)) ||
-               TakeRandomSpawnPoint(lists.alienSpawnTiles, lists.alienSpawnUsed, &lists.alienPredicate, size, tile);
+        return (drone && TakeRandomSpawnPoint(lists.droneSpawnTiles, lists.droneSpawnUsed,
+                                              &lists.alienPredicate, size, tile)) ||
+               TakeRandomSpawnPoint(lists.alienSpawnTiles, lists.alienSpawnUsed, &lists.alienPredicate, size,
+                                    tile);
     };
     auto entryTiles = [&]
     {
@@ -390,7 +408,8 @@ bool CAIUnitSetup::PlaceAlien(int32_t role, const tAIUnitEntry& entry, bool dron
     else if (tileset == CCombatWindow::kTilesetAlienBase)
     {
         if (role == CAIControl::kRoleCommand)
-            placed = TakeRandomMarkedPoint(lists.commandRoomTiles[deadIndex], size, level, tile) || entryTiles();
+            placed =
+                TakeRandomMarkedPoint(lists.commandRoomTiles[deadIndex], size, level, tile) || entryTiles();
         else
             placed = spawnPoints();
     }
@@ -406,12 +425,14 @@ bool CAIUnitSetup::PlaceAlien(int32_t role, const tAIUnitEntry& entry, bool dron
         {
         case CAIControl::kRoleDefensive:
         case CAIControl::kRoleGuard:
-            placed = finalMission ? idPoint() : TakeRandomMarkedPoint(lists.targetTiles[deadIndex], size, level, tile);
+            placed = finalMission ? idPoint()
+                                  : TakeRandomMarkedPoint(lists.targetTiles[deadIndex], size, level, tile);
             placed = placed || entryTiles();
             break;
         case CAIControl::kRoleCommand:
-            placed = finalMission ? idPoint()
-                                  : TakeRandomMarkedPoint(lists.commandRoomTiles[deadIndex], size, level, tile);
+            placed = finalMission
+                         ? idPoint()
+                         : TakeRandomMarkedPoint(lists.commandRoomTiles[deadIndex], size, level, tile);
             placed = placed || entryTiles();
             break;
         default:
@@ -460,11 +481,13 @@ void CAIUnitSetup::CreateListedUnit(const tAIUnitEntry& entry, int32_t role, tPl
         if (role == CAIControl::kRoleOther && ordinarySite)
             return;
         const AIEquipmentSet* set = DrawEquipmentSet(*props);
-        const KW50::str weapon = !set ? KW50::str()
+        const KW50::str weapon = !set                              ? KW50::str()
                                  : set->primaryWeapon.IsNotEmpty() ? set->primaryWeapon
                                                                    : set->secondaryWeapon;
-        unit = m_ai.CreateAIUnit(entry.name, role, entry.rank, entry.race, weapon, MakeStats(*props, m_factor));
-        placed = PlaceAlien(role, entry, ContainsNoCase(entry.race, kDroneRacePart), size, lists, level, tile);
+        unit =
+            m_ai.CreateAIUnit(entry.name, role, entry.rank, entry.race, weapon, MakeStats(*props, m_factor));
+        placed =
+            PlaceAlien(role, entry, ContainsNoCase(entry.race, kDroneRacePart), size, lists, level, tile);
         if (unit && placed)
         {
             Equip(*unit, set);
@@ -485,11 +508,13 @@ void CAIUnitSetup::CreateListedUnit(const tAIUnitEntry& entry, int32_t role, tPl
 
 void CAIUnitSetup::CreateMissionTypeUnits(const tMissionTypeProps& record, tPlacementLists& lists)
 {
-    const AIUnitProps* props = m_ai.GetAIUnitProps(KW50::str(kNonCombatantRace), KW50::str(kNonCombatantRank));
+    const AIUnitProps* props =
+        m_ai.GetAIUnitProps(KW50::str(kNonCombatantRace), KW50::str(kNonCombatantRank));
     if (!props)
         return;
     const int32_t size = props->pathWidth;
-    auto nextNumber = [&] { return static_cast<unsigned>(m_ai.units.size()) + static_cast<unsigned>(m_madeUnits); };
+    auto nextNumber = [&]
+    { return static_cast<unsigned>(m_ai.units.size()) + static_cast<unsigned>(m_madeUnits); };
     auto finish = [&](CAICharacter* unit, bool placed, const KW50::TPoint& tile)
     {
         ++m_madeUnits;
@@ -502,13 +527,14 @@ void CAIUnitSetup::CreateMissionTypeUnits(const tMissionTypeProps& record, tPlac
         LoadPsionicPowersOnce(*props);
     };
 
-    const int32_t civilians = m_window.numberOfCivilians >= 0 ? m_window.numberOfCivilians : record.civilianCount;
+    const int32_t civilians =
+        m_window.numberOfCivilians >= 0 ? m_window.numberOfCivilians : record.civilianCount;
     for (int32_t i = 0; i < civilians; ++i)
     {
-        CAICharacter* unit = m_ai.CreateCivilian(KW50::str::Format(kCivilianName, nextNumber()),
-                                                 CAIControl::kRoleCivilian, KW50::str(kNonCombatantRank),
-                                                 KW50::str(kNonCombatantRace), KW50::str(),
-                                                 MakeStats(*props, 2.0f - m_factor));
+        CAICharacter* unit =
+            m_ai.CreateCivilian(KW50::str::Format(kCivilianName, nextNumber()), CAIControl::kRoleCivilian,
+                                KW50::str(kNonCombatantRank), KW50::str(kNonCombatantRace), KW50::str(),
+                                MakeStats(*props, 2.0f - m_factor));
         KW50::TPoint tile;
         const bool placed = PlaceCivilian(size, lists, tile);
         if (unit)
@@ -523,9 +549,9 @@ void CAIUnitSetup::CreateMissionTypeUnits(const tMissionTypeProps& record, tPlac
         const KW50::str name = KW50::str::Format(kFriendlyName, nextNumber());
         const KW50::str weapon =
             ChooseTickerWeapon(tickerEntry, RandomIntInRange(m_window.GetRandom(), 0, kTickerDrawMax));
-        CAICharacter* unit = m_ai.CreateFriendlyAIUnit(name, CAIControl::kRoleFriendly, KW50::str(kNonCombatantRank),
-                                                       KW50::str(kNonCombatantRace), weapon,
-                                                       MakeStats(*props, m_factor));
+        CAICharacter* unit =
+            m_ai.CreateFriendlyAIUnit(name, CAIControl::kRoleFriendly, KW50::str(kNonCombatantRank),
+                                      KW50::str(kNonCombatantRace), weapon, MakeStats(*props, m_factor));
         KW50::TPoint tile;
         const bool placed = PlaceFriendly(size, lists, tile);
         if (unit && placed && weapon.IsNotEmpty())
@@ -538,7 +564,7 @@ void CAIUnitSetup::CreateMissionTypeUnits(const tMissionTypeProps& record, tPlac
 void CAIUnitSetup::CreateUnits(const GroundMissionInfo* mission, const TMissionTypePropsMap& missionTypes)
 {
     tPlacementLists lists;
-    const auto& dropship = m_window.dropshipArea;
+    const std::array<int8_t, 4>& dropship = m_window.dropshipArea;
     const auto& ufo = m_window.ufoArea;
     if (m_window.tilesetIndex == kTilesetBaseDefence)
     {
@@ -549,12 +575,9 @@ void CAIUnitSetup::CreateUnits(const GroundMissionInfo* mission, const TMissionT
     }
     else
     {
-        const KW50::TRect landingZone(dropship[0] - kLandingZoneMargin, dropship[1] - kLandingZoneMargin,
-                                      dropship[0] + dropship[2] + kLandingZoneMargin,
-                                      dropship[1] + dropship[3] + kLandingZoneMargin);
-        const KW50::TRect ufoRect(ufo[0], ufo[1], ufo[0] + ufo[2], ufo[1] + ufo[3]);
-        lists.alienPredicate = CAlienPosPred(landingZone, ufoRect);
-        lists.civilianPredicate = CCivilianPosPred(landingZone, ufoRect);
+        lists.alienPredicate = ExcludeLandingZoneAndUfo(dropship, ufo);
+        lists.civilianPredicate =
+            CCivilianPosPred(lists.alienPredicate.excluded[0], lists.alienPredicate.excluded[1]);
         for (int32_t y = ufo[1]; y < ufo[1] + ufo[3]; ++y)
             for (int32_t x = ufo[0]; x < ufo[0] + ufo[2]; ++x)
                 lists.alienEntryTiles.emplace_back(x, y);
@@ -586,8 +609,9 @@ void CAIUnitSetup::CreateUnits(const GroundMissionInfo* mission, const TMissionT
             entry.roleName = alien.script;
             entry.dead = alien.isKilled;
             entry.alienId = alien.id;
-            const int32_t role = entry.dead || entry.roleName.IsEmpty() ? CAIControl::kRoleDefensive
-                                                                        : CAIControl::ParseAIRole(entry.roleName);
+            const int32_t role = entry.dead || entry.roleName.IsEmpty()
+                                     ? CAIControl::kRoleDefensive
+                                     : CAIControl::ParseAIRole(entry.roleName);
             CreateListedUnit(entry, role, lists, tickerEntry);
             ++index;
         }
@@ -599,8 +623,9 @@ void CAIUnitSetup::CreateUnits(const GroundMissionInfo* mission, const TMissionT
         {
             tAIUnitEntry entry = ParseCrewUnitId(member.race, member.unitId);
             entry.name = KW50::str::Format(kUnnamedAlien, index);
-            const int32_t role = entry.dead || entry.roleName.IsEmpty() ? CAIControl::kRoleDefensive
-                                                                        : CAIControl::ParseAIRole(entry.roleName);
+            const int32_t role = entry.dead || entry.roleName.IsEmpty()
+                                     ? CAIControl::kRoleDefensive
+                                     : CAIControl::ParseAIRole(entry.roleName);
             CreateListedUnit(entry, role, lists, tickerEntry);
             ++index;
         }
@@ -618,7 +643,8 @@ CAICharacter* CAIUnitSetup::CreateRisingUnit(int32_t level, const KW50::TPoint& 
     const KW50::str name = KW50::str::Format(kRisingUnitName, static_cast<int32_t>(m_ai.units.size()) + 1);
     const AIEquipmentSet* set = DrawEquipmentSet(*props);
     const KW50::str weapon = set ? set->primaryWeapon : KW50::str();
-    CAICharacter* unit = m_ai.CreateAIUnit(name, kRisingUnitRole, rank, race, weapon, MakeStats(*props, m_factor));
+    CAICharacter* unit =
+        m_ai.CreateAIUnit(name, kRisingUnitRole, rank, race, weapon, MakeStats(*props, m_factor));
     if (!unit)
         return nullptr;
     Equip(*unit, set);

@@ -7,6 +7,7 @@
 #include "game/groundcombat/controller/GroundMissionInfo.h"
 #include "game/groundcombat/controller/MissionTypeProps.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -83,8 +84,9 @@ public:
 
     // --- Placement ---
     // The free neighbours of the tile that the predicate (or none) accepts, in a fixed order, on the map.
-    void CollectFreeNeighbours(int32_t level, const KW50::TPoint& tile, const IFreeCharacterPosPred* predicate,
-                               int32_t size, std::vector<KW50::TPoint>& neighbours);
+    void CollectFreeNeighbours(int32_t level, const KW50::TPoint& tile,
+                               const IFreeCharacterPosPred* predicate, int32_t size,
+                               std::vector<KW50::TPoint>& neighbours);
     // Replaces the tile by one of its free neighbours; false, leaving it, when there is none.
     bool PickFreeNeighbour(KW50::TPoint& tile, int32_t level, const IFreeCharacterPosPred* predicate,
                            int32_t size);
@@ -106,6 +108,10 @@ public:
     // A free tile of level 0 anywhere on the map that the predicate accepts.
     bool FindFreeMapTile(int32_t size, const IFreeCharacterPosPred& predicate, KW50::TPoint& tile);
 
+    // Outside battles in the player's base, AI units keep off the squad's landing zone and the margin
+    // around it, and off the UFO (areas as x, y, width, height).
+    static CAlienPosPred ExcludeLandingZoneAndUfo(const std::array<int8_t, 4>& dropshipArea,
+                                                  const std::array<int8_t, 4>& ufoArea);
     // The alien attribute factor of the difficulty; 1 outside the known difficulties.
     static float DifficultyFactor(int32_t difficulty);
 
@@ -119,7 +125,8 @@ private:
     const AIEquipmentSet* DrawEquipmentSet(const AIUnitProps& props);
     // Hands, belt and backpack from the set, every item marked as the AI's.
     void Equip(CAICharacter& unit, const AIEquipmentSet* set);
-    // The weapon of the name into the hand slot, marked with the origin; its clip as the definition has it.
+    // The weapon of the name into the hand slot, marked with the origin; an AI unit's weapon gets the clip
+    // its definition has.
     void EquipHand(CAICharacter& unit, int32_t slot, const KW50::str& weaponName, int32_t origin);
     // A battle item of a weapon, weapon-like equipment or ammunition name; null for other names.
     IItem* MakeCarriedItem(const KW50::str& name);

@@ -28,7 +28,8 @@ tTickerEntry ReadTickerEntry(const TiXmlElement& ticker)
 {
     tTickerEntry entry;
     const char* value = MissionTypeAttribute(ticker, "value");
-    entry.value = EqualsIgnoringCase(value, kInfiniteTicker) ? std::numeric_limits<float>::max() : TextToFloat(value);
+    entry.value =
+        EqualsIgnoringCase(value, kInfiniteTicker) ? std::numeric_limits<float>::max() : TextToFloat(value);
     for (const TiXmlElement* weapon = ticker.FirstChildElement("Weapon"); weapon;
          weapon = weapon->NextSiblingElement("Weapon"))
     {

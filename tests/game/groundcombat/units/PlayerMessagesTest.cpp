@@ -310,7 +310,8 @@ protected:
         ben.bleedingWounds = 1;
         hierarch.typeName = "Hierarch";
         ai.units = {&hierarch};
-        ai.unitProps[&hierarch] = AIUnitProps{kDreadPower, "Dread"};
+        ai.unitProps[&hierarch] =
+            AIUnitProps{.psionicPower = kDreadPower, .psionicAttacks = "Dread", .equipmentSets = {}};
         ai.dread = AIDreadPower{50, 2.0f, 1.0f, 10};
     }
     void TearDown() override

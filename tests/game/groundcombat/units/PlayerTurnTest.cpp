@@ -43,7 +43,8 @@ protected:
         side.vehicles.clear();
         hierarch.typeName = "Hierarch";
         ai.units = {&hierarch};
-        ai.unitProps[&hierarch] = AIUnitProps{50, "Fear, dread"};
+        ai.unitProps[&hierarch] =
+            AIUnitProps{.psionicPower = 50, .psionicAttacks = "Fear, dread", .equipmentSets = {}};
         ai.dread = AIDreadPower{50, 2.0f, 1.0f, 10};
         window.turnNumber = 2;
         config->grenadeSmokeDelay = 1.0f;
@@ -235,8 +236,8 @@ TEST_F(PlayerTurnTest, OnlyTheFirstStandingHierarchThatKnowsDreadIsItsSource)
     TestCharacter other{ICombatObject::kSideAI, 2, 5};
     weak.typeName = "hierarch";
     other.typeName = "Ravager";
-    ai.unitProps[&weak] = AIUnitProps{0, "Dread"};
-    ai.unitProps[&other] = AIUnitProps{1000, "Dread"};
+    ai.unitProps[&weak] = AIUnitProps{.psionicPower = 0, .psionicAttacks = "Dread", .equipmentSets = {}};
+    ai.unitProps[&other] = AIUnitProps{.psionicPower = 1000, .psionicAttacks = "Dread", .equipmentSets = {}};
     struct Case
     {
         const char* name;
