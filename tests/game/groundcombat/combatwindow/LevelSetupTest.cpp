@@ -220,7 +220,8 @@ TEST_F(LevelSetupTest, TheShippedQuickBattleNamesTheFarmOurCraftAndItemsOfOurTab
                                                                "." + Text(alien.race) + ".xml")
                                                     .string())
                                       .value_or("");
-        EXPECT_NE(crews.find(Text(alien.race) + "." + Text(alien.rank)), std::string::npos)
+        // Crew unit ids read race_rank_order.
+        EXPECT_NE(crews.find(Text(alien.race) + "_" + Text(alien.rank) + "_"), std::string::npos)
             << Text(alien.name);
     }
     for (const tSetupSoldier& soldier : setup.soldiers)

@@ -435,9 +435,8 @@ TEST_F(MissionTypePropsTest, AForeignRootOrAMissingFileGivesNoRecords)
 
 TEST_F(MissionTypePropsTest, TheBundledFileGivesTheFarmAndTheTownUnitsForAnyTicker)
 {
-    std::filesystem::copy_file(RepositoryPath("assets/missiontypeprops_gc.xml"),
-                               m_world / "assets/missiontypeprops_gc.xml");
-    Rescan();
+    WriteAsset("missiontypeprops_gc.xml",
+               ReadWholeFile(RepositoryPath("assets/missiontypeprops_gc.xml")).value_or(""));
     TMissionTypePropsMap props;
     LoadMissionTypeProps(str(kMissionTypePropsFile), props);
     for (const char* tileset : {"farm", "town"})
