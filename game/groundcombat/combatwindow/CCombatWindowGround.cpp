@@ -106,13 +106,14 @@ namespace
 {
 
 // Sets or frees the cells of an entry that lie inside the grid.
-void MarkGroundCells(std::vector<std::vector<bool>>& grid, const CCombatWindow::tGroundEntry& entry, bool taken)
+void MarkGroundCells(std::vector<std::vector<bool>>& grid, const CCombatWindow::tGroundEntry& entry,
+                     bool taken)
 {
     if (!entry.item)
         return;
     const KW50::TPoint cells = GroundCellsOf(*entry.item);
-    for (int32_t row = std::max(entry.y, 0); row < entry.y + cells.y && row < static_cast<int32_t>(grid.size());
-         ++row)
+    for (int32_t row = std::max(entry.y, 0);
+         row < entry.y + cells.y && row < static_cast<int32_t>(grid.size()); ++row)
     {
         std::vector<bool>& line = grid[static_cast<size_t>(row)];
         for (int32_t column = std::max(entry.x, 0);
@@ -155,7 +156,8 @@ void CCombatWindow::ShowGroundOf(const ICombatObject& unit)
     if (!battleMap || !battleMap->IsInside(unit.level, unit.tile.x, unit.tile.y))
         return;
     const std::vector<IItem*>& lying = battleMap->GetCell(unit.level, unit.tile.y, unit.tile.x).items;
-    const bool sameTile = groundLevel == unit.level && groundTileX == unit.tile.x && groundTileY == unit.tile.y;
+    const bool sameTile =
+        groundLevel == unit.level && groundTileX == unit.tile.x && groundTileY == unit.tile.y;
     if (!sameTile)
     {
         groundLevel = unit.level;
@@ -179,8 +181,9 @@ void CCombatWindow::ShowGroundOf(const ICombatObject& unit)
     }
     for (IItem* item : lying)
     {
-        const bool shown = std::any_of(groundEntries.begin(), groundEntries.end(),
-                                       [item](const tGroundEntry& entry) { return entry.groundItem == item; });
+        const bool shown =
+            std::any_of(groundEntries.begin(), groundEntries.end(),
+                        [item](const tGroundEntry& entry) { return entry.groundItem == item; });
         if (shown)
             continue;
         std::shared_ptr<Equipable> definition = EquipableFromItem(item);
@@ -202,7 +205,8 @@ void CCombatWindow::GetGroundItems(Soldier* soldier, std::vector<GroundItem>& it
         items.push_back({entry.item, entry.x, entry.y});
 }
 
-void CCombatWindow::TakeGroundItem(Soldier* /*soldier*/, const std::shared_ptr<Equipable>& item, int32_t x, int32_t y)
+void CCombatWindow::TakeGroundItem(Soldier* /*soldier*/, const std::shared_ptr<Equipable>& item, int32_t x,
+                                   int32_t y)
 {
     const int32_t index = FindGroundEntry(item.get(), x, y);
     if (index < 0)
@@ -213,14 +217,16 @@ void CCombatWindow::TakeGroundItem(Soldier* /*soldier*/, const std::shared_ptr<E
     if (!lying || !battleMap)
         return;
     // Only an item still in its cell belongs to the map: anything else has an owner of its own.
-    const bool owned = battleMap->RemoveItemFromCell(KW50::TPoint(entry.tileX, entry.tileY), entry.level, lying) != nullptr;
+    const bool owned =
+        battleMap->RemoveItemFromCell(KW50::TPoint(entry.tileX, entry.tileY), entry.level, lying) != nullptr;
     lying->RemoveFromGround();
     RemoveArmedExplosive(lying);
     if (owned)
         delete lying;
 }
 
-void CCombatWindow::DropGroundItem(Soldier* soldier, const std::shared_ptr<Equipable>& item, int32_t x, int32_t y)
+void CCombatWindow::DropGroundItem(Soldier* soldier, const std::shared_ptr<Equipable>& item, int32_t x,
+                                   int32_t y)
 {
     const ICharacter* unit = FindPlayerUnit(soldier);
     if (!unit || !item)

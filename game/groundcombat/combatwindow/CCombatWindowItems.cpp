@@ -81,18 +81,21 @@ KW50::str ItemsPickImage(KW50::TMersenneTwister& random, const std::vector<KW50:
     return names[std::min(index, names.size() - 1)];
 }
 
-// The generic remains: their ground picture (none for an empty name), the label, both inventory pictures,
-// weight and size.
-COtherItem* ItemsMakeRemains(const KW50::str& label, const KW50::str& groundImage, const KW50::str& inventoryImage,
-                             float weight, int32_t cells)
+// The generic remains of a corpse (human or alien) or of an item, of the weight: the label, the size, an
+// inventory picture for both pictures and a ground picture, drawn in that order (none for an empty list).
+COtherItem* ItemsMakeRemains(KW50::TMersenneTwister& random, bool corpse, bool human, float weight)
 {
+    const tDestroyedItemImages& images = ItemsRemainsImages(corpse, human);
+    const KW50::str inventoryImage = ItemsPickImage(random, images.inventoryImages);
+    const KW50::str groundImage = ItemsPickImage(random, images.groundImages);
+    const KW50::str label(!corpse ? kRemainsOfItem : human ? kRemainsOfHuman : kRemainsOfAlien);
     auto* remains = groundImage.IsEmpty() ? new COtherItem() : new COtherItem(groundImage, label);
     remains->name = label;
     remains->stockTextureName = inventoryImage;
     remains->dragTextureName = inventoryImage;
     remains->weight = weight;
-    remains->slotSizeX = cells;
-    remains->slotSizeY = cells;
+    remains->slotSizeX = corpse ? kCorpseRemainsCells : kItemRemainsCells;
+    remains->slotSizeY = remains->slotSizeX;
     return remains;
 }
 
@@ -170,7 +173,8 @@ std::shared_ptr<Equipable> CCombatWindow::EquipableFromItem(IItem* item)
         // Shields are found with the grenades, charges and rockets, every other weapon on its own list.
         const bool equipmentList = item->kind != IItem::kKindWeapon ||
                                    (weapon->props && weapon->props->bulletType == kBulletTypeShield);
-        result = ItemsCopyOf(equipmentList ? game->GetEquipment(weapon->GetName()) : game->GetWeapon(weapon->GetName()));
+        result = ItemsCopyOf(equipmentList ? game->GetEquipment(weapon->GetName())
+                                           : game->GetWeapon(weapon->GetName()));
         if (result)
             CopyWeaponToEquipment(*weapon, *result);
         break;
@@ -208,10 +212,9 @@ std::shared_ptr<Equipable> CCombatWindow::EquipableFromItem(IItem* item)
         if (!props)
             return nullptr;
         const CSpectre* definition = body->groundSprite ? body->groundSprite->definition : nullptr;
-        result = std::make_shared<CGSCorpse>(*props, GetPlayerUnitIndex(body->deadUnit), body->stunned,
-                                             body->isHuman != 0,
-                                             definition ? definition->GetFileName() : KW50::str(),
-                                             body->poseAnimation);
+        result = std::make_shared<CGSCorpse>(
+            *props, GetPlayerUnitIndex(body->deadUnit), body->stunned, body->isHuman != 0,
+            definition ? definition->GetFileName() : KW50::str(), body->poseAnimation);
         break;
     }
     default:
@@ -229,13 +232,8 @@ COtherItem* CCombatWindow::DestroyGroundItem(IItem* item)
     if (item->kind == IItem::kKindCorpse)
     {
         const auto* body = dynamic_cast<const CCorpse*>(item);
-        const bool human = body && body->isHuman != 0;
-        const tDestroyedItemImages& images = ItemsRemainsImages(true, human);
-        const KW50::str inventoryImage = ItemsPickImage(m_random, images.inventoryImages);
-        const KW50::str groundImage = ItemsPickImage(m_random, images.groundImages);
-        return ItemsMakeRemains(KW50::str(human ? kRemainsOfHuman : kRemainsOfAlien), groundImage,
-                                inventoryImage, body ? ItemsCorpseWeight(body->name) : kUnknownCorpseWeight,
-                                kCorpseRemainsCells);
+        return ItemsMakeRemains(m_random, true, body && body->isHuman != 0,
+                                body ? ItemsCorpseWeight(body->name) : kUnknownCorpseWeight);
     }
     const Game* game = GetCurrentGame();
     float weight = kUnknownItemWeight;
@@ -246,27 +244,17 @@ COtherItem* CCombatWindow::DestroyGroundItem(IItem* item)
                                                                   : game->FindEquipable(weapon->GetName()));
     else if (const auto* clip = dynamic_cast<const CClipItem*>(item); clip && game)
         weight = ItemsHalfWeight(game->FindEquipable(clip->ammoName));
-    const tDestroyedItemImages& images = ItemsRemainsImages(false, false);
-    const KW50::str inventoryImage = ItemsPickImage(m_random, images.inventoryImages);
-    const KW50::str groundImage = ItemsPickImage(m_random, images.groundImages);
-    return ItemsMakeRemains(KW50::str(kRemainsOfItem), groundImage, inventoryImage, weight, kItemRemainsCells);
+    return ItemsMakeRemains(m_random, false, false, weight);
 }
 
 COtherItem* CCombatWindow::DestroyEquipable(Equipable* definition)
 {
     if (!definition)
         return nullptr;
-    const bool corpse = definition->kind == Equipable::kCorpse;
+    if (definition->kind != Equipable::kCorpse)
+        return ItemsMakeRemains(m_random, false, false, ItemsHalfWeight(definition));
     const auto* body = dynamic_cast<const CGSCorpse*>(definition);
-    const bool human = body && body->isHuman != 0;
-    const tDestroyedItemImages& images = ItemsRemainsImages(corpse, human);
-    const KW50::str inventoryImage = ItemsPickImage(m_random, images.inventoryImages);
-    const KW50::str groundImage = ItemsPickImage(m_random, images.groundImages);
-    if (corpse)
-        return ItemsMakeRemains(KW50::str(human ? kRemainsOfHuman : kRemainsOfAlien), groundImage, inventoryImage,
-                                ItemsCorpseWeight(definition->name), kCorpseRemainsCells);
-    return ItemsMakeRemains(KW50::str(kRemainsOfItem), groundImage, inventoryImage, ItemsHalfWeight(definition),
-                            kItemRemainsCells);
+    return ItemsMakeRemains(m_random, true, body && body->isHuman != 0, ItemsCorpseWeight(definition->name));
 }
 
 bool CCombatWindow::DetonateNextArmedExplosive()
@@ -293,8 +281,8 @@ void CCombatWindow::DetonateCarriedItem(ICharacter* character, const KW50::str& 
     charge.firedFromTile = character->tile;
     CGasSpreader blast;
     blast.showEffect = true;
-    CExplosionBase::Explode(blast, character->level, character->tile, charge.GetImpactRadius(), character, charge,
-                            charge.GetImpactSound(), charge.GetFireChance(), charge.GetSmokeChance(),
+    CExplosionBase::Explode(blast, character->level, character->tile, charge.GetImpactRadius(), character,
+                            charge, charge.GetImpactSound(), charge.GetFireChance(), charge.GetSmokeChance(),
                             charge.GetGasType());
 }
 

@@ -207,7 +207,8 @@ TEST_F(CombatWindowGroundTest, ADroppedChargeLiesOnTheUnitsTileAndIsArmedOnlyWit
         const bool armed = std::find(window->armedExplosives.begin(), window->armedExplosives.end(), lying) !=
                            window->armedExplosives.end();
         EXPECT_EQ(armed, c.armed);
-        EXPECT_EQ(window->FindGroundEntry(charge.get(), x, 1), static_cast<int32_t>(window->groundEntries.size()) - 1);
+        EXPECT_EQ(window->FindGroundEntry(charge.get(), x, 1),
+                  static_cast<int32_t>(window->groundEntries.size()) - 1);
         ++x;
     }
     EXPECT_EQ(Cells(Ground()), (std::vector<TPoint>{{0, 1}, {1, 1}})) << "the dropped items keep their cells";

@@ -40,7 +40,8 @@ protected:
             <stockTextureName>stock_grey</stockTextureName><weight>40</weight>
             <slotsizex>2</slotsizex><slotsizey>3</slotsizey></Corpse></CorpseProps>)");
         corpses = std::make_unique<CCorpseManager>("assets/corpseprops.xml");
-        config = std::make_unique<CConfig>("missing_config.xml", "missing_sounds.xml", "missing_psionics.xml");
+        config =
+            std::make_unique<CConfig>("missing_config.xml", "missing_sounds.xml", "missing_psionics.xml");
         config->destroyedAlienCorpses.inventoryImages = {str("alien_a"), str("alien_b")};
         config->destroyedAlienCorpses.groundImages = {str("grounditemimages/60x30.png")};
         config->destroyedHumanCorpses.inventoryImages = {str("human_a"), str("human_b")};
@@ -93,12 +94,14 @@ protected:
 
 TEST_F(CombatWindowItemsTest, DestroyedItemsLeaveGenericRemainsOfTheirKindSizeAndWeight)
 {
-    auto otherItem = [] {
+    auto otherItem = []
+    {
         auto* item = new COtherItem();
         item->weight = 4.5f;
         return item;
     };
-    auto clip = [] {
+    auto clip = []
+    {
         auto* item = new CClipItem(str(CClipItem::kGroundImage));
         item->ammoName = str("ammo.rifle");
         return item;
@@ -111,14 +114,15 @@ TEST_F(CombatWindowItemsTest, DestroyedItemsLeaveGenericRemainsOfTheirKindSizeAn
         int32_t cells;
         float weight;
     } cases[] = {
-        {"an alien corpse", new CCorpse(false, str("corpse.grey"), nullptr, 0), "Items.GenericDestroyedAlienCorpse",
-         3, 40.0f},
+        {"an alien corpse", new CCorpse(false, str("corpse.grey"), nullptr, 0),
+         "Items.GenericDestroyedAlienCorpse", 3, 40.0f},
         {"a human corpse the table lacks", new CCorpse(true, str("corpse.pink"), nullptr, 0),
          "Items.GenericDestroyedHumanCorpse", 3, 2.0f},
         {"a weapon of weight 6", new CWeapon(str("weapon.rifle")), "Items.GenericDestroyedItem", 1, 3.0f},
         {"an other item", otherItem(), "Items.GenericDestroyedItem", 1, 4.5f},
         {"a clip of weight 0.5", clip(), "Items.GenericDestroyedItem", 1, 0.25f},
-        {"a weapon the campaign lacks", new CWeapon(str("weapon.claws")), "Items.GenericDestroyedItem", 1, 1.0f},
+        {"a weapon the campaign lacks", new CWeapon(str("weapon.claws")), "Items.GenericDestroyedItem", 1,
+         1.0f},
     };
     for (const auto& c : cases)
     {
@@ -156,7 +160,8 @@ TEST_F(CombatWindowItemsTest, TheRemainsPicturesAreDrawnFromTheWindowsGeneratorA
     KW50::TMersenneTwister twin;
     twin.Seed(77);
     const std::vector<str>& inventory = config->destroyedAlienCorpses.inventoryImages;
-    const size_t pick = static_cast<size_t>(std::floor(twin.NextDouble() * static_cast<double>(inventory.size())));
+    const size_t pick =
+        static_cast<size_t>(std::floor(twin.NextDouble() * static_cast<double>(inventory.size())));
     twin.NextDouble(); // the ground picture's draw
     CCorpse body(false, str("corpse.grey"), nullptr, 0);
 
@@ -246,7 +251,8 @@ TEST_F(CombatWindowItemsTest, OtherItemsAndCorpsesGoToBattleAndBackKeepingWhatTh
     EXPECT_EQ(corpse->kind, Equipable::kCorpse);
     EXPECT_FLOAT_EQ(corpse->weight, 40.0f);
     EXPECT_EQ(corpse->GetSize(), KW50::TPoint(2, 3));
-    EXPECT_EQ(corpse->dragImageName, str("stock_grey")) << "a body with one picture shows it in the slots too";
+    EXPECT_EQ(corpse->dragImageName, str("stock_grey"))
+        << "a body with one picture shows it in the slots too";
     const std::unique_ptr<IItem> laidDown(window->CreateBattleItem(carried.get()));
     const auto* body = dynamic_cast<const CCorpse*>(laidDown.get());
     ASSERT_NE(body, nullptr);
