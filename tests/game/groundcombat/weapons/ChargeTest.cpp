@@ -188,17 +188,18 @@ TEST_F(ChargeTest, AChargeSavedBeforeItsFuseRanOutLiesDownOnceAfterLoading)
 
 TEST_F(ChargeTest, TheWindowSetsOffTheFirstArmedChargeWhoseTurnHasComeAndKeepsIt)
 {
-    auto lay = [this](int32_t turns)
+    auto lay = [this](int32_t turns, const TPoint& tile)
     {
         auto* charge = new CWeapon(weapons->GetProps("table.charge"));
         charge->kind = IItem::kKindExplosive;
         charge->SetTimer(turns);
-        EXPECT_TRUE(charge->PlaceOnGround(0, target));
+        EXPECT_TRUE(charge->PlaceOnGround(0, tile));
         window->AddArmedExplosive(charge);
         return charge;
     };
-    CWeapon* later = lay(2);
-    CWeapon* due = lay(1);
+    // Out of the other's blast, which would set it off as well.
+    CWeapon* later = lay(2, TPoint(10, 8));
+    CWeapon* due = lay(1, target);
     window->armedExplosives.insert(window->armedExplosives.begin(), nullptr);
 
     EXPECT_TRUE(window->DetonateNextArmedExplosive());
