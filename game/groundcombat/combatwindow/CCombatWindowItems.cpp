@@ -189,8 +189,13 @@ std::shared_ptr<Equipable> CCombatWindow::EquipableFromItem(IItem* item)
     }
     case IItem::kKindRocketAmmo:
     {
+        // A rocket is a clip, or a weapon when a rocket definition of the weapons table was made one.
         const auto* rocket = dynamic_cast<const CClipItem*>(item);
-        result = rocket && game ? ItemsCopyOf(game->GetEquipment(rocket->ammoName)) : nullptr;
+        const auto* launcherRocket = dynamic_cast<const CWeapon*>(item);
+        const KW50::str name = rocket           ? rocket->ammoName
+                               : launcherRocket ? launcherRocket->GetName()
+                                                : KW50::str();
+        result = game && name.IsNotEmpty() ? ItemsCopyOf(game->GetEquipment(name)) : nullptr;
         break;
     }
     case IItem::kKindOther:

@@ -222,6 +222,17 @@ TEST_F(CombatWindowItemsTest, CampaignItemsBecomeBattleItemsByKindAndWrongClasse
     EXPECT_EQ(static_cast<CClipItem*>(clip.get())->ammoFactor, 0.5f);
     const std::unique_ptr<IItem> tube(window->CreateBattleItem(&rocket));
     EXPECT_EQ(static_cast<CClipItem*>(tube.get())->ammoName, str("rocket.tube"));
+    // Back to the campaign, whether the rocket lies as a clip or was made a weapon.
+    GetGameShell().game.equipment.push_back(CampaignWeapon("rocket.tube", Equipable::kRocket, 3.0f));
+    CWeapon launched(str("rocket.tube"));
+    launched.kind = IItem::kKindRocketAmmo;
+    for (IItem* lying : {tube.get(), static_cast<IItem*>(&launched)})
+    {
+        const std::shared_ptr<Equipable> back = window->EquipableFromItem(lying);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->name, str("rocket.tube"));
+        EXPECT_EQ(back->counter, lying->stockValue);
+    }
 }
 
 TEST_F(CombatWindowItemsTest, OtherItemsAndCorpsesGoToBattleAndBackKeepingWhatTheyAre)
