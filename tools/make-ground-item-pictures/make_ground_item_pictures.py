@@ -9,6 +9,8 @@ Usage: tools/make-ground-item-pictures/make_ground_item_pictures.py [assets fold
   every "GroundImage" of weapons_gc.xml      a small picture that fits one 72 x 36 tile unscaled, its shape
                                              by the weapon's name: long guns, pistols, grenades, charges,
                                              flares, shields, blades, medical kits; the colour from the name
+  every ground "Img" of config.xml's         a heap of scraps: the remains of a destroyed item or corpse
+  "DestroyedItems"                           (reddish for a human, greenish for an alien, grey otherwise)
 Each picture is opaque over its middle, where the battle map centres it on its tile. Every picture is drawn
 here from plain shapes; nothing is taken from elsewhere.
 """
@@ -133,6 +135,20 @@ def clip(_colour):
     ])
 
 
+def remains(name):
+    """A low heap of scraps whose tint says what was destroyed; the layout follows the name."""
+    tint = (150, 60, 50) if "human" in name else (80, 140, 70) if "alien" in name else (120, 120, 125)
+    digest = hashlib.sha256(name.encode()).digest()
+    boxes = []
+    for i in range(7):
+        x0 = 2 + digest[i] % 26
+        y0 = 4 + digest[i + 7] % 12
+        w = 6 + digest[i + 14] % 8
+        h = 3 + digest[i] % 4
+        boxes.append((x0, y0, x0 + w, y0 + h, shaded(tint, 0.6 + 0.1 * (i % 5))))
+    return boxes_picture(40, 22, boxes)
+
+
 def shape_for(name):
     """The drawing of a weapon's ground picture, chosen by words of its picture name."""
     for word, draw in (("grenade", grenade), ("charge", charge), ("flare", flare), ("shield", shield),
@@ -147,12 +163,26 @@ def ground_images(assets):
     return sorted(set(re.findall(r'<GroundImage\s+name="([^"]+)"', text)))
 
 
+def remains_images(assets):
+    """The ground pictures of config.xml's "DestroyedItems" lists."""
+    text = open(os.path.join(assets, "config.xml"), encoding="utf-8").read()
+    section = re.search(r"<DestroyedItems>(.*?)</DestroyedItems>", text, re.S)
+    if not section:
+        return []
+    found = []
+    for images in re.findall(r"<GroundImages>(.*?)</GroundImages>", section.group(1), re.S):
+        found += re.findall(r'<Img\s+name="([^"]+)"', images)
+    return sorted(set(found))
+
+
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
     assets = sys.argv[1] if len(sys.argv) > 1 else root
     pictures = {CLIP_IMAGE: clip}
     for name in ground_images(assets):
         pictures.setdefault(name, shape_for(name))
+    for name in remains_images(assets):
+        pictures.setdefault(name, lambda _colour, name=name: remains(name))
     for name, draw in sorted(pictures.items()):
         width, height, pixel = draw(colour_of(name))
         write_png(os.path.join(assets, name), width, height, pixel)

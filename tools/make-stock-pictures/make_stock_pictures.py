@@ -7,6 +7,8 @@ The names come from the tables themselves, so a new row gets its pictures when t
   items.xml "Image", manufactures.xml "Image"        48 x 48 stores pictures ("uitextures/items/...")
   weapons.xml, ammos.xml, armours.xml,                48 x 48 stock pictures and drag pictures of 32 x 32
   corpseprops.xml                                     pixels per inventory cell ("uitextures/equipment/...")
+  config.xml "DestroyedItems" "InventoryImages"       the drag pictures of the generic remains: 3 x 3 cells for
+                                                      a corpse, 1 x 1 for an item
   vehicles.xml with vehicleweapons.xml "PostFix"      per type: its "Image", with each primary weapon's
                                                       postfix, "small", the three construction stages, and
                                                       the boarding picture ("Image" + "Boarding" + postfix)
@@ -50,6 +52,19 @@ def elements(path, tag):
         field = lambda name, default="": (re.findall(r"<%s>(.*?)</%s>" % (name, name), body) or [default])[-1]
         found.append((field("dragTextureName"), field("stockTextureName"),
                       int(field("slotsizex", "1")), int(field("slotsizey", "1"))))
+    return found
+
+
+def remains_pictures(path):
+    """(drag picture, no stock picture, cells, cells) of each inventory picture of the generic remains."""
+    text = open(path, encoding="utf-8").read()
+    section = re.search(r"<DestroyedItems>(.*?)</DestroyedItems>", text, re.S)
+    found = []
+    for kind, body in re.findall(r"<(AlienCorpses|HumanCorpses|Items)\b[^>]*>(.*?)</\1>",
+                                 section.group(1) if section else "", re.S):
+        cells = 1 if kind == "Items" else 3
+        for images in re.findall(r"<InventoryImages>(.*?)</InventoryImages>", body, re.S):
+            found += [(name, "", cells, cells) for name in re.findall(r'<Img\s+name="([^"]+)"', images)]
     return found
 
 
@@ -190,6 +205,7 @@ def main():
     equipment += elements(table("ammos.xml"), "Ammo")
     equipment += [(drag, stock, 1, 1) for drag, stock, _, _ in elements(table("armours.xml"), "Armour")]
     equipment += elements(table("corpseprops.xml"), "Corpse")
+    equipment += remains_pictures(table("config.xml"))
     for drag, stock, cells_x, cells_y in equipment:
         if stock:
             pictures[stock] = stock_picture(stock)

@@ -48,6 +48,8 @@ CCombatWindow::~CCombatWindow()
     // Battlefield objects may still reach the map while they go, but no longer the window's services,
     // whose bodies are gone with the derived window.
     closing = 1;
+    // The equipment screen must not reach a window that is gone.
+    SetGroundInterface(false);
     fireSound.Stop();
     objectTree.reset();
 }

@@ -8,6 +8,7 @@
 #include "engine/foundation/str.h"
 #include "engine/render/TDrawSpec.h"
 #include "engine/ui/TWindow.h"
+#include "game/equipment/SoldierEquipView.h"
 #include "game/groundcombat/combatwindow/LevelSetup.h"
 #include "game/groundcombat/controller/CombatWindowInterface.h"
 #include "game/groundcombat/controller/FireSound.h"
@@ -72,7 +73,10 @@ struct tVolley;
 // building the battle, the mutex that thread holds while it touches the renderer, and the battle's random
 // generator. The services of the battle are declared here for the map, unit and weapon code that calls
 // them.
-class CCombatWindow : public KW50::TWindow, public Singleton<CCombatWindow>, public CombatWindowInterface
+class CCombatWindow : public KW50::TWindow,
+                      public Singleton<CCombatWindow>,
+                      public CombatWindowInterface,
+                      public SoldierEquipView::Interface
 {
 public:
     // Registers with the game shell as the battle window for as long as it lives.
@@ -226,13 +230,10 @@ public:
     // tile objects 0 a plain hit, 1 damaged, 2 destroyed). Ignored while the queue is closed, for an empty
     // name, for a plain hit once something in the frame broke, and when the same record is queued already.
     virtual void QueueSound(int32_t kind, const KW50::str& cueName, int32_t value);
-    virtual IItem* CreateBattleItem(Equipable* definition) = 0;
-    virtual COtherItem* DestroyGroundItem(IItem* item) = 0;
     // Lists a charge armed on the ground (kind 5 with a timer above 0, once); other items are passed over.
     virtual void AddArmedExplosive(IItem* item);
     // Takes the item off the armed list; nothing when it is not there.
     virtual void RemoveArmedExplosive(IItem* item);
-    virtual void DetonateCarriedItem(ICharacter* character, const KW50::str& itemName) = 0;
     // Switches the final mission's barrier to "destroyed" once no base power unit is left intact.
     virtual void CheckFinalMissionBarrier();
     // The selected unit keeps no action points in reserve; its path preview and the HUD's reserve panel
@@ -246,11 +247,6 @@ public:
     // --- The falls of units ---
     // Tells the window's listeners that the unit of the sprite fell.
     virtual void NotifyListeners(const std::shared_ptr<CTileSprite>& unitSprite);
-    // The generic remains item of a destroyed campaign item (null when there is none).
-    virtual COtherItem* DestroyEquipable(Equipable* definition) = 0;
-    // The campaign item that a battlefield item becomes (a body a soldier carries, after a saved battle
-    // is read); empty when the campaign has none of it.
-    virtual std::shared_ptr<Equipable> EquipableFromItem(IItem* item) = 0;
     // The target zone of an alien-base assault in tiles: left, top, width, height.
     std::array<uint8_t, 4> revealZone{};
     // Rectangles of tiles (right and bottom excluded) whose sight and light the window refreshes on a later
@@ -714,6 +710,90 @@ public:
     // String-table labels of the mission's objectives.
     KW50::str missionTooltipTitle;
     KW50::str missionTooltipText;
+
+    // --- Ground items, corpses and the ground inventory ---
+    // The battle item a campaign item becomes: a weapon, grenade, charge or shield (kinds 2, 4, 5, 7)
+    // through CreateWeaponFromEquipment, ammunition a clip, a rocket a rocket clip, other equipment an
+    // other item and a corpse its body. Null for no item, another kind or a definition of the wrong class.
+    // The caller owns it.
+    virtual IItem* CreateBattleItem(Equipable* definition);
+    // The other item of the campaign item: a ground picture drawn from the generic items' list, and the
+    // item's name, pictures, weight, slot size and count field. The caller owns it.
+    COtherItem* CreateOtherItem(const Equipable& definition);
+    // The campaign item a battle item becomes, with the item's count field: for weapons, grenades and
+    // charges the definition of the name with the weapon's clip and timer, for clips the ammunition with
+    // what is left of it, for rockets their definition, for other items one made from the item, for a body
+    // that the corpse table knows a corpse item. Always a copy, so the rules tables keep their
+    // definitions as read. Null for no item, another kind or a name the campaign lacks.
+    virtual std::shared_ptr<Equipable> EquipableFromItem(IItem* item);
+    // The generic remains of a destroyed battle item, or of a campaign item: a body leaves a 3 x 3 human or
+    // alien corpse of its weight (2 when the corpse table lacks it), anything else a 1 x 1 item of its own
+    // weight (other items) or half its definition's (1 when the campaign lacks it). The pictures are drawn
+    // from the configuration's lists; an empty list gives none. Null for no item; the caller owns it.
+    virtual COtherItem* DestroyGroundItem(IItem* item);
+    virtual COtherItem* DestroyEquipable(Equipable* definition);
+    // Sets off the first charge of the armed list whose time has come, dropping empty entries; the charge
+    // is kept with the discarded items. False when none went off.
+    bool DetonateNextArmedExplosive();
+    // A charge whose timer ran out in the character's equipment goes off where the character stands, the
+    // character its source; nothing for a name the weapons table lacks or a weapon without ammunition.
+    virtual void DetonateCarriedItem(ICharacter* character, const KW50::str& itemName);
+
+    // The ground beside a soldier in the equipment screen: the items lying on the soldier's unit's tile,
+    // packed row by row into the screen's ground grid. Nothing for a soldier without a unit of the player.
+    void GetGroundItems(Soldier* soldier, std::vector<GroundItem>& items) override;
+    // The soldier took the item at the cell: it leaves the ground and is deleted.
+    void TakeGroundItem(Soldier* soldier, const std::shared_ptr<Equipable>& item, int32_t x, int32_t y) override;
+    // The soldier dropped the item at the cell: its battle item lies on the unit's tile, armed when it is a
+    // charge with a running timer.
+    void DropGroundItem(Soldier* soldier, const std::shared_ptr<Equipable>& item, int32_t x, int32_t y) override;
+    // A weapon lying at the cell takes the campaign weapon's clip.
+    void RefreshGroundItem(Soldier* soldier, const std::shared_ptr<Equipable>& item, int32_t x,
+                           int32_t y) override;
+    // Makes this window the equipment screen's ground (a battle has loaded), or lets it go (the battle
+    // ends); the window lets it go when it is destroyed as well.
+    void SetGroundInterface(bool registered);
+    // An item of the ground grid: the campaign item, its cell, the tile it lies on and its battle item,
+    // which the tile's cell owns.
+    struct tGroundEntry
+    {
+        std::shared_ptr<Equipable> item;
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t level = 0;
+        int32_t tileX = 0;
+        int32_t tileY = 0;
+        IItem* groundItem = nullptr;
+    };
+    // Without a "slot1_1" cell in the screen's "ground" area, the grid has this many columns and rows.
+    static constexpr int32_t kDefaultGroundColumns = 32;
+    static constexpr int32_t kDefaultGroundRows = 8;
+    // The player's character whose soldier this is; null when there is none.
+    ICharacter* FindPlayerUnit(const Soldier* soldier) const;
+    // Sizes the grid from the "ground" area under the window (nothing without one), all cells free.
+    void InitGroundGrid();
+    // Frees every cell of the grid.
+    void ClearGroundGrid();
+    // The first cell, row by row, where the item's cells are all free; false when it fits nowhere.
+    bool FindGroundSlot(const Equipable& item, int32_t& x, int32_t& y) const;
+    void AddGroundEntry(const tGroundEntry& entry);
+    // Frees the cells of the entry of that item and cell and forgets it; nothing when there is none.
+    void RemoveGroundEntry(const Equipable* item, int32_t x, int32_t y);
+    // The index of the entry of that item and cell; -1 when there is none.
+    int32_t FindGroundEntry(const Equipable* item, int32_t x, int32_t y) const;
+    // Brings the entries up to the unit's tile: another tile is shown afresh; on the same tile the entries
+    // keep their cells, those whose item has left the tile go and items new to it are added where they fit.
+    void ShowGroundOf(const ICombatObject& unit);
+    int32_t groundGridWidth = 0;
+    int32_t groundGridHeight = 0;
+    // groundGridHeight rows of groundGridWidth cells; set while taken.
+    std::vector<std::vector<bool>> groundGrid;
+    // In the order added.
+    std::vector<tGroundEntry> groundEntries;
+    // The tile whose items the grid shows; level -1 while none is shown.
+    int32_t groundLevel = -1;
+    int32_t groundTileX = 0;
+    int32_t groundTileY = 0;
 
 private:
     // Keeps the camera offset within the map's bounds for the window's size.

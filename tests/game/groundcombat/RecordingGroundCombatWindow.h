@@ -12,7 +12,6 @@
 #include "game/groundcombat/weapons/COtherItem.h"
 
 #include <algorithm>
-#include <deque>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -122,16 +121,11 @@ public:
                              Text(record.value) + ")");
         return queued;
     }
-    IItem* CreateBattleItem(Equipable* definition) override
-    {
-        Record("CreateBattleItem", Ptr(definition));
-        return nullptr;
-    }
-    // Hands out the next of the remains below (null when none is left).
+    // Recorded, then made as the window makes them.
     COtherItem* DestroyGroundItem(IItem* item) override
     {
         Record("DestroyGroundItem", Ptr(item));
-        return NextRemains();
+        return CCombatWindow::DestroyGroundItem(item);
     }
     // Recorded, then kept in the window's armed list as the window keeps it.
     void AddArmedExplosive(IItem* item) override
@@ -147,6 +141,7 @@ public:
     void DetonateCarriedItem(ICharacter* character, const KW50::str& itemName) override
     {
         Record("DetonateCarriedItem", Ptr(character), std::string(itemName.CStr()));
+        CCombatWindow::DetonateCarriedItem(character, itemName);
     }
     void ClearReserve() override { Record("ClearReserve"); }
     void ReserveSnapShot() override { Record("ReserveSnapShot"); }
@@ -167,20 +162,14 @@ public:
         Record("NotifyListeners", Ptr(unitSprite.get()));
         CCombatWindow::NotifyListeners(unitSprite);
     }
-    // Hands out the next of the remains, as DestroyGroundItem does.
-    COtherItem* DestroyEquipable(Equipable* definition) override
-    {
-        Record("DestroyEquipable", Ptr(definition));
-        return NextRemains();
-    }
-    // Answers the campaign item listed under the body's name (other items have none).
+    // Answers the campaign item listed under a body's name; anything else the window converts.
     std::shared_ptr<Equipable> EquipableFromItem(IItem* item) override
     {
         const auto* body = dynamic_cast<const CCorpse*>(item);
         const std::string name = body ? body->name.CStr() : "";
         Record("EquipableFromItem", name);
         auto found = campaignItems.find(name);
-        return found == campaignItems.end() ? nullptr : found->second;
+        return found == campaignItems.end() ? CCombatWindow::EquipableFromItem(item) : found->second;
     }
 
     // The battle's end and save: the save writes battleBlock as one int32, the load reads one into
@@ -246,8 +235,6 @@ public:
     std::map<std::string, std::shared_ptr<Equipable>> campaignItems;
     // The reaction-fire window that ShowReactionFirePrompt opens.
     CReactionFireWnd reactionWindow;
-    // The generic remains of destroyed items, in the order DestroyGroundItem gives them.
-    std::deque<std::unique_ptr<COtherItem>> remains;
     // The registered light of a fire or flare, or of a lamp sprite; null when it has none.
     const tLightSource* LightOf(const void* key) const
     {
@@ -260,14 +247,6 @@ public:
     }
 
 private:
-    COtherItem* NextRemains()
-    {
-        if (remains.empty())
-            return nullptr;
-        COtherItem* next = remains.front().release();
-        remains.pop_front();
-        return next;
-    }
     static std::string Text(const std::string& value) { return value; }
     static std::string Text(bool value) { return value ? "true" : "false"; }
     template <class Number>

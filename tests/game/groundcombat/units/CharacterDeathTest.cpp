@@ -218,9 +218,6 @@ TEST_F(CharacterDeathTest, ADestroyedBodyLeavesGenericRemainsForItselfAndItsCarr
     record.carried.belt.push_back({0, 0, std::make_shared<Equipable>()});
     record.carried.backpack.push_back({1, 0, std::make_shared<Equipable>()});
     soldier.soldier = &record;
-    for (const char* remains :
-         {"Items.GenericDestroyedItem", "Items.GenericDestroyedItem", "Items.GenericDestroyedHumanCorpse"})
-        window->remains.push_back(std::make_unique<COtherItem>("", remains));
 
     soldier.KilledByCharacter(nullptr);
 

@@ -3,6 +3,7 @@
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/weapons/CExplosive.h"
 #include "game/groundcombat/weapons/CFireSmoke.h"
+#include "game/groundcombat/weapons/CWeapon.h"
 #include "game/groundcombat/weapons/CWeaponManager.h"
 #include "tests/game/groundcombat/weapons/WeaponAttackFixture.h"
 
@@ -183,6 +184,44 @@ TEST_F(ChargeTest, AChargeSavedBeforeItsFuseRanOutLiesDownOnceAfterLoading)
     IItem* item = ItemsAtTarget().front();
     EXPECT_EQ(item->GetTimer(), 2);
     window->RemoveArmedExplosive(item);
+}
+
+TEST_F(ChargeTest, TheWindowSetsOffTheFirstArmedChargeWhoseTurnHasComeAndKeepsIt)
+{
+    auto lay = [this](int32_t turns, const TPoint& tile)
+    {
+        auto* charge = new CWeapon(weapons->GetProps("table.charge"));
+        charge->kind = IItem::kKindExplosive;
+        charge->SetTimer(turns);
+        EXPECT_TRUE(charge->PlaceOnGround(0, tile));
+        window->AddArmedExplosive(charge);
+        return charge;
+    };
+    // Out of the other's blast, which would set it off as well.
+    CWeapon* later = lay(2, TPoint(10, 8));
+    CWeapon* due = lay(1, target);
+    window->armedExplosives.insert(window->armedExplosives.begin(), nullptr);
+
+    EXPECT_TRUE(window->DetonateNextArmedExplosive());
+
+    EXPECT_EQ(window->armedExplosives, (std::vector<IItem*>{later}));
+    EXPECT_EQ(enemy.hits.size(), 1u);
+    ASSERT_FALSE(window->discardedItems.empty());
+    EXPECT_EQ(window->discardedItems.back().get(), due);
+    EXPECT_FALSE(window->DetonateNextArmedExplosive()) << "the other waits for its turn";
+    window->RemoveArmedExplosive(later);
+}
+
+TEST_F(ChargeTest, AChargeRunningOutInAUnitsEquipmentGoesOffWhereTheUnitStands)
+{
+    window->DetonateCarriedItem(&enemy, KW50::str("table.unknown"));
+    window->DetonateCarriedItem(nullptr, KW50::str("table.charge"));
+    EXPECT_TRUE(enemy.hits.empty());
+
+    window->DetonateCarriedItem(&enemy, KW50::str("table.charge"));
+
+    EXPECT_EQ(enemy.hits.size(), 1u);
+    EXPECT_TRUE(ItemsAtTarget().empty()) << "the charge made for the blast is not left behind";
 }
 
 } // namespace

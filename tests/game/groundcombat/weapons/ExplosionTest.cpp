@@ -268,7 +268,6 @@ TEST_F(ExplosionTest, AnOverdamagingBlastDestroysTheItemsOnItsTiles)
     auto* item = new IItem();
     item->kind = IItem::kKindWeapon;
     ASSERT_TRUE(item->PlaceOnGround(0, KW50::TPoint(6, 5)));
-    window->remains.push_back(std::make_unique<COtherItem>());
     info.overdamage = true;
     Blast(2.0f);
     ASSERT_EQ(window->destroyedItems.size(), 1u);

@@ -279,26 +279,19 @@ TEST_F(ImpactTerrainTest, DestroyedGroundItemsLeaveForTheWindowsListAndTheirRema
     ASSERT_TRUE(weapon->PlaceOnGround(0, {3, 2}));
     ASSERT_TRUE(debris->PlaceOnGround(0, {3, 2}));
     ASSERT_TRUE(corpse->PlaceOnGround(0, {3, 2}));
-    window->remains.push_back(std::make_unique<COtherItem>());
-    window->remains.push_back(std::make_unique<COtherItem>());
-    COtherItem* corpseRemains = window->remains[0].get();
-    COtherItem* weaponRemains = window->remains[1].get();
 
     terrain.DestroyGroundItemsAt(0, 3, 2);
     EXPECT_EQ(Count("DestroyGroundItem(object)"), 2);
     ASSERT_EQ(window->destroyedItems.size(), 2u);
     EXPECT_EQ(window->destroyedItems[0].get(), corpse);
     EXPECT_EQ(window->destroyedItems[1].get(), weapon);
-    const std::vector<IItem*> expected = {debris, corpseRemains, weaponRemains};
-    EXPECT_EQ(map->GetCell(0, 2, 3).items, expected);
-
-    // No remains to be had: the item still goes.
-    auto* clip = new IItem();
-    clip->kind = IItem::kKindClip;
-    ASSERT_TRUE(clip->PlaceOnGround(0, {4, 2}));
-    terrain.DestroyGroundItemsAt(0, 4, 2);
-    EXPECT_TRUE(map->GetCell(0, 2, 4).items.empty());
-    EXPECT_EQ(window->destroyedItems.back().get(), clip);
+    const std::vector<IItem*>& lying = map->GetCell(0, 2, 3).items;
+    ASSERT_EQ(lying.size(), 3u);
+    EXPECT_EQ(lying[0], debris) << "remains are not destroyed again";
+    std::vector<std::string> remains;
+    for (size_t i = 1; i < lying.size(); ++i)
+        remains.push_back(static_cast<const COtherItem*>(lying[i])->name.CStr());
+    EXPECT_EQ(remains, (std::vector<std::string>{"Items.GenericDestroyedAlienCorpse", "Items.GenericDestroyedItem"}));
     terrain.DestroyGroundItemsAt(0, 40, 2);
 }
 
