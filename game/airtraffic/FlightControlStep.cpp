@@ -287,9 +287,27 @@ bool FlightControl::MoveFlight(Flight& flight, const TVec2& point, float altitud
 
 void FlightControl::SetLanded(Airplane* craft)
 {
-    Flight* flight = FlightOf(craft);
-    if (!flight || !craft->spawnCrashsite)
+    const int32_t found = FindFlight(craft);
+    if (found < 0 || !craft->spawnCrashsite)
         return;
+    size_t index = static_cast<size_t>(found);
+    // The wreck comes down alone. The rest of its flight flies on without it, as when a craft leaves a
+    // flight: a site that kept them would be led by a craft in the air once the wreck is gone, and the
+    // orders a mission gives its surviving craft would move the site.
+    if (!flights[index].squadron.empty())
+    {
+        Flight wreck = flights[index];
+        wreck.leader = craft;
+        wreck.squadron.clear();
+        wreck.route.clear();
+        wreck.target = nullptr;
+        wreck.shadowing = false;
+        wreck.engageOverRegion = false;
+        RemoveAirplane(craft);
+        flights.push_back(std::move(wreck));
+        index = flights.size() - 1;
+    }
+    Flight* flight = &flights[index];
     flight->landedTimer = kCrashSiteMinutes;
     flight->order = kOrderLanded;
     NameSite(*craft, kCrashSiteLabel, crashSiteCounter);

@@ -67,15 +67,13 @@ str PieceName(const FramePiece& piece)
     return PicturePath(piece.picture) + str(piece.suffix);
 }
 
-// The picture's size, loading it at once; 0 x 0 for one that is missing or fails.
+// The picture's size; 0 x 0 for one that is missing or fails. The texture reads its image on this thread
+// when the background loader cannot be waited for (the null renderer, a loader paused for the device), so
+// that the frame never depends on how far that loader has got.
 TPoint PictureSize(const char* picture)
 {
     std::shared_ptr<TTexture> texture = GetModTexture(PicturePath(picture));
     if (!texture)
-        return TPoint(0, 0);
-    if (texture->GetState() != TAsset::kLoaded)
-        texture->LoadNow();
-    if (texture->GetState() != TAsset::kLoaded)
         return TPoint(0, 0);
     return TPoint(texture->GetWidth(), texture->GetHeight());
 }

@@ -239,6 +239,50 @@ TEST_F(AlienCorporationsTest, AShotDownLeaderOverLandBecomesACrashSiteAndItsMiss
     EXPECT_FALSE(flights.HasFlight(ufo));
 }
 
+// A hunter mission goes on with the escort that outlived its lead: the wreck must not carry the escort
+// along, nor hand the site to it when the wreck is fought and gone.
+TEST_F(AlienCorporationsTest, AShotDownLeaderComesDownAloneAndItsSquadronFliesOn)
+{
+    RecordingA& mission = AddMission();
+    Airplane* lead = LaunchUFO(mission, TVec2(1500.0f, 100.0f));
+    Airplane* escort = mission.AddCraft("airplane.alien.fighter");
+    flights.JoinSquadron(lead, escort);
+    flights.FlyTo(lead, TVec2(3000.0f, 100.0f), -1.0f);
+    flights.Update(5.0f);
+    ASSERT_EQ(escort->altitude, lead->altitude);
+    ASSERT_GT(escort->altitude, 0.0f);
+    const KW50::str name = lead->GetName();
+
+    UFOEscaped(lead, true, false, false);
+    ASSERT_TRUE(flights.IsLanded(lead));
+    EXPECT_EQ(flights.GetFlight(lead).leader, lead);
+    EXPECT_TRUE(flights.GetFlight(lead).squadron.empty()) << "the wreck comes down alone";
+    EXPECT_EQ(lead->altitude, 0.0f);
+    ASSERT_TRUE(flights.HasFlight(escort));
+    const FlightControl::Flight& rest = flights.GetFlight(escort);
+    EXPECT_EQ(rest.leader, escort);
+    EXPECT_EQ(rest.order, FlightControl::kOrderFly);
+    EXPECT_EQ(rest.listener, &mission);
+    EXPECT_EQ(escort->GetName(), name) << "the flight flies on under its name";
+    EXPECT_GT(escort->currentSpeed, 0.0f);
+
+    // The mission's orders to the escort leave the site where it lies.
+    const TVec2 site = lead->position;
+    flights.FlyTo(escort, TVec2(5000.0f, 100.0f), -1.0f);
+    flights.Update(30.0f);
+    EXPECT_TRUE(flights.IsLanded(lead));
+    EXPECT_EQ(lead->position, site);
+    EXPECT_GT(escort->position.x, site.x);
+
+    // The site fought and gone: no craft in the air is left leading a crash site.
+    UFOEscaped(lead, false, false, true);
+    EXPECT_FALSE(Alive(lead));
+    for (const FlightControl::Flight& flight : flights.flights)
+        EXPECT_NE(flight.order, FlightControl::kOrderLanded) << flight.leader->GetName().CStr();
+    ASSERT_TRUE(flights.HasFlight(escort));
+    EXPECT_GT(escort->altitude, 0.0f);
+}
+
 TEST_F(AlienCorporationsTest, AShotDownCraftOverTheSeaOrInASquadronIsDeletedAndItsPursuersGoHome)
 {
     struct Case

@@ -87,10 +87,13 @@ protected:
         for (int32_t region = 0; region < kRegionCount; ++region)
             game.continents[region].relation = 100.0f;
         game.continents[StripMap::kLostRegion].relation = 0.0f;
+        // The missions' generator is the program's: later tests find it where these found it.
+        m_savedMissionRandom = AlienMission::MissionRandom();
         Seed(11);
     }
     void TearDown() override
     {
+        AlienMission::MissionRandom() = m_savedMissionRandom;
         AlienMission::Outcomes() = AlienMission::ShellOutcomes();
         game.flightControl.flights.clear();
         BundledCampaignTest::TearDown();
@@ -120,6 +123,7 @@ protected:
 
     StripMap map;
     KW50::TMersenneTwister reference;
+    KW50::TMersenneTwister m_savedMissionRandom;
 };
 
 } // namespace Skarvelans

@@ -113,10 +113,7 @@ protected:
     std::vector<Base*> m_savedBases;
 };
 
-// Off for now: alone, after every suite before it and in some whole runs of the test program it passes, but
-// in the whole program under CTest the dialog keeps the one-line height for three lines (109 px both times);
-// the process-wide state it picks up there is not yet found.
-TEST_F(UnlockedProjectsDialogTest, DISABLED_EachNewProjectIsListedOnceAndTheDialogGrowsToFitThem)
+TEST_F(UnlockedProjectsDialogTest, EachNewProjectIsListedOnceAndTheDialogGrowsToFitThem)
 {
     AddBase("North");
     std::vector<int32_t> heights;

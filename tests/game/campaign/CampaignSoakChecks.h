@@ -7,6 +7,7 @@
 #include "game/airtraffic/FlightControl.h"
 #include "game/airtraffic/TerrorMission.h"
 #include "game/airtraffic/TestMissions.h"
+#include "engine/foundation/TMersenneTwister.h"
 #include "engine/foundation/TStringTable.h"
 #include "engine/ui/TWindowManager.h"
 #include "game/campaign/FormatLocalizedText.h"
@@ -50,7 +51,26 @@ public:
     // Far more than any wave table draws: a runaway director.
     static constexpr size_t kMostMissions = 200;
 
-    explicit CampaignSoakChecks(Game& campaign) : game(campaign) {}
+    // The campaign's own generator (radar sweeps, the story's crash sites) is seeded with the clock when the
+    // program starts, and the missions' generator goes on from wherever earlier tests left it: both are
+    // seeded here so that the soak takes the same path in any run, and both go back, with the director's,
+    // when the soak ends.
+    explicit CampaignSoakChecks(Game& campaign)
+        : game(campaign), m_savedCampaignRandom(campaign.random),
+          m_savedDirectorRandom(campaign.alienDirector.random),
+          m_savedMissionRandom(AlienMission::MissionRandom())
+    {
+        game.random.Seed(kCampaignSeed);
+        AlienMission::MissionRandom().Seed(kMissionSeed);
+    }
+    ~CampaignSoakChecks()
+    {
+        game.random = m_savedCampaignRandom;
+        game.alienDirector.random = m_savedDirectorRandom;
+        AlienMission::MissionRandom() = m_savedMissionRandom;
+    }
+    CampaignSoakChecks(const CampaignSoakChecks&) = delete;
+    CampaignSoakChecks& operator=(const CampaignSoakChecks&) = delete;
 
     // Game days the soak runs: a month by default, the full soak with SKARVELANS_SOAK_DAYS=90.
     static int32_t SoakDays()
@@ -371,7 +391,13 @@ private:
         return text != KW50::str(KW50::kMissingStringMarker) && craft.GetName().Find(text) >= 0;
     }
 
+    static constexpr uint32_t kCampaignSeed = 52;
+    static constexpr uint32_t kMissionSeed = 53;
+
     Game& game;
+    KW50::TMersenneTwister m_savedCampaignRandom;
+    KW50::TMersenneTwister m_savedDirectorRandom;
+    KW50::TMersenneTwister m_savedMissionRandom;
     int32_t m_counters[5] = {};
 };
 

@@ -1,3 +1,4 @@
+#include "game/campaign/ModList.h"
 #include "game/shell/EngineCallbacks.h"
 #include "game/shell/GameShell.h"
 #include "game/widgets/GSDialog.h"
@@ -119,6 +120,22 @@ TEST_F(GSDialogTest, TheFrameGrowsAroundTheContentInSixteenPieces)
     EXPECT_EQ(RectText(Piece(dialog, "corner_tr")->GetRect()), "160,0,170,12");
     EXPECT_EQ(RectText(Piece(dialog, "edge_r")->GetRect()), "160,12,169,110");
     EXPECT_EQ(RectText(Piece(dialog, "corner_br")->GetRect()), "160,110,170,122");
+}
+
+// The null renderer does not wait for the background loader: a frame picture the loader has not reached
+// yet must still give the frame its size, whatever the loader's progress.
+TEST_F(GSDialogTest, AFramePictureNotLoadedYetStillSizesTheFrame)
+{
+    ModList& mods = GetActiveMods();
+    const ModList savedMods = mods;
+    mods.push_back("mods/framecheck/");
+    AddPicture("mods/framecheck/uitextures/gsdialog/corner_tl.png", 14, 16,
+               [](int32_t, int32_t) { return 0xFF2040C0u; });
+    auto* dialog = Make(new GSDialog, "{ x = 100, y = 80, w = 300, h = 200 }");
+    mods = savedMods;
+    EXPECT_EQ(RectText(dialog->GetRect()), "86,64,414,296") << "grown by the mod's corner of 14 x 16";
+    ASSERT_NE(Piece(dialog, "bg"), nullptr);
+    EXPECT_EQ(RectText(Piece(dialog, "bg")->GetRect()), "14,16,314,216");
 }
 
 TEST_F(GSDialogTest, ADialogWithoutExternalBordersAndANarrowOneStayWhole)
