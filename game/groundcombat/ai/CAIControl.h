@@ -13,6 +13,7 @@ namespace Skarvelans
 
 class ICharacter;
 class ICombatObject;
+class SaveFile;
 
 // How an AI unit moves, from its unit properties.
 struct tAIMovementProperties
@@ -85,6 +86,15 @@ public:
     virtual const AIDreadPower& GetDreadPower() const = 0;
     // The alien the player asked to see flashes in the colour for the seconds.
     virtual void HighlightSpotted(ICombatObject& unit, const KW50::TColor& colour, float seconds) = 0;
+
+    // --- Saved battles ---
+    // The side's record in a saved battle.
+    virtual void Save(SaveFile& file) const = 0;
+    // Reads the record into a freshly made side; false when it is cut short or damaged.
+    virtual bool Load(SaveFile& file) = 0;
+    // Once both sides and the battlefield objects are back: units, items and targets are re-linked by
+    // their saved indices.
+    virtual void AfterLoad() = 0;
 
     // Every AI unit, and the AI's characters among them, in roster order.
     std::vector<ICombatObject*> units;

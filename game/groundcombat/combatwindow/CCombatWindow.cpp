@@ -7,6 +7,8 @@
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/map/CSpectre.h"
+#include "game/groundcombat/map/CSpectreContainer.h"
+#include "game/groundcombat/map/CTileMapContainer.h"
 #include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/map/CVisionGrid.h"
 #include "game/groundcombat/map/LevelWalks.h"
@@ -50,6 +52,19 @@ CCombatWindow::~CCombatWindow()
     closing = 1;
     fireSound.Stop();
     objectTree.reset();
+    // The sides a battle load made go before the map their units stand on; the tile caches it made go
+    // after the map, whose sprites use their definitions.
+    loadedAISide.reset();
+    loadedPlayerSide.reset();
+    if (loadedTileMaps || loadedSpectres)
+    {
+        aiBlackboard.reset();
+        visionGrid.reset();
+        movementGrid.reset();
+        battleMap.reset();
+    }
+    loadedTileMaps.reset();
+    loadedSpectres.reset();
 }
 
 std::vector<ICombatObject*> CCombatWindow::GetAllUnits()
