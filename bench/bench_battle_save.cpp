@@ -18,6 +18,7 @@
 #include "game/groundcombat/units/CHumanCharacter.h"
 #include "game/groundcombat/units/CPlayerControl.h"
 #include "game/groundcombat/weapons/COtherItem.h"
+#include "game/groundcombat/weapons/CRootGameObject.h"
 #include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
 #include "tests/game/groundcombat/TestUnits.h"
 
@@ -63,7 +64,7 @@ class SavedBattleBench
 public:
     SavedBattleBench()
     {
-        RestoreStartupFolder();
+        KW50::RestoreStartupFolder();
         KW50::ClearFileTable();
         KW50::InitFileTable();
         LoadTilesetAtlas("");

@@ -28,6 +28,7 @@
 #include "game/groundcombat/weapons/MissionLog.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <string>
 
@@ -52,6 +53,10 @@ constexpr float kSaveProgressAreas = 0.95f;
 constexpr int32_t kSaveAnimationDelayMs = 16;
 constexpr char kSaveReloadLabel[] = "RELOAD";
 constexpr char kSaveHalberd[] = "halberd";
+constexpr char kSaveMusicCue[] = "GC Music";
+constexpr char kSaveNightMusicCue[] = "GC Music Night";
+constexpr char kSaveLogAction[] = "General";
+constexpr char kSaveLogLabel[] = "Saves";
 
 bool SaveDamaged(const char* what)
 {
@@ -155,7 +160,7 @@ void CCombatWindow::SaveBattle(SaveFile& file)
     file.WriteInt32(turnsBeforeRavagerSpawn);
     // A save that did not reach the file is no save.
     if (file.IsGood())
-        MissionLog::AddTypedEntry2(missionLog.get(), "General", "Saves", 1, true);
+        MissionLog::AddTypedEntry2(missionLog.get(), kSaveLogAction, kSaveLogLabel, 1, true);
 }
 
 bool CCombatWindow::LoadBattle(SaveFile& file)
@@ -197,6 +202,12 @@ bool CCombatWindow::LoadBattle(SaveFile& file)
 
     loadingInBackground.store(true);
     KW50::LogTrace("m_bInitializing = true;\n");
+    // Cleared however the load ends: a damaged save leaves no sprite creation waiting on the battle mutex.
+    struct tLoadingFlagReset
+    {
+        std::atomic<bool>& flag;
+        ~tLoadingFlagReset() { flag.store(false); }
+    } loadingReset{loadingInBackground};
 
     uint8_t roofs = 1;
     file.ReadInt32(viewedLevel);
@@ -217,7 +228,7 @@ bool CCombatWindow::LoadBattle(SaveFile& file)
     battleOver = 0;
     endedByPlayer = 0;
     frozen = 0;
-    reservedAPConfirmed = 0;
+    reactionFireWnd = nullptr;
     timedEffects.clear();
     tilesetName = GetTilesetName(tilesetIndex);
 
@@ -262,14 +273,15 @@ bool CCombatWindow::LoadBattle(SaveFile& file)
     if (!LoadGroundItems(file))
         return SaveDamaged("the ground items are damaged");
 
+    // The vision cells take their interiors and their other tile-derived values from the map once more,
+    // before the units re-linked below look around; the movement grid read next keeps its saved values.
+    UpdateAllTiles();
     // Units, items and targets name each other by index: only now do both rosters exist.
     loadedPlayerSide->AfterLoad();
     loadedAISide->AfterLoad();
 
     if (!movementGrid->Load(file))
         return SaveDamaged("the movement grid is damaged");
-    // The vision cells take their interiors and their tile-derived values from the map once more.
-    UpdateAllTiles();
     if (!LoadSpawnTiles(file))
         return SaveDamaged("the spawn lists are damaged");
 
@@ -330,7 +342,6 @@ bool CCombatWindow::LoadBattle(SaveFile& file)
 
     if (aiBlackboard)
         aiBlackboard->onMapAlteration(this, 0, 0, 0);
-    loadingInBackground.store(false);
     return true;
 }
 
@@ -363,7 +374,7 @@ void CCombatWindow::FinishBattleLoad()
         hud->CloseGrenadeSelector();
     }
     if (!musicLoop.IsPlaying())
-        musicLoop.Start(kSoundGeneral, battleMap && battleMap->night ? "GC Music Night" : "GC Music", 0, 0.0f);
+        musicLoop.Start(kSoundGeneral, battleMap && battleMap->night ? kSaveNightMusicCue : kSaveMusicCue, 0, 0.0f);
 
     if (auto* ground = dynamic_cast<SoldierEquipView::Interface*>(this))
         EquipGroundInterface = ground;

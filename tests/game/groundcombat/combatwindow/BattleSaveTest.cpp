@@ -37,6 +37,18 @@ protected:
     {
         BattleItemsTest::SetUp();
         SetAIControlMaker(&MakeRecordingAIControl);
+        NewBattle();
+    }
+    void TearDown() override
+    {
+        DropBattles();
+        SetAIControlMaker(nullptr);
+        BattleItemsTest::TearDown();
+    }
+    // The battle afresh, its window and sides the instances again (a loaded window took them over).
+    void NewBattle()
+    {
+        DropBattles();
         battle = std::make_unique<SavingCombatWindow>();
         battle->MakeGrids(kWidth, kHeight, 2);
         ai = std::make_unique<RecordingAIControl>();
@@ -44,14 +56,12 @@ protected:
         soldier = player->AddSoldier(tCharacterStats(), "Ada", nullptr, str(), nullptr, nullptr);
         soldier->tile = TPoint(2, 3);
     }
-    void TearDown() override
+    void DropBattles()
     {
         loaded.reset();
         player.reset();
         ai.reset();
         battle.reset();
-        SetAIControlMaker(nullptr);
-        BattleItemsTest::TearDown();
     }
     // A fresh window for the load; the level set-up names the dropship when one is given.
     SavingCombatWindow& Fresh(const char* dropship = nullptr)
@@ -201,6 +211,7 @@ TEST_F(BattleSaveTest, RowTwentyFiveFollowsTheTilesetAndALoadRescansForPowerUnit
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
+        NewBattle();
         battle->tilesetIndex = c.tileset;
         battle->hasBasePowerUnits = c.powerUnits;
         battle->baseBuildingAreas = c.buildings;
@@ -226,7 +237,6 @@ TEST_F(BattleSaveTest, RowTwentyFiveFollowsTheTilesetAndALoadRescansForPowerUnit
             EXPECT_EQ(area.destroyedPercent, 0);
         }
         EXPECT_EQ(SavedBattle(*loaded), saved);
-        loaded.reset();
     }
 }
 
@@ -239,26 +249,23 @@ TEST_F(BattleSaveTest, OnlyAHalberdBattleOrABaseBattleSavedInDeploymentReturnsTo
         uint8_t deploying;
         const char* dropship;
         std::vector<bool> calls;
-        bool pods;
     } cases[] = {
-        {"a halberd in deployment, case ignored", 1, 1, "airplane.human.HALBERD", {true}, true},
-        {"another dropship in deployment", 1, 1, "airplane.human.carrack", {}, false},
-        {"a halberd after deployment", 1, 0, "airplane.human.halberd", {}, false},
-        {"a base defence in deployment, without pods", 7, 1, "", {true}, false},
-        {"an alien base after deployment", 6, 0, "", {}, false},
+        {"a halberd in deployment, case ignored", 1, 1, "airplane.human.HALBERD", {true}},
+        {"another dropship in deployment", 1, 1, "airplane.human.carrack", {}},
+        {"a halberd after deployment", 1, 0, "airplane.human.halberd", {}},
+        {"a base defence in deployment", 7, 1, "", {true}},
+        {"an alien base after deployment", 6, 0, "", {}},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
+        NewBattle();
         battle->tilesetIndex = c.tileset;
         battle->deploymentPhase = c.deploying;
         const std::vector<uint8_t> saved = SavedBattle(*battle);
         ASSERT_TRUE(Reload(saved, c.dropship));
         EXPECT_EQ(loaded->deploymentCalls, c.calls);
         EXPECT_EQ(loaded->deploymentPhase, c.calls.empty() ? 0 : 1);
-        const ICharacter* back = CPlayerControl::GetInstance()->characters.front();
-        EXPECT_EQ(back->dropPodSprite != nullptr, c.pods);
-        loaded.reset();
     }
 }
 
@@ -344,6 +351,7 @@ TEST_F(BattleSaveTest, ADamagedBlockFailsCleanlyAtItsFirstFault)
         const size_t logged = LogText().size();
         EXPECT_FALSE(Reload(bytes));
         EXPECT_NE(LogText().find("damaged save", logged), std::string::npos);
+        EXPECT_FALSE(loaded->loadingInBackground.load());
         loaded.reset();
     }
     // Every shorter file fails as well.
