@@ -19,8 +19,7 @@
 #include "game/groundcombat/units/CPlayerControl.h"
 #include "game/groundcombat/weapons/COtherItem.h"
 #include "game/groundcombat/weapons/CRootGameObject.h"
-#include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
-#include "tests/game/groundcombat/TestUnits.h"
+#include "tests/game/groundcombat/SavingCombatWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,27 +35,8 @@ constexpr int32_t kMapSide = 80;
 constexpr int32_t kLevels = 4;
 constexpr int32_t kSoldiers = 16;
 constexpr int32_t kPropEvery = 61;
-constexpr int32_t kItemEvery = 97;
+constexpr int32_t kItemEvery = 25;
 constexpr int32_t kBuildingSide = 8;
-
-// The recording window with the battle's own save, load and unit index.
-class BenchBattleWindow : public RecordingGroundCombatWindow
-{
-public:
-    std::vector<ICombatObject*> GetAllUnits() override { return CCombatWindow::GetAllUnits(); }
-    int32_t GetPlayerUnitIndex(const ICombatObject* unit) override
-    {
-        return CCombatWindow::GetPlayerUnitIndex(unit);
-    }
-    ICombatObject* GetUnitByIndex(int32_t index) override { return CCombatWindow::GetUnitByIndex(index); }
-    void SaveBattle(SaveFile& file) override { CCombatWindow::SaveBattle(file); }
-    bool LoadBattle(SaveFile& file) override { return CCombatWindow::LoadBattle(file); }
-};
-
-std::unique_ptr<CAIControl> MakeBenchAI()
-{
-    return std::make_unique<RecordingAIControl>();
-}
 
 // The battle, set up as the loader thread leaves a new battle.
 class SavedBattleBench
@@ -68,19 +48,12 @@ public:
         KW50::ClearFileTable();
         KW50::InitFileTable();
         LoadTilesetAtlas("");
-        SetAIControlMaker(&MakeBenchAI);
+        SetAIControlMaker(&MakeRecordingAIControl);
         m_spectres = std::make_unique<CSpectreContainer>();
         m_tileMaps = std::make_unique<CTileMapContainer>();
-        window = std::make_unique<BenchBattleWindow>();
+        window = std::make_unique<SavingCombatWindow>();
         window->tilesetIndex = 1;
-        window->CreateGrids(kMapSide, kMapSide);
-        for (int32_t level = 0; level < kLevels; ++level)
-        {
-            window->battleMap->AddLevel();
-            window->movementGrid->AddLevel(kMapSide, kMapSide);
-            window->visionGrid->AddLevel();
-            window->aiBlackboard->AddLevel();
-        }
+        window->MakeGrids(kMapSide, kMapSide, kLevels);
         Fill();
         window->UpdateAllTiles();
         m_ai = std::make_unique<RecordingAIControl>();
@@ -119,7 +92,7 @@ public:
         return file.GetMemoryBytes();
     }
 
-    std::unique_ptr<BenchBattleWindow> window;
+    std::unique_ptr<SavingCombatWindow> window;
     int32_t tileObjects = 0;
     int32_t groundItems = 0;
 
@@ -205,7 +178,7 @@ void BM_LoadBattle(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        auto loaded = std::make_unique<BenchBattleWindow>();
+        auto loaded = std::make_unique<SavingCombatWindow>();
         SaveFile file;
         file.OpenMemoryForReading(block, SAVE_FILE_VERSION);
         state.ResumeTiming();

@@ -16,8 +16,7 @@
 #include "game/groundcombat/units/CHumanCharacter.h"
 #include "game/groundcombat/units/CPlayerControl.h"
 #include "game/groundcombat/weapons/COtherItem.h"
-#include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
-#include "tests/game/groundcombat/TestUnits.h"
+#include "tests/game/groundcombat/SavingCombatWindow.h"
 
 #include <memory>
 #include <vector>
@@ -27,25 +26,6 @@ namespace fuzz_battle
 
 using namespace Skarvelans;
 
-// The recording window with the battle's own save, load and unit index.
-class FuzzBattleWindow : public RecordingGroundCombatWindow
-{
-public:
-    std::vector<ICombatObject*> GetAllUnits() override { return CCombatWindow::GetAllUnits(); }
-    int32_t GetPlayerUnitIndex(const ICombatObject* unit) override
-    {
-        return CCombatWindow::GetPlayerUnitIndex(unit);
-    }
-    ICombatObject* GetUnitByIndex(int32_t index) override { return CCombatWindow::GetUnitByIndex(index); }
-    void SaveBattle(SaveFile& file) override { CCombatWindow::SaveBattle(file); }
-    bool LoadBattle(SaveFile& file) override { return CCombatWindow::LoadBattle(file); }
-};
-
-inline std::unique_ptr<CAIControl> MakeFuzzAI()
-{
-    return std::make_unique<RecordingAIControl>();
-}
-
 class FuzzWorld
 {
 public:
@@ -54,7 +34,7 @@ public:
         KW50::RestoreStartupFolder();
         KW50::ClearFileTable();
         KW50::InitFileTable();
-        SetAIControlMaker(&MakeFuzzAI);
+        SetAIControlMaker(&MakeRecordingAIControl);
         m_spectres = std::make_unique<CSpectreContainer>();
         m_tileMaps = std::make_unique<CTileMapContainer>();
     }
@@ -62,16 +42,9 @@ public:
     // The block of the small battle on the tileset.
     std::vector<uint8_t> SeedBattle(int32_t tileset)
     {
-        auto window = std::make_unique<FuzzBattleWindow>();
+        auto window = std::make_unique<SavingCombatWindow>();
         window->tilesetIndex = tileset;
-        window->CreateGrids(6, 5);
-        for (int32_t level = 0; level < 2; ++level)
-        {
-            window->battleMap->AddLevel();
-            window->movementGrid->AddLevel(6, 5);
-            window->visionGrid->AddLevel();
-            window->aiBlackboard->AddLevel();
-        }
+        window->MakeGrids(6, 5, 2);
         window->alienSpawnTiles = {{1, 1}, {2, 2}};
         window->alienIdSpawnTiles = {{4, {{0, 0}}}};
         window->dropshipArea = {0, 0, 2, 2};
@@ -99,7 +72,7 @@ public:
     // Loads the bytes as a battle block into a fresh window, both halves when the first answers true.
     static void Load(const uint8_t* data, size_t size)
     {
-        auto window = std::make_unique<FuzzBattleWindow>();
+        auto window = std::make_unique<SavingCombatWindow>();
         SaveFile file;
         file.OpenMemoryForReading(std::vector<uint8_t>(data, data + size), SAVE_FILE_VERSION);
         if (window->LoadBattle(file))

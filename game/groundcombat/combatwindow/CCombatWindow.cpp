@@ -3,6 +3,7 @@
 #include "engine/foundation/TPlatform.h"
 #include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/ai/CAIControl.h"
+#include "game/groundcombat/combatwindow/DeleteLoadedBattle.h"
 #include "game/groundcombat/combatwindow/TileTables.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CMovementGrid.h"
@@ -52,19 +53,10 @@ CCombatWindow::~CCombatWindow()
     closing = 1;
     fireSound.Stop();
     objectTree.reset();
-    // The sides a battle load made go before the map their units stand on; the tile caches it made go
-    // after the map, whose sprites use their definitions.
-    loadedAISide.reset();
-    loadedPlayerSide.reset();
+    // A battle load makes its tile caches before its sides: with the caches go the sides, the map and
+    // then the caches. Other windows' maps go with the members.
     if (loadedTileMaps || loadedSpectres)
-    {
-        aiBlackboard.reset();
-        visionGrid.reset();
-        movementGrid.reset();
-        battleMap.reset();
-    }
-    loadedTileMaps.reset();
-    loadedSpectres.reset();
+        DeleteLoadedBattle(*this);
 }
 
 std::vector<ICombatObject*> CCombatWindow::GetAllUnits()

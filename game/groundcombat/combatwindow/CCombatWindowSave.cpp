@@ -13,6 +13,7 @@
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/ai/CreateAIControl.h"
 #include "game/groundcombat/combatwindow/CreateItemFromSave.h"
+#include "game/groundcombat/combatwindow/DeleteLoadedBattle.h"
 #include "game/groundcombat/combatwindow/hud/CGameGUI.h"
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/controller/CGroundCombat.h"
@@ -120,6 +121,18 @@ bool NameHasHalberd(const KW50::str& name)
 }
 } // namespace
 
+void DeleteLoadedBattle(CCombatWindow& window)
+{
+    window.loadedAISide.reset();
+    window.loadedPlayerSide.reset();
+    window.aiBlackboard.reset();
+    window.visionGrid.reset();
+    window.movementGrid.reset();
+    window.battleMap.reset();
+    window.loadedTileMaps.reset();
+    window.loadedSpectres.reset();
+}
+
 void CCombatWindow::SaveBattle(SaveFile& file)
 {
     CPlayerControl* player = CPlayerControl::GetInstance();
@@ -187,14 +200,7 @@ bool CCombatWindow::LoadBattle(SaveFile& file)
     fireSound.Stop();
     ClearLightSources();
     objectTree->ReleaseChildren();
-    loadedAISide.reset();
-    loadedPlayerSide.reset();
-    aiBlackboard.reset();
-    visionGrid.reset();
-    movementGrid.reset();
-    battleMap.reset();
-    loadedTileMaps.reset();
-    loadedSpectres.reset();
+    DeleteLoadedBattle(*this);
     armedExplosives.clear();
     targetTiles.clear();
     commandRoomTiles.clear();
