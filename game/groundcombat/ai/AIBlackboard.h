@@ -27,6 +27,9 @@ public:
 
     // The battle map gained a level: map assembly and the battle load call it once per level, in order.
     virtual void AddLevel() { ++levelCount; }
+    // The map of the window was made or rebuilt (a new battle's set-up, a battle load): the AI's values
+    // are computed for it afresh.
+    virtual void onMapAlteration(CCombatWindow* /*window*/, int32_t /*level*/, int32_t /*x*/, int32_t /*y*/) {}
 
     // A unit's tile changed; the value maps that follow units are updated here.
     virtual void onMove(CCombatWindow*, ICombatObject*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}

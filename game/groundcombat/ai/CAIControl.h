@@ -15,6 +15,7 @@ class CAICharacter;
 class ICharacter;
 class ICombatObject;
 struct tCharacterStats;
+class SaveFile;
 
 // How an AI unit moves, from its unit properties.
 struct tAIMovementProperties
@@ -141,6 +142,14 @@ public:
     virtual void ResetUnitsMorale() = 0;
     // Reads the psionic powers' table; later calls keep the first reading.
     virtual void LoadPsionicPowers() = 0;
+    // --- Saved battles ---
+    // The side's record in a saved battle.
+    virtual void Save(SaveFile& file) const = 0;
+    // Reads the record into a freshly made side; false when it is cut short or damaged.
+    virtual bool Load(SaveFile& file) = 0;
+    // Once both sides and the battlefield objects are back: units, items and targets are re-linked by
+    // their saved indices.
+    virtual void AfterLoad() = 0;
 
     // Every AI unit, and the AI's characters among them, in roster order.
     std::vector<ICombatObject*> units;

@@ -3,10 +3,13 @@
 #include "engine/foundation/TPlatform.h"
 #include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/ai/CAIControl.h"
+#include "game/groundcombat/combatwindow/DeleteLoadedBattle.h"
 #include "game/groundcombat/combatwindow/TileTables.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/map/CSpectre.h"
+#include "game/groundcombat/map/CSpectreContainer.h"
+#include "game/groundcombat/map/CTileMapContainer.h"
 #include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/map/CVisionGrid.h"
 #include "game/groundcombat/map/LevelWalks.h"
@@ -52,6 +55,10 @@ CCombatWindow::~CCombatWindow()
     SetGroundInterface(false);
     fireSound.Stop();
     objectTree.reset();
+    // A battle load makes its tile caches before its sides: with the caches go the sides, the map and
+    // then the caches. Other windows' maps go with the members.
+    if (loadedTileMaps || loadedSpectres)
+        DeleteLoadedBattle(*this);
 }
 
 std::vector<ICombatObject*> CCombatWindow::GetAllUnits()

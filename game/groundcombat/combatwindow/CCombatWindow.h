@@ -12,6 +12,7 @@
 #include "game/groundcombat/combatwindow/LevelSetup.h"
 #include "game/groundcombat/controller/CombatWindowInterface.h"
 #include "game/groundcombat/controller/FireSound.h"
+#include "game/groundcombat/controller/CSoundLoop.h"
 #include "game/groundcombat/controller/Singleton.h"
 #include "game/groundcombat/map/LevelField.h"
 
@@ -36,6 +37,7 @@ namespace Skarvelans
 {
 
 class AIBlackboard;
+class CAIControl;
 class Ammo;
 class CArmourManager;
 class CBattleMap;
@@ -44,6 +46,9 @@ class CCorpseManager;
 class CGasTypeManager;
 class CMoraleManager;
 class CMovementGrid;
+class CPlayerControl;
+class CSpectreContainer;
+class CTileMapContainer;
 class CVehicleProps;
 class CVehicleWeaponManager;
 class CWeapon;
@@ -361,11 +366,63 @@ public:
     std::vector<tBaseBuildingArea> baseBuildingAreas;
     // Tears the battle down at its end, before the window leaves the screen.
     virtual void ShutdownBattle() = 0;
-    // Writes the battle in progress at the file's position.
-    virtual void SaveBattle(SaveFile& file) = 0;
-    // Reads the battle that SaveBattle wrote and rebuilds it (the loader thread); false when the block is
-    // damaged.
-    virtual bool LoadBattle(SaveFile& file) = 0;
+
+    // --- Battle save and load ---
+    // Writes the battle in progress at the file's position (main thread); the battle's log then counts one
+    // more save. A write that fails leaves the file bad, and the file's Close then keeps the previous
+    // save: such a save is neither counted nor reported as saved.
+    virtual void SaveBattle(SaveFile& file);
+    // Reads the battle that SaveBattle wrote into this fresh window and rebuilds its data (the loader
+    // thread, with frozen set): the mission log is invalidated, the grids, sides, objects and items are
+    // read and re-linked, and the lists and counts that follow from the map are rebuilt. False, with a
+    // "damaged save" log line, at the first read that fails, a count the file cannot hold, an item of an
+    // unknown kind, a map the window cannot make or an area outside the map; the battle is then not to be
+    // played. Reads any SaveFile, the memory copy of a campaign save among them.
+    virtual bool LoadBattle(SaveFile& file);
+    // The half of the load that touches scripts, windows, the HUD and sounds, run by the main thread once
+    // LoadBattle has answered true: the deployment a saved battle returns to, the roof state, the HUD's
+    // portraits, the music, the pointer and the window animations; frozen is cleared last.
+    virtual void FinishBattleLoad();
+    // Enters or leaves the squad's arrangement before the first turn.
+    virtual void SetDeploymentPhase(bool /*on*/) {}
+    // The items lying on the map: a count, then each item's record; the cells are walked level by level,
+    // row by row, column by column, each in the order of its item list, and items of kind 0 are left out.
+    void SaveGroundItems(SaveFile& file) const;
+    // Makes each saved item again, back on its tile, and lists armed charges; false at the first bad record.
+    bool LoadGroundItems(SaveFile& file);
+    // The six spawn lists: alien, civilian, friendly-AI, by alien id, drone and ravager tiles.
+    void SaveSpawnTiles(SaveFile& file) const;
+    bool LoadSpawnTiles(SaveFile& file);
+    // The buildings of a defended base (six values each; the two counts are rebuilt after a load).
+    void SaveBaseBuildingAreas(SaveFile& file) const;
+    bool LoadBaseBuildingAreas(SaveFile& file);
+    // The name of tilesetIndex, as GetTilesetName gives it.
+    KW50::str tilesetName;
+    // The first frame's introduction tooltips were handled; a loaded battle does not show them again.
+    uint8_t firstFrameDone = 0;
+    // The AI side's turn was running when the battle was saved.
+    uint8_t aiTurnRunning = 0;
+    // Consecutive turn ends of the end test: the player's hold and the aliens' (base defence).
+    uint32_t playerCaptureTurns = 0;
+    uint32_t alienCaptureTurns = 0;
+    // The turn after which ravagers enter the final mission.
+    int32_t turnsBeforeRavagerSpawn = 0;
+    // The final mission's ravager entry tiles (column, row); the other spawn lists are kept with unit
+    // placement's below.
+    std::vector<KW50::TPoint> ravagerSpawnTiles;
+    // The battle music.
+    CSoundLoop musicLoop;
+    // The sides and tile caches that a battle load made; each is its class's instance while held.
+    std::unique_ptr<CPlayerControl> loadedPlayerSide;
+    std::unique_ptr<CAIControl> loadedAISide;
+    std::unique_ptr<CTileMapContainer> loadedTileMaps;
+    std::unique_ptr<CSpectreContainer> loadedSpectres;
+    // What the saved deployment byte asks of FinishBattleLoad: nothing, marking the deployment area, or
+    // re-entering the deployment with drop pods and marks.
+    static constexpr uint8_t kLoadedDeploymentNone = 0;
+    static constexpr uint8_t kLoadedDeploymentMarks = 1;
+    static constexpr uint8_t kLoadedDeploymentReenter = 2;
+    uint8_t loadedDeployment = kLoadedDeploymentNone;
 
     // --- Line blocking, services, exploration and level set-up ---
     // The milliseconds of the asset's animation "main", whole or its first key frames (frames of 0 or less:

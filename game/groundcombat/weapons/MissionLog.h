@@ -76,6 +76,8 @@ public:
 
     const std::vector<std::unique_ptr<tLogEntry>>& GetEntries() const { return m_entries; }
     bool IsInvalidated() const { return m_invalidated; }
+    // The texts describing the battle, as the log was made with them.
+    const std::array<KW50::str, kHeaderCount>& GetHeader() const { return m_header; }
     bool IsDisabled() const { return m_disabled; }
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/foundation/TColor.h"
+#include "game/campaign/SaveFile.h"
 #include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/ai/AIKnowledgeSystem.h"
 #include "game/groundcombat/ai/CAICharacter.h"
@@ -276,6 +277,18 @@ public:
     {
         highlights.emplace_back(&unit, seconds);
     }
+
+    // Its record in a saved battle is the one int32 savedBlock; loading reads it back into savedBlock.
+    // Loading and re-linking are recorded in order in loadCalls as "Load" and "AfterLoad".
+    void Save(SaveFile& file) const override { file.WriteInt32(savedBlock); }
+    bool Load(SaveFile& file) override
+    {
+        loadCalls.push_back("Load");
+        return file.ReadInt32(savedBlock);
+    }
+    void AfterLoad() override { loadCalls.push_back("AfterLoad"); }
+    int32_t savedBlock = 0;
+    std::vector<std::string> loadCalls;
 
     uint8_t hovering = 0;
     int32_t role = 0;

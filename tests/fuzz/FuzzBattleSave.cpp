@@ -1,0 +1,13 @@
+#include "tests/fuzz/FuzzBattle.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Loads each input as the battle block of a campaign save into a fresh combat window; the sanitizers report
+// what goes wrong. Start from the seeds of make_battle_seeds, from the repository's top folder.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static fuzz_battle::FuzzWorld world;
+    fuzz_battle::FuzzWorld::Load(data, size);
+    return 0;
+}
