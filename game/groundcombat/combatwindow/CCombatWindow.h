@@ -396,8 +396,6 @@ public:
     // The buildings of a defended base (six values each; the two counts are rebuilt after a load).
     void SaveBaseBuildingAreas(SaveFile& file) const;
     bool LoadBaseBuildingAreas(SaveFile& file);
-    // The name of tilesetIndex, as GetTilesetName gives it.
-    KW50::str tilesetName;
     // The first frame's introduction tooltips were handled; a loaded battle does not show them again.
     uint8_t firstFrameDone = 0;
     // The AI side's turn was running when the battle was saved.
@@ -405,11 +403,6 @@ public:
     // Consecutive turn ends of the end test: the player's hold and the aliens' (base defence).
     uint32_t playerCaptureTurns = 0;
     uint32_t alienCaptureTurns = 0;
-    // The turn after which ravagers enter the final mission.
-    int32_t turnsBeforeRavagerSpawn = 0;
-    // The final mission's ravager entry tiles (column, row); the other spawn lists are kept with unit
-    // placement's below.
-    std::vector<KW50::TPoint> ravagerSpawnTiles;
     // The battle music.
     CSoundLoop musicLoop;
     // The sides and tile caches that a battle load made; each is its class's instance while held.
@@ -448,21 +441,9 @@ public:
     // UFO leaves ufoArea all 0.
     std::array<int8_t, 4> dropshipArea{};
     std::array<int8_t, 4> ufoArea{};
-    // Unit creation: the orientation of the dropship the map choice placed (0 none, 1 NE, 2 NW, 3 SE,
-    // 4 SW); it decides how the squad's seats are turned onto the map and which way the squad faces.
-    int32_t dropshipOrientation = 0;
     // Base defence: where the aliens come in, rectangles of tiles (right and bottom excluded) set by the
     // base's map assembly; empty in other battles.
     std::vector<KW50::TRect> alienSpawnRects;
-    // Unit placement: the spawn points of the level map (level 0), the alien-id groups of the final
-    // mission, and the civilians and friendly units the map asks for (-1: the map gives no number).
-    std::vector<KW50::TPoint> alienSpawnTiles;
-    std::vector<KW50::TPoint> civilianSpawnTiles;
-    std::vector<KW50::TPoint> friendlyAISpawnTiles;
-    std::vector<KW50::TPoint> droneSpawnTiles;
-    std::map<int32_t, std::vector<KW50::TPoint>> alienIdSpawnTiles;
-    int32_t numberOfCivilians = -1;
-    int32_t numberOfFriendlyAI = -1;
     // Reads the battle's level set-up file into levelSetup; levelSetupPresent tells whether one was read.
     void ReadLevelSetup();
     uint8_t levelSetupPresent = 0;
@@ -514,15 +495,16 @@ public:
     KW50::str loadedAtlasName;
     // The battle's tileset name, as the map choice settled it.
     KW50::str tilesetName;
-    // Orientation of the dropship's sub-map (0 none, 1 NE, 2 NW, 3 SE, 4 SW).
+    // Orientation of the dropship's sub-map (0 none, 1 NE, 2 NW, 3 SE, 4 SW); it decides how the squad's
+    // seats are turned onto the map and which way the squad faces.
     int32_t dropshipOrientation = 0;
     // Civilians and friendly AI units the level map asks for; -1 when it gives no number.
     int32_t numberOfCivilians = -1;
     int32_t numberOfFriendlyAI = -1;
     // The final mission's turns before the Ravagers come.
     int32_t turnsBeforeRavagerSpawn = 0;
-    // The level map's spawn points by kind; the points by alien id and the Ravagers' only in the final
-    // mission.
+    // The level map's spawn points by kind (column, row on level 0), kept with the battle for later
+    // arrivals; the points by alien id and the Ravagers' only in the final mission.
     std::vector<KW50::TPoint> alienSpawnTiles;
     std::vector<KW50::TPoint> civilianSpawnTiles;
     std::vector<KW50::TPoint> friendlyAISpawnTiles;
