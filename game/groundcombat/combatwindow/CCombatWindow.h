@@ -699,6 +699,21 @@ public:
     KW50::str missionTooltipTitle;
     KW50::str missionTooltipText;
 
+    // --- The in-battle equipment view and the deployment message ---
+    // Opens the soldier equipment screen over the frozen battle ("scripts/gcsequipview.lua" under the
+    // window): the squad's state goes to the campaign soldiers first, the HUD's vehicle buttons are hidden
+    // and a cover over its background takes its clicks. Nothing while the screen is open already.
+    void OpenEquipView();
+    // Ends the view's state: the battle runs again, the vehicle buttons show, the cover goes and the window
+    // takes the keyboard focus back.
+    void CloseEquipView();
+    // The open view shows the soldier of the selected unit, whose index among the player's soldiers is
+    // given: the moves made on the soldier shown so far are charged first. Nothing while no view is open.
+    void ShowSelectedSoldierInEquipView(int32_t index);
+    // Enters the deployment phase with its message over the battle ("scripts/unitsrearrangingmsg.lua"),
+    // or leaves it and destroys the message; nothing when the phase is as asked.
+    void SetDeploymentPhase(bool on);
+
 private:
     // Keeps the camera offset within the map's bounds for the window's size.
     void ClampCamera();
