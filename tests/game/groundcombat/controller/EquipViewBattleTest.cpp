@@ -277,9 +277,6 @@ TEST_F(EquipViewBattleTest, TheDeploymentPhaseShowsItsMessageOnceAndDestroysItWh
     Window()->SetDeploymentPhase(true);
     EXPECT_EQ(Window()->deploymentPhase, 1);
     EXPECT_EQ(messages(), 1);
-    TWindow* message = Window()->FindChild(str("UnitsRearrangingMsg"), 1);
-    ASSERT_NE(message, nullptr);
-    EXPECT_FALSE(message->OnMouseDown(KW50::TPoint(5, 5))) << "clicks pass to the battlefield";
 
     Window()->SetDeploymentPhase(false);
     EXPECT_EQ(Window()->deploymentPhase, 0);

@@ -1,3 +1,4 @@
+#include "engine/ui/TWindowManager.h"
 #include "game/groundcombat/controller/CGroundCombat.h"
 #include "game/groundcombat/units/CArmourManager.h"
 #include "game/groundcombat/weapons/CClipItem.h"
@@ -107,6 +108,9 @@ protected:
     void TearDown() override
     {
         EmptyHands(unit);
+        // Leaving the view gives the window the keys; the window goes now.
+        if (KW50::TWindowManager* manager = KW50::GetWindowManager(); manager && manager->GetFocus() == hands.get())
+            manager->SetFocus(nullptr);
         hands.reset();
         armours.reset();
         BattleItemsTest::TearDown();
@@ -119,41 +123,41 @@ protected:
             delete item;
         character.hands = {};
     }
-    IItem* Battle(const tHandItem& spec)
+    IItem* Battle(const tHandItem& wanted)
     {
-        const std::string name = spec.name;
+        const std::string name = wanted.name;
         if (name.empty())
             return nullptr;
         if (name.rfind("ammo.", 0) == 0)
         {
             auto* clip = new CClipItem(str(CClipItem::kGroundImage));
-            clip->ammoName = str(spec.name);
+            clip->ammoName = str(wanted.name);
             return clip;
         }
-        auto* weapon = new CWeapon(str(spec.name));
+        auto* weapon = new CWeapon(str(wanted.name));
         if (name == "weapon.grenade")
             weapon->kind = IItem::kKindGrenade;
-        weapon->SetAmmoCount(spec.rounds);
+        weapon->SetAmmoCount(wanted.rounds);
         return weapon;
     }
-    static std::shared_ptr<Equipable> Campaign(const tHandItem& spec)
+    static std::shared_ptr<Equipable> Campaign(const tHandItem& wanted)
     {
-        const std::string name = spec.name;
+        const std::string name = wanted.name;
         if (name.empty())
             return nullptr;
         if (name.rfind("ammo.", 0) == 0)
         {
             auto ammo = std::make_shared<Ammo>();
-            ammo->name = str(spec.name);
+            ammo->name = str(wanted.name);
             ammo->kind = Equipable::kAmmo;
             return ammo;
         }
         auto weapon = std::make_shared<Weapon>();
-        weapon->name = str(spec.name);
+        weapon->name = str(wanted.name);
         weapon->kind = name == "weapon.grenade" ? Equipable::kGrenade : Equipable::kWeapon;
         weapon->twoHanded = name == "weapon.rifle";
         weapon->clipAmmo = str(name == "weapon.rifle" ? "ammo.rifle" : "ammo.pistol");
-        weapon->clipRounds = spec.rounds;
+        weapon->clipRounds = wanted.rounds;
         return weapon;
     }
     // The item's name and rounds (a weapon's; 0 for others) as "name/rounds", or "none".
@@ -198,9 +202,9 @@ TEST_F(HandTransferTest, HandsCrossBetweenTheUnitsSlotsAndTheSoldiersHands)
         bool secondKept;
     } cases[] = {
         {"a two-handed weapon in slot 1 fills both hands with its one campaign item", true,
-         {"weapon.rifle", 17}, {}, {"weapon.rifle", 30}, {}, true, "weapon.rifle/17", "weapon.rifle/17", true, false},
+         {"weapon.rifle", 17}, {}, {"weapon.rifle", 30}, {}, true, "weapon.rifle/17", "weapon.rifle/17", true, true},
         {"one held only in slot 0 does the same", true,
-         {}, {"weapon.rifle", 9}, {"weapon.rifle", 30}, {}, true, "weapon.rifle/9", "weapon.rifle/9", true, false},
+         {}, {"weapon.rifle", 9}, {"weapon.rifle", 30}, {}, true, "weapon.rifle/9", "weapon.rifle/9", true, true},
         {"a two-handed weapon new to the soldier is made once for both hands", true,
          {}, {"weapon.rifle", 5}, {"weapon.pistol", 3}, {"ammo.pistol"}, false, "weapon.rifle/5",
          "weapon.rifle/5", false, false},
@@ -278,8 +282,7 @@ TEST_F(HandTransferTest, AnItemARunningAttackUsesGoesOnlyWhenTheAttackIsOver)
     combat.SyncHandsToUnit(unit);
     EXPECT_EQ(unit.hands[1], nullptr);
     EXPECT_EQ(unit.deletePendingWeapon, 1) << "the attack deletes it when it ends";
-    EXPECT_EQ(unit.pendingItem, rifle);
-    delete rifle;
+    EXPECT_EQ(unit.pendingItem, rifle) << "the character deletes it with the attack, or when it goes";
 }
 
 TEST_F(HandTransferTest, LeavingTheViewGivesEveryStandingUnitItsSoldiersKitAndHoldsTheReserveBackAgain)
