@@ -724,6 +724,12 @@ void SoldierEquipView::OnSelectionChanged(const str& name, ComboBox* box)
     }
 }
 
+// Item moves cost nothing until the screen measures them in a battle: there is nothing to charge and no kit
+// to measure against yet.
+void SoldierEquipView::ApplyItemMoveCost() {}
+
+void SoldierEquipView::RebuildForSoldier() {}
+
 void SoldierEquipView::OnBackToBattle()
 {
     LogWrite("SoldierEquipView::OnBackToBattle: the screen does not run in a battle yet");

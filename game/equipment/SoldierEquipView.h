@@ -169,6 +169,10 @@ public:
     // The item changed in place (a weapon's clip).
     virtual void RefreshGroundItem(const Equipable& item);
     virtual bool SetArmour(Armour* armour);
+    // In a battle: charges the shown soldier the action points of the item moves made since his kit was
+    // last taken, and takes the focus soldier's kit as the one later moves are measured against.
+    virtual void ApplyItemMoveCost();
+    virtual void RebuildForSoldier();
     // Equips a copy of the stock item on the shown soldier: hands, else belt or backpack.
     void OnItemDoubleClicked(DragSource* source, Equipable* item);
 

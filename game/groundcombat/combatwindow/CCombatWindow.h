@@ -383,8 +383,6 @@ public:
     // LoadBattle has answered true: the deployment a saved battle returns to, the roof state, the HUD's
     // portraits, the music, the pointer and the window animations; frozen is cleared last.
     virtual void FinishBattleLoad();
-    // Enters or leaves the squad's arrangement before the first turn.
-    virtual void SetDeploymentPhase(bool /*on*/) {}
     // The items lying on the map: a count, then each item's record; the cells are walked level by level,
     // row by row, column by column, each in the order of its item list, and items of kind 0 are left out.
     void SaveGroundItems(SaveFile& file) const;
@@ -866,6 +864,21 @@ public:
     int32_t groundLevel = -1;
     int32_t groundTileX = 0;
     int32_t groundTileY = 0;
+
+    // --- The in-battle equipment view and the deployment message ---
+    // Opens the soldier equipment screen over the frozen battle ("scripts/gcsequipview.lua" under the
+    // window): the squad's state goes to the campaign soldiers first, the HUD's vehicle buttons are hidden
+    // and a cover over its background takes its clicks. Nothing while the screen is open already.
+    void OpenEquipView();
+    // Ends the view's state: the battle runs again, the vehicle buttons show, the cover goes and the window
+    // takes the keyboard focus back.
+    void CloseEquipView();
+    // The open view shows the soldier of the selected unit, whose index among the player's soldiers is
+    // given: the moves made on the soldier shown so far are charged first. Nothing while no view is open.
+    void ShowSelectedSoldierInEquipView(int32_t index);
+    // Enters the deployment phase with its message over the battle ("scripts/unitsrearrangingmsg.lua"),
+    // or leaves it and destroys the message; nothing when the phase is as asked.
+    virtual void SetDeploymentPhase(bool on);
 
 private:
     // Keeps the camera offset within the map's bounds for the window's size.

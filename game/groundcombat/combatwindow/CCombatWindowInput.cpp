@@ -15,6 +15,7 @@
 #include "game/groundcombat/units/ICombatObject.h"
 #include "game/shell/Autosave.h"
 #include "game/shell/DialogCallbacks.h"
+#include "game/shell/DragState.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/HotkeyMatches.h"
 #include "game/shell/KeyboardMessage.h"
@@ -162,11 +163,14 @@ bool CCombatWindow::OnKeyDown(int8_t key, int32_t modifiers)
     }
     if (KeyPressMatches("GCInventory", message))
     {
-        // A character's equipment view opens here once the battle has one (OpenEquipView).
         if (selected && selected->isVehicle)
         {
             if (CConfig* config = CConfig::GetInstance())
                 config->PlaySound(0, kSoundGeneral, KW50::str(kInvalidActionCue));
+        }
+        else
+        {
+            OpenEquipView();
         }
         return false;
     }
@@ -223,7 +227,7 @@ bool CCombatWindow::OnKeyUp(int8_t key)
 
 void CCombatWindow::WheelEquipViewSoldier(int32_t kind)
 {
-    // A drag in progress on the equipment view ends here once the battle opens one (CancelDrag).
+    CancelDrag();
     CPlayerControl* player = CPlayerControl::GetInstance();
     if (!player || !player->selectedUnit)
         return;
@@ -241,9 +245,11 @@ void CCombatWindow::WheelEquipViewSoldier(int32_t kind)
     const int32_t direction = kind == forwardKind ? 1 : -1;
     // One pass at most: with every other soldier out the selection stays.
     ICharacter* next = nullptr;
+    int32_t nextIndex = index;
     for (int32_t step = 1; step < count && !next; ++step)
     {
-        ICharacter* candidate = soldiers[static_cast<size_t>(((index + direction * step) % count + count) % count)];
+        nextIndex = ((index + direction * step) % count + count) % count;
+        ICharacter* candidate = soldiers[static_cast<size_t>(nextIndex)];
         if (!candidate->IsOutOfAction() && !candidate->leftBattlefield)
             next = candidate;
     }
@@ -252,8 +258,7 @@ void CCombatWindow::WheelEquipViewSoldier(int32_t kind)
     player->SelectUnit(next);
     if (CGroundCombat* groundCombat = CGroundCombat::GetInstance())
         groundCombat->UpdateSoldierPanel(next);
-    // The equipment view takes the new soldier here once the battle opens one (its action points kept,
-    // the view rebuilt for the soldier).
+    ShowSelectedSoldierInEquipView(nextIndex);
 }
 
 void CCombatWindow::ShowObjectives()

@@ -23,6 +23,8 @@
 #include "game/groundcombat/map/TilesetAtlas.h"
 #include "game/groundcombat/units/CPlayerControl.h"
 #include "game/groundcombat/units/ICharacter.h"
+#include "game/model/Armour.h"
+#include "game/model/Loadout.h"
 #include "game/model/Soldier.h"
 
 #include <algorithm>
@@ -264,7 +266,43 @@ void CGroundCombat::OnDebriefingClosed(bool won, bool endedByPlayer)
     SoldierToEquip = nullptr;
 }
 
-void CGroundCombat::RefreshUnitEquipment(Soldier*) {}
+void CGroundCombat::RefreshUnitEquipment(Soldier* soldier)
+{
+    CPlayerControl* player = CPlayerControl::GetInstance();
+    const std::vector<ICharacter*> squad = player ? UnitsWithSoldiers(player->units) : std::vector<ICharacter*>();
+    for (ICharacter* character : squad)
+    {
+        if (character->IsDown())
+            continue;
+        Soldier* own = character->soldier;
+        // A stunned soldier's kit could not have changed in the view: his unit keeps what it has.
+        if (!character->isStunned)
+        {
+            SyncHandsToUnit(*character);
+            const Armour* armour = own->carried.armour.get();
+            character->SetArmourByName(armour ? armour->name : str(Loadout::kDefaultArmour), true);
+            character->carriedLoad = own->GetCarriedWeight();
+            character->ap = own->battleActionPoints;
+        }
+        if (own != soldier)
+            continue;
+        player->SelectUnit(character);
+        UpdateReservePanel();
+        // The kit may have changed the weapon: the reserve is held back again at its cost, when the points
+        // still cover it.
+        CWeapon* weapon = character->reserveMode != ICombatObject::kReserveNone
+                              ? CGameGUI::GetReserveWeapon(*character)
+                              : nullptr;
+        if (weapon)
+        {
+            const int32_t cost = CGameGUI::GetReserveCost(*weapon, *character, character->reserveMode);
+            if (character->ap >= cost)
+                character->reservedAP = cost;
+        }
+    }
+    if (CCombatWindow* window = CCombatWindow::GetInstance())
+        window->CloseEquipView();
+}
 
 void CGroundCombat::PrepareEquipView()
 {

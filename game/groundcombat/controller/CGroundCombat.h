@@ -19,8 +19,10 @@ namespace Skarvelans
 {
 
 class CAICharacter;
+class Equipable;
 class ICharacter;
 class ICombatObject;
+class IItem;
 class Vehicle;
 struct tSetupAlien;
 
@@ -58,6 +60,10 @@ public:
     // restored, and not after a lost base defence), the battle is torn down, its layer popped and the
     // battle's modules deleted.
     void End() override;
+    // The in-battle equipment view was left with the soldier shown last: every soldier of the squad whose
+    // unit is still standing gives it his hands, armour ("armour.basic" for none), carried weight and action
+    // points, unless the unit is stunned; the soldier's own unit is selected with its reserve held back
+    // again when it still affords it. Then the view's state ends (CCombatWindow::CloseEquipView).
     void RefreshUnitEquipment(Soldier* soldier) override;
     // The combat window writes the battle in progress; nothing without one.
     void Save(SaveFile* file) override;
@@ -90,8 +96,21 @@ public:
     // points, morale (with this battle's modifier), stun flag and hand items, and the selected unit's
     // soldier becomes the one the view shows.
     void PrepareEquipView();
-    // The soldier of the unit takes the unit's hand items (empty until the battle's equipment view exists).
-    virtual void SyncHandsToSoldier(ICharacter&) {}
+    // --- Hands between the battle and the campaign ---
+    // The soldier's hands take the unit's hand items (slot 1 is the first hand, slot 0 the second): a
+    // campaign item of the same name keeps its identity and takes the battle item's state, anything else is
+    // made anew; a two-handed weapon, in either slot, fills both hands with one item. A spent throwable or
+    // single-use weapon leaves its hand empty.
+    virtual void SyncHandsToSoldier(ICharacter& unit);
+    // One hand of a soldier from a battle item (null: the hand is emptied).
+    void SyncHandSlotToSoldier(std::shared_ptr<Equipable>& hand, IItem* item);
+    // The unit's hand slots take the soldier's hands: a two-handed weapon in either hand goes into slot 1
+    // and leaves slot 0 empty.
+    void SyncHandsToUnit(ICharacter& unit);
+    // One slot of the unit from a campaign item (null: the slot is emptied, an item in use by a running
+    // attack only once the attack is over). A battle item of the same name keeps its identity and takes the
+    // campaign item's state; anything else is made anew.
+    void SyncHandSlotToUnit(Equipable* item, ICharacter& unit, int32_t slot);
     // The squad of the battle by index, as the battle save names its soldiers and vehicles: the craft's
     // boarding entries, or in a base defence the base's own lists without those aboard a craft of the base
     // that is flying and without soldiers still in transfer. -1 (null) for a null argument, one not in the

@@ -135,6 +135,12 @@ public:
     // The reserve modes the unit's weapon offers, their costs, which it can afford and which is chosen; a
     // chosen mode the unit can no longer afford is dropped. Nothing for a null unit.
     void UpdateReservePanel(ICombatObject* unit);
+    // The weapon a unit reserves points for: a vehicle's first weapon, else its second; a character's
+    // weapon proper (item kind 2) of slot 1, else of slot 0; null for none.
+    static CWeapon* GetReserveWeapon(ICombatObject& unit);
+    // The points a reserve mode (1 snap, 2 normal, 3 aimed, 4 burst) holds back with the weapon; 0 when the
+    // weapon does not offer it.
+    static int32_t GetReserveCost(const CWeapon& weapon, const ICombatObject& unit, int32_t mode);
 
     // --- The hand display ---
     // Shows the selected unit's hand items on the weapon buttons.

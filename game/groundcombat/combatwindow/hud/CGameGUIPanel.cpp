@@ -191,9 +191,15 @@ void SetRotatedCount(TText& text, const str& value, float degrees)
     text.SetRotation(degrees, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
 }
 
-// The weapon whose fire modes the reserve panel offers: a vehicle's first weapon, else its second; a
-// soldier's weapon in hand slot 1, else in hand slot 0.
-CWeapon* ReserveWeapon(ICombatObject& unit)
+bool IsBattleLoading()
+{
+    const CCombatWindow* window = CCombatWindow::GetInstance();
+    return window && window->IsLoading();
+}
+
+} // namespace
+
+CWeapon* CGameGUI::GetReserveWeapon(ICombatObject& unit)
 {
     if (auto* vehicle = dynamic_cast<CVehicle*>(&unit))
         return vehicle->weapons[0] ? vehicle->weapons[0] : vehicle->weapons[1];
@@ -209,8 +215,7 @@ CWeapon* ReserveWeapon(ICombatObject& unit)
     return nullptr;
 }
 
-// The cost of a reserve mode with the weapon; 0 when the weapon does not offer it.
-int32_t ReserveCost(const CWeapon& weapon, const ICombatObject& unit, int32_t mode)
+int32_t CGameGUI::GetReserveCost(const CWeapon& weapon, const ICombatObject& unit, int32_t mode)
 {
     const tWeaponProps* props = weapon.props;
     if (!props)
@@ -224,14 +229,6 @@ int32_t ReserveCost(const CWeapon& weapon, const ICombatObject& unit, int32_t mo
                         CWeapon::GetFireModeAPCost(props, &unit, kAimedSet));
     return CWeapon::GetFireModeAPCost(props, &unit, mode == 1 ? kSnapSet : kNormalSet);
 }
-
-bool IsBattleLoading()
-{
-    const CCombatWindow* window = CCombatWindow::GetInstance();
-    return window && window->IsLoading();
-}
-
-} // namespace
 
 void CGameGUI::RestorePrimaryWeaponButton()
 {
@@ -571,7 +568,7 @@ void CGameGUI::UpdateReservePanel(ICombatObject* unit)
 {
     if (!unit || IsBattleLoading())
         return;
-    const CWeapon* weapon = ReserveWeapon(*unit);
+    const CWeapon* weapon = GetReserveWeapon(*unit);
     ResetReservePanel();
     CCombatWindow* window = CCombatWindow::GetInstance();
     if (!weapon || unit->IsOutOfAction())
@@ -587,7 +584,7 @@ void CGameGUI::UpdateReservePanel(ICombatObject* unit)
         TText* costText = GetCachedWindowAs<TText>(str(row.costText));
         if (!costText)
             continue;
-        const int32_t cost = ReserveCost(*weapon, *unit, row.mode);
+        const int32_t cost = GetReserveCost(*weapon, *unit, row.mode);
         const bool offered = row.mode == kReserveBurst ? weapon->props->hasBurst : cost > 0;
         if (!offered)
             continue;
