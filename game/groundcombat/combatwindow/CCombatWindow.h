@@ -394,6 +394,9 @@ public:
     // UFO leaves ufoArea all 0.
     std::array<int8_t, 4> dropshipArea{};
     std::array<int8_t, 4> ufoArea{};
+    // Base defence: where the aliens come in, rectangles of tiles (right and bottom excluded) set by the
+    // base's map assembly; empty in other battles.
+    std::vector<KW50::TRect> alienSpawnRects;
     // Reads the battle's level set-up file into levelSetup; levelSetupPresent tells whether one was read.
     void ReadLevelSetup();
     uint8_t levelSetupPresent = 0;
