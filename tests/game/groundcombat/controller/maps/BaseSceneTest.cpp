@@ -1,3 +1,4 @@
+#include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/controller/maps/CMapLoader.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CSpectre.h"
