@@ -52,7 +52,8 @@ void BM_BuildSixBuildingBaseDefence(benchmark::State& state)
             break;
         }
         window.CreateGrids(loader.width, loader.height);
-        if (!loader.BuildBaseScene("skarvelanbase", &base.buildings) || window.battleMap->GetLevelCount() == 0)
+        if (!loader.BuildBaseScene("skarvelanbase", &base.buildings) ||
+            window.battleMap->GetLevelCount() == 0)
         {
             state.SkipWithError("the base maps were not found: run from the repository's top folder");
             break;

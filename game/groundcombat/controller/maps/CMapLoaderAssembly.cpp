@@ -484,7 +484,8 @@ void CMapLoader::PlaceTileMap(int32_t originX, int32_t originY, CTileMap* map, t
                         const tSpectreState* state = definition->GetDefaultState();
                         const bool overlay = state && state->isOverlay;
                         if (stamps && !overlay &&
-                            IsAreaTaken(definition, level == 0 ? kGroundGrid : kUpperGrid, layer, cellX, cellY))
+                            IsAreaTaken(definition, level == 0 ? kGroundGrid : kUpperGrid, layer, cellX,
+                                        cellY))
                             continue;
                         // The definition cache owns its definitions; tile maps only point at them.
                         std::shared_ptr<CTileSprite> sprite =

@@ -144,13 +144,13 @@ void CMapLoader::AddBuilding(int32_t x, int32_t y, Building* building, int32_t t
         const bool secondOpen = open[static_cast<size_t>(firstMark) + 1] != 0;
         if (firstOpen == secondOpen)
         {
-            AddToSkarvelanBaseScene(x, destY, kInteriorSource, WallSource(firstOpen, openRow, closedRow), w - 1,
-                                    1, map);
+            AddToSkarvelanBaseScene(x, destY, kInteriorSource, WallSource(firstOpen, openRow, closedRow),
+                                    w - 1, 1, map);
             return;
         }
         const int32_t split = (w - 1) / 2;
-        AddToSkarvelanBaseScene(x, destY, kInteriorSource, WallSource(firstOpen, openRow, closedRow), split, 1,
-                                map);
+        AddToSkarvelanBaseScene(x, destY, kInteriorSource, WallSource(firstOpen, openRow, closedRow), split,
+                                1, map);
         AddToSkarvelanBaseScene(x + split, destY, split + kInteriorSource,
                                 WallSource(secondOpen, openRow, closedRow), w - split - 1, 1, map);
     };
@@ -166,8 +166,8 @@ void CMapLoader::AddBuilding(int32_t x, int32_t y, Building* building, int32_t t
             return;
         }
         const int32_t split = (h - 1) / 2;
-        AddToSkarvelanBaseScene(destX, y + 1, WallSource(firstOpen, openColumn, closedColumn), kInteriorSource,
-                                1, split, map);
+        AddToSkarvelanBaseScene(destX, y + 1, WallSource(firstOpen, openColumn, closedColumn),
+                                kInteriorSource, 1, split, map);
         AddToSkarvelanBaseScene(destX, y + 1 + split, WallSource(secondOpen, openColumn, closedColumn),
                                 split + kInteriorSource, 1, h - split - 1, map);
     };
@@ -231,7 +231,8 @@ bool CMapLoader::BuildBaseScene(const str& tilesetName, const std::vector<Buildi
     {
         const int32_t cellTiles = BaseSceneCellTiles(baseCellTiles);
         progressBase = kBaseSceneProgressBase;
-        progressStep = buildings->empty() ? 0.0f : kBaseSceneBuildingsShare / static_cast<float>(buildings->size());
+        progressStep =
+            buildings->empty() ? 0.0f : kBaseSceneBuildingsShare / static_cast<float>(buildings->size());
         SetBaseSceneProgress(*window, progressBase);
         for (size_t i = 0; i < buildings->size(); ++i)
         {
@@ -244,12 +245,13 @@ bool CMapLoader::BuildBaseScene(const str& tilesetName, const std::vector<Buildi
                 const tBaseSceneClock::time_point start = tBaseSceneClock::now();
                 if (CTileMap* map = PickFolderTileMap(folderCache, JoinMapPath({tilesetName, kindFolder})))
                 {
-                    AddBuilding(cellTiles * building->x - baseOriginX + 1, cellTiles * building->y - baseOriginY,
-                                building, cellTiles * building->width, cellTiles * building->height, map);
-                    KW50::LogTrace(str::Format(
-                        "{GCLoading}: AddToSkarvelanBaseScene (building %d - %s) took %fsec\n",
-                        static_cast<int32_t>(i + 1), building->techName.CStr(),
-                        std::chrono::duration<double>(tBaseSceneClock::now() - start).count()));
+                    AddBuilding(cellTiles * building->x - baseOriginX + 1,
+                                cellTiles * building->y - baseOriginY, building, cellTiles * building->width,
+                                cellTiles * building->height, map);
+                    KW50::LogTrace(
+                        str::Format("{GCLoading}: AddToSkarvelanBaseScene (building %d - %s) took %fsec\n",
+                                    static_cast<int32_t>(i + 1), building->techName.CStr(),
+                                    std::chrono::duration<double>(tBaseSceneClock::now() - start).count()));
                 }
             }
             SetBaseSceneProgress(*window, static_cast<float>(i + 1) * progressStep + progressBase);
@@ -324,8 +326,8 @@ void CMapLoader::HandOverBaseBuildingAreas(const Base* base, CCombatWindow& wind
         if (!building)
             continue;
         window.baseBuildingAreas.push_back({building->x, building->y, building->x * cellTiles - baseOriginX,
-                                            building->y * cellTiles - baseOriginY, building->width * cellTiles,
-                                            building->height * cellTiles, 0, 0});
+                                            building->y * cellTiles - baseOriginY,
+                                            building->width * cellTiles, building->height * cellTiles, 0, 0});
     }
 }
 

@@ -93,10 +93,11 @@ protected:
     }
 
     // A one-level tile map whose cell (x, y) holds the definition named (none for an empty name).
-    static std::string TileMap(int32_t width, int32_t height, const std::function<std::string(int32_t, int32_t)>& at)
+    static std::string TileMap(int32_t width, int32_t height,
+                               const std::function<std::string(int32_t, int32_t)>& at)
     {
-        std::string text =
-            "<tilemap width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"><level>";
+        std::string text = "<tilemap width=\"" + std::to_string(width) + "\" height=\"" +
+                           std::to_string(height) + "\"><level>";
         for (int32_t y = 0; y < height; ++y)
         {
             text += "<row>";
@@ -224,12 +225,8 @@ TEST_F(BaseSceneTest, ASideWhoseHalvesDifferIsBuiltFromTwoPiecesAndAWideBuilding
         int32_t x, y;
         tBaseNames objects;
     } cases[] = {
-        {1, 4, {"closedwall"}},
-        {3, 4, {"closedwall"}},
-        {4, 4, {"corner", "openwall"}},
-        {6, 4, {"openwall", "openwall"}},
-        {7, 4, {"openwall", "openwall"}},
-        {4, 6, {"inside"}},
+        {1, 4, {"closedwall"}},           {3, 4, {"closedwall"}},           {4, 4, {"corner", "openwall"}},
+        {6, 4, {"openwall", "openwall"}}, {7, 4, {"openwall", "openwall"}}, {4, 6, {"inside"}},
         {8, 6, {"closedwall"}},
     };
     for (const auto& c : cases)
@@ -239,7 +236,8 @@ TEST_F(BaseSceneTest, ASideWhoseHalvesDifferIsBuiltFromTwoPiecesAndAWideBuilding
 TEST_F(BaseSceneTest, WithoutACommandCentreTheStartStaysUnsetAndAMissingKindIsLeftEmpty)
 {
     WriteBuilding("Storeroom", 1, 1);
-    MakeBase({{"Storeroom", 0, 0, 1, 1}, {"Unbuilt", 1, 0, 1, 1}, {"../Storeroom", 0, 1, 1, 1}}, kCellTiles, 0);
+    MakeBase({{"Storeroom", 0, 0, 1, 1}, {"Unbuilt", 1, 0, 1, 1}, {"../Storeroom", 0, 1, 1, 1}}, kCellTiles,
+             0);
     ASSERT_TRUE(loader->BuildBaseScene("testbase", &base.buildings));
     EXPECT_EQ(loader->dropshipX, -1);
     EXPECT_EQ(loader->dropshipY, -1);
@@ -257,20 +255,19 @@ TEST_F(BaseSceneTest, BreachesArePlacedOverTheOpenedWallAndBecomeTheAliensEntrie
     // Six tiles a cell, so that every side of the lone building is long enough for a breach.
     constexpr int32_t kWideCell = 6;
     const int32_t w = kWideCell;
-    Write("maps/testbase/Storeroom/plan.xml",
-          TileMap(w + 3, w + 3,
-                  [w](int32_t x, int32_t y) -> std::string
-                  {
-                      const bool alongX = x >= 2 && x <= w;
-                      const bool alongY = y >= 2 && y <= w;
-                      if (alongX && (y == 1 || y == w + 1))
-                          return "openwall";
-                      if (alongY && (x == 1 || x == w + 1))
-                          return "openwall";
-                      if (alongX && alongY)
-                          return "inside";
-                      return (alongX || alongY) ? "closedwall" : "";
-                  }));
+    Write("maps/testbase/Storeroom/plan.xml", TileMap(w + 3, w + 3,
+                                                      [w](int32_t x, int32_t y) -> std::string
+                                                      {
+                                                          const bool alongX = x >= 2 && x <= w;
+                                                          const bool alongY = y >= 2 && y <= w;
+                                                          if (alongX && (y == 1 || y == w + 1))
+                                                              return "openwall";
+                                                          if (alongY && (x == 1 || x == w + 1))
+                                                              return "openwall";
+                                                          if (alongX && alongY)
+                                                              return "inside";
+                                                          return (alongX || alongY) ? "closedwall" : "";
+                                                      }));
     const struct
     {
         const char* side;

@@ -17,8 +17,9 @@ inline void AddSixBuildingBase(Base& base)
         int32_t x, y, width, height;
         float minutesLeft;
     } buildings[] = {
-        {"CommandCenter", 2, 2, 2, 2, 0.0f}, {"Hangar", 0, 2, 2, 1, 0.0f},  {"Laboratory", 4, 2, 1, 1, 0.0f},
-        {"Storeroom", 2, 4, 1, 1, 0.0f},     {"Radar", 3, 1, 1, 1, 0.0f},   {"LivingQuarters", 0, 3, 1, 1, 600.0f},
+        {"CommandCenter", 2, 2, 2, 2, 0.0f}, {"Hangar", 0, 2, 2, 1, 0.0f},
+        {"Laboratory", 4, 2, 1, 1, 0.0f},    {"Storeroom", 2, 4, 1, 1, 0.0f},
+        {"Radar", 3, 1, 1, 1, 0.0f},         {"LivingQuarters", 0, 3, 1, 1, 600.0f},
     };
     for (const auto& b : buildings)
     {
