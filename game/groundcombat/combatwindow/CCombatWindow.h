@@ -20,6 +20,7 @@
 #include <deque>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -430,6 +431,39 @@ public:
     // Y + cameraY).
     int32_t cameraX = 0;
     int32_t cameraY = 0;
+
+    // --- Map choice ---
+    // The new battle's map (loader thread): reads the level set-up, settles the tileset, chooses the level
+    // map and its sub-maps with a map loader seeded with the seed, builds the battle map, takes over the
+    // loader's spawn points and counts and places the camera at the map's start. A UFO site whose map
+    // cannot be chosen or built falls back to the farm, a town to the town with the mission's own keys.
+    // When nothing can be built the reason is logged, mapChoiceFailed is set and the answer is false;
+    // the main thread, which joins the loader, tells the player and ends the program.
+    bool ChooseAndBuildMap(uint32_t seed);
+    // Makes the atlas of the tileset the one this window holds loaded: the one held before is released
+    // first when it is another. The battle's end releases the one held last.
+    void SwitchTilesetAtlas(int32_t index);
+    // Set by ChooseAndBuildMap when no map could be built; read by the main thread after the loader ends.
+    std::atomic<bool> mapChoiceFailed{false};
+    // The atlas name of the tileset atlas this window loaded; empty before one is.
+    KW50::str loadedAtlasName;
+    // The battle's tileset name, as the map choice settled it.
+    KW50::str tilesetName;
+    // Orientation of the dropship's sub-map (0 none, 1 NE, 2 NW, 3 SE, 4 SW).
+    int32_t dropshipOrientation = 0;
+    // Civilians and friendly AI units the level map asks for; -1 when it gives no number.
+    int32_t numberOfCivilians = -1;
+    int32_t numberOfFriendlyAI = -1;
+    // The final mission's turns before the Ravagers come.
+    int32_t turnsBeforeRavagerSpawn = 0;
+    // The level map's spawn points by kind; the points by alien id and the Ravagers' only in the final
+    // mission.
+    std::vector<KW50::TPoint> alienSpawnTiles;
+    std::vector<KW50::TPoint> civilianSpawnTiles;
+    std::vector<KW50::TPoint> friendlyAISpawnTiles;
+    std::vector<KW50::TPoint> droneSpawnTiles;
+    std::map<int32_t, std::vector<KW50::TPoint>> alienIdSpawnTiles;
+    std::vector<KW50::TPoint> ravagerSpawnTiles;
     // The AI's picture of the battle, made with the grids.
     std::unique_ptr<AIBlackboard> aiBlackboard;
     // The battle's catalogues, made by CreateCatalogues.

@@ -242,7 +242,17 @@ void CGroundCombat::OnDebriefingClosed(bool won, bool endedByPlayer)
     if (m_shutDown)
         return;
     m_state = kStateFinished;
-    const str atlas = GetTilesetAtlasName(GetEffectiveTilesetIndex());
+    // The atlas the combat window loaded last: the map choice may have moved the battle to another
+    // tileset than the mission's.
+    str atlas;
+    CCombatWindow* window = CCombatWindow::GetInstance();
+    if (window && window->loadedAtlasName.IsNotEmpty())
+    {
+        atlas = window->loadedAtlasName;
+        window->loadedAtlasName = str();
+    }
+    else
+        atlas = GetTilesetAtlasName(GetEffectiveTilesetIndex());
     if (atlas.IsNotEmpty())
         UnloadTilesetAtlas(atlas);
     if (m_mission)

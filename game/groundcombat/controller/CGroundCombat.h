@@ -76,7 +76,8 @@ public:
     // The one-time set-up of a battle's modules: the renderer's battle options, the battle's window types,
     // CConfig and CGame. Start runs it while no CConfig exists; End deletes both again.
     void InitModule();
-    // The debriefing went: the battle is finished, its tileset atlas released, the outcome recorded
+    // The debriefing went: the battle is finished, its tileset atlas (the one the combat window holds
+    // loaded, else the mission's) released, the outcome recorded
     // (won, else withdrawn when the player ended it, else lost) and the equipment view's soldier
     // forgotten. Nothing after Shutdown, when the window manager destroys its windows at program exit.
     void OnDebriefingClosed(bool won, bool endedByPlayer);

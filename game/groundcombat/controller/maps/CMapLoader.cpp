@@ -141,6 +141,16 @@ void CMapLoader::ResetPlacementStamps()
     placementStamp = 0;
 }
 
+void CMapLoader::ResetAssembly()
+{
+    ResetPlacementStamps();
+    ResizeGrid(groundFloorSprites, width, height, std::vector<std::shared_ptr<CTileSprite>>());
+    ufoDoorSprites.clear();
+    interiorNumbers.clear();
+    teleporters.clear();
+    nextInteriorNumber = 1;
+}
+
 bool CMapLoader::IsAreaTaken(const CSpectre* definition, int32_t gridIndex, int32_t layer, int32_t x,
                              int32_t y) const
 {

@@ -106,6 +106,9 @@ public:
     void LinkTeleporters();
     // Both stamp grids at the map's size with every cell free; no placement made yet.
     void ResetPlacementStamps();
+    // Forgets what an earlier build recorded (stamps, floor and UFO door sprites, interior numbers,
+    // teleporters), so that a build can start over on new grids after one that failed half-way.
+    void ResetAssembly();
     // Whether a cell of the definition's footprint anchored at (x, y) is owned by another placement than
     // the current one, for the layer's class (base or upper) in the grid of the index.
     bool IsAreaTaken(const CSpectre* definition, int32_t gridIndex, int32_t layer, int32_t x,

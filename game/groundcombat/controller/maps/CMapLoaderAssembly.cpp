@@ -346,8 +346,7 @@ bool CMapLoader::BuildScene(const str& tilesetName)
                                    tilesetName.CStr()));
         return false;
     }
-    ResetPlacementStamps();
-    groundFloorSprites = MakeGrid(width, height, std::vector<std::shared_ptr<CTileSprite>>());
+    ResetAssembly();
     progressCurrentArea = 0;
 
     progressBase = kUfoProgressBase;
@@ -389,8 +388,7 @@ bool CMapLoader::BuildAlienBaseScene(const str& tilesetName)
         return false;
     }
     alienBaseAssembly = window->tilesetIndex == kAlienBaseTilesetIndex;
-    ResetPlacementStamps();
-    groundFloorSprites = MakeGrid(width, height, std::vector<std::shared_ptr<CTileSprite>>());
+    ResetAssembly();
 
     tFolderCache folderCache;
     progressBase = kAlienBaseDoorsProgressBase;

@@ -11,6 +11,7 @@
 #include "game/groundcombat/weapons/CGasTypeManager.h"
 #include "game/groundcombat/weapons/CRootGameObject.h"
 #include "tests/game/groundcombat/controller/maps/CraftSiteLoader.h"
+#include "tests/game/groundcombat/controller/maps/MapAssemblyDump.h"
 #include "tests/game/groundcombat/map/ShippedBarnyardFixture.h"
 #include "tests/support/RepositoryPath.h"
 #include "tests/support/TempFolder.h"
@@ -40,77 +41,6 @@ constexpr char kLevelMap[] = "farm/homestead";
 // deliberate change to the assembly, the maps or the random draws, write it anew by running this suite
 // with SKARVELANS_WRITE_MAP_DUMP=1 from the build folder, and review the difference before committing.
 constexpr char kStoredDump[] = "tests/data/maps/homestead_lightscout_carrack.txt";
-
-// What the assembly decided, as text: the crafts' areas, the records of slot 0, the placement stamps of
-// both level classes, the interior area of every cell and level, the teleporters and the spawn marks.
-std::string DumpAssembly(const CMapLoader& loader, const CCombatWindow& window)
-{
-    std::ostringstream out;
-    const auto area = [](const std::array<int8_t, 4>& a)
-    {
-        return std::to_string(a[0]) + "," + std::to_string(a[1]) + " " + std::to_string(a[2]) + "x" +
-               std::to_string(a[3]);
-    };
-    out << "ufo area " << area(window.ufoArea) << "\ndropship area " << area(window.dropshipArea) << "\n";
-    for (const tSubmapBase& record : loader.layerSlots[0].placements)
-        out << "slot 0: " << record.name.CStr() << " " << record.left << "," << record.top << "\n";
-    for (size_t grid = 0; grid < loader.stampGrids.size(); ++grid)
-    {
-        out << "stamps " << (grid == 0 ? "ground" : "upper") << " levels (base/upper):\n";
-        for (const auto& row : loader.stampGrids[grid])
-        {
-            for (const tPlacementStamps& stamps : row)
-                out << " " << stamps.base << "/" << stamps.upper;
-            out << "\n";
-        }
-    }
-    const CBattleMap& map = *window.battleMap;
-    for (int32_t level = 0; level < map.GetLevelCount(); ++level)
-    {
-        out << "interiors level " << level << ":\n";
-        for (int32_t y = 0; y < map.height; ++y)
-        {
-            for (int32_t x = 0; x < map.width; ++x)
-            {
-                const CInteriorArea* interior = map.GetCell(level, y, x).interior;
-                out << " " << (interior ? std::to_string(interior->id) : ".");
-            }
-            out << "\n";
-        }
-    }
-    for (const auto& [id, cells] : loader.teleporters)
-    {
-        out << "teleporter " << id << ":";
-        for (const tMapCellRef& cell : cells)
-            out << " " << cell.level << ":" << cell.x << "," << cell.y;
-        out << "\n";
-    }
-    for (int32_t level = 0; level < map.GetLevelCount(); ++level)
-        for (int32_t y = 0; y < map.height; ++y)
-            for (int32_t x = 0; x < map.width; ++x)
-            {
-                const tMapCell& cell = map.GetCell(level, y, x);
-                if (cell.spawnPoint != -1)
-                    out << "spawn point " << cell.spawnPoint << " at " << level << ":" << x << "," << y
-                        << "\n";
-                if (cell.vehicleSpawnPoint != -1)
-                    out << "vehicle point " << cell.vehicleSpawnPoint << " at " << level << ":" << x << ","
-                        << y << "\n";
-            }
-    const std::pair<const char*, const std::vector<KW50::TPoint>*> lists[] = {
-        {"alien", &loader.alienSpawnTiles},           {"civilian", &loader.civilianSpawnTiles},
-        {"friendlyAI", &loader.friendlyAISpawnTiles}, {"drone", &loader.droneSpawnTiles},
-        {"ravager", &loader.ravagerSpawnTiles},
-    };
-    for (const auto& [name, points] : lists)
-    {
-        out << name << " spawn tiles:";
-        for (const KW50::TPoint& point : *points)
-            out << " " << point.x << "," << point.y;
-        out << "\n";
-    }
-    return out.str();
-}
 
 // The bundled homestead assembled for a UFO site of a landed light scout reached by the carrack, on an
 // offscreen OpenGL window.

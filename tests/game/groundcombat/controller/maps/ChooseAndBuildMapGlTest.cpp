@@ -1,0 +1,188 @@
+#include "engine/foundation/ThreadIndex.h"
+#include "game/groundcombat/ai/AIBlackboard.h"
+#include "game/groundcombat/controller/CConfig.h"
+#include "game/groundcombat/controller/CGroundCombat.h"
+#include "game/groundcombat/controller/GroundMissionInfo.h"
+#include "game/groundcombat/map/CBattleMap.h"
+#include "game/groundcombat/map/CMovementGrid.h"
+#include "game/groundcombat/map/CTileSprite.h"
+#include "game/groundcombat/map/CVisionGrid.h"
+#include "game/groundcombat/weapons/CGasTypeManager.h"
+#include "game/groundcombat/weapons/CRootGameObject.h"
+#include "game/model/AircraftType.h"
+#include "game/model/Airplane.h"
+#include "tests/game/groundcombat/controller/maps/MapAssemblyDump.h"
+#include "tests/game/groundcombat/map/ShippedBarnyardFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Skarvelans
+{
+namespace
+{
+
+constexpr uint32_t kBattleSeed = 31337;
+
+// One kind of battle as the game shell hands it over: the mission's tileset, the target's type key (empty
+// for none) and fuel, the craft's type key, and whatever else the kind needs in the mission.
+struct tBattleKind
+{
+    const char* what;
+    int32_t tilesetIndex;
+    const char* targetKey;
+    float targetFuel;
+    const char* craftKey;
+    std::function<void(GroundMissionInfo&)> prepare;
+};
+
+// New battles chosen and built from the bundled maps the way the battle loader does it, on a thread of
+// their own, and drawn on an offscreen OpenGL window.
+class ChooseAndBuildMapGlTest : public ShippedBarnyardGlTest
+{
+protected:
+    void SetUp() override
+    {
+        ShippedBarnyardGlTest::SetUp();
+        config =
+            std::make_unique<CConfig>(CConfig::kConfigFile, "missing_sounds.xml", "missing_psionics.xml");
+        gases = std::make_unique<CGasTypeManager>("assets/gas_gc.xml");
+    }
+    void TearDown() override
+    {
+        CloseBattle();
+        gases.reset();
+        config.reset();
+        ShippedBarnyardGlTest::TearDown();
+    }
+
+    // A craft of the type key, kept for the test's length.
+    Airplane* MakeAirplane(const char* typeKey)
+    {
+        AircraftType& type = m_types.emplace_back();
+        type.name = typeKey;
+        return m_airplanes.emplace_back(std::make_unique<Airplane>(type, nullptr, 0.0f, 1.0f)).get();
+    }
+
+    // Builds the kind's battle with the seed in a new combat window: the battle's atlas loaded, the map
+    // chosen and built on a loader thread, then level 0 drawn in full light. Answers what was built.
+    std::string BuildBattle(const tBattleKind& kind, uint32_t seed)
+    {
+        CloseBattle();
+        mission = GroundMissionInfo();
+        mission.tilesetIndex = kind.tilesetIndex;
+        if (*kind.targetKey)
+        {
+            mission.target = MakeAirplane(kind.targetKey);
+            mission.target->fuel = kind.targetFuel;
+        }
+        mission.craft = MakeAirplane(kind.craftKey);
+        if (kind.prepare)
+            kind.prepare(mission);
+        // Each run starts with no recently used maps, so that the seed alone decides.
+        combat.ClearLists();
+        combat.Start(&mission, true);
+        window = std::make_unique<RecordingGroundCombatWindow>();
+        window->SwitchTilesetAtlas(kind.tilesetIndex);
+        for (const tTilesetAtlas& atlas : GetTilesetAtlasCache())
+            for (const std::shared_ptr<KW50::TTexture>& page : atlas.pages)
+                page->LoadNow();
+
+        bool built = false;
+        std::thread loader(
+            [&]
+            {
+                KW50::AssignThreadIndex();
+                built = window->ChooseAndBuildMap(seed);
+            });
+        loader.join();
+        EXPECT_TRUE(built);
+        EXPECT_FALSE(window->mapChoiceFailed.load());
+        if (!built || !window->battleMap)
+            return std::string();
+        EXPECT_GT(DrawnShare(*window->battleMap), 0.25f);
+        return DumpBuiltBattle(*window);
+    }
+
+    // The share of the frame's pixels that level 0 of the map, everything on it shown in full light and
+    // its middle on the middle of the frame, does not leave black.
+    static float DrawnShare(CBattleMap& map)
+    {
+        map.viewedLevel = 0;
+        for (int32_t y = 0; y < map.height; ++y)
+            for (int32_t x = 0; x < map.width; ++x)
+                for (const auto& sprite : map.GetCell(0, y, x).sprites)
+                {
+                    sprite->SetVisible(true);
+                    sprite->SetBrightness(1.0f);
+                }
+        const KW50::TVec2 middle(kWidth / 2.0f, kHeight / 2.0f);
+        const std::vector<uint32_t> frame =
+            DrawMap(map, map.TileToScreen(0, map.width / 2, map.height / 2), middle);
+        size_t drawn = 0;
+        for (const uint32_t pixel : frame)
+            drawn += (pixel & 0xffffffu) != 0 ? 1 : 0;
+        return frame.empty() ? 0.0f : static_cast<float>(drawn) / static_cast<float>(frame.size());
+    }
+
+    // The battle's end: its atlas released and its window gone.
+    void CloseBattle()
+    {
+        if (!window)
+            return;
+        combat.OnDebriefingClosed(true, false);
+        window->objectTree->ReleaseChildren();
+        window->aiBlackboard.reset();
+        window->visionGrid.reset();
+        window->movementGrid.reset();
+        window->battleMap.reset();
+        window.reset();
+    }
+
+    std::unique_ptr<CConfig> config;
+    std::unique_ptr<CGasTypeManager> gases;
+    CGroundCombat combat;
+    GroundMissionInfo mission;
+    std::unique_ptr<RecordingGroundCombatWindow> window;
+
+private:
+    std::list<AircraftType> m_types;
+    std::vector<std::unique_ptr<Airplane>> m_airplanes;
+};
+
+TEST_F(ChooseAndBuildMapGlTest, EveryKindOfBattleBuildsADrawableMapThatTheSeedRepeats)
+{
+    const char* carrack = "airplane.human.carrack";
+    const tBattleKind kinds[] = {
+        {"UFO site on the farm", 1, "airplane.alien.lightscout", 1.0f, carrack, nullptr},
+        {"town", 8, "airplane.alien.lightscout", 1.0f, carrack, nullptr},
+        {"alien base", 6, "alienbase.medium.korrath", 0.0f, carrack, nullptr},
+        {"final mission", 10, "", 0.0f, carrack, nullptr},
+    };
+    for (const tBattleKind& kind : kinds)
+    {
+        SCOPED_TRACE(kind.what);
+        const std::string first = BuildBattle(kind, kBattleSeed);
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(window->tilesetIndex, kind.tilesetIndex);
+        EXPECT_FALSE(window->alienSpawnTiles.empty());
+        // Only the final mission hands over spawn points by alien id and for the Ravagers.
+        const bool finalMission = kind.tilesetIndex == 10;
+        EXPECT_EQ(window->alienIdSpawnTiles.empty(), !finalMission);
+        EXPECT_EQ(window->ravagerSpawnTiles.empty(), !finalMission);
+        EXPECT_EQ(BuildBattle(kind, kBattleSeed), first);
+        // The end of the battle releases the atlas the window loaded.
+        CloseBattle();
+        EXPECT_TRUE(GetTilesetAtlasCache().empty());
+    }
+}
+
+} // namespace
+} // namespace Skarvelans
