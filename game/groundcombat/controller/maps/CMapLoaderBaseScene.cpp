@@ -193,7 +193,7 @@ bool CMapLoader::BuildBaseScene(const str& tilesetName, const std::vector<Buildi
         return false;
     }
     tFolderCache folderCache;
-    ResetPlacementStamps();
+    ResetAssembly();
     const tSpawnBuildingNames spawnNames = SpawnBuildingNames();
     std::vector<KW50::TRect> alienEntries;
     const bool fixedMap = !buildings || (!layerSlots.empty() && !layerSlots[0].placements.empty());
