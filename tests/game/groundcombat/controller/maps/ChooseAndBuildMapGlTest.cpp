@@ -162,7 +162,7 @@ private:
 TEST_F(ChooseAndBuildMapGlTest, EveryKindOfBattleBuildsADrawableMapThatTheSeedRepeats)
 {
     const char* carrack = "airplane.human.carrack";
-    // Base defence: a base of six buildings attacked by sixteen living aliens, three breaches at the
+    // Base defence: a base of six buildings attacked by sixteen living aliens, up to three breaches at the
     // shipped one per eight.
     Base defended("Defended");
     AddSixBuildingBase(defended);
@@ -171,7 +171,7 @@ TEST_F(ChooseAndBuildMapGlTest, EveryKindOfBattleBuildsADrawableMapThatTheSeedRe
         attacked.base = &defended;
         attacked.targetCrew.push_back({"korrath", "korrath_DEAD"});
         for (int32_t i = 0; i < 16; ++i)
-            attacked.targetCrew.push_back({"korrath", "korrath_" + std::to_string(i)});
+            attacked.targetCrew.push_back({"korrath", ("korrath_" + std::to_string(i)).c_str()});
     };
     const tBattleKind kinds[] = {
         {"UFO site on the farm", 1, "airplane.alien.lightscout", 1.0f, carrack, nullptr},
@@ -194,8 +194,10 @@ TEST_F(ChooseAndBuildMapGlTest, EveryKindOfBattleBuildsADrawableMapThatTheSeedRe
         EXPECT_LE(window->alienSpawnRects.size(), 3u);
         EXPECT_EQ(window->baseBuildingAreas.size(), baseDefence ? defended.buildings.size() : 0u);
         if (baseDefence)
+        {
             EXPECT_EQ(std::make_pair(window->dropshipArea[2], window->dropshipArea[3]),
                       std::make_pair(int8_t{24}, int8_t{24}));
+        }
         // Only the final mission hands over spawn points by alien id and for the Ravagers.
         const bool finalMission = kind.tilesetIndex == 10;
         EXPECT_EQ(window->alienIdSpawnTiles.empty(), !finalMission);
