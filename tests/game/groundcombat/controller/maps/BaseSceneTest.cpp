@@ -1,4 +1,6 @@
 #include "game/groundcombat/ai/AIBlackboard.h"
+#include "game/groundcombat/controller/CGroundCombat.h"
+#include "game/groundcombat/controller/GroundMissionInfo.h"
 #include "game/groundcombat/controller/maps/CMapLoader.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CSpectre.h"
@@ -15,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Skarvelans
@@ -345,6 +348,55 @@ TEST_F(BaseSceneTest, AFixedBaseMapPlacesSlotZeroAndSkipsOverlappingSubmaps)
         EXPECT_EQ((std::array<int32_t, 6>{hangar.column, hangar.row, hangar.left, hangar.top, hangar.width,
                                           hangar.height}),
                   (std::array<int32_t, 6>{0, 0, 6, 0, 8, 4}));
+    }
+}
+
+TEST_F(BaseSceneTest, TheMapChoiceBuildsTheMissionsBaseAndFailsWithoutOne)
+{
+    // The configuration's twelve tiles a cell: building maps of 15 x 15.
+    constexpr int32_t kShippedCell = 12;
+    Write("maps/skarvelanbase/commandcenter/plan.xml",
+          TileMap(kShippedCell + 3, kShippedCell + 3, [](int32_t, int32_t) { return "inside"; }));
+    for (const char* side : {"SW", "NW", "NE", "SE"})
+        Write(std::string("maps/skarvelanbase/BaseWallBreaches/") + side + "/gap.xml",
+              TileMap(5, 5, [](int32_t, int32_t) { return "rubble"; }));
+    Base empty("Empty");
+    MakeBase({{"commandcenter", 1, 1, 1, 1}, {"Storeroom", 2, 1, 1, 1}}, kShippedCell, 1);
+    const struct
+    {
+        Base* base;
+        bool built;
+    } cases[] = {{nullptr, false}, {&empty, false}, {&base, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.built);
+        GroundMissionInfo mission;
+        mission.tilesetIndex = 7;
+        mission.base = c.base;
+        CGroundCombat combat;
+        combat.Start(&mission, true);
+        window->aiBlackboard.reset();
+        window->visionGrid.reset();
+        window->movementGrid.reset();
+        window->battleMap.reset();
+        window = std::make_unique<RecordingGroundCombatWindow>();
+        EXPECT_EQ(window->ChooseAndBuildMap(3), c.built);
+        EXPECT_EQ(window->mapChoiceFailed.load(), !c.built);
+        EXPECT_EQ(window->tilesetName, str("skarvelanbase"));
+        if (!c.built)
+        {
+            EXPECT_NE(LogText().find("the mission has no base with buildings"), std::string::npos)
+                << LogText();
+            continue;
+        }
+        ASSERT_EQ(window->baseBuildingAreas.size(), 2u);
+        EXPECT_EQ(window->baseBuildingAreas[1].column, 2);
+        EXPECT_EQ(window->alienSpawnRects.size(), 1u) << "no living attacker: one breach";
+        EXPECT_EQ(std::make_pair(window->dropshipArea[2], window->dropshipArea[3]),
+                  std::make_pair(int8_t{12}, int8_t{12}));
+        EXPECT_EQ(window->viewedLevel, 0);
+        EXPECT_EQ(window->cameraY, 384);
+        combat.OnDebriefingClosed(true, false);
     }
 }
 
