@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -109,13 +110,16 @@ protected:
         EXPECT_FALSE(window->mapChoiceFailed.load());
         if (!built || !window->battleMap)
             return std::string();
-        EXPECT_GT(DrawnShare(*window->battleMap), 0.25f);
+        const std::array<int8_t, 4>& dropship = window->dropshipArea;
+        EXPECT_GT(
+            DrawnShare(*window->battleMap, dropship[0] + dropship[2] / 2, dropship[1] + dropship[3] / 2),
+            0.25f);
         return DumpBuiltBattle(*window);
     }
 
     // The share of the frame's pixels that level 0 of the map, everything on it shown in full light and
-    // its middle on the middle of the frame, does not leave black.
-    static float DrawnShare(CBattleMap& map)
+    // the tile on the middle of the frame, does not leave black.
+    static float DrawnShare(CBattleMap& map, int32_t x, int32_t y)
     {
         map.viewedLevel = 0;
         for (int32_t y = 0; y < map.height; ++y)
@@ -126,8 +130,7 @@ protected:
                     sprite->SetBrightness(1.0f);
                 }
         const KW50::TVec2 middle(kWidth / 2.0f, kHeight / 2.0f);
-        const std::vector<uint32_t> frame =
-            DrawMap(map, map.TileToScreen(0, map.width / 2, map.height / 2), middle);
+        const std::vector<uint32_t> frame = DrawMap(map, map.TileToScreen(0, x, y), middle);
         size_t drawn = 0;
         for (const uint32_t pixel : frame)
             drawn += (pixel & 0xffffffu) != 0 ? 1 : 0;
