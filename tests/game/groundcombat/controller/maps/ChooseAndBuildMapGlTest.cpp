@@ -1,4 +1,3 @@
-#include "engine/foundation/ThreadIndex.h"
 #include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/controller/CGroundCombat.h"
@@ -23,7 +22,6 @@
 #include <list>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -98,14 +96,7 @@ protected:
             for (const std::shared_ptr<KW50::TTexture>& page : atlas.pages)
                 page->LoadNow();
 
-        bool built = false;
-        std::thread loader(
-            [&]
-            {
-                KW50::AssignThreadIndex();
-                built = window->ChooseAndBuildMap(seed);
-            });
-        loader.join();
+        const bool built = ChooseMapOnLoaderThread(*window, seed);
         EXPECT_TRUE(built);
         EXPECT_FALSE(window->mapChoiceFailed.load());
         if (!built || !window->battleMap)

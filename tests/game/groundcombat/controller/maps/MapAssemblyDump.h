@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/foundation/ThreadIndex.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/controller/maps/CMapLoader.h"
 #include "game/groundcombat/map/CBattleMap.h"
@@ -11,6 +12,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,21 @@ namespace Skarvelans
 
 // Texts of what a map assembly made, for tests that compare one assembly with another or with a stored
 // one. Each part ends its lines with a newline.
+
+// The window's ChooseAndBuildMap on a thread of its own, an engine thread as the battle loader is, joined
+// before the answer.
+inline bool ChooseMapOnLoaderThread(CCombatWindow& window, uint32_t seed)
+{
+    bool built = false;
+    std::thread loader(
+        [&]
+        {
+            KW50::AssignThreadIndex();
+            built = window.ChooseAndBuildMap(seed);
+        });
+    loader.join();
+    return built;
+}
 
 // The crafts' areas of the battle map.
 inline std::string DumpCraftAreas(const CCombatWindow& window)

@@ -1,4 +1,3 @@
-#include "engine/foundation/ThreadIndex.h"
 #include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/controller/CGroundCombat.h"
@@ -10,6 +9,7 @@
 #include "game/model/Airplane.h"
 #include "platform/PlatformEvents.h"
 #include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
+#include "tests/game/groundcombat/controller/maps/MapAssemblyDump.h"
 #include "tests/game/groundcombat/map/TileDataFixture.h"
 
 #include <SDL.h>
@@ -18,7 +18,6 @@
 #include <array>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace Skarvelans
@@ -120,15 +119,7 @@ protected:
         mission.tilesetIndex = tilesetIndex;
         combat.Start(&mission, true);
         window->SwitchTilesetAtlas(tilesetIndex);
-        bool built = false;
-        std::thread loader(
-            [&]
-            {
-                KW50::AssignThreadIndex();
-                built = window->ChooseAndBuildMap(kChoiceSeed);
-            });
-        loader.join();
-        return built;
+        return ChooseMapOnLoaderThread(*window, kChoiceSeed);
     }
     static std::vector<std::string> AtlasNames()
     {
