@@ -8,6 +8,7 @@
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/TilesetAtlas.h"
 #include "game/model/Airplane.h"
+#include "game/model/Base.h"
 
 #include <chrono>
 
@@ -24,6 +25,7 @@ constexpr float kMapChoiceStartProgress = 0.15f;
 constexpr int32_t kMapChoiceLastUfoSiteTileset = 5;
 constexpr int32_t kMapChoiceFarmTileset = 1;
 constexpr int32_t kMapChoiceAlienBaseTileset = 6;
+constexpr int32_t kMapChoiceBaseDefenceTileset = 7;
 constexpr int32_t kMapChoiceTownTileset = 8;
 constexpr int32_t kMapChoiceSovietTownTileset = 9;
 constexpr int32_t kMapChoiceFinalMissionTileset = 10;
@@ -169,6 +171,29 @@ bool ChooseFinalMission(tMapChoice& choice)
     return BuildChosenMap(choice, &CMapLoader::BuildScene);
 }
 
+// The player's base under attack: breaches cut for the attackers, the base built from its buildings and
+// their areas kept for the battle's damage count. There is no fallback.
+bool ChooseBaseDefence(tMapChoice& choice)
+{
+    CCombatWindow& window = choice.window;
+    Base* base = choice.mission.base;
+    if (!choice.loader.ChooseBaseBreaches(base))
+    {
+        KW50::LogWrite(str("The map of the defended base cannot be chosen: the mission has no base with "
+                           "buildings. Exiting..."));
+        return false;
+    }
+    window.CreateGrids(choice.loader.width, choice.loader.height);
+    if (!choice.loader.BuildBaseScene(window.tilesetName, &base->buildings))
+    {
+        KW50::LogWrite(
+            str::Format("Cannot build the map for \"%s\" tileset! Exiting...", window.tilesetName.CStr()));
+        return false;
+    }
+    choice.loader.HandOverBaseBuildingAreas(base, window);
+    return true;
+}
+
 bool ChooseAndBuildByTileset(tMapChoice& choice)
 {
     const int32_t index = choice.window.tilesetIndex;
@@ -178,6 +203,8 @@ bool ChooseAndBuildByTileset(tMapChoice& choice)
     {
     case kMapChoiceAlienBaseTileset:
         return ChooseAlienBase(choice);
+    case kMapChoiceBaseDefenceTileset:
+        return ChooseBaseDefence(choice);
     case kMapChoiceTownTileset:
     case kMapChoiceSovietTownTileset:
         return ChooseTown(choice);

@@ -17,6 +17,7 @@ namespace Skarvelans
 
 class Base;
 class Building;
+class CCombatWindow;
 class CSpectre;
 class CTileMap;
 class CTileSprite;
@@ -219,6 +220,31 @@ public:
     // Whether the rectangle overlaps any of the list.
     static bool BreachOverlapsAny(const std::vector<tSubmapBase>& placed, const tSubmapBase& breach);
 
+    // --- Base defence scene ---
+    // Builds the battle map of a base defence: with buildings (and no sub-maps in the level map's slot 0)
+    // every building from a tile map of its kind, its walls open where a neighbour or a breach shares them,
+    // then the breaches cut into the outer walls, the squad's start in the first command centre and the
+    // aliens' entries at the breaches; otherwise the level map's slot 0 as a fixed base, its hangars the
+    // entries. False, with a log line, when the combat window has no grids.
+    bool BuildBaseScene(const KW50::str& tilesetName, const std::vector<Building*>* buildings);
+    // Places one building whose interior starts at (x, y + 1), tileWidth x tileHeight tiles with its walls:
+    // the interior, each side from its open or closed row or column (a side whose halves differ in two
+    // pieces) and the four corners.
+    void AddBuilding(int32_t x, int32_t y, Building* building, int32_t tileWidth, int32_t tileHeight,
+                     CTileMap* map);
+    // Copies the rectangle of the tile map at (srcX, srcY) to (destX, destY) like AddToScene, but with no
+    // placement stamps, floors, doors, interiors or escape cells, so that neighbouring buildings both place
+    // their objects on a shared wall. Nothing for no map, an empty rectangle, one leaving the tile map or one
+    // leaving the battle map.
+    void AddToSkarvelanBaseScene(int32_t destX, int32_t destY, int32_t srcX, int32_t srcY, int32_t areaWidth,
+                                 int32_t areaHeight, CTileMap* map);
+    // The folder of a building's tile maps under the tileset: its kind, or the small or large construction
+    // site while it is being built, with "/NE" when it is taller than wide and "/NW" when wider than tall.
+    static KW50::str BaseBuildingFolder(const Building& building);
+    // The buildings' areas for the combat window, one per building in list order: grid cell and the tile
+    // rectangle in the battle map's frame; with a fixed base map (slot 0 has sub-maps) one per sub-map.
+    void HandOverBaseBuildingAreas(const Base* base, CCombatWindow& window) const;
+
     // Folder under "assets/maps/" of the UFO candidates (alien base: the command rooms).
     KW50::str ufoPath;
     // Folder of the dropship candidates (alien base: the spawn maps).
@@ -237,6 +263,9 @@ public:
     // Base defence: the smallest building column and row of the base, in tiles.
     int32_t baseOriginX = 0;
     int32_t baseOriginY = 0;
+    // Base defence: tiles per base grid cell along each side, set with the breaches; 0 until then (the
+    // configuration's value is used).
+    int32_t baseCellTiles = 0;
     bool alienBaseAssembly = false;
     int32_t nextInteriorNumber = 1;
     // Cells by teleport id, each cell once, in the order met.
@@ -264,6 +293,20 @@ public:
     float progressBase = 0.0f;
     float progressStep = 0.0f;
     KW50::TMersenneTwister random;
+
+private:
+    // Columns or rows of a tile map, end excluded.
+    struct tTileRange
+    {
+        int32_t begin;
+        int32_t end;
+    };
+    // Places the part of the tile map within the ranges, source cell (c, r) at (originX + c, originY + r),
+    // clipped to the battle map. With stamps it keeps to the cells earlier placements own and records
+    // floors, doors, interiors, escape cells and progress as AddToScene does; without, it only places the
+    // objects, cell marks and teleporters.
+    void PlaceTileMap(int32_t originX, int32_t originY, CTileMap* map, tTileRange columns, tTileRange rows,
+                      bool stamps, bool recordFloors, bool stampBothLevels);
 };
 
 // Readies a tile sprite that the assembly has just placed: not yet seen by the player, an upper-layer

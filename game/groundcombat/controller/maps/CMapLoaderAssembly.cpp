@@ -417,6 +417,13 @@ bool CMapLoader::BuildAlienBaseScene(const str& tilesetName)
 
 void CMapLoader::AddToScene(int32_t x, int32_t y, CTileMap* map, bool recordFloors, bool stampBothLevels)
 {
+    if (map)
+        PlaceTileMap(x, y, map, {0, map->width}, {0, map->height}, true, recordFloors, stampBothLevels);
+}
+
+void CMapLoader::PlaceTileMap(int32_t originX, int32_t originY, CTileMap* map, tTileRange columns,
+                              tTileRange rows, bool stamps, bool recordFloors, bool stampBothLevels)
+{
     CCombatWindow* window = AssemblyWindow();
     if (!map || !HasGrids(window))
         return;
@@ -425,13 +432,13 @@ void CMapLoader::AddToScene(int32_t x, int32_t y, CTileMap* map, bool recordFloo
     // The battle map is made at the loader's size; the smaller of the two bounds every write.
     const int32_t mapWidth = std::min(width, battleMap.width);
     const int32_t mapHeight = std::min(height, battleMap.height);
-    const int32_t columnBegin = std::max(0, -x);
-    const int32_t columnEnd = std::min(map->width, mapWidth - x);
-    const int32_t rowBegin = std::max(0, -y);
-    const int32_t rowEnd = std::min(map->height, mapHeight - y);
+    const int32_t columnBegin = std::max({0, columns.begin, -originX});
+    const int32_t columnEnd = std::min({map->width, columns.end, mapWidth - originX});
+    const int32_t rowBegin = std::max({0, rows.begin, -originY});
+    const int32_t rowEnd = std::min({map->height, rows.end, mapHeight - originY});
     if (columnBegin >= columnEnd || rowBegin >= rowEnd)
         return;
-    const int32_t stamp = ++placementStamp;
+    const int32_t stamp = stamps ? ++placementStamp : placementStamp;
 
     // Every grid gains the levels the tile map has, in the same order, before anything is placed.
     const auto mapLevels = static_cast<int32_t>(map->levels.size());
@@ -464,8 +471,8 @@ void CMapLoader::AddToScene(int32_t x, int32_t y, CTileMap* map, bool recordFloo
             for (int32_t column = columnBegin; column < columnEnd; ++column, ++cellsDone)
             {
                 const tTileMapCell& cell = cells[static_cast<size_t>(row)][static_cast<size_t>(column)];
-                const int32_t cellX = x + column;
-                const int32_t cellY = y + row;
+                const int32_t cellX = originX + column;
+                const int32_t cellY = originY + row;
                 for (const auto& [mapLayer, definitions] : cell.layers)
                 {
                     const int32_t layer = mapLayer > maxBaseLayer ? mapLayer + kUpperLayerShift : mapLayer;
@@ -474,8 +481,9 @@ void CMapLoader::AddToScene(int32_t x, int32_t y, CTileMap* map, bool recordFloo
                     {
                         const tSpectreState* state = definition->GetDefaultState();
                         const bool overlay = state && state->isOverlay;
-                        if (!overlay && IsAreaTaken(definition, level == 0 ? kGroundGrid : kUpperGrid, layer,
-                                                    cellX, cellY))
+                        if (stamps && !overlay &&
+                            IsAreaTaken(definition, level == 0 ? kGroundGrid : kUpperGrid, layer, cellX,
+                                        cellY))
                             continue;
                         // The definition cache owns its definitions; tile maps only point at them.
                         std::shared_ptr<CTileSprite> sprite =
@@ -485,7 +493,7 @@ void CMapLoader::AddToScene(int32_t x, int32_t y, CTileMap* map, bool recordFloo
                             continue;
                         battleMap.PlaceSprite(true, true, sprite);
                         ResetPlacedSprite(*sprite, maxBaseLayer);
-                        if (overlay)
+                        if (stamps && overlay)
                             sprite->spec.alpha = kOverlayAlpha;
 
                         if (state && state->hasStairs)
@@ -502,6 +510,8 @@ void CMapLoader::AddToScene(int32_t x, int32_t y, CTileMap* map, bool recordFloo
                                                      stairs.pathScore);
                         }
 
+                        if (!stamps)
+                            continue;
                         const tFootprint footprint = FootprintOf(*definition, cellX, cellY, mapHeight);
                         if (recordFloors && level == 0 && !upperLayer)
                         {
@@ -544,19 +554,21 @@ void CMapLoader::AddToScene(int32_t x, int32_t y, CTileMap* map, bool recordFloo
                     target.ufoWallInternal = 1;
                 if (cell.ufoRoof)
                     target.ufoRoof = 1;
-                // Where units enter the battle no later placement may put walls or props.
-                if (cell.spawnPoint != kNoMark || cell.vehiclePoint != kNoMark)
-                {
-                    for (tTileGrid<tPlacementStamps>& grid : stampGrids)
-                        if (tPlacementStamps* stamps = GridCell(grid, cellX, cellY))
-                            stamps->upper = stamp;
-                }
                 if (cell.teleportId != kNoMark)
                 {
                     std::vector<tMapCellRef>& linked = teleporters[cell.teleportId];
                     const tMapCellRef here{level, cellX, cellY};
                     if (std::find(linked.begin(), linked.end(), here) == linked.end())
                         linked.push_back(here);
+                }
+                if (!stamps)
+                    continue;
+                // Where units enter the battle no later placement may put walls or props.
+                if (cell.spawnPoint != kNoMark || cell.vehiclePoint != kNoMark)
+                {
+                    for (tTileGrid<tPlacementStamps>& grid : stampGrids)
+                        if (tPlacementStamps* owners = GridCell(grid, cellX, cellY))
+                            owners->upper = stamp;
                 }
                 if (cell.isEscapeTeleporter && moveLevel && moveLevel->IsInside(cellX, cellY))
                     moveLevel->Cell(cellX, cellY).escapeCell = 1;

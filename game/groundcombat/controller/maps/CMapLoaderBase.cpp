@@ -131,6 +131,7 @@ bool CMapLoader::ChooseBaseBreaches(const Base* base, int32_t cellTiles, int32_t
     ufoY = -1;
     wallSegments.clear();
     buildingWalls.clear();
+    baseCellTiles = cellTiles;
     if (!base || base->buildings.empty())
         return false;
 

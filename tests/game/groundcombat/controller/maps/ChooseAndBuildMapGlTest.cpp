@@ -11,6 +11,7 @@
 #include "game/model/AircraftType.h"
 #include "game/model/Airplane.h"
 #include "tests/game/groundcombat/controller/maps/MapAssemblyDump.h"
+#include "tests/game/groundcombat/controller/maps/SixBuildingBase.h"
 #include "tests/game/groundcombat/map/ShippedBarnyardFixture.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Skarvelans
@@ -154,11 +156,23 @@ private:
 TEST_F(ChooseAndBuildMapGlTest, EveryKindOfBattleBuildsADrawableMapThatTheSeedRepeats)
 {
     const char* carrack = "airplane.human.carrack";
+    // Base defence: a base of six buildings attacked by sixteen living aliens, up to three breaches at the
+    // shipped one per eight.
+    Base defended("Defended");
+    AddSixBuildingBase(defended);
+    const auto attackBase = [&defended](GroundMissionInfo& attacked)
+    {
+        attacked.base = &defended;
+        attacked.targetCrew.push_back({"korrath", "korrath_DEAD"});
+        for (int32_t i = 0; i < 16; ++i)
+            attacked.targetCrew.push_back({"korrath", ("korrath_" + std::to_string(i)).c_str()});
+    };
     const tBattleKind kinds[] = {
         {"UFO site on the farm", 1, "airplane.alien.lightscout", 1.0f, carrack, nullptr},
         {"town", 8, "airplane.alien.lightscout", 1.0f, carrack, nullptr},
         {"alien base", 6, "alienbase.medium.korrath", 0.0f, carrack, nullptr},
         {"final mission", 10, "", 0.0f, carrack, nullptr},
+        {"base defence", 7, "airplane.alien.corvette", 1.0f, "airplane.human.base", attackBase},
     };
     for (const tBattleKind& kind : kinds)
     {
@@ -166,7 +180,18 @@ TEST_F(ChooseAndBuildMapGlTest, EveryKindOfBattleBuildsADrawableMapThatTheSeedRe
         const std::string first = BuildBattle(kind, kBattleSeed);
         ASSERT_FALSE(first.empty());
         EXPECT_EQ(window->tilesetIndex, kind.tilesetIndex);
-        EXPECT_FALSE(window->alienSpawnTiles.empty());
+        // A base defence has no level map: the aliens come in through the breaches, the squad starts in the
+        // command centre and every building's area is kept.
+        const bool baseDefence = kind.tilesetIndex == 7;
+        EXPECT_EQ(window->alienSpawnTiles.empty(), baseDefence);
+        EXPECT_EQ(window->alienSpawnRects.empty(), !baseDefence);
+        EXPECT_LE(window->alienSpawnRects.size(), 3u);
+        EXPECT_EQ(window->baseBuildingAreas.size(), baseDefence ? defended.buildings.size() : 0u);
+        if (baseDefence)
+        {
+            EXPECT_EQ(std::make_pair(window->dropshipArea[2], window->dropshipArea[3]),
+                      std::make_pair(int8_t{24}, int8_t{24}));
+        }
         // Only the final mission hands over spawn points by alien id and for the Ravagers.
         const bool finalMission = kind.tilesetIndex == 10;
         EXPECT_EQ(window->alienIdSpawnTiles.empty(), !finalMission);

@@ -166,6 +166,9 @@ inline std::string DumpBuiltBattle(const CCombatWindow& window)
     for (const CCombatWindow::tBaseBuildingArea& area : window.baseBuildingAreas)
         out << "building " << area.column << "," << area.row << " at " << area.left << "," << area.top << " "
             << area.width << "x" << area.height << "\n";
+    for (const KW50::TRect& entry : window.alienSpawnRects)
+        out << "alien entry " << entry.left << "," << entry.top << " to " << entry.right << ","
+            << entry.bottom << "\n";
     return out.str();
 }
 
