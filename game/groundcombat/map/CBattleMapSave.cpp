@@ -163,15 +163,9 @@ bool CBattleMap::Load(SaveFile& file)
                 for (int32_t i = 0; i < spriteCount; ++i)
                 {
                     const TTileSpriteHandle sprite = CTileSprite::LoadRecord(this, file);
+                    // A record cut short or a sprite placed outside the map.
                     if (!sprite)
                         return false;
-                    if (!IsInside(sprite->level, sprite->tile.x, sprite->tile.y))
-                    {
-                        KW50::LogWrite(str::Format("Saved battle map: a sprite of the cell (%d, %d) of level %d "
-                                                   "lies at (%d, %d) on level %d, outside the map.",
-                                                   x, y, level, sprite->tile.x, sprite->tile.y, sprite->level));
-                        return false;
-                    }
                     if (!sprite->animations.empty())
                         sprite->PlayAnimation(str(kAnimationTimeline));
                 }

@@ -140,6 +140,14 @@ std::shared_ptr<CTileSprite> CTileSprite::Load(CBattleMap* onMap, CSpectre* spec
         KW50::LogWrite("Saved tile sprite: the record is cut short; the sprite is left out.");
         return nullptr;
     }
+    // A sprite stands on a cell of the map; one beyond it would be drawn and listed out of every grid.
+    if (onMap && !onMap->IsInside(record.level, record.x, record.y))
+    {
+        KW50::LogWrite(str::Format("Saved tile sprite: it lies at (%d, %d) on level %d, outside the map; the "
+                                   "battle map cannot be loaded.",
+                                   record.x, record.y, record.level));
+        return nullptr;
+    }
     auto sprite = std::make_shared<CTileSprite>(record.layer, record.kind);
     sprite->map = onMap;
     sprite->level = record.level;

@@ -292,6 +292,9 @@ bool ICharacter::Load(SaveFile& file)
     if (!file.ReadInt32(spriteLayer) || !file.ReadInt32(level) || !ReadPoint(file, tile))
         return LoadFailed(*this);
     CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
+    // A unit stands on the map; a tile beyond it would place its sprite and its cells out of every grid.
+    if (map && !map->IsInside(level, tile.x, tile.y))
+        return LoadFailed(*this);
     if (map && (side == kSidePlayer || side == kSideAI))
         sprite = CreateTileSprite(map, this, nullptr,
                                   side == kSidePlayer ? kRecordPlayerSpriteKind : kRecordAISpriteKind,

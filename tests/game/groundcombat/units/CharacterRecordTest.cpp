@@ -378,6 +378,17 @@ TEST_F(CharacterRecordTest, ACutOrDamagedRecordFailsTheLoad)
     EXPECT_FALSE(Load(counted, hugeCount, SAVE_FILE_VERSION));
     for (IItem*& item : counted.hands)
         delete item;
+    // A unit standing beyond the map: the level and tile follow the sprite layer.
+    const size_t tileAt = unitFile.GetMemoryBytes().size() + 8;
+    for (const size_t at : {tileAt - 4, tileAt, tileAt + 4})
+    {
+        Bytes offMap = bytes;
+        offMap[at + 2] = 0x10;
+        TestCharacter placed(ICombatObject::kSidePlayer, 0, 0);
+        EXPECT_FALSE(Load(placed, offMap, SAVE_FILE_VERSION)) << at;
+        for (IItem*& item : placed.hands)
+            delete item;
+    }
     EXPECT_TRUE(CellItems(0, 6, 6).empty());
 }
 

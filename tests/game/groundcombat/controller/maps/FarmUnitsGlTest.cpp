@@ -1,3 +1,4 @@
+#include "engine/foundation/ThreadIndex.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
 #include "game/groundcombat/ai/AIBlackboard.h"
@@ -5,7 +6,6 @@
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/controller/CGroundCombat.h"
 #include "game/groundcombat/controller/GroundMissionInfo.h"
-#include "game/groundcombat/controller/maps/CMapLoader.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/units/CPlayerControl.h"
@@ -20,7 +20,6 @@
 #include "game/model/Vehicle.h"
 #include "game/model/Weapon.h"
 #include "tests/game/groundcombat/TestUnits.h"
-#include "tests/game/groundcombat/controller/maps/CraftSiteLoader.h"
 #include "tests/game/groundcombat/map/ShippedBarnyardFixture.h"
 #include "tests/game/model/ModelTestSupport.h"
 #include "tests/support/RepositoryPath.h"
@@ -51,7 +50,7 @@ constexpr int32_t kFarmTileset = 1;
 // Every unit of the stored battle: name, tile, facing, hit points and hand items. After a deliberate change
 // to unit creation, the maps or the draws, write it anew by running this suite with
 // SKARVELANS_WRITE_UNIT_DUMP=1 from the build folder, and review the difference before committing.
-constexpr char kStoredUnits[] = "tests/data/maps/homestead_lightscout_carrack_units.txt";
+constexpr char kStoredUnits[] = "tests/data/maps/fieldside_lightscout_carrack_units.txt";
 
 std::string HandNames(const ICombatObject& unit)
 {
@@ -74,8 +73,8 @@ std::string HandNames(const ICombatObject& unit)
     return names;
 }
 
-// The bundled homestead assembled for a landed light scout reached by the carrack (as the farm scene's
-// assembly test builds it), a campaign craft with four soldiers and a vehicle, and the scout's crew of three.
+// A landed light scout on the bundled farm reached by the carrack: a campaign craft with four soldiers and a
+// vehicle, and the scout's crew of three. The map is chosen and built as a battle's loader does it.
 class FarmUnitsGlTest : public ShippedBarnyardGlTest
 {
 protected:
@@ -87,24 +86,10 @@ protected:
             std::make_unique<CConfig>(CConfig::kConfigFile, "missing_sounds.xml", "missing_psionics.xml");
         window = std::make_unique<RecordingGroundCombatWindow>();
         window->CreateCatalogues();
-        LoadTilesetAtlas("");
-        loader = std::make_unique<CMapLoader>(kFarmUnitsSeed);
-        ASSERT_TRUE(loader->LoadLevelMap("farm/homestead"));
-        ASSERT_TRUE(PrepareCraftSite(*loader, {"airplane.alien.lightscout", tLayerSlot::kStatusLanded, 0},
-                                     {"airplane.human.carrack", 0, tLayerSlot::kOrientationNE}));
-        window->CreateGrids(loader->width, loader->height);
-        ASSERT_TRUE(loader->BuildScene("farm"));
-        // What the map choice hands on to unit creation.
-        window->tilesetIndex = kFarmTileset;
-        window->dropshipOrientation = loader->dropshipOrientation;
-        window->alienSpawnTiles = loader->alienSpawnTiles;
-        window->civilianSpawnTiles = loader->civilianSpawnTiles;
-        window->friendlyAISpawnTiles = loader->friendlyAISpawnTiles;
-        window->droneSpawnTiles = loader->droneSpawnTiles;
-        window->alienIdSpawnTiles = loader->alienIdSpawnTiles;
-        window->CollectMarkedCells();
-        window->GetRandom().Seed(kFarmUnitsSeed);
         MakeCampaign();
+        // Each run starts with no recently used maps, so that the seed alone decides.
+        combat.ClearLists();
+        window->SwitchTilesetAtlas(kFarmTileset);
         ai.window = window.get();
         for (const char* rank : {"warrior", "scout"})
         {
@@ -126,7 +111,6 @@ protected:
         ai.characters.clear();
         ai.pending.clear();
         ai.made.clear();
-        loader.reset();
         if (window)
         {
             window->objectTree->ReleaseChildren();
@@ -199,8 +183,13 @@ protected:
         vehicle->primaryWeapon = "vweapon.tracker.cannon";
         home->vehicles.push_back(vehicle);
         craft->bay.push_back(BoardingEntry{nullptr, vehicle, 2, 0, 2, 2});
+        scoutType.name = "airplane.alien.lightscout";
+        scout = std::make_unique<Airplane>(scoutType, nullptr, 0.0f, 1.0f);
+        // A full tank: the scout landed.
+        scout->fuel = 1.0f;
         mission.tilesetIndex = kFarmTileset;
         mission.craft = craft;
+        mission.target = scout.get();
         for (const char* unitId : {"velari_warrior_Guard", "velari_warrior_Guard", "velari_scout_Passive"})
             mission.targetCrew.push_back({"velari", unitId});
         combat.Start(&mission, true);
@@ -222,18 +211,35 @@ protected:
     ScopedCurrentGame current{game};
     std::unique_ptr<CConfig> config;
     std::unique_ptr<RecordingGroundCombatWindow> window;
-    std::unique_ptr<CMapLoader> loader;
     RecordingAIControl ai;
     std::unique_ptr<CPlayerControl> player;
     GroundMissionInfo mission;
     CGroundCombat combat;
     Airplane* craft = nullptr;
+    AircraftType scoutType;
+    std::unique_ptr<Airplane> scout;
 };
 
 TEST_F(FarmUnitsGlTest, TheSeedPlacesTheStoredSquadAndCrewOnTilesOfTheirOwn)
 {
-    std::thread loaderThread([this] { combat.InitUnits(); });
+    bool built = false;
+    std::thread loaderThread(
+        [this, &built]
+        {
+            KW50::AssignThreadIndex();
+            built = window->ChooseAndBuildMap(kFarmUnitsSeed);
+            if (!built)
+                return;
+            window->CollectMarkedCells();
+            window->GetRandom().Seed(kFarmUnitsSeed);
+            combat.InitUnits();
+        });
     loaderThread.join();
+    ASSERT_TRUE(built);
+    const CGroundCombat::TMapList* recent = combat.GetRecentMaps(kFarmTileset);
+    ASSERT_TRUE(recent && !recent->empty());
+    // The seed chooses the field-side farm.
+    EXPECT_EQ(recent->back(), str("fieldside"));
 
     EXPECT_EQ(player->characters.size(), 4u);
     EXPECT_EQ(player->vehicles.size(), 1u);
