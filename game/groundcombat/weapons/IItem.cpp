@@ -39,6 +39,26 @@ void ImageSize(const CTileSprite& sprite, int32_t& width, int32_t& height)
     height = image ? image->GetHeight() : 0;
 }
 
+bool RemoveItemFromAnyCell(IItem& item, CBattleMap* map)
+{
+    // Without a ground picture the item keeps no note of its cell (a saved item whose picture was refused
+    // still lies on its tile), so the map is searched; left in a cell, it would be deleted twice, once by
+    // whoever takes it up and once by the map.
+    if (!map)
+        return false;
+    for (int32_t level = 0; level < map->GetLevelCount(); ++level)
+        for (int32_t y = 0; y < map->height; ++y)
+            for (int32_t x = 0; x < map->width; ++x)
+                if (map->RemoveItemFromCell(KW50::TPoint(x, y), level, &item))
+                {
+                    if (item.kind == IItem::kKindExplosive)
+                        if (CCombatWindow* window = CCombatWindow::GetInstance())
+                            window->RemoveArmedExplosive(&item);
+                    return true;
+                }
+    return false;
+}
+
 } // namespace
 
 IItem::~IItem()
@@ -116,7 +136,7 @@ bool IItem::PlaceOnGround(int32_t level, const KW50::TPoint& tile)
 bool IItem::RemoveFromGround()
 {
     if (!groundSprite)
-        return false;
+        return RemoveItemFromAnyCell(*this, BattleMap());
     CBattleMap* map = groundSprite->map;
     const bool found =
         map && map->RemoveItemFromCell(groundSprite->tile, groundSprite->level, this) != nullptr;

@@ -206,7 +206,9 @@ TEST_F(BattleItemsTest, ASavedPicturePathOutsideTheDataFoldersLeavesTheItemWitho
         EXPECT_EQ(loaded.groundSprite, nullptr) << path;
         EXPECT_EQ(loaded.name, str("Items.Test")) << path;
         EXPECT_EQ(CellItems(0, 1, 2), std::vector<IItem*>{&loaded}) << path;
-        Map().RemoveItemFromCell(TPoint(1, 2), 0, &loaded);
+        // Without its picture it can still be taken up again.
+        EXPECT_TRUE(loaded.RemoveFromGround()) << path;
+        EXPECT_TRUE(CellItems(0, 1, 2).empty()) << path;
     }
     EXPECT_NE(LogText().find("../secret"), std::string::npos);
 }
