@@ -7,7 +7,10 @@
 // what goes wrong. Start from the seeds of make_battle_seeds, from the repository's top folder.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static fuzz_battle::FuzzWorld world;
+    // Never destroyed: the engine's own process-wide caches go first at exit, and the world's engine
+    // would reach into them while it shuts down.
+    static fuzz_battle::FuzzWorld* world = new fuzz_battle::FuzzWorld();
+    (void)world;
     fuzz_battle::FuzzWorld::Load(data, size);
     return 0;
 }

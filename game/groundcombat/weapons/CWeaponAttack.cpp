@@ -329,10 +329,10 @@ bool CWeapon::Detonate(ICombatObject* holder)
         level = holder->level;
         tile = holder->tile;
     }
-    else if (groundSprite)
+    else if (groundLevel >= 0)
     {
-        level = groundSprite->level;
-        tile = groundSprite->tile;
+        level = groundLevel;
+        tile = groundTile;
     }
     else
     {

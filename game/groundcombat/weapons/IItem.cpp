@@ -39,26 +39,6 @@ void ImageSize(const CTileSprite& sprite, int32_t& width, int32_t& height)
     height = image ? image->GetHeight() : 0;
 }
 
-bool RemoveItemFromAnyCell(IItem& item, CBattleMap* map)
-{
-    // Without a ground picture the item keeps no note of its cell (a saved item whose picture was refused
-    // still lies on its tile), so the map is searched; left in a cell, it would be deleted twice, once by
-    // whoever takes it up and once by the map.
-    if (!map)
-        return false;
-    for (int32_t level = 0; level < map->GetLevelCount(); ++level)
-        for (int32_t y = 0; y < map->height; ++y)
-            for (int32_t x = 0; x < map->width; ++x)
-                if (map->RemoveItemFromCell(KW50::TPoint(x, y), level, &item))
-                {
-                    if (item.kind == IItem::kKindExplosive)
-                        if (CCombatWindow* window = CCombatWindow::GetInstance())
-                            window->RemoveArmedExplosive(&item);
-                    return true;
-                }
-    return false;
-}
-
 } // namespace
 
 IItem::~IItem()
@@ -124,6 +104,8 @@ bool IItem::PlaceOnGround(int32_t level, const KW50::TPoint& tile)
     CBattleMap* map = BattleMap();
     if (!map || !map->AddItemToCell(tile, level, this))
         return false;
+    groundLevel = level;
+    groundTile = tile;
     if (!groundSprite)
         return true;
     groundSprite->map = map;
@@ -135,15 +117,19 @@ bool IItem::PlaceOnGround(int32_t level, const KW50::TPoint& tile)
 
 bool IItem::RemoveFromGround()
 {
-    if (!groundSprite)
-        return RemoveItemFromAnyCell(*this, BattleMap());
-    CBattleMap* map = groundSprite->map;
+    // The cell is remembered apart from the picture: an item whose picture was refused still lies in its
+    // cell, and left there it would be deleted twice, once by whoever takes it up and once by the map.
+    CBattleMap* map = groundSprite && groundSprite->map ? groundSprite->map : BattleMap();
     const bool found =
-        map && map->RemoveItemFromCell(groundSprite->tile, groundSprite->level, this) != nullptr;
-    if (map)
-        map->RemoveSpriteFromCells(true, groundSprite);
-    groundSprite->SetVisible(false);
-    groundSprite->map = nullptr;
+        groundLevel >= 0 && map && map->RemoveItemFromCell(groundTile, groundLevel, this) != nullptr;
+    groundLevel = -1;
+    if (groundSprite)
+    {
+        if (groundSprite->map)
+            groundSprite->map->RemoveSpriteFromCells(true, groundSprite);
+        groundSprite->SetVisible(false);
+        groundSprite->map = nullptr;
+    }
     if (kind == kKindExplosive)
     {
         if (CCombatWindow* window = CCombatWindow::GetInstance())
@@ -154,13 +140,20 @@ bool IItem::RemoveFromGround()
 
 void IItem::MoveTo(int32_t level, const KW50::TPoint& tile)
 {
-    CBattleMap* map = groundSprite ? groundSprite->map : nullptr;
+    CBattleMap* map = groundSprite && groundSprite->map ? groundSprite->map : BattleMap();
     // A target off the map would take the item out of its cell and into none, where nothing owns it.
-    if (!map || !map->IsInside(level, tile.x, tile.y))
+    if (groundLevel < 0 || !map || !map->IsInside(level, tile.x, tile.y))
         return;
-    if (!map->RemoveItemFromCell(groundSprite->tile, groundSprite->level, this))
+    if (!map->RemoveItemFromCell(groundTile, groundLevel, this))
         return;
-    if (map->AddItemToCell(tile, level, this))
+    if (!map->AddItemToCell(tile, level, this))
+    {
+        map->AddItemToCell(groundTile, groundLevel, this);
+        return;
+    }
+    groundLevel = level;
+    groundTile = tile;
+    if (groundSprite)
         groundSprite->MoveToTile(level, tile);
 }
 
@@ -185,9 +178,12 @@ void IItem::Save(SaveFile& file) const
         CCombatWindow* window = CCombatWindow::GetInstance();
         file.WriteInt32(window ? window->GetPlayerUnitIndex(armedBy) : -1);
     }
-    file.WriteInt32(groundSprite ? groundSprite->level : 0);
-    file.WriteInt32(groundSprite ? groundSprite->tile.x : 0);
-    file.WriteInt32(groundSprite ? groundSprite->tile.y : 0);
+    // A held item writes where its picture last lay, as it always has; the place is read back only for
+    // items on the ground.
+    const bool lying = groundLevel >= 0;
+    file.WriteInt32(lying ? groundLevel : (groundSprite ? groundSprite->level : 0));
+    file.WriteInt32(lying ? groundTile.x : (groundSprite ? groundSprite->tile.x : 0));
+    file.WriteInt32(lying ? groundTile.y : (groundSprite ? groundSprite->tile.y : 0));
 }
 
 bool IItem::Load(SaveFile& file)

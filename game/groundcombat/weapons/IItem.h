@@ -49,7 +49,7 @@ public:
     // and lit as the cell is; false, changing nothing, when the cell lists it already or lies off the map.
     virtual bool PlaceOnGround(int32_t level, const KW50::TPoint& tile);
     // Takes the item out of its cell, unregisters and hides its sprite and takes a charge off the armed
-    // list; false when the item has no sprite or was not in its cell.
+    // list; false when the item was not in its cell.
     virtual bool RemoveFromGround();
     // Moves an item that lies on the ground to another cell.
     virtual void MoveTo(int32_t level, const KW50::TPoint& tile);
@@ -78,6 +78,9 @@ public:
 
     // The item's picture on the map; null until made.
     std::shared_ptr<CTileSprite> groundSprite;
+    // The cell the item lies in, picture or not; groundLevel is -1 while it lies in none.
+    int32_t groundLevel = -1;
+    KW50::TPoint groundTile;
     int32_t kind = 0;
     // Taken from the stock item when the item is made for the battle and given back after it.
     int32_t stockValue = 0;

@@ -155,7 +155,14 @@ TEST_F(BattleItemsTest, AnItemIsPlacedOnceMovedBetweenCellsAndTakenUpAgain)
     delete item;
 
     COtherItem bare;
-    EXPECT_FALSE(bare.RemoveFromGround()) << "no picture, nothing to remove";
+    EXPECT_FALSE(bare.RemoveFromGround()) << "not on the ground, nothing to remove";
+    // Without a picture the item still knows its cell: it moves, and is taken up from where it lies.
+    ASSERT_TRUE(bare.PlaceOnGround(0, TPoint(3, 3)));
+    bare.MoveTo(0, TPoint(6, 2));
+    EXPECT_TRUE(CellItems(0, 3, 3).empty());
+    EXPECT_EQ(CellItems(0, 6, 2), std::vector<IItem*>{&bare});
+    EXPECT_TRUE(bare.RemoveFromGround());
+    EXPECT_TRUE(CellItems(0, 6, 2).empty());
 
     // An item taken up keeps nothing of the map and outlives it.
     COtherItem held("grounditemimages/60x30.png", "Items.Test");
@@ -206,9 +213,16 @@ TEST_F(BattleItemsTest, ASavedPicturePathOutsideTheDataFoldersLeavesTheItemWitho
         EXPECT_EQ(loaded.groundSprite, nullptr) << path;
         EXPECT_EQ(loaded.name, str("Items.Test")) << path;
         EXPECT_EQ(CellItems(0, 1, 2), std::vector<IItem*>{&loaded}) << path;
-        // Without its picture it can still be taken up again.
+        // Without its picture it still names its cell when saved again, and can be taken up.
+        const std::vector<uint8_t> again = Record(loaded);
         EXPECT_TRUE(loaded.RemoveFromGround()) << path;
         EXPECT_TRUE(CellItems(0, 1, 2).empty()) << path;
+        COtherItem reloaded;
+        SaveFile againFile;
+        Reading(againFile, std::vector<uint8_t>(again.begin() + 4, again.end()));
+        ASSERT_TRUE(reloaded.Load(againFile)) << path;
+        EXPECT_EQ(CellItems(0, 1, 2), std::vector<IItem*>{&reloaded}) << path;
+        EXPECT_TRUE(reloaded.RemoveFromGround()) << path;
     }
     EXPECT_NE(LogText().find("../secret"), std::string::npos);
 }
