@@ -3,6 +3,7 @@
 #include "engine/foundation/TColor.h"
 #include "engine/foundation/TPoint.h"
 #include "engine/foundation/str.h"
+#include "game/groundcombat/ai/AIProps.h"
 #include "game/groundcombat/controller/Singleton.h"
 
 #include <cstdint>
@@ -21,61 +22,6 @@ class SaveFile;
 struct tAIMovementProperties
 {
     uint8_t hovering = 0;
-};
-
-// The AI's properties of a race. So far the flag that weapons ask of a unit.
-struct AIRaceProps
-{
-    // Smoke on the line of fire costs the race's units no accuracy.
-    bool noSmokeAccuracyPenalty = false;
-    // Screen units per second of the race's walk, stairs and vault; 0 or less: the configuration's speed.
-    float moveSpeed = 0.0f;
-    float stairsMoveSpeed = 0.0f;
-    float vaultMoveSpeed = 0.0f;
-    // Scales the suppression the race's units take; 0 makes them immune.
-    float suppressionMultiplier = 1.0f;
-};
-
-// One way of equipping a unit of a race and rank: the weapons for its two hands and the item names of its
-// belt and backpack.
-struct AIEquipmentSet
-{
-    KW50::str primaryWeapon;
-    KW50::str secondaryWeapon;
-    std::vector<KW50::str> beltItems;
-    std::vector<KW50::str> backpackItems;
-};
-
-// The AI's properties of a unit's race and rank: the statistics a new unit starts with (strength and
-// accuracy in percent, -1 where the table gives none), its footprint, abilities, psionic strength and the
-// psionic attacks it knows (a text naming them), and its ways of being equipped.
-struct AIUnitProps
-{
-    int32_t actionPoints = -1;
-    int32_t resilience = -1;
-    int32_t strength = -1;
-    int32_t accuracy = -1;
-    int32_t reflexes = -1;
-    int32_t bravery = -1;
-    int32_t psionicPower = 0;
-    // Footprint in tiles per side.
-    int32_t pathWidth = 1;
-    bool crouchDisabled = false;
-    KW50::str abilities = "none";
-    KW50::str psionicAttacks;
-    std::vector<AIEquipmentSet> equipmentSets;
-};
-
-// The values of the psionic power "Dread" that the player's side reads at its turn start.
-struct AIDreadPower
-{
-    // Percent of its action points a dreaded soldier loses.
-    int32_t loseAP = 0;
-    // Seconds the dread message is shown.
-    float messageDuration = 0.0f;
-    float strengthModifier = 0.0f;
-    // Tiles within which a soldier gets no resistance from the distance.
-    int32_t range = 0;
 };
 
 // The AI side of a battle: its roster and its turn. So far what the movement grid, the units and the
@@ -97,10 +43,6 @@ public:
     static constexpr int32_t kRoleFriendly = 6;
     static constexpr int32_t kRoleOther = 7;
 
-    // The role of a role name of the unit tables and level set-ups ("defensive" 0, "command" 1, "passive" 2,
-    // "aggressive" 3, "guard" 4, "civilian" 5, "friendlyai" 6, in any case: the crews' orders are
-    // capitalised); kRoleOther for any other name.
-    static int32_t ParseAIRole(const KW50::str& name);
     // The first unit of the roster whose sprite is anchored on the tile of the level; null when none is.
     ICombatObject* FindUnitAtTile(int32_t level, const KW50::TPoint& tile) const;
 

@@ -310,8 +310,8 @@ protected:
         ben.bleedingWounds = 1;
         hierarch.typeName = "Hierarch";
         ai.units = {&hierarch};
-        ai.unitProps[&hierarch] =
-            AIUnitProps{.psionicPower = kDreadPower, .psionicAttacks = "Dread", .equipmentSets = {}};
+        ai.unitProps[&hierarch].psionicPower = kDreadPower;
+        ai.unitProps[&hierarch].psionicAttacks = "Dread";
         ai.dread = AIDreadPower{50, 2.0f, 1.0f, 10};
     }
     void TearDown() override

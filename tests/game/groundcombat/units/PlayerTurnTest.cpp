@@ -43,8 +43,8 @@ protected:
         side.vehicles.clear();
         hierarch.typeName = "Hierarch";
         ai.units = {&hierarch};
-        ai.unitProps[&hierarch] =
-            AIUnitProps{.psionicPower = 50, .psionicAttacks = "Fear, dread", .equipmentSets = {}};
+        ai.unitProps[&hierarch].psionicPower = 50;
+        ai.unitProps[&hierarch].psionicAttacks = "Fear, dread";
         ai.dread = AIDreadPower{50, 2.0f, 1.0f, 10};
         window.turnNumber = 2;
         config->grenadeSmokeDelay = 1.0f;
@@ -236,8 +236,10 @@ TEST_F(PlayerTurnTest, OnlyTheFirstStandingHierarchThatKnowsDreadIsItsSource)
     TestCharacter other{ICombatObject::kSideAI, 2, 5};
     weak.typeName = "hierarch";
     other.typeName = "Ravager";
-    ai.unitProps[&weak] = AIUnitProps{.psionicPower = 0, .psionicAttacks = "Dread", .equipmentSets = {}};
-    ai.unitProps[&other] = AIUnitProps{.psionicPower = 1000, .psionicAttacks = "Dread", .equipmentSets = {}};
+    ai.unitProps[&weak].psionicPower = 0;
+    ai.unitProps[&weak].psionicAttacks = "Dread";
+    ai.unitProps[&other].psionicPower = 1000;
+    ai.unitProps[&other].psionicAttacks = "Dread";
     struct Case
     {
         const char* name;
