@@ -130,6 +130,16 @@ public:
     // Civilians and friendly soldiers see as their role; every other role as the aliens.
     int32_t GetSideValue() const override;
 
+    // --- Saved battles ---
+    // The class tag (2 for a mind-control proxy, else 1), the character's record, then the unit's own.
+    void Save(SaveFile& file) const override;
+    // Reads the record after its class tag; false, with a log line, when it is cut short or damaged.
+    bool Load(SaveFile& file) override;
+    // Resolves the partner and proxy indices and draws the key-prop aggressor mark again.
+    void AfterLoad() override;
+    // Saves from this version on carry the belt and backpack.
+    static constexpr int32_t kCarriedItemsSaveVersion = 53;
+
     // --- Fields ---
     // Owned: carried items that are not in a hand.
     std::vector<IItem*> beltItems;
@@ -174,6 +184,9 @@ private:
     bool m_enemyVisibleOpen = false;
     bool m_psionicTargetOpen = false;
     bool m_runTargetOpen = false;
+    // The unit indices read from a saved battle until AfterLoad resolves them.
+    int32_t m_savedPartnerIndex = -1;
+    int32_t m_savedProxyIndex = -1;
 };
 
 // Formats the pattern with the texts (placeholders take them in order, a numbered one the one it names)
