@@ -235,8 +235,12 @@ void CAICharacter::ShowToPlayer(bool visible)
             if (visible && highlightTimeLeft <= 0.0f)
                 sprite->SetBrightness(CellBrightness());
         }
-        if (shadowSprite)
-            shadowSprite->SetVisible(visible);
+        // The shadow and a suppression icon would give a hidden unit away.
+        for (CTileSprite* part : {shadowSprite.get(), suppressionIcon.get()})
+        {
+            if (part)
+                part->SetVisible(visible);
+        }
     }
     UpdateWallTransparency(tile, true);
 }

@@ -36,7 +36,8 @@ public:
     static constexpr const char* kRaceHuman = "Human";
     static constexpr const char* kRaceMechanoid = "Mechanoid";
     static constexpr const char* kRaceRavager = "Ravager";
-    // The footstep variants of the configuration's footstep sets that a race walks with.
+    // The footstep variants of the configuration's footstep sets that a race walks with; the unit keeps its
+    // variant in loopCueSpare.
     static constexpr int32_t kFootstepsPowerArmour = 1;
     static constexpr int32_t kFootstepsAlien = 3;
     static constexpr int32_t kFootstepsRavager = 4;

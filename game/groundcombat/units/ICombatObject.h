@@ -261,8 +261,6 @@ public:
     std::map<int32_t, std::vector<KW50::TPoint>> spottedTiles;
     CSoundLoop loopSound;
     KW50::str loopCueName;
-    // The footstep variant the unit walks with (the footstep sets' order: boots, power armour, vehicle,
-    // alien, Ravager).
     int32_t loopCueSpare = 0;
     int32_t loopCueLevel = -1;
     KW50::TPoint loopCueTile{-1, -1};
