@@ -86,6 +86,25 @@ int32_t HandsOfAIItem(const IItem* item)
     const auto* weapon = item && item->kind == IItem::kKindWeapon ? dynamic_cast<const CWeapon*>(item) : nullptr;
     return weapon && weapon->props ? weapon->props->hands : 0;
 }
+// A cached question: false while its answer is closed, else the evaluation, kept as the answer.
+bool AskOpenQuestion(bool& open, const std::function<bool()>& evaluate)
+{
+    if (!open)
+        return false;
+    open = evaluate();
+    return open;
+}
+
+// Plays the unit's loop of the cue in place of another; nothing when it plays already.
+void SwitchMovementLoop(ICombatObject& unit, const KW50::str& cue)
+{
+    if (cue == unit.loopCueName)
+        return;
+    if (unit.loopSound.IsPlaying())
+        unit.loopSound.Stop(kMovingSoundFade);
+    unit.loopCueName = cue;
+    unit.loopSound.Start(kSoundGeneral, cue, 0, 0.0f);
+}
 } // namespace
 
 // --- construction ---
@@ -345,25 +364,13 @@ void CAICharacter::UpdateFootstepSound()
         const KW50::str cue = stage == kSegmentSetUp      ? config->jumpPackPreHoverSound
                               : stage == kSegmentFinished ? config->jumpPackPostHoverSound
                                                           : race->jumpPackSound;
-        if (cue == loopCueName)
-            return;
-        if (loopSound.IsPlaying())
-            loopSound.Stop(kMovingSoundFade);
-        loopCueName = cue;
-        loopSound.Start(kSoundGeneral, cue, 0, 0.0f);
+        SwitchMovementLoop(*this, cue);
         return;
     }
     if (race->movingSound.IsEmpty())
-    {
         ICharacter::UpdateFootstepSound();
-        return;
-    }
-    if (race->movingSound == loopCueName)
-        return;
-    if (loopSound.IsPlaying())
-        loopSound.Stop(kMovingSoundFade);
-    loopCueName = race->movingSound;
-    loopSound.Start(kSoundGeneral, loopCueName, 0, 0.0f);
+    else
+        SwitchMovementLoop(*this, race->movingSound);
 }
 
 // --- carried items ---
@@ -417,20 +424,14 @@ bool CAICharacter::CachedEnemyVisible(const std::function<bool()>& canAttackNow)
 {
     if (PreconditionCacheIsStale())
         RefreshPreconditionCache();
-    if (!m_enemyVisibleOpen)
-        return false;
-    m_enemyVisibleOpen = canAttackNow();
-    return m_enemyVisibleOpen;
+    return AskOpenQuestion(m_enemyVisibleOpen, canAttackNow);
 }
 
 bool CAICharacter::CachedPsionicTarget(const std::function<bool()>& findPsionicTarget)
 {
     if (PreconditionCacheIsStale())
         RefreshPreconditionCache();
-    if (!m_psionicTargetOpen)
-        return false;
-    m_psionicTargetOpen = findPsionicTarget();
-    return m_psionicTargetOpen;
+    return AskOpenQuestion(m_psionicTargetOpen, findPsionicTarget);
 }
 
 bool CAICharacter::CachedRunRandom(const std::function<tAITile()>& chooseRunTarget)
