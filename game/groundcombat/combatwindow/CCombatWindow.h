@@ -287,8 +287,9 @@ public:
     int32_t turnNumber = 1;
     // The battle has ended; the debriefing follows.
     uint8_t battleOver = 0;
-    // The battle step and the units' fields of view are suspended (loading, the equipment view).
-    uint8_t frozen = 0;
+    // The battle step and the units' fields of view are suspended (loading, the equipment view). The
+    // battle loader thread writes it while the main thread reads it.
+    std::atomic<uint8_t> frozen{0};
     // The player's side ended the battle by leaving the battlefield.
     uint8_t endedByPlayer = 0;
     // Charges armed on the ground, in the order armed; they go off when their turn comes.
@@ -364,8 +365,11 @@ public:
     };
     // The buildings of the base in a base defence, in the order the map choice placed them.
     std::vector<tBaseBuildingArea> baseBuildingAreas;
-    // Tears the battle down at its end, before the window leaves the screen.
-    virtual void ShutdownBattle() = 0;
+    // Tears the battle down at its end, before the window leaves the screen: a loader still running is
+    // stopped first; then the music fades, the script's "GUIEventHandler" and the battle's globals are
+    // cleared, and the battlefield, the sides, the catalogues, the grids, the mission log, the tile caches,
+    // the battle cursor and the tileset atlas go.
+    virtual void ShutdownBattle();
 
     // --- Battle save and load ---
     // Writes the battle in progress at the file's position (main thread); the battle's log then counts one
@@ -879,6 +883,52 @@ public:
     // Enters the deployment phase with its message over the battle ("scripts/unitsrearrangingmsg.lua"),
     // or leaves it and destroys the message; nothing when the phase is as asked.
     virtual void SetDeploymentPhase(bool on);
+
+    // --- Construction, loading and shutdown ---
+    // The window type "GameWindow": a combat window prepared for a battle (PrepareForBattle).
+    static KW50::TWindow* Create();
+    // What the battle screen's window adds to a bare combat window: "vsync" on, the C runtime's generator
+    // seeded, the battle cursor made (a tracked window) and the hardware cursor "cursor/cursor" shown.
+    // Windows made outside a battle screen skip it and stay passive: their Init and PostChildrenInit load
+    // nothing.
+    void PrepareForBattle();
+    // Reads the walls-on-the-way style values; a prepared window takes its modal layer's focus.
+    void Init(KW50::TWindowStyle& style) override;
+    // A prepared window freezes the battle, starts the battle loader thread and opens the loading screen
+    // ("scripts/loading.lua"); a loader that cannot be started ends the program with a non-zero code.
+    void PostChildrenInit(KW50::TWindowStyle& style) override;
+    // The first step of every frame. False while the loader runs, and in the frame in which it has
+    // finished: the loader is joined and the main thread's half of the battle's start runs (music, HUD
+    // portraits, deployment, roof buttons, pointer; a restored battle's FinishBattleLoad). A set-up that
+    // failed is logged, shown in an error box and ends the program with a non-zero code; a restore that
+    // failed ends the battle with nothing written back. True once the battle runs (or without a loader):
+    // the frame goes on.
+    virtual bool PollLoader();
+    // The loader thread's body: LoadBattle, then the finished flag.
+    static void LoaderThreadProc(CCombatWindow* window);
+    // On the loader thread: the tileset's atlas, the catalogues, then a new battle (SetUpBattle, the
+    // mission log) or the restore of the saved one; `loaded` is set when the battle is ready.
+    void LoadBattle();
+    // On the loader thread: the tile caches, the map, the AI's picture, the sides, the power cores, the
+    // units, the start areas, the AI units' sight and the roofs. False when no map could be built or a
+    // stop was requested.
+    bool SetUpBattle(uint32_t tickCount);
+    // Asks a running loader to stop at its next step and waits for it; nothing when none runs.
+    void StopLoader();
+    // The loader thread asks this between its steps.
+    bool IsLoaderStopRequested() const;
+    // The battle is ready to be drawn and played; the loader sets it last, after loadingProgress 1.0.
+    std::atomic<bool> loaded{false};
+    // The loader has ended (with or without a battle); the main thread then joins it.
+    std::atomic<bool> loaderFinished{false};
+    // The loader built or restored the battle.
+    std::atomic<bool> loaderSucceeded{false};
+    // The loader restores a saved battle instead of setting up a new one (read when it starts).
+    bool restoringBattle = false;
+    // PrepareForBattle ran: the window loads its battle.
+    bool preparedForBattle = false;
+    class LoaderThread;
+    std::unique_ptr<LoaderThread> loaderThread;
 
 private:
     // Keeps the camera offset within the map's bounds for the window's size.

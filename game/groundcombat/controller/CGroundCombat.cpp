@@ -220,6 +220,12 @@ void CGroundCombat::End()
     delete CGame::GetInstance();
 }
 
+void CGroundCombat::AbandonBattle()
+{
+    if (m_state == kStateRunning)
+        m_state = kStateFinished;
+}
+
 void CGroundCombat::WriteBackSoldiers()
 {
     CCombatWindow* window = CCombatWindow::GetInstance();

@@ -1,6 +1,7 @@
 #include "game/groundcombat/controller/GroundCombatWindowTypes.h"
 
 #include "engine/ui/TWindowManager.h"
+#include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/combatwindow/CPanickingFleeingMsg.h"
 #include "game/groundcombat/combatwindow/hud/CGameGUI.h"
 #include "game/groundcombat/combatwindow/hud/CQuickThrowButton.h"
@@ -23,7 +24,9 @@ struct tGroundCombatWindowType
 // In the order the battle registers them: "GameWindow", "MainMenu", "UnitToggleButton",
 // "QuickThrowButton", "WeaponButton", "AIMove", "EndCombat", "PanickingFleeingMsg", "ReactionFireMsg",
 // "APReservedMsg". Each window's class adds its row here once it is a window.
-constexpr std::array<tGroundCombatWindowType, 5> kGroundCombatWindowTypes = {{
+constexpr std::array<tGroundCombatWindowType, 6> kGroundCombatWindowTypes = {{
+    // The battlefield window.
+    {"GameWindow", &CCombatWindow::Create},
     {CGameGUI::kTypeName, &CGameGUI::Create},
     {CUnitToggleButton::kTypeName, &CUnitToggleButton::Create},
     {CQuickThrowButton::kTypeName, &CQuickThrowButton::Create},
