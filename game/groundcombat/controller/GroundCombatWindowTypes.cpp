@@ -1,7 +1,9 @@
 #include "game/groundcombat/controller/GroundCombatWindowTypes.h"
 
 #include "engine/ui/TWindowManager.h"
+#include "game/groundcombat/combatwindow/CAPReservedMsg.h"
 #include "game/groundcombat/combatwindow/CPanickingFleeingMsg.h"
+#include "game/groundcombat/combatwindow/CReactionFireWnd.h"
 #include "game/groundcombat/combatwindow/hud/CGameGUI.h"
 #include "game/groundcombat/combatwindow/hud/CQuickThrowButton.h"
 #include "game/groundcombat/combatwindow/hud/CUnitToggleButton.h"
@@ -23,12 +25,15 @@ struct tGroundCombatWindowType
 // In the order the battle registers them: "GameWindow", "MainMenu", "UnitToggleButton",
 // "QuickThrowButton", "WeaponButton", "AIMove", "EndCombat", "PanickingFleeingMsg", "ReactionFireMsg",
 // "APReservedMsg". Each window's class adds its row here once it is a window.
-constexpr std::array<tGroundCombatWindowType, 5> kGroundCombatWindowTypes = {{
+constexpr std::array<tGroundCombatWindowType, 7> kGroundCombatWindowTypes = {{
     {CGameGUI::kTypeName, &CGameGUI::Create},
     {CUnitToggleButton::kTypeName, &CUnitToggleButton::Create},
     {CQuickThrowButton::kTypeName, &CQuickThrowButton::Create},
     {CWeaponButton::kTypeName, &CWeaponButton::Create},
     {CPanickingFleeingMsg::kTypeName, &CPanickingFleeingMsg::Create},
+    // The reaction-fire window and the reserved-AP message.
+    {CReactionFireWnd::kTypeName, &CReactionFireWnd::Create},
+    {CAPReservedMsg::kTypeName, &CAPReservedMsg::Create},
 }};
 } // namespace
 
