@@ -227,7 +227,10 @@ public:
     virtual void SetUnitAreasLevel(int32_t level);
 
     // --- Battle flow, items and sounds ---
-    virtual bool CheckBattleOver() = 0;
+    // The end test when a unit is put out of action: every alien out (outside the final mission) wins,
+    // every unit of the player's out loses; either sets battleOver and answers true. An objective that
+    // fixed the result (resultLocked) keeps won as it is.
+    virtual bool CheckBattleOver();
     // Arms the end of the battle: the debriefing opens once the sprite's animation has stopped and the
     // seconds have passed. An empty sprite with no seconds changes nothing.
     virtual void SetEndSequence(const std::shared_ptr<KW50::TAnimatedSprite>& sprite, float seconds);
@@ -244,10 +247,15 @@ public:
     // The selected unit keeps no action points in reserve; its path preview and the HUD's reserve panel
     // show it. Nothing without a selected unit.
     virtual void ClearReserve();
-    virtual void ReserveSnapShot() = 0;
-    virtual void ReserveNormalShot() = 0;
-    virtual void ReserveAimedShot() = 0;
-    virtual void ReserveBurst() = 0;
+    // The selected unit holds back the points of a snap, normal or aimed shot (the dearer of the two aimed
+    // modes) or of a burst with the weapon of its first hand (a vehicle's weapon). A unit short of them, or
+    // a burst of a weapon without one, gets the reason in the reserved-AP message and the HUD's reserve
+    // buttons show its mode again; the reserve panel is refreshed in every case. Nothing without a
+    // selected unit.
+    virtual void ReserveSnapShot();
+    virtual void ReserveNormalShot();
+    virtual void ReserveAimedShot();
+    virtual void ReserveBurst();
 
     // --- The falls of units ---
     // Tells the window's listeners that the unit of the sprite fell.
@@ -260,10 +268,10 @@ public:
 
     // --- Reaction fire and the reserve prompt ---
     // Opens the reaction-fire window (kept in reactionFireWnd) or closes it.
-    virtual void ShowReactionFirePrompt(bool show) = 0;
+    virtual void ShowReactionFirePrompt(bool show);
     // Tells the player that the action would use the points reserved for the reserve kind (1 snap,
-    // 2 normal, 3 aimed, 4 burst).
-    virtual void ShowAPReservedPrompt(int32_t reserveKind) = 0;
+    // 2 normal, 3 aimed, 4 burst); nothing while the message is open or for another kind.
+    virtual void ShowAPReservedPrompt(int32_t reserveKind);
 
     // Set from construction until the loader thread has built the battle; while it is set, the loader
     // thread takes battleMutex around every picture it loads (BattleMutexGuard).
@@ -930,7 +938,71 @@ public:
     class LoaderThread;
     std::unique_ptr<LoaderThread> loaderThread;
 
+    // --- Turn sequence, GUI commands and the reserved-AP message ---
+    // Runs one command of the HUD's scripts (the Lua "GUIEventHandler"); an unknown one does nothing.
+    // Numbers after a command word are read in base 10 and count from 1. Always answers 1.
+    int32_t GUIEventHandler(const KW50::str& command);
+    // Ends the deployment (the aliens move first unless the battle is in an alien base or the squad came
+    // in drop pods) or the player's turn (the end test, then the debriefing or the aliens' turn).
+    virtual void EndPlayerTurn();
+    // Opens the hidden-movement window, which runs the aliens' turn and reports to OnAITurnFinished.
+    virtual void StartAITurn();
+    // The aliens' turn is over: the debriefing when the battle ended, else the next player turn.
+    virtual void OnAITurnFinished();
+    // A player turn begins: the map revealed on its turn in a base defence or town, the sides' turn
+    // starts, the final mission's ravagers, and the ironman autosave. Nothing while deploying.
+    virtual void StartPlayerTurn();
+    // The end test at a turn's end; at the end of the aliens' turn (aiTurnRunning) it also counts the
+    // turns held on the capture cells. Answers whether the battle ended.
+    bool EvaluateTurnEnd();
+    // The player leaves the battlefield: a win only in an alien base whose power units are all
+    // destroyed; the debriefing opens at once.
+    virtual void AbortMission();
+    // Stops the units' loops, writes the battle's summary to the mission log and opens the debriefing,
+    // which reports the result to the controller when it closes.
+    virtual void OpenDebriefing();
+    // The reserved-AP message with the text of the label; nothing while it is open.
+    virtual void ShowAPReservedText(const KW50::str& label);
+    // A restored battle whose end countdown was running lost its result with the save: the end test runs
+    // again, and a battle it finds not over loses the countdown. For the first frame after a restore;
+    // answers whether the battle is over.
+    bool RecheckBattleOverAfterRestore();
+    // Whether the reserved-AP message is open.
+    static bool IsAPReservedMsgOpen();
+    // The player won; kept unless resultLocked when the end tests run.
+    uint8_t won = 0;
+    // An objective fixed won; the end tests leave it alone.
+    uint8_t resultLocked = 0;
+    // The reaction-fire window is open.
+    uint8_t reactionPromptShown = 0;
+    // Consecutive turn ends held on the capture cells that decide the battle.
+    static constexpr uint32_t kCaptureTurnsToWin = 5;
+    static constexpr int32_t kTilesetBaseDefence = 7;
+    // The scripts and windows of the turn sequence.
+    static constexpr const char* kHiddenMoveScript = "scripts/hiddenmove.lua";
+    static constexpr const char* kHiddenMoveLargeScript = "scripts/hiddenmove_large.lua";
+    static constexpr int32_t kLargeScreenWidth = 1680;
+    static constexpr const char* kDebriefingScript = "scripts/combatdebrief.lua";
+    static constexpr const char* kReactionFireScript = "scripts/reactionfirewnd.lua";
+    static constexpr const char* kReactionFireLayer = "reactionFireWnd";
+    static constexpr const char* kReactionFireWindow = "reactionFireMsg";
+    static constexpr const char* kTimerDialogScript = "scripts/timerdialog.lua";
+
 private:
+    // The turn sequence's own steps.
+    bool IsOnCaptureCell(const ICombatObject& unit) const;
+    void SpawnRavagers();
+    void WriteMissionSummary();
+    // The reserve of the mode (1 to 4) for the selected unit.
+    void ReserveMode(int32_t mode);
+    // The commands that act on the selected unit.
+    void CenterOnSelectedUnit();
+    void WeaponButtonCommand(const char* buttonName, int32_t slot, bool primary);
+    void ReloadSelectedSoldier();
+    void GrenadeCommand(int32_t number, bool selector);
+    void SetFireModeCommand(bool primary, bool single);
+    void ChangeViewLevel(int32_t level);
+
     // Keeps the camera offset within the map's bounds for the window's size.
     void ClampCamera();
     // The height the HUD covers at the bottom of the window.

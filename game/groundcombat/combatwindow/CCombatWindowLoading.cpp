@@ -7,6 +7,7 @@
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TWindowManager.h"
 #include "engine/ui/TWindowScript.h"
+#include "engine/ui/LuaStr.h"
 #include "engine/ui/TWindowStyle.h"
 #include "game/campaign/CurrentGame.h"
 #include "game/campaign/Game.h"
@@ -48,6 +49,7 @@
 #include <array>
 #include <cctype>
 #include <chrono>
+#include <lua.hpp>
 #include <string>
 #include <type_traits>
 
@@ -62,7 +64,7 @@ namespace
 constexpr char kLoadingScreenCommand[] = "DisplayDialog { \"scripts/loading.lua\" }";
 constexpr char kLoadingScreenLayer[] = "loadingScreen";
 constexpr char kHiddenMoveCommand[] = "DoModal('scripts/hiddenmove.lua')";
-constexpr char kClearEventHandlerCommand[] = "GUIEventHandler = nil";
+constexpr char kEventHandlerGlobal[] = "GUIEventHandler";
 constexpr char kTilesetGlobalName[] = "gc_tileset";
 constexpr char kTimeGlobalName[] = "gc_time";
 constexpr char kHardwareCursorTexture[] = "cursor/cursor";
@@ -104,6 +106,28 @@ KW50::TScript* LoadingScript()
 {
     KW50::TWindowManager* manager = KW50::GetWindowManager();
     return manager ? manager->GetScript() : nullptr;
+}
+
+// The scripts' "GUIEventHandler"(command): the battle window's command, answered with its result. The
+// battle is looked up at each call, so a script that keeps the function past the battle reaches nothing.
+int LuaBattleGUIEvent(lua_State* state)
+{
+    CCombatWindow* window = CCombatWindow::GetInstance();
+    lua_pushinteger(state, window ? window->GUIEventHandler(KW50::LuaGetString(state, 1)) : 0);
+    return 1;
+}
+
+void SetEventHandlerGlobal(bool bound)
+{
+    KW50::TScript* script = LoadingScript();
+    lua_State* state = script ? script->GetLuaState() : nullptr;
+    if (!state)
+        return;
+    if (bound)
+        lua_pushcfunction(state, &LuaBattleGUIEvent);
+    else
+        lua_pushnil(state);
+    lua_setglobal(state, kEventHandlerGlobal);
 }
 
 // The window of the battle screen, once the turn and command overrides make the combat window whole.
@@ -149,6 +173,7 @@ void CCombatWindow::PrepareForBattle()
         platform->SetCursor(GetModTexture(str(kHardwareCursorTexture)), 0, 0);
         platform->ShowCursor(true);
     }
+    SetEventHandlerGlobal(true);
 }
 
 void CCombatWindow::Init(KW50::TWindowStyle& style)
@@ -407,13 +432,14 @@ bool CCombatWindow::PollLoader()
                 script->DoLuaString(str(kHiddenMoveCommand));
         }
         // The battle's result is not saved: a battle saved while its end counted down finds it again.
-        else if (endCountdown > 0.0f)
-            CheckBattleOver();
+        else
+            RecheckBattleOverAfterRestore();
         return false;
     }
 
     if (game)
         game->RequestAutosave();
+    StartPlayerTurn();
     shotInProgress = 0;
     CPlayerControl* player = CPlayerControl::GetInstance();
     if (ground && player && player->selectedUnit)
@@ -433,9 +459,8 @@ void CCombatWindow::ShutdownBattle()
         musicLoop.Stop(kMusicFadeSeconds);
     DetachAnimTask();
     SetMouseTracking(false);
+    SetEventHandlerGlobal(false);
     KW50::TScript* script = LoadingScript();
-    if (script)
-        script->DoLuaString(str(kClearEventHandlerCommand));
 
     fireSound.Stop();
     soundQueue.clear();

@@ -5,8 +5,8 @@
 namespace Skarvelans
 {
 
-// A combat window that loads its battle as the battle screen's window does; the turn, reserve and prompt
-// operations that loading never reaches do nothing, and each frame only polls the loader.
+// A combat window that loads its battle as the battle screen's window does; each frame only polls the
+// loader.
 class LoadingCombatWindow : public CCombatWindow
 {
 public:
@@ -25,19 +25,6 @@ public:
         return true;
     }
     void RefreshPlayerUnitsView() override {}
-    bool CheckBattleOver() override
-    {
-        ++battleOverChecks;
-        return false;
-    }
-    void ReserveSnapShot() override {}
-    void ReserveNormalShot() override {}
-    void ReserveAimedShot() override {}
-    void ReserveBurst() override {}
-    void ShowReactionFirePrompt(bool) override {}
-    void ShowAPReservedPrompt(int32_t) override {}
-
-    int32_t battleOverChecks = 0;
 };
 
 } // namespace Skarvelans

@@ -374,7 +374,6 @@ TEST_F(BattleLoadingGlTest, ABattleRestoredFromItsSaveResumesTheSavedTurnAndADam
             EXPECT_TRUE(Window()->loaded);
             EXPECT_EQ(Window()->turnNumber, 3) << "the saved turn goes on";
             EXPECT_FALSE(game.justLoaded) << "the restore flag is lowered once the battle runs";
-            EXPECT_EQ(Window()->battleOverChecks, 0);
             EXPECT_EQ(combat.GetState(), GroundCombatInterface::kStateRunning);
             EXPECT_EQ(CPlayerControl::GetInstance()->characters.size(), 3u);
         }
