@@ -902,11 +902,11 @@ public:
     void PrepareForBattle();
     // Reads the walls-on-the-way style values; a prepared window takes its modal layer's focus.
     void Init(KW50::TWindowStyle& style) override;
-    // A prepared window freezes the battle, starts the battle loader thread and opens the loading screen
-    // ("scripts/loading.lua"); a loader that cannot be started ends the program with a non-zero code.
+    // A prepared window freezes the battle and starts the battle loader thread; a loader that cannot be
+    // started ends the program with a non-zero code.
     void PostChildrenInit(KW50::TWindowStyle& style) override;
-    // The first step of every frame. False while the loader runs, and in the frame in which it has
-    // finished: the loader is joined and the main thread's half of the battle's start runs (music, HUD
+    // The first step of every frame. False while the loader runs (its first frame opens the loading
+    // screen, "scripts/loading.lua"), and in the frame in which it has finished: the loader is joined and the main thread's half of the battle's start runs (music, HUD
     // portraits, deployment, roof buttons, pointer; a restored battle's FinishBattleLoad). A set-up that
     // failed is logged, shown in an error box and ends the program with a non-zero code; a restore that
     // failed ends the battle with nothing written back. True once the battle runs (or without a loader):
@@ -935,6 +935,8 @@ public:
     bool restoringBattle = false;
     // PrepareForBattle ran: the window loads its battle.
     bool preparedForBattle = false;
+    // The loading screen was opened for this battle.
+    bool loadingScreenOpened = false;
     class LoaderThread;
     std::unique_ptr<LoaderThread> loaderThread;
 

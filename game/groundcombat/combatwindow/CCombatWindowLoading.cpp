@@ -208,8 +208,6 @@ void CCombatWindow::PostChildrenInit(KW50::TWindowStyle& style)
             platform->Exit(kBattleFailureExitCode);
         return;
     }
-    if (KW50::TScript* script = LoadingScript())
-        script->DoLuaString(str(kLoadingScreenCommand));
     RunAnimTask(kAnimationPeriodMs, kAnimationMode);
 }
 
@@ -390,6 +388,14 @@ bool CCombatWindow::PollLoader()
 {
     if (!loaderThread)
         return true;
+    // Opened from the first frame rather than while the battle screen's script still makes its windows:
+    // a modal layer pushed then would take the rest of them (the display) as its own.
+    if (!loadingScreenOpened)
+    {
+        loadingScreenOpened = true;
+        if (KW50::TScript* script = LoadingScript())
+            script->DoLuaString(str(kLoadingScreenCommand));
+    }
     if (!loaderFinished.load())
         return false;
     StopLoader();

@@ -1,5 +1,6 @@
 #include "engine/foundation/FileTable.h"
 #include "engine/ui/TModalWindow.h"
+#include "engine/ui/TText.h"
 #include "engine/ui/TWindowManager.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
@@ -60,6 +61,7 @@ constexpr int32_t kHudPlateY = kScreenHeight - 160 + 36 + 60;
 constexpr uint32_t kHudPlateColour = 0x3D434Fu;
 constexpr auto kLoadTimeOut = std::chrono::seconds(120);
 constexpr auto kFramePause = std::chrono::milliseconds(10);
+constexpr int32_t kFramesToOpen = 100;
 
 // The AI side that a battle of these tests makes: the scout's crew gets its properties.
 std::unique_ptr<CAIControl> MakeCrewAIControl()
@@ -255,8 +257,17 @@ TEST_F(BattleLoadingGlTest, TheFarmBattleLoadsBehindTheClimbingLoadingScreenAndS
     StartBattle();
     LoadingCombatWindow* window = Window();
     ASSERT_NE(window, nullptr);
-    ASSERT_NE(Screen(), nullptr) << "the loading screen is open over the battle while it loads";
     EXPECT_TRUE(window->frozen);
+    for (int32_t frame = 0; frame < kFramesToOpen && !Screen(); ++frame)
+    {
+        Frame();
+        std::this_thread::sleep_for(kFramePause);
+    }
+    ASSERT_NE(Screen(), nullptr) << "the loading screen opens over the battle while it loads";
+    const auto* tip = dynamic_cast<const KW50::TText*>(FindInTopModal("tip"));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_NE(std::string(tip->GetText().CStr()).find("Move every soldier out"), std::string::npos)
+        << "a campaign's first battle shows the first-battle tip";
 
     std::vector<float> shown;
     ASSERT_TRUE(RunUntilLoaderDone(&shown)) << LogText();
