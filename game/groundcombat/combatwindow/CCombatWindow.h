@@ -133,7 +133,7 @@ public:
     // and those the vision side's units light with their view; nothing by day.
     virtual void RefreshSideLights(const KW50::TRect& rect, int32_t visionSide);
     // Refreshes what the player sees of the player's own units.
-    virtual void RefreshPlayerUnitsView() = 0;
+    virtual void RefreshPlayerUnitsView();
     // The share of sight that gets from one tile's centre to the other's.
     virtual float ComputeVisibility(const KW50::TPoint& from, int32_t fromLevel, const KW50::TPoint& to,
                                     int32_t toLevel, ICombatObject* observer);
@@ -879,6 +879,33 @@ public:
     // Enters the deployment phase with its message over the battle ("scripts/unitsrearrangingmsg.lua"),
     // or leaves it and destroys the message; nothing when the phase is as asked.
     virtual void SetDeploymentPhase(bool on);
+
+    // --- Frame update and drawing ---
+    // The battle is ready; Draw draws nothing before.
+    std::atomic<bool> loaded{false};
+    // Engine milliseconds of the previous frame.
+    uint32_t lastTickMs = 0;
+    // The longest step a frame takes, so that a stall does not move the battle far at once.
+    static constexpr float kMaxFrameSeconds = 1.0f;
+    // The frame: the loader's poll, the frame's time, the end countdown, the edge scrolling and the battle
+    // step; then the screen and the cursor are redrawn. Always true.
+    bool Update() override;
+    // The battlefield through the camera, the player's cursor marks over it, then the AI side's units.
+    void Draw() override;
+    // The battle step for the seconds: the first frame's tooltips, then, unless frozen or without a map,
+    // the timed effects, the player's side, its sight, the AI side, the objects, the map, the sound cues
+    // and the sight of what changed. The modal windows over a battle call it too, to keep it moving.
+    virtual void UpdateBattle(float seconds);
+    // Whether the frame goes on to the battle: false while the loader builds it and in the frame that
+    // takes over the loader's work. With no loader there is nothing to wait for.
+    virtual bool PollLoader() { return true; }
+    // Opens the debriefing once the end of the battle has run out.
+    virtual void OpenDebriefing() = 0;
+    // The first battle frame's introduction tooltips, each once a campaign, and the tooltip of an alien
+    // leader the current objective asks for; the mission-type keys are kept for the objectives button.
+    void ShowFirstFrameTooltips();
+    // Objects that go at the start of the next battle frame.
+    std::vector<std::unique_ptr<IGameObject>> pendingDeletes;
 
 private:
     // Keeps the camera offset within the map's bounds for the window's size.
