@@ -228,11 +228,13 @@ private:
         std::uniform_int_distribution<int32_t> near(kSide / 2 - 12, kSide / 2 + 12);
         std::uniform_int_distribution<int32_t> anywhere(0, kSide - 1);
         std::uniform_int_distribution<int32_t> facing(0, ICombatObject::kFacingCount - 1);
-        const auto place = [&](ICombatObject& unit)
+        const auto place = [&](auto& unit)
         {
             unit.combatWindow = window;
-            unit.sightRange = kSightRange;
             unit.facing = facing(random);
+            // A vehicle sees by its headlight at night.
+            if constexpr (requires { unit.sightRange; })
+                unit.sightRange = kSightRange;
         };
         for (int32_t index = 0; index < kSoldiers; ++index)
         {

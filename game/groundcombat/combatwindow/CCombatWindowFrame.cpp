@@ -223,7 +223,7 @@ void CCombatWindow::RefreshPlayerUnitsView()
     const float light = battleMap->GetFogMax();
     for (ICombatObject* unit : player->units)
     {
-        if (!unit || !unit->sprite || unit->leftBattlefield || unit->state == ICombatObject::kStateDown)
+        if (!unit || !unit->sprite || unit->leftBattlefield || unit->IsDown())
             continue;
         unit->sprite->SetVisible(true);
         unit->sprite->SetBrightness(light);
