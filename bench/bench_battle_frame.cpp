@@ -7,6 +7,7 @@
 
 #include "bench/FarmBattle.h"
 #include "bench/ManagementScreenBench.h"
+#include "bench/OffscreenGlEngine.h"
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TWindowManager.h"
 #include "engine/ui/TWindowScript.h"
@@ -21,8 +22,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -76,36 +75,6 @@ public:
 
 class FrameBenchLight : public IGameObject
 {
-};
-
-// The engine on the OpenGL device of an offscreen window.
-class OffscreenGlEngine
-{
-public:
-    OffscreenGlEngine(int32_t width, int32_t height)
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("XDG_DATA_HOME", m_home.Path().c_str(), 1);
-        EnginePreInit();
-        TPlatformData* data = CreatePlatformData("bench", 0, true);
-        m_facade = new TPlatform(data);
-        LogInit(m_log.Path().c_str());
-        RegisterFrameworkCallbacks(data);
-        m_facade->SetDisplayMode(width, height, false, false, 0);
-    }
-    ~OffscreenGlEngine()
-    {
-        delete m_facade;
-        LogInit(nullptr);
-    }
-    OffscreenGlEngine(const OffscreenGlEngine&) = delete;
-    OffscreenGlEngine& operator=(const OffscreenGlEngine&) = delete;
-    bool IsReady() const { return m_facade->IsDeviceReady(); }
-
-private:
-    TempFolder m_home;
-    TempFolder m_log;
-    TPlatform* m_facade = nullptr;
 };
 
 // The battle on screen, on the engine of the kind.
