@@ -31,7 +31,7 @@
 #include "game/shell/GameShell.h"
 #include "game/shell/GameWindowTypes.h"
 #include "tests/game/campaign/CampaignTestSupport.h"
-#include "tests/game/groundcombat/LoadingCombatWindow.h"
+#include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "tests/game/groundcombat/TestUnits.h"
 #include "tests/game/model/ModelTestSupport.h"
 
@@ -85,7 +85,6 @@ public:
         m_manager = GetWindowManager();
         RegisterGameWindowTypes(*m_manager);
         RegisterGroundCombatWindowTypes(*m_manager);
-        m_manager->AddWindowType(str("GameWindow"), &LoadingCombatWindow::Create);
         BindGameLuaFunctions(GetGameShell(), m_manager->GetScript()->GetLuaState());
         m_manager->GetScript()->DoLuaString(str("screenResolutionW = 1024; screenResolutionH = 768"));
         SetAIControlMaker(&MakeBenchAIControl);

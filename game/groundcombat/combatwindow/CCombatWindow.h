@@ -133,7 +133,7 @@ public:
     // and those the vision side's units light with their view; nothing by day.
     virtual void RefreshSideLights(const KW50::TRect& rect, int32_t visionSide);
     // Refreshes what the player sees of the player's own units.
-    virtual void RefreshPlayerUnitsView() = 0;
+    virtual void RefreshPlayerUnitsView();
     // The share of sight that gets from one tile's centre to the other's.
     virtual float ComputeVisibility(const KW50::TPoint& from, int32_t fromLevel, const KW50::TPoint& to,
                                     int32_t toLevel, ICombatObject* observer);
@@ -989,6 +989,26 @@ public:
     static constexpr const char* kReactionFireLayer = "reactionFireWnd";
     static constexpr const char* kReactionFireWindow = "reactionFireMsg";
     static constexpr const char* kTimerDialogScript = "scripts/timerdialog.lua";
+
+    // --- Frame update and drawing ---
+    // Engine milliseconds of the previous frame.
+    uint32_t lastTickMs = 0;
+    // The longest step a frame takes, so that a stall does not move the battle far at once.
+    static constexpr float kMaxFrameSeconds = 1.0f;
+    // The frame: the loader's poll, the frame's time, the end countdown, the edge scrolling and the battle
+    // step; then the screen and the cursor are redrawn. Always true.
+    bool Update() override;
+    // The battlefield through the camera, the player's cursor marks over it, then the AI side's units.
+    void Draw() override;
+    // The battle step for the seconds: the first frame's tooltips, then, unless frozen or without a map,
+    // the timed effects, the player's side, its sight, the AI side, the objects, the map, the sound cues
+    // and the sight of what changed. The modal windows over a battle call it too, to keep it moving.
+    virtual void UpdateBattle(float seconds);
+    // The first battle frame's introduction tooltips, each once a campaign, and the tooltip of an alien
+    // leader the current objective asks for; the mission-type keys are kept for the objectives button.
+    void ShowFirstFrameTooltips();
+    // Objects that go at the start of the next battle frame.
+    std::vector<std::unique_ptr<IGameObject>> pendingDeletes;
 
 private:
     // The turn sequence's own steps.

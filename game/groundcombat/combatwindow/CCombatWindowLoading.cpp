@@ -17,6 +17,7 @@
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/ai/CreateAIControl.h"
 #include "game/groundcombat/combatwindow/BattleMutexGuard.h"
+#include "game/groundcombat/combatwindow/CGCMouseListener.h"
 #include "game/groundcombat/combatwindow/CombatWindowLoaderThread.h"
 #include "game/groundcombat/combatwindow/hud/CGameGUI.h"
 #include "game/groundcombat/combatwindow/hud/TCustomCursor.h"
@@ -51,7 +52,6 @@
 #include <chrono>
 #include <lua.hpp>
 #include <string>
-#include <type_traits>
 
 using KW50::str;
 
@@ -130,28 +130,13 @@ void SetEventHandlerGlobal(bool bound)
     lua_setglobal(state, kEventHandlerGlobal);
 }
 
-// The window of the battle screen, once the turn and command overrides make the combat window whole.
-template <class Window>
-KW50::TWindow* MakeBattleWindow()
-{
-    if constexpr (std::is_abstract_v<Window>)
-    {
-        KW50::LogWrite("The battle screen's window cannot be made in this build.");
-        return nullptr;
-    }
-    else
-    {
-        auto* window = new Window;
-        window->PrepareForBattle();
-        return window;
-    }
-}
-
 } // namespace
 
 KW50::TWindow* CCombatWindow::Create()
 {
-    return MakeBattleWindow<CCombatWindow>();
+    auto* window = new CCombatWindow;
+    window->PrepareForBattle();
+    return window;
 }
 
 void CCombatWindow::PrepareForBattle()
@@ -181,10 +166,20 @@ void CCombatWindow::Init(KW50::TWindowStyle& style)
     wallsOnTheWayMode = static_cast<int32_t>(style.GetNumber(str("wallsOnTheWayMode"), 2.0));
     wallsOnTheWayCount = static_cast<int32_t>(style.GetNumber(str("wallsOnTheWayCount"), 5.0));
     wallsOnTheWayPercent = static_cast<int32_t>(style.GetNumber(str("wallsOnTheWayPercent"), 60.0));
-    if (preparedForBattle)
-        if (KW50::TModalWindow* modal = FindModalAncestor())
-            modal->SetFocusChild(this);
+    KW50::TModalWindow* modal = preparedForBattle ? FindModalAncestor() : nullptr;
+    if (modal)
+        modal->SetFocusChild(this);
     TWindow::Init(style);
+    // The listener covers the whole layer so that the mouse leaving the game's window stops the scrolling.
+    const CGroundCombat* ground = CGroundCombat::GetInstance();
+    if (modal && !(ground && ground->GetSaveHandle()))
+    {
+        auto* listener = new CGCMouseListener(this);
+        listener->SetPosition(0, 0);
+        listener->SetSize(modal->GetWidth(), modal->GetHeight());
+        modal->AddChild(listener, true);
+        listener->SetMouseTracking(true);
+    }
 }
 
 void CCombatWindow::PostChildrenInit(KW50::TWindowStyle& style)

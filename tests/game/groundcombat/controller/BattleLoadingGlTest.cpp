@@ -29,7 +29,7 @@
 #include "platform/PlatformEvents.h"
 #include "tests/engine/ui/WidgetTestFixture.h"
 #include "tests/game/campaign/CampaignTestSupport.h"
-#include "tests/game/groundcombat/LoadingCombatWindow.h"
+#include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "tests/game/groundcombat/TestUnits.h"
 #include "tests/game/model/ModelTestSupport.h"
 #include "tests/support/RepositoryPath.h"
@@ -59,6 +59,10 @@ constexpr int32_t kFarmTileset = 1;
 constexpr int32_t kHudPlateX = 45;
 constexpr int32_t kHudPlateY = kScreenHeight - 160 + 36 + 60;
 constexpr uint32_t kHudPlateColour = 0x3D434Fu;
+// The rows of the view above the display.
+constexpr int32_t kMapRows = 600;
+// At least this many of them show the map: the landing zone is explored from the start.
+constexpr size_t kLitMapPixels = 2000;
 constexpr auto kLoadTimeOut = std::chrono::seconds(120);
 constexpr auto kFramePause = std::chrono::milliseconds(10);
 constexpr int32_t kFramesToOpen = 100;
@@ -96,7 +100,6 @@ protected:
         KW50::PlatformResetMessageQueue();
         RegisterGameWindowTypes(*m_manager);
         RegisterGroundCombatWindowTypes(*m_manager);
-        m_manager->AddWindowType(str("GameWindow"), &LoadingCombatWindow::Create);
         BindGameLuaFunctions(GetGameShell(), Script()->GetLuaState());
         Lua("screenResolutionW = 1024; screenResolutionH = 768");
         m_screen->SetFlags(m_screen->GetFlags() | TWindow::kFlagShownBits);
@@ -191,7 +194,7 @@ protected:
         m_manager->DestroyPending();
     }
 
-    static LoadingCombatWindow* Window() { return dynamic_cast<LoadingCombatWindow*>(CCombatWindow::GetInstance()); }
+    static CCombatWindow* Window() { return CCombatWindow::GetInstance(); }
     LoadingScreen* Screen() const
     {
         TWindow* image = FindInTopModal("loadingimage");
@@ -255,7 +258,7 @@ protected:
 TEST_F(BattleLoadingGlTest, TheFarmBattleLoadsBehindTheClimbingLoadingScreenAndStartsWithItsUnitsAndDisplay)
 {
     StartBattle();
-    LoadingCombatWindow* window = Window();
+    CCombatWindow* window = Window();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->frozen);
     for (int32_t frame = 0; frame < kFramesToOpen && !Screen(); ++frame)
@@ -298,9 +301,13 @@ TEST_F(BattleLoadingGlTest, TheFarmBattleLoadsBehindTheClimbingLoadingScreenAndS
     EXPECT_EQ(window->missionLog->GetHeader()[4], str("Common"));
     EXPECT_NE(window->cursor, nullptr) << "the battle cursor follows the mouse";
 
-    // The display over the battle draws.
+    // The battlefield and the display over it draw.
     const std::vector<uint32_t> frame = DrawAndReadScreen(kScreenWidth, kScreenHeight);
     EXPECT_EQ(frame[static_cast<size_t>(kHudPlateY) * kScreenWidth + kHudPlateX], kHudPlateColour);
+    size_t lit = 0;
+    for (size_t at = 0; at < static_cast<size_t>(kMapRows) * kScreenWidth; ++at)
+        lit += frame[at] != 0 ? 1 : 0;
+    EXPECT_GT(lit, kLitMapPixels) << "the explored start area of the map shows above the display";
 
     EndBattle();
     EXPECT_EQ(CCombatWindow::GetInstance(), nullptr);
