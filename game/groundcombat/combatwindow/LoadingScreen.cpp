@@ -135,7 +135,9 @@ void LoadingScreen::Draw()
     if (!window)
         return;
     const float progress = window->loadingProgress.load();
-    if (window->loaded.load() && progress <= shownProgress)
+    // A battle that could not be loaded is reported by the battle window, which the screen uncovers.
+    const bool failed = window->loaderFinished.load() && !window->loaderSucceeded.load();
+    if (failed || (window->loaded.load() && progress <= shownProgress))
     {
         if (KW50::TWindowManager* manager = KW50::GetWindowManager())
             manager->DoPopModal(str(kLayerName));

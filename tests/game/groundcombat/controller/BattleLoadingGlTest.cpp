@@ -317,10 +317,13 @@ TEST_F(BattleLoadingGlTest, TheFarmBattleLoadsBehindTheClimbingLoadingScreenAndS
 
 TEST_F(BattleLoadingGlTest, EndingTheBattleWhileItLoadsStopsTheLoaderAndLeavesNothingBehind)
 {
+    Soldier* first = game.corporation.bases.front()->soldiers.front();
+    first->battleActionPoints = -7;
     StartBattle();
     ASSERT_NE(Window(), nullptr);
     Frame();
     EndBattle();
+    EXPECT_EQ(first->battleActionPoints, -7) << "a battle that never loaded gives nothing back to the campaign";
     EXPECT_EQ(CCombatWindow::GetInstance(), nullptr);
     EXPECT_EQ(CPlayerControl::GetInstance(), nullptr);
     EXPECT_EQ(CAIControl::GetInstance(), nullptr);
