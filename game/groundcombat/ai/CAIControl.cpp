@@ -1,10 +1,10 @@
 #include "game/groundcombat/ai/CAIControl.h"
 
 #include "engine/foundation/Log.h"
-#include "game/campaign/DataText.h"
 #include "game/campaign/SaveFile.h"
 #include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/ai/AITurn.h"
+#include "game/groundcombat/ai/AIUnitRecord.h"
 #include "game/groundcombat/ai/CAICharacter.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/controller/CConfig.h"
@@ -15,29 +15,12 @@
 #include "game/groundcombat/units/ICombatObject.h"
 
 #include <algorithm>
-#include <array>
 
 namespace Skarvelans
 {
 
 namespace
 {
-struct tAIRoleName
-{
-    const char* name;
-    int32_t role;
-};
-
-constexpr std::array<tAIRoleName, 7> kAIRoleNames = {{
-    {"defensive", 0},
-    {"command", 1},
-    {"passive", 2},
-    {"aggressive", 3},
-    {"guard", 4},
-    {"civilian", CAIControl::kRoleCivilian},
-    {"friendlyai", CAIControl::kRoleFriendly},
-}};
-
 // The alien side's sight marks: battle-map cell flags 4 to 9 and the same seen flags of the vision grid's
 // sub-tiles.
 constexpr size_t kFirstAlienSightFlag = 4;
@@ -52,18 +35,6 @@ bool AISideLoadFailed(const char* reason)
     KW50::LogWrite(
         KW50::str::Format("The AI side of the saved battle %s; the battle cannot be loaded.", reason));
     return false;
-}
-
-// The unit of the next record of a saved AI roster, read whole; null, with a log line, when the record is
-// damaged or of a class that cannot be read.
-ICombatObject* ReadSavedAIUnit(SaveFile& file, CCombatWindow* window)
-{
-    uint32_t tag = 0;
-    if (!file.ReadUInt32(tag))
-        return nullptr;
-    (void)window;
-    KW50::LogWrite(KW50::str::Format("A saved AI unit has the class tag %u, which cannot be read.", tag));
-    return nullptr;
 }
 
 template <class T>
@@ -83,7 +54,10 @@ void EraseUnit(std::vector<T*>& list, const ICombatObject* unit)
 
 CAIControl::CAIControl() : turn(std::make_unique<AITurn>(*this)) {}
 
-CAIControl::CAIControl(CCombatWindow* window) : combatWindow(window), turn(std::make_unique<AITurn>(*this)) {}
+CAIControl::CAIControl(CCombatWindow* window) : combatWindow(window), turn(std::make_unique<AITurn>(*this))
+{
+    tables.LoadAIProps();
+}
 
 CAIControl::~CAIControl()
 {
@@ -99,16 +73,6 @@ CAIControl::~CAIControl()
     pendingRemovals.clear();
     activeUnit = nullptr;
     turn.reset();
-}
-
-int32_t CAIControl::ParseAIRole(const KW50::str& name)
-{
-    for (const tAIRoleName& entry : kAIRoleNames)
-    {
-        if (EqualsIgnoringCase(name.CStr(), entry.name))
-            return entry.role;
-    }
-    return kRoleOther;
 }
 
 // --- Roster changes ---
@@ -308,18 +272,20 @@ ICombatObject* CAIControl::FindUnitAtTile(int32_t level, const KW50::TPoint& til
 tAIMovementProperties CAIControl::GetMovementProperties(const ICombatObject& unit) const
 {
     tAIMovementProperties properties;
-    (void)unit;
+    if (const AIUnitProps* props = GetAIUnitProps(unit))
+        properties.hovering = props->hovering ? 1 : 0;
     return properties;
 }
 
-int32_t CAIControl::GetAIRole(const ICombatObject& /*unit*/) const
+int32_t CAIControl::GetAIRole(const ICombatObject& unit) const
 {
-    return kRoleOther;
+    const auto* character = dynamic_cast<const CAICharacter*>(&unit);
+    return character ? character->role : kRoleOther;
 }
 
-const AIRaceProps* CAIControl::GetAIRaceProps(const KW50::str& /*race*/) const
+const AIRaceProps* CAIControl::GetAIRaceProps(const KW50::str& race) const
 {
-    return nullptr;
+    return tables.GetAIRaceProps(race);
 }
 
 void CAIControl::RecordUnitFall(ICombatObject* unit)
@@ -328,41 +294,63 @@ void CAIControl::RecordUnitFall(ICombatObject* unit)
         combatWindow->aiBlackboard->knowledge->RecordUnitFall(*unit);
 }
 
-const AIUnitProps* CAIControl::GetAIUnitProps(const ICombatObject& /*unit*/) const
+const AIUnitProps* CAIControl::GetAIUnitProps(const ICombatObject& unit) const
 {
-    return nullptr;
+    const auto* character = dynamic_cast<const CAICharacter*>(&unit);
+    return character ? GetAIUnitProps(character->raceName, character->rankName) : nullptr;
 }
 
-const AIUnitProps* CAIControl::GetAIUnitProps(const KW50::str& /*race*/, const KW50::str& /*rank*/) const
+const AIUnitProps* CAIControl::GetAIUnitProps(const KW50::str& race, const KW50::str& rank) const
 {
-    return nullptr;
+    return tables.GetAIUnitProps(race, rank);
 }
 
 const AIDreadPower& CAIControl::GetDreadPower() const
 {
-    return m_dreadPower;
+    return tables.GetPsionicPowers().dread;
 }
 
-void CAIControl::HighlightSpotted(ICombatObject& /*unit*/, const KW50::TColor& /*colour*/, float /*seconds*/) {}
-
-void CAIControl::LoadPsionicPowers() {}
-
-CAICharacter* CAIControl::CreateAIUnit(const KW50::str&, int32_t, const KW50::str&, const KW50::str&,
-                                       const KW50::str&, const tCharacterStats&)
+void CAIControl::HighlightSpotted(ICombatObject& unit, const KW50::TColor& /*colour*/, float /*seconds*/)
 {
-    return nullptr;
+    // The unit takes the tint and its time from the configuration, as the caller does.
+    if (auto* character = dynamic_cast<CAICharacter*>(&unit))
+        character->HighlightAsSpotted();
 }
 
-CAICharacter* CAIControl::CreateCivilian(const KW50::str&, int32_t, const KW50::str&, const KW50::str&,
-                                         const KW50::str&, const tCharacterStats&)
+void CAIControl::LoadPsionicPowers()
 {
-    return nullptr;
+    tables.LoadPsionicPowers();
 }
 
-CAICharacter* CAIControl::CreateFriendlyAIUnit(const KW50::str&, int32_t, const KW50::str&, const KW50::str&,
-                                               const KW50::str&, const tCharacterStats&)
+CAICharacter* CAIControl::CreateAIUnit(const KW50::str& name, int32_t role, const KW50::str& rank,
+                                       const KW50::str& race, const KW50::str& weaponName,
+                                       const tCharacterStats& stats)
 {
-    return nullptr;
+    return JoinNewUnit(CAICharacter::FindSpectrePath(race, rank, weaponName), name, role, rank, race, stats);
+}
+
+CAICharacter* CAIControl::CreateCivilian(const KW50::str& name, int32_t role, const KW50::str& rank,
+                                         const KW50::str& race, const KW50::str& /*typeName*/,
+                                         const tCharacterStats& stats)
+{
+    const KW50::str spectre = combatWindow ? CAICharacter::FindCivilianSpectrePath(*combatWindow) : KW50::str();
+    return JoinNewUnit(spectre, name, role, rank, race, stats);
+}
+
+CAICharacter* CAIControl::CreateFriendlyAIUnit(const KW50::str& name, int32_t role, const KW50::str& rank,
+                                               const KW50::str& race, const KW50::str& typeName,
+                                               const tCharacterStats& stats)
+{
+    const KW50::str tileset = combatWindow ? combatWindow->tilesetName : KW50::str();
+    return JoinNewUnit(CAICharacter::FindFriendlySpectrePath(tileset, typeName), name, role, rank, race, stats);
+}
+
+CAICharacter* CAIControl::JoinNewUnit(const KW50::str& spectre, const KW50::str& name, int32_t role,
+                                      const KW50::str& rank, const KW50::str& race, const tCharacterStats& stats)
+{
+    auto* unit = new CAICharacter(combatWindow, spectre, name, role, rank, race, stats);
+    AddAICharacter(unit);
+    return unit;
 }
 
 // --- Saved battles ---
@@ -386,7 +374,7 @@ bool CAIControl::Load(SaveFile& file)
         return AISideLoadFailed("counts more units than its bytes hold");
     for (int32_t index = 0; index < unitCount; ++index)
     {
-        ICombatObject* unit = ReadSavedAIUnit(file, combatWindow);
+        ICombatObject* unit = ReadAIUnitRecord(file, combatWindow).release();
         if (!unit)
             return AISideLoadFailed("has a damaged unit");
         units.push_back(unit);

@@ -3,6 +3,7 @@
 #include "engine/foundation/TColor.h"
 #include "engine/foundation/TPoint.h"
 #include "engine/foundation/str.h"
+#include "game/groundcombat/ai/AIProps.h"
 #include "game/groundcombat/controller/Singleton.h"
 
 #include <cstdint>
@@ -31,61 +32,6 @@ struct tAIMovementProperties
     uint8_t hovering = 0;
 };
 
-// The AI's properties of a race. So far the flag that weapons ask of a unit.
-struct AIRaceProps
-{
-    // Smoke on the line of fire costs the race's units no accuracy.
-    bool noSmokeAccuracyPenalty = false;
-    // Screen units per second of the race's walk, stairs and vault; 0 or less: the configuration's speed.
-    float moveSpeed = 0.0f;
-    float stairsMoveSpeed = 0.0f;
-    float vaultMoveSpeed = 0.0f;
-    // Scales the suppression the race's units take; 0 makes them immune.
-    float suppressionMultiplier = 1.0f;
-};
-
-// One way of equipping a unit of a race and rank: the weapons for its two hands and the item names of its
-// belt and backpack.
-struct AIEquipmentSet
-{
-    KW50::str primaryWeapon;
-    KW50::str secondaryWeapon;
-    std::vector<KW50::str> beltItems;
-    std::vector<KW50::str> backpackItems;
-};
-
-// The AI's properties of a unit's race and rank: the statistics a new unit starts with (strength and
-// accuracy in percent, -1 where the table gives none), its footprint, abilities, psionic strength and the
-// psionic attacks it knows (a text naming them), and its ways of being equipped.
-struct AIUnitProps
-{
-    int32_t actionPoints = -1;
-    int32_t resilience = -1;
-    int32_t strength = -1;
-    int32_t accuracy = -1;
-    int32_t reflexes = -1;
-    int32_t bravery = -1;
-    int32_t psionicPower = 0;
-    // Footprint in tiles per side.
-    int32_t pathWidth = 1;
-    bool crouchDisabled = false;
-    KW50::str abilities = "none";
-    KW50::str psionicAttacks;
-    std::vector<AIEquipmentSet> equipmentSets;
-};
-
-// The values of the psionic power "Dread" that the player's side reads at its turn start.
-struct AIDreadPower
-{
-    // Percent of its action points a dreaded soldier loses.
-    int32_t loseAP = 0;
-    // Seconds the dread message is shown.
-    float messageDuration = 0.0f;
-    float strengthModifier = 0.0f;
-    // Tiles within which a soldier gets no resistance from the distance.
-    int32_t range = 0;
-};
-
 // The AI side of a battle: the roster of every unit the computer moves (aliens, civilians, friendly
 // soldiers, the doubles of mind-controlled soldiers and AI vehicles) in acting order, the driver of the
 // alien turn, and the side's record in a saved battle. One exists per battle, made with the combat window.
@@ -110,11 +56,6 @@ public:
     static constexpr int32_t kRoleCivilian = 5;
     static constexpr int32_t kRoleFriendly = 6;
     static constexpr int32_t kRoleOther = 7;
-
-    // The role of a role name of the unit tables and level set-ups ("defensive" 0, "command" 1, "passive" 2,
-    // "aggressive" 3, "guard" 4, "civilian" 5, "friendlyai" 6, in any case: the crews' orders are
-    // capitalised); kRoleOther for any other name.
-    static int32_t ParseAIRole(const KW50::str& name);
 
     // --- Roster changes ---
     // Asks for the unit to join the roster at the next Update (once, however often it is asked).
@@ -210,13 +151,17 @@ public:
     // Units asked to leave and to join the roster, applied by Update in that order.
     std::vector<ICombatObject*> pendingRemovals;
     std::vector<ICombatObject*> pendingAdditions;
+    // The unit and race properties of the AI configuration and the psionic powers.
+    AIPropsTables tables;
 
 protected:
     // A side without a window or tables, for test doubles that answer the table queries themselves.
     CAIControl();
 
 private:
-    AIDreadPower m_dreadPower;
+    // A new unit of the battle with the spectre, asked to join the roster.
+    CAICharacter* JoinNewUnit(const KW50::str& spectre, const KW50::str& name, int32_t role, const KW50::str& rank,
+                              const KW50::str& race, const tCharacterStats& stats);
 };
 
 } // namespace Skarvelans
