@@ -13,7 +13,6 @@
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
 #include "game/campaign/SaveFile.h"
-#include "game/groundcombat/ai/CreateAIControl.h"
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/controller/CGame.h"
 #include "game/groundcombat/controller/CGroundCombat.h"
@@ -32,7 +31,7 @@
 #include "game/shell/GameWindowTypes.h"
 #include "tests/game/campaign/CampaignTestSupport.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
-#include "tests/game/groundcombat/TestUnits.h"
+#include "game/groundcombat/ai/CAIControl.h"
 #include "tests/game/model/ModelTestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -57,23 +56,6 @@ constexpr int32_t kFarmTileset = 1;
 
 using tBenchClock = std::chrono::steady_clock;
 
-std::unique_ptr<CAIControl> MakeBenchAIControl()
-{
-    auto ai = std::make_unique<RecordingAIControl>();
-    ai->window = CCombatWindow::GetInstance();
-    for (const char* rank : {"warrior", "scout"})
-    {
-        AIUnitProps props;
-        props.actionPoints = 50;
-        props.resilience = 40;
-        props.strength = 60;
-        props.accuracy = 55;
-        props.equipmentSets.push_back({"weapon.velari.plasmacaster", "", {}, {}});
-        ai->propsByName[std::string("velari/") + rank] = props;
-    }
-    return ai;
-}
-
 class BattleLoadBench
 {
 public:
@@ -87,14 +69,12 @@ public:
         RegisterGroundCombatWindowTypes(*m_manager);
         BindGameLuaFunctions(GetGameShell(), m_manager->GetScript()->GetLuaState());
         m_manager->GetScript()->DoLuaString(str("screenResolutionW = 1024; screenResolutionH = 768"));
-        SetAIControlMaker(&MakeBenchAIControl);
         MakeCampaign();
         GetGameShell().groundCombat = &m_combat;
     }
     ~BattleLoadBench()
     {
         GetGameShell().groundCombat = nullptr;
-        SetAIControlMaker(nullptr);
         for (Base* base : m_game.corporation.bases)
             delete base;
         m_game.corporation.bases.clear();

@@ -313,7 +313,7 @@ bool CCombatWindow::SetUpBattle(uint32_t tickCount)
     playerCaptureTurns = 0;
     alienCaptureTurns = 0;
 
-    loadedAISide = CreateAIControl();
+    loadedAISide = CreateAIControl(this);
     loadedPlayerSide = std::make_unique<CPlayerControl>(this);
     if (!loadedAISide)
     {

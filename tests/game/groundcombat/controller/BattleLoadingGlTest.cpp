@@ -5,7 +5,6 @@
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
 #include "game/campaign/SaveFile.h"
-#include "game/groundcombat/ai/CreateAIControl.h"
 #include "game/groundcombat/combatwindow/LoadingScreen.h"
 #include "game/groundcombat/combatwindow/hud/CGameGUI.h"
 #include "game/groundcombat/controller/CConfig.h"
@@ -30,7 +29,7 @@
 #include "tests/engine/ui/WidgetTestFixture.h"
 #include "tests/game/campaign/CampaignTestSupport.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
-#include "tests/game/groundcombat/TestUnits.h"
+#include "game/groundcombat/ai/CAIControl.h"
 #include "tests/game/model/ModelTestSupport.h"
 #include "tests/support/RepositoryPath.h"
 #include "tests/support/TempFolder.h"
@@ -67,24 +66,6 @@ constexpr auto kLoadTimeOut = std::chrono::seconds(120);
 constexpr auto kFramePause = std::chrono::milliseconds(10);
 constexpr int32_t kFramesToOpen = 100;
 
-// The AI side that a battle of these tests makes: the scout's crew gets its properties.
-std::unique_ptr<CAIControl> MakeCrewAIControl()
-{
-    auto ai = std::make_unique<RecordingAIControl>();
-    ai->window = CCombatWindow::GetInstance();
-    for (const char* rank : {"warrior", "scout"})
-    {
-        AIUnitProps props;
-        props.actionPoints = 50;
-        props.resilience = 40;
-        props.strength = 60;
-        props.accuracy = 55;
-        props.equipmentSets.push_back({"weapon.velari.plasmacaster", "", {}, {}});
-        ai->propsByName[std::string("velari/") + rank] = props;
-    }
-    return ai;
-}
-
 // A landed light scout on the bundled farm reached by a carrack with three soldiers and a vehicle, started
 // through the controller on an offscreen OpenGL window with the bundled data, battle screen and loading
 // screen. The frames are run as the shell runs them while a battle loads: drawn under the battle mutex.
@@ -103,7 +84,6 @@ protected:
         BindGameLuaFunctions(GetGameShell(), Script()->GetLuaState());
         Lua("screenResolutionW = 1024; screenResolutionH = 768");
         m_screen->SetFlags(m_screen->GetFlags() | TWindow::kFlagShownBits);
-        SetAIControlMaker(&MakeCrewAIControl);
         CGroundCombat::ResetShieldHandOut();
         MakeCampaign();
         combat.ClearLists();
@@ -115,7 +95,6 @@ protected:
             EndBattle();
         delete CConfig::GetInstance();
         delete CGame::GetInstance();
-        SetAIControlMaker(nullptr);
         for (Base* base : game.corporation.bases)
             delete base;
         game.corporation.bases.clear();
