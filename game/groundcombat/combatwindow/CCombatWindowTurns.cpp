@@ -17,6 +17,7 @@
 #include "game/shell/GameShell.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Skarvelans
 {
@@ -26,6 +27,8 @@ namespace
 
 // A craft of this name lands its squad in drop pods: the squad moves first.
 constexpr char kPodDropshipName[] = "halberd";
+// The two town tilesets, where the map is revealed after a set number of turns as in a base defence.
+constexpr int32_t kTurnTownTilesets[] = {8, 9};
 constexpr char kRavagerDamagedState[] = "damaged";
 constexpr char kRavagerDestroyedState[] = "destroyed";
 
@@ -170,6 +173,9 @@ bool CCombatWindow::EvaluateTurnEnd()
 
 void CCombatWindow::EndPlayerTurn()
 {
+    // An ended battle's debriefing is on its way already (its end countdown may still run).
+    if (battleOver)
+        return;
     if (!deploymentPhase)
     {
         EvaluateTurnEnd();
@@ -225,7 +231,9 @@ void CCombatWindow::StartPlayerTurn()
         return;
     const CConfig* config = CConfig::GetInstance();
     CPlayerControl* player = CPlayerControl::GetInstance();
-    const bool revealingBattle = tilesetIndex == kTilesetBaseDefence || tilesetIndex == 8 || tilesetIndex == 9;
+    const bool revealingBattle = tilesetIndex == kTilesetBaseDefence ||
+                                 std::find(std::begin(kTurnTownTilesets), std::end(kTurnTownTilesets),
+                                           tilesetIndex) != std::end(kTurnTownTilesets);
     if (revealingBattle && config && turnNumber - 1 == config->revealAllTilesAfterTurns)
     {
         if (player)
