@@ -37,8 +37,8 @@ constexpr const char* kReserveWeapons = R"(<Weapons>
 
 std::string StringRow(const char* label, const char* text)
 {
-    return std::string("<Row><Cell><Data Type=\"String\">") + label + "</Data></Cell><Cell><Data Type=\"String\">" +
-           text + "</Data></Cell></Row>\n";
+    return std::string("<Row><Cell><Data Type=\"String\">") + label +
+           "</Data></Cell><Cell><Data Type=\"String\">" + text + "</Data></Cell></Row>\n";
 }
 
 // The turn battle with the weapons above, the shipped strings and costs that are plain action points.
@@ -64,12 +64,16 @@ protected:
         TurnBattleTest::TearDown();
     }
     static KW50::TStringTable* Strings() { return KW50::TPlatform::Get()->GetStringTable(); }
-    CAPReservedMsg* Message() const { return dynamic_cast<CAPReservedMsg*>(FindOnScreen(CAPReservedMsg::kWindowName)); }
+    CAPReservedMsg* Message() const
+    {
+        return dynamic_cast<CAPReservedMsg*>(FindOnScreen(CAPReservedMsg::kWindowName));
+    }
     // The text the open message shows; empty without one.
     std::string MessageText() const
     {
         const CAPReservedMsg* message = Message();
-        const auto* text = message ? dynamic_cast<KW50::TText*>(message->FindChild(str("name"), -1)) : nullptr;
+        const auto* text =
+            message ? dynamic_cast<KW50::TText*>(message->FindChild(str("name"), -1)) : nullptr;
         return text ? std::string(text->GetText().CStr()) : std::string();
     }
     void CloseMessage()
@@ -147,8 +151,10 @@ TEST_F(ReservedAPMessageTest, OnlyOneMessageOpensAtATimeAndThePromptNamesTheRese
     CloseMessage();
 
     Window()->ShowAPReservedPrompt(3);
-    EXPECT_EQ(MessageText(),
-              Strings()->GetString(str("GC.APReservedMsg.Msg"), Strings()->GetString(str("GC.APReservedMsg.Aimed"))).CStr());
+    EXPECT_EQ(MessageText(), Strings()
+                                 ->GetString(str("GC.APReservedMsg.Msg"),
+                                             Strings()->GetString(str("GC.APReservedMsg.Aimed")))
+                                 .CStr());
     EXPECT_EQ(MessageText().find("#####"), std::string::npos);
     CloseMessage();
     Window()->ShowAPReservedPrompt(5);
@@ -179,8 +185,8 @@ TEST_F(ReservedAPMessageTest, AMessageClosesAfterThreeSecondsOfBattleTimeOrOnABu
         const char* input;
         bool closes;
     };
-    const Case cases[] = {{"left", true}, {"right", true}, {"enter", true}, {"space", true}, {"key a", false},
-                          {"wheel", false}};
+    const Case cases[] = {{"left", true},  {"right", true},  {"enter", true},
+                          {"space", true}, {"key a", false}, {"wheel", false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.input);
@@ -195,7 +201,10 @@ TEST_F(ReservedAPMessageTest, AMessageClosesAfterThreeSecondsOfBattleTimeOrOnABu
         else if (input == "wheel")
             message->OnMouseEvent(KW50::TPoint(5, 5), 6);
         else
-            EXPECT_FALSE(message->OnKeyDown(input == "enter" ? 13 : input == "space" ? ' ' : 'a', 0))
+            EXPECT_FALSE(message->OnKeyDown(input == "enter"   ? 13
+                                            : input == "space" ? ' '
+                                                               : 'a',
+                                            0))
                 << "the key goes on";
         m_manager->DestroyPending();
         EXPECT_EQ(Message() == nullptr, c.closes);
@@ -207,7 +216,8 @@ TEST_F(ReservedAPMessageTest, ALabelWithQuotesAndLineBreaksShowsAsWrittenAndRuns
 {
     const char* crafted = "He said \"no\" ]] } DisplayDialog = nil Crafted = 1 --&#10;' Crafted = 2 --";
     AddFile("test/crafted-strings.xml", "<Workbook>\n" + StringRow("GC.APReservedMsg.NotEnoughAP", crafted) +
-                                            StringRow("GC.APReservedMsg.Snap", "a \"snap\"\nshot") + "</Workbook>\n");
+                                            StringRow("GC.APReservedMsg.Snap", "a \"snap\"\nshot") +
+                                            "</Workbook>\n");
     ASSERT_TRUE(Strings()->Load("test/crafted-strings.xml"));
     TestCharacter& unit = m_soldiers[0];
     unit.handItems[1] = m_rifle.get();

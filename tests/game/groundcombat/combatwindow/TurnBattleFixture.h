@@ -101,8 +101,8 @@ class RavagerNotingCombat : public CGroundCombat
 public:
     void SpawnRavager(int32_t level, const KW50::TPoint& tile, bool alpha) override
     {
-        ravagers.push_back(std::to_string(level) + ":" + std::to_string(tile.x) + "," + std::to_string(tile.y) +
-                           (alpha ? " alpha" : ""));
+        ravagers.push_back(std::to_string(level) + ":" + std::to_string(tile.x) + "," +
+                           std::to_string(tile.y) + (alpha ? " alpha" : ""));
     }
     std::vector<std::string> ravagers;
 };
@@ -118,7 +118,7 @@ public:
 
 // A battle of the turn tests, started through the controller on a test screen: a map of 8 x 8 tiles and one
 // level with open floor, a squad of three soldiers (the first selected) and one alien, the hidden-movement
-// window and the debriefing as the stand-ins above, the shipped reserved-AP message, a mission log that
+// window and the debriefing as the test windows above, the shipped reserved-AP message, a mission log that
 // records, and an ironman campaign so that each player turn asks for an autosave. The screen, files and
 // shell flags are put back afterwards.
 class TurnBattleTest : public KW50::WindowSystemTest
@@ -138,7 +138,8 @@ protected:
                 "  MainMenu { name = 'gameGUI', x = 0, y = 400, w = 640, h = 80,\n"
                 "    Window { name = 'gui_background', x = 0, y = 20, w = 640, h = 60 } } }\n");
         AddFile("scripts/hiddenmove.lua", "MakeDialog { name = 'hiddenmove', AIMove { name = 'aimove' } }\n");
-        AddFile("scripts/combatdebrief.lua", "MakeDialog { name = 'debrief', EndCombat { name = 'endcombat' } }\n");
+        AddFile("scripts/combatdebrief.lua",
+                "MakeDialog { name = 'debrief', EndCombat { name = 'endcombat' } }\n");
         AddFile("scripts/apreservedmsg.lua",
                 ReadWholeFile(RepositoryPath("assets/scripts/apreservedmsg.lua")).value_or(""));
         AddFile("scripts/unitsrearrangingmsg.lua",

@@ -23,8 +23,8 @@ TEST_F(TurnBattleTest, TheEndOfTheDeploymentGivesTheFirstMoveToTheAliensUnlessTh
         bool aliensFirst;
     };
     const Case cases[] = {
-        {1, "", true},                       // a crash site: the landing warned the aliens
-        {6, "", false},                      // an alien base: the squad strikes first
+        {1, "", true},                        // a crash site: the landing warned the aliens
+        {6, "", false},                       // an alien base: the squad strikes first
         {1, "airplane.human.HALBERD", false}, // drop pods put the squad down at once
     };
     for (const Case& c : cases)
@@ -58,7 +58,8 @@ TEST_F(TurnBattleTest, TheEndOfTheDeploymentGivesTheFirstMoveToTheAliensUnlessTh
 TEST_F(TurnBattleTest, TheEndTurnKeyEndsTheTurnButNotABattleThatIsOver)
 {
     const KeyBindingTable bindings = GetGameConfig().keyBindings;
-    GetGameConfig().keyBindings[FindHotkeyFunction(str("GCEndTurn"))] = HotkeyBinding{'e', false, false, false};
+    GetGameConfig().keyBindings[FindHotkeyFunction(str("GCEndTurn"))] =
+        HotkeyBinding{'e', false, false, false};
     m_manager->SetFocus(Window());
     // A unit fell and the end countdown runs: neither the key nor the button opens a second debriefing.
     Window()->battleOver = 1;
@@ -234,8 +235,9 @@ TEST_F(TurnBattleTest, TheSummaryCountsAbductedAliensAndTheSoldiersLeftOutsideTh
     m_alien.isStunned = 1;
 
     Window()->AbortMission();
-    EXPECT_EQ(LogEntries(), (std::vector<std::string>{"Aliens/Abducted=1", "Soldiers/Injured=1", "Soldiers/MIA=1",
-                                                      "Condition/Forfeit", "Status/Loss", "Timeline/Finish"}));
+    EXPECT_EQ(LogEntries(),
+              (std::vector<std::string>{"Aliens/Abducted=1", "Soldiers/Injured=1", "Soldiers/MIA=1",
+                                        "Condition/Forfeit", "Status/Loss", "Timeline/Finish"}));
 }
 
 } // namespace
