@@ -23,6 +23,7 @@
 #include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
 #include "tests/game/groundcombat/TestBattleScreen.h"
 #include "tests/game/groundcombat/TestUnits.h"
+#include "tests/game/model/ModelTestSupport.h"
 #include "tests/support/RepositoryPath.h"
 #include "tests/support/TempFolder.h"
 
