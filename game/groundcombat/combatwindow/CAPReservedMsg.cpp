@@ -95,9 +95,9 @@ bool CAPReservedMsg::Advance(uint32_t nowMs)
     if (KW50::TWindowManager* manager = KW50::GetWindowManager())
         manager->Invalidate();
     // The first frame starts the clock: the time before the message opened is not its own.
-    const float seconds =
-        clockStarted ? std::min(kLongestFrameSeconds, static_cast<float>(nowMs - lastTickMs) / kAPMsgMsPerSecond)
-                     : 0.0f;
+    const float seconds = clockStarted ? std::min(kLongestFrameSeconds,
+                                                  static_cast<float>(nowMs - lastTickMs) / kAPMsgMsPerSecond)
+                                       : 0.0f;
     lastTickMs = nowMs;
     clockStarted = true;
     timeLeft -= seconds;

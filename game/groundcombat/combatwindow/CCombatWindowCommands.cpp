@@ -142,8 +142,8 @@ int32_t CCombatWindow::GUIEventHandler(const KW50::str& commandText)
         ApplyRoofToggle();
     }
     else if (CommandStartsWith(command, "no_reserve") || CommandStartsWith(command, "snap_reserve") ||
-             CommandStartsWith(command, "normal_shot_reserve") || CommandStartsWith(command, "aimed_reserve") ||
-             CommandStartsWith(command, "auto_reserve"))
+             CommandStartsWith(command, "normal_shot_reserve") ||
+             CommandStartsWith(command, "aimed_reserve") || CommandStartsWith(command, "auto_reserve"))
     {
         // The reserve waits for the first turn: the squad is still being placed.
         if (deploymentPhase)
@@ -199,8 +199,9 @@ void CCombatWindow::WeaponButtonCommand(const char* buttonName, int32_t slot, bo
 {
     CGameGUI* hud = CGameGUI::GetInstance();
     KW50::TWindow* window = hud ? hud->GetCachedWindow(KW50::str(buttonName)) : nullptr;
-    auto* button = window && window->IsKindOf(KW50::TButton::GetCreateFn()) ? static_cast<KW50::TButton*>(window)
-                                                                              : nullptr;
+    auto* button = window && window->IsKindOf(KW50::TButton::GetCreateFn())
+                       ? static_cast<KW50::TButton*>(window)
+                       : nullptr;
     if (!button)
         return;
     CPlayerControl* player = CPlayerControl::GetInstance();

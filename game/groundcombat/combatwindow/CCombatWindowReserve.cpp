@@ -38,7 +38,7 @@ constexpr char kNoBurstLabel[] = "GC.APReservedMsg.FuncNotSupported";
 constexpr char kPromptLabel[] = "GC.APReservedMsg.Msg";
 // The shot each reserve kind holds back, by kind 1 to 4.
 constexpr std::array<const char*, 4> kReserveKindLabels = {"GC.APReservedMsg.Snap", "GC.APReservedMsg.Normal",
-                                                            "GC.APReservedMsg.Aimed", "GC.APReservedMsg.Auto"};
+                                                           "GC.APReservedMsg.Aimed", "GC.APReservedMsg.Auto"};
 
 // The text of a label with the argument put in; the label itself without a string table.
 KW50::str ReserveText(const char* label, const KW50::str& argument = KW50::str())
@@ -163,7 +163,8 @@ void CCombatWindow::ShowAPReservedText(const KW50::str& label)
 
 void CCombatWindow::ShowAPReservedPrompt(int32_t reserveKind)
 {
-    if (reserveKind < 1 || reserveKind > static_cast<int32_t>(kReserveKindLabels.size()) || IsAPReservedMsgOpen())
+    if (reserveKind < 1 || reserveKind > static_cast<int32_t>(kReserveKindLabels.size()) ||
+        IsAPReservedMsgOpen())
         return;
     const KW50::str shot = ReserveText(kReserveKindLabels[static_cast<size_t>(reserveKind - 1)]);
     OpenAPReservedMsg(ReserveText(kPromptLabel, shot));

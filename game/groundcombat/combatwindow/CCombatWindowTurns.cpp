@@ -17,6 +17,7 @@
 #include "game/shell/GameShell.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Skarvelans
 {
@@ -26,6 +27,8 @@ namespace
 
 // A craft of this name lands its squad in drop pods: the squad moves first.
 constexpr char kPodDropshipName[] = "halberd";
+// The two town tilesets, where the map is revealed after a set number of turns as in a base defence.
+constexpr int32_t kTurnTownTilesets[] = {8, 9};
 constexpr char kRavagerDamagedState[] = "damaged";
 constexpr char kRavagerDestroyedState[] = "destroyed";
 
@@ -170,6 +173,9 @@ bool CCombatWindow::EvaluateTurnEnd()
 
 void CCombatWindow::EndPlayerTurn()
 {
+    // An ended battle's debriefing is on its way already (its end countdown may still run).
+    if (battleOver)
+        return;
     if (!deploymentPhase)
     {
         EvaluateTurnEnd();
@@ -191,7 +197,8 @@ void CCombatWindow::EndPlayerTurn()
         player->OnDeploymentEnd(dropship);
     // Drop pods and an alien base put the squad in first; elsewhere the aliens, warned by the landing, move
     // first.
-    if (dropship.Find(KW50::str(kPodDropshipName), KW50::kStrIgnoreCase) >= 0 || tilesetIndex == kTilesetAlienBase)
+    if (dropship.Find(KW50::str(kPodDropshipName), KW50::kStrIgnoreCase) >= 0 ||
+        tilesetIndex == kTilesetAlienBase)
         StartPlayerTurn();
     else
         StartAITurn();
@@ -201,7 +208,8 @@ void CCombatWindow::StartAITurn()
 {
     const KW50::TWindowManager* manager = KW50::GetWindowManager();
     const KW50::TRect root = manager ? manager->GetRootRect() : KW50::TRect();
-    const char* script = root.right - root.left >= kLargeScreenWidth ? kHiddenMoveLargeScript : kHiddenMoveScript;
+    const char* script =
+        root.right - root.left >= kLargeScreenWidth ? kHiddenMoveLargeScript : kHiddenMoveScript;
     if (!DoModalScript(KW50::str(script)))
         KW50::LogWrite(KW50::str::Format("CCombatWindow: the aliens' turn could not open %s.", script));
 }
@@ -225,7 +233,9 @@ void CCombatWindow::StartPlayerTurn()
         return;
     const CConfig* config = CConfig::GetInstance();
     CPlayerControl* player = CPlayerControl::GetInstance();
-    const bool revealingBattle = tilesetIndex == kTilesetBaseDefence || tilesetIndex == 8 || tilesetIndex == 9;
+    const bool revealingBattle = tilesetIndex == kTilesetBaseDefence ||
+                                 std::find(std::begin(kTurnTownTilesets), std::end(kTurnTownTilesets),
+                                           tilesetIndex) != std::end(kTurnTownTilesets);
     if (revealingBattle && config && turnNumber - 1 == config->revealAllTilesAfterTurns)
     {
         if (player)
@@ -245,7 +255,8 @@ void CCombatWindow::StartPlayerTurn()
                 unit->UpdateVision(unit->level, unit->tile);
         }
     }
-    if (tilesetIndex == kTilesetFinalMission && turnNumber > turnsBeforeRavagerSpawn && CGroundCombat::GetInstance())
+    if (tilesetIndex == kTilesetFinalMission && turnNumber > turnsBeforeRavagerSpawn &&
+        CGroundCombat::GetInstance())
         SpawnRavagers();
     GameShell& shell = GetGameShell();
     if (shell.game.ironman)
@@ -268,7 +279,8 @@ void CCombatWindow::SpawnRavagers()
         const KW50::str state = sprite->GetStateName(0);
         if (state == KW50::str(kRavagerDamagedState) || state == KW50::str(kRavagerDestroyedState))
             continue;
-        const tSpectreState* damaged = sprite->definition ? sprite->definition->GetState(KW50::str(kRavagerDamagedState)) : nullptr;
+        const tSpectreState* damaged =
+            sprite->definition ? sprite->definition->GetState(KW50::str(kRavagerDamagedState)) : nullptr;
         const int32_t damage = sprite->hitPoints - (damaged ? damaged->hp : 0);
         if (damage > 0)
             sprite->ApplyDamage(damage);
@@ -335,7 +347,8 @@ void CCombatWindow::OpenDebriefing()
     }
     WriteMissionSummary();
     if (!DoModalScript(KW50::str(kDebriefingScript)))
-        KW50::LogWrite(KW50::str::Format("CCombatWindow: the debriefing %s could not open.", kDebriefingScript));
+        KW50::LogWrite(
+            KW50::str::Format("CCombatWindow: the debriefing %s could not open.", kDebriefingScript));
 }
 
 bool CCombatWindow::RecheckBattleOverAfterRestore()
