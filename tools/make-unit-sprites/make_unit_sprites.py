@@ -7,6 +7,9 @@ Every set is a tile-object definition "<set>_spectre.xml" whose one state lists 
 facing; each animation is a small XML file beside a frame sheet in the folder "<set>/":
   units/skarvelan/none/soldier                     the last-resort soldier, unarmed
   units/skarvelan/armour.basic/weapon.rifle/soldier the basic armour showing a rifle
+  units/alien/none/soldier, units/civilian/none/soldier, units/friendlyaitroops/none/soldier
+                                                   the last-resort figures of aliens, civilians and
+                                                   friendly troops
   units/shadow                                     the shadow set ("shadow_<facing>" animations; the shell's
                                                    units/shadow_*.xml keep their own names)
   units/halberd_pod                                the drop pod
@@ -42,6 +45,10 @@ ACTIONS = [
 SOLDIER_SETS = [
     ("units/skarvelan/none/soldier", (120, 130, 110), False),
     ("units/skarvelan/armour.basic/weapon.rifle/soldier", (70, 100, 150), True),
+    # The last-resort figures of the AI's sides, each in its own colour.
+    ("units/alien/none/soldier", (110, 160, 90), False),
+    ("units/civilian/none/soldier", (180, 150, 110), False),
+    ("units/friendlyaitroops/none/soldier", (90, 110, 130), True),
 ]
 
 

@@ -1,29 +1,204 @@
 #pragma once
 
+#include "engine/foundation/FormatString.h"
+#include "engine/foundation/TPoint.h"
+#include "engine/foundation/str.h"
+#include "game/groundcombat/units/CArmourBase.h"
 #include "game/groundcombat/units/ICharacter.h"
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Skarvelans
 {
 
-// A character the AI side runs: an alien, a civilian or a friendly human. So far what reaction fire and
-// the battle set-up ask of it.
+struct AIRaceProps;
+struct AIUnitProps;
+
+// A tile of a level that the AI aims a unit at; level -1 for none.
+struct tAITile
+{
+    int32_t level = -1;
+    KW50::TPoint tile{-1, -1};
+    bool operator==(const tAITile& other) const = default;
+};
+
+// The character the AI side plays: every alien, civilian and friendly soldier of the AI. Its body, armour,
+// sounds and sight come from the AI tables by its race and rank instead of a soldier record, its role
+// makes it an alien, a civilian or a friendly soldier, and its look is a unit spectre chosen from its
+// race, rank and the weapon in hand. Made by the AI controller (or empty, for a saved battle), on the
+// battle loader thread for a new battle; used on the main thread.
 class CAICharacter : public ICharacter
 {
 public:
+    // Races the unit itself tells apart; compared exactly.
+    static constexpr const char* kRaceHuman = "Human";
+    static constexpr const char* kRaceMechanoid = "Mechanoid";
+    static constexpr const char* kRaceRavager = "Ravager";
+    // The footstep variants of the configuration's footstep sets that a race walks with; the unit keeps its
+    // variant in loopCueSpare.
+    static constexpr int32_t kFootstepsPowerArmour = 1;
+    static constexpr int32_t kFootstepsAlien = 3;
+    static constexpr int32_t kFootstepsRavager = 4;
+    // The lists of carried items EquipCarriedItem and GetCarriedListIndex name.
+    static constexpr int32_t kBeltList = 0;
+    static constexpr int32_t kBackpackList = 1;
+    // The spectre every chain ends with: the organisation's plain soldier.
+    static constexpr const char* kLastResortSpectre = "units/skarvelan/none/soldier";
+    static constexpr const char* kCivilianFallbackSpectre = "units/civilian/none/soldier";
+    static constexpr const char* kFriendlyFallbackSpectre = "units/friendlyaitroops/none/soldier";
+
+    // The character's own constructors stay for the test doubles of the AI side.
     using ICharacter::ICharacter;
+    // The unit of a new battle: on the AI side with the spectre (kept for civilians and friendly soldiers),
+    // footsteps by race, tinted when it wears the organisation's soldier spectre, hidden until the battle
+    // set-up shows it, with the armour of its race and rank and a drawn key-prop aggressor mark.
+    CAICharacter(CCombatWindow* window, const KW50::str& spectre, const KW50::str& unitName, int32_t unitRole,
+                 const KW50::str& rank, const KW50::str& race, const tCharacterStats& characterStats);
+    // The empty unit that a saved battle's record is read into: role "unknown", no race, no armour.
+    explicit CAICharacter(CCombatWindow* window);
     // Deletes the carried items.
     ~CAICharacter() override;
 
-    // Whether the character is the proxy of a mind-controlled soldier; only that proxy says yes.
-    virtual bool IsMindControlProxy() const = 0;
-    // Shows or hides the character's sprites to the player.
-    virtual void ShowToPlayer(bool visible) = 0;
+    // --- Its place in the AI's tables ---
+    // The properties of its race and rank; null when the tables have none.
+    const AIUnitProps* GetUnitAIProps() const;
+    const AIRaceProps* GetRaceAIProps() const;
+    // The spectre of an alien of the race and rank holding the weapon (blanks removed, "none" for no
+    // weapon): the first of the weapon's, the rank's and the aliens' plain spectre whose definition exists,
+    // else the organisation's plain soldier.
+    static KW50::str FindSpectrePath(const KW50::str& race, const KW50::str& rank, const KW50::str& weapon);
+    // A civilian's spectre: one of the folders under "units/civilian/" + the battle's tileset, drawn with the
+    // battle's generator among those that hold a spectre; "" when none does.
+    static KW50::str FindCivilianSpectrePath(CCombatWindow& window);
+    // A friendly soldier's spectre: its type's folder under "units/friendlyaitroops/" + the tileset, else
+    // that folder's "none", else the organisation's plain soldier.
+    static KW50::str FindFriendlySpectrePath(const KW50::str& tileset, const KW50::str& typeName);
+    // Forgets the civilian folders read so far (the next civilian reads them again); for tests that change
+    // the files between battles of the same tileset.
+    static void ForgetCivilianFolders();
 
-    // The items carried outside the hands, from the equipment set's belt and backpack. Owned.
+    // --- Look and sounds ---
+    void SetFootstepsByRace();
+    // Draws whether the unit goes for the key props, with its rank's chance.
+    void RollKeyPropAggressor();
+    // Shows or hides the sprites to the player (an out-of-action unit keeps them as they are). Virtual: the
+    // tests' AI units count the calls.
+    virtual void ShowToPlayer(bool visible);
+    // The configuration's spotted-alien tint for its delay.
+    void HighlightAsSpotted();
+
+    // --- Carried items ---
+    // Takes the item out of the list (kBeltList or kBackpackList) into hand slot 1; what slot 1 held, and a
+    // slot-0 item that cannot stay beside a two-handed weapon, go into that list. Nothing when the item is
+    // not in the list.
+    void EquipCarriedItem(IItem* item, int32_t listIndex);
+    // kBackpackList when the backpack holds the item, else kBeltList.
+    int32_t GetCarriedListIndex(const IItem* item) const;
+
+    // --- The precondition cache ---
+    // The answers are kept while the unit stays on its tile and level with the same action points: a
+    // false answer stays false until then. The caller hands in the evaluation to run when one is due.
+    void RefreshPreconditionCache();
+    bool CachedEnemyVisible(const std::function<bool()>& canAttackNow);
+    bool CachedPsionicTarget(const std::function<bool()>& findPsionicTarget);
+    bool CachedRunRandom(const std::function<tAITile()>& chooseRunTarget);
+
+    // Whether the character is the AI proxy of a mind-controlled soldier; only that proxy says yes.
+    // Virtual: the proxy's class and the tests answer it.
+    virtual bool IsMindControlProxy() const { return false; }
+
+    // --- Unit operations as an AI character answers them ---
+    void Update(float dt) override;
+    void OnTurnStart() override;
+    bool IsHuman() const override;
+    // AI units show no path.
+    void ShowPathPreview(const tPath&) override {}
+    // The race's sight range; without race properties the configuration's default.
+    int32_t GetSightRange() const override;
+    void UpdateSpriteSet() override;
+    // Robotic units stay at full morale; others move within 0..100.
+    void ChangeMorale(int32_t delta) override;
+    // The hand items, then the weapons of the belt and the backpack.
+    std::vector<IItem*> CollectItems() const override;
+    // The unit's own armour values; the character's resistance against a weapon reads them too.
+    int32_t GetResistance(int32_t damageType) const override;
+    void DegradeArmour(int32_t amount, int32_t damageType) override;
+    // The race's moving or jump-pack sound; the ground's footsteps when the race has neither.
+    void UpdateFootstepSound() override;
+    KW50::str GetTypeName() const override { return raceName; }
+    // Civilians and friendly soldiers see as their role; every other role as the aliens.
+    int32_t GetSideValue() const override;
+
+    // --- Saved battles ---
+    // The class tag (2 for a mind-control proxy, else 1), the character's record, then the unit's own.
+    void Save(SaveFile& file) const override;
+    // Reads the record after its class tag; false, with a log line, when it is cut short or damaged.
+    bool Load(SaveFile& file) override;
+    // Resolves the partner and proxy indices and draws the key-prop aggressor mark again.
+    void AfterLoad() override;
+    // Saves from this version on carry the belt and backpack.
+    static constexpr int32_t kCarriedItemsSaveVersion = 53;
+
+    // --- Fields ---
+    // Owned: carried items that are not in a hand.
     std::vector<IItem*> beltItems;
     std::vector<IItem*> backpackItems;
+    int32_t role = kRoleUnknown;
+    KW50::str rankName;
+    KW50::str raceName;
+    bool keyPropAggressor = false;
+    bool placedDead = false;
+    // The last human unit (not a vehicle) that knocked this unit out.
+    ICombatObject* lastHumanAttacker = nullptr;
+    // Kept only for civilians and friendly soldiers.
+    KW50::str spectrePath;
+    bool isHallucination = false;
+    CAICharacter* hallucinationPartner = nullptr;
+    bool removePartnerPending = false;
+    bool illusionThisTurn = false;
+    // The proxy of the soldier this alien holds under mind control.
+    CAICharacter* mindControlProxy = nullptr;
+    tAITile homeTile;
+    // Kinetic, energy, chemical, incendiary.
+    tResistance armourValues{};
+    float highlightTimeLeft = 0.0f;
+
+private:
+    // The role of a unit built for loading.
+    static constexpr int32_t kRoleUnknown = 7;
+
+    // The place and action points at the last cache refresh; the refresh is due when they changed.
+    bool PreconditionCacheIsStale() const;
+    // Shows the spectre and its shadow on the sprites.
+    void ApplySpectre(const KW50::str& path);
+    // The weapon of the hands the sprite shows, blanks removed; "none" when no hand item is usable.
+    KW50::str ChooseShownWeapon();
+    // The battle map's light at the unit's cell; 1 without a map.
+    float CellBrightness() const;
+
+    int32_t m_cacheLevel = -1;
+    KW50::TPoint m_cacheTile{-1, -1};
+    int32_t m_cacheAP = -1;
+    tAITile m_lastRunTarget;
+    bool m_enemyVisibleOpen = false;
+    bool m_psionicTargetOpen = false;
+    bool m_runTargetOpen = false;
+    // The unit indices read from a saved battle until AfterLoad resolves them.
+    int32_t m_savedPartnerIndex = -1;
+    int32_t m_savedProxyIndex = -1;
 };
+
+// Formats the pattern with the texts (placeholders take them in order, a numbered one the one it names)
+// into result.
+template <typename... Args>
+void AssignFormatted(KW50::str& result, const KW50::str& pattern, const Args&... args)
+{
+    result = KW50::FormatString(pattern, args...);
+}
+
+// The element of the list at the index; "" for an index outside it.
+KW50::str GetStringAt(const std::vector<KW50::str>& list, int32_t index);
 
 } // namespace Skarvelans

@@ -611,7 +611,7 @@ void CAIUnitSetup::CreateUnits(const GroundMissionInfo* mission, const TMissionT
             entry.alienId = alien.id;
             const int32_t role = entry.dead || entry.roleName.IsEmpty()
                                      ? CAIControl::kRoleDefensive
-                                     : CAIControl::ParseAIRole(entry.roleName);
+                                     : static_cast<int32_t>(ParseAIRole(entry.roleName));
             CreateListedUnit(entry, role, lists, tickerEntry);
             ++index;
         }
@@ -625,7 +625,7 @@ void CAIUnitSetup::CreateUnits(const GroundMissionInfo* mission, const TMissionT
             entry.name = KW50::str::Format(kUnnamedAlien, index);
             const int32_t role = entry.dead || entry.roleName.IsEmpty()
                                      ? CAIControl::kRoleDefensive
-                                     : CAIControl::ParseAIRole(entry.roleName);
+                                     : static_cast<int32_t>(ParseAIRole(entry.roleName));
             CreateListedUnit(entry, role, lists, tickerEntry);
             ++index;
         }

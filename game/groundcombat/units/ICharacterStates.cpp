@@ -173,7 +173,7 @@ void ICharacter::UpdateTurning(float)
         {
             SetState(kStateMoving);
             if (footstepsPaused && !loopCueName.IsEmpty())
-                loopSound.Start(kSoundFootsteps, loopCueName, 0, 0.0f);
+                loopSound.Start(kSoundFootsteps, loopCueName, loopCueSpare, 0.0f);
             footstepsPaused = 0;
         }
         else

@@ -427,7 +427,7 @@ void ICharacter::UpdateFootstepSound()
     loopCueName = footsteps;
     footstepsPaused = 0;
     if (!footsteps.IsEmpty())
-        loopSound.Start(kSoundFootsteps, footsteps, 0, 0.0f);
+        loopSound.Start(kSoundFootsteps, footsteps, loopCueSpare, 0.0f);
 }
 
 void ICharacter::UpdateInteriorViews()

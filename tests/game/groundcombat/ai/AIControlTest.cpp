@@ -22,7 +22,7 @@ TEST(AIControlTest, RoleNamesInAnyCaseGiveTheirRolesAndAnyOtherNameTheLast)
         {"Guard", 4},     {"FRIENDLYAI", 6}, {"", 7},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CAIControl::ParseAIRole(KW50::str(c.name)), c.role) << c.name;
+        EXPECT_EQ(static_cast<int32_t>(ParseAIRole(KW50::str(c.name))), c.role) << c.name;
 }
 
 TEST(AIControlTest, TheUnitAtATileIsTheFirstOfTheRosterAnchoredThere)

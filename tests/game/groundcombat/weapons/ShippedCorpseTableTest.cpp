@@ -38,7 +38,7 @@ TEST_F(ShippedCorpseTableTest, EveryArmourNoArmourAndEveryRaceLeavesADeadAndAnUn
         bodies.push_back("item.corpse.soldier" + suffix);
         bodies.push_back("item.unconscious.soldier" + suffix);
     }
-    for (const char* race : {"korrath", "velari"})
+    for (const char* race : {"korrath", "velari", "ravager"})
     {
         bodies.push_back(std::string("item.corpse.") + race);
         bodies.push_back(std::string("item.unconscious.") + race);
