@@ -897,8 +897,8 @@ public:
     // and the sight of what changed. The modal windows over a battle call it too, to keep it moving.
     virtual void UpdateBattle(float seconds);
     // Whether the frame goes on to the battle: false while the loader builds it and in the frame that
-    // takes over the loader's work. With no loader there is nothing to wait for.
-    virtual bool PollLoader() { return true; }
+    // takes over the loader's work. Without a loader, a battle steps once it is marked loaded.
+    virtual bool PollLoader() { return loaded; }
     // Opens the debriefing once the end of the battle has run out.
     virtual void OpenDebriefing() = 0;
     // The first battle frame's introduction tooltips, each once a campaign, and the tooltip of an alien

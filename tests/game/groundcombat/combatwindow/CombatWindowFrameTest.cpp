@@ -50,6 +50,7 @@ protected:
         window.battleMap = std::make_unique<CBattleMap>(10, 8, &window);
         window.battleMap->AddLevel();
         window.firstFrameDone = 1;
+        window.loaded = true;
     }
     void TearDown() override
     {
