@@ -1,7 +1,8 @@
 // One full battle frame on the CPU: the combat window's update (the battle step with the vision refresh,
 // the sides and the object tree), the heads-up display's update and the window manager's draw down to the
 // renderer's submission. The battle: the bundled battle screen over an 80 x 80 farm map of four levels by
-// night with 10 lights, 16 soldiers and 3 vehicles on the player's side and 20 units on the AI side; every
+// night with 10 lights, 16 soldiers and 3 vehicles on the player's side and 20 characters in the AI side's
+// roster (the test double of the AI character, so that no unit tables are needed); every
 // frame one soldier turns, so the frame refreshes the sight of what changed. On the null back end and on
 // the OpenGL device of an offscreen window.
 
@@ -11,6 +12,7 @@
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TWindowManager.h"
 #include "engine/ui/TWindowScript.h"
+#include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/combatwindow/hud/CGameGUI.h"
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/controller/GroundCombatWindowTypes.h"
@@ -134,11 +136,10 @@ public:
         m_player.units.clear();
         m_player.characters.clear();
         m_player.vehicles.clear();
-        m_ai.units.clear();
-        m_ai.characters.clear();
+        // The AI side deletes its units.
+        m_ai.reset();
         m_soldiers.clear();
         m_vehicles.clear();
-        m_aliens.clear();
         if (window)
         {
             for (const auto& light : m_lights)
@@ -220,13 +221,15 @@ private:
             m_player.units.push_back(m_vehicles.back().get());
             m_player.vehicles.push_back(m_vehicles.back().get());
         }
+        m_ai = std::make_unique<CAIControl>(window);
         for (int32_t index = 0; index < kAIUnits; ++index)
         {
-            m_aliens.push_back(std::make_unique<TestCharacter>(ICombatObject::kSideAI, anywhere(random), anywhere(random)));
-            place(*m_aliens.back());
-            m_ai.units.push_back(m_aliens.back().get());
-            m_ai.characters.push_back(m_aliens.back().get());
+            auto* alien = new TestAICharacter(tCharacterStats{}, window, str("alien"));
+            alien->tile = KW50::TPoint(anywhere(random), anywhere(random));
+            place(*alien);
+            m_ai->AddAICharacter(alien);
         }
+        m_ai->ProcessPendingAdditions();
         for (int32_t index = 0; index < kLights; ++index)
         {
             m_lights.push_back(std::make_unique<FrameBenchLight>());
@@ -237,7 +240,7 @@ private:
             unit->UpdateVision(unit->level, unit->tile);
         for (const auto& unit : m_vehicles)
             unit->UpdateVision(unit->level, unit->tile);
-        for (const auto& unit : m_aliens)
+        for (ICombatObject* unit : m_ai->units)
             unit->UpdateVision(unit->level, unit->tile);
     }
 
@@ -245,10 +248,9 @@ private:
     std::unique_ptr<CConfig> m_config;
     std::unique_ptr<CSpectreContainer> m_spectres;
     RecordingPlayerControl m_player;
-    RecordingAIControl m_ai;
+    std::unique_ptr<CAIControl> m_ai;
     std::vector<std::unique_ptr<TestCharacter>> m_soldiers;
     std::vector<std::unique_ptr<TestVehicle>> m_vehicles;
-    std::vector<std::unique_ptr<TestCharacter>> m_aliens;
     std::vector<std::unique_ptr<FrameBenchLight>> m_lights;
     size_t m_next = 0;
     bool m_complete = false;

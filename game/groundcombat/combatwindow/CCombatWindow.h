@@ -909,8 +909,8 @@ public:
     // screen, "scripts/loading.lua"), and in the frame in which it has finished: the loader is joined and the main thread's half of the battle's start runs (music, HUD
     // portraits, deployment, roof buttons, pointer; a restored battle's FinishBattleLoad). A set-up that
     // failed is logged, shown in an error box and ends the program with a non-zero code; a restore that
-    // failed ends the battle with nothing written back. True once the battle runs (or without a loader):
-    // the frame goes on.
+    // failed ends the battle with nothing written back. True once the battle runs (without a loader: once
+    // it is marked loaded): the frame goes on.
     virtual bool PollLoader();
     // The loader thread's body: LoadBattle, then the finished flag.
     static void LoaderThreadProc(CCombatWindow* window);

@@ -4,6 +4,7 @@
 #include "engine/render/TAnimatedSprite.h"
 #include "engine/render/TRenderer.h"
 #include "engine/ui/TWindowManager.h"
+#include "game/groundcombat/ai/CAICharacter.h"
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/combatwindow/hud/TCustomCursor.h"
 #include "game/groundcombat/map/CBattleMap.h"
@@ -93,9 +94,12 @@ tObjectiveTargets FindObjectiveTargets()
         return found;
     for (const ICharacter* character : ai->characters)
     {
-        if (!character || character->deadAtStart)
+        const auto* alien = dynamic_cast<const CAICharacter*>(character);
+        if (!alien || alien->deadAtStart || alien->placedDead)
             continue;
-        // H93C_NAMES
+        found.officer = found.officer || alien->rankName == "Officer";
+        found.leader = found.leader || alien->rankName == "Leader";
+        found.hierarch = found.hierarch || alien->raceName == "Hierarch";
     }
     return found;
 }
@@ -162,7 +166,8 @@ void CCombatWindow::UpdateBattle(float seconds)
     if (CPlayerControl* player = CPlayerControl::GetInstance())
         player->Update(seconds);
     RefreshPlayerVisionStep();
-    // H93C_AI_UPDATE
+    if (CAIControl* ai = CAIControl::GetInstance())
+        ai->Update(seconds);
     if (objectTree)
         objectTree->Update(seconds);
     battleMap->Update();
@@ -207,7 +212,8 @@ void CCombatWindow::Draw()
         battleMap->Draw(spec, GetVisibleMapRect(spec, GetWidth(), GetHeight()));
         if (CPlayerControl* player = CPlayerControl::GetInstance())
             player->DrawCursorMarks(spec);
-        // H93C_AI_DRAW
+        if (const CAIControl* ai = CAIControl::GetInstance())
+            ai->DrawCharacterSprites(spec);
     }
     if (in2d)
         renderer->End2d();

@@ -382,7 +382,7 @@ bool CCombatWindow::SetUpBattle(uint32_t tickCount)
 bool CCombatWindow::PollLoader()
 {
     if (!loaderThread)
-        return true;
+        return loaded.load();
     // Opened from the first frame rather than while the battle screen's script still makes its windows:
     // a modal layer pushed then would take the rest of them (the display) as its own.
     if (!loadingScreenOpened)

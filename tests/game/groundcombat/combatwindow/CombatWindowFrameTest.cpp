@@ -2,11 +2,13 @@
 #include "engine/render/TAnimatedSprite.h"
 #include "engine/render/TAnimation.h"
 #include "game/campaign/Game.h"
+#include "game/model/Corporation.h"
 #include "game/groundcombat/combatwindow/CGCMouseListener.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/shell/GameShell.h"
 #include "tests/engine/ui/WindowTestFixture.h"
 #include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
+#include "tests/game/groundcombat/TestUnits.h"
 #include "tests/game/shell/ShellScriptFixture.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +50,7 @@ protected:
         window.battleMap = std::make_unique<CBattleMap>(10, 8, &window);
         window.battleMap->AddLevel();
         window.firstFrameDone = 1;
+        window.loaded = true;
     }
     void TearDown() override
     {
@@ -215,6 +218,55 @@ TEST_F(CombatWindowFirstFrameTest, EachIntroductionShowsInTheCampaignsFirstBattl
         window.battleMap.reset();
     }
     EXPECT_EQ(game.shownHints, 0x04 | 0x08 | 0x10 | 0x20 | 0x40 | 0x80);
+}
+
+TEST_F(CombatWindowFirstFrameTest, TheAlienTheObjectiveAsksForIsPointedOutInEveryBattleItTakesPart)
+{
+    const struct
+    {
+        const char* name;
+        const char* objective;
+        const char* rank;
+        const char* race;
+        bool deadAtStart;
+        const char* shown;
+    } cases[] = {
+        {"an officer for the officer stage", "Objectives.Objective6", "Officer", "Kaltran",
+         false, "ExplanatoryTooltips.AlienOfficer"},
+        {"a leader for the leader stage", "Objectives.Objective8", "Leader", "Kaltran", false,
+         "ExplanatoryTooltips.AlienLeader"},
+        {"a hierarch for the last stage", "Objectives.Objective10", "Soldier", "Hierarch", false,
+         "ExplanatoryTooltips.AlienHierarch"},
+        {"a leader for the officer stage", "Objectives.Objective6", "Leader", "Kaltran", false, ""},
+        {"an officer dead before the battle", "Objectives.Objective6", "Officer", "Kaltran", true, ""},
+        {"an officer at an earlier stage", "Objectives.Objective0", "Officer", "Kaltran", false, ""},
+    };
+    Game& game = GetGameShell().game;
+    const KW50::str objective = game.corporation.objective;
+    // Every introduction was shown in an earlier battle.
+    game.shownHints = 0xfc;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Lua("explanatoryTooltipText = ''");
+        game.corporation.objective = c.objective;
+        RecordingAIControl ai;
+        TestAICharacter alien(tCharacterStats{}, nullptr, KW50::str("alien"));
+        alien.CAICharacter::rankName = c.rank;
+        alien.CAICharacter::raceName = c.race;
+        alien.deadAtStart = c.deadAtStart ? 1 : 0;
+        ai.characters.push_back(&alien);
+        RecordingGroundCombatWindow window;
+        window.battleMap = std::make_unique<CBattleMap>(4, 4, &window);
+        window.battleMap->AddLevel();
+        window.UpdateBattle(0.1f);
+        EXPECT_EQ(Dialogs().size(), *c.shown ? 1u : 0u);
+        EXPECT_EQ(Global("explanatoryTooltipText"), c.shown);
+        CloseDialogs();
+        ai.characters.clear();
+        window.battleMap.reset();
+    }
+    game.corporation.objective = objective;
 }
 
 } // namespace
