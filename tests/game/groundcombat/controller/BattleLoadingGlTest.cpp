@@ -30,6 +30,7 @@
 #include "tests/game/campaign/CampaignTestSupport.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/ai/CAIControl.h"
+#include "tests/game/groundcombat/combatwindow/TurnBattleFixture.h"
 #include "tests/game/model/ModelTestSupport.h"
 #include "tests/support/RepositoryPath.h"
 #include "tests/support/TempFolder.h"
@@ -65,6 +66,8 @@ constexpr size_t kLitMapPixels = 2000;
 constexpr auto kLoadTimeOut = std::chrono::seconds(120);
 constexpr auto kFramePause = std::chrono::milliseconds(10);
 constexpr int32_t kFramesToOpen = 100;
+constexpr int32_t kTurnFrames = 300;
+constexpr int32_t kAllHintsShown = 0x7FFFFFFF;
 
 // A landed light scout on the bundled farm reached by a carrack with three soldiers and a vehicle, started
 // through the controller on an offscreen OpenGL window with the bundled data, battle screen and loading
@@ -388,6 +391,35 @@ TEST_F(BattleLoadingGlTest, ABattleRestoredFromItsSaveResumesTheSavedTurnAndADam
         EXPECT_EQ(first->battleActionPoints == -7, !c.restored) << "a failed restore writes nothing back";
         EXPECT_EQ(PostedQuitCode(), -1);
     }
+}
+
+TEST_F(BattleLoadingGlTest, EndTurnThroughTheScriptsHandlerRunsTheAliensTurnAndTheSecondTurnBegins)
+{
+    // The stand-in hidden-movement window ends the aliens' turn at its first update.
+    m_manager->AddWindowType(str("AIMove"), &TestAIMove::Create);
+    m_manager->AddWindowType(str("EndCombat"), &TestEndCombat::Create);
+    AddFile("scripts/hiddenmove.lua", "MakeDialog { name = 'hiddenmove', AIMove { name = 'aimove' } }\n");
+    AddFile("scripts/combatdebrief.lua", "MakeDialog { name = 'debrief', EndCombat { name = 'endcombat' } }\n");
+    // Every introduction was seen: no tooltip stands over the battle.
+    game.shownHints = kAllHintsShown;
+    StartBattle();
+    ASSERT_TRUE(RunUntilLoaderDone()) << LogText();
+    CCombatWindow* window = Window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->loaded);
+    ASSERT_EQ(window->deploymentPhase, 0) << "the carrack's squad starts on the map";
+    ASSERT_EQ(window->turnNumber, 1);
+
+    Lua("GUIEventHandler('end_turn')");
+    for (int32_t frame = 0; frame < kTurnFrames && window->turnNumber < 2; ++frame)
+    {
+        Frame();
+        std::this_thread::sleep_for(kFramePause);
+    }
+    EXPECT_EQ(window->turnNumber, 2) << LogText();
+    EXPECT_EQ(window->aiTurnRunning, 0);
+    EXPECT_FALSE(window->battleOver);
+    EXPECT_EQ(std::string(m_manager->GetTopModal()->GetName().CStr()), "combatWindow");
 }
 
 } // namespace
