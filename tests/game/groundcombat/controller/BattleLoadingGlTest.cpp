@@ -395,7 +395,7 @@ TEST_F(BattleLoadingGlTest, ABattleRestoredFromItsSaveResumesTheSavedTurnAndADam
 
 TEST_F(BattleLoadingGlTest, EndTurnThroughTheScriptsHandlerRunsTheAliensTurnAndTheSecondTurnBegins)
 {
-    // The stand-in hidden-movement window ends the aliens' turn at its first update.
+    // The tests' hidden-movement window ends the aliens' turn at its first update.
     m_manager->AddWindowType(str("AIMove"), &TestAIMove::Create);
     m_manager->AddWindowType(str("EndCombat"), &TestEndCombat::Create);
     AddFile("scripts/hiddenmove.lua", "MakeDialog { name = 'hiddenmove', AIMove { name = 'aimove' } }\n");
