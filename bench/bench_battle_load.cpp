@@ -13,6 +13,8 @@
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
 #include "game/campaign/SaveFile.h"
+#include "game/groundcombat/ai/CAIControl.h"
+#include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/controller/CGame.h"
 #include "game/groundcombat/controller/CGroundCombat.h"
@@ -30,8 +32,7 @@
 #include "game/shell/GameShell.h"
 #include "game/shell/GameWindowTypes.h"
 #include "tests/game/campaign/CampaignTestSupport.h"
-#include "game/groundcombat/combatwindow/CCombatWindow.h"
-#include "game/groundcombat/ai/CAIControl.h"
+#include "tests/game/groundcombat/FarmSiteCampaign.h"
 #include "tests/game/model/ModelTestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -52,7 +53,6 @@ constexpr int32_t kScreenHeight = 768;
 constexpr int32_t kSoldiers = 16;
 constexpr int32_t kVehicles = 3;
 constexpr int32_t kAliens = 20;
-constexpr int32_t kFarmTileset = 1;
 
 using tBenchClock = std::chrono::steady_clock;
 
@@ -69,7 +69,6 @@ public:
         RegisterGroundCombatWindowTypes(*m_manager);
         BindGameLuaFunctions(GetGameShell(), m_manager->GetScript()->GetLuaState());
         m_manager->GetScript()->DoLuaString(str("screenResolutionW = 1024; screenResolutionH = 768"));
-        MakeCampaign();
         GetGameShell().groundCombat = &m_combat;
     }
     ~BattleLoadBench()
@@ -90,7 +89,10 @@ public:
         double loaded = 0.0;
         double firstFrame = 0.0;
     };
-    tTimes StartNew() { return Run([this] { m_combat.Start(&m_mission, false); }); }
+    tTimes StartNew()
+    {
+        return Run([this] { m_combat.Start(&m_mission, false); });
+    }
     tTimes StartSaved(const std::vector<uint8_t>& bytes)
     {
         return Run(
@@ -153,88 +155,43 @@ private:
         return times;
     }
 
-    void MakeCampaign()
-    {
-        auto* home = new Base("Home");
-        m_game.corporation.bases.push_back(home);
-        AircraftType carrack;
-        carrack.name = "airplane.human.carrack";
-        carrack.hitPoints = 100;
-        carrack.soldiers = kSoldiers;
-        carrack.grid[Airplane::kBayLayoutCount] = 8;
-        carrack.grid[Airplane::kBayLayoutCount + 1] = 6;
-        m_game.aircraftTypes.push_back(carrack);
-        Airplane* craft = m_game.CreateAirplane("airplane.human.carrack", home, 0.0f, 1.0f);
-        home->airplanes.push_back(craft);
-        auto rifle = std::make_shared<Weapon>();
-        rifle->name = "weapon.rifle";
-        rifle->kind = Equipable::kWeapon;
-        m_game.weapons.push_back(rifle);
-        for (int32_t index = 0; index < kSoldiers; ++index)
-        {
-            auto* soldier = new Soldier();
-            soldier->name = ("Soldier" + std::to_string(index)).c_str();
-            soldier->resilience = 40;
-            soldier->recoveringHitPoints = 30;
-            soldier->accuracy = soldier->strength = soldier->reflexes = soldier->bravery = 50;
-            soldier->actionPoints = 55;
-            soldier->carried.hand1 = rifle;
-            home->soldiers.push_back(soldier);
-            craft->bay.push_back(BoardingEntry{soldier, nullptr, index % 4, index / 4});
-        }
-        for (int32_t index = 0; index < kVehicles; ++index)
-        {
-            auto* vehicle = new Vehicle();
-            vehicle->type.name = "vehicle.human.strider";
-            vehicle->type.gcWidth = 2;
-            vehicle->name = ("Strider-" + std::to_string(index)).c_str();
-            vehicle->hitPoints = 90;
-            vehicle->actionPoints = 50;
-            vehicle->primaryWeapon = "vweapon.tracker.cannon";
-            home->vehicles.push_back(vehicle);
-            craft->bay.push_back(BoardingEntry{nullptr, vehicle, 4 + (index % 2) * 2, (index / 2) * 2, 2, 2});
-        }
-        m_scoutType.name = "airplane.alien.lightscout";
-        m_scout = std::make_unique<Airplane>(m_scoutType, nullptr, 0.0f, 1.0f);
-        m_scout->fuel = 1.0f;
-        m_mission.tilesetIndex = kFarmTileset;
-        m_mission.isNight = true;
-        m_mission.craft = craft;
-        m_mission.target = m_scout.get();
-        for (int32_t index = 0; index < kAliens; ++index)
-            m_mission.targetCrew.push_back({"velari", index % 4 == 0 ? "velari_scout_Passive" : "velari_warrior_Guard"});
-    }
-
     NullDeviceEngine m_engine{kScreenWidth, kScreenHeight};
     TWindowManager* m_manager = nullptr;
     GameConfig m_config;
     Game m_game{m_config, CampaignShellLinks()};
     ScopedCurrentGame m_current{m_game};
-    GroundMissionInfo m_mission;
+    FarmSiteCampaign m_campaign{m_game, kSoldiers, kVehicles, kAliens, true};
+    GroundMissionInfo& m_mission = m_campaign.mission;
     CGroundCombat m_combat;
-    AircraftType m_scoutType;
-    std::unique_ptr<Airplane> m_scout;
 };
 
-void BM_NewBattleLoad(benchmark::State& state)
+// Times the loads that start runs, one an iteration: the time to loaded as the iteration's, and the mean
+// time to the first battle frame as a counter.
+template <class Start>
+void MeasureLoads(benchmark::State& state, BattleLoadBench& bench, const Start& start)
 {
-    BattleLoadBench bench;
     double firstFrame = 0.0;
     for (auto _ : state)
     {
-        const BattleLoadBench::tTimes times = bench.StartNew();
-        if (!bench.Loaded())
+        const BattleLoadBench::tTimes times = start();
+        const bool loaded = bench.Loaded();
+        bench.End();
+        if (!loaded)
         {
             state.SkipWithError("the battle did not load");
-            bench.End();
             break;
         }
         state.SetIterationTime(times.loaded);
         firstFrame += times.firstFrame;
-        bench.End();
     }
-    state.counters["first_frame_ms"] =
-        benchmark::Counter(firstFrame * 1000.0 / static_cast<double>(std::max<int64_t>(state.iterations(), 1)));
+    state.counters["first_frame_ms"] = benchmark::Counter(
+        firstFrame * 1000.0 / static_cast<double>(std::max<int64_t>(state.iterations(), 1)));
+}
+
+void BM_NewBattleLoad(benchmark::State& state)
+{
+    BattleLoadBench bench;
+    MeasureLoads(state, bench, [&bench] { return bench.StartNew(); });
 }
 BENCHMARK(BM_NewBattleLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -242,30 +199,15 @@ void BM_RestoredBattleLoad(benchmark::State& state)
 {
     BattleLoadBench bench;
     bench.StartNew();
-    if (!bench.Loaded())
+    const bool loaded = bench.Loaded();
+    const std::vector<uint8_t> bytes = loaded ? bench.SaveBattle() : std::vector<uint8_t>();
+    bench.End();
+    if (!loaded)
     {
-        state.SkipWithError("the battle did not load");
-        bench.End();
+        state.SkipWithError("the battle to save did not load");
         return;
     }
-    const std::vector<uint8_t> bytes = bench.SaveBattle();
-    bench.End();
-    double firstFrame = 0.0;
-    for (auto _ : state)
-    {
-        const BattleLoadBench::tTimes times = bench.StartSaved(bytes);
-        if (!bench.Loaded())
-        {
-            state.SkipWithError("the saved battle did not load");
-            bench.End();
-            break;
-        }
-        state.SetIterationTime(times.loaded);
-        firstFrame += times.firstFrame;
-        bench.End();
-    }
-    state.counters["first_frame_ms"] =
-        benchmark::Counter(firstFrame * 1000.0 / static_cast<double>(std::max<int64_t>(state.iterations(), 1)));
+    MeasureLoads(state, bench, [&bench, &bytes] { return bench.StartSaved(bytes); });
 }
 BENCHMARK(BM_RestoredBattleLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

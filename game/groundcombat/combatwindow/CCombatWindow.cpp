@@ -2,12 +2,12 @@
 
 #include "engine/foundation/TPlatform.h"
 #include "engine/ui/TWindowManager.h"
-#include "game/groundcombat/combatwindow/hud/TCustomCursor.h"
 #include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/combatwindow/CombatWindowLoaderThread.h"
 #include "game/groundcombat/combatwindow/DeleteLoadedBattle.h"
 #include "game/groundcombat/combatwindow/TileTables.h"
+#include "game/groundcombat/combatwindow/hud/TCustomCursor.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/map/CSpectre.h"

@@ -4,10 +4,10 @@
 #include "engine/foundation/TPlatform.h"
 #include "engine/foundation/TSettings.h"
 #include "engine/render/TSprite.h"
+#include "engine/ui/LuaStr.h"
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TWindowManager.h"
 #include "engine/ui/TWindowScript.h"
-#include "engine/ui/LuaStr.h"
 #include "engine/ui/TWindowStyle.h"
 #include "game/campaign/CurrentGame.h"
 #include "game/campaign/Game.h"
@@ -413,7 +413,8 @@ bool CCombatWindow::PollLoader()
                 ground->AbandonBattle();
             return false;
         }
-        const char* reason = mapChoiceFailed.load() ? "no map could be built for it" : "it could not be set up";
+        const char* reason =
+            mapChoiceFailed.load() ? "no map could be built for it" : "it could not be set up";
         KW50::LogWrite(str::Format("The battle cannot be started: %s. The game ends.", reason));
         ShowErrorBox("The battle cannot be started: %s. The game ends.", reason);
         if (platform)

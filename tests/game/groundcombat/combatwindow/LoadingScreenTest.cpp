@@ -1,5 +1,5 @@
-#include "engine/ui/TModalWindow.h"
 #include "game/groundcombat/combatwindow/LoadingScreen.h"
+#include "engine/ui/TModalWindow.h"
 #include "game/widgets/ProgressBar.h"
 #include "tests/engine/ui/WidgetTestFixture.h"
 #include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
@@ -36,14 +36,10 @@ TEST_F(LoadingScreenTest, TheFirstBattleTipWinsUntilTheCrashSiteTooltipWasShownT
         const char* shown;
     };
     const tCase cases[] = {
-        {"tips/mixed.xml", false, 2, "first"},
-        {"tips/mixed.xml", true, 1, "first"},
-        {"tips/mixed.xml", true, 7, "three"},
-        {"tips/mixed.xml", true, 0, "one"},
-        {"tips/twomarked.xml", false, 0, "late"},
-        {"tips/twomarked.xml", true, 2, "late"},
-        {"tips/empty.xml", false, 3, ""},
-        {"tips/missing.xml", true, 3, ""},
+        {"tips/mixed.xml", false, 2, "first"},    {"tips/mixed.xml", true, 1, "first"},
+        {"tips/mixed.xml", true, 7, "three"},     {"tips/mixed.xml", true, 0, "one"},
+        {"tips/twomarked.xml", false, 0, "late"}, {"tips/twomarked.xml", true, 2, "late"},
+        {"tips/empty.xml", false, 3, ""},         {"tips/missing.xml", true, 3, ""},
     };
     for (const tCase& c : cases)
     {
@@ -73,8 +69,9 @@ TEST_F(LoadingScreenTest, TheBarClimbsAStepAFrameAndTheScreenClosesOnlyOnceItSho
     };
     // The progress jumps from 0.15 to 0.9; the bar follows in steps, also once the battle is loaded.
     const tStep steps[] = {
-        {0.15f, false, 1, 0.05f, 5, true},  {0.15f, false, 2, 0.15f, 15, true}, {0.15f, false, 1, 0.15f, 15, true},
-        {0.9f, false, 2, 0.25f, 25, true},  {0.9f, true, 12, 0.85f, 85, true},  {0.9f, true, 1, 0.9f, 90, true},
+        {0.15f, false, 1, 0.05f, 5, true},  {0.15f, false, 2, 0.15f, 15, true},
+        {0.15f, false, 1, 0.15f, 15, true}, {0.9f, false, 2, 0.25f, 25, true},
+        {0.9f, true, 12, 0.85f, 85, true},  {0.9f, true, 1, 0.9f, 90, true},
         {0.9f, true, 1, 0.9f, 90, false},
     };
     for (const tStep& step : steps)

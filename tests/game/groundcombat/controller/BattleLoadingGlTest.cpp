@@ -5,6 +5,8 @@
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
 #include "game/campaign/SaveFile.h"
+#include "game/groundcombat/ai/CAIControl.h"
+#include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/combatwindow/LoadingScreen.h"
 #include "game/groundcombat/combatwindow/hud/CGameGUI.h"
 #include "game/groundcombat/controller/CConfig.h"
@@ -28,8 +30,7 @@
 #include "platform/PlatformEvents.h"
 #include "tests/engine/ui/WidgetTestFixture.h"
 #include "tests/game/campaign/CampaignTestSupport.h"
-#include "game/groundcombat/combatwindow/CCombatWindow.h"
-#include "game/groundcombat/ai/CAIControl.h"
+#include "tests/game/groundcombat/FarmSiteCampaign.h"
 #include "tests/game/groundcombat/combatwindow/TurnBattleFixture.h"
 #include "tests/game/model/ModelTestSupport.h"
 #include "tests/support/RepositoryPath.h"
@@ -54,7 +55,9 @@ using KW50::TWindow;
 
 constexpr int32_t kScreenWidth = 1024;
 constexpr int32_t kScreenHeight = 768;
-constexpr int32_t kFarmTileset = 1;
+constexpr int32_t kSoldiers = 3;
+constexpr int32_t kVehicles = 1;
+constexpr int32_t kAliens = 3;
 // The bundled display's plate between two sections, at this size.
 constexpr int32_t kHudPlateX = 45;
 constexpr int32_t kHudPlateY = kScreenHeight - 160 + 36 + 60;
@@ -88,7 +91,6 @@ protected:
         Lua("screenResolutionW = 1024; screenResolutionH = 768");
         m_screen->SetFlags(m_screen->GetFlags() | TWindow::kFlagShownBits);
         CGroundCombat::ResetShieldHandOut();
-        MakeCampaign();
         combat.ClearLists();
     }
     void TearDown() override
@@ -107,57 +109,6 @@ protected:
         KW50::PlatformResetMessageQueue();
         KW50::WidgetTest::TearDown();
         m_repository.reset();
-    }
-
-    void MakeCampaign()
-    {
-        auto* home = new Base("Home");
-        game.corporation.bases.push_back(home);
-        AircraftType carrack;
-        carrack.name = "airplane.human.carrack";
-        carrack.hitPoints = 100;
-        carrack.soldiers = 8;
-        carrack.grid[Airplane::kBayLayoutCount] = 4;
-        carrack.grid[Airplane::kBayLayoutCount + 1] = 3;
-        game.aircraftTypes.push_back(carrack);
-        craft = game.CreateAirplane("airplane.human.carrack", home, 0.0f, 1.0f);
-        home->airplanes.push_back(craft);
-        auto rifle = std::make_shared<Weapon>();
-        rifle->name = "weapon.rifle";
-        rifle->kind = Equipable::kWeapon;
-        game.weapons.push_back(rifle);
-        int32_t seat = 0;
-        for (const char* name : {"Aune", "Brekk", "Cato"})
-        {
-            auto* soldier = new Soldier();
-            soldier->name = name;
-            soldier->resilience = 40;
-            soldier->recoveringHitPoints = 30;
-            soldier->accuracy = soldier->strength = soldier->reflexes = soldier->bravery = 50;
-            soldier->actionPoints = 55;
-            soldier->carried.hand1 = rifle;
-            home->soldiers.push_back(soldier);
-            craft->bay.push_back(BoardingEntry{soldier, nullptr, seat % 2, seat / 2});
-            ++seat;
-        }
-        auto* vehicle = new Vehicle();
-        vehicle->type.name = "vehicle.human.strider";
-        vehicle->type.gcWidth = 2;
-        vehicle->type.accuracy = 60;
-        vehicle->name = "Strider-1";
-        vehicle->hitPoints = 90;
-        vehicle->actionPoints = 50;
-        vehicle->primaryWeapon = "vweapon.tracker.cannon";
-        home->vehicles.push_back(vehicle);
-        craft->bay.push_back(BoardingEntry{nullptr, vehicle, 2, 0, 2, 2});
-        scoutType.name = "airplane.alien.lightscout";
-        scout = std::make_unique<Airplane>(scoutType, nullptr, 0.0f, 1.0f);
-        scout->fuel = 1.0f;
-        mission.tilesetIndex = kFarmTileset;
-        mission.craft = craft;
-        mission.target = scout.get();
-        for (const char* unitId : {"velari_warrior_Guard", "velari_warrior_Guard", "velari_scout_Passive"})
-            mission.targetCrew.push_back({"velari", unitId});
     }
 
     // The battle's modules as the controller's first battle sets them up, with the tests' battle window.
@@ -180,7 +131,8 @@ protected:
     LoadingScreen* Screen() const
     {
         TWindow* image = FindInTopModal("loadingimage");
-        return image && image->IsKindOf(LoadingScreen::GetCreateFn()) ? static_cast<LoadingScreen*>(image) : nullptr;
+        return image && image->IsKindOf(LoadingScreen::GetCreateFn()) ? static_cast<LoadingScreen*>(image)
+                                                                      : nullptr;
     }
 
     // One frame as the shell runs it: the windows' update, then the drawing, under the battle mutex while
@@ -230,11 +182,9 @@ protected:
     GameConfig gameConfig;
     Game game{gameConfig, CampaignShellLinks()};
     ScopedCurrentGame current{game};
-    GroundMissionInfo mission;
+    FarmSiteCampaign campaign{game, kSoldiers, kVehicles, kAliens, false};
+    GroundMissionInfo& mission = campaign.mission;
     CGroundCombat combat;
-    Airplane* craft = nullptr;
-    AircraftType scoutType;
-    std::unique_ptr<Airplane> scout;
 };
 
 TEST_F(BattleLoadingGlTest, TheFarmBattleLoadsBehindTheClimbingLoadingScreenAndStartsWithItsUnitsAndDisplay)
@@ -305,7 +255,8 @@ TEST_F(BattleLoadingGlTest, EndingTheBattleWhileItLoadsStopsTheLoaderAndLeavesNo
     ASSERT_NE(Window(), nullptr);
     Frame();
     EndBattle();
-    EXPECT_EQ(first->battleActionPoints, -7) << "a battle that never loaded gives nothing back to the campaign";
+    EXPECT_EQ(first->battleActionPoints, -7)
+        << "a battle that never loaded gives nothing back to the campaign";
     EXPECT_EQ(CCombatWindow::GetInstance(), nullptr);
     EXPECT_EQ(CPlayerControl::GetInstance(), nullptr);
     EXPECT_EQ(CAIControl::GetInstance(), nullptr);
@@ -332,7 +283,8 @@ TEST_F(BattleLoadingGlTest, AFarmWithoutABuildableMapIsReportedAndEndsTheProgram
     EXPECT_EQ(CCombatWindow::GetInstance(), nullptr);
 }
 
-TEST_F(BattleLoadingGlTest, ABattleRestoredFromItsSaveResumesTheSavedTurnAndADamagedOneEndsWithNothingWrittenBack)
+TEST_F(BattleLoadingGlTest,
+       ABattleRestoredFromItsSaveResumesTheSavedTurnAndADamagedOneEndsWithNothingWrittenBack)
 {
     StartBattle();
     ASSERT_TRUE(RunUntilLoaderDone()) << LogText();
@@ -353,7 +305,8 @@ TEST_F(BattleLoadingGlTest, ABattleRestoredFromItsSaveResumesTheSavedTurnAndADam
         size_t keptBytes;
         bool restored;
     };
-    const tCase cases[] = {{"the whole save", bytes.size(), true}, {"a save cut short", bytes.size() / 2, false}};
+    const tCase cases[] = {{"the whole save", bytes.size(), true},
+                           {"a save cut short", bytes.size() / 2, false}};
     for (const tCase& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -362,8 +315,9 @@ TEST_F(BattleLoadingGlTest, ABattleRestoredFromItsSaveResumesTheSavedTurnAndADam
         first->battleActionPoints = -7;
         game.justLoaded = true;
         SaveFile in;
-        in.OpenMemoryForReading(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(c.keptBytes)),
-                                SAVE_FILE_VERSION);
+        in.OpenMemoryForReading(
+            std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(c.keptBytes)),
+            SAVE_FILE_VERSION);
         if (!CConfig::HasInstance())
         {
             new CConfig();
@@ -383,7 +337,8 @@ TEST_F(BattleLoadingGlTest, ABattleRestoredFromItsSaveResumesTheSavedTurnAndADam
         else
         {
             EXPECT_FALSE(Window()->loaded);
-            EXPECT_NE(LogText().find("The saved battle cannot be restored; the battle ends."), std::string::npos);
+            EXPECT_NE(LogText().find("The saved battle cannot be restored; the battle ends."),
+                      std::string::npos);
             EXPECT_EQ(combat.GetState(), GroundCombatInterface::kStateFinished);
             EXPECT_TRUE(game.justLoaded);
         }
@@ -399,7 +354,8 @@ TEST_F(BattleLoadingGlTest, EndTurnThroughTheScriptsHandlerRunsTheAliensTurnAndT
     m_manager->AddWindowType(str("AIMove"), &TestAIMove::Create);
     m_manager->AddWindowType(str("EndCombat"), &TestEndCombat::Create);
     AddFile("scripts/hiddenmove.lua", "MakeDialog { name = 'hiddenmove', AIMove { name = 'aimove' } }\n");
-    AddFile("scripts/combatdebrief.lua", "MakeDialog { name = 'debrief', EndCombat { name = 'endcombat' } }\n");
+    AddFile("scripts/combatdebrief.lua",
+            "MakeDialog { name = 'debrief', EndCombat { name = 'endcombat' } }\n");
     // Every introduction was seen: no tooltip stands over the battle.
     game.shownHints = kAllHintsShown;
     StartBattle();
