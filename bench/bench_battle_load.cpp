@@ -69,6 +69,7 @@ public:
         RegisterGroundCombatWindowTypes(*m_manager);
         BindGameLuaFunctions(GetGameShell(), m_manager->GetScript()->GetLuaState());
         m_manager->GetScript()->DoLuaString(str("screenResolutionW = 1024; screenResolutionH = 768"));
+        m_manager->GetScript()->DoLuaString(str("return dofile('scripts/mainloop.lua')"));
         GetGameShell().groundCombat = &m_combat;
     }
     ~BattleLoadBench()

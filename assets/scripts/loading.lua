@@ -22,7 +22,7 @@ MakeDialog
         },
         ProgressBar
         {
-            name = "status", x = math.floor((screenW - barW) / 2), y = screenH - 72, w = barW, h = barH,
+            name = "status", x = math.floor((screenW - barW) / 2), y = screenH - 72, w = barW, h = barH, min = 0, max = 100,
             barheight = barH, barimage = "uitextures/progress_fill", bgimage = "uitextures/progress_back",
             bgtilebordersize = 2, barcolor = { 0.3, 0.6, 1, 1 },
         },

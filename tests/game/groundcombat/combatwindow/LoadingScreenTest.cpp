@@ -58,6 +58,8 @@ TEST_F(LoadingScreenTest, TheBarClimbsAStepAFrameAndTheScreenClosesOnlyOnceItSho
     KW50::TModalWindow* layer = PushModal(LoadingScreen::kLayerName);
     auto* screen = Add(layer, new LoadingScreen);
     screen->statusBar = Add(screen, new ProgressBar);
+    screen->statusBar->SetMinimum(0);
+    screen->statusBar->SetMaximum(100);
     struct tStep
     {
         float progress;

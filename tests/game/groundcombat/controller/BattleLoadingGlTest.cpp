@@ -17,6 +17,7 @@
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/TilesetAtlas.h"
 #include "game/groundcombat/units/CPlayerControl.h"
+#include "game/groundcombat/units/ICombatObject.h"
 #include "game/groundcombat/weapons/MissionLog.h"
 #include "game/model/AircraftType.h"
 #include "game/model/Airplane.h"
@@ -89,6 +90,8 @@ protected:
         RegisterGroundCombatWindowTypes(*m_manager);
         BindGameLuaFunctions(GetGameShell(), Script()->GetLuaState());
         Lua("screenResolutionW = 1024; screenResolutionH = 768");
+        // The game's main-loop screen coroutine waits for messages; the dialogs open beside it.
+        Lua("return dofile('scripts/mainloop.lua')");
         m_screen->SetFlags(m_screen->GetFlags() | TWindow::kFlagShownBits);
         CGroundCombat::ResetShieldHandOut();
         combat.ClearLists();
@@ -198,7 +201,7 @@ TEST_F(BattleLoadingGlTest, TheFarmBattleLoadsBehindTheClimbingLoadingScreenAndS
         Frame();
         std::this_thread::sleep_for(kFramePause);
     }
-    ASSERT_NE(Screen(), nullptr) << "the loading screen opens over the battle while it loads";
+    ASSERT_NE(Screen(), nullptr) << "the loading screen opens over the battle while it loads" << LogText();
     const auto* tip = dynamic_cast<const KW50::TText*>(FindInTopModal("tip"));
     ASSERT_NE(tip, nullptr);
     EXPECT_NE(std::string(tip->GetText().CStr()).find("Move every soldier out"), std::string::npos)
@@ -227,7 +230,10 @@ TEST_F(BattleLoadingGlTest, TheFarmBattleLoadsBehindTheClimbingLoadingScreenAndS
     EXPECT_EQ(player->characters.size(), 3u);
     EXPECT_EQ(player->vehicles.size(), 1u);
     ASSERT_NE(CAIControl::GetInstance(), nullptr);
-    EXPECT_EQ(CAIControl::GetInstance()->units.size(), 3u);
+    size_t aliens = 0;
+    for (const ICombatObject* unit : CAIControl::GetInstance()->units)
+        aliens += unit && !unit->IsHuman() ? 1 : 0;
+    EXPECT_EQ(aliens, 3u) << "the scout's crew, beside the farm's civilians";
     EXPECT_EQ(window->turnNumber, 1);
     ASSERT_NE(window->missionLog, nullptr);
     EXPECT_EQ(window->missionLog->GetHeader()[4], str("Common"));
@@ -370,6 +376,9 @@ TEST_F(BattleLoadingGlTest, EndTurnThroughTheScriptsHandlerRunsTheAliensTurnAndT
     for (int32_t frame = 0; frame < kTurnFrames && window->turnNumber < 2; ++frame)
     {
         Frame();
+        // The tests' window has no task of its own: its update is the frame's.
+        if (TWindow* move = FindInTopModal("aimove"))
+            move->Update();
         std::this_thread::sleep_for(kFramePause);
     }
     EXPECT_EQ(window->turnNumber, 2) << LogText();
