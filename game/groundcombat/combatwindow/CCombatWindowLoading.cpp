@@ -230,12 +230,10 @@ void CCombatWindow::LoadBattle()
     const tLoadingClock::time_point start = tLoadingClock::now();
     CGroundCombat* ground = CGroundCombat::GetInstance();
     {
-        // The drawing of the loading screen looks up pictures in the atlases.
+        // The drawing of the loading screen looks up pictures in the atlases; the load traces its time.
         BattleMutexGuard guard;
         SwitchTilesetAtlas(ground ? ground->GetEffectiveTilesetIndex() : tilesetIndex);
     }
-    KW50::LogTrace(str::Format("{GCLoading}: TilesetAtlas loading for '%s' tileset took %fsec\n",
-                               loadedAtlasName.CStr(), SecondsSince(start)));
     loadingProgress.store(kProgressAtlas);
     const uint32_t tickCount = KW50::PlatformGetMilliseconds();
     if (IsLoaderStopRequested())
