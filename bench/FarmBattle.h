@@ -28,6 +28,40 @@ constexpr int32_t kLevels = 4;
 constexpr int32_t kFloorLayer = 0;
 constexpr int32_t kStandingLayer = 1;
 
+// Fills the map from the farm set: grass on the ground and planks above, a wall on every third tile
+// turning through its four sides, and crates, barrels and tall grass between them. False when a definition
+// of the set is missing (the benchmark runs from the repository's top folder).
+inline bool FillFarmMap(CBattleMap& map, CSpectreContainer& spectres)
+{
+    static constexpr const char* kWalls[] = {"farm/wall-o0", "farm/wall-o1", "farm/wall-o2", "farm/wall-o3"};
+    static constexpr const char* kProps[] = {"farm/crate", "farm/barrel_fuel", "farm/tallgrass"};
+    bool complete = true;
+    const auto place = [&](const char* name, int32_t layer, int32_t level, int32_t x, int32_t y)
+    {
+        CSpectre* definition = spectres.Get(name);
+        if (!definition)
+        {
+            complete = false;
+            return;
+        }
+        map.PlaceSprite(true, true,
+                        CreateTileSprite(nullptr, nullptr, definition, CTileSprite::kKindMapTile, layer, level,
+                                         {x, y}, true));
+    };
+    for (int32_t level = 0; level < kLevels; ++level)
+        for (int32_t y = 0; y < map.height; ++y)
+            for (int32_t x = 0; x < map.width; ++x)
+            {
+                const int32_t index = y * map.width + x;
+                place(level == 0 ? "farm/grass" : "farm/upperfloor", kFloorLayer, level, x, y);
+                if (index % 3 == 0)
+                    place(kWalls[(index / 3) % 4], kStandingLayer, level, x, y);
+                else if (index % 7 == 1)
+                    place(kProps[(index / 7) % 3], kStandingLayer, level, x, y);
+            }
+    return complete;
+}
+
 // The engine on the null device, the farm atlas loaded and the map filled: grass on the ground and planks
 // above, a wall on every third tile turning through its four sides, and crates, barrels and tall grass
 // between them.
@@ -77,35 +111,9 @@ public:
     std::unique_ptr<CBattleMap> map;
 
 private:
-    void Place(const char* name, int32_t layer, int32_t level, int32_t x, int32_t y)
-    {
-        CSpectre* definition = m_spectres->Get(name);
-        if (!definition)
-        {
-            m_complete = false;
-            return;
-        }
-        map->PlaceSprite(true, true,
-                         CreateTileSprite(nullptr, nullptr, definition, CTileSprite::kKindMapTile, layer,
-                                          level, {x, y}, true));
-    }
-
     void Fill()
     {
-        static constexpr const char* kWalls[] = {"farm/wall-o0", "farm/wall-o1", "farm/wall-o2",
-                                                 "farm/wall-o3"};
-        static constexpr const char* kProps[] = {"farm/crate", "farm/barrel_fuel", "farm/tallgrass"};
-        for (int32_t level = 0; level < kLevels; ++level)
-            for (int32_t y = 0; y < kMapSide; ++y)
-                for (int32_t x = 0; x < kMapSide; ++x)
-                {
-                    const int32_t index = y * kMapSide + x;
-                    Place(level == 0 ? "farm/grass" : "farm/upperfloor", kFloorLayer, level, x, y);
-                    if (index % 3 == 0)
-                        Place(kWalls[(index / 3) % 4], kStandingLayer, level, x, y);
-                    else if (index % 7 == 1)
-                        Place(kProps[(index / 7) % 3], kStandingLayer, level, x, y);
-                }
+        m_complete = FillFarmMap(*map, *m_spectres);
         // The view over the middle of the map, which the camera puts at the screen's top-left corner.
         const TVec2 middle = map->TileToScreen(0, kMapSide / 2, kMapSide / 2);
         m_view = TRect(static_cast<int32_t>(middle.x) - kScreenWidth / 2,

@@ -2,6 +2,7 @@
 // script over three interceptors against three UFOs, each showing its weapons' firing sectors, with sixty
 // missiles and shells in flight between them. Every frame of a fight draws this.
 
+#include "bench/OffscreenGlEngine.h"
 #include "engine/foundation/EngineMain.h"
 #include "engine/foundation/FileTable.h"
 #include "engine/foundation/Log.h"
@@ -55,15 +56,7 @@ class AirCombatFrame
 public:
     AirCombatFrame()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("XDG_DATA_HOME", m_home.Path().c_str(), 1);
-        EnginePreInit();
-        TPlatformData* data = CreatePlatformData("bench", 0, true);
-        m_facade = new TPlatform(data);
-        LogInit(m_log.Path().c_str());
-        RegisterFrameworkCallbacks(data);
-        m_facade->SetDisplayMode(kScreenWidth, kScreenHeight, false, false, 0);
-        if (!m_facade->IsDeviceReady())
+        if (!m_engine.IsReady())
         {
             m_failure = "no OpenGL device";
             return;
@@ -127,8 +120,6 @@ public:
         game.flightControl.flights.clear();
         for (Airplane* airplane : m_airplanes)
             delete airplane;
-        delete m_facade;
-        LogInit(nullptr);
         game.ClearTables();
         SetCurrentGame(nullptr);
     }
@@ -201,9 +192,7 @@ private:
             projectile->rangeLeft = projectile->range;
     }
 
-    TempFolder m_home;
-    TempFolder m_log;
-    TPlatform* m_facade = nullptr;
+    OffscreenGlEngine m_engine{kScreenWidth, kScreenHeight};
     std::vector<Airplane*> m_airplanes;
     AirCombat* m_combat = nullptr;
     const char* m_failure = "not started";

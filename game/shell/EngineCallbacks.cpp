@@ -37,6 +37,8 @@ constexpr int32_t kQuitExitCode = 0;
 constexpr int32_t kKeyF8 = kKeyF1 + 7;
 // While the battle loads, its screen is redrawn about twice a second.
 constexpr int32_t kLoadingRedrawPauseMs = 500;
+// The pause is slept in slices of this many milliseconds.
+constexpr int32_t kLoadingPauseSliceMs = 10;
 
 constexpr char kClickCue[] = "Click";
 constexpr char kInvalidCue[] = "Invalid";
@@ -292,8 +294,11 @@ void OnEngineFrame()
             manager->Draw();
         shell.groundCombat->OnFrame();
         mutex.Unlock();
+        // The pause ends as soon as the battle has loaded, so that its first frame is not held back.
         if (TPlatform* platform = TPlatform::Get())
-            platform->Sleep(kLoadingRedrawPauseMs);
+            for (int32_t waited = 0; waited < kLoadingRedrawPauseMs && combatWindow->IsLoading();
+                 waited += kLoadingPauseSliceMs)
+                platform->Sleep(kLoadingPauseSliceMs);
         return;
     }
 

@@ -78,6 +78,9 @@
 #include "game/geoscape/ChangeRoleImage.h"
 #include "game/geoscape/RoleEdit.h"
 
+// The battle's loading screen.
+#include "game/groundcombat/combatwindow/LoadingScreen.h"
+
 // The personnel dialogs of the pool, the crash survivors and relocation.
 #include "game/geoscape/RelocateDialog.h"
 #include "game/geoscape/SoldierPoolDialog.h"
@@ -175,7 +178,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"ACAutoresolveDialog", &ACAutoresolveDialog::Create},
     {"Background", &Background::Create},
     {"GameOverScreen", &GameOverScreen::Create},
-    {"LoadingScreen", nullptr},
+    {"LoadingScreen", &LoadingScreen::Create},
 };
 
 } // namespace

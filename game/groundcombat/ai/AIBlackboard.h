@@ -18,9 +18,11 @@ class AIBlackboard : public Singleton<AIBlackboard>
 {
 public:
     explicit AIBlackboard(std::unique_ptr<AIKnowledgeSystem> store) : knowledge(std::move(store)) {}
-    // The blackboard of a battle map of the size in tiles, with no level yet.
+    // The blackboard of a battle map of the size in tiles, with no level yet; without a store given it
+    // keeps an empty knowledge store of its own.
     AIBlackboard(int32_t mapWidth, int32_t mapHeight, std::unique_ptr<AIKnowledgeSystem> store = nullptr)
-        : knowledge(std::move(store)), width(mapWidth), height(mapHeight)
+        : knowledge(store ? std::move(store) : std::make_unique<AIKnowledgeSystem>()), width(mapWidth),
+          height(mapHeight)
     {
     }
     virtual ~AIBlackboard() = default;
@@ -34,7 +36,7 @@ public:
     // A unit's tile changed; the value maps that follow units are updated here.
     virtual void onMove(CCombatWindow*, ICombatObject*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
 
-    // Owned; null until the AI provides one.
+    // Owned.
     std::unique_ptr<AIKnowledgeSystem> knowledge;
     // The battle map's size in tiles and the levels it has so far.
     int32_t width = 0;

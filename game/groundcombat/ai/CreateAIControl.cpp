@@ -1,6 +1,5 @@
 #include "game/groundcombat/ai/CreateAIControl.h"
 
-#include "engine/foundation/Log.h"
 #include "game/groundcombat/ai/CAIControl.h"
 
 namespace Skarvelans
@@ -11,12 +10,11 @@ namespace
 AIControlMaker g_aiControlMaker = nullptr;
 } // namespace
 
-std::unique_ptr<CAIControl> CreateAIControl()
+std::unique_ptr<CAIControl> CreateAIControl(CCombatWindow* window)
 {
     if (g_aiControlMaker)
         return g_aiControlMaker();
-    KW50::LogWrite("The battle has no AI side to make.");
-    return nullptr;
+    return std::make_unique<CAIControl>(window);
 }
 
 void SetAIControlMaker(AIControlMaker maker)

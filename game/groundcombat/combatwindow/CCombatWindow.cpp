@@ -1,10 +1,13 @@
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 
 #include "engine/foundation/TPlatform.h"
+#include "engine/ui/TWindowManager.h"
 #include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/ai/CAIControl.h"
+#include "game/groundcombat/combatwindow/CombatWindowLoaderThread.h"
 #include "game/groundcombat/combatwindow/DeleteLoadedBattle.h"
 #include "game/groundcombat/combatwindow/TileTables.h"
+#include "game/groundcombat/combatwindow/hud/TCustomCursor.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/map/CSpectre.h"
@@ -48,6 +51,9 @@ CCombatWindow::CCombatWindow() : objectTree(std::make_unique<CRootGameObject>())
 
 CCombatWindow::~CCombatWindow()
 {
+    // The loader builds into this window: it stops before anything goes.
+    StopLoader();
+    loaderThread.reset();
     // Battlefield objects may still reach the map while they go, but no longer the window's services,
     // whose bodies are gone with the derived window.
     closing = 1;
@@ -55,6 +61,14 @@ CCombatWindow::~CCombatWindow()
     SetGroundInterface(false);
     fireSound.Stop();
     objectTree.reset();
+    // A battle that never reached its shutdown (the program ends) still takes its cursor window along.
+    if (cursor)
+    {
+        if (KW50::TWindowManager* manager = KW50::GetWindowManager())
+            manager->RemoveTrackedWindow(cursor);
+        delete cursor;
+        cursor = nullptr;
+    }
     // A battle load makes its tile caches before its sides: with the caches go the sides, the map and
     // then the caches. Other windows' maps go with the members.
     if (loadedTileMaps || loadedSpectres)

@@ -133,7 +133,7 @@ public:
     // and those the vision side's units light with their view; nothing by day.
     virtual void RefreshSideLights(const KW50::TRect& rect, int32_t visionSide);
     // Refreshes what the player sees of the player's own units.
-    virtual void RefreshPlayerUnitsView() = 0;
+    virtual void RefreshPlayerUnitsView();
     // The share of sight that gets from one tile's centre to the other's.
     virtual float ComputeVisibility(const KW50::TPoint& from, int32_t fromLevel, const KW50::TPoint& to,
                                     int32_t toLevel, ICombatObject* observer);
@@ -227,7 +227,10 @@ public:
     virtual void SetUnitAreasLevel(int32_t level);
 
     // --- Battle flow, items and sounds ---
-    virtual bool CheckBattleOver() = 0;
+    // The end test when a unit is put out of action: every alien out (outside the final mission) wins,
+    // every unit of the player's out loses; either sets battleOver and answers true. An objective that
+    // fixed the result (resultLocked) keeps won as it is.
+    virtual bool CheckBattleOver();
     // Arms the end of the battle: the debriefing opens once the sprite's animation has stopped and the
     // seconds have passed. An empty sprite with no seconds changes nothing.
     virtual void SetEndSequence(const std::shared_ptr<KW50::TAnimatedSprite>& sprite, float seconds);
@@ -244,10 +247,15 @@ public:
     // The selected unit keeps no action points in reserve; its path preview and the HUD's reserve panel
     // show it. Nothing without a selected unit.
     virtual void ClearReserve();
-    virtual void ReserveSnapShot() = 0;
-    virtual void ReserveNormalShot() = 0;
-    virtual void ReserveAimedShot() = 0;
-    virtual void ReserveBurst() = 0;
+    // The selected unit holds back the points of a snap, normal or aimed shot (the dearer of the two aimed
+    // modes) or of a burst with the weapon of its first hand (a vehicle's weapon). A unit short of them, or
+    // a burst of a weapon without one, gets the reason in the reserved-AP message and the HUD's reserve
+    // buttons show its mode again; the reserve panel is refreshed in every case. Nothing without a
+    // selected unit.
+    virtual void ReserveSnapShot();
+    virtual void ReserveNormalShot();
+    virtual void ReserveAimedShot();
+    virtual void ReserveBurst();
 
     // --- The falls of units ---
     // Tells the window's listeners that the unit of the sprite fell.
@@ -260,10 +268,10 @@ public:
 
     // --- Reaction fire and the reserve prompt ---
     // Opens the reaction-fire window (kept in reactionFireWnd) or closes it.
-    virtual void ShowReactionFirePrompt(bool show) = 0;
+    virtual void ShowReactionFirePrompt(bool show);
     // Tells the player that the action would use the points reserved for the reserve kind (1 snap,
-    // 2 normal, 3 aimed, 4 burst).
-    virtual void ShowAPReservedPrompt(int32_t reserveKind) = 0;
+    // 2 normal, 3 aimed, 4 burst); nothing while the message is open or for another kind.
+    virtual void ShowAPReservedPrompt(int32_t reserveKind);
 
     // Set from construction until the loader thread has built the battle; while it is set, the loader
     // thread takes battleMutex around every picture it loads (BattleMutexGuard).
@@ -287,8 +295,9 @@ public:
     int32_t turnNumber = 1;
     // The battle has ended; the debriefing follows.
     uint8_t battleOver = 0;
-    // The battle step and the units' fields of view are suspended (loading, the equipment view).
-    uint8_t frozen = 0;
+    // The battle step and the units' fields of view are suspended (loading, the equipment view). The
+    // battle loader thread writes it while the main thread reads it.
+    std::atomic<uint8_t> frozen{0};
     // The player's side ended the battle by leaving the battlefield.
     uint8_t endedByPlayer = 0;
     // Charges armed on the ground, in the order armed; they go off when their turn comes.
@@ -364,8 +373,11 @@ public:
     };
     // The buildings of the base in a base defence, in the order the map choice placed them.
     std::vector<tBaseBuildingArea> baseBuildingAreas;
-    // Tears the battle down at its end, before the window leaves the screen.
-    virtual void ShutdownBattle() = 0;
+    // Tears the battle down at its end, before the window leaves the screen: a loader still running is
+    // stopped first; then the music fades, the script's "GUIEventHandler" and the battle's globals are
+    // cleared, and the battlefield, the sides, the catalogues, the grids, the mission log, the tile caches,
+    // the battle cursor and the tileset atlas go.
+    virtual void ShutdownBattle();
 
     // --- Battle save and load ---
     // Writes the battle in progress at the file's position (main thread); the battle's log then counts one
@@ -880,7 +892,139 @@ public:
     // or leaves it and destroys the message; nothing when the phase is as asked.
     virtual void SetDeploymentPhase(bool on);
 
+    // --- Construction, loading and shutdown ---
+    // The window type "GameWindow": a combat window prepared for a battle (PrepareForBattle).
+    static KW50::TWindow* Create();
+    // What the battle screen's window adds to a bare combat window: "vsync" on, the C runtime's generator
+    // seeded, the battle cursor made (a tracked window) and the hardware cursor "cursor/cursor" shown.
+    // Windows made outside a battle screen skip it and stay passive: their Init and PostChildrenInit load
+    // nothing.
+    void PrepareForBattle();
+    // Reads the walls-on-the-way style values; a prepared window takes its modal layer's focus.
+    void Init(KW50::TWindowStyle& style) override;
+    // A prepared window freezes the battle and starts the battle loader thread; a loader that cannot be
+    // started ends the program with a non-zero code.
+    void PostChildrenInit(KW50::TWindowStyle& style) override;
+    // The first step of every frame. False while the loader runs (its first frame opens the loading
+    // screen, "scripts/loading.lua"), and in the frame in which it has finished: the loader is joined and the main thread's half of the battle's start runs (music, HUD
+    // portraits, deployment, roof buttons, pointer; a restored battle's FinishBattleLoad). A set-up that
+    // failed is logged, shown in an error box and ends the program with a non-zero code; a restore that
+    // failed ends the battle with nothing written back. True once the battle runs (without a loader: once
+    // it is marked loaded): the frame goes on.
+    virtual bool PollLoader();
+    // The loader thread's body: LoadBattle, then the finished flag.
+    static void LoaderThreadProc(CCombatWindow* window);
+    // On the loader thread: the tileset's atlas, the catalogues, then a new battle (SetUpBattle, the
+    // mission log) or the restore of the saved one; `loaded` is set when the battle is ready.
+    void LoadBattle();
+    // On the loader thread: the tile caches, the map, the AI's picture, the sides, the power cores, the
+    // units, the start areas, the AI units' sight and the roofs. False when no map could be built or a
+    // stop was requested.
+    bool SetUpBattle(uint32_t tickCount);
+    // Asks a running loader to stop at its next step and waits for it; nothing when none runs.
+    void StopLoader();
+    // The loader thread asks this between its steps.
+    bool IsLoaderStopRequested() const;
+    // The battle is ready to be drawn and played; the loader sets it last, after loadingProgress 1.0.
+    std::atomic<bool> loaded{false};
+    // The loader has ended (with or without a battle); the main thread then joins it.
+    std::atomic<bool> loaderFinished{false};
+    // The loader built or restored the battle.
+    std::atomic<bool> loaderSucceeded{false};
+    // The loader restores a saved battle instead of setting up a new one (read when it starts).
+    bool restoringBattle = false;
+    // PrepareForBattle ran: the window loads its battle.
+    bool preparedForBattle = false;
+    // The loading screen was opened for this battle.
+    bool loadingScreenOpened = false;
+    class LoaderThread;
+    std::unique_ptr<LoaderThread> loaderThread;
+
+    // --- Turn sequence, GUI commands and the reserved-AP message ---
+    // Runs one command of the HUD's scripts (the Lua "GUIEventHandler"); an unknown one does nothing.
+    // Numbers after a command word are read in base 10 and count from 1. Always answers 1.
+    int32_t GUIEventHandler(const KW50::str& command);
+    // Ends the deployment (the aliens move first unless the battle is in an alien base or the squad came
+    // in drop pods) or the player's turn (the end test, then the debriefing or the aliens' turn).
+    virtual void EndPlayerTurn();
+    // Opens the hidden-movement window, which runs the aliens' turn and reports to OnAITurnFinished.
+    virtual void StartAITurn();
+    // The aliens' turn is over: the debriefing when the battle ended, else the next player turn.
+    virtual void OnAITurnFinished();
+    // A player turn begins: the map revealed on its turn in a base defence or town, the sides' turn
+    // starts, the final mission's ravagers, and the ironman autosave. Nothing while deploying.
+    virtual void StartPlayerTurn();
+    // The end test at a turn's end; at the end of the aliens' turn (aiTurnRunning) it also counts the
+    // turns held on the capture cells. Answers whether the battle ended.
+    bool EvaluateTurnEnd();
+    // The player leaves the battlefield: a win only in an alien base whose power units are all
+    // destroyed; the debriefing opens at once.
+    virtual void AbortMission();
+    // Stops the units' loops, writes the battle's summary to the mission log and opens the debriefing,
+    // which reports the result to the controller when it closes.
+    virtual void OpenDebriefing();
+    // The reserved-AP message with the text of the label; nothing while it is open.
+    virtual void ShowAPReservedText(const KW50::str& label);
+    // A restored battle whose end countdown was running lost its result with the save: the end test runs
+    // again, and a battle it finds not over loses the countdown. For the first frame after a restore;
+    // answers whether the battle is over.
+    bool RecheckBattleOverAfterRestore();
+    // Whether the reserved-AP message is open.
+    static bool IsAPReservedMsgOpen();
+    // The player won; kept unless resultLocked when the end tests run.
+    uint8_t won = 0;
+    // An objective fixed won; the end tests leave it alone.
+    uint8_t resultLocked = 0;
+    // The reaction-fire window is open.
+    uint8_t reactionPromptShown = 0;
+    // Consecutive turn ends held on the capture cells that decide the battle.
+    static constexpr uint32_t kCaptureTurnsToWin = 5;
+    static constexpr int32_t kTilesetBaseDefence = 7;
+    // The scripts and windows of the turn sequence.
+    static constexpr const char* kHiddenMoveScript = "scripts/hiddenmove.lua";
+    static constexpr const char* kHiddenMoveLargeScript = "scripts/hiddenmove_large.lua";
+    static constexpr int32_t kLargeScreenWidth = 1680;
+    static constexpr const char* kDebriefingScript = "scripts/combatdebrief.lua";
+    static constexpr const char* kReactionFireScript = "scripts/reactionfirewnd.lua";
+    static constexpr const char* kReactionFireLayer = "reactionFireWnd";
+    static constexpr const char* kReactionFireWindow = "reactionFireMsg";
+    static constexpr const char* kTimerDialogScript = "scripts/timerdialog.lua";
+
+    // --- Frame update and drawing ---
+    // Engine milliseconds of the previous frame.
+    uint32_t lastTickMs = 0;
+    // The longest step a frame takes, so that a stall does not move the battle far at once.
+    static constexpr float kMaxFrameSeconds = 1.0f;
+    // The frame: the loader's poll, the frame's time, the end countdown, the edge scrolling and the battle
+    // step; then the screen and the cursor are redrawn. Always true.
+    bool Update() override;
+    // The battlefield through the camera, the player's cursor marks over it, then the AI side's units.
+    void Draw() override;
+    // The battle step for the seconds: the first frame's tooltips, then, unless frozen or without a map,
+    // the timed effects, the player's side, its sight, the AI side, the objects, the map, the sound cues
+    // and the sight of what changed. The modal windows over a battle call it too, to keep it moving.
+    virtual void UpdateBattle(float seconds);
+    // The first battle frame's introduction tooltips, each once a campaign, and the tooltip of an alien
+    // leader the current objective asks for; the mission-type keys are kept for the objectives button.
+    void ShowFirstFrameTooltips();
+    // Objects that go at the start of the next battle frame.
+    std::vector<std::unique_ptr<IGameObject>> pendingDeletes;
+
 private:
+    // The turn sequence's own steps.
+    bool IsOnCaptureCell(const ICombatObject& unit) const;
+    void SpawnRavagers();
+    void WriteMissionSummary();
+    // The reserve of the mode (1 to 4) for the selected unit.
+    void ReserveMode(int32_t mode);
+    // The commands that act on the selected unit.
+    void CenterOnSelectedUnit();
+    void WeaponButtonCommand(const char* buttonName, int32_t slot, bool primary);
+    void ReloadSelectedSoldier();
+    void GrenadeCommand(int32_t number, bool selector);
+    void SetFireModeCommand(bool primary, bool single);
+    void ChangeViewLevel(int32_t level);
+
     // Keeps the camera offset within the map's bounds for the window's size.
     void ClampCamera();
     // The height the HUD covers at the bottom of the window.

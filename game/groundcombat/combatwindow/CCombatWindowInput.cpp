@@ -176,7 +176,7 @@ bool CCombatWindow::OnKeyDown(int8_t key, int32_t modifiers)
     }
     if (KeyPressMatches("GCEndTurn", message))
     {
-        // The player's turn ends here once the turn sequence is on the window (EndPlayerTurn).
+        EndPlayerTurn();
         return false;
     }
     if (KeyPressMatches("GCCrouch", message))

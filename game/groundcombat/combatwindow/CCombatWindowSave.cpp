@@ -259,7 +259,7 @@ bool CCombatWindow::LoadBattle(SaveFile& file)
             aiBlackboard->AddLevel();
     }
 
-    loadedAISide = CreateAIControl();
+    loadedAISide = CreateAIControl(this);
     loadedPlayerSide = std::make_unique<CPlayerControl>(this);
     if (!loadedAISide)
         return SaveDamaged("the AI side cannot be made");

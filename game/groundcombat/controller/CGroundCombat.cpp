@@ -202,7 +202,12 @@ void CGroundCombat::End()
     const bool lostBaseDefence = m_mission && m_mission->tilesetIndex == kBaseDefenceTileset &&
                                  m_mission->result != GroundMissionInfo::kResultVictory &&
                                  m_mission->result != GroundMissionInfo::kResultWithdrawn;
-    if (!restoring && !lostBaseDefence)
+    // A battle still loading has nothing to give back, and its loader must not build on while it goes.
+    CCombatWindow* loadingWindow = CCombatWindow::GetInstance();
+    const bool stillLoading = loadingWindow && loadingWindow->loaderThread;
+    if (loadingWindow)
+        loadingWindow->StopLoader();
+    if (!restoring && !lostBaseDefence && !stillLoading)
         WriteBackSoldiers();
     if (auto* hudWindow = dynamic_cast<TWindow*>(CGameGUI::GetInstance()))
         hudWindow->DetachAnimTask();
@@ -218,6 +223,12 @@ void CGroundCombat::End()
     CGameGUI::ForgetInstance();
     delete CConfig::GetInstance();
     delete CGame::GetInstance();
+}
+
+void CGroundCombat::AbandonBattle()
+{
+    if (m_state == kStateRunning)
+        m_state = kStateFinished;
 }
 
 void CGroundCombat::WriteBackSoldiers()

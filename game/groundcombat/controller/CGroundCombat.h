@@ -88,6 +88,9 @@ public:
     // (won, else withdrawn when the player ended it, else lost) and the equipment view's soldier
     // forgotten. Nothing after Shutdown, when the window manager destroys its windows at program exit.
     void OnDebriefingClosed(bool won, bool endedByPlayer);
+    // A battle that cannot be played (its saved state is damaged) is finished without a result: the
+    // shell then ends it and the campaign keeps what it had.
+    void AbandonBattle();
     // The battle's end: each soldier of the squad takes his unit's action points, morale (without this
     // battle's modifier), stun flag and, unless the body was destroyed, hand items, and is unbound from
     // it. Nothing without a craft or combat window.

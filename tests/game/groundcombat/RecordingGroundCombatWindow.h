@@ -175,6 +175,8 @@ public:
     // The battle's end and save: the save writes battleBlock as one int32, the load reads one into
     // loadedBattleBlock and answers whether it could.
     void ShutdownBattle() override { Record("ShutdownBattle"); }
+    // The frame's end of the battle.
+    void OpenDebriefing() override { Record("OpenDebriefing"); }
     void SaveBattle(SaveFile& file) override
     {
         Record("SaveBattle");

@@ -195,6 +195,15 @@ public:
 class RecordingAIControl : public CAIControl
 {
 public:
+    // The units are the test's or in made: the side's roster deletes none of them.
+    ~RecordingAIControl() override
+    {
+        units.clear();
+        characters.clear();
+        vehicles.clear();
+        pendingAdditions.clear();
+        pendingRemovals.clear();
+    }
     CAICharacter* CreateAIUnit(const KW50::str& name, int32_t unitRole, const KW50::str& rank,
                                const KW50::str& race, const KW50::str& weaponName,
                                const tCharacterStats& stats) override

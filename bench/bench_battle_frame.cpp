@@ -1,0 +1,330 @@
+// One full battle frame on the CPU: the combat window's update (the battle step with the vision refresh,
+// the sides and the object tree), the heads-up display's update and the window manager's draw down to the
+// renderer's submission. The battle: the bundled battle screen over an 80 x 80 farm map of four levels by
+// night with 10 lights, 16 soldiers and 3 vehicles on the player's side and 20 characters in the AI side's
+// roster (the test double of the AI character, so that no unit tables are needed); every
+// frame one soldier turns, so the frame refreshes the sight of what changed. On the null back end and on
+// the OpenGL device of an offscreen window.
+
+#include "bench/FarmBattle.h"
+#include "bench/ManagementScreenBench.h"
+#include "bench/OffscreenGlEngine.h"
+#include "engine/ui/TModalWindow.h"
+#include "engine/ui/TWindowManager.h"
+#include "engine/ui/TWindowScript.h"
+#include "game/groundcombat/ai/CAIControl.h"
+#include "game/groundcombat/combatwindow/hud/CGameGUI.h"
+#include "game/groundcombat/controller/CConfig.h"
+#include "game/groundcombat/controller/GroundCombatWindowTypes.h"
+#include "game/groundcombat/map/CMovementGrid.h"
+#include "game/groundcombat/map/CVisionGrid.h"
+#include "game/groundcombat/weapons/IGameObject.h"
+#include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
+#include "tests/game/groundcombat/TestUnits.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace KW50;
+using namespace Skarvelans;
+
+namespace
+{
+
+constexpr int32_t kWidth = farm_battle::kScreenWidth;
+constexpr int32_t kHeight = farm_battle::kScreenHeight;
+constexpr int32_t kSide = farm_battle::kMapSide;
+constexpr int32_t kSoldiers = 16;
+constexpr int32_t kVehicles = 3;
+constexpr int32_t kAIUnits = 20;
+constexpr int32_t kLights = 10;
+constexpr int32_t kSightRange = 12;
+constexpr float kLightRadius = 5.0f;
+constexpr uint32_t kSeed = 94;
+constexpr uint32_t kFrameMs = 16;
+const std::filesystem::path kStartFolder = std::filesystem::current_path();
+
+// The battle's window with its own services: nothing is recorded, every call is the window's.
+class FrameBenchWindow : public RecordingGroundCombatWindow
+{
+public:
+    void RefreshPlayerUnitsView() override { CCombatWindow::RefreshPlayerUnitsView(); }
+    bool TestTileBlocking(int32_t x, int32_t y, int32_t level, tSubTileBlock* block, bool skipUfoHull) override
+    {
+        return CCombatWindow::TestTileBlocking(x, y, level, block, skipUfoHull);
+    }
+    bool TestTileBlockingPath(int32_t x, int32_t y, int32_t level, tSubTileBlock* block,
+                              std::vector<tBlockingObject>& objects) override
+    {
+        return CCombatWindow::TestTileBlockingPath(x, y, level, block, objects);
+    }
+    int32_t CountSurroundingTiles(int32_t x, int32_t y, int32_t level, tSubTileBlock* block) override
+    {
+        return CCombatWindow::CountSurroundingTiles(x, y, level, block);
+    }
+    bool IsFireNear(int32_t x, int32_t y, int32_t level) override { return CCombatWindow::IsFireNear(x, y, level); }
+    std::vector<ICombatObject*> GetAllUnits() override { return CCombatWindow::GetAllUnits(); }
+    int32_t GetPlayerUnitIndex(const ICombatObject* unit) override { return CCombatWindow::GetPlayerUnitIndex(unit); }
+    ICombatObject* GetUnitByIndex(int32_t index) override { return CCombatWindow::GetUnitByIndex(index); }
+    bool CheckBattleOver() override { return false; }
+    void OpenDebriefing() override {}
+    static TWindow* Create() { return new FrameBenchWindow; }
+};
+
+class FrameBenchLight : public IGameObject
+{
+};
+
+// The battle on screen, on the engine of the kind.
+template <class tEngine>
+class BattleFrame
+{
+public:
+    BattleFrame()
+    {
+        if (!TPlatform::Get()->IsDeviceReady())
+            return;
+        // The engine moved into the program's folder; the assets are those of the folder started in.
+        RestoreStartupFolder();
+        ClearFileTable();
+        InitFileTable();
+        StartGameScripts(kStartFolder, {"scripts", "uitextures", "fonts", "gui", "combathud"}, kWidth, kHeight);
+        LoadTilesetAtlas("");
+        TWindowManager* manager = GetWindowManager();
+        RegisterGroundCombatWindowTypes(*manager);
+        manager->AddWindowType(str("GameWindow"), &FrameBenchWindow::Create);
+        manager->GetScript()->DoLuaString("gc_tileset = 'farm'; gc_time = 'night'");
+        auto* layer = new TModalWindow;
+        layer->SetName(str("combatWindow"));
+        manager->PushModal(layer);
+        manager->RunScriptFile(layer, str("scripts/combatguiexport.lua"));
+        window = static_cast<FrameBenchWindow*>(CCombatWindow::GetInstance());
+        hud = CGameGUI::GetInstance();
+        if (!window || !hud)
+            return;
+        m_config = std::make_unique<CConfig>(CConfig::kConfigFile, "missing_sounds.xml", "missing_psionics.xml");
+        m_spectres = std::make_unique<CSpectreContainer>();
+        window->battleMap = std::make_unique<CBattleMap>(kSide, kSide, window);
+        CBattleMap& map = *window->battleMap;
+        m_complete = farm_battle::FillFarmMap(map, *m_spectres);
+        map.night = 1;
+        window->movementGrid = std::make_unique<CMovementGrid>(window, &map);
+        window->visionGrid = std::make_unique<CVisionGrid>(kSide * 3, kSide * 3);
+        for (int32_t level = 0; level < map.GetLevelCount(); ++level)
+        {
+            window->movementGrid->AddLevel(kSide, kSide);
+            window->visionGrid->AddLevel();
+        }
+        window->UpdateAllTiles();
+        window->RevealRect(0, kSide, 0, kSide, 1.0f, true);
+        Populate();
+        window->viewedLevel = 0;
+        window->firstFrameDone = 1;
+        window->loaded = true;
+        window->frozen = 0;
+        window->UpdateCamera(map.TileToScreen(0, kSide / 2, kSide / 2));
+        // The first frames make the pictures' device objects and settle the sight.
+        for (int32_t frame = 0; frame < 3; ++frame)
+            Frame();
+    }
+    ~BattleFrame()
+    {
+        m_player.units.clear();
+        m_player.characters.clear();
+        m_player.vehicles.clear();
+        // The AI side deletes its units.
+        m_ai.reset();
+        m_soldiers.clear();
+        m_vehicles.clear();
+        if (window)
+        {
+            for (const auto& light : m_lights)
+                window->RemoveObjectLight(light.get());
+            window->battleMap.reset();
+            window->movementGrid.reset();
+            window->visionGrid.reset();
+        }
+        if (TWindowManager* manager = GetWindowManager(); manager && window)
+        {
+            manager->DoPopModal(str("combatWindow"));
+            manager->DestroyPending();
+        }
+        m_spectres.reset();
+        GetTilesetAtlasCache().clear();
+    }
+    BattleFrame(const BattleFrame&) = delete;
+    BattleFrame& operator=(const BattleFrame&) = delete;
+
+    const char* Failure() const
+    {
+        if (!window || !hud)
+            return "the battle screen made no combat window or display";
+        return m_complete ? nullptr : "the farm tile set is missing (run from the repository's top)";
+    }
+
+    // A soldier turns, as a walking unit does several times a second, queuing its sight for refresh.
+    void TurnASoldier()
+    {
+        ICombatObject& soldier = *m_soldiers[m_next % m_soldiers.size()];
+        ++m_next;
+        soldier.facing = (soldier.facing + 1) % ICombatObject::kFacingCount;
+        soldier.UpdateVision(soldier.level, soldier.tile);
+    }
+    void UpdateWindow()
+    {
+        window->lastTickMs = TPlatform::Get()->GetMilliseconds() - kFrameMs;
+        window->Update();
+    }
+    void Draw() { GetWindowManager()->Draw(); }
+    void Frame()
+    {
+        TurnASoldier();
+        UpdateWindow();
+        hud->Update();
+        Draw();
+    }
+
+    FrameBenchWindow* window = nullptr;
+    CGameGUI* hud = nullptr;
+
+private:
+    void Populate()
+    {
+        std::mt19937 random(kSeed);
+        std::uniform_int_distribution<int32_t> near(kSide / 2 - 12, kSide / 2 + 12);
+        std::uniform_int_distribution<int32_t> anywhere(0, kSide - 1);
+        std::uniform_int_distribution<int32_t> facing(0, ICombatObject::kFacingCount - 1);
+        const auto place = [&](auto& unit)
+        {
+            unit.combatWindow = window;
+            unit.facing = facing(random);
+            // A vehicle sees by its headlight at night.
+            if constexpr (requires { unit.sightRange; })
+                unit.sightRange = kSightRange;
+        };
+        for (int32_t index = 0; index < kSoldiers; ++index)
+        {
+            m_soldiers.push_back(
+                std::make_unique<TestCharacter>(ICombatObject::kSidePlayer, near(random), near(random)));
+            place(*m_soldiers.back());
+            m_player.units.push_back(m_soldiers.back().get());
+            m_player.characters.push_back(m_soldiers.back().get());
+        }
+        for (int32_t index = 0; index < kVehicles; ++index)
+        {
+            m_vehicles.push_back(std::make_unique<TestVehicle>(ICombatObject::kSidePlayer, near(random), near(random)));
+            place(*m_vehicles.back());
+            m_player.units.push_back(m_vehicles.back().get());
+            m_player.vehicles.push_back(m_vehicles.back().get());
+        }
+        m_ai = std::make_unique<CAIControl>(window);
+        for (int32_t index = 0; index < kAIUnits; ++index)
+        {
+            auto* alien = new TestAICharacter(tCharacterStats{}, window, str("alien"));
+            alien->tile = KW50::TPoint(anywhere(random), anywhere(random));
+            place(*alien);
+            m_ai->AddAICharacter(alien);
+        }
+        m_ai->ProcessPendingAdditions();
+        for (int32_t index = 0; index < kLights; ++index)
+        {
+            m_lights.push_back(std::make_unique<FrameBenchLight>());
+            window->SetObjectLight(0, KW50::TPoint(anywhere(random), anywhere(random)), kLightRadius,
+                                   m_lights.back().get());
+        }
+        for (const auto& unit : m_soldiers)
+            unit->UpdateVision(unit->level, unit->tile);
+        for (const auto& unit : m_vehicles)
+            unit->UpdateVision(unit->level, unit->tile);
+        for (ICombatObject* unit : m_ai->units)
+            unit->UpdateVision(unit->level, unit->tile);
+    }
+
+    tEngine m_engine{kWidth, kHeight};
+    std::unique_ptr<CConfig> m_config;
+    std::unique_ptr<CSpectreContainer> m_spectres;
+    RecordingPlayerControl m_player;
+    std::unique_ptr<CAIControl> m_ai;
+    std::vector<std::unique_ptr<TestCharacter>> m_soldiers;
+    std::vector<std::unique_ptr<TestVehicle>> m_vehicles;
+    std::vector<std::unique_ptr<FrameBenchLight>> m_lights;
+    size_t m_next = 0;
+    bool m_complete = false;
+};
+
+template <class tEngine, class tStep>
+void RunFrameStep(benchmark::State& state, tStep step)
+{
+    BattleFrame<tEngine> battle;
+    if (const char* failure = battle.Failure())
+    {
+        state.SkipWithError(failure);
+        return;
+    }
+    for (auto _ : state)
+        step(battle);
+}
+
+template <class tEngine>
+void BM_BattleFrame(benchmark::State& state)
+{
+    RunFrameStep<tEngine>(state, [](BattleFrame<tEngine>& battle) { battle.Frame(); });
+}
+
+// The combat window's update with the turning soldier's sight.
+template <class tEngine>
+void BM_BattleFrameWindowUpdate(benchmark::State& state)
+{
+    RunFrameStep<tEngine>(state,
+                          [](BattleFrame<tEngine>& battle)
+                          {
+                              battle.TurnASoldier();
+                              battle.UpdateWindow();
+                          });
+}
+
+// Its parts: the soldier's new sight with the frame's refresh of what changed, and the rest of the step.
+template <class tEngine>
+void BM_BattleFrameSightRefresh(benchmark::State& state)
+{
+    RunFrameStep<tEngine>(state,
+                          [](BattleFrame<tEngine>& battle)
+                          {
+                              battle.TurnASoldier();
+                              battle.window->RefreshPlayerVisionStep();
+                              battle.window->RefreshChangedVisionStep();
+                          });
+}
+
+template <class tEngine>
+void BM_BattleFrameStepWithoutChanges(benchmark::State& state)
+{
+    RunFrameStep<tEngine>(state, [](BattleFrame<tEngine>& battle) { battle.UpdateWindow(); });
+}
+
+template <class tEngine>
+void BM_BattleFrameHudUpdate(benchmark::State& state)
+{
+    RunFrameStep<tEngine>(state, [](BattleFrame<tEngine>& battle) { battle.hud->Update(); });
+}
+
+template <class tEngine>
+void BM_BattleFrameDraw(benchmark::State& state)
+{
+    RunFrameStep<tEngine>(state, [](BattleFrame<tEngine>& battle) { battle.Draw(); });
+}
+
+} // namespace
+
+BENCHMARK_TEMPLATE(BM_BattleFrame, NullDeviceEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_BattleFrameWindowUpdate, NullDeviceEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_BattleFrameSightRefresh, NullDeviceEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_BattleFrameStepWithoutChanges, NullDeviceEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_BattleFrameHudUpdate, NullDeviceEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_BattleFrameDraw, NullDeviceEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_BattleFrame, OffscreenGlEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_BattleFrameDraw, OffscreenGlEngine)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,251 @@
+#pragma once
+
+#include "engine/foundation/FileTable.h"
+#include "engine/foundation/TPlatform.h"
+#include "engine/foundation/TStringTable.h"
+#include "engine/ui/TModalWindow.h"
+#include "engine/ui/TText.h"
+#include "engine/ui/TWindowManager.h"
+#include "game/campaign/Game.h"
+#include "game/campaign/GameConfig.h"
+#include "game/groundcombat/combatwindow/CAPReservedMsg.h"
+#include "game/groundcombat/controller/CConfig.h"
+#include "game/groundcombat/controller/CGame.h"
+#include "game/groundcombat/controller/CGroundCombat.h"
+#include "game/groundcombat/controller/GroundMissionInfo.h"
+#include "game/groundcombat/map/CBattleMap.h"
+#include "game/groundcombat/weapons/MissionLog.h"
+#include "game/model/AircraftType.h"
+#include "game/model/Airplane.h"
+#include "game/shell/GameShell.h"
+#include "tests/engine/ui/WindowTestFixture.h"
+#include "tests/game/campaign/CampaignTestSupport.h"
+#include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
+#include "tests/game/groundcombat/TestBattleScreen.h"
+#include "tests/game/groundcombat/TestUnits.h"
+#include "tests/game/model/ModelTestSupport.h"
+#include "tests/support/RepositoryPath.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Skarvelans
+{
+
+// The combat window of the turn tests: recording as the other tests' window does, but with the window's
+// own end test, reserves and prompts.
+class TurnTestWindow : public RecordingGroundCombatWindow
+{
+public:
+    static KW50::TWindow* Create() { return new TurnTestWindow; }
+    bool CheckBattleOver() override { return CCombatWindow::CheckBattleOver(); }
+    void ClearReserve() override { CCombatWindow::ClearReserve(); }
+    void ReserveSnapShot() override { CCombatWindow::ReserveSnapShot(); }
+    void ReserveNormalShot() override { CCombatWindow::ReserveNormalShot(); }
+    void ReserveAimedShot() override { CCombatWindow::ReserveAimedShot(); }
+    void ReserveBurst() override { CCombatWindow::ReserveBurst(); }
+    void ShowReactionFirePrompt(bool show) override { CCombatWindow::ShowReactionFirePrompt(show); }
+    void ShowAPReservedPrompt(int32_t kind) override { CCombatWindow::ShowAPReservedPrompt(kind); }
+};
+
+// The hidden-movement window of the tests: opened, it marks the aliens' turn as running; its first update
+// ends that turn as the real window does at its end (the end test, the flag cleared, its layer popped,
+// the window told).
+class TestAIMove : public KW50::TWindow
+{
+public:
+    static KW50::TWindow* Create() { return new TestAIMove; }
+    void Init(KW50::TWindowStyle& style) override
+    {
+        TWindow::Init(style);
+        if (CCombatWindow* window = CCombatWindow::GetInstance())
+            window->aiTurnRunning = 1;
+    }
+    bool Update() override
+    {
+        CCombatWindow* window = CCombatWindow::GetInstance();
+        if (finished || !window)
+            return false;
+        finished = true;
+        window->shotInProgress = 0;
+        window->EvaluateTurnEnd();
+        window->aiTurnRunning = 0;
+        KW50::GetWindowManager()->DoPopModal(KW50::str("hiddenmove"));
+        window->OnAITurnFinished();
+        return false;
+    }
+    bool finished = false;
+};
+
+// The debriefing of the tests: when it goes it reports the battle's result to the controller.
+class TestEndCombat : public KW50::TWindow
+{
+public:
+    static KW50::TWindow* Create() { return new TestEndCombat; }
+    ~TestEndCombat() override
+    {
+        const CCombatWindow* window = CCombatWindow::GetInstance();
+        if (CGroundCombat* ground = CGroundCombat::GetInstance(); ground && window)
+            ground->OnDebriefingClosed(window->won != 0, window->endedByPlayer != 0);
+    }
+};
+
+// The controller of the turn tests notes where ravagers rise.
+class RavagerNotingCombat : public CGroundCombat
+{
+public:
+    void SpawnRavager(int32_t level, const KW50::TPoint& tile, bool alpha) override
+    {
+        ravagers.push_back(std::to_string(level) + ":" + std::to_string(tile.x) + "," +
+                           std::to_string(tile.y) + (alpha ? " alpha" : ""));
+    }
+    std::vector<std::string> ravagers;
+};
+
+// The HUD of the turn tests notes the reserve buttons it is told to show.
+class ReserveNotingHud : public TestHud
+{
+public:
+    static KW50::TWindow* Create() { return new ReserveNotingHud; }
+    void SelectReserveButton(int32_t mode) override { reserveButtons.push_back(mode); }
+    std::vector<int32_t> reserveButtons;
+};
+
+// A battle of the turn tests, started through the controller on a test screen: a map of 8 x 8 tiles and one
+// level with open floor, a squad of three soldiers (the first selected) and one alien, the hidden-movement
+// window and the debriefing as the test windows above, the shipped reserved-AP message, a mission log that
+// records, and an ironman campaign so that each player turn asks for an autosave. The screen, files and
+// shell flags are put back afterwards.
+class TurnBattleTest : public KW50::WindowSystemTest
+{
+protected:
+    static constexpr int32_t kMapSize = 8;
+
+    void SetUp() override
+    {
+        KW50::WindowSystemTest::SetUp();
+        m_manager->AddWindowType("GameWindow", &TurnTestWindow::Create);
+        m_manager->AddWindowType("MainMenu", &ReserveNotingHud::Create);
+        m_manager->AddWindowType("AIMove", &TestAIMove::Create);
+        m_manager->AddWindowType("EndCombat", &TestEndCombat::Create);
+        AddFile("scripts/combatguiexport.lua",
+                "MakeDialog { GameWindow { name = 'gamewindow', x = 0, y = 0, w = 640, h = 480 },\n"
+                "  MainMenu { name = 'gameGUI', x = 0, y = 400, w = 640, h = 80,\n"
+                "    Window { name = 'gui_background', x = 0, y = 20, w = 640, h = 60 } } }\n");
+        AddFile("scripts/hiddenmove.lua", "MakeDialog { name = 'hiddenmove', AIMove { name = 'aimove' } }\n");
+        AddFile("scripts/combatdebrief.lua",
+                "MakeDialog { name = 'debrief', EndCombat { name = 'endcombat' } }\n");
+        AddFile("scripts/apreservedmsg.lua",
+                ReadWholeFile(RepositoryPath("assets/scripts/apreservedmsg.lua")).value_or(""));
+        AddFile("scripts/unitsrearrangingmsg.lua",
+                ReadWholeFile(RepositoryPath("assets/scripts/unitsrearrangingmsg.lua")).value_or(""));
+        m_ironman = GetGameShell().game.ironman;
+        GetGameShell().game.ironman = true;
+        GetGameShell().autosaveRequested = false;
+
+        m_type.name = "airplane.human.carrack";
+        m_craft = std::make_unique<Airplane>(m_type, nullptr, 0.0f, 1.0f);
+        m_mission.craft = m_craft.get();
+        m_mission.tilesetIndex = 1;
+        m_combat.Start(&m_mission, false);
+        TurnTestWindow* window = Window();
+        ASSERT_NE(window, nullptr);
+        window->tilesetIndex = 1;
+        window->battleMap = std::make_unique<CBattleMap>(kMapSize, kMapSize, window);
+        window->battleMap->AddLevel();
+        window->missionLog = std::make_unique<MissionLog>(std::array<KW50::str, MissionLog::kHeaderCount>{},
+                                                          MissionLog::Recording::kEnabledForTests);
+        for (TestCharacter& soldier : m_soldiers)
+        {
+            m_player.units.push_back(&soldier);
+            m_player.characters.push_back(&soldier);
+        }
+        m_player.selectedUnit = &m_soldiers[0];
+        m_alien.human = false;
+        m_ai.units.push_back(&m_alien);
+        window->units = {&m_soldiers[0], &m_soldiers[1], &m_soldiers[2], &m_alien};
+        window->OccupyUnitTiles();
+    }
+    void TearDown() override
+    {
+        m_ai.units.clear();
+        m_combat.End();
+        m_manager->DestroyPending();
+        m_combat.Shutdown();
+        delete CConfig::GetInstance();
+        delete CGame::GetInstance();
+        GetGameShell().game.ironman = m_ironman;
+        GetGameShell().autosaveRequested = false;
+        m_craft.reset();
+        for (const auto& [name, bytes] : m_files)
+            KW50::AddMemoryFile(name.c_str(), nullptr, 0);
+        KW50::WindowSystemTest::TearDown();
+    }
+    void AddFile(const std::string& name, std::string bytes)
+    {
+        const std::string& kept = m_files.emplace_back(name, std::move(bytes)).second;
+        KW50::AddMemoryFile(name.c_str(), kept.data(), static_cast<int32_t>(kept.size()));
+    }
+
+    static TurnTestWindow* Window() { return static_cast<TurnTestWindow*>(CCombatWindow::GetInstance()); }
+    static ReserveNotingHud* Hud() { return static_cast<ReserveNotingHud*>(CGameGUI::GetInstance()); }
+    KW50::TWindow* FindOnScreen(const char* name) const
+    {
+        return m_manager->GetScreenWindow()->FindChild(KW50::str(name), KW50::TWindow::kUnlimitedDepth);
+    }
+    // The aliens' turn that the end of the player's turn opened runs to its end; false when none is open.
+    bool RunAITurn()
+    {
+        KW50::TWindow* move = FindOnScreen("aimove");
+        if (!move)
+            return false;
+        move->Update();
+        m_manager->DestroyPending();
+        return true;
+    }
+    // One round: the player ends the turn and the aliens' turn runs.
+    void PlayRound()
+    {
+        Window()->GUIEventHandler("end_turn");
+        ASSERT_TRUE(RunAITurn());
+    }
+    // The debriefing closes; the controller takes the result.
+    void CloseDebriefing()
+    {
+        m_manager->DoPopModal(KW50::str("debrief"));
+        m_manager->DestroyPending();
+    }
+    // The log's entries as "action/label" or "action/label=value" for counted ones.
+    std::vector<std::string> LogEntries() const
+    {
+        std::vector<std::string> entries;
+        for (const auto& entry : Window()->missionLog->GetEntries())
+            entries.push_back(std::string(entry->action.CStr()) + "/" + entry->label.CStr() +
+                              (entry->hasValue ? "=" + std::to_string(entry->value) : ""));
+        return entries;
+    }
+
+    GameConfig m_config;
+    Game m_game{m_config, CampaignShellLinks()};
+    ScopedCurrentGame m_current{m_game};
+    AircraftType m_type;
+    std::unique_ptr<Airplane> m_craft;
+    GroundMissionInfo m_mission;
+    RavagerNotingCombat m_combat;
+    RecordingPlayerControl m_player;
+    RecordingAIControl m_ai;
+    std::array<TestCharacter, 3> m_soldiers{{{ICombatObject::kSidePlayer, 1, 1},
+                                             {ICombatObject::kSidePlayer, 2, 1},
+                                             {ICombatObject::kSidePlayer, 3, 1}}};
+    TestCharacter m_alien{ICombatObject::kSideAI, 6, 6};
+    std::vector<std::pair<std::string, std::string>> m_files;
+    bool m_ironman = false;
+};
+
+} // namespace Skarvelans

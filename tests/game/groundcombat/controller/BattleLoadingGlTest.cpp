@@ -1,0 +1,391 @@
+#include "engine/foundation/FileTable.h"
+#include "engine/ui/TModalWindow.h"
+#include "engine/ui/TText.h"
+#include "engine/ui/TWindowManager.h"
+#include "game/campaign/Game.h"
+#include "game/campaign/GameConfig.h"
+#include "game/campaign/SaveFile.h"
+#include "game/groundcombat/ai/CAIControl.h"
+#include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/groundcombat/combatwindow/LoadingScreen.h"
+#include "game/groundcombat/combatwindow/hud/CGameGUI.h"
+#include "game/groundcombat/controller/CConfig.h"
+#include "game/groundcombat/controller/CGame.h"
+#include "game/groundcombat/controller/CGroundCombat.h"
+#include "game/groundcombat/controller/GroundCombatWindowTypes.h"
+#include "game/groundcombat/controller/GroundMissionInfo.h"
+#include "game/groundcombat/map/CBattleMap.h"
+#include "game/groundcombat/map/TilesetAtlas.h"
+#include "game/groundcombat/units/CPlayerControl.h"
+#include "game/groundcombat/units/ICombatObject.h"
+#include "game/groundcombat/weapons/MissionLog.h"
+#include "game/model/AircraftType.h"
+#include "game/model/Airplane.h"
+#include "game/model/Base.h"
+#include "game/model/Soldier.h"
+#include "game/model/Vehicle.h"
+#include "game/model/Weapon.h"
+#include "game/shell/GameLuaFunctions.h"
+#include "game/shell/GameShell.h"
+#include "game/shell/GameWindowTypes.h"
+#include "platform/PlatformEvents.h"
+#include "tests/engine/ui/WidgetTestFixture.h"
+#include "tests/game/campaign/CampaignTestSupport.h"
+#include "tests/game/groundcombat/FarmSiteCampaign.h"
+#include "tests/game/groundcombat/combatwindow/TurnBattleFixture.h"
+#include "tests/game/model/ModelTestSupport.h"
+#include "tests/support/RepositoryPath.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Skarvelans
+{
+namespace
+{
+
+using KW50::str;
+using KW50::TWindow;
+
+constexpr int32_t kScreenWidth = 1024;
+constexpr int32_t kScreenHeight = 768;
+constexpr int32_t kSoldiers = 3;
+constexpr int32_t kVehicles = 1;
+constexpr int32_t kAliens = 3;
+// The bundled display's plate between two sections, at this size.
+constexpr int32_t kHudPlateX = 45;
+constexpr int32_t kHudPlateY = kScreenHeight - 160 + 36 + 60;
+constexpr uint32_t kHudPlateColour = 0x3D434Fu;
+// The rows of the view above the display.
+constexpr int32_t kMapRows = 600;
+// At least this many of them show the map: the landing zone is explored from the start.
+constexpr size_t kLitMapPixels = 2000;
+constexpr auto kLoadTimeOut = std::chrono::seconds(120);
+constexpr auto kFramePause = std::chrono::milliseconds(10);
+constexpr int32_t kFramesToOpen = 100;
+constexpr int32_t kTurnFrames = 300;
+constexpr int32_t kAllHintsShown = 0x7FFFFFFF;
+
+// A landed light scout on the bundled farm reached by a carrack with three soldiers and a vehicle, started
+// through the controller on an offscreen OpenGL window with the bundled data, battle screen and loading
+// screen. The frames are run as the shell runs them while a battle loads: drawn under the battle mutex.
+class BattleLoadingGlTest : public KW50::WidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        StartEngine(kScreenWidth, kScreenHeight, false);
+        m_repository.emplace(RepositoryPath("").string());
+        KW50::ClearFileTable();
+        KW50::InitFileTable();
+        KW50::PlatformResetMessageQueue();
+        RegisterGameWindowTypes(*m_manager);
+        RegisterGroundCombatWindowTypes(*m_manager);
+        BindGameLuaFunctions(GetGameShell(), Script()->GetLuaState());
+        Lua("screenResolutionW = 1024; screenResolutionH = 768");
+        // The game's main-loop screen coroutine waits for messages; the dialogs open beside it.
+        Lua("return dofile('scripts/mainloop.lua')");
+        m_screen->SetFlags(m_screen->GetFlags() | TWindow::kFlagShownBits);
+        CGroundCombat::ResetShieldHandOut();
+        combat.ClearLists();
+    }
+    void TearDown() override
+    {
+        if (combat.GetState() == GroundCombatInterface::kStateRunning ||
+            combat.GetState() == GroundCombatInterface::kStateFinished)
+            EndBattle();
+        delete CConfig::GetInstance();
+        delete CGame::GetInstance();
+        for (Base* base : game.corporation.bases)
+            delete base;
+        game.corporation.bases.clear();
+        game.ClearTables();
+        CGroundCombat::ResetShieldHandOut();
+        GetTilesetAtlasCache().clear();
+        KW50::PlatformResetMessageQueue();
+        KW50::WidgetTest::TearDown();
+        m_repository.reset();
+    }
+
+    // The battle's modules as the controller's first battle sets them up, with the tests' battle window.
+    void StartBattle()
+    {
+        if (!CConfig::HasInstance())
+        {
+            new CConfig();
+            new CGame();
+        }
+        combat.Start(&mission, false);
+    }
+    void EndBattle()
+    {
+        combat.End();
+        m_manager->DestroyPending();
+    }
+
+    static CCombatWindow* Window() { return CCombatWindow::GetInstance(); }
+    LoadingScreen* Screen() const
+    {
+        TWindow* image = FindInTopModal("loadingimage");
+        return image && image->IsKindOf(LoadingScreen::GetCreateFn()) ? static_cast<LoadingScreen*>(image)
+                                                                      : nullptr;
+    }
+
+    // One frame as the shell runs it: the windows' update, then the drawing, under the battle mutex while
+    // the battle loads.
+    void Frame()
+    {
+        m_manager->Update();
+        CCombatWindow* window = CCombatWindow::GetInstance();
+        if (window && window->IsLoading())
+        {
+            KW50::TMutex& mutex = window->GetBattleMutex();
+            mutex.Lock(KW50::kMutexWaitForever);
+            m_manager->Draw();
+            mutex.Unlock();
+        }
+        else
+            m_manager->Draw();
+    }
+    // Frames until the battle window has taken the loader's work over (or there is no battle window);
+    // the loading screen's bar positions are noted. False on time-out.
+    bool RunUntilLoaderDone(std::vector<float>* shown = nullptr)
+    {
+        const auto end = std::chrono::steady_clock::now() + kLoadTimeOut;
+        while (std::chrono::steady_clock::now() < end)
+        {
+            Frame();
+            if (const LoadingScreen* screen = Screen(); screen && shown)
+                shown->push_back(screen->shownProgress);
+            const CCombatWindow* window = CCombatWindow::GetInstance();
+            if (!window || !window->loaderThread)
+                return true;
+            std::this_thread::sleep_for(kFramePause);
+        }
+        return false;
+    }
+    // The exit code of a posted quit; -1 without one.
+    static int64_t PostedQuitCode()
+    {
+        KW50::TPlatformMessage message;
+        while (KW50::PlatformPeekMessage(&message))
+            if (message.message == KW50::kMsgQuit)
+                return static_cast<int64_t>(message.wParam);
+        return -1;
+    }
+
+    std::optional<ScopedCurrentFolder> m_repository;
+    GameConfig gameConfig;
+    Game game{gameConfig, CampaignShellLinks()};
+    ScopedCurrentGame current{game};
+    FarmSiteCampaign campaign{game, kSoldiers, kVehicles, kAliens, false};
+    GroundMissionInfo& mission = campaign.mission;
+    CGroundCombat combat;
+};
+
+TEST_F(BattleLoadingGlTest, TheFarmBattleLoadsBehindTheClimbingLoadingScreenAndStartsWithItsUnitsAndDisplay)
+{
+    StartBattle();
+    CCombatWindow* window = Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->frozen);
+    for (int32_t frame = 0; frame < kFramesToOpen && !Screen(); ++frame)
+    {
+        Frame();
+        std::this_thread::sleep_for(kFramePause);
+    }
+    ASSERT_NE(Screen(), nullptr) << "the loading screen opens over the battle while it loads" << LogText();
+    const auto* tip = dynamic_cast<const KW50::TText*>(FindInTopModal("tip"));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_NE(std::string(tip->GetText().CStr()).find("Move every soldier out"), std::string::npos)
+        << "a campaign's first battle shows the first-battle tip";
+
+    std::vector<float> shown;
+    ASSERT_TRUE(RunUntilLoaderDone(&shown)) << LogText();
+    ASSERT_FALSE(shown.empty());
+    for (size_t i = 1; i < shown.size(); ++i)
+    {
+        EXPECT_GE(shown[i], shown[i - 1]);
+        EXPECT_LE(shown[i] - shown[i - 1], LoadingScreen::kProgressStep + 1e-5f) << "frame " << i;
+    }
+    EXPECT_FLOAT_EQ(shown.back(), 1.0f) << "the bar reaches the end before the screen closes";
+    EXPECT_EQ(Screen(), nullptr);
+    EXPECT_EQ(std::string(m_manager->GetTopModal()->GetName().CStr()), "combatWindow");
+
+    ASSERT_TRUE(window->loaded);
+    EXPECT_FALSE(window->frozen);
+    EXPECT_FALSE(window->IsLoading());
+    ASSERT_NE(window->battleMap, nullptr);
+    EXPECT_EQ(window->tilesetName, str("farm"));
+    EXPECT_EQ(window->loadedAtlasName, str("Farm"));
+    const CPlayerControl* player = CPlayerControl::GetInstance();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->characters.size(), 3u);
+    EXPECT_EQ(player->vehicles.size(), 1u);
+    ASSERT_NE(CAIControl::GetInstance(), nullptr);
+    size_t aliens = 0;
+    for (const ICombatObject* unit : CAIControl::GetInstance()->units)
+        aliens += unit && !unit->IsHuman() ? 1 : 0;
+    EXPECT_EQ(aliens, 3u) << "the scout's crew, beside the farm's civilians";
+    EXPECT_EQ(window->turnNumber, 1);
+    ASSERT_NE(window->missionLog, nullptr);
+    EXPECT_EQ(window->missionLog->GetHeader()[4], str("Common"));
+    EXPECT_NE(window->cursor, nullptr) << "the battle cursor follows the mouse";
+
+    // The battlefield and the display over it draw.
+    const std::vector<uint32_t> frame = DrawAndReadScreen(kScreenWidth, kScreenHeight);
+    EXPECT_EQ(frame[static_cast<size_t>(kHudPlateY) * kScreenWidth + kHudPlateX], kHudPlateColour);
+    size_t lit = 0;
+    for (size_t at = 0; at < static_cast<size_t>(kMapRows) * kScreenWidth; ++at)
+        lit += frame[at] != 0 ? 1 : 0;
+    EXPECT_GT(lit, kLitMapPixels) << "the explored start area of the map shows above the display";
+
+    EndBattle();
+    EXPECT_EQ(CCombatWindow::GetInstance(), nullptr);
+    EXPECT_TRUE(GetTilesetAtlasCache().empty()) << "the battle's end lets go of its atlas";
+    EXPECT_EQ(PostedQuitCode(), -1);
+}
+
+TEST_F(BattleLoadingGlTest, EndingTheBattleWhileItLoadsStopsTheLoaderAndLeavesNothingBehind)
+{
+    Soldier* first = game.corporation.bases.front()->soldiers.front();
+    first->battleActionPoints = -7;
+    StartBattle();
+    ASSERT_NE(Window(), nullptr);
+    Frame();
+    EndBattle();
+    EXPECT_EQ(first->battleActionPoints, -7)
+        << "a battle that never loaded gives nothing back to the campaign";
+    EXPECT_EQ(CCombatWindow::GetInstance(), nullptr);
+    EXPECT_EQ(CPlayerControl::GetInstance(), nullptr);
+    EXPECT_EQ(CAIControl::GetInstance(), nullptr);
+    EXPECT_TRUE(GetTilesetAtlasCache().empty());
+    EXPECT_EQ(Screen(), nullptr) << "the loading screen goes with the battle's layer";
+    EXPECT_EQ(PostedQuitCode(), -1);
+}
+
+TEST_F(BattleLoadingGlTest, AFarmWithoutABuildableMapIsReportedAndEndsTheProgramWithAnError)
+{
+    // Both farm maps are damaged: the farm is the fallback of every UFO site, so no map can be built.
+    const std::string broken = "<LevelMap><Layer";
+    for (const char* name : {"maps/farm/fieldside.xml", "maps/farm/homestead.xml"})
+        AddFile(name, broken);
+    StartBattle();
+    ASSERT_NE(Window(), nullptr);
+    ASSERT_TRUE(RunUntilLoaderDone()) << LogText();
+    EXPECT_FALSE(Window()->loaded);
+    EXPECT_NE(LogText().find("The battle cannot be started: no map could be built for it. The game ends."),
+              std::string::npos)
+        << LogText();
+    EXPECT_EQ(PostedQuitCode(), 1);
+    EndBattle();
+    EXPECT_EQ(CCombatWindow::GetInstance(), nullptr);
+}
+
+TEST_F(BattleLoadingGlTest,
+       ABattleRestoredFromItsSaveResumesTheSavedTurnAndADamagedOneEndsWithNothingWrittenBack)
+{
+    StartBattle();
+    ASSERT_TRUE(RunUntilLoaderDone()) << LogText();
+    ASSERT_NE(Window(), nullptr);
+    ASSERT_TRUE(Window()->loaded);
+    Window()->turnNumber = 3;
+    SaveFile out;
+    out.OpenMemoryForWriting();
+    combat.Save(&out);
+    ASSERT_TRUE(combat.SaveLists(&out));
+    ASSERT_TRUE(out.IsGood());
+    const std::vector<uint8_t> bytes = out.GetMemoryBytes();
+    EndBattle();
+
+    struct tCase
+    {
+        const char* what;
+        size_t keptBytes;
+        bool restored;
+    };
+    const tCase cases[] = {{"the whole save", bytes.size(), true},
+                           {"a save cut short", bytes.size() / 2, false}};
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // A soldier's state that only the write-back of a battle's end changes.
+        Soldier* first = game.corporation.bases.front()->soldiers.front();
+        first->battleActionPoints = -7;
+        game.justLoaded = true;
+        SaveFile in;
+        in.OpenMemoryForReading(
+            std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(c.keptBytes)),
+            SAVE_FILE_VERSION);
+        if (!CConfig::HasInstance())
+        {
+            new CConfig();
+            new CGame();
+        }
+        combat.StartFromSave(&mission, &in);
+        ASSERT_NE(Window(), nullptr);
+        ASSERT_TRUE(RunUntilLoaderDone()) << LogText();
+        if (c.restored)
+        {
+            EXPECT_TRUE(Window()->loaded);
+            EXPECT_EQ(Window()->turnNumber, 3) << "the saved turn goes on";
+            EXPECT_FALSE(game.justLoaded) << "the restore flag is lowered once the battle runs";
+            EXPECT_EQ(combat.GetState(), GroundCombatInterface::kStateRunning);
+            EXPECT_EQ(CPlayerControl::GetInstance()->characters.size(), 3u);
+        }
+        else
+        {
+            EXPECT_FALSE(Window()->loaded);
+            EXPECT_NE(LogText().find("The saved battle cannot be restored; the battle ends."),
+                      std::string::npos);
+            EXPECT_EQ(combat.GetState(), GroundCombatInterface::kStateFinished);
+            EXPECT_TRUE(game.justLoaded);
+        }
+        EndBattle();
+        EXPECT_EQ(first->battleActionPoints == -7, !c.restored) << "a failed restore writes nothing back";
+        EXPECT_EQ(PostedQuitCode(), -1);
+    }
+}
+
+TEST_F(BattleLoadingGlTest, EndTurnThroughTheScriptsHandlerRunsTheAliensTurnAndTheSecondTurnBegins)
+{
+    // The tests' hidden-movement window ends the aliens' turn at its first update.
+    m_manager->AddWindowType(str("AIMove"), &TestAIMove::Create);
+    m_manager->AddWindowType(str("EndCombat"), &TestEndCombat::Create);
+    AddFile("scripts/hiddenmove.lua", "MakeDialog { name = 'hiddenmove', AIMove { name = 'aimove' } }\n");
+    AddFile("scripts/combatdebrief.lua",
+            "MakeDialog { name = 'debrief', EndCombat { name = 'endcombat' } }\n");
+    // Every introduction was seen: no tooltip stands over the battle.
+    game.shownHints = kAllHintsShown;
+    StartBattle();
+    ASSERT_TRUE(RunUntilLoaderDone()) << LogText();
+    CCombatWindow* window = Window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->loaded);
+    ASSERT_EQ(window->deploymentPhase, 0) << "the carrack's squad starts on the map";
+    ASSERT_EQ(window->turnNumber, 1);
+
+    Lua("GUIEventHandler('end_turn')");
+    for (int32_t frame = 0; frame < kTurnFrames && window->turnNumber < 2; ++frame)
+    {
+        Frame();
+        // The tests' window has no task of its own: its update is the frame's.
+        if (TWindow* move = FindInTopModal("aimove"))
+            move->Update();
+        std::this_thread::sleep_for(kFramePause);
+    }
+    EXPECT_EQ(window->turnNumber, 2) << LogText();
+    EXPECT_EQ(window->aiTurnRunning, 0);
+    EXPECT_FALSE(window->battleOver);
+    EXPECT_EQ(std::string(m_manager->GetTopModal()->GetName().CStr()), "combatWindow");
+}
+
+} // namespace
+} // namespace Skarvelans
