@@ -10,8 +10,8 @@ namespace Skarvelans
 // The short message over the battle that tells the player why a reserve of action points could not be
 // made, or that a shot would use the points held back. Its screen script builds it, with the text child
 // "name" over the picture "namebg", on a modal layer of its own; the text comes in the description's
-// "msgText". The battle goes on beneath it; it closes itself after three seconds of battle time, on any
-// mouse button, on Enter and on space.
+// "msgText". The battlefield stays drawn beneath it; it closes itself after three seconds of battle time,
+// on any mouse button, on Enter and on space.
 class CAPReservedMsg : public KW50::TWindow
 {
 public:
@@ -51,7 +51,7 @@ public:
     bool OnKeyDown(int8_t key, int32_t modifiers) override;
 
     // The frame at the clock's milliseconds: the frame's seconds (none on the first frame, at most a
-    // second) run the battle and count down; false when the time is up and the message closed.
+    // second) count down; false when the time is up and the message closed.
     bool Advance(uint32_t nowMs);
     // Pops the message's layer.
     static void Close();

@@ -79,7 +79,7 @@ protected:
     void CloseMessage()
     {
         CAPReservedMsg::Close();
-        m_manager->DestroyPending();
+        Pump();
     }
     static std::string Text(const char* label) { return Strings()->GetString(str(label)).CStr(); }
 
@@ -121,6 +121,7 @@ TEST_F(ReservedAPMessageTest, AReserveHoldsBackTheShotsPointsOrTheMessageSaysWhy
         unit.reservedAP = 5;
         Hud()->reserveButtons.clear();
         Window()->GUIEventHandler(str(c.command));
+        Pump();
         EXPECT_EQ(unit.reserveMode, c.mode);
         EXPECT_EQ(unit.reservedAP, c.reserved);
         EXPECT_EQ(MessageText(), c.refusal ? Text(c.refusal) : "");
@@ -141,8 +142,10 @@ TEST_F(ReservedAPMessageTest, OnlyOneMessageOpensAtATimeAndThePromptNamesTheRese
     unit.handItems[1] = m_rifle.get();
     unit.ap = 1;
     Window()->GUIEventHandler("snap_reserve");
+    Pump();
     Window()->GUIEventHandler("normal_shot_reserve");
     Window()->ShowAPReservedPrompt(3);
+    Pump();
     int32_t open = 0;
     for (const KW50::TWindow* modal = m_manager->GetTopModal(); modal; modal = modal->GetParent())
         open += modal->GetName() == str(CAPReservedMsg::kLayerName) ? 1 : 0;
@@ -151,6 +154,7 @@ TEST_F(ReservedAPMessageTest, OnlyOneMessageOpensAtATimeAndThePromptNamesTheRese
     CloseMessage();
 
     Window()->ShowAPReservedPrompt(3);
+    Pump();
     EXPECT_EQ(MessageText(), Strings()
                                  ->GetString(str("GC.APReservedMsg.Msg"),
                                              Strings()->GetString(str("GC.APReservedMsg.Aimed")))
@@ -158,12 +162,14 @@ TEST_F(ReservedAPMessageTest, OnlyOneMessageOpensAtATimeAndThePromptNamesTheRese
     EXPECT_EQ(MessageText().find("#####"), std::string::npos);
     CloseMessage();
     Window()->ShowAPReservedPrompt(5);
+    Pump();
     EXPECT_EQ(Message(), nullptr) << "no such reserve kind";
 }
 
 TEST_F(ReservedAPMessageTest, AMessageClosesAfterThreeSecondsOfBattleTimeOrOnAButtonEnterOrSpace)
 {
     Window()->ShowAPReservedText(str("GC.APReservedMsg.NotEnoughAP"));
+    Pump();
     CAPReservedMsg* message = Message();
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(m_manager->GetFocus(), message);
@@ -177,7 +183,7 @@ TEST_F(ReservedAPMessageTest, AMessageClosesAfterThreeSecondsOfBattleTimeOrOnABu
     EXPECT_TRUE(message->Advance(110000));
     EXPECT_TRUE(message->Advance(110999));
     EXPECT_FALSE(message->Advance(111000));
-    m_manager->DestroyPending();
+    Pump();
     EXPECT_EQ(Message(), nullptr);
 
     struct Case
@@ -191,6 +197,7 @@ TEST_F(ReservedAPMessageTest, AMessageClosesAfterThreeSecondsOfBattleTimeOrOnABu
     {
         SCOPED_TRACE(c.input);
         Window()->ShowAPReservedText(str("GC.APReservedMsg.NotEnoughAP"));
+        Pump();
         message = Message();
         ASSERT_NE(message, nullptr);
         const std::string input = c.input;
@@ -206,7 +213,7 @@ TEST_F(ReservedAPMessageTest, AMessageClosesAfterThreeSecondsOfBattleTimeOrOnABu
                                                                : 'a',
                                             0))
                 << "the key goes on";
-        m_manager->DestroyPending();
+        Pump();
         EXPECT_EQ(Message() == nullptr, c.closes);
         CloseMessage();
     }
@@ -224,9 +231,11 @@ TEST_F(ReservedAPMessageTest, ALabelWithQuotesAndLineBreaksShowsAsWrittenAndRuns
     unit.ap = 1;
 
     Window()->GUIEventHandler("snap_reserve");
+    Pump();
     EXPECT_EQ(MessageText(), "He said \"no\" ]] } DisplayDialog = nil Crafted = 1 --\n' Crafted = 2 --");
     CloseMessage();
     Window()->ShowAPReservedPrompt(1);
+    Pump();
     EXPECT_NE(MessageText().find("a \"snap\"\nshot"), std::string::npos);
     CloseMessage();
     EXPECT_EQ(m_manager->GetScript()->DoLuaString("assert(Crafted == nil and DisplayDialog ~= nil)"), 0);

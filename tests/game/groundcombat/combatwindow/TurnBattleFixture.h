@@ -3,9 +3,11 @@
 #include "engine/foundation/FileTable.h"
 #include "engine/foundation/TPlatform.h"
 #include "engine/foundation/TStringTable.h"
+#include "engine/ui/TMessage.h"
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TText.h"
 #include "engine/ui/TWindowManager.h"
+#include "engine/ui/TWindowScript.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
 #include "game/groundcombat/combatwindow/CAPReservedMsg.h"
@@ -18,6 +20,7 @@
 #include "game/model/AircraftType.h"
 #include "game/model/Airplane.h"
 #include "game/shell/GameShell.h"
+#include "game/shell/GameWindowTypes.h"
 #include "tests/engine/ui/WindowTestFixture.h"
 #include "tests/game/campaign/CampaignTestSupport.h"
 #include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
@@ -130,13 +133,16 @@ protected:
     void SetUp() override
     {
         KW50::WindowSystemTest::SetUp();
+        // The game's and the battle's own window types first, so that the test's replace them.
+        RegisterGameWindowTypes(*m_manager);
+        m_combat.InitModule();
         m_manager->AddWindowType("GameWindow", &TurnTestWindow::Create);
-        m_manager->AddWindowType("MainMenu", &ReserveNotingHud::Create);
+        m_manager->AddWindowType("TestHud", &ReserveNotingHud::Create);
         m_manager->AddWindowType("AIMove", &TestAIMove::Create);
         m_manager->AddWindowType("EndCombat", &TestEndCombat::Create);
         AddFile("scripts/combatguiexport.lua",
                 "MakeDialog { GameWindow { name = 'gamewindow', x = 0, y = 0, w = 640, h = 480 },\n"
-                "  MainMenu { name = 'gameGUI', x = 0, y = 400, w = 640, h = 80,\n"
+                "  TestHud { name = 'gameGUI', x = 0, y = 400, w = 640, h = 80,\n"
                 "    Window { name = 'gui_background', x = 0, y = 20, w = 640, h = 60 } } }\n");
         AddFile("scripts/hiddenmove.lua", "MakeDialog { name = 'hiddenmove', AIMove { name = 'aimove' } }\n");
         AddFile("scripts/combatdebrief.lua",
@@ -145,6 +151,10 @@ protected:
                 ReadWholeFile(RepositoryPath("assets/scripts/apreservedmsg.lua")).value_or(""));
         AddFile("scripts/unitsrearrangingmsg.lua",
                 ReadWholeFile(RepositoryPath("assets/scripts/unitsrearrangingmsg.lua")).value_or(""));
+        // The screen coroutine the game runs from its start: screens opened from code run in its wait.
+        ASSERT_EQ(
+            m_manager->GetScript()->DoLuaString("return function() while true do WaitForMessage() end end"),
+            0);
         m_ironman = GetGameShell().game.ironman;
         GetGameShell().game.ironman = true;
         GetGameShell().autosaveRequested = false;
@@ -163,11 +173,13 @@ protected:
                                                           MissionLog::Recording::kEnabledForTests);
         for (TestCharacter& soldier : m_soldiers)
         {
+            soldier.combatWindow = window;
             m_player.units.push_back(&soldier);
             m_player.characters.push_back(&soldier);
         }
         m_player.selectedUnit = &m_soldiers[0];
         m_alien.human = false;
+        m_alien.combatWindow = window;
         m_ai.units.push_back(&m_alien);
         window->units = {&m_soldiers[0], &m_soldiers[1], &m_soldiers[2], &m_alien};
         window->OccupyUnitTiles();
@@ -195,18 +207,34 @@ protected:
 
     static TurnTestWindow* Window() { return static_cast<TurnTestWindow*>(CCombatWindow::GetInstance()); }
     static ReserveNotingHud* Hud() { return static_cast<ReserveNotingHud*>(CGameGUI::GetInstance()); }
+    // The window of the name in any layer of the modal stack.
     KW50::TWindow* FindOnScreen(const char* name) const
     {
-        return m_manager->GetScreenWindow()->FindChild(KW50::str(name), KW50::TWindow::kUnlimitedDepth);
+        KW50::TWindow* root = m_manager->GetTopModal();
+        while (root && root->GetParent())
+            root = root->GetParent();
+        return root ? root->FindChild(KW50::str(name), KW50::TWindow::kUnlimitedDepth) : nullptr;
+    }
+    // A screen opened from code waits in the screen script's queue until the next message reaches the
+    // script, as the next frame's would: a few plain messages run what waits, and the windows closed go.
+    void Pump()
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            m_manager->PostMessage(new KW50::TMessage(KW50::TMessage::kGeneric, "pump"));
+            m_manager->ProcessMessages();
+        }
+        m_manager->DestroyPending();
     }
     // The aliens' turn that the end of the player's turn opened runs to its end; false when none is open.
     bool RunAITurn()
     {
+        Pump();
         KW50::TWindow* move = FindOnScreen("aimove");
         if (!move)
             return false;
         move->Update();
-        m_manager->DestroyPending();
+        Pump();
         return true;
     }
     // One round: the player ends the turn and the aliens' turn runs.
@@ -219,7 +247,7 @@ protected:
     void CloseDebriefing()
     {
         m_manager->DoPopModal(KW50::str("debrief"));
-        m_manager->DestroyPending();
+        Pump();
     }
     // The log's entries as "action/label" or "action/label=value" for counted ones.
     std::vector<std::string> LogEntries() const

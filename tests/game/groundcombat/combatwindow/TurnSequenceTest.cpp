@@ -39,6 +39,7 @@ TEST_F(TurnBattleTest, TheEndOfTheDeploymentGivesTheFirstMoveToTheAliensUnlessTh
         GetGameShell().autosaveRequested = false;
 
         EXPECT_EQ(Window()->GUIEventHandler("end_turn"), 1);
+        Pump();
         EXPECT_EQ(Window()->deploymentPhase, 0);
         EXPECT_EQ(Window()->FindChild(str("UnitsRearrangingMsg"), 1), nullptr);
         EXPECT_EQ(FindOnScreen("aimove") != nullptr, c.aliensFirst);
@@ -65,11 +66,13 @@ TEST_F(TurnBattleTest, TheEndTurnKeyEndsTheTurnButNotABattleThatIsOver)
     Window()->battleOver = 1;
     Dispatch(KW50::kEventKeyDown, 0, 0, 'e');
     Window()->GUIEventHandler("end_turn");
+    Pump();
     EXPECT_EQ(FindOnScreen("aimove"), nullptr);
     EXPECT_EQ(FindOnScreen("endcombat"), nullptr);
 
     Window()->battleOver = 0;
     Dispatch(KW50::kEventKeyDown, 0, 0, 'e');
+    Pump();
     EXPECT_NE(FindOnScreen("aimove"), nullptr);
     GetGameConfig().keyBindings = bindings;
 }
@@ -216,6 +219,7 @@ TEST_F(TurnBattleTest, LeavingTheBattlefieldWinsOnlyInAnAlienBaseWithoutPower)
         Window()->endedByPlayer = 0;
         Window()->missionLog->Clear();
         Window()->AbortMission();
+        Pump();
         EXPECT_EQ(Window()->battleOver, 1);
         EXPECT_EQ(Window()->endedByPlayer, 1);
         ASSERT_NE(FindOnScreen("endcombat"), nullptr);
