@@ -1,8 +1,9 @@
 -- The soldier equipment screen inside a battle, built into the battle's equipment host ("gcsequipview"),
 -- which covers the whole screen. On the left the soldier's panel, in the middle his figure with both hands,
--- belt and backpack, on the right the items lying on the ground beside him. The screen ("sequipview") makes
--- the ground's cells itself (six rows of cells floor(screenScaleX * 23) pixels wide, under a title of
--- floor(screenScaleY * 23) + 5 pixels) and centres the ground in its area. Every item moved costs time
+-- belt and backpack, on the right his load and time units, and along the bottom the items lying on the
+-- ground beside him. The screen ("sequipview") makes the ground's cells itself (six rows of cells
+-- floor(screenScaleX * 23) pixels wide, under a title of floor(screenScaleY * 23) + 5 pixels) and centres
+-- the ground in the screen. Every item moved costs time
 -- units, paid when the player goes back to the battle: "itemmovecost" tells the cost so far and the
 -- "apafterpen" bar the points that will be left. The soldier is changed from the battle (the mouse wheel
 -- over the screen or the soldier's key), so this screen has no soldier list.
@@ -24,8 +25,9 @@ local groundTitle = math.floor((screenScaleY or 1) * 23) + 5
 local listW = math.floor(w * 0.24)
 local midX = listW + 2 * margin
 local midW = math.max(8 * cell, math.floor(w * 0.36))
-local groundAreaX = midX + midW + margin
-local groundAreaW = w - groundAreaX - margin
+-- The column on the right: the load, the time units, the cost of the moves and the way back.
+local rightX = midX + midW + margin
+local rightW = w - rightX - margin
 
 local function Label(name, x, y, width, text, flags)
     return Text { name = name, x = x, y = y, w = width, h = rowH, label = text or "", font = labelFont, flags = flags }
@@ -107,20 +109,23 @@ local function MedalPlaces()
     return Window(medals)
 end
 
+-- The ground along the bottom of the screen, as wide as the screen allows; the screen centres it.
+local groundH = groundTitle + 6 * cell
+local groundY = h - margin - groundH
+local topH = groundY - margin
+
 -- The figure between the hands, the belt and the backpack under it.
 local handW = math.floor(midW * 0.3)
 local figureW = midW - 2 * handW - 2 * margin
-local figureH = math.floor(h * 0.36)
-local handH = math.floor(figureH * 0.5)
 local handY = margin + rowH
+local figureH = math.max(4 * cell, topH - handY - 7 * cell - 3 * margin)
+local handH = math.floor(figureH * 0.5)
 local beltY = handY + figureH + margin
 local backpackY = beltY + 2 * cell + margin
 local gridX = midX + math.floor((midW - 6 * cell) / 2)
 local figureX = midX + handW + margin
 
--- The load and the time units, and the way back, along the bottom of the middle.
-local barsY = backpackY + 5 * cell + margin
-local barW = math.floor(midW / 2) - 4
+local barH = math.floor(rowH / 2)
 
 MakeDialog
 {
@@ -162,36 +167,35 @@ MakeDialog
         Label("hideme1", midX, beltY, gridX - midX - 4, "SEQ.Belt"),
         Label("hideme2", midX, backpackY, gridX - midX - 4, "SEQ.Backpack"),
 
-        Label("carriedweightText", midX, barsY, barW),
+        Label("carriedweightText", rightX, handY, rightW),
         ProgressBar
         {
-            name = "carriedweight", x = midX, y = barsY + rowH, w = barW, h = math.floor(rowH / 2),
-            barheight = math.floor(rowH / 2), barimage = "uitextures/progress_fill", bgimage = "uitextures/progress_back",
-            bgtilebordersize = 2, barcolor = { 0.3, 0.6, 1, 1 }, font = labelFont,
+            name = "carriedweight", x = rightX, y = handY + rowH, w = rightW, h = barH, barheight = barH,
+            barimage = "uitextures/progress_fill", bgimage = "uitextures/progress_back", bgtilebordersize = 2,
+            barcolor = { 0.3, 0.6, 1, 1 }, font = labelFont,
         },
-        Label("gcstats", midX + math.floor(midW / 2), barsY, math.floor(barW / 2), "SEQ.GCStats"),
-        Label("apafterpenText", midX + math.floor(midW / 2) + math.floor(barW / 2), barsY, math.floor(barW / 2)),
+        Label("gcstats", rightX, handY + rowH * 2 + margin, math.floor(rightW / 2), "SEQ.GCStats"),
+        Label("apafterpenText", rightX + math.floor(rightW / 2), handY + rowH * 2 + margin, math.floor(rightW / 2)),
         ProgressBar
         {
-            name = "apafterpen", x = midX + math.floor(midW / 2), y = barsY + rowH, w = barW, h = math.floor(rowH / 2),
-            barheight = math.floor(rowH / 2), barimage = "uitextures/progress_fill", bgimage = "uitextures/progress_back",
-            bgtilebordersize = 2, barcolor = { 0.3, 1, 0.4, 1 }, font = labelFont,
+            name = "apafterpen", x = rightX, y = handY + rowH * 3 + margin, w = rightW, h = barH, barheight = barH,
+            barimage = "uitextures/progress_fill", bgimage = "uitextures/progress_back", bgtilebordersize = 2,
+            barcolor = { 0.3, 1, 0.4, 1 }, font = labelFont,
         },
-        Label("itemmovecost", midX, barsY + rowH * 2, midW),
+        Label("itemmovecost", rightX, handY + rowH * 4 + 2 * margin, rightW),
+        Text
+        {
+            name = "moveitemcost", x = rightX, y = handY + rowH * 5 + 2 * margin, w = rightW, h = rowH * 3,
+            label = "SEQ.MoveItemCost", font = labelFont,
+        },
+        Push("backtobattle", rightX, topH - rowH - 4, rightW, "SEQ.BackToBattle", function() OnBackToBattle() end),
 
-        -- The ground beside the soldier; the screen adds its cells and centres it in its area.
-        Window
+        -- The ground beside the soldier; the screen adds its cells.
+        InventoryContainer
         {
-            name = "groundarea", x = groundAreaX, y = handY, w = groundAreaW, h = groundTitle + 6 * cell,
-            InventoryContainer
-            {
-                name = "ground", x = 0, y = 0, w = groundAreaW, h = groundTitle + 6 * cell, location = 0,
-                headersize = groundTitle,
-                Label("label", 4, 2, groundAreaW - 8, "SEQ.Ground"),
-            },
+            name = "ground", x = margin, y = groundY, w = w - 2 * margin, h = groundH, location = 0,
+            headersize = groundTitle,
+            Label("label", 4, 2, w - 2 * margin - 8, "SEQ.Ground"),
         },
-        Label("moveitemcost", groundAreaX, handY + groundTitle + 6 * cell + margin, groundAreaW, "SEQ.MoveItemCost"),
-        Push("backtobattle", w - margin - math.floor(listW * 0.8), h - margin - rowH - 4, math.floor(listW * 0.8),
-             "SEQ.BackToBattle", function() OnBackToBattle() end),
     },
 }

@@ -296,6 +296,17 @@ void SoldierEquipView::ReplaceSnapshotEntry(const Equipable* oldItem, const Equi
     m_kitSnapshot.emplace_back(MakeItemKey(newItem), place);
 }
 
+void SoldierEquipView::ForgetSnapshotEntry(const Equipable& item)
+{
+    if (!EquipInGroundCombat)
+        return;
+    const str key = MakeItemKey(item);
+    const auto found = std::find_if(m_kitSnapshot.rbegin(), m_kitSnapshot.rend(),
+                                    [&](const auto& entry) { return entry.first == key; });
+    if (found != m_kitSnapshot.rend())
+        m_kitSnapshot.erase(std::next(found).base());
+}
+
 void SoldierEquipView::SyncFocusSoldierAP()
 {
     Soldier* soldier = GetSelectedSoldier();

@@ -212,6 +212,7 @@ void SoldierEquipView::SaveKit()
 {
     if (const Soldier* soldier = GetSelectedSoldier())
         m_savedKit = soldier->carried;
+    m_savedKitSnapshot = m_kitSnapshot;
 }
 
 void SoldierEquipView::RestoreKit()
@@ -220,6 +221,8 @@ void SoldierEquipView::RestoreKit()
     if (!soldier)
         return;
     soldier->carried = m_savedKit;
+    if (EquipInGroundCombat)
+        m_kitSnapshot = m_savedKitSnapshot;
     KitChanged(*soldier);
     BuildUI(GetSelectedSoldierIndex());
 }

@@ -181,7 +181,8 @@ public:
     // Whether the soldier can pay the cost and the moves made so far; always true outside a battle.
     virtual bool HasEnoughAP(int32_t extra);
     virtual void SpendAP(int32_t amount);
-    // The snapshot of the soldier's kit taken when a drag begins, and the return to it.
+    // The snapshot of the soldier's kit (and of the kit the moves are measured against) taken when a drag
+    // begins, and the return to it.
     virtual void SaveKit();
     virtual void RestoreKit();
     // A two-handed weapon fills both hands; emptying one of its hands empties both.
@@ -216,6 +217,9 @@ public:
     // The snapshot entry of the old item (at its place) is replaced by the new item's; without an old item,
     // or when the snapshot has none of it, the new item enters at the belt or the backpack.
     void ReplaceSnapshotEntry(const Equipable* oldItem, const Equipable& newItem, bool toBelt);
+    // A clip that a reload used up leaves the snapshot: it went into the weapon, which the reload's own
+    // cost pays for, not onto the ground.
+    void ForgetSnapshotEntry(const Equipable& item);
     // The focus soldier's action points become his battle unit's.
     void SyncFocusSoldierAP();
     // In a battle: the first free belt cell for the item, else the first free backpack cell, else nothing;
@@ -286,6 +290,7 @@ private:
     EquipmentSet m_savedKit;
     NonUniformScaledImage* m_background = nullptr;
     std::vector<std::pair<KW50::str, int32_t>> m_kitSnapshot;
+    std::vector<std::pair<KW50::str, int32_t>> m_savedKitSnapshot;
     // The soldier whose kit the snapshot holds: the one charged when the screen switches or closes.
     Soldier* m_snapshotSoldier = nullptr;
     // The screen's own ground when it had to make one; unregistered when the screen goes.

@@ -155,8 +155,12 @@ bool WeaponSlot::Reload(SoldierEquipView& screen, const std::shared_ptr<Equipabl
         return true;
     }
     const GroundOrigin origin = GroundOriginOfDrag();
+    const std::shared_ptr<Equipable> before = CloneEquipable(*weapon);
     TakeDraggedFromStores();
     EndDrag();
+    // The reload's cost pays for the clip's way into the weapon: it is no item move.
+    if (!origin.fromGround)
+        screen.ForgetSnapshotEntry(*ammo);
     if (!screen.HasEnoughAP(weapon->reloadCost))
     {
         UndoDrop(screen, ammo, origin);
@@ -165,6 +169,8 @@ bool WeaponSlot::Reload(SoldierEquipView& screen, const std::shared_ptr<Equipabl
     screen.SpendAP(weapon->reloadCost);
     SetLoadedAmmo(*weapon, static_cast<int32_t>(std::ceil(ammo->GetAmount() * static_cast<float>(weapon->clipSize))),
                   ammo->name);
+    if (before)
+        screen.ReplaceSnapshotEntry(before.get(), *weapon, false);
     PlayReloadSound(*weapon);
     screen.SetHandItem(IsPrimary(), held);
     return true;

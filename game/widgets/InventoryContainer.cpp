@@ -364,8 +364,12 @@ bool InventoryContainer::DropOnItem(DragSource& target, const TPoint& undoCell, 
         auto* weapon = dynamic_cast<Weapon*>(targetItem);
         if (!weapon || GetEquipTypeName(*weapon) != item->name)
             return false;
+        const std::shared_ptr<Equipable> before = CloneEquipable(*weapon);
         TakeDraggedFromStores();
         EndDrag();
+        // The reload's cost pays for the clip's way into the weapon: it is no item move.
+        if (!fromGround)
+            view->ForgetSnapshotEntry(*item);
         if (!view->HasEnoughAP(weapon->reloadCost))
             return RollBack(*view, item, fromGround, undoCell);
         view->SpendAP(weapon->reloadCost);
@@ -375,6 +379,8 @@ bool InventoryContainer::DropOnItem(DragSource& target, const TPoint& undoCell, 
             item->name);
         if (target.fromGround)
             view->RefreshGroundItem(*weapon);
+        else if (before)
+            view->ReplaceSnapshotEntry(before.get(), *weapon, false);
         PlayReloadSound(*weapon);
         Rebuild(*view);
         return true;
