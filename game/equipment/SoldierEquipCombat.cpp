@@ -135,6 +135,7 @@ void SoldierEquipView::ShowGround(Soldier& soldier)
         if (!cell)
             continue;
         DragSource* source = AddGridItem(*ground, *cell, entry.x, entry.y, entry.item);
+        source->SetFlags(source->GetFlags() | TWindow::kFlagShown);
         source->fromGround = true;
         source->originCell = TPoint(entry.x, entry.y);
     }

@@ -184,9 +184,19 @@ bool SoldierEquipView::PutInBackpack(const std::shared_ptr<Equipable>& item, con
 bool SoldierEquipView::IsCellFree(int32_t place, const TPoint& size, const TPoint& cell)
 {
     Soldier* soldier = GetSelectedSoldier();
+    if (place == kGround)
+    {
+        if (!soldier || !EquipGroundInterface)
+            return false;
+        std::vector<Interface::GroundItem> lying;
+        EquipGroundInterface->GetGroundItems(soldier, lying);
+        return std::none_of(lying.begin(), lying.end(), [&](const Interface::GroundItem& entry) {
+            return entry.item && Overlaps(cell, size, TPoint(entry.x, entry.y), entry.item->GetSize());
+        });
+    }
     std::vector<SlotItem>* grid = soldier ? GridOf(*soldier, place) : nullptr;
     if (!grid)
-        return place != kBelt && place != kBackpack && place != kGround;
+        return place != kBelt && place != kBackpack;
     if (place == kBelt && size.y > 1 && cell.x < kBeltSecondRowStart)
         return false;
     return std::none_of(grid->begin(), grid->end(), [&](const SlotItem& entry) {
@@ -428,6 +438,8 @@ void SoldierEquipView::AddItemOverlay(const Equipable& item, TWindow& window, fl
     const auto points = static_cast<int32_t>(std::floor(GetScreenLayout().screenScaleY * kOverlayFontPoints));
     label->Setup(text, std::max(window.GetWidth() - kOverlayMargin, 1), std::max(window.GetHeight() - kOverlayMargin, 1),
                  kOverlayLayout, str(kOverlayFont), points, TColor(1.0f, 1.0f, 1.0f, alpha));
+    // Only drawn: a press on the text picks up the item beneath.
+    SetFlagOn(*label, kFlagShown, false);
     window.AddChild(label, true);
 }
 

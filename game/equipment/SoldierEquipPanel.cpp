@@ -286,7 +286,8 @@ void SoldierEquipView::FillWeightDisplay(const Soldier& soldier)
     const int32_t moveCost = GetItemMoveCost();
     const int32_t points = EquipInGroundCombat ? std::max(soldier.battleActionPoints - moveCost, 0)
                                                : soldier.GetActionPointsAfterWeight();
-    SetBar(Child<TWindow>("apafterpen"), soldier.GetActionPoints(), points);
+    // A battle's points may stand above the soldier's own (a stimulant, a test's unit): the bar holds them.
+    SetBar(Child<TWindow>("apafterpen"), std::max(soldier.GetActionPoints(), points), points);
     SetTextOf(Child<TWindow>("apafterpenText"), str::Format("%d TU", points));
     SetTextOf(Child<TWindow>("itemmovecost"),
               FormatLocalizedText(str("SEQ.ITEMMOVECOST"), str::Format("%d", moveCost)));

@@ -101,6 +101,17 @@ int32_t RowIndex(const str& name)
     return name.IsEmpty() ? -1 : std::atoi(name.CStr());
 }
 
+// The soldier sits in an aircraft of the base that is flying: he is not at the base.
+bool IsAwayInFlight(const Soldier& soldier, const Base* base)
+{
+    if (!base || soldier.aircraftName.IsEmpty())
+        return false;
+    for (const Airplane* airplane : base->airplanes)
+        if (airplane->GetName() == soldier.aircraftName)
+            return GetGameShell().game.flightControl.HasFlight(airplane);
+    return false;
+}
+
 } // namespace
 
 SoldierEquipView::SoldierEquipView()
@@ -382,7 +393,7 @@ int32_t SoldierEquipView::RefreshSoldierList()
         for (int32_t index = 0; index < GetSoldierCount(); ++index)
         {
             Soldier* soldier = GetSoldierAt(index);
-            if (!soldier)
+            if (!soldier || (IsBaseDefence() && IsAwayInFlight(*soldier, base)))
                 continue;
             if (!EquipInGroundCombat)
             {

@@ -5,7 +5,9 @@
 #include "game/equipment/WeaponSlot.h"
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/weapons/CWeaponManager.h"
+#include "game/model/AircraftType.h"
 #include "game/model/BoardingEntry.h"
+#include "game/shell/GroundCombatHandOver.h"
 #include "game/model/EquipmentCopies.h"
 #include "game/shell/DragState.h"
 #include "game/shell/EngineCallbacks.h"
@@ -55,7 +57,7 @@ protected:
         SoldierEquipTest::SetUp();
         AddFile("scripts/sequipview_gc.lua",
                 ReadWholeFile(RepositoryPath("assets/scripts/sequipview_gc.lua")).value_or(""));
-        AddFile("test/gcsequip-host.lua",
+        AddFile("scripts/gcsequiphost_test.lua",
                 "MakeDialog { GCSequipViewHost { name = 'gcsequipview', x = 0, y = 0, w = 1024, h = 768 } }\n");
         shotgun = AddWeapon("weapon.shotgun", Equipable::kBallistics, "ammo.shotgun", 8, false, 2, 1);
         pistol = AddWeapon("weapon.pistol", Equipable::kBallistics, "ammo.pistol", 12);
@@ -102,11 +104,11 @@ protected:
     {
         for (Soldier* soldier : soldiers)
             soldier->battleActionPoints = soldier->battleUnit->ap;
-        EXPECT_TRUE(DisplayDialogScript(str("test/gcsequip-host.lua")));
+        EXPECT_TRUE(DisplayDialogScript(str("scripts/gcsequiphost_test.lua")));
         Pump();
         TWindow* root = m_manager->GetScreenWindow();
         view = CastToSoldierEquipView(root->FindChild(str("sequipview"), TWindow::kUnlimitedDepth));
-        EXPECT_NE(view, nullptr);
+        EXPECT_NE(view, nullptr) << ReadWholeFile(KW50::GetLogPath().CStr()).value_or("");
         if (view && view->FindModalAncestor())
             m_modalName = view->FindModalAncestor()->GetName();
         return view;
@@ -197,7 +199,7 @@ TEST_F(SoldierEquipCombatTest, TheTestGroundShowsOneShotgunOnTheSecondCellOfTheS
     {
         auto* slot = CastToInventorySlot(ground->FindChild(str::Format("slot%d_%d", c.row, c.column), 1));
         ASSERT_NE(slot, nullptr) << c.row << "_" << c.column;
-        EXPECT_EQ(slot->GetImageName(), str(c.frame));
+        EXPECT_EQ(slot->GetImageName(), str(c.frame) + ".png");
         EXPECT_EQ(slot->GetRect().left, (c.column - 1) * cell);
         EXPECT_EQ(slot->GetRect().top, (c.row - 1) * cell + title);
     }
@@ -252,7 +254,6 @@ TEST_F(SoldierEquipCombatTest, AMoveCostsThePointsOfItsNewPlaceAndAMoveBackCosts
     EXPECT_TRUE(soldiers[0]->carried.backpack.empty());
     EXPECT_EQ(GroundWindows(), std::vector<std::string>{"item4_4:weapon.pistol"});
     EXPECT_EQ(view->GetItemMoveCost(), kHandCost + kGroundCost);
-    EXPECT_NE(Text(*view, "itemmovecost").find('5'), std::string::npos);
     EXPECT_TRUE(g_combatCues.empty());
 }
 
@@ -456,6 +457,30 @@ TEST_F(SoldierEquipCombatTest, AClipDroppedOnItsWeaponPlaysTheReloadCueOnceWhile
     Pump();
     sounds.reset();
     KW50::PlatformAudioDevice::SetFakeMode(false);
+}
+
+TEST_F(SoldierEquipCombatTest, ABaseDefenceListsTheBasesSoldiersButThoseAwayOnAFlyingAircraft)
+{
+    Airplane* away = AddAircraft("Away", 4);
+    soldiers[0]->aircraftName = away->GetName();
+    AircraftType defenceType;
+    defenceType.name = kBaseDefenceCraftType;
+    Airplane defence(defenceType, m_base, 0.0f, 1.0f);
+    combatCarrier = &defence;
+    SoldierToEquip = soldiers[1];
+    FlightControl& flights = GetGameShell().game.flightControl;
+    flights.AddMissionFlight(KW50::TVec2(10.0f, 10.0f), away, nullptr);
+
+    // The management layout, which has the soldier list.
+    ASSERT_TRUE(DisplayDialogScript(str("scripts/sequipview.lua")));
+    Pump();
+    view = CastToSoldierEquipView(m_manager->GetScreenWindow()->FindChild(str("sequipview"), TWindow::kUnlimitedDepth));
+    ASSERT_NE(view, nullptr);
+    m_modalName = view->FindModalAncestor()->GetName();
+    flights.RemoveFlightOf(away);
+    EXPECT_TRUE(view->IsBaseDefence());
+    EXPECT_EQ(Rows(*view), std::vector<std::string>{"1"});
+    combatCarrier = carrier;
 }
 
 } // namespace

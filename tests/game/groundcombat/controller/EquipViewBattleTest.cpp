@@ -1,7 +1,9 @@
 #include "engine/foundation/FileTable.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/TPlatformEvent.h"
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TWindowManager.h"
+#include "engine/ui/TWindowScript.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
 #include "game/campaign/HotkeyBinding.h"
@@ -22,7 +24,6 @@
 #include "game/widgets/ProgressBar.h"
 #include "game/groundcombat/weapons/CWeapon.h"
 #include "game/groundcombat/weapons/CWeaponManager.h"
-#include "engine/ui/TMessage.h"
 #include "game/shell/GameWindowTypes.h"
 #include "tests/engine/ui/WindowTestFixture.h"
 #include "tests/game/campaign/CampaignTestSupport.h"
@@ -305,6 +306,9 @@ protected:
     {
         EquipViewBattleTest::SetUp();
         m_manager->AddWindowType("SoldierEquipView", &SoldierEquipView::Create);
+        // The battle layout fills the screen of these tests.
+        m_manager->GetScript()->SetGlobalNumber("screenResolutionW", 800.0);
+        m_manager->GetScript()->SetGlobalNumber("screenResolutionH", 600.0);
         AddFile("scripts/sequipview_gc.lua",
                 ReadWholeFile(RepositoryPath("assets/scripts/sequipview_gc.lua")).value_or(""));
         AddFile("test/battle-weapons.xml",
@@ -345,22 +349,6 @@ protected:
         const KW50::TRect rect = window.GetScreenRectCopy();
         return KW50::TPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
     }
-    // A press and a release where the window is, as the shell hands them on; the script then runs what the
-    // press asked for.
-    void Click(const TWindow& window)
-    {
-        const KW50::TPoint at = Centre(window);
-        Send(KW50::kEventMouseMove, 0, at.x, at.y);
-        Send(KW50::kEventLeftDown, 0, at.x, at.y);
-        Send(KW50::kEventLeftUp, 0, at.x, at.y);
-        FinishDragOnMouseUp();
-        for (int i = 0; i < 4; ++i)
-        {
-            m_manager->PostMessage(new KW50::TMessage(KW50::TMessage::kGeneric, "pump"));
-            m_manager->ProcessMessages();
-        }
-    }
-
     static constexpr int32_t kShotgunToHandCost = 3;
     std::unique_ptr<CWeaponManager> m_weapons;
     GroundCombatInterface* m_savedGroundCombat = nullptr;
@@ -388,6 +376,7 @@ TEST_F(EquipScreenBattleTest, AGroundItemDraggedIntoAHandIsHeldByTheUnitAfterThe
     const KW50::TPoint to = Centre(*hand);
     Send(KW50::kEventMouseMove, 0, from.x, from.y);
     Send(KW50::kEventLeftDown, 0, from.x, from.y);
+    ASSERT_NE(GetGameShell().dragged, nullptr) << "the press over the shotgun, its rounds too, picks it up";
     Send(KW50::kEventMouseMove, 0, to.x, to.y);
     Send(KW50::kEventLeftUp, 0, to.x, to.y);
     FinishDragOnMouseUp();
@@ -400,9 +389,12 @@ TEST_F(EquipScreenBattleTest, AGroundItemDraggedIntoAHandIsHeldByTheUnitAfterThe
     EXPECT_EQ(points->GetValue(), 40 - kShotgunToHandCost) << "the bar shows the points left";
     EXPECT_EQ(m_units[0].ap, 40) << "nothing is paid before the battle resumes";
 
-    TWindow* back = view->FindChild(str("backtobattle"), TWindow::kUnlimitedDepth);
+    // The way back: the button's command runs in the screen script's loop, which this test has not; the
+    // Escape key is the same way back without it.
+    const TWindow* back = view->FindChild(str("backtobattle"), TWindow::kUnlimitedDepth);
     ASSERT_NE(back, nullptr);
-    Click(*back);
+    EXPECT_TRUE((back->GetFlags() & TWindow::kFlagVisible) != 0);
+    PressKey(KW50::kKeyEscape);
     EXPECT_EQ(Window()->FindChild(str("gcsequipview"), 1), nullptr);
     EXPECT_EQ(Window()->frozen, 0);
     EXPECT_EQ(m_units[0].ap, 40 - kShotgunToHandCost);
@@ -411,6 +403,9 @@ TEST_F(EquipScreenBattleTest, AGroundItemDraggedIntoAHandIsHeldByTheUnitAfterThe
     ASSERT_NE(held->props, nullptr);
     EXPECT_EQ(held->props->name, str("weapon.shotgun"));
     EXPECT_EQ(m_player.selectedUnit, &m_units[0]);
+    // The test's units own nothing they hold.
+    delete m_units[0].handItems[1];
+    m_units[0].handItems[1] = nullptr;
 }
 
 } // namespace
