@@ -15,6 +15,7 @@
 #include "game/shell/DragState.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/InitGame.h"
+#include "game/shell/PlayShellCue.h"
 #include "game/widgets/DragDrop.h"
 #include "game/widgets/InventoryContainer.h"
 #include "game/widgets/WeaponAmmo.h"
@@ -47,7 +48,6 @@ constexpr float kHandShareDown = 0.5f;
 // The left hand shows a two-handed weapon held in the right dimmed.
 constexpr float kSecondHandAlpha = 0.5f;
 constexpr char kInvalidCue[] = "Invalid";
-constexpr float kCueStart = 0.0f;
 
 std::vector<SlotItem>* GridOf(Soldier& soldier, int32_t place)
 {
@@ -181,19 +181,22 @@ bool SoldierEquipView::PutInBackpack(const std::shared_ptr<Equipable>& item, con
     return PutInGrid(kBackpack, item, cell);
 }
 
-bool SoldierEquipView::SetGroundItem(const std::shared_ptr<Equipable>&, const TPoint&)
-{
-    LogWrite("SoldierEquipView::SetGroundItem: the ground is only reachable in a battle, which this screen "
-             "does not host yet");
-    return false;
-}
-
 bool SoldierEquipView::IsCellFree(int32_t place, const TPoint& size, const TPoint& cell)
 {
     Soldier* soldier = GetSelectedSoldier();
+    if (place == kGround)
+    {
+        if (!soldier || !EquipGroundInterface)
+            return false;
+        std::vector<Interface::GroundItem> lying;
+        EquipGroundInterface->GetGroundItems(soldier, lying);
+        return std::none_of(lying.begin(), lying.end(), [&](const Interface::GroundItem& entry) {
+            return entry.item && Overlaps(cell, size, TPoint(entry.x, entry.y), entry.item->GetSize());
+        });
+    }
     std::vector<SlotItem>* grid = soldier ? GridOf(*soldier, place) : nullptr;
     if (!grid)
-        return place != kBelt && place != kBackpack && place != kGround;
+        return place != kBelt && place != kBackpack;
     if (place == kBelt && size.y > 1 && cell.x < kBeltSecondRowStart)
         return false;
     return std::none_of(grid->begin(), grid->end(), [&](const SlotItem& entry) {
@@ -215,20 +218,11 @@ TPoint SoldierEquipView::FindFreeCell(bool belt, const TPoint& size)
     return TPoint(-1, -1);
 }
 
-bool SoldierEquipView::HasEnoughAP(int32_t)
-{
-    // Moves cost action points only in a battle.
-    return !EquipInGroundCombat;
-}
-
-void SoldierEquipView::SpendAP(int32_t)
-{
-}
-
 void SoldierEquipView::SaveKit()
 {
     if (const Soldier* soldier = GetSelectedSoldier())
         m_savedKit = soldier->carried;
+    m_savedKitSnapshot = m_kitSnapshot;
 }
 
 void SoldierEquipView::RestoreKit()
@@ -237,6 +231,8 @@ void SoldierEquipView::RestoreKit()
     if (!soldier)
         return;
     soldier->carried = m_savedKit;
+    if (EquipInGroundCombat)
+        m_kitSnapshot = m_savedKitSnapshot;
     KitChanged(*soldier);
     BuildUI(GetSelectedSoldierIndex());
 }
@@ -245,11 +241,6 @@ void SoldierEquipView::ReturnToStock(const Equipable& item)
 {
     if (Base* base = EquipInGroundCombat ? nullptr : GetBase())
         ReturnItemToStores(GetGameShell().game, *base, item);
-}
-
-void SoldierEquipView::RefreshGroundItem(const Equipable&)
-{
-    // Only items on a battle's ground are refreshed elsewhere; the soldier's own are rebuilt with the screen.
 }
 
 bool SoldierEquipView::OnDoubleClick(DragSource* source, Draggable* object)
@@ -324,7 +315,7 @@ void SoldierEquipView::ClearKit()
             hand->clearing = false;
         }
     }
-    for (const char* name : {"backpack", "belt"})
+    for (const char* name : {"backpack", "belt", "ground"})
     {
         TWindow* window = FindChild(str(name), kUnlimitedDepth);
         if (window && window->IsKindOf(InventoryContainer::GetCreateFn()))
@@ -384,22 +375,30 @@ void SoldierEquipView::ShowKit(const Soldier& soldier, bool inTransfer)
         {
             const TWindow* cell = entry.item ? grid->FindChild(str::Format("slot%d_%d", entry.y + 1, entry.x + 1), 1)
                                              : nullptr;
-            if (!cell)
-                continue;
-            const TPoint size = entry.item->GetSize();
-            auto* source = new DragSource;
-            source->SetName(str::Format("item%d_%d:", entry.y + 1, entry.x + 1) + entry.item->name);
-            source->SetSize(size.x * cell->GetWidth(), size.y * cell->GetHeight());
-            source->SetPosition(cell->GetRect().left, cell->GetRect().top);
-            source->SetTexture(entry.item->GetTexture());
-            source->SetObject(entry.item);
-            source->imageScale = PictureScale(*source);
-            source->destroyOnDrag = !EquipInGroundCombat;
-            SetFlagOn(*source, kFlagShown, !inTransfer);
-            grid->AddChild(source, true);
-            AddItemOverlay(*entry.item, *source, 1.0f);
+            if (cell)
+                SetFlagOn(*AddGridItem(*grid, *cell, entry.x, entry.y, entry.item), kFlagShown, !inTransfer);
         }
     }
+}
+
+DragSource* SoldierEquipView::AddGridItem(TWindow& grid, const TWindow& cell, int32_t x, int32_t y,
+                                          const std::shared_ptr<Equipable>& item)
+{
+    const TPoint size = item->GetSize();
+    auto* source = new DragSource;
+    source->SetName(str::Format("item%d_%d:", y + 1, x + 1) + item->name);
+    source->SetSize(size.x * cell.GetWidth(), size.y * cell.GetHeight());
+    source->SetPosition(cell.GetRect().left, cell.GetRect().top);
+    source->SetTexture(item->GetTexture());
+    source->SetObject(item);
+    source->imageScale = PictureScale(*source);
+    // Outside a battle a picked-up item leaves its grid at once and a right press gives it back to the
+    // stores; a battle has no stores, and the item leaves only when its drop succeeds.
+    source->destroyOnDrag = !EquipInGroundCombat;
+    source->doubleClickEnabled = !EquipInGroundCombat;
+    grid.AddChild(source, true);
+    AddItemOverlay(*item, *source, 1.0f);
+    return source;
 }
 
 void SoldierEquipView::AddItemOverlay(const Equipable& item, TWindow& window, float alpha)
@@ -439,6 +438,8 @@ void SoldierEquipView::AddItemOverlay(const Equipable& item, TWindow& window, fl
     const auto points = static_cast<int32_t>(std::floor(GetScreenLayout().screenScaleY * kOverlayFontPoints));
     label->Setup(text, std::max(window.GetWidth() - kOverlayMargin, 1), std::max(window.GetHeight() - kOverlayMargin, 1),
                  kOverlayLayout, str(kOverlayFont), points, TColor(1.0f, 1.0f, 1.0f, alpha));
+    // Only drawn: a press on the text picks up the item beneath.
+    SetFlagOn(*label, kFlagShown, false);
     window.AddChild(label, true);
 }
 

@@ -13,6 +13,7 @@
 #include "game/widgets/ProgressBar.h"
 #include "game/widgets/TooltipRect.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace KW50;
@@ -281,11 +282,15 @@ void SoldierEquipView::FillWeightDisplay(const Soldier& soldier)
         bar->SetSplitValue(capacity * static_cast<int32_t>(kWeightBarSteps));
     }
     SetTextOf(Child<TWindow>("carriedweightText"), str::Format("%d KG", static_cast<int32_t>(weight)));
-    const int32_t points = soldier.GetActionPointsAfterWeight();
-    SetBar(Child<TWindow>("apafterpen"), soldier.GetActionPoints(), points);
+    // In a battle the bar shows the points the soldier has left once his item moves are paid.
+    const int32_t moveCost = GetItemMoveCost();
+    const int32_t points = EquipInGroundCombat ? std::max(soldier.battleActionPoints - moveCost, 0)
+                                               : soldier.GetActionPointsAfterWeight();
+    // A battle's points may stand above the soldier's own (a stimulant, a test's unit): the bar holds them.
+    SetBar(Child<TWindow>("apafterpen"), std::max(soldier.GetActionPoints(), points), points);
     SetTextOf(Child<TWindow>("apafterpenText"), str::Format("%d TU", points));
     SetTextOf(Child<TWindow>("itemmovecost"),
-              FormatLocalizedText(str("SEQ.ITEMMOVECOST"), str::Format("%d", kNoItemMoveCost)));
+              FormatLocalizedText(str("SEQ.ITEMMOVECOST"), str::Format("%d", moveCost)));
 }
 
 } // namespace Skarvelans

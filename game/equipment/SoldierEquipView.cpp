@@ -101,6 +101,17 @@ int32_t RowIndex(const str& name)
     return name.IsEmpty() ? -1 : std::atoi(name.CStr());
 }
 
+// The soldier sits in an aircraft of the base that is flying: he is not at the base.
+bool IsAwayInFlight(const Soldier& soldier, const Base* base)
+{
+    if (!base || soldier.aircraftName.IsEmpty())
+        return false;
+    for (const Airplane* airplane : base->airplanes)
+        if (airplane->GetName() == soldier.aircraftName)
+            return GetGameShell().game.flightControl.HasFlight(airplane);
+    return false;
+}
+
 } // namespace
 
 SoldierEquipView::SoldierEquipView()
@@ -114,6 +125,8 @@ SoldierEquipView::~SoldierEquipView()
     // The screen that went is no longer the one other screens may refresh.
     if (CurrentSoldierEquipView == this)
         CurrentSoldierEquipView = nullptr;
+    if (m_testInterface && EquipGroundInterface == m_testInterface.get())
+        EquipGroundInterface = nullptr;
     if (GetGameShell().confirmListener == this)
         GetGameShell().confirmListener = nullptr;
 }
@@ -198,6 +211,11 @@ void SoldierEquipView::PostChildrenInit(TWindowStyle& style)
         modal->SetFocusChild(this);
     if (TWindowManager* manager = GetWindowManager())
         manager->SetFocus(this);
+    if (EquipInGroundCombat && !EquipGroundInterface)
+    {
+        m_testInterface = std::make_unique<TestInterface>();
+        EquipGroundInterface = m_testInterface.get();
+    }
 
     if (const TWindow* armour = Child<TWindow>("soldierarmour"))
     {
@@ -209,6 +227,8 @@ void SoldierEquipView::PostChildrenInit(TWindowStyle& style)
 
     if (TWindow* ground = Child<TWindow>("ground"))
         ground->SetVisible(EquipInGroundCombat);
+    if (EquipInGroundCombat)
+        BuildGroundGrid();
     // In a battle a drop on a full hand moves its items within the kit rather than to the stores, and an
     // item lying in a grid takes drops (a clip reloads it).
     for (const char* name : {"primary", "secondary"})
@@ -240,7 +260,12 @@ void SoldierEquipView::PostChildrenInit(TWindowStyle& style)
     SelectAircraftSlotByName(filter);
     SetAssignmentFilter(filter);
 
-    if (!EquipInGroundCombat)
+    if (EquipInGroundCombat)
+    {
+        TakeKitSnapshot();
+        BuildUI(GetSelectedSoldierIndex());
+    }
+    else
     {
         for (const char* name : kCombatOnlyParts)
             if (TWindow* window = Child<TWindow>(name))
@@ -368,7 +393,7 @@ int32_t SoldierEquipView::RefreshSoldierList()
         for (int32_t index = 0; index < GetSoldierCount(); ++index)
         {
             Soldier* soldier = GetSoldierAt(index);
-            if (!soldier)
+            if (!soldier || (IsBaseDefence() && IsAwayInFlight(*soldier, base)))
                 continue;
             if (!EquipInGroundCombat)
             {
@@ -618,6 +643,8 @@ void SoldierEquipView::BuildUI(int32_t index)
         FillWeightDisplay(*soldier);
     ShowSoldierPanel(*soldier);
     ShowKit(*soldier, inTransfer);
+    if (EquipInGroundCombat)
+        ShowGround(*soldier);
 }
 
 void SoldierEquipView::OnChangeCallsign()
@@ -722,17 +749,6 @@ void SoldierEquipView::OnSelectionChanged(const str& name, ComboBox* box)
     {
         AssignToAircraft(name);
     }
-}
-
-// Item moves cost nothing until the screen measures them in a battle: there is nothing to charge and no kit
-// to measure against yet.
-void SoldierEquipView::ApplyItemMoveCost() {}
-
-void SoldierEquipView::RebuildForSoldier() {}
-
-void SoldierEquipView::OnBackToBattle()
-{
-    LogWrite("SoldierEquipView::OnBackToBattle: the screen does not run in a battle yet");
 }
 
 SoldierEquipView* CastToSoldierEquipView(TWindow* window)

@@ -59,6 +59,24 @@ public:
                                        int32_t y) = 0;
     };
 
+    // A ground of its own for a screen opened in a battle that no combat window serves: one shotgun at
+    // cell (1, 1), or nothing when the rules tables have no shotgun.
+    class TestInterface : public Interface
+    {
+    public:
+        TestInterface();
+        void GetGroundItems(Soldier* soldier, std::vector<GroundItem>& items) override;
+        void TakeGroundItem(Soldier* soldier, const std::shared_ptr<Equipable>& item, int32_t x,
+                            int32_t y) override;
+        void DropGroundItem(Soldier* soldier, const std::shared_ptr<Equipable>& item, int32_t x,
+                            int32_t y) override;
+        void RefreshGroundItem(Soldier* soldier, const std::shared_ptr<Equipable>& item, int32_t x,
+                               int32_t y) override;
+
+    private:
+        std::vector<GroundItem> m_items;
+    };
+
     // The item places: the grids of the belt and the backpack, and the battle's ground.
     static constexpr int32_t kBelt = 0;
     static constexpr int32_t kBackpack = 1;
@@ -68,6 +86,13 @@ public:
     static constexpr char kDismissLabel[] = "DismissSoldierConf";
     // Wheel notches closer together than this switch the soldier once.
     static constexpr int32_t kWheelPauseMs = 500;
+    // The places of the kit snapshot, each with its move cost in a battle.
+    static constexpr int32_t kSnapshotGround = 0;
+    static constexpr int32_t kSnapshotHands = 1;
+    static constexpr int32_t kSnapshotBackpack = 2;
+    static constexpr int32_t kSnapshotBelt = 3;
+    // The ground grid's rows in a battle.
+    static constexpr int32_t kGroundRows = 6;
 
     SoldierEquipView();
     ~SoldierEquipView() override;
@@ -156,7 +181,8 @@ public:
     // Whether the soldier can pay the cost and the moves made so far; always true outside a battle.
     virtual bool HasEnoughAP(int32_t extra);
     virtual void SpendAP(int32_t amount);
-    // The snapshot of the soldier's kit taken when a drag begins, and the return to it.
+    // The snapshot of the soldier's kit (and of the kit the moves are measured against) taken when a drag
+    // begins, and the return to it.
     virtual void SaveKit();
     virtual void RestoreKit();
     // A two-handed weapon fills both hands; emptying one of its hands empties both.
@@ -170,9 +196,35 @@ public:
     virtual void RefreshGroundItem(const Equipable& item);
     virtual bool SetArmour(Armour* armour);
     // In a battle: charges the shown soldier the action points of the item moves made since his kit was
-    // last taken, and takes the focus soldier's kit as the one later moves are measured against.
+    // last taken (never below 0, his battle unit too), and takes his kit again as the one later moves are
+    // measured against.
     virtual void ApplyItemMoveCost();
+    // Switches a battle's screen to the focus soldier: the soldier shown so far is charged, the focus
+    // soldier's points come from his battle unit, his kit is taken and the screen is built for him.
     virtual void RebuildForSoldier();
+
+    // --- Action points of item moves in a battle ---
+    // The configured cost of moving an item to the snapshot place; 0 outside a battle, without a
+    // configuration or for another place.
+    static int32_t GetDragAPCost(int32_t place);
+    // The item's name; a weapon, grenade, explosive or shield adds "|", its loaded ammunition and "|" and
+    // its rounds, so that a reload or an unload is another item.
+    static KW50::str MakeItemKey(const Equipable& item);
+    // Records the focus soldier's kit as the one later moves are measured against.
+    void TakeKitSnapshot();
+    // The action points of the focus soldier's item moves since the snapshot; 0 outside a battle.
+    int32_t GetItemMoveCost() const;
+    // The snapshot entry of the old item (at its place) is replaced by the new item's; without an old item,
+    // or when the snapshot has none of it, the new item enters at the belt or the backpack.
+    void ReplaceSnapshotEntry(const Equipable* oldItem, const Equipable& newItem, bool toBelt);
+    // A clip that a reload used up leaves the snapshot: it went into the weapon, which the reload's own
+    // cost pays for, not onto the ground.
+    void ForgetSnapshotEntry(const Equipable& item);
+    // The focus soldier's action points become his battle unit's.
+    void SyncFocusSoldierAP();
+    // In a battle: the first free belt cell for the item, else the first free backpack cell, else nothing;
+    // false when it found no room.
+    bool AutoPlaceItem(const std::shared_ptr<Equipable>& item);
     // Equips a copy of the stock item on the shown soldier: hands, else belt or backpack.
     void OnItemDoubleClicked(DragSource* source, Equipable* item);
 
@@ -206,6 +258,9 @@ private:
     // The item windows of the soldier's hands, belt and backpack.
     void ShowKit(const Soldier& soldier, bool inTransfer);
     void ShowHand(bool primary, const Soldier& soldier, bool inTransfer);
+    // The window of an item of a grid, named "item<row>_<column>:" and the item's name, over its cells.
+    DragSource* AddGridItem(KW50::TWindow& grid, const KW50::TWindow& cell, int32_t x, int32_t y,
+                            const std::shared_ptr<Equipable>& item);
     // The rounds of a weapon, or the rocket it is loaded with, over its window.
     void AddItemOverlay(const Equipable& item, KW50::TWindow& window, float alpha);
     void ShowTechButtons();
@@ -224,11 +279,22 @@ private:
     // Assignment: the aircraft list of the first layout and the piece of BuildUI it owns.
     void FillAssignCombo();
     void ShowAssignment(const Soldier& soldier, bool inTransfer);
+    // Battles: the ground's cells, made once, and its items for the soldier.
+    void BuildGroundGrid();
+    void ShowGround(Soldier& soldier);
+    // The kit's items with their snapshot places: the hands first, then the belt and the backpack.
+    static std::vector<std::pair<KW50::str, int32_t>> ListKit(const Soldier& soldier);
+    int32_t MoveCostSinceSnapshot(const Soldier& soldier) const;
 
     KW50::str m_assignmentFilter;
     EquipmentSet m_savedKit;
     NonUniformScaledImage* m_background = nullptr;
     std::vector<std::pair<KW50::str, int32_t>> m_kitSnapshot;
+    std::vector<std::pair<KW50::str, int32_t>> m_savedKitSnapshot;
+    // The soldier whose kit the snapshot holds: the one charged when the screen switches or closes.
+    Soldier* m_snapshotSoldier = nullptr;
+    // The screen's own ground when it had to make one; unregistered when the screen goes.
+    std::unique_ptr<TestInterface> m_testInterface;
     int32_t m_lastWheelMs = 0;
     bool m_wheelSeen = false;
     KW50::TLuaBindingScope m_bindings;

@@ -1,6 +1,7 @@
 #include "game/equipment/WeaponSlot.h"
 
 #include "engine/foundation/Log.h"
+#include "engine/foundation/TPlatformEvent.h"
 #include "engine/ui/TWindowManager.h"
 #include "game/equipment/SoldierEquipView.h"
 #include "game/geoscape/Cue.h"
@@ -11,6 +12,7 @@
 #include "game/shell/GameShell.h"
 #include "game/widgets/DragDrop.h"
 #include "game/widgets/DragSource.h"
+#include "game/widgets/InventoryContainer.h"
 #include "game/widgets/WeaponAmmo.h"
 
 #include <cmath>
@@ -39,6 +41,28 @@ bool IsHandHeldKind(int32_t kind)
 void Refuse()
 {
     PlayFreeCue(str(kRefusedCue), kRefusedCueStart);
+}
+
+// Where the dragged item lay on the battle's ground, for putting it back when the drop is undone.
+struct GroundOrigin
+{
+    bool fromGround = false;
+    TPoint cell;
+};
+
+GroundOrigin GroundOriginOfDrag()
+{
+    const DragSource* origin = CastToDragSource(GetGameShell().dragSource);
+    return origin && origin->fromGround ? GroundOrigin{true, origin->originCell} : GroundOrigin{};
+}
+
+// The kit as it was when the drag began, and an item taken off the ground lying there again.
+bool UndoDrop(SoldierEquipView& screen, const std::shared_ptr<Equipable>& item, const GroundOrigin& origin)
+{
+    screen.RestoreKit();
+    if (origin.fromGround)
+        screen.SetGroundItem(item, origin.cell);
+    return false;
 }
 } // namespace
 
@@ -116,26 +140,58 @@ bool WeaponSlot::Reload(SoldierEquipView& screen, const std::shared_ptr<Equipabl
             refused = true;
             return true;
         }
-        // The rocket it held goes back: to the stores outside a battle.
+        // The rocket it held goes back: to the stores outside a battle, into the kit in one.
         if (std::shared_ptr<Equipable> former = CloneEquipableByName(weapon->clipAmmo))
-            screen.ReturnToStock(*former);
+        {
+            if (EquipInGroundCombat)
+                screen.AutoPlaceItem(former);
+            else
+                screen.ReturnToStock(*former);
+        }
     }
     else if (!launcher && weapon->clipRounds >= weapon->clipSize)
     {
         refused = true;
         return true;
     }
+    const GroundOrigin origin = GroundOriginOfDrag();
+    const std::shared_ptr<Equipable> before = CloneEquipable(*weapon);
     TakeDraggedFromStores();
     EndDrag();
+    // The reload's cost pays for the clip's way into the weapon: it is no item move.
+    if (!origin.fromGround)
+        screen.ForgetSnapshotEntry(*ammo);
     if (!screen.HasEnoughAP(weapon->reloadCost))
     {
-        screen.RestoreKit();
+        UndoDrop(screen, ammo, origin);
         return true;
     }
     screen.SpendAP(weapon->reloadCost);
     SetLoadedAmmo(*weapon, static_cast<int32_t>(std::ceil(ammo->GetAmount() * static_cast<float>(weapon->clipSize))),
                   ammo->name);
+    if (before)
+        screen.ReplaceSnapshotEntry(before.get(), *weapon, false);
+    PlayReloadSound(*weapon);
     screen.SetHandItem(IsPrimary(), held);
+    return true;
+}
+
+bool WeaponSlot::PlaceDisplaced(SoldierEquipView& screen, const std::shared_ptr<Equipable>& item,
+                                const std::shared_ptr<Equipable>& formerRight,
+                                const std::shared_ptr<Equipable>& formerLeft)
+{
+    const Soldier* soldier = screen.GetSelectedSoldier();
+    if (!soldier)
+        return false;
+    for (const std::shared_ptr<Equipable>& former : {formerRight, formerLeft})
+    {
+        const bool stillHeld = former == soldier->carried.hand1 || former == soldier->carried.hand2;
+        // A two-handed weapon was in both hands: it moves once.
+        if (!former || former == item || stillHeld || (former == formerLeft && former == formerRight))
+            continue;
+        if (!screen.AutoPlaceItem(former))
+            return false;
+    }
     return true;
 }
 
@@ -150,6 +206,7 @@ bool WeaponSlot::OnMouseUp(const TPoint&)
     if (!item)
         return false;
     const bool primary = IsPrimary();
+    const GroundOrigin origin = GroundOriginOfDrag();
 
     if (!Base::CanHoldWeapon(!EquipInGroundCombat, item.get(), *soldier))
     {
@@ -173,17 +230,23 @@ bool WeaponSlot::OnMouseUp(const TPoint&)
     }
 
     const bool twoHanded = IsTwoHandedWeapon(item.get());
+    const EquipmentSet& kit = soldier->carried;
     if (!freeSwapping && screen->IsHandOccupied(primary, twoHanded))
     {
-        // Swapping into an occupied hand in a battle moves the displaced items within the kit; until the
-        // screen runs in a battle the drop is undone.
-        screen->RestoreKit();
-        return false;
+        // A battle has no stores: what the newcomer pushes out of the hands stays in the kit.
+        const std::shared_ptr<Equipable> formerRight = kit.hand1;
+        const std::shared_ptr<Equipable> formerLeft = kit.hand2;
+        bool fromHand = false;
+        const bool withinHands = IsDragFromWeaponSlot(fromHand) && (twoHanded || fromHand == primary);
+        EndDrag();
+        screen->SetHandItem(primary, item);
+        if (!withinHands && !PlaceDisplaced(*screen, item, formerRight, formerLeft))
+            return UndoDrop(*screen, item, origin);
+        return screen->HasEnoughAP(kNoMoveCost) || UndoDrop(*screen, item, origin);
     }
 
     // What the newcomer displaces goes back to the stores (in a battle ReturnToStock does nothing).
     std::vector<std::shared_ptr<Equipable>> displaced;
-    const EquipmentSet& kit = soldier->carried;
     if (IsTwoHandedWeapon(kit.hand1.get()))
         displaced.push_back(kit.hand1);
     else if (twoHanded)
@@ -203,11 +266,21 @@ bool WeaponSlot::OnMouseUp(const TPoint&)
         TakeDraggedFromStoresLoaded(*item);
     EndDrag();
     screen->SetHandItem(primary, item);
-    if (!screen->HasEnoughAP(kNoMoveCost))
-    {
-        screen->RestoreKit();
+    return screen->HasEnoughAP(kNoMoveCost) || UndoDrop(*screen, item, origin);
+}
+
+bool WeaponSlot::OnMouseEvent(const TPoint& point, int32_t kind)
+{
+    SoldierEquipView* screen = FindScreen();
+    Soldier* soldier = screen ? screen->GetSelectedSoldier() : nullptr;
+    if (kind != kButtonRightDown || !EquipInGroundCombat || !soldier)
+        return TWindow::OnMouseEvent(point, kind);
+    const std::shared_ptr<Equipable>& held = IsPrimary() ? soldier->carried.hand1 : soldier->carried.hand2;
+    auto* weapon = dynamic_cast<Weapon*>(held.get());
+    if (!weapon || !UnloadWeaponIntoKit(*screen, *weapon, true))
         return false;
-    }
+    // The hand shows the emptied weapon.
+    screen->SetHandItem(IsPrimary(), held);
     return true;
 }
 

@@ -50,4 +50,23 @@ void GCSequipViewHost::PostChildrenInit(TWindowStyle& style)
         LogWrite(str::Format("GCSequipViewHost: %s could not be run", kBattleEquipmentScript));
 }
 
+bool GCSequipViewHost::OnMouseMove(const TPoint&)
+{
+    return true;
+}
+
+bool GCSequipViewHost::OnMouseDown(const TPoint& point)
+{
+    TWindow* target = FindWindowAtPoint(point, kUnlimitedDepth);
+    if (m_forwarding || !target || target == this)
+        return true;
+    TPoint inTarget = point;
+    ClientToScreen(inTarget);
+    target->ScreenToClient(inTarget);
+    m_forwarding = true;
+    target->OnMouseDown(inTarget);
+    m_forwarding = false;
+    return true;
+}
+
 } // namespace Skarvelans

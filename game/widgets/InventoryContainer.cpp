@@ -7,6 +7,7 @@
 #include "game/campaign/Game.h"
 #include "game/equipment/SoldierEquipView.h"
 #include "game/model/Ammo.h"
+#include "game/model/EquipmentCopies.h"
 #include "game/model/Weapon.h"
 #include "game/shell/GameShell.h"
 #include "game/widgets/DragDrop.h"
@@ -363,8 +364,12 @@ bool InventoryContainer::DropOnItem(DragSource& target, const TPoint& undoCell, 
         auto* weapon = dynamic_cast<Weapon*>(targetItem);
         if (!weapon || GetEquipTypeName(*weapon) != item->name)
             return false;
+        const std::shared_ptr<Equipable> before = CloneEquipable(*weapon);
         TakeDraggedFromStores();
         EndDrag();
+        // The reload's cost pays for the clip's way into the weapon: it is no item move.
+        if (!fromGround)
+            view->ForgetSnapshotEntry(*item);
         if (!view->HasEnoughAP(weapon->reloadCost))
             return RollBack(*view, item, fromGround, undoCell);
         view->SpendAP(weapon->reloadCost);
@@ -374,6 +379,9 @@ bool InventoryContainer::DropOnItem(DragSource& target, const TPoint& undoCell, 
             item->name);
         if (target.fromGround)
             view->RefreshGroundItem(*weapon);
+        else if (before)
+            view->ReplaceSnapshotEntry(before.get(), *weapon, false);
+        PlayReloadSound(*weapon);
         Rebuild(*view);
         return true;
     }
@@ -420,38 +428,50 @@ bool InventoryContainer::DropOnItem(DragSource& target, const TPoint& undoCell, 
 
 bool InventoryContainer::OnMouseEvent(const TPoint& point, int32_t kind)
 {
-    GameShell& shell = GetGameShell();
-    if (kind != kRightPress || !shell.IsBattleRunning())
+    if (kind != kRightPress || !GetGameShell().IsBattleRunning())
         return false;
     DragSource* target = ItemWindowOf(FindWindowAtPoint(point, kUnlimitedDepth));
     SoldierEquipView* view = FindSoldierEquipView();
     auto* weapon = target ? dynamic_cast<Weapon*>(CastToEquipableB(target->object)) : nullptr;
-    if (!view || !weapon || weapon->kind != Equipable::kWeapon || weapon->clipRounds <= 0)
+    if (view && weapon)
+        UnloadWeaponIntoKit(*view, *weapon, !target->fromGround);
+    return false;
+}
+
+bool UnloadWeaponIntoKit(SoldierEquipView& view, Weapon& weapon, bool carried)
+{
+    if (weapon.kind != Equipable::kWeapon || weapon.clipRounds <= 0)
         return false;
-    const str ammoName = GetAmmoNameOrDefault(*weapon);
-    const Equipable* definition = shell.game.FindAmmo(ammoName);
+    const Game& game = GetGameShell().game;
+    const str ammoName = GetAmmoNameOrDefault(weapon);
+    const Equipable* definition = game.FindAmmo(ammoName);
     if (!definition)
-        definition = shell.game.FindEquipment(ammoName);
+        definition = game.FindEquipment(ammoName);
     if (!definition)
         return false;
     const TPoint size = definition->GetSize();
     for (const bool belt : {true, false})
     {
-        const TPoint cell = view->FindFreeCell(belt, size);
+        const TPoint cell = view.FindFreeCell(belt, size);
         if (cell.x < 0 || cell.y < 0)
             continue;
         std::shared_ptr<Equipable> clip(static_cast<Equipable*>(definition->Clone().release()));
         if (!clip)
             return false;
-        clip->SetAmount(weapon->clipSize > 0
-                            ? static_cast<float>(weapon->clipRounds) / static_cast<float>(weapon->clipSize)
+        clip->SetAmount(weapon.clipSize > 0
+                            ? static_cast<float>(weapon.clipRounds) / static_cast<float>(weapon.clipSize)
                             : 0.0f);
-        PutInPlace(*view, belt ? SoldierEquipView::kBelt : SoldierEquipView::kBackpack, clip, cell);
-        weapon->clipRounds = 0;
-        view->RefreshGroundItem(*clip);
-        view->RefreshGroundItem(*weapon);
-        Rebuild(*view);
-        return false;
+        // The weapon's key before its rounds go: the snapshot knows it by that one.
+        const std::shared_ptr<Equipable> before = CloneEquipable(weapon);
+        PutInPlace(view, belt ? SoldierEquipView::kBelt : SoldierEquipView::kBackpack, clip, cell);
+        weapon.clipRounds = 0;
+        if (carried && before)
+            view.ReplaceSnapshotEntry(before.get(), weapon, false);
+        view.ReplaceSnapshotEntry(nullptr, *clip, belt);
+        if (!carried)
+            view.RefreshGroundItem(weapon);
+        Rebuild(view);
+        return true;
     }
     return false;
 }

@@ -9,6 +9,8 @@ namespace Skarvelans
 {
 
 class DragSource;
+class SoldierEquipView;
+class Weapon;
 
 // A framed inventory grid of the soldier equipment screen: cells "slot<row>_<column>" with the item
 // windows "item<row>_<column>:<name>" laid over them (numbers 1-based, row first). It lights up where a
@@ -59,5 +61,10 @@ bool FootprintSlotsExist(const KW50::TPoint& cell, const KW50::TWindow& containe
 // The row and column (1-based) of a name "<prefix><row>_<column>", followed by ":" for an item window
 // and by nothing for a cell; false for any other name.
 bool ParseInventoryName(const KW50::str& name, const char* prefix, bool item, int32_t& row, int32_t& column);
+// In a battle, takes the loaded rounds out of the weapon as a clip of its ammunition at the first free belt
+// cell, else backpack cell, and tells the screen about both items: a weapon the soldier carries keeps its
+// place in the kit snapshot and the clip enters at the place it was put, so the unload itself moves nothing.
+// False when the weapon holds no rounds, the ammunition is unknown or the kit has no room.
+bool UnloadWeaponIntoKit(SoldierEquipView& view, Weapon& weapon, bool carried);
 
 } // namespace Skarvelans

@@ -17,5 +17,8 @@ KW50::str GetEquipTypeName(const Weapon& weapon);
 KW50::str GetAmmoNameOrDefault(const Weapon& weapon);
 // Loads rounds of the named ammunition into the weapon.
 void SetLoadedAmmo(Weapon& weapon, int32_t rounds, const KW50::str& ammoName);
+// While a battle runs (its configuration and weapons table exist), plays the reload sound of the weapon's
+// battle record; nothing otherwise.
+void PlayReloadSound(const Weapon& weapon);
 
 } // namespace Skarvelans

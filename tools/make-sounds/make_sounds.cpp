@@ -131,6 +131,20 @@ std::vector<int16_t> Invalid()
                   });
 }
 
+// Not enough time units: a short falling glide of a soft square-ish tone, ending low.
+std::vector<int16_t> NoTimeUnits()
+{
+    constexpr double kLength = 0.28;
+    return Render(kLength, 1,
+                  [](double t, int)
+                  {
+                      // The phase of a glide from 520 Hz down to 220 Hz: the integral of its frequency.
+                      const double x = kTwoPi * (520.0 * t - 150.0 * t * t / kLength);
+                      const double tone = std::sin(x) + std::sin(3.0 * x) / 4.0 + std::sin(5.0 * x) / 9.0;
+                      return 0.45 * Envelope(t, kLength, 0.01, 0.08) * tone;
+                  });
+}
+
 // A calm tune for the strategic map: a slow arpeggio of soft bell tones over a low drone, in stereo. The
 // phrase gives the semitones above the root, one per step, and repeats.
 std::vector<int16_t> BellTune(const std::vector<int>& phrase, double root, double step, double length)
@@ -483,6 +497,7 @@ int main(int argc, char** argv)
     ok = WriteSound(folder, "ping", Ping(), 1) && ok;
     ok = WriteSound(folder, "alert", Alert(), 2) && ok;
     ok = WriteSound(folder, "invalid", Invalid(), 1) && ok;
+    ok = WriteSound(folder, "noap", NoTimeUnits(), 1) && ok;
     ok = WriteSound(folder, "geomusic", BellTune({0, 7, 12, 15, 14, 7, 10, 3}, 220.0, 0.75, 12.0), 2) && ok;
     ok = WriteSound(folder, "geomusic_2", BellTune({0, 5, 9, 12, 9, 5, 7, 2}, 196.0, 0.8, 12.8), 2) && ok;
     ok = WriteSound(folder, "geomusic_3", BellTune({0, 3, 7, 10, 8, 7, 3, -2}, 233.0, 0.7, 11.2), 2) && ok;

@@ -26,6 +26,9 @@ Usage: tools/make-ui-pictures/make_ui_pictures.py [assets folder]   (default: th
   uitextures/combopanel.png                           16 x 16 drop-down panel: a 1-pixel grey rim round a
                                                       dark blue-grey panel
   uitextures/droptarget/highlight.png                 8 x 8 plain white drop-target cell, tinted white or red
+  uitextures/sequip/center, centertop, centerleft,    16 x 16 cells of the inventory grids: a dark cell with a faint
+  ..., centerbottomright (nine pieces)                grid line, and a bright 2-pixel rim on the sides that lie on
+                                                      the grid's edge (top row, left column and so on)
   backgrounds/briefing.png                            320 x 200 room: a grey wall over a brown floor
   uitextures/briefingfigure.png                       48 x 96 standing figure: a dark-blue body under a round head
   uitextures/speechbubble.png                         24 x 24 speech bubble: a 2-pixel dark rim round a white
@@ -115,6 +118,31 @@ def write_png(path, width, height, pixel):
 
 def clamp(v):
     return max(0, min(255, int(round(v))))
+
+
+SEQUIP_CELL = 16
+
+
+def sequip_cell(top, left, bottom, right):
+    """One inventory cell; the rim marks the sides on the grid's own edge."""
+    def pixel(x, y):
+        last = SEQUIP_CELL - 1
+        if (top and y < 2) or (left and x < 2) or (bottom and y > last - 2) or (right and x > last - 2):
+            return (150, 175, 200, 255)
+        if x in (0, last) or y in (0, last):
+            return (60, 80, 100, 200)
+        return (16, 24, 36, 170)
+    return pixel
+
+
+def write_sequip_cells(p):
+    rows = (("top", True, False), ("", False, False), ("bottom", False, True))
+    columns = (("left", True, False), ("", False, False), ("right", False, True))
+    for row_name, top, bottom in rows:
+        for column_name, left, right in columns:
+            name = "center" + row_name + column_name
+            write_png(p("uitextures", "sequip", name + ".png"), SEQUIP_CELL, SEQUIP_CELL,
+                      sequip_cell(top, left, bottom, right))
 
 
 def frame_top(x, y):
@@ -791,6 +819,7 @@ def main():
     write_png(p("uitextures", "combobutton.png"), 16, 16, combo_button)
     write_png(p("uitextures", "combopanel.png"), 16, 16, combo_panel)
     write_png(p("uitextures", "droptarget", "highlight.png"), 8, 8, lambda x, y: (255, 255, 255, 255))
+    write_sequip_cells(p)
     write_png(p("backgrounds", "briefing.png"), 320, 200, briefing_room)
     write_png(p("uitextures", "briefingfigure.png"), 48, 96, briefing_figure)
     write_png(p("uitextures", "speechbubble.png"), 24, 24, speech_bubble)

@@ -504,8 +504,8 @@ TEST_F(DragAndDropTest, AWeaponLoadedWithTheReplaceableRocketUnloadsOnlyWhenTheR
         const bool unloaded = launcher->clipRounds == 0;
         EXPECT_EQ(unloaded, std::string(substitute) == "ammo.rifle") << substitute;
     }
-    EXPECT_EQ(view->calls, (std::vector<std::string>{"backpack ammo.rifle 0,0", "refresh ammo.rifle",
-                                                     "refresh weapon.launcher", "build"}));
+    // A carried weapon is no ground item: only the kit changes.
+    EXPECT_EQ(view->calls, (std::vector<std::string>{"backpack ammo.rifle 0,0", "build"}));
 }
 
 } // namespace

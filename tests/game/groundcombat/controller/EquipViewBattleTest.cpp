@@ -1,7 +1,9 @@
 #include "engine/foundation/FileTable.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/TPlatformEvent.h"
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TWindowManager.h"
+#include "engine/ui/TWindowScript.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
 #include "game/campaign/HotkeyBinding.h"
@@ -13,7 +15,15 @@
 #include "game/groundcombat/controller/GroundMissionInfo.h"
 #include "game/model/AircraftType.h"
 #include "game/model/Airplane.h"
+#include "game/model/BoardingEntry.h"
 #include "game/model/Soldier.h"
+#include "game/model/Weapon.h"
+#include "game/shell/DragState.h"
+#include "game/shell/EngineCallbacks.h"
+#include "game/shell/GameShell.h"
+#include "game/widgets/ProgressBar.h"
+#include "game/groundcombat/weapons/CWeapon.h"
+#include "game/groundcombat/weapons/CWeaponManager.h"
 #include "game/shell/GameWindowTypes.h"
 #include "tests/engine/ui/WindowTestFixture.h"
 #include "tests/game/campaign/CampaignTestSupport.h"
@@ -284,6 +294,118 @@ TEST_F(EquipViewBattleTest, TheDeploymentPhaseShowsItsMessageOnceAndDestroysItWh
     m_manager->DestroyPending();
     Window()->SetDeploymentPhase(false);
     EXPECT_EQ(messages(), 0);
+}
+
+// The battle of the tests with the real equipment screen on the bundled battle layout, the squad in the
+// dropship's bay and a shotgun known to both the campaign's and the battle's weapon tables. The test combat
+// window keeps no ground of its own, so the screen lays out its own: the shotgun at cell (1, 1).
+class EquipScreenBattleTest : public EquipViewBattleTest
+{
+protected:
+    void SetUp() override
+    {
+        EquipViewBattleTest::SetUp();
+        m_manager->AddWindowType("SoldierEquipView", &SoldierEquipView::Create);
+        // The battle layout fills the screen of these tests.
+        m_manager->GetScript()->SetGlobalNumber("screenResolutionW", 800.0);
+        m_manager->GetScript()->SetGlobalNumber("screenResolutionH", 600.0);
+        AddFile("scripts/sequipview_gc.lua",
+                ReadWholeFile(RepositoryPath("assets/scripts/sequipview_gc.lua")).value_or(""));
+        AddFile("test/battle-weapons.xml",
+                "<Weapons><Weapon name=\"weapon.shotgun\" bulletType=\"bullet\">"
+                "<props range=\"6\" hands=\"1\" clipSize=\"8\" reactionModifier=\"1\"/>"
+                "<Ammos><Ammo name=\"ammo.shotgun\" damage=\"40\"/></Ammos></Weapon></Weapons>");
+        m_weapons = std::make_unique<CWeaponManager>(str("test/battle-weapons.xml"));
+        auto shotgun = std::make_shared<Weapon>();
+        shotgun->name = "weapon.shotgun";
+        shotgun->kind = Equipable::kWeapon;
+        shotgun->ammo = "ammo.shotgun";
+        shotgun->clipAmmo = "ammo.shotgun";
+        shotgun->clipSize = 8;
+        shotgun->clipRounds = 8;
+        shotgun->slotSizeX = 2;
+        shotgun->slotSizeY = 1;
+        m_game.weapons.push_back(shotgun);
+        for (Soldier& soldier : m_soldiers)
+            m_craft->bay.push_back(BoardingEntry{&soldier});
+        combatCarrier = m_craft.get();
+        m_savedGroundCombat = GetGameShell().groundCombat;
+        GetGameShell().groundCombat = &m_combat;
+        ASSERT_NE(CConfig::GetInstance(), nullptr);
+        CConfig::GetInstance()->handDragAP = kShotgunToHandCost;
+    }
+    void TearDown() override
+    {
+        CancelDrag();
+        GetGameShell().groundCombat = m_savedGroundCombat;
+        ApplyDeferredDeletes(GetGameShell(), m_manager);
+        combatCarrier = nullptr;
+        m_craft->bay.clear();
+        EquipViewBattleTest::TearDown();
+        m_weapons.reset();
+    }
+    static KW50::TPoint Centre(const TWindow& window)
+    {
+        const KW50::TRect rect = window.GetScreenRectCopy();
+        return KW50::TPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    }
+    static constexpr int32_t kShotgunToHandCost = 3;
+    std::unique_ptr<CWeaponManager> m_weapons;
+    GroundCombatInterface* m_savedGroundCombat = nullptr;
+};
+
+TEST_F(EquipScreenBattleTest, AGroundItemDraggedIntoAHandIsHeldByTheUnitAfterTheBattleResumesWithThePointsLeft)
+{
+    PressKey('i');
+    TWindow* host = Window()->FindChild(str("gcsequipview"), 1);
+    ASSERT_NE(host, nullptr);
+    SoldierEquipView* view = CastToSoldierEquipView(host->FindChild(str("sequipview"), 1));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetSelectedSoldier(), &m_soldiers[0]);
+    TWindow* ground = view->FindChild(str("ground"), TWindow::kUnlimitedDepth);
+    ASSERT_NE(ground, nullptr);
+    TWindow* lying = ground->FindChild(str("item2_2:weapon.shotgun"), 1);
+    ASSERT_NE(lying, nullptr);
+    TWindow* hand = view->FindChild(str("primary"), TWindow::kUnlimitedDepth);
+    ASSERT_NE(hand, nullptr);
+    auto* points = dynamic_cast<ProgressBar*>(view->FindChild(str("apafterpen"), TWindow::kUnlimitedDepth));
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(points->GetValue(), 40);
+
+    const KW50::TPoint from = Centre(*lying);
+    const KW50::TPoint to = Centre(*hand);
+    Send(KW50::kEventMouseMove, 0, from.x, from.y);
+    Send(KW50::kEventLeftDown, 0, from.x, from.y);
+    ASSERT_NE(GetGameShell().dragged, nullptr) << "the press over the shotgun, its rounds too, picks it up";
+    Send(KW50::kEventMouseMove, 0, to.x, to.y);
+    Send(KW50::kEventLeftUp, 0, to.x, to.y);
+    FinishDragOnMouseUp();
+
+    ASSERT_NE(m_soldiers[0].carried.hand1, nullptr);
+    EXPECT_EQ(m_soldiers[0].carried.hand1->name, str("weapon.shotgun"));
+    EXPECT_NE(hand->FindChild(str("weapon.shotgun"), 1), nullptr) << "the hand shows it";
+    EXPECT_EQ(ground->FindChild(str("item2_2:weapon.shotgun"), 1), nullptr) << "the ground no longer does";
+    EXPECT_EQ(view->GetItemMoveCost(), kShotgunToHandCost);
+    EXPECT_EQ(points->GetValue(), 40 - kShotgunToHandCost) << "the bar shows the points left";
+    EXPECT_EQ(m_units[0].ap, 40) << "nothing is paid before the battle resumes";
+
+    // The way back: the button's command runs in the screen script's loop, which this test has not; the
+    // Escape key is the same way back without it.
+    const TWindow* back = view->FindChild(str("backtobattle"), TWindow::kUnlimitedDepth);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE((back->GetFlags() & TWindow::kFlagVisible) != 0);
+    PressKey(KW50::kKeyEscape);
+    EXPECT_EQ(Window()->FindChild(str("gcsequipview"), 1), nullptr);
+    EXPECT_EQ(Window()->frozen, 0);
+    EXPECT_EQ(m_units[0].ap, 40 - kShotgunToHandCost);
+    const auto* held = dynamic_cast<const CWeapon*>(m_units[0].handItems[1]);
+    ASSERT_NE(held, nullptr) << "the unit's first hand holds the battle's shotgun";
+    ASSERT_NE(held->props, nullptr);
+    EXPECT_EQ(held->props->name, str("weapon.shotgun"));
+    EXPECT_EQ(m_player.selectedUnit, &m_units[0]);
+    // The test's units own nothing they hold.
+    delete m_units[0].handItems[1];
+    m_units[0].handItems[1] = nullptr;
 }
 
 } // namespace
