@@ -10,6 +10,7 @@
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/map/CSpectreContainer.h"
+#include "game/groundcombat/weapons/CRootGameObject.h"
 #include "tests/game/groundcombat/SavingCombatWindow.h"
 
 #include <benchmark/benchmark.h>
