@@ -43,6 +43,18 @@ bool ContainsUnit(const std::vector<T*>& list, const ICombatObject* unit)
     return std::find(list.begin(), list.end(), unit) != list.end();
 }
 
+// Takes a unit that waits to join the side's roster, and is not in it, off the waiting list and deletes it;
+// false for any other unit.
+bool CancelPendingAddition(CAIControl& side, ICombatObject* unit)
+{
+    auto waiting = std::find(side.pendingAdditions.begin(), side.pendingAdditions.end(), unit);
+    if (waiting == side.pendingAdditions.end() || ContainsUnit(side.units, unit))
+        return false;
+    side.pendingAdditions.erase(waiting);
+    delete unit;
+    return true;
+}
+
 template <class T>
 void EraseUnit(std::vector<T*>& list, const ICombatObject* unit)
 {
@@ -92,13 +104,8 @@ void CAIControl::RemoveAICharacter(ICombatObject* unit)
         return;
     KW50::LogTrace("CAIControl::RemoveAICharacter");
     // A unit that has not joined yet would otherwise join after its removal and stay for good.
-    auto waiting = std::find(pendingAdditions.begin(), pendingAdditions.end(), unit);
-    if (waiting != pendingAdditions.end() && !ContainsUnit(units, unit))
-    {
-        pendingAdditions.erase(waiting);
-        delete unit;
+    if (CancelPendingAddition(*this, unit))
         return;
-    }
     if (!ContainsUnit(pendingRemovals, unit))
         pendingRemovals.push_back(unit);
 }
@@ -155,12 +162,10 @@ void CAIControl::ProcessPendingAdditions()
 
 void CAIControl::RemovePendingUnit(CAICharacter* unit)
 {
-    auto waiting = std::find(pendingAdditions.begin(), pendingAdditions.end(), unit);
-    if (waiting == pendingAdditions.end())
-        return;
-    pendingAdditions.erase(waiting);
-    delete unit;
+    CancelPendingAddition(*this, unit);
 }
+
+
 
 // --- Each frame and the turns ---
 

@@ -1,7 +1,11 @@
+#include "engine/foundation/FileTable.h"
 #include "game/campaign/SaveFile.h"
 #include "game/groundcombat/ai/AITurn.h"
 #include "game/groundcombat/controller/CConfig.h"
 #include "tests/game/groundcombat/SavingCombatWindow.h"
+#include "tests/game/groundcombat/ai/AIRosterText.h"
+#include "tests/support/RepositoryPath.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +204,36 @@ TEST_F(AIRosterTest, RequestsWithinOneFrameActOnceAndAnAddedUnitRemovedAgainNeve
     }
 }
 
+TEST_F(AIRosterTest, AUnitHoversWhenItsRaceAndRankDoInTheBundledTables)
+{
+    ScopedCurrentFolder repository(RepositoryPath("").string());
+    KW50::ClearFileTable();
+    KW50::InitFileTable();
+    // This side reads the bundled tables.
+    Start();
+    const struct
+    {
+        const char* race;
+        const char* rank;
+        uint8_t hovering;
+    } cases[] = {
+        {"MechanoidDrone", "drone", 1},
+        {"velari", "SCOUT", 0},
+        {"Nobody", "none", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.race);
+        CAICharacter* unit = side->CreateAIUnit(KW50::str("unit"), CAIControl::kRoleDefensive, KW50::str(c.rank),
+                                                KW50::str(c.race), KW50::str(), tCharacterStats());
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(side->GetMovementProperties(*unit).hovering, c.hovering);
+    }
+    side->ProcessPendingAdditions();
+    EXPECT_EQ(side->units.size(), 3u);
+    KW50::ClearFileTable();
+}
+
 TEST_F(AIRosterTest, TheTurnOfAnEmptyRosterEndsAndIdlesEachAfterMoreThanItsGap)
 {
     side->turn->Begin();
@@ -276,6 +310,42 @@ TEST_F(AIRosterTest, AnEmptyRosterSavesACountOfNoneAndNoActiveUnit)
     EXPECT_EQ(reading.BytesLeft(), 0u);
     EXPECT_TRUE(loaded.units.empty());
     EXPECT_EQ(loaded.activeUnit, nullptr);
+}
+
+TEST_F(AIRosterTest, ThreeUnitsWithAHallucinationPairAndAnEmptyLinkComeBackFieldByField)
+{
+    for (const char* name : {"Twin", "Original", "Loner"})
+        side->CreateAIUnit(KW50::str(name), CAIControl::kRoleAggressive, KW50::str("scout"), KW50::str("Velari"),
+                           KW50::str(), tCharacterStats());
+    side->ProcessPendingAdditions();
+    ASSERT_EQ(side->units.size(), 3u);
+    auto* twin = static_cast<CAICharacter*>(side->units[0]);
+    auto* original = static_cast<CAICharacter*>(side->units[1]);
+    auto* loner = static_cast<CAICharacter*>(side->units[2]);
+    twin->isHallucination = true;
+    twin->illusionThisTurn = true;
+    twin->hallucinationPartner = original;
+    original->hallucinationPartner = twin;
+    original->removePartnerPending = true;
+    loner->tile = KW50::TPoint(3, 4);
+    loner->facing = 5;
+    loner->hitPoints = 7;
+    loner->armourValues = {1, 2, 3, 4};
+    side->activeUnit = loner;
+    const std::string before = AIRosterText(*side);
+
+    SaveFile file;
+    file.OpenMemoryForWriting();
+    side->Save(file);
+    SaveFile reading;
+    reading.OpenMemoryForReading(file.GetMemoryBytes(), SAVE_FILE_VERSION);
+    CAIControl loaded(window.get());
+    ASSERT_TRUE(loaded.Load(reading));
+    EXPECT_EQ(reading.BytesLeft(), 0u);
+    loaded.AfterLoad();
+    EXPECT_EQ(AIRosterText(loaded), before);
+    EXPECT_EQ(loaded.characters.size(), 3u);
+    EXPECT_TRUE(loaded.pendingAdditions.empty()) << "a load bypasses the waiting lists";
 }
 
 TEST_F(AIRosterTest, ADamagedSectionFailsTheLoadCleanly)

@@ -2,6 +2,7 @@
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
 #include "game/groundcombat/ai/AIBlackboard.h"
+#include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/combatwindow/hud/CCursorState.h"
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/controller/CGroundCombat.h"
@@ -19,7 +20,10 @@
 #include "game/model/Soldier.h"
 #include "game/model/Vehicle.h"
 #include "game/model/Weapon.h"
+#include "tests/game/groundcombat/SavingCombatWindow.h"
 #include "tests/game/groundcombat/TestUnits.h"
+#include "tests/game/groundcombat/ai/AIRosterText.h"
+#include "tests/game/groundcombat/combatwindow/BattleSaveFixture.h"
 #include "tests/game/groundcombat/map/ShippedBarnyardFixture.h"
 #include "tests/game/model/ModelTestSupport.h"
 #include "tests/support/RepositoryPath.h"
@@ -27,7 +31,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -84,7 +91,7 @@ protected:
         CGroundCombat::ResetShieldHandOut();
         config =
             std::make_unique<CConfig>(CConfig::kConfigFile, "missing_sounds.xml", "missing_psionics.xml");
-        window = std::make_unique<RecordingGroundCombatWindow>();
+        window = std::make_unique<SavingCombatWindow>();
         window->CreateCatalogues();
         MakeCampaign();
         // Each run starts with no recently used maps, so that the seed alone decides.
@@ -195,6 +202,26 @@ protected:
         combat.Start(&mission, true);
     }
 
+    // Chooses and builds the map and makes the units on a thread of their own, as a battle's loader does;
+    // false when the map was not built.
+    bool BuildBattle()
+    {
+        bool built = false;
+        std::thread loaderThread(
+            [this, &built]
+            {
+                KW50::AssignThreadIndex();
+                built = window->ChooseAndBuildMap(kFarmUnitsSeed);
+                if (!built)
+                    return;
+                window->CollectMarkedCells();
+                window->GetRandom().Seed(kFarmUnitsSeed);
+                combat.InitUnits();
+            });
+        loaderThread.join();
+        return built;
+    }
+
     std::string DumpUnits() const
     {
         std::ostringstream out;
@@ -210,7 +237,7 @@ protected:
     Game game{gameConfig, CampaignShellLinks()};
     ScopedCurrentGame current{game};
     std::unique_ptr<CConfig> config;
-    std::unique_ptr<RecordingGroundCombatWindow> window;
+    std::unique_ptr<SavingCombatWindow> window;
     RecordingAIControl ai;
     std::unique_ptr<CPlayerControl> player;
     GroundMissionInfo mission;
@@ -222,20 +249,7 @@ protected:
 
 TEST_F(FarmUnitsGlTest, TheSeedPlacesTheStoredSquadAndCrewOnTilesOfTheirOwn)
 {
-    bool built = false;
-    std::thread loaderThread(
-        [this, &built]
-        {
-            KW50::AssignThreadIndex();
-            built = window->ChooseAndBuildMap(kFarmUnitsSeed);
-            if (!built)
-                return;
-            window->CollectMarkedCells();
-            window->GetRandom().Seed(kFarmUnitsSeed);
-            combat.InitUnits();
-        });
-    loaderThread.join();
-    ASSERT_TRUE(built);
+    ASSERT_TRUE(BuildBattle());
     const CGroundCombat::TMapList* recent = combat.GetRecentMaps(kFarmTileset);
     ASSERT_TRUE(recent && !recent->empty());
     // The seed chooses the field-side farm.
@@ -260,6 +274,63 @@ TEST_F(FarmUnitsGlTest, TheSeedPlacesTheStoredSquadAndCrewOnTilesOfTheirOwn)
     if (const char* write = std::getenv("SKARVELANS_WRITE_UNIT_DUMP"); write && *write)
         std::ofstream(stored, std::ios::binary) << dump;
     EXPECT_EQ(dump, ReadWholeFile(stored.string()).value_or("(no stored dump)"));
+}
+
+// The same battle with the game's own AI side reading the bundled tables: the farm brings civilians and a
+// friendly soldier beside the scout's crew.
+class FarmBattleSaveGlTest : public FarmUnitsGlTest
+{
+protected:
+    void SetUp() override
+    {
+        FarmUnitsGlTest::SetUp();
+        gases = std::make_unique<CGasTypeManager>("assets/gas_gc.xml");
+        side = std::make_unique<CAIControl>(window.get());
+    }
+    void TearDown() override
+    {
+        loaded.reset();
+        side.reset();
+        gases.reset();
+        FarmUnitsGlTest::TearDown();
+    }
+
+    std::unique_ptr<CGasTypeManager> gases;
+    std::unique_ptr<CAIControl> side;
+    std::unique_ptr<SavingCombatWindow> loaded;
+};
+
+TEST_F(FarmBattleSaveGlTest, TheAISideIsMadeFromTheBundledTablesAndLoadsBackIntoAFreshWindowFieldByField)
+{
+    ASSERT_TRUE(BuildBattle());
+    ASSERT_EQ(CAIControl::GetInstance(), side.get());
+    std::map<int32_t, int32_t> byRole;
+    for (const ICombatObject* unit : side->units)
+    {
+        const auto* ai = dynamic_cast<const CAICharacter*>(unit);
+        ASSERT_NE(ai, nullptr);
+        SCOPED_TRACE(ai->name.CStr());
+        ++byRole[ai->role];
+        const AIUnitProps* props = side->GetAIUnitProps(*ai);
+        ASSERT_NE(props, nullptr) << "every unit has its race and rank in the tables";
+        const std::array<int32_t, 4> armour{props->kineticArmour, props->energyArmour, props->chemicalArmour,
+                                            props->incendiaryArmour};
+        EXPECT_TRUE(std::equal(armour.begin(), armour.end(), std::begin(ai->armourValues)));
+        EXPECT_EQ(ai->GetSize(), props->pathWidth);
+    }
+    EXPECT_EQ(side->units.size(), 7u);
+    EXPECT_EQ(byRole[CAIControl::kRoleCivilian], 3);
+    EXPECT_EQ(byRole[CAIControl::kRoleFriendly], 1);
+    EXPECT_EQ(side->characters.size(), side->units.size());
+
+    const std::vector<uint8_t> saved = SavedBattle(*window);
+    const std::string before = AIRosterText(*side);
+    loaded = std::make_unique<SavingCombatWindow>();
+    ASSERT_TRUE(LoadSavedBattle(*loaded, saved));
+    const CAIControl* back = CAIControl::GetInstance();
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back, side.get());
+    EXPECT_EQ(AIRosterText(*back), before);
 }
 
 } // namespace
