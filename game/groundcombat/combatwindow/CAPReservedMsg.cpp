@@ -6,6 +6,7 @@
 #include "engine/ui/TText.h"
 #include "engine/ui/TWindowManager.h"
 #include "engine/ui/TWindowStyle.h"
+#include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/combatwindow/hud/CGameGUI.h"
 
 #include <algorithm>
@@ -100,6 +101,9 @@ bool CAPReservedMsg::Advance(uint32_t nowMs)
                                        : 0.0f;
     lastTickMs = nowMs;
     clockStarted = true;
+    // The battle goes on under the message.
+    if (CCombatWindow* window = CCombatWindow::GetInstance())
+        window->UpdateBattle(seconds);
     timeLeft -= seconds;
     if (timeLeft > 0.0f)
         return true;

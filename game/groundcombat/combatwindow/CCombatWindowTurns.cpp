@@ -249,6 +249,8 @@ void CCombatWindow::StartPlayerTurn()
         player->OnNewTurn();
     if (!config || (!config->persistentLOS && !config->originalMode))
     {
+        if (CAIControl* ai = CAIControl::GetInstance())
+            ai->ClearSightMemory();
         for (ICombatObject* unit : TurnAIUnits())
         {
             if (unit)
