@@ -93,7 +93,8 @@ void CAIControl::AddAICharacter(ICombatObject* unit)
 {
     if (!unit)
         return;
-    KW50::LogTrace(KW50::str::Format("CAIControl::AddAICharacter(), name = \"%s\"", unit->name.CStr()));
+    // Each trace is a line of its own on standard error.
+    KW50::LogTrace(KW50::str::Format("CAIControl::AddAICharacter(), name = \"%s\"\n", unit->name.CStr()));
     if (!ContainsUnit(pendingAdditions, unit))
         pendingAdditions.push_back(unit);
 }
@@ -102,7 +103,7 @@ void CAIControl::RemoveAICharacter(ICombatObject* unit)
 {
     if (!unit)
         return;
-    KW50::LogTrace("CAIControl::RemoveAICharacter");
+    KW50::LogTrace("CAIControl::RemoveAICharacter\n");
     // A unit that has not joined yet would otherwise join after its removal and stay for good.
     if (CancelPendingAddition(*this, unit))
         return;
@@ -114,7 +115,8 @@ void CAIControl::AddAICharacterInternal(ICombatObject* unit)
 {
     if (!unit)
         return;
-    KW50::LogTrace(KW50::str::Format("CAIControl::AddAICharacterInternal(), name = \"%s\"", unit->name.CStr()));
+    KW50::LogTrace(
+        KW50::str::Format("CAIControl::AddAICharacterInternal(), name = \"%s\"\n", unit->name.CStr()));
     if (ContainsUnit(units, unit))
         return;
     if (unit->isVehicle)
@@ -131,7 +133,7 @@ void CAIControl::AddAICharacterInternal(ICombatObject* unit)
 
 void CAIControl::RemoveAICharacterInternal(ICombatObject* unit)
 {
-    KW50::LogTrace("CAIControl::RemoveAICharacterInternal");
+    KW50::LogTrace("CAIControl::RemoveAICharacterInternal\n");
     auto found = std::find(units.begin(), units.end(), unit);
     if (found == units.end())
         return;
@@ -164,8 +166,6 @@ void CAIControl::RemovePendingUnit(CAICharacter* unit)
 {
     CancelPendingAddition(*this, unit);
 }
-
-
 
 // --- Each frame and the turns ---
 
@@ -338,7 +338,8 @@ CAICharacter* CAIControl::CreateCivilian(const KW50::str& name, int32_t role, co
                                          const KW50::str& race, const KW50::str& /*typeName*/,
                                          const tCharacterStats& stats)
 {
-    const KW50::str spectre = combatWindow ? CAICharacter::FindCivilianSpectrePath(*combatWindow) : KW50::str();
+    const KW50::str spectre =
+        combatWindow ? CAICharacter::FindCivilianSpectrePath(*combatWindow) : KW50::str();
     return JoinNewUnit(spectre, name, role, rank, race, stats);
 }
 
@@ -347,11 +348,13 @@ CAICharacter* CAIControl::CreateFriendlyAIUnit(const KW50::str& name, int32_t ro
                                                const tCharacterStats& stats)
 {
     const KW50::str tileset = combatWindow ? combatWindow->tilesetName : KW50::str();
-    return JoinNewUnit(CAICharacter::FindFriendlySpectrePath(tileset, typeName), name, role, rank, race, stats);
+    return JoinNewUnit(CAICharacter::FindFriendlySpectrePath(tileset, typeName), name, role, rank, race,
+                       stats);
 }
 
 CAICharacter* CAIControl::JoinNewUnit(const KW50::str& spectre, const KW50::str& name, int32_t role,
-                                      const KW50::str& rank, const KW50::str& race, const tCharacterStats& stats)
+                                      const KW50::str& rank, const KW50::str& race,
+                                      const tCharacterStats& stats)
 {
     auto* unit = new CAICharacter(combatWindow, spectre, name, role, rank, race, stats);
     AddAICharacter(unit);
@@ -391,7 +394,8 @@ bool CAIControl::Load(SaveFile& file)
     int32_t activeIndex = -1;
     if (!file.ReadInt32(activeIndex))
         return AISideLoadFailed("ends before its active unit");
-    activeUnit = activeIndex >= 0 && activeIndex < unitCount ? units[static_cast<size_t>(activeIndex)] : nullptr;
+    activeUnit =
+        activeIndex >= 0 && activeIndex < unitCount ? units[static_cast<size_t>(activeIndex)] : nullptr;
     return true;
 }
 
