@@ -42,12 +42,13 @@ namespace Skarvelans
 {
 
 // The combat window of the turn tests: recording as the other tests' window does, but with the window's
-// own end test, reserves and prompts.
+// own end test, debriefing, reserves and prompts.
 class TurnTestWindow : public RecordingGroundCombatWindow
 {
 public:
     static KW50::TWindow* Create() { return new TurnTestWindow; }
     bool CheckBattleOver() override { return CCombatWindow::CheckBattleOver(); }
+    void OpenDebriefing() override { CCombatWindow::OpenDebriefing(); }
     void ClearReserve() override { CCombatWindow::ClearReserve(); }
     void ReserveSnapShot() override { CCombatWindow::ReserveSnapShot(); }
     void ReserveNormalShot() override { CCombatWindow::ReserveNormalShot(); }

@@ -182,8 +182,8 @@ TEST_F(WeaponItemTest, AWeaponTheTableDoesNotKnowKeepsItsNameAndAnswersNothing)
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(static_cast<CWeapon&>(*loaded).GetName(), str("weapon.lost"));
     EXPECT_EQ(Record(*loaded), bytes);
-    // Without a picture the record keeps no place: it comes back on the first tile.
-    EXPECT_NE(Map().RemoveItemFromCell(TPoint(0, 0), 0, loaded.get()), nullptr);
+    // Without a picture the record still keeps its place: it comes back to its cell.
+    EXPECT_TRUE(loaded->RemoveFromGround());
     EXPECT_NE(LogText().find("weapon.lost"), std::string::npos);
 }
 
