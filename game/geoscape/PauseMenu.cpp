@@ -1,9 +1,9 @@
 #include "game/geoscape/PauseMenu.h"
 
-#include "engine/foundation/Log.h"
 #include "engine/foundation/TPlatformEvent.h"
 #include "engine/ui/LuaMemberBinding.h"
 #include "engine/ui/TWindowManager.h"
+#include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/shell/Autosave.h"
 #include "game/shell/DialogScripts.h"
 #include "game/shell/GameShell.h"
@@ -113,8 +113,8 @@ void PauseMenu::AbortButton()
 
 void PauseMenu::GCObjectives()
 {
-    LogWrite("PauseMenu: the battle's mission objectives cannot be shown; the combat window has no objectives "
-             "view yet.");
+    if (CCombatWindow* window = CCombatWindow::GetInstance())
+        window->ShowObjectives();
 }
 
 } // namespace Skarvelans

@@ -227,6 +227,10 @@ bool CCombatWindow::LoadBattle(SaveFile& file)
     file.ReadByte(firstFrameDone);
     if (!file.IsGood())
         return SaveDamaged("the battle's fields are cut short");
+    // Every later step reads its tables by this index: one outside them cannot come from a good save.
+    tilesetName = GetTilesetName(tilesetIndex);
+    if (tilesetName.IsEmpty())
+        return SaveDamaged("the battle's tileset is unknown");
     roofsShown = roofs != 0;
 
     shotInProgress = 0;
@@ -236,7 +240,6 @@ bool CCombatWindow::LoadBattle(SaveFile& file)
     frozen = 0;
     reactionFireWnd = nullptr;
     timedEffects.clear();
-    tilesetName = GetTilesetName(tilesetIndex);
 
     loadedSpectres = std::make_unique<CSpectreContainer>();
     loadedTileMaps = std::make_unique<CTileMapContainer>();

@@ -6,6 +6,7 @@
 #include "game/geoscape/AIDebug.h"
 #include "game/model/Base.h"
 #include "game/shell/DialogScripts.h"
+#include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
 #include "tests/game/shell/ShellScriptFixture.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,21 @@ TEST_F(PauseMenuTest, EscapeClosesTheMenuAndOtherKeysPassThrough)
     Dispatch(KW50::kEventKeyDown, 0, 0, KW50::kKeyEscape);
     m_manager->DestroyPending();
     EXPECT_NE(TopModal(), "pausemenu");
+}
+
+TEST_F(PauseMenuTest, TheBattleMenusObjectivesButtonExplainsTheMissionWhenABattleIsOn)
+{
+    ASSERT_TRUE(DoModalScript(str("scripts/pausemenu_gc.lua")));
+    // Without a battle the button has nothing to show.
+    Press("objectives");
+    EXPECT_EQ(TopModal(), "pausemenu");
+
+    RecordingGroundCombatWindow window;
+    window.missionTooltipTitle = "Yes";
+    window.missionTooltipText = "No";
+    Press("objectives");
+    ASSERT_EQ(TopModal(), "explanatoryTooltipDlg");
+    EXPECT_STREQ(static_cast<KW50::TText*>(FindInTopModal("explanatorytitle"))->GetText().CStr(), "Sure");
 }
 
 // The shell's window system with the test's strings.

@@ -126,6 +126,8 @@ protected:
         GameShell& shell = GetGameShell();
         m_programBattle = shell.groundCombat;
         shell.groundCombat = &battle;
+        // Every test starts with no dialog open, whatever an earlier fixture left.
+        shell.dialogOpen = false;
         m_previousPlayer = SetShellCuePlayer(&HearCue);
         m_manager->AddMessageListener(new GameMessageListener);
     }

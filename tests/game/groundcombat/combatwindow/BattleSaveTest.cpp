@@ -322,6 +322,7 @@ TEST_F(BattleSaveTest, ADamagedBlockFailsCleanlyAtItsFirstFault)
     // Rows 1 to 9: four int32, a byte, an int32, the strings "T" and "", a byte; then the map's size.
     constexpr size_t kMapSizeAt = 4 * 4 + 1 + 4 + (4 + 1) + 4 + 1;
     const size_t dropshipAt = saved.size() - kTailBytes - 2 * kAreaBytes;
+    constexpr size_t kTilesetAt = 4 * 4 + 1;
 
     const auto put32 = [](std::vector<uint8_t>& bytes, size_t at, uint32_t value)
     {
@@ -333,6 +334,7 @@ TEST_F(BattleSaveTest, ADamagedBlockFailsCleanlyAtItsFirstFault)
         const char* name;
         std::function<void(std::vector<uint8_t>&)> damage;
     } cases[] = {
+        {"tileset 11, past the table", [&](std::vector<uint8_t>& bytes) { put32(bytes, kTilesetAt, 11); }},
         {"an item of kind 9", [&](std::vector<uint8_t>& bytes) { put32(bytes, itemAt, 9); }},
         {"a huge item count", [&](std::vector<uint8_t>& bytes) { put32(bytes, itemAt - 4, 0x7FFFFFFFu); }},
         {"a map wider than an area can say", [&](std::vector<uint8_t>& bytes) { put32(bytes, kMapSizeAt + 4, 128); }},

@@ -195,6 +195,8 @@ protected:
         delete CGame::GetInstance();
         GetGameShell().game.ironman = m_ironman;
         GetGameShell().autosaveRequested = false;
+        // The battle's first frame may have opened a hint, which marks a dialog open in the shell.
+        GetGameShell().dialogOpen = false;
         m_craft.reset();
         for (const auto& [name, bytes] : m_files)
             KW50::AddMemoryFile(name.c_str(), nullptr, 0);

@@ -107,6 +107,8 @@ protected:
             delete base;
         game.corporation.bases.clear();
         game.ClearTables();
+        // The battle's first frame may have opened a hint, which marks a dialog open in the shell.
+        GetGameShell().dialogOpen = false;
         CGroundCombat::ResetShieldHandOut();
         GetTilesetAtlasCache().clear();
         KW50::PlatformResetMessageQueue();
