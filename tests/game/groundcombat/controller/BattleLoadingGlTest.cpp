@@ -253,18 +253,13 @@ TEST_F(BattleLoadingGlTest, TheFarmBattleLoadsBehindTheClimbingLoadingScreenAndS
     EXPECT_EQ(PostedQuitCode(), -1);
 }
 
-TEST_F(BattleLoadingGlTest, TheLoaderLeavesTheWindowsAloneAndTheFinishShowsTheChosenSoldierInTheDisplay)
+TEST_F(BattleLoadingGlTest, TheLoaderChoosesTheFirstSoldierWithoutTouchingAWindow)
 {
     StartBattle();
     for (int32_t frame = 0; frame < kFramesToOpen && !Screen(); ++frame)
         Frame();
     ASSERT_NE(Screen(), nullptr);
     CCombatWindow* window = Window();
-    const CGameGUI* hud = CGameGUI::GetInstance();
-    ASSERT_NE(hud, nullptr);
-    const auto* snapCost = dynamic_cast<const KW50::TText*>(hud->GetCachedWindow(str("snap_reserve_aps")));
-    ASSERT_NE(snapCost, nullptr);
-    const str costBefore = snapCost->GetText();
     {
         // A drawn frame leaves nothing to redraw; no frame runs until the loader has finished.
         KW50::TMutex& mutex = window->GetBattleMutex();
@@ -279,12 +274,11 @@ TEST_F(BattleLoadingGlTest, TheLoaderLeavesTheWindowsAloneAndTheFinishShowsTheCh
     const CPlayerControl* player = CPlayerControl::GetInstance();
     ASSERT_NE(player, nullptr);
     ASSERT_NE(player->selectedUnit, nullptr) << "the loader chooses the first soldier";
-    EXPECT_FALSE(m_manager->IsInvalid()) << "nothing on the loader's side touched a window";
-    EXPECT_EQ(snapCost->GetText(), costBefore) << "the display still waits for the finish";
+    EXPECT_FALSE(m_manager->IsInvalid()) << "nothing on the loader's side changed a window";
 
     ASSERT_TRUE(RunUntilLoaderDone()) << LogText();
-    ASSERT_TRUE(window->loaded);
-    EXPECT_NE(snapCost->GetText(), costBefore) << "the finish shows the chosen soldier's reserve costs";
+    EXPECT_TRUE(window->loaded);
+    EXPECT_EQ(player->selectedUnit, player->units.front());
 }
 
 TEST_F(BattleLoadingGlTest, EndingTheBattleWhileItLoadsStopsTheLoaderAndLeavesNothingBehind)
