@@ -1,10 +1,13 @@
-// The load of a battle on the bundled farm at night, with a squad of 16 soldiers and 3 vehicles against a
-// crew of 20 aliens: from CGroundCombat::Start until the combat window is loaded, from StartFromSave for
-// the same battle saved, and the wall time to the first battle frame through the shell's frame callback
-// (which draws the loading screen while the battle loads). Reads the repository's assets, so it runs from
-// the repository's top folder (tools/bench does). With SKARVELANS_TRACE set, the loader's "{GCLoading}"
-// steps go to standard error.
+// The load of a battle at night on an 80 x 80 farm map of four levels with ten lamps, with a squad of 16
+// soldiers and 3 vehicles against a crew of 20 aliens: from CGroundCombat::Start until the combat window is
+// loaded, from StartFromSave for the same battle saved, and the wall time to the first battle frame through
+// the shell's frame callback (which draws the loading screen while the battle loads). The farm's level maps
+// and barns are replaced in memory by the map of the frame benchmark's size: ten barns of four levels, each
+// with a lamp, fields between them and the craft in the middle. Reads the repository's assets, so it runs
+// from the repository's top folder (tools/bench does). With SKARVELANS_TRACE set, the loader's
+// "{GCLoading}" steps go to standard error.
 
+#include "bench/FarmBattle.h"
 #include "bench/NullDeviceEngine.h"
 #include "engine/foundation/FileTable.h"
 #include "engine/ui/TModalWindow.h"
@@ -20,6 +23,7 @@
 #include "game/groundcombat/controller/CGroundCombat.h"
 #include "game/groundcombat/controller/GroundCombatWindowTypes.h"
 #include "game/groundcombat/controller/GroundMissionInfo.h"
+#include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/TilesetAtlas.h"
 #include "game/model/AircraftType.h"
 #include "game/model/Airplane.h"
@@ -38,7 +42,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,13 +54,91 @@ using namespace Skarvelans;
 namespace
 {
 
-constexpr int32_t kScreenWidth = 1024;
-constexpr int32_t kScreenHeight = 768;
 constexpr int32_t kSoldiers = 16;
 constexpr int32_t kVehicles = 3;
 constexpr int32_t kAliens = 20;
 
 using tBenchClock = std::chrono::steady_clock;
+
+// The barns: one row along the top and one along the bottom of the map.
+constexpr int32_t kBarnSide = 12;
+constexpr int32_t kBarnColumns[] = {2, 18, 34, 50, 66};
+constexpr int32_t kBarnRows[] = {2, 66};
+constexpr int32_t kFieldSide = 10;
+constexpr int32_t kFieldRows[] = {20, 50};
+constexpr int32_t kFarmCivilians = 3;
+
+// A barn of four levels: a walled ground floor with a lamp in its middle and three walled lofts above.
+std::string FourLevelBarn()
+{
+    std::ostringstream xml;
+    xml << "<tilemap name=\"Tower barn\" width=\"" << kBarnSide << "\" height=\"" << kBarnSide << "\">\n";
+    for (int32_t level = 0; level < farm_battle::kLevels; ++level)
+    {
+        xml << "<level>\n";
+        for (int32_t y = 0; y < kBarnSide; ++y)
+        {
+            xml << "<row>";
+            for (int32_t x = 0; x < kBarnSide; ++x)
+            {
+                xml << "<cell layer0=\"" << (level == 0 ? "farm/dirt" : "farm/upperfloor") << "\"";
+                // The wall of each side faces out; the ground floor's door is the middle of the south side.
+                const bool door = level == 0 && y == kBarnSide - 1 && x == kBarnSide / 2;
+                if (!door && (x == 0 || y == 0 || x == kBarnSide - 1 || y == kBarnSide - 1))
+                {
+                    const int32_t side = y == 0 ? 0 : x == kBarnSide - 1 ? 1 : y == kBarnSide - 1 ? 2 : 3;
+                    xml << " layer1=\"farm/wall-o" << side << "\"";
+                }
+                else if (level == 0 && x == kBarnSide / 2 && y == kBarnSide / 2)
+                    xml << " layer1=\"farm/lamp\"";
+                xml << "/>";
+            }
+            xml << "</row>\n";
+        }
+        xml << "</level>\n";
+    }
+    xml << "</tilemap>\n";
+    return xml.str();
+}
+
+// The level map: the barns, fields between them, and the places of the scout and the carrack in the middle
+// band, where the aliens spawn.
+std::string EightyTileLevelMap()
+{
+    const auto rect = [](const char* name, int32_t left, int32_t top, int32_t width, int32_t height)
+    {
+        std::ostringstream line;
+        line << "<submap name=\"" << name << "\" left=\"" << left << "\" top=\"" << top << "\" width=\"" << width
+             << "\" height=\"" << height << "\"/>\n";
+        return line.str();
+    };
+    std::ostringstream xml;
+    xml << "<levelmap width=\"" << farm_battle::kMapSide << "\" height=\"" << farm_battle::kMapSide
+        << "\" defaultSpectre=\"farm/grass\" numberOfCivilians=\"" << kFarmCivilians << "\">\n";
+    xml << "<layer name=\"main\" type=\"building\">\n";
+    for (int32_t top : kBarnRows)
+        for (int32_t left : kBarnColumns)
+            xml << rect("barn", left, top, kBarnSide, kBarnSide);
+    xml << "</layer>\n<layer name=\"main\" type=\"ground\">\n";
+    for (int32_t top : kFieldRows)
+        for (int32_t left : kBarnColumns)
+            xml << rect("field", left + 1, top, kFieldSide, kFieldSide);
+    xml << "</layer>\n";
+    for (const char* status : {"landed", "crashed"})
+        xml << "<layer name=\"airplane.alien.lightscout\" status=\"" << status << "\">\n"
+            << rect("lightscout", 20, 36, 8, 8) << "</layer>\n";
+    xml << "<layer name=\"airplane.human.carrack\" orientation=\"SW\">\n" << rect("carrack", 52, 34, 6, 8)
+        << "</layer>\n";
+    xml << "<layer name=\"airplane.human.carrack\" orientation=\"NE\">\n" << rect("carrack", 50, 36, 8, 6)
+        << "</layer>\n";
+    xml << "<SpawnPoints>\n";
+    for (int32_t index = 0; index < kAliens + 4; ++index)
+        xml << "<Tile x=\"" << 4 + (index * 7) % 40 << "\" y=\"" << 32 + (index * 5) % 14 << "\" alien=\"1\"/>\n";
+    for (int32_t index = 0; index < kFarmCivilians; ++index)
+        xml << "<Tile x=\"" << 62 + index * 4 << "\" y=\"46\" civilian=\"1\"/>\n";
+    xml << "</SpawnPoints>\n</levelmap>\n";
+    return xml.str();
+}
 
 class BattleLoadBench
 {
@@ -64,6 +148,12 @@ public:
         RestoreStartupFolder();
         ClearFileTable();
         InitFileTable();
+        // Every farm level map and every barn is the benchmark's; the file table keeps the texts' addresses.
+        for (const char* name : {"maps/farm/fieldside.xml", "maps/farm/homestead.xml"})
+            AddMemoryFile(name, m_levelMap.data(), static_cast<int32_t>(m_levelMap.size()));
+        for (const char* name : {"maps/farm/building/barn/barnyard.xml", "maps/farm/building/barn/granary.xml",
+                                 "maps/farm/building/barn/stable.xml"})
+            AddMemoryFile(name, m_barn.data(), static_cast<int32_t>(m_barn.size()));
         m_manager = GetWindowManager();
         RegisterGameWindowTypes(*m_manager);
         RegisterGroundCombatWindowTypes(*m_manager);
@@ -124,6 +214,18 @@ public:
         const CCombatWindow* window = CCombatWindow::GetInstance();
         return window && window->loaded;
     }
+    // Why the loaded battle is not the one to measure; null when it is.
+    static const char* WrongBattle()
+    {
+        const CCombatWindow* window = CCombatWindow::GetInstance();
+        const CBattleMap* map = window ? window->battleMap.get() : nullptr;
+        if (!map || map->width != farm_battle::kMapSide || map->height != farm_battle::kMapSide ||
+            map->GetLevelCount() != farm_battle::kLevels || !map->night)
+            return "the battle is not on the night map of 80 x 80 tiles and four levels";
+        if (window->lightSources.size() != std::size(kBarnColumns) * std::size(kBarnRows))
+            return "the battle has not one lamp per barn";
+        return nullptr;
+    }
 
 private:
     template <class Starter>
@@ -156,7 +258,9 @@ private:
         return times;
     }
 
-    NullDeviceEngine m_engine{kScreenWidth, kScreenHeight};
+    NullDeviceEngine m_engine{farm_battle::kScreenWidth, farm_battle::kScreenHeight};
+    const std::string m_levelMap = EightyTileLevelMap();
+    const std::string m_barn = FourLevelBarn();
     TWindowManager* m_manager = nullptr;
     GameConfig m_config;
     Game m_game{m_config, CampaignShellLinks()};
@@ -175,11 +279,11 @@ void MeasureLoads(benchmark::State& state, BattleLoadBench& bench, const Start& 
     for (auto _ : state)
     {
         const BattleLoadBench::tTimes times = start();
-        const bool loaded = bench.Loaded();
+        const char* wrong = bench.Loaded() ? BattleLoadBench::WrongBattle() : "the battle did not load";
         bench.End();
-        if (!loaded)
+        if (wrong)
         {
-            state.SkipWithError("the battle did not load");
+            state.SkipWithError(wrong);
             break;
         }
         state.SetIterationTime(times.loaded);

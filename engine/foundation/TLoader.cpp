@@ -190,6 +190,51 @@ void TLoader::WaitFor(const std::shared_ptr<TAsset>& asset)
         asset->FinishOnMainThread();
 }
 
+void TLoader::WaitForPending(const std::shared_ptr<TAsset>& asset)
+{
+    if (!asset || IsLoaderThread())
+        return;
+    {
+        TMutexLock lock(m_queueMutex.get(), kMutexWaitForever);
+        auto queued = std::find(m_queue.begin(), m_queue.end(), asset);
+        if (queued != m_queue.end())
+        {
+            // The entry keeps the wake-up it was queued with.
+            m_queue.erase(queued);
+            if (std::find(m_waited.begin(), m_waited.end(), asset) == m_waited.end())
+                m_waited.push_back(asset);
+        }
+    }
+    // The loader may need the device mutex while this thread waits for it.
+    TRenderer* renderer = TRenderer::GetExisting();
+    TMutexRelease deviceRelease(renderer ? renderer->GetDeviceMutex() : nullptr);
+    for (;;)
+    {
+        {
+            TMutexLock lock(m_queueMutex.get(), kMutexWaitForever);
+            if (asset->GetState() != TAsset::kNotLoaded || !IsPending(asset))
+                break;
+        }
+        FlushFinished();
+        SleepBetweenPolls();
+    }
+    deviceRelease.Reacquire();
+    if (IsMainThread() && m_enabled.load() && !IsNullRenderer())
+        asset->FinishOnMainThread();
+}
+
+bool TLoader::IsPending(const std::shared_ptr<TAsset>& asset) const
+{
+    if (asset == m_current)
+        return true;
+    // A loader that is paused, held or stopping serves its lists only once the main thread lets it go on,
+    // if ever.
+    if (!m_enabled.load() || m_paused.load() || IsStopRequested())
+        return false;
+    return std::find(m_waited.begin(), m_waited.end(), asset) != m_waited.end() ||
+           std::find(m_queue.begin(), m_queue.end(), asset) != m_queue.end();
+}
+
 void TLoader::AddFinished(std::shared_ptr<TAsset> asset)
 {
     TMutexLock lock(m_queueMutex.get(), kMutexWaitForever);

@@ -34,6 +34,12 @@ public:
     // (dropped), with the null renderer, or when the loader is paused or held off for the device
     // (the asset stays queued).
     void Enqueue(std::shared_ptr<TAsset> asset, bool wait);
+    // Waits for a load already requested for the asset, without asking for a new one: a queued request
+    // moves before the queue, and the call returns once the loader has published the asset's state. It
+    // returns at once when no load of it is pending, on the loader thread, and when the loader is paused
+    // or held for the device before it takes the asset up (a load under way is always waited for). After
+    // it, a thread may read what the load decoded.
+    void WaitForPending(const std::shared_ptr<TAsset>& asset);
     // Hands over a reference to be dropped on the main thread.
     void AddFinished(std::shared_ptr<TAsset> asset);
     // On the main thread: finishes the loaded assets of the finished list (while the device is usable)
@@ -56,6 +62,8 @@ public:
 private:
     void LoadNext();
     void WaitFor(const std::shared_ptr<TAsset>& asset);
+    // Whether the asset is being loaded, or waits in a list the loader serves now. Queue mutex held.
+    bool IsPending(const std::shared_ptr<TAsset>& asset) const;
     // Lets the thread serve the assets put back while paused or held, once it may load again. Queue mutex
     // held.
     void WakeForPutBack();

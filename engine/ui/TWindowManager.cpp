@@ -749,7 +749,7 @@ void TWindowManager::Draw()
     TRenderer* renderer = TRenderer::GetInstance();
     if (!renderer->BeginDraw())
         return;
-    m_needsRedraw = false;
+    m_needsRedraw.store(false, std::memory_order_relaxed);
     DrawModalStack(0);
     const std::list<TWindow*> tracked = m_trackedWindows;
     for (TWindow* window : tracked)

@@ -4,6 +4,7 @@
 #include "engine/foundation/str.h"
 #include "engine/ui/TLuaBindingScope.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -123,8 +124,10 @@ public:
     // pending windows.
     void Update();
     void Draw();
-    void Invalidate() { m_needsRedraw = true; }
-    bool IsInvalid() const { return m_needsRedraw; }
+    // The redraw flag is atomic, so a stray request from another thread cannot tear it while the main
+    // thread draws; everything else here stays main-thread only.
+    void Invalidate() { m_needsRedraw.store(true, std::memory_order_relaxed); }
+    bool IsInvalid() const { return m_needsRedraw.load(std::memory_order_relaxed); }
 
     const std::shared_ptr<TSprite>& GetOverlaySprite() const { return m_overlaySprite; }
     // The window system never sets the overlay itself; the program hands one over, and a platform event of
@@ -167,7 +170,7 @@ private:
     std::list<TWindow*> m_trackedWindows;
     bool m_movieInput = false;
     bool m_topModalOnly = false;
-    bool m_needsRedraw = false;
+    std::atomic<bool> m_needsRedraw{false};
     bool m_highlightHotWindow = false;
     TWindow* m_hotWindow = nullptr;
     TWindow* m_focus = nullptr;

@@ -421,6 +421,9 @@ bool CCombatWindow::PollLoader()
     }
 
     FinishBattleLoad();
+    // The loader chose the selection but left the windows alone: the HUD shows it from here.
+    if (CPlayerControl* player = CPlayerControl::GetInstance())
+        player->ShowSelectionOnHud();
     if (restoringBattle)
     {
         restoringBattle = false;

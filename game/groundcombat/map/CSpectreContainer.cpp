@@ -2,6 +2,7 @@
 
 #include "engine/foundation/FileTable.h"
 #include "engine/foundation/Log.h"
+#include "engine/foundation/TLoader.h"
 #include "engine/foundation/XmlFiles.h"
 #include "engine/render/TAnimatedTexture.h"
 #include "engine/render/TTexture.h"
@@ -359,11 +360,9 @@ std::unique_ptr<CSpectre> CSpectreContainer::MakeFromImage(const str& name)
     }
 
     tSpectreState state;
-    int32_t width = 0;
-    int32_t height = 0;
+    std::shared_ptr<KW50::TTexture> texture;
     {
         BattleMutexGuard guard;
-        std::shared_ptr<KW50::TTexture> texture;
         if (IsAnimationAsset(imageName))
         {
             texture = GetAnimatedTexture(str((imageName + kAlphaOption).c_str()), true);
@@ -381,11 +380,13 @@ std::unique_ptr<CSpectre> CSpectreContainer::MakeFromImage(const str& name)
                 str::Format("Tile object %s: its image %s cannot be loaded.", name.CStr(), found.c_str()));
             return nullptr;
         }
-        width = texture->GetWidth();
-        height = texture->GetHeight();
     }
-    state.pivotX = width / 2;
-    state.pivotY = height;
+    // The asset loader may still be decoding the picture (the battle loader runs beside it): its size is
+    // read once that load is over. The wait lets the main thread draw meanwhile.
+    if (KW50::TLoader* loader = KW50::TLoader::Get())
+        loader->WaitForPending(texture);
+    state.pivotX = texture->GetWidth() / 2;
+    state.pivotY = texture->GetHeight();
     state.orientation = OrientationOfImageName(requested);
 
     auto spectre = std::make_unique<CSpectre>(name, name, 1, 1);

@@ -235,7 +235,7 @@ void CPlayerControl::StartBattleMorale()
     {
         BattleMutexGuard guard;
         if (!units.empty())
-            SelectUnit(units.front());
+            SelectUnitBeforeHud(units.front());
     }
     if (selectedUnit && combatWindow)
         combatWindow->UpdateCamera(selectedUnit->pathCursor);

@@ -87,7 +87,7 @@ public:
     // --- Morale the side shares ---
     // Once all units are placed: every unit's morale is reset, the officer with the best leadership leads
     // (the rookies weaken the bonus) and every other soldier gains the bonus; the first unit is selected
-    // and the camera brought to it.
+    // (its HUD is left to ShowSelectionOnHud: the battle loader calls this) and the camera brought to it.
     void StartBattleMorale();
     // A soldier of the side was killed: when it led, every other soldier still standing loses the bonus
     // and nobody leads any more.
@@ -110,7 +110,8 @@ public:
     // revealed.
     void Save(SaveFile& file) const;
     // Reads the record into a freshly made side. False, with a log line, when the record is cut short,
-    // damaged or holds a unit of no known kind (nothing after it could be read in step).
+    // damaged or holds a unit of no known kind (nothing after it could be read in step). The selection is
+    // made without the HUD, which ShowSelectionOnHud sets once the load is over.
     bool Load(SaveFile& file);
     // Once the AI side and the battlefield objects are back: the tracked aliens become units again, the
     // units finish their own load, and the bodies that soldiers carry become campaign items again.
@@ -130,6 +131,12 @@ public:
     // unit on the map and in the HUD (correcting fire modes its items lack); null clears the selection.
     // Selecting the selected unit again changes nothing.
     void SelectUnit(ICombatObject* unit);
+    // The same choice made by the battle loader, which must not touch windows: the HUD is left as it is
+    // until the main thread shows the selection there (ShowSelectionOnHud) when it finishes the load.
+    void SelectUnitBeforeHud(ICombatObject* unit);
+    // Shows the selected unit in the HUD: its number, crouch, fire-mode and reserve buttons and reserve
+    // panel (correcting fire modes its items lack); closes the grenade selector and shows the alien alerts.
+    void ShowSelectionOnHud();
     // Select characters, vehicles or units at the index; an index outside the roster does nothing.
     void SelectSoldierByIndex(int32_t index);
     void SelectVehicleByIndex(int32_t index);
@@ -412,6 +419,8 @@ public:
     uint8_t mapRevealed = 0;
 
 private:
+    // The selection's change behind SelectUnit and SelectUnitBeforeHud; the HUD is told only with showOnHud.
+    void ChangeSelection(ICombatObject* unit, bool showOnHud);
     // The tile under a window point; false when there is none.
     bool TileAtPoint(const KW50::TPoint& windowPoint, KW50::TPoint& tile, int32_t& level) const;
     // Shows the unit's level and centres the camera on it.

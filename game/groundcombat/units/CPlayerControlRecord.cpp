@@ -106,7 +106,7 @@ bool CPlayerControl::Load(SaveFile& file)
     if (selectedIndex >= 0 && static_cast<size_t>(selectedIndex) < units.size())
     {
         BattleMutexGuard guard;
-        SelectUnit(units[static_cast<size_t>(selectedIndex)]);
+        SelectUnitBeforeHud(units[static_cast<size_t>(selectedIndex)]);
     }
     else if (selectedIndex != kNothingSelected)
     {

@@ -82,6 +82,16 @@ int32_t MatchingKeyIndex(const KeyboardMessage& message, int32_t first, int32_t 
 
 void CPlayerControl::SelectUnit(ICombatObject* unit)
 {
+    ChangeSelection(unit, true);
+}
+
+void CPlayerControl::SelectUnitBeforeHud(ICombatObject* unit)
+{
+    ChangeSelection(unit, false);
+}
+
+void CPlayerControl::ChangeSelection(ICombatObject* unit, bool showOnHud)
+{
     if (unit == selectedUnit)
         return;
     if (ICombatObject* previous = selectedUnit)
@@ -95,48 +105,53 @@ void CPlayerControl::SelectUnit(ICombatObject* unit)
     if (previousMode == kModeAim)
         LeaveAimMode(false);
 
-    CGameGUI* hud = CGameGUI::GetInstance();
     if (unit)
     {
         if (selectionArrow)
             selectionArrow->SetVisible(true);
         if (cursor)
             cursor->defaultShape = unit->isVehicle ? CCursorState::kShapeSquare : CCursorState::kShapeCircle;
-        if (hud)
-        {
-            if (combatWindow)
-                combatWindow->hudNeedsRefresh = 1;
-            if (CGroundCombat* groundCombat = CGroundCombat::GetInstance())
-                groundCombat->UpdateReservePanel();
-            const int32_t found =
-                unit->isVehicle ? RosterIndexOf(vehicles, unit) : RosterIndexOf(characters, unit);
-            if (found >= 0)
-            {
-                if (unit->isVehicle)
-                    hud->HighlightVehicleNumber(found);
-                else
-                    hud->HighlightSoldierNumber(found);
-                hud->SetCrouchToggle(unit->IsKneeling());
-                CorrectFireModes(*unit);
-            }
-            hud->RefreshFireModeButtons(0, unit->singleShotMode[0]);
-            hud->RefreshFireModeButtons(1, unit->singleShotMode[1]);
-            hud->SelectReserveButton(unit->reserveMode);
-        }
     }
     else if (selectionArrow)
     {
         selectionArrow->SetVisible(false);
     }
-    if (hud)
-        hud->CloseGrenadeSelector();
-    ShowAlienAlerts();
+    if (showOnHud)
+        ShowSelectionOnHud();
     mode = kModeMove;
     if (selectNesting == 0)
     {
         for (ICombatObject* each : units)
             each->skipped = 0;
     }
+}
+
+void CPlayerControl::ShowSelectionOnHud()
+{
+    CGameGUI* hud = CGameGUI::GetInstance();
+    if (ICombatObject* unit = selectedUnit; hud && unit)
+    {
+        if (combatWindow)
+            combatWindow->hudNeedsRefresh = 1;
+        if (CGroundCombat* groundCombat = CGroundCombat::GetInstance())
+            groundCombat->UpdateReservePanel();
+        const int32_t found = unit->isVehicle ? RosterIndexOf(vehicles, unit) : RosterIndexOf(characters, unit);
+        if (found >= 0)
+        {
+            if (unit->isVehicle)
+                hud->HighlightVehicleNumber(found);
+            else
+                hud->HighlightSoldierNumber(found);
+            hud->SetCrouchToggle(unit->IsKneeling());
+            CorrectFireModes(*unit);
+        }
+        hud->RefreshFireModeButtons(0, unit->singleShotMode[0]);
+        hud->RefreshFireModeButtons(1, unit->singleShotMode[1]);
+        hud->SelectReserveButton(unit->reserveMode);
+    }
+    if (hud)
+        hud->CloseGrenadeSelector();
+    ShowAlienAlerts();
 }
 
 void CPlayerControl::SelectSoldierByIndex(int32_t index)

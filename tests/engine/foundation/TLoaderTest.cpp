@@ -135,6 +135,49 @@ TEST_F(TLoaderTest, TwoThreadsWaitingAtOnceBothFinish)
     EXPECT_EQ(second.get(), TAsset::kLoaded);
 }
 
+TEST_F(TLoaderTest, AWaitForAPendingLoadWaitsItOutAndNeverAsksForAnotherLoad)
+{
+    TTestGate gate;
+    auto blocker = Gated("blocker", gate);
+    auto a = Recorded("a");
+    auto b = Recorded("b");
+    auto never = Recorded("never");
+    m_loader->Enqueue(blocker, false);
+    ASSERT_TRUE(Eventually([&] { return blocker->loads == 1; }));
+    m_loader->Enqueue(a, false);
+    m_loader->Enqueue(b, false);
+
+    m_loader->WaitForPending(never);
+    EXPECT_EQ(never->GetState(), TAsset::kNotLoaded) << "nothing was asked for: nothing to wait for";
+    EXPECT_EQ(never->loads, 0);
+
+    auto underWay = std::async(std::launch::async,
+                               [&]
+                               {
+                                   m_loader->WaitForPending(blocker);
+                                   return blocker->GetState();
+                               });
+    auto queued = std::async(std::launch::async,
+                             [&]
+                             {
+                                 m_loader->WaitForPending(b);
+                                 return b->GetState();
+                             });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(underWay.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+        << "a load under way is waited for";
+    gate.Open();
+    ASSERT_EQ(underWay.wait_for(kTestPatience), std::future_status::ready);
+    ASSERT_EQ(queued.wait_for(kTestPatience), std::future_status::ready);
+    EXPECT_EQ(underWay.get(), TAsset::kLoaded);
+    EXPECT_EQ(queued.get(), TAsset::kLoaded);
+    ASSERT_TRUE(Eventually([&] { return IsDone(a); }));
+    EXPECT_EQ(m_order.Get(), (std::vector<std::string>{"blocker", "b", "a"})) << "the awaited one goes first";
+
+    m_loader->WaitForPending(b);
+    EXPECT_EQ(b->loads, 1) << "a loaded asset is not loaded again";
+}
+
 TEST_F(TLoaderTest, AWaitEndsWithTheLoadsResult)
 {
     for (bool succeeds : {true, false})

@@ -255,6 +255,34 @@ TEST_F(BattleLoadingGlTest, TheFarmBattleLoadsBehindTheClimbingLoadingScreenAndS
     EXPECT_EQ(PostedQuitCode(), -1);
 }
 
+TEST_F(BattleLoadingGlTest, TheLoaderChoosesTheFirstSoldierWithoutTouchingAWindow)
+{
+    StartBattle();
+    for (int32_t frame = 0; frame < kFramesToOpen && !Screen(); ++frame)
+        Frame();
+    ASSERT_NE(Screen(), nullptr);
+    CCombatWindow* window = Window();
+    {
+        // A drawn frame leaves nothing to redraw; no frame runs until the loader has finished.
+        KW50::TMutex& mutex = window->GetBattleMutex();
+        mutex.Lock(KW50::kMutexWaitForever);
+        m_manager->Draw();
+        mutex.Unlock();
+    }
+    const auto end = std::chrono::steady_clock::now() + kLoadTimeOut;
+    while (!window->loaderFinished.load() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(kFramePause);
+    ASSERT_TRUE(window->loaderFinished.load()) << LogText();
+    const CPlayerControl* player = CPlayerControl::GetInstance();
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(player->selectedUnit, nullptr) << "the loader chooses the first soldier";
+    EXPECT_FALSE(m_manager->IsInvalid()) << "nothing on the loader's side changed a window";
+
+    ASSERT_TRUE(RunUntilLoaderDone()) << LogText();
+    EXPECT_TRUE(window->loaded);
+    EXPECT_EQ(player->selectedUnit, player->units.front());
+}
+
 TEST_F(BattleLoadingGlTest, EndingTheBattleWhileItLoadsStopsTheLoaderAndLeavesNothingBehind)
 {
     Soldier* first = game.corporation.bases.front()->soldiers.front();
