@@ -137,7 +137,7 @@ public:
     // Defined beside the soldiers' rules.
     void FillSoldiersList();
     // --- Salvage ---
-    // The part of the map salvaged: the whole map after a clean win, else the landing zone (its last
+    // The region of the map salvaged: the whole map after a clean win, else the landing zone (its last
     // column and row included), else the whole map when it has none. Right and bottom excluded.
     KW50::TRect GetSalvageRegion() const;
     // Tallies the ground in the region and the soldiers' gear, delivers everything to the squad's base
