@@ -163,7 +163,11 @@ TEST_F(SoldierResultsTest, MedalsFollowTheirRulesInTheirOrderAndAHigherGradeRepl
         std::vector<int32_t> medals;
     };
     const Case cases[] = {
-        {"back with 49 %", [](CHumanCharacter& u, Soldier&) { u.maxHitPoints = 49; }, false, 1, {kCrimsonHeart}},
+        {"back with 49 %",
+         [](CHumanCharacter& u, Soldier&) { u.maxHitPoints = 49; },
+         false,
+         1,
+         {kCrimsonHeart}},
         {"back with 50 %", [](CHumanCharacter& u, Soldier&) { u.maxHitPoints = 50; }, true, 1, {}},
         {"five kills, dead, lost battle, captor of a leader and killer of a controller",
          [](CHumanCharacter& u, Soldier& s)
@@ -174,51 +178,78 @@ TEST_F(SoldierResultsTest, MedalsFollowTheirRulesInTheirOrderAndAHigherGradeRepl
              u.capturedLeader = 1;
              u.killedMindController = 1;
          },
-         false, 1, {kMilitaryCross, kCruxSolaris, kSaviorMedal}},
-        {"twelve kills in all", [](CHumanCharacter& u, Soldier& s)
-         {
-             u.killCount = 4;
-             s.kills = 12;
-         }, true, 1,
-         {kOrderOfMerit}},
-        {"twelve kills in all, lost battle", [](CHumanCharacter& u, Soldier& s)
+         false,
+         1,
+         {kMilitaryCross, kCruxSolaris, kSaviorMedal}},
+        {"twelve kills in all",
+         [](CHumanCharacter& u, Soldier& s)
          {
              u.killCount = 4;
              s.kills = 12;
          },
-         false, 1, {}},
+         true,
+         1,
+         {kOrderOfMerit}},
+        {"twelve kills in all, lost battle",
+         [](CHumanCharacter& u, Soldier& s)
+         {
+             u.killCount = 4;
+             s.kills = 12;
+         },
+         false,
+         1,
+         {}},
         {"twenty kills in all with the order below",
          [](CHumanCharacter&, Soldier& s)
          {
              s.kills = 20;
              s.medals.push_back({kOrderOfMerit, str("earlier")});
          },
-         true, 1, {kOrderOfTerra}},
-        {"seven kills in all with the order held", [](CHumanCharacter&, Soldier& s)
+         true,
+         1,
+         {kOrderOfTerra}},
+        {"seven kills in all with the order held",
+         [](CHumanCharacter&, Soldier& s)
          {
              s.kills = 7;
              s.medals.push_back({kOrderOfGallantry, str("earlier")});
          },
-         true, 1, {kOrderOfGallantry}},
+         true,
+         1,
+         {kOrderOfGallantry}},
         {"twenty active missions before this one",
          [](CHumanCharacter&, Soldier& s)
          {
              s.activeBattles = 20;
              s.medals.push_back({kServiceMedal, str("earlier")});
          },
-         true, 1, {kLongServiceMedal}},
+         true,
+         1,
+         {kLongServiceMedal}},
         {"an active alien-base assault",
-         [](CHumanCharacter& u, Soldier&) { u.experienceCounters[ICharacter::kExperienceActionPoints] = 100; }, true,
-         6, {kCitationForValor}},
+         [](CHumanCharacter& u, Soldier&)
+         { u.experienceCounters[ICharacter::kExperienceActionPoints] = 100; },
+         true,
+         6,
+         {kCitationForValor}},
         {"an active town battle",
-         [](CHumanCharacter& u, Soldier&) { u.experienceCounters[ICharacter::kExperienceActionPoints] = 100; }, true,
-         9, {kCitationForCurage}},
+         [](CHumanCharacter& u, Soldier&)
+         { u.experienceCounters[ICharacter::kExperienceActionPoints] = 100; },
+         true,
+         9,
+         {kCitationForCurage}},
         {"an active base defence",
-         [](CHumanCharacter& u, Soldier&) { u.experienceCounters[ICharacter::kExperienceActionPoints] = 100; }, true,
-         7, {kCitationForBravery}},
+         [](CHumanCharacter& u, Soldier&)
+         { u.experienceCounters[ICharacter::kExperienceActionPoints] = 100; },
+         true,
+         7,
+         {kCitationForBravery}},
         {"an active base defence, lost",
-         [](CHumanCharacter& u, Soldier&) { u.experienceCounters[ICharacter::kExperienceActionPoints] = 100; }, false,
-         7, {}},
+         [](CHumanCharacter& u, Soldier&)
+         { u.experienceCounters[ICharacter::kExperienceActionPoints] = 100; },
+         false,
+         7,
+         {}},
     };
     for (const Case& c : cases)
     {
@@ -251,7 +282,8 @@ TEST_F(SoldierResultsTest, OnlyTheSoleSurvivorOfAWonBattleGetsTheSurvivalMedal)
 
         Debrief(won);
 
-        EXPECT_EQ(Medals(RecordOf(survivor)), won ? std::vector<int32_t>{kSurvivalMedal} : std::vector<int32_t>{});
+        EXPECT_EQ(Medals(RecordOf(survivor)),
+                  won ? std::vector<int32_t>{kSurvivalMedal} : std::vector<int32_t>{});
         EXPECT_TRUE(Medals(RecordOf(*m_squad[1]->unit)).empty());
         EXPECT_EQ(RecordOf(survivor).medals.empty() ? str() : RecordOf(survivor).medals[0].awardText,
                   won ? m_game.clock.FormatDate(true) : str());
@@ -310,11 +342,14 @@ protected:
     {
         SoldierResultsTest::SetUp();
         m_manager->AddWindowType(str(CEndCombatWindow::kTypeName), &CEndCombatWindow::Create);
-        AddFile("fonts/skarvelans.mvec", ReadWholeFile(RepositoryPath("assets/fonts/skarvelans.mvec")).value_or(""));
-        AddFile(CEndCombatWindow::kScript,
-                "MakeDialog { name = 'debrief', EndCombat { name = 'endcombat', x = 0, y = 0, w = 640, h = 800,\n"
-                "  ListControl { name = 'soldierslist', x = 0, y = 0, w = 620, h = 780,\n"
-                "    font = { 'fonts/skarvelans.mvec', 12, { 1, 1, 1, 1 } }, column1x = 0, column1w = 600 } } }\n");
+        AddFile("fonts/skarvelans.mvec",
+                ReadWholeFile(RepositoryPath("assets/fonts/skarvelans.mvec")).value_or(""));
+        AddFile(
+            CEndCombatWindow::kScript,
+            "MakeDialog { name = 'debrief', EndCombat { name = 'endcombat', x = 0, y = 0, w = 640, h = 800,\n"
+            "  ListControl { name = 'soldierslist', x = 0, y = 0, w = 620, h = 780,\n"
+            "    font = { 'fonts/skarvelans.mvec', 12, { 1, 1, 1, 1 } }, column1x = 0, column1w = 600 } } "
+            "}\n");
         // The whole squad stands in the landing zone.
         for (int32_t y = 0; y < kMapSize; ++y)
             for (int32_t x = 0; x < kMapSize; ++x)
@@ -436,7 +471,8 @@ TEST_F(SoldierRowsTest, TheStatLinesShowNewValuesOrIncreasesAndTheRankBonusShows
         for (const char* line : {"GC.MissionEnd.Strength", "GC.MissionEnd.Accuracy", "GC.MissionEnd.Bravery",
                                  "GC.MissionEnd.Reflexes", "GC.MissionEnd.APS", "GC.MissionEnd.HealthPoints"})
             EXPECT_NE(rankedRow.find(Label(line)), std::string::npos) << line << ": " << rankedRow;
-        EXPECT_NE(rankedRow.find(Label("GC.MissionEnd.Strength") + (increments ? " +2" : " 32")), std::string::npos)
+        EXPECT_NE(rankedRow.find(Label("GC.MissionEnd.Strength") + (increments ? " +2" : " 32")),
+                  std::string::npos)
             << rankedRow;
     }
 }

@@ -132,7 +132,8 @@ protected:
         RegisterGameWindowTypes(*m_manager);
         RegisterGroundCombatWindowTypes(*m_manager);
         m_manager->AddWindowType(str("EndCombat"), &TestEndCombat::Create);
-        AddFile("scripts/combatdebrief.lua", "MakeDialog { name = 'debrief', EndCombat { name = 'endcombat' } }\n");
+        AddFile("scripts/combatdebrief.lua",
+                "MakeDialog { name = 'debrief', EndCombat { name = 'endcombat' } }\n");
         BindGameLuaFunctions(GetGameShell(), Script()->GetLuaState());
         Lua("screenResolutionW = 1024; screenResolutionH = 768");
         Lua("return dofile('scripts/mainloop.lua')");
