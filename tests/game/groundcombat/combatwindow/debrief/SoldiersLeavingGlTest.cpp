@@ -117,7 +117,7 @@ void UpdateAndClick(float)
 }
 
 // The bundled farm battle of a carrack's three soldiers, loaded through the controller on an offscreen
-// OpenGL window with the bundled data and battle screen; the debriefing is the tests' stand-in. Input
+// OpenGL window with the bundled data and battle screen; the debriefing is the tests' own window. Input
 // reaches the windows as platform events through the game's main loop.
 class SoldiersLeavingGlTest : public KW50::WidgetTest
 {
