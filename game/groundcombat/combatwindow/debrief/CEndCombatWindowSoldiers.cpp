@@ -21,6 +21,7 @@
 #include "game/widgets/ListControl.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using namespace KW50;
@@ -54,7 +55,8 @@ struct tResultMedalGrade
     int32_t atLeast;
     int32_t medal;
 };
-constexpr tResultMedalGrade kResultKillGrades[] = {{20, kOrderOfTerra}, {10, kOrderOfMerit}, {5, kOrderOfGallantry}};
+constexpr tResultMedalGrade kResultKillGrades[] = {
+    {20, kOrderOfTerra}, {10, kOrderOfMerit}, {5, kOrderOfGallantry}};
 constexpr tResultMedalGrade kResultServiceGrades[] = {
     {30, kDistinguisedServiceMedal}, {20, kLongServiceMedal}, {10, kServiceMedal}};
 
@@ -62,8 +64,8 @@ constexpr tResultMedalGrade kResultServiceGrades[] = {
 template <size_t N>
 const tResultMedalGrade* HighestResultGrade(const tResultMedalGrade (&grades)[N], int32_t reached)
 {
-    const auto found =
-        std::find_if(std::begin(grades), std::end(grades), [reached](const tResultMedalGrade& g) { return reached >= g.atLeast; });
+    const auto found = std::find_if(std::begin(grades), std::end(grades),
+                                    [reached](const tResultMedalGrade& g) { return reached >= g.atLeast; });
     return found == std::end(grades) ? nullptr : found;
 }
 
@@ -87,16 +89,15 @@ enum SoldierResultStat : int32_t
 struct tResultStatLine
 {
     const char* label;
-    int32_t (Soldier::*read)() const;
     uint8_t CHumanCharacter::*changed;
 };
 constexpr tResultStatLine kResultStatLines[kResultStatCount] = {
-    {"GC.MissionEnd.Strength", &Soldier::GetStrength, &CHumanCharacter::strengthImproved},
-    {"GC.MissionEnd.Accuracy", &Soldier::GetAccuracy, &CHumanCharacter::accuracyImproved},
-    {"GC.MissionEnd.Bravery", &Soldier::GetBravery, &CHumanCharacter::braveryImproved},
-    {"GC.MissionEnd.Reflexes", &Soldier::GetReflexes, &CHumanCharacter::reflexesImproved},
-    {"GC.MissionEnd.APS", &Soldier::GetActionPoints, &CHumanCharacter::apImproved},
-    {"GC.MissionEnd.HealthPoints", &Soldier::GetResilience, &CHumanCharacter::resilienceImproved},
+    {"GC.MissionEnd.Strength", &CHumanCharacter::strengthImproved},
+    {"GC.MissionEnd.Accuracy", &CHumanCharacter::accuracyImproved},
+    {"GC.MissionEnd.Bravery", &CHumanCharacter::braveryImproved},
+    {"GC.MissionEnd.Reflexes", &CHumanCharacter::reflexesImproved},
+    {"GC.MissionEnd.APS", &CHumanCharacter::apImproved},
+    {"GC.MissionEnd.HealthPoints", &CHumanCharacter::resilienceImproved},
 };
 
 // What decides a soldier's medals besides what his record holds.
@@ -114,7 +115,7 @@ struct tResultMedalFacts
 
 struct tResultStatReading
 {
-    int32_t values[kResultStatCount] = {};
+    std::array<int32_t, kResultStatCount> values{};
     // The effective accuracy less the soldier's own: the rank bonus and the armour's boost. Of the two only
     // the rank bonus can change while the battle's experience is applied.
     int32_t accuracyLead = 0;
@@ -123,8 +124,8 @@ struct tResultStatReading
 tResultStatReading ReadResultStats(const Soldier& soldier)
 {
     tResultStatReading reading;
-    for (int32_t stat = 0; stat < kResultStatCount; ++stat)
-        reading.values[stat] = (soldier.*kResultStatLines[stat].read)();
+    reading.values = {soldier.GetStrength(), soldier.GetAccuracy(),     soldier.GetBravery(),
+                      soldier.GetReflexes(), soldier.GetActionPoints(), soldier.GetResilience()};
     reading.accuracyLead = soldier.GetAccuracy() - soldier.accuracy;
     return reading;
 }
@@ -162,7 +163,8 @@ int32_t ResultHealthPercent(int32_t health, int32_t resilience)
         return 0;
     if (resilience <= 0)
         return kResultFullHealthPercent;
-    return static_cast<int32_t>(std::floor(static_cast<double>(health) / resilience * kResultFullHealthPercent));
+    return static_cast<int32_t>(
+        std::floor(static_cast<double>(health) / resilience * kResultFullHealthPercent));
 }
 
 // The soldier's last-mission record: the city nearest to where the squad fought, the site and the outcome.
@@ -188,16 +190,16 @@ str ResultWoundText(int32_t percent, bool missing, int32_t healingDays)
     if (percent == 0)
         return FormatLocalizedText(missing ? "GC.MissionEnd.MissedInAction" : "GC.MissionEnd.KilledInAction");
     return FormatLocalizedText(percent < kResultWoundedBelowPercent ? "GC.MissionEnd.Wounded_XX_Days"
-                                                              : "GC.MissionEnd.Injured_XX_Days",
+                                                                    : "GC.MissionEnd.Injured_XX_Days",
                                IntToStr(healingDays));
 }
 
-str ResultStatsText(const CHumanCharacter* unit, const tResultStatReading& before, const tResultStatReading& after,
-              bool rankBonusGained)
+str ResultStatsText(const CHumanCharacter* unit, const tResultStatReading& before,
+                    const tResultStatReading& after, bool rankBonusGained)
 {
     const bool increments = GetCurrentConfig().showStatsIncrements;
     str text;
-    for (int32_t stat = 0; stat < kResultStatCount; ++stat)
+    for (size_t stat = 0; stat < std::size(kResultStatLines); ++stat)
     {
         const bool changed = unit && unit->*kResultStatLines[stat].changed;
         if (!changed && !rankBonusGained)
@@ -245,7 +247,8 @@ int32_t AwardResultMedals(Soldier& soldier, const tResultMedalFacts& facts)
         {
             if (facts.tilesetIndex == kResultTilesetAlienBase)
                 due.push_back(kCitationForValor);
-            else if (facts.tilesetIndex == kResultTilesetTown || facts.tilesetIndex == kResultTilesetOtherTown)
+            else if (facts.tilesetIndex == kResultTilesetTown ||
+                     facts.tilesetIndex == kResultTilesetOtherTown)
                 due.push_back(kCitationForCurage);
             else if (facts.tilesetIndex == kResultTilesetBaseDefence)
                 due.push_back(kCitationForBravery);
@@ -269,7 +272,8 @@ str FormatText(const str& tmpl, int32_t number, const str& text)
 {
     TFormatCursor cursor;
     while (cursor.Next(tmpl))
-        cursor.output += cursor.kind == kFormatString ? FormatStrArg(cursor, text) : FormatIntArg(cursor, number);
+        cursor.output +=
+            cursor.kind == kFormatString ? FormatStrArg(cursor, text) : FormatIntArg(cursor, number);
     return cursor.output;
 }
 
@@ -339,8 +343,9 @@ void CEndCombatWindow::FillSoldiersList()
         facts.tilesetIndex = TilesetIndex();
         const int32_t newMedals = AwardResultMedals(*soldier, facts);
 
-        const str killsText =
-            marks.kills > 0 ? FormatText(str(kResultKillsTemplate), marks.kills, FormatLocalizedText(kResultKillsLabel)) : str();
+        const str killsText = marks.kills > 0 ? FormatText(str(kResultKillsTemplate), marks.kills,
+                                                           FormatLocalizedText(kResultKillsLabel))
+                                              : str();
         const int32_t listed = FindSoldierIndex(soldier, wounded);
         const int32_t days = listed >= 0 && static_cast<size_t>(listed) < healingDays.size()
                                  ? healingDays[static_cast<size_t>(listed)]

@@ -73,7 +73,8 @@ void SoldiersLeavingItem::Build(const ICombatObject& unit, const ListControl& li
         label->SetPosition(GetParentPairFirst(column), 0);
     };
     const Soldier* record = LeavingSoldierRecord(unit);
-    addText(kNameLabel, record ? record->GetRankedName() : unit.name, kLeavingNameColumn, list.GetFontColour());
+    addText(kNameLabel, record ? record->GetRankedName() : unit.name, kLeavingNameColumn,
+            list.GetFontColour());
     const bool noHitPoints = unit.hitPoints <= 0;
     addText(kHitPointsLabel, str::Format("%d/%d HP", std::max(unit.hitPoints, 0), unit.maxHitPoints),
             kLeavingHitPointsColumn, noHitPoints ? kLeavingNoHitPointsColour : list.GetFontColour());

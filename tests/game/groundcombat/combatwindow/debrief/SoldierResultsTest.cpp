@@ -1,4 +1,6 @@
 #include "engine/foundation/TMersenneTwister.h"
+#include "engine/ui/TText.h"
+#include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/GameClock.h"
 #include "game/groundcombat/combatwindow/RandomIntInRange.h"
 #include "game/groundcombat/combatwindow/debrief/CEndCombatWindow.h"
@@ -7,6 +9,7 @@
 #include "game/model/Base.h"
 #include "game/model/City.h"
 #include "game/model/Soldier.h"
+#include "game/widgets/ListControl.h"
 #include "tests/game/groundcombat/combatwindow/TurnBattleFixture.h"
 
 #include <gtest/gtest.h>
@@ -160,7 +163,11 @@ TEST_F(SoldierResultsTest, MedalsFollowTheirRulesInTheirOrderAndAHigherGradeRepl
         std::vector<int32_t> medals;
     };
     const Case cases[] = {
-        {"back with 49 %", [](CHumanCharacter& u, Soldier&) { u.maxHitPoints = 49; }, false, 1, {kCrimsonHeart}},
+        {"back with 49 %",
+         [](CHumanCharacter& u, Soldier&) { u.maxHitPoints = 49; },
+         false,
+         1,
+         {kCrimsonHeart}},
         {"back with 50 %", [](CHumanCharacter& u, Soldier&) { u.maxHitPoints = 50; }, true, 1, {}},
         {"five kills, dead, lost battle, captor of a leader and killer of a controller",
          [](CHumanCharacter& u, Soldier& s)
@@ -171,51 +178,78 @@ TEST_F(SoldierResultsTest, MedalsFollowTheirRulesInTheirOrderAndAHigherGradeRepl
              u.capturedLeader = 1;
              u.killedMindController = 1;
          },
-         false, 1, {kMilitaryCross, kCruxSolaris, kSaviorMedal}},
-        {"twelve kills in all", [](CHumanCharacter& u, Soldier& s)
-         {
-             u.killCount = 4;
-             s.kills = 12;
-         }, true, 1,
-         {kOrderOfMerit}},
-        {"twelve kills in all, lost battle", [](CHumanCharacter& u, Soldier& s)
+         false,
+         1,
+         {kMilitaryCross, kCruxSolaris, kSaviorMedal}},
+        {"twelve kills in all",
+         [](CHumanCharacter& u, Soldier& s)
          {
              u.killCount = 4;
              s.kills = 12;
          },
-         false, 1, {}},
+         true,
+         1,
+         {kOrderOfMerit}},
+        {"twelve kills in all, lost battle",
+         [](CHumanCharacter& u, Soldier& s)
+         {
+             u.killCount = 4;
+             s.kills = 12;
+         },
+         false,
+         1,
+         {}},
         {"twenty kills in all with the order below",
          [](CHumanCharacter&, Soldier& s)
          {
              s.kills = 20;
              s.medals.push_back({kOrderOfMerit, str("earlier")});
          },
-         true, 1, {kOrderOfTerra}},
-        {"seven kills in all with the order held", [](CHumanCharacter&, Soldier& s)
+         true,
+         1,
+         {kOrderOfTerra}},
+        {"seven kills in all with the order held",
+         [](CHumanCharacter&, Soldier& s)
          {
              s.kills = 7;
              s.medals.push_back({kOrderOfGallantry, str("earlier")});
          },
-         true, 1, {kOrderOfGallantry}},
+         true,
+         1,
+         {kOrderOfGallantry}},
         {"twenty active missions before this one",
          [](CHumanCharacter&, Soldier& s)
          {
              s.activeBattles = 20;
              s.medals.push_back({kServiceMedal, str("earlier")});
          },
-         true, 1, {kLongServiceMedal}},
+         true,
+         1,
+         {kLongServiceMedal}},
         {"an active alien-base assault",
-         [](CHumanCharacter& u, Soldier&) { u.experienceCounters[ICharacter::kExperienceActionPoints] = 100; }, true,
-         6, {kCitationForValor}},
+         [](CHumanCharacter& u, Soldier&)
+         { u.experienceCounters[ICharacter::kExperienceActionPoints] = 100; },
+         true,
+         6,
+         {kCitationForValor}},
         {"an active town battle",
-         [](CHumanCharacter& u, Soldier&) { u.experienceCounters[ICharacter::kExperienceActionPoints] = 100; }, true,
-         9, {kCitationForCurage}},
+         [](CHumanCharacter& u, Soldier&)
+         { u.experienceCounters[ICharacter::kExperienceActionPoints] = 100; },
+         true,
+         9,
+         {kCitationForCurage}},
         {"an active base defence",
-         [](CHumanCharacter& u, Soldier&) { u.experienceCounters[ICharacter::kExperienceActionPoints] = 100; }, true,
-         7, {kCitationForBravery}},
+         [](CHumanCharacter& u, Soldier&)
+         { u.experienceCounters[ICharacter::kExperienceActionPoints] = 100; },
+         true,
+         7,
+         {kCitationForBravery}},
         {"an active base defence, lost",
-         [](CHumanCharacter& u, Soldier&) { u.experienceCounters[ICharacter::kExperienceActionPoints] = 100; }, false,
-         7, {}},
+         [](CHumanCharacter& u, Soldier&)
+         { u.experienceCounters[ICharacter::kExperienceActionPoints] = 100; },
+         false,
+         7,
+         {}},
     };
     for (const Case& c : cases)
     {
@@ -248,7 +282,8 @@ TEST_F(SoldierResultsTest, OnlyTheSoleSurvivorOfAWonBattleGetsTheSurvivalMedal)
 
         Debrief(won);
 
-        EXPECT_EQ(Medals(RecordOf(survivor)), won ? std::vector<int32_t>{kSurvivalMedal} : std::vector<int32_t>{});
+        EXPECT_EQ(Medals(RecordOf(survivor)),
+                  won ? std::vector<int32_t>{kSurvivalMedal} : std::vector<int32_t>{});
         EXPECT_TRUE(Medals(RecordOf(*m_squad[1]->unit)).empty());
         EXPECT_EQ(RecordOf(survivor).medals.empty() ? str() : RecordOf(survivor).medals[0].awardText,
                   won ? m_game.clock.FormatDate(true) : str());
@@ -296,6 +331,150 @@ TEST_F(SoldierResultsTest, ExperienceRaisesTheStatsAndTheRankBonusAlsoHealsTheLi
     EXPECT_EQ(RecordOf(ranked).GetResilience(), kResultsResilience + 2);
     EXPECT_EQ(RecordOf(ranked).recoveringHitPoints, 62);
     EXPECT_EQ(RecordOf(ranked).activeBattles, 1);
+}
+
+// The same battle debriefed by the real dialog from a layout with a soldiers list, so that the texts of
+// each soldier's row can be read.
+class SoldierRowsTest : public SoldierResultsTest
+{
+protected:
+    void SetUp() override
+    {
+        SoldierResultsTest::SetUp();
+        m_manager->AddWindowType(str(CEndCombatWindow::kTypeName), &CEndCombatWindow::Create);
+        AddFile("fonts/skarvelans.mvec",
+                ReadWholeFile(RepositoryPath("assets/fonts/skarvelans.mvec")).value_or(""));
+        AddFile(
+            CEndCombatWindow::kScript,
+            "MakeDialog { name = 'debrief', EndCombat { name = 'endcombat', x = 0, y = 0, w = 640, h = 800,\n"
+            "  ListControl { name = 'soldierslist', x = 0, y = 0, w = 620, h = 780,\n"
+            "    font = { 'fonts/skarvelans.mvec', 12, { 1, 1, 1, 1 } }, column1x = 0, column1w = 600 } } "
+            "}\n");
+        // The whole squad stands in the landing zone.
+        for (int32_t y = 0; y < kMapSize; ++y)
+            for (int32_t x = 0; x < kMapSize; ++x)
+                Window()->battleMap->GetCell(0, y, x).spawnPoint = 1;
+    }
+    void TearDown() override
+    {
+        CloseDebriefing();
+        SoldierResultsTest::TearDown();
+    }
+    // Every text of the soldier's row, one after the other.
+    std::string RowText(const Soldier& soldier)
+    {
+        if (!m_opened)
+        {
+            Window()->OpenDebriefing();
+            Pump();
+            m_opened = true;
+        }
+        const ListControl* list = CastToListControl(FindOnScreen("soldierslist"));
+        if (!list)
+            return "(no list)";
+        for (const KW50::TWindow* row : list->GetRows())
+        {
+            if (row->GetName() != soldier.GetRankedName())
+                continue;
+            std::string text;
+            for (const KW50::TWindow* child : row->GetChildren())
+                if (const auto* label = dynamic_cast<const KW50::TText*>(child))
+                    text += std::string(label->GetText().CStr()) + "|";
+            return text;
+        }
+        return "(no row)";
+    }
+    static std::string Label(const char* label, const char* argument = "")
+    {
+        return FormatLocalizedText(str(label), str(argument)).CStr();
+    }
+    bool m_opened = false;
+};
+
+TEST_F(SoldierRowsTest, TheWoundTextNamesTheBasesHealingDaysOrTheLoss)
+{
+    CHumanCharacter& half = AddSoldier("Half");
+    half.maxHitPoints = 50;
+    CHumanCharacter& less = AddSoldier("Less than half");
+    less.maxHitPoints = 49;
+    CHumanCharacter& fallen = AddSoldier("Fallen");
+    fallen.hitPoints = -20;
+    // The days the base's medical care needs for the two at the health they bring back.
+    RecordOf(half).recoveringHitPoints = 50;
+    RecordOf(less).recoveringHitPoints = 49;
+    std::vector<int32_t> days;
+    m_base->GetRecoveryDays({&RecordOf(half), &RecordOf(less)}, days);
+    ASSERT_EQ(days.size(), 2u);
+    ASSERT_GT(days[0], 1);
+    Window()->won = 1;
+
+    const struct
+    {
+        const CHumanCharacter& unit;
+        std::string shown;
+    } cases[] = {
+        {half, Label("GC.MissionEnd.Injured_XX_Days", std::to_string(days[0]).c_str())},
+        {less, Label("GC.MissionEnd.Wounded_XX_Days", std::to_string(days[1]).c_str())},
+        {fallen, Label("GC.MissionEnd.KilledInAction")},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string row = RowText(RecordOf(c.unit));
+        EXPECT_NE(row.find(c.shown), std::string::npos) << c.shown << " in " << row;
+    }
+    EXPECT_TRUE(Medals(RecordOf(half)).empty());
+    EXPECT_EQ(Medals(RecordOf(less)), std::vector<int32_t>{kCrimsonHeart});
+}
+
+TEST_F(SoldierRowsTest, WithoutABaseEveryWoundHealsInOneDayAndAStragglerOfALostBattleIsMissing)
+{
+    m_craft->SetName(str("Nowhere"));
+    AddSoldier("Wounded").maxHitPoints = 60;
+    CHumanCharacter& straggler = AddSoldier("Straggler");
+    straggler.tile = KW50::TPoint(5, 5);
+    Window()->battleMap->GetCell(0, 5, 5).spawnPoint = 0;
+    Window()->won = 0;
+
+    EXPECT_NE(RowText(RecordOf(*m_squad[0]->unit)).find(Label("GC.MissionEnd.Injured_XX_Days", "1")),
+              std::string::npos);
+    EXPECT_NE(RowText(RecordOf(straggler)).find(Label("GC.MissionEnd.MissedInAction")), std::string::npos);
+    EXPECT_TRUE(RecordOf(straggler).missingInAction);
+}
+
+TEST_F(SoldierRowsTest, TheStatLinesShowNewValuesOrIncreasesAndTheRankBonusShowsAllSix)
+{
+    for (const bool increments : {false, true})
+    {
+        SCOPED_TRACE(increments ? "increments" : "values");
+        m_config.showStatsIncrements = increments;
+        m_opened = false;
+        CloseDebriefing();
+        m_player.characters.clear();
+        m_squad.clear();
+        CHumanCharacter& strong = AddSoldier("Strong");
+        RecordOf(strong).strength = 40;
+        strong.experienceCounters[kResultsStrengthCounter] = 40;
+        strong.killCount = 3;
+        CHumanCharacter& ranked = AddSoldier("Ranked");
+        RecordOf(ranked).rankPoints = 2;
+        RecordOf(ranked).strength = 30;
+        ranked.experienceCounters[ICharacter::kExperienceActionPoints] = 300;
+        Window()->won = 1;
+
+        const std::string strongRow = RowText(RecordOf(strong));
+        const std::string expected = Label("GC.MissionEnd.Strength") + (increments ? " +2" : " 42");
+        EXPECT_NE(strongRow.find(expected + "<"), std::string::npos) << strongRow;
+        EXPECT_EQ(strongRow.find(Label("GC.MissionEnd.Accuracy")), std::string::npos) << strongRow;
+        EXPECT_NE(strongRow.find("     3 " + Label("SEQ.STATKILLS")), std::string::npos) << strongRow;
+
+        const std::string rankedRow = RowText(RecordOf(ranked));
+        for (const char* line : {"GC.MissionEnd.Strength", "GC.MissionEnd.Accuracy", "GC.MissionEnd.Bravery",
+                                 "GC.MissionEnd.Reflexes", "GC.MissionEnd.APS", "GC.MissionEnd.HealthPoints"})
+            EXPECT_NE(rankedRow.find(Label(line)), std::string::npos) << line << ": " << rankedRow;
+        EXPECT_NE(rankedRow.find(Label("GC.MissionEnd.Strength") + (increments ? " +2" : " 32")),
+                  std::string::npos)
+            << rankedRow;
+    }
 }
 
 TEST(SoldierResultsTextTest, TheTextFormatterTakesTheTextForTextPlaceholdersAndTheNumberElsewhere)

@@ -32,8 +32,10 @@ protected:
     void SetUp() override
     {
         TurnBattleTest::SetUp();
-        AddFile(kLeavingScript, ReadWholeFile(RepositoryPath("assets/scripts/soldierLeavingDialog.lua")).value_or(""));
-        AddFile("fonts/skarvelans.mvec", ReadWholeFile(RepositoryPath("assets/fonts/skarvelans.mvec")).value_or(""));
+        AddFile(kLeavingScript,
+                ReadWholeFile(RepositoryPath("assets/scripts/soldierLeavingDialog.lua")).value_or(""));
+        AddFile("fonts/skarvelans.mvec",
+                ReadWholeFile(RepositoryPath("assets/fonts/skarvelans.mvec")).value_or(""));
         CBattleMap& map = *Window()->battleMap;
         for (int32_t y = 0; y < kMapSize; ++y)
         {
@@ -58,7 +60,8 @@ protected:
     // A vehicle of the player's side at the tile of level 0.
     TestVehicle& AddLeavingVehicle(const char* name, int32_t x, int32_t y)
     {
-        TestVehicle& vehicle = *m_vehicles.emplace_back(std::make_unique<TestVehicle>(ICombatObject::kSidePlayer, x, y));
+        TestVehicle& vehicle =
+            *m_vehicles.emplace_back(std::make_unique<TestVehicle>(ICombatObject::kSidePlayer, x, y));
         vehicle.name = name;
         vehicle.maxHitPoints = 120;
         vehicle.hitPoints = 100;
@@ -71,7 +74,10 @@ protected:
         Pump();
         return dynamic_cast<SoldiersLeavingDialog*>(FindOnScreen("soldierLeavingFrame"));
     }
-    ListControl* UnitList() const { return CastToListControl(FindOnScreen(SoldiersLeavingDialog::kUnitList)); }
+    ListControl* UnitList() const
+    {
+        return CastToListControl(FindOnScreen(SoldiersLeavingDialog::kUnitList));
+    }
     static std::string LabelText(const TWindow& row, const char* label)
     {
         const auto* text = dynamic_cast<const KW50::TText*>(row.FindChild(str(label), 1));
@@ -162,8 +168,8 @@ TEST_F(SoldiersLeavingDialogTest, AClickedRowDoesNotStaySelected)
 TEST_F(SoldiersLeavingDialogTest, OnlyATrueConfirmationLeavesTheRunningBattleAndOnlyOnce)
 {
     ASSERT_NE(OpenLeavingDialog(), nullptr) << LogText();
-    for (const char* call : {"OnConfirmSoldierLeaving(false)", "OnConfirmSoldierLeaving()",
-                             "OnConfirmSoldierLeaving(nil)"})
+    for (const char* call :
+         {"OnConfirmSoldierLeaving(false)", "OnConfirmSoldierLeaving()", "OnConfirmSoldierLeaving(nil)"})
     {
         SCOPED_TRACE(call);
         Lua(call);
