@@ -198,22 +198,22 @@ tResultCounts CEndCombatWindow::CountResults() const
         {
             if (!unit)
                 continue;
+            const auto* character = dynamic_cast<const CAICharacter*>(unit);
             if (unit->IsHuman())
             {
-                const bool localForces = ai->GetAIRole(*unit) == CAIControl::kRoleFriendly;
+                const bool localForces = character && character->role == CAIControl::kRoleFriendly;
                 int32_t& surviving = localForces ? counts.survivingLocalForces : counts.survivingCivilians;
                 int32_t& lost = localForces ? counts.localForcesLost : counts.civiliansLost;
                 ++(unit->IsDown() ? lost : surviving);
                 continue;
             }
-            const auto* alien = dynamic_cast<const CAICharacter*>(unit);
             if (unit->IsDown())
             {
                 // A crew member placed dead never fought.
-                if (!alien || !alien->placedDead)
+                if (!character || !character->placedDead)
                     ++counts.aliensKilled;
             }
-            else if (alien && alien->isStunned)
+            else if (character && character->isStunned)
                 ++counts.aliensCaptured;
             else if (!abortedAlienBase)
                 ++counts.aliensRemaining;

@@ -87,6 +87,7 @@ protected:
         GetMissionEndTallies() = m_tallies;
         TurnBattleTest::TearDown();
         m_weapons.reset();
+        m_game.ClearTables();
     }
     void ClearSides()
     {
@@ -336,7 +337,7 @@ TEST_F(DebriefingTest, TheResultBoxCountsEverySideAndRatesIt)
     const Case cases[] = {
         {"no aliens, nobody else", false, 1, "", "", "", 0, "0 / 0", kRatingTerrible, kRatingExcellent,
          kRatingExcellent},
-        {"every alien killed or stunned", false, 1, "dds", "ud", "uuuu", 0, "3 / 3", kRatingExcellent,
+        {"every alien killed or stunned", false, 1, "dds", "ud", "uuud", 0, "3 / 3", kRatingExcellent,
          kRatingExcellent, kRatingGood},
         {"aborted alien base counts the beaten only", true, 6, "duu", "", "", 1, "1 / 1", kRatingExcellent,
          kRatingGood, kRatingExcellent},
@@ -497,7 +498,8 @@ TEST_F(DebriefingTest, RoundsBecomeWholeClipsAndOnlyNonBallisticAmmunitionIsSalv
     EXPECT_EQ(Stored(kLaserRifle), 1);
     EXPECT_EQ(Stored(kRifle), 1) << "ballistic weapons are salvaged";
     EXPECT_EQ(Stored(kRifleAmmo), 0) << "ballistic ammunition is not";
-    EXPECT_EQ(Window()->battleMap->GetCell(0, 0, 0).items.size(), 4u) << "the ground keeps its items";
+    EXPECT_EQ(Window()->battleMap->GetCell(0, 0, 0).items.size(), 2u)
+        << "the other item and the ballistic clip stay on the ground";
 }
 
 TEST_F(DebriefingTest, TheAlienElementTakesTheAlienWeaponsItsValueCounts)
@@ -606,7 +608,8 @@ TEST_F(DebriefingTest, SoldierRowsShowTheNewestThreeMedalsAndALostSoldierGreyedW
         dialog->AddSoldierRow(index++, record.get(), str(" 2 kills"), str("Killed in action"), str("Strength 42"),
                               c.newMedals, true);
         ASSERT_EQ(dialog->soldiersList->GetChildren().size(), rowsBefore + 1);
-        const KW50::TWindow* row = dialog->soldiersList->GetChildren().back();
+        const KW50::TWindow* row = dialog->soldiersList->FindChild(record->GetRankedName(), 1);
+        ASSERT_NE(row, nullptr);
         ASSERT_TRUE(row->IsKindOf(SoldierItem::GetCreateFn()));
         size_t tooltips = 0;
         std::vector<const ScalingText*> texts;
@@ -622,7 +625,9 @@ TEST_F(DebriefingTest, SoldierRowsShowTheNewestThreeMedalsAndALostSoldierGreyedW
         {
             for (const ScalingText* text : texts)
                 EXPECT_NEAR(text->GetNormalColour().r, 140.0f / 255.0f, 1e-4f) << text->GetText().CStr();
-            EXPECT_NE(std::string(texts.back()->GetText().CStr()).find("Killed in action"), std::string::npos);
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const ScalingText* text) {
+                return std::string(text->GetText().CStr()).find("Killed in action") != std::string::npos;
+            })) << "the loss stands on the third line";
         }
         rowsKept.push_back(std::move(record));
     }

@@ -117,8 +117,8 @@ void UpdateAndClick(float)
 }
 
 // The bundled farm battle of a carrack's three soldiers, loaded through the controller on an offscreen
-// OpenGL window with the bundled data and battle screen; the debriefing is the tests' own window. Input
-// reaches the windows as platform events through the game's main loop.
+// OpenGL window with the bundled data and battle screen; the debriefing opens on a layout without
+// children. Input reaches the windows as platform events through the game's main loop.
 class SoldiersLeavingGlTest : public KW50::WidgetTest
 {
 protected:
@@ -131,7 +131,6 @@ protected:
         KW50::PlatformResetMessageQueue();
         RegisterGameWindowTypes(*m_manager);
         RegisterGroundCombatWindowTypes(*m_manager);
-        m_manager->AddWindowType(str("EndCombat"), &TestEndCombat::Create);
         AddFile("scripts/combatdebrief.lua",
                 "MakeDialog { name = 'debrief', EndCombat { name = 'endcombat' } }\n");
         BindGameLuaFunctions(GetGameShell(), Script()->GetLuaState());
