@@ -9,6 +9,7 @@
 #include "game/groundcombat/weapons/CWeaponManager.h"
 #include "game/groundcombat/weapons/tWeaponProps.h"
 #include "game/model/Base.h"
+#include "game/model/Research.h"
 #include "game/model/Soldier.h"
 #include "game/model/Vehicle.h"
 #include "game/model/Weapon.h"
@@ -216,6 +217,16 @@ protected:
         clip->ammoName = ammo;
         clip->originMark = side;
         Window()->battleMap->GetCell(0, y, x).items.push_back(clip);
+    }
+    static void ClearGround()
+    {
+        for (int32_t y = 0; y < kMapSize; ++y)
+            for (int32_t x = 0; x < kMapSize; ++x)
+            {
+                for (IItem* item : Window()->battleMap->GetCell(0, y, x).items)
+                    delete item;
+                Window()->battleMap->GetCell(0, y, x).items.clear();
+            }
     }
     int32_t Stored(const char* name) const
     {
@@ -425,13 +436,7 @@ TEST_F(DebriefingTest, TheCampaignTakesTheSameOutcomeWhateverTheLayoutShows)
             outcome.soldiers.push_back(std::to_string(member->record.recoveringHitPoints) + "/" +
                                        std::to_string(member->record.missingInAction) + "/" +
                                        std::to_string(member->record.medals.size()));
-        for (int32_t y = 0; y < kMapSize; ++y)
-            for (int32_t x = 0; x < kMapSize; ++x)
-            {
-                for (IItem* item : Window()->battleMap->GetCell(0, y, x).items)
-                    delete item;
-                Window()->battleMap->GetCell(0, y, x).items.clear();
-            }
+        ClearGround();
         return outcome;
     };
     const tCampaignOutcome shown = play(m_shippedLayout);
@@ -630,6 +635,57 @@ TEST_F(DebriefingTest, SoldierRowsShowTheNewestThreeMedalsAndALostSoldierGreyedW
             })) << "the loss stands on the third line";
         }
         rowsKept.push_back(std::move(record));
+    }
+}
+
+TEST_F(DebriefingTest, AnItemBothStudiedAndStoredIsListedTwiceAndALongListEndsInASpacer)
+{
+    // Two alien laser rifles: the first opens a research topic, the second goes into the stores.
+    m_game.researches.push_back(new Research(str("Researches.Laser"), 5, str("Rese.Materials"), str(kLaserRifle),
+                                             str(), str(), str()));
+    DropWeapon(kLaserRifle, 0, 1, 4, 4);
+    DropWeapon(kLaserRifle, 0, 1, 5, 5);
+    Outcome(true, false, 1);
+    OpenDebrief(m_shippedLayout);
+    auto* dialog = static_cast<CEndCombatWindow*>(FindOnScreen("endcombat"));
+    ASSERT_NE(dialog->itemsList, nullptr);
+    int32_t rows = 0;
+    for (const KW50::TWindow* row : dialog->itemsList->GetChildren())
+        rows += row->GetName() == str(kLaserRifle) ? 1 : 0;
+    EXPECT_EQ(rows, 2) << "sent to research and kept";
+    EXPECT_EQ(Stored(kLaserRifle), 1);
+    // Spacer, research row, spacer, kept row, spacer.
+    EXPECT_EQ(dialog->itemRowCount, 5);
+
+    // Every kind of alien gear kept has a row: past 17 rows a spacer closes the list.
+    struct Case
+    {
+        int32_t kinds;
+        int32_t rows;
+    };
+    std::vector<std::unique_ptr<tWeaponProps>> props;
+    for (const Case& c : {Case{15, 17}, Case{16, 19}})
+    {
+        SCOPED_TRACE(c.kinds);
+        CloseDebrief();
+        ClearGround();
+        for (int32_t kind = static_cast<int32_t>(props.size()); kind < c.kinds; ++kind)
+        {
+            const std::string name = "alien.trinket." + std::to_string(kind);
+            m_game.items.push_back(new Item(str(name.c_str()), 1, 0, Item::kNormal, str("uitextures/transparent"),
+                                            str("Item.Dispose.Destroyed"), 1));
+            props.push_back(std::make_unique<tWeaponProps>());
+            props.back()->name = name.c_str();
+        }
+        for (int32_t kind = 0; kind < c.kinds; ++kind)
+        {
+            auto* trinket = new CWeapon(props[static_cast<size_t>(kind)].get());
+            trinket->originMark = 1;
+            Window()->battleMap->GetCell(0, 7, 7).items.push_back(trinket);
+        }
+        OpenDebrief(m_shippedLayout);
+        dialog = static_cast<CEndCombatWindow*>(FindOnScreen("endcombat"));
+        EXPECT_EQ(dialog->itemRowCount, c.rows);
     }
 }
 
