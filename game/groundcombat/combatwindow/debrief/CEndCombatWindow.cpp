@@ -89,10 +89,10 @@ CEndCombatWindow::CEndCombatWindow()
 CEndCombatWindow::~CEndCombatWindow()
 {
     CCombatWindow* window = CCombatWindow::GetInstance();
-    // At program exit the window manager destroys an open debriefing after the battle is gone: only a
-    // running battle takes the result.
+    // At program exit the window manager may destroy an open debriefing after the battle is gone: only a
+    // battle still on screen takes the result (the controller also ignores it once shut down).
     CGroundCombat* ground = CGroundCombat::GetInstance();
-    if (ground && ground->GetState() == GroundCombatInterface::kStateRunning)
+    if (ground && window)
         ground->OnDebriefingClosed(MissionWon(), MissionAborted());
     if (window && window->cursor)
         window->cursor->SetFlags(window->cursor->GetFlags() & ~kFlagVisible);

@@ -96,7 +96,8 @@ protected:
         m_player.characters.clear();
         m_player.vehicles.clear();
         m_ai.units.clear();
-        Window()->units.clear();
+        if (Window())
+            Window()->units.clear();
         m_soldiers.clear();
         m_vehicles.clear();
         m_aliens.clear();
@@ -261,7 +262,7 @@ TEST(DebriefingRatings, EachRatingFollowsItsThresholds)
     struct Case
     {
         const char* (*rate)(int32_t, int32_t);
-        int32_t part;
+        int32_t share;
         int32_t all;
         const char* rating;
     };
@@ -276,7 +277,7 @@ TEST(DebriefingRatings, EachRatingFollowsItsThresholds)
         {&RateSurvivors, 0, 3, kRatingTerrible},
     };
     for (const Case& c : cases)
-        EXPECT_STREQ(c.rate(c.part, c.all), c.rating) << c.part << " of " << c.all;
+        EXPECT_STREQ(c.rate(c.share, c.all), c.rating) << c.share << " of " << c.all;
 }
 
 TEST_F(DebriefingTest, UnitsOutsideTheLandingZoneAreLostUnlessTheMissionWasWonCleanly)
@@ -687,6 +688,21 @@ TEST_F(DebriefingTest, AnItemBothStudiedAndStoredIsListedTwiceAndALongListEndsIn
         dialog = static_cast<CEndCombatWindow*>(FindOnScreen("endcombat"));
         EXPECT_EQ(dialog->itemRowCount, c.rows);
     }
+}
+
+TEST_F(DebriefingTest, ADebriefingThatOutlivesItsBattleReportsNothing)
+{
+    ClearSides();
+    m_combat.End();
+    m_manager->DestroyPending();
+    ASSERT_EQ(CCombatWindow::GetInstance(), nullptr);
+    m_mission.result = GroundMissionInfo::kResultNone;
+    const int32_t state = m_combat.GetState();
+
+    std::make_unique<CEndCombatWindow>().reset();
+
+    EXPECT_EQ(m_combat.GetState(), state);
+    EXPECT_EQ(m_mission.result, GroundMissionInfo::kResultNone);
 }
 
 } // namespace
