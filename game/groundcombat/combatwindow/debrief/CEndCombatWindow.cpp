@@ -1,16 +1,17 @@
 #include "game/groundcombat/combatwindow/debrief/CEndCombatWindow.h"
 
+#include "engine/foundation/FormatString.h"
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TWindowManager.h"
 #include "game/campaign/CurrentGame.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/Game.h"
+#include "game/groundcombat/ai/CAICharacter.h"
+#include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/combatwindow/hud/TCustomCursor.h"
 #include "game/groundcombat/controller/CGroundCombat.h"
 #include "game/groundcombat/controller/GroundMissionInfo.h"
-#include "game/groundcombat/ai/CAICharacter.h"
-#include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/units/CHumanCharacter.h"
 #include "game/groundcombat/units/CPlayerControl.h"
@@ -21,7 +22,8 @@
 #include "game/model/Vehicle.h"
 #include "game/widgets/DottedLabel.h"
 #include "game/widgets/ScalingText.h"
-#include "engine/foundation/FormatString.h"
+
+#include <vector>
 
 namespace Skarvelans
 {
@@ -160,7 +162,9 @@ void CEndCombatWindow::MarkUnitsLostInField()
         return;
     const bool baseDefence = TilesetIndex() == kEndCombatBaseDefence;
     const CBattleMap* map = window->battleMap.get();
-    for (ICombatObject* unit : player->units)
+    std::vector<ICombatObject*> squad(player->characters.begin(), player->characters.end());
+    squad.insert(squad.end(), player->vehicles.begin(), player->vehicles.end());
+    for (ICombatObject* unit : squad)
     {
         if (!unit || unit->IsDown())
             continue;
@@ -221,16 +225,12 @@ tResultCounts CEndCombatWindow::CountResults() const
     }
     if (const CPlayerControl* player = CPlayerControl::GetInstance())
     {
-        for (const ICombatObject* unit : player->units)
-        {
-            if (!unit)
-                continue;
-            int32_t& all = unit->isVehicle ? counts.vehicles : counts.soldiers;
-            int32_t& lost = unit->isVehicle ? counts.vehiclesLost : counts.soldiersLost;
-            ++all;
-            if (unit->IsDown())
-                ++lost;
-        }
+        counts.soldiers = static_cast<int32_t>(player->characters.size());
+        counts.vehicles = static_cast<int32_t>(player->vehicles.size());
+        for (const ICharacter* soldier : player->characters)
+            counts.soldiersLost += soldier && soldier->IsDown() ? 1 : 0;
+        for (const ICombatObject* vehicle : player->vehicles)
+            counts.vehiclesLost += vehicle && vehicle->IsDown() ? 1 : 0;
     }
     return counts;
 }
@@ -307,7 +307,7 @@ void CEndCombatWindow::CountVehicleMissions()
     const CPlayerControl* player = CPlayerControl::GetInstance();
     if (!player)
         return;
-    for (ICombatObject* unit : player->units)
+    for (ICombatObject* unit : player->vehicles)
     {
         auto* vehicle = dynamic_cast<CVehicle*>(unit);
         if (vehicle && vehicle->campaignVehicle)

@@ -1,4 +1,5 @@
 #include "engine/ui/TText.h"
+#include "game/campaign/FormatLocalizedText.h"
 #include "game/groundcombat/ai/CAICharacter.h"
 #include "game/groundcombat/combatwindow/debrief/CEndCombatWindow.h"
 #include "game/groundcombat/units/CHumanCharacter.h"
@@ -17,7 +18,6 @@
 #include "game/widgets/ListControl.h"
 #include "game/widgets/ScalingText.h"
 #include "game/widgets/TooltipRect.h"
-#include "game/campaign/FormatLocalizedText.h"
 #include "tests/game/groundcombat/combatwindow/TurnBattleFixture.h"
 
 #include <gtest/gtest.h>
