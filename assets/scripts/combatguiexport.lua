@@ -164,6 +164,14 @@ Add(Button
     Text { name = "soldier_inv_text", x = 0, y = 0, w = S(60), h = S(26), label = "GcGUI.Labels.Inventory",
            font = smallFont, flags = centred },
 })
+-- Leaving the battle: the question that names the units left behind, whose confirmation ends the battle.
+Add(Button
+{
+    name = "leave_battle", x = X(254), y = Y(88), w = S(60), h = S(26),
+    command = function() DisplayDialog { "scripts/soldierLeavingDialog.lua" } end,
+    Text { name = "leave_battle_text", x = 0, y = 0, w = S(60), h = S(26), label = "GcGUI.Labels.Leave",
+           font = smallFont, flags = centred },
+})
 
 -- The weapons: the wide button serves a two-handed item or a vehicle; the two narrow ones lie under it
 -- and serve the two hands of a soldier whose first item is one-handed.

@@ -86,6 +86,9 @@
 #include "game/geoscape/SoldierPoolDialog.h"
 #include "game/geoscape/SoldiersSurvivedDialog.h"
 
+// The battle's question before the squad leaves it.
+#include "game/groundcombat/combatwindow/debrief/SoldiersLeavingDialog.h"
+
 using namespace KW50;
 
 namespace Skarvelans
@@ -166,7 +169,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"SoldierPoolDialog", &SoldierPoolDialog::Create},
     {"BaseAttackDialog", &BaseAttackDialog::Create},
     {"SoldiersSurvivedDialog", &SoldiersSurvivedDialog::Create},
-    {"SoldiersLeavingDialog", nullptr},
+    {"SoldiersLeavingDialog", &SoldiersLeavingDialog::Create},
     {"TimerDialog", nullptr},
     {"FinalMissionDialog", &FinalMissionDialog::Create},
     {"MovableWindow", &TMovableWindow::Create},

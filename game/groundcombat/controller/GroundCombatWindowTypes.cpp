@@ -7,6 +7,7 @@
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/combatwindow/CPanickingFleeingMsg.h"
 #include "game/groundcombat/combatwindow/CReactionFireWnd.h"
+#include "game/groundcombat/combatwindow/debrief/CEndCombatWindow.h"
 #include "game/groundcombat/combatwindow/hud/CGameGUI.h"
 #include "game/groundcombat/combatwindow/hud/CQuickThrowButton.h"
 #include "game/groundcombat/combatwindow/hud/CUnitToggleButton.h"
@@ -28,7 +29,7 @@ struct tGroundCombatWindowType
 // In the order the battle registers them: "GameWindow", "MainMenu", "UnitToggleButton",
 // "QuickThrowButton", "WeaponButton", "AIMove", "EndCombat", "PanickingFleeingMsg", "ReactionFireMsg",
 // "APReservedMsg". Each window's class adds its row here once it is a window.
-constexpr std::array<tGroundCombatWindowType, 7> kGroundCombatWindowTypes = {{
+constexpr std::array<tGroundCombatWindowType, 8> kGroundCombatWindowTypes = {{
     {CGameGUI::kTypeName, &CGameGUI::Create},
     {CUnitToggleButton::kTypeName, &CUnitToggleButton::Create},
     {CQuickThrowButton::kTypeName, &CQuickThrowButton::Create},
@@ -37,6 +38,8 @@ constexpr std::array<tGroundCombatWindowType, 7> kGroundCombatWindowTypes = {{
     // The reaction-fire window and the reserved-AP message.
     {CReactionFireWnd::kTypeName, &CReactionFireWnd::Create},
     {CAPReservedMsg::kTypeName, &CAPReservedMsg::Create},
+    // The debriefing.
+    {CEndCombatWindow::kTypeName, &CEndCombatWindow::Create},
 }};
 } // namespace
 

@@ -101,6 +101,9 @@ public:
     uint8_t promoted = 0;
     int32_t improvedStatCount = 0;
     uint8_t killedAtDebriefing = 0;
+    // The soldier last hit an alien leader that the squad brings back alive; the debriefing's salvage sets
+    // it and its medals read it. Not saved: it lives only while the debriefing is built.
+    uint8_t capturedLeader = 0;
     int32_t selectedThrowable = 0;
     uint8_t throwMode = 0;
 

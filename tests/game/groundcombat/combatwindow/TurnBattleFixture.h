@@ -87,19 +87,6 @@ public:
     bool finished = false;
 };
 
-// The debriefing of the tests: when it goes it reports the battle's result to the controller.
-class TestEndCombat : public KW50::TWindow
-{
-public:
-    static KW50::TWindow* Create() { return new TestEndCombat; }
-    ~TestEndCombat() override
-    {
-        const CCombatWindow* window = CCombatWindow::GetInstance();
-        if (CGroundCombat* ground = CGroundCombat::GetInstance(); ground && window)
-            ground->OnDebriefingClosed(window->won != 0, window->endedByPlayer != 0);
-    }
-};
-
 // The controller of the turn tests notes where ravagers rise.
 class RavagerNotingCombat : public CGroundCombat
 {
@@ -123,9 +110,9 @@ public:
 
 // A battle of the turn tests, started through the controller on a test screen: a map of 8 x 8 tiles and one
 // level with open floor, a squad of three soldiers (the first selected) and one alien, the hidden-movement
-// window and the debriefing as the test windows above, the shipped reserved-AP message, a mission log that
-// records, and an ironman campaign so that each player turn asks for an autosave. The screen, files and
-// shell flags are put back afterwards.
+// window as the test window above, the real debriefing on a layout without children, the shipped
+// reserved-AP message, a mission log that records, and an ironman campaign so that each player turn asks
+// for an autosave. The screen, files and shell flags are put back afterwards.
 class TurnBattleTest : public KW50::WindowSystemTest
 {
 protected:
@@ -140,7 +127,6 @@ protected:
         m_manager->AddWindowType("GameWindow", &TurnTestWindow::Create);
         m_manager->AddWindowType("TestHud", &ReserveNotingHud::Create);
         m_manager->AddWindowType("AIMove", &TestAIMove::Create);
-        m_manager->AddWindowType("EndCombat", &TestEndCombat::Create);
         AddFile("scripts/combatguiexport.lua",
                 "MakeDialog { GameWindow { name = 'gamewindow', x = 0, y = 0, w = 640, h = 480 },\n"
                 "  TestHud { name = 'gameGUI', x = 0, y = 400, w = 640, h = 80,\n"

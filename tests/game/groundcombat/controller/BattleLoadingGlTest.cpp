@@ -2,12 +2,14 @@
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TText.h"
 #include "engine/ui/TWindowManager.h"
+#include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
 #include "game/campaign/SaveFile.h"
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/combatwindow/LoadingScreen.h"
+#include "game/groundcombat/combatwindow/debrief/CEndCombatWindow.h"
 #include "game/groundcombat/combatwindow/hud/CGameGUI.h"
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/controller/CGame.h"
@@ -28,6 +30,8 @@
 #include "game/shell/GameLuaFunctions.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/GameWindowTypes.h"
+#include "game/widgets/FormatMoney.h"
+#include "game/widgets/ListControl.h"
 #include "platform/PlatformEvents.h"
 #include "tests/engine/ui/WidgetTestFixture.h"
 #include "tests/game/campaign/CampaignTestSupport.h"
@@ -388,7 +392,6 @@ TEST_F(BattleLoadingGlTest, EndTurnThroughTheScriptsHandlerRunsTheAliensTurnAndT
 {
     // The tests' hidden-movement window ends the aliens' turn at its first update.
     m_manager->AddWindowType(str("AIMove"), &TestAIMove::Create);
-    m_manager->AddWindowType(str("EndCombat"), &TestEndCombat::Create);
     AddFile("scripts/hiddenmove.lua", "MakeDialog { name = 'hiddenmove', AIMove { name = 'aimove' } }\n");
     AddFile("scripts/combatdebrief.lua",
             "MakeDialog { name = 'debrief', EndCombat { name = 'endcombat' } }\n");
@@ -415,6 +418,76 @@ TEST_F(BattleLoadingGlTest, EndTurnThroughTheScriptsHandlerRunsTheAliensTurnAndT
     EXPECT_EQ(window->aiTurnRunning, 0);
     EXPECT_FALSE(window->battleOver);
     EXPECT_EQ(std::string(m_manager->GetTopModal()->GetName().CStr()), "combatWindow");
+}
+
+TEST_F(BattleLoadingGlTest, TheWonBattlesDebriefingShowsItsRowsChangesTheCampaignAsTheyTellAndLeadsBackOut)
+{
+    // The bundled items table: the scout's hull comes back as alien alloys.
+    game.LoadItems();
+    game.shownHints = kAllHintsShown;
+    Base* home = game.corporation.bases.front();
+    const int64_t fundsBefore = game.corporation.funds;
+    StartBattle();
+    ASSERT_TRUE(RunUntilLoaderDone()) << LogText();
+    CCombatWindow* window = Window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->loaded);
+    std::vector<int32_t> unitHitPoints;
+    for (const ICharacter* soldier : CPlayerControl::GetInstance()->characters)
+        unitHitPoints.push_back(soldier->hitPoints);
+
+    // The squad holds the field: the battle's own end opens the shipped debriefing.
+    window->won = 1;
+    window->battleOver = 1;
+    window->OpenDebriefing();
+    for (int32_t frame = 0; frame < 4; ++frame)
+        Frame();
+    TWindow* dialog = FindInTopModal("endcombat");
+    ASSERT_NE(dialog, nullptr) << LogText();
+    ASSERT_TRUE(dialog->IsKindOf(CEndCombatWindow::GetCreateFn()));
+    const auto* debrief = static_cast<const CEndCombatWindow*>(dialog);
+    ASSERT_NE(debrief->itemsList, nullptr);
+    ASSERT_NE(debrief->soldiersList, nullptr);
+
+    // The items list names what the base received.
+    const str alloys("item.alloys");
+    const str alloysText = FormatLocalizedText(alloys);
+    const str alloysRow = alloysText == str(KW50::kMissingStringMarker) ? alloys : alloysText;
+    ASSERT_GT(home->stores[alloys], 0) << "the landed scout's hull is salvaged";
+    EXPECT_NE(debrief->itemsList->FindChild(alloysRow, 1), nullptr) << "a row tells of the alloys kept";
+    auto* total = dynamic_cast<KW50::TText*>(dialog->FindChild(str("TotalSaleValue"), TWindow::kUnlimitedDepth));
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->GetText(), FormatMoney(static_cast<int32_t>(game.corporation.funds - fundsBefore)));
+    // One row per soldier, and each soldier carries his battle health home.
+    std::vector<const TWindow*> soldierRows;
+    for (const TWindow* row : debrief->soldiersList->GetChildren())
+        if (row->IsKindOf(SoldierItem::GetCreateFn()))
+            soldierRows.push_back(row);
+    ASSERT_EQ(soldierRows.size(), static_cast<size_t>(kSoldiers));
+    for (size_t index = 0; index < home->soldiers.size(); ++index)
+        EXPECT_EQ(home->soldiers[index]->recoveringHitPoints, unitHitPoints[index]);
+
+    // A frame read back shows the soldiers' rows on their plate.
+    const std::vector<uint32_t> frame = DrawAndReadScreen(kScreenWidth, kScreenHeight);
+    const KW50::TRect rect = soldierRows.front()->GetScreenRectCopy();
+    const uint32_t pixel =
+        frame[static_cast<size_t>((rect.top + rect.bottom) / 2) * kScreenWidth + static_cast<size_t>(rect.right - 60)];
+    const int32_t red = static_cast<int32_t>((pixel >> 16) & 0xFF);
+    const int32_t green = static_cast<int32_t>((pixel >> 8) & 0xFF);
+    const int32_t blue = static_cast<int32_t>(pixel & 0xFF);
+    // The living soldier's plate: one shade added to each of (24, 34, 58).
+    EXPECT_NEAR(green - 34, red - 24, 1) << std::hex << pixel;
+    EXPECT_NEAR(blue - 58, red - 24, 1) << std::hex << pixel;
+
+    // Closing it reports the win, and the battle's end leads back to the geoscape.
+    m_manager->DoPopModal(str("debrief"));
+    m_manager->DestroyPending();
+    EXPECT_EQ(combat.GetState(), GroundCombatInterface::kStateFinished);
+    EXPECT_EQ(mission.result, GroundMissionInfo::kResultVictory);
+    EndBattle();
+    EXPECT_EQ(CCombatWindow::GetInstance(), nullptr);
+    EXPECT_EQ(combat.GetState(), GroundCombatInterface::kStateInactive);
+    EXPECT_EQ(FindInTopModal("gamewindow"), nullptr);
 }
 
 } // namespace
