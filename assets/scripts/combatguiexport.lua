@@ -165,12 +165,12 @@ Add(Button
            font = smallFont, flags = centred },
 })
 -- Leaving the battle: the question that names the units left behind, whose confirmation ends the battle.
-Add(Button
+Add(TiledButton
 {
-    name = "leave_battle", x = X(254), y = Y(88), w = S(60), h = S(26),
+    name = "leave_battle", x = X(254), y = Y(88), w = S(60), h = S(26), bordersize = 3,
+    graphics = { "uitextures/button_normal", "uitextures/button_pressed", "uitextures/button_over" },
+    label = "GcGUI.Labels.Leave", font = smallFont, flags = centred,
     command = function() DisplayDialog { "scripts/soldierLeavingDialog.lua" } end,
-    Text { name = "leave_battle_text", x = 0, y = 0, w = S(60), h = S(26), label = "GcGUI.Labels.Leave",
-           font = smallFont, flags = centred },
 })
 
 -- The weapons: the wide button serves a two-handed item or a vehicle; the two narrow ones lie under it

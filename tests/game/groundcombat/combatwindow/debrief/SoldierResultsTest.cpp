@@ -55,6 +55,7 @@ protected:
         AddFile("strings.xml", ReadWholeFile(RepositoryPath("assets/strings.xml").string()).value_or(""));
         ASSERT_TRUE(KW50::TPlatform::Get()->GetStringTable()->Load("strings.xml"));
         m_player.characters.clear();
+        m_player.units.clear();
         m_base = new Base(KW50::TPoint(0, 0), str(kResultsBaseName), str());
         m_game.corporation.bases.push_back(m_base);
         m_craft->SetName(str(kResultsBaseName));
@@ -63,6 +64,7 @@ protected:
     {
         m_dialog.reset();
         m_player.characters.clear();
+        m_player.units.clear();
         m_squad.clear();
         std::erase(m_game.corporation.bases, m_base);
         delete m_base;
@@ -80,6 +82,7 @@ protected:
         member->unit->maxHitPoints = kResultsResilience;
         member->unit->hitPoints = kResultsResilience;
         m_player.characters.push_back(member->unit.get());
+        m_player.units.push_back(member->unit.get());
         return *member->unit;
     }
     static Soldier& RecordOf(const CHumanCharacter& unit) { return *unit.soldier; }
@@ -137,6 +140,7 @@ TEST_F(SoldierResultsTest, TheHealthCarriedBackFollowsEachSoldiersFate)
     {
         SCOPED_TRACE(c.fate);
         m_player.characters.clear();
+        m_player.units.clear();
         m_squad.clear();
         CHumanCharacter& unit = AddSoldier("Ida");
         unit.hitPoints = c.hitPoints;
@@ -255,6 +259,7 @@ TEST_F(SoldierResultsTest, MedalsFollowTheirRulesInTheirOrderAndAHigherGradeRepl
     {
         SCOPED_TRACE(c.deed);
         m_player.characters.clear();
+        m_player.units.clear();
         m_squad.clear();
         // A comrade who comes back unharmed keeps the soldier from being the only survivor.
         AddSoldier("Comrade");
@@ -275,6 +280,7 @@ TEST_F(SoldierResultsTest, OnlyTheSoleSurvivorOfAWonBattleGetsTheSurvivalMedal)
     {
         SCOPED_TRACE(won ? "won" : "lost");
         m_player.characters.clear();
+        m_player.units.clear();
         m_squad.clear();
         CHumanCharacter& survivor = AddSoldier("Ida");
         AddSoldier("Fallen").hitPoints = -20;
@@ -450,6 +456,7 @@ TEST_F(SoldierRowsTest, TheStatLinesShowNewValuesOrIncreasesAndTheRankBonusShows
         m_opened = false;
         CloseDebriefing();
         m_player.characters.clear();
+        m_player.units.clear();
         m_squad.clear();
         CHumanCharacter& strong = AddSoldier("Strong");
         RecordOf(strong).strength = 40;
