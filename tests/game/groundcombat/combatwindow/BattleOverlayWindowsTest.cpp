@@ -192,7 +192,9 @@ TEST_F(BattleOverlayWindowsTest, AtTheCloseADownedSelectedUnitGivesWayToTheNextA
         ASSERT_FALSE(Frame(*window, 16));
         EXPECT_EQ(m_player.selectedUnit, downed ? static_cast<ICombatObject*>(&m_soldiers[1]) : &selected);
         if (!downed)
+        {
             EXPECT_EQ(KW50::TPoint(Window()->cameraX, Window()->cameraY), centred);
+        }
     }
     selected.state = ICombatObject::kStateIdle;
 }
@@ -228,37 +230,38 @@ TEST_F(BattleOverlayWindowsTest, AClickOrEnterOrSpaceEndsThePanicMessageAndTheBo
     const KW50::TWindow* picture = message->FindChild(str(CPanickingFleeingMsg::kPictureName), -1);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->GetScreenRectCopy().bottom, 420 - kMessageGapLargeHud);
-    EXPECT_TRUE(message->SetMessageText(str("#Ana panics!"))) << "the text moved with its picture";
+    EXPECT_NE(picture->FindChild(str(CPanickingFleeingMsg::kTextName), 1), nullptr) << "the text moves with it";
 
     constexpr int32_t kShown = CPlayerControl::kMessagePanicShown;
     constexpr int32_t kPause = CPlayerControl::kMessagePanicPause;
     constexpr int32_t kChoose = CPlayerControl::kMessageChoose;
     constexpr int32_t kBleedPause = CPlayerControl::kMessageBleedingPause;
+    // Key 0 is a click.
+    constexpr int8_t kClick = 0;
+    constexpr int8_t kEnter = KW50::kKeyEnter;
     const struct
     {
-        const char* input;
+        int8_t key;
         int32_t state;
         int32_t stateAfter;
         bool skipped;
     } cases[] = {
-        {"click", kShown, kChoose, true},          {"click", kPause, kChoose, true},
-        {"click", kBleedPause, kBleedPause, true}, {"enter", kShown, kChoose, true},
-        {"space", kPause, kChoose, true},          {"other key", kShown, kShown, false},
+        {kClick, kShown, kChoose, true},
+        {kClick, kPause, kChoose, true},
+        {kClick, kBleedPause, kBleedPause, true},
+        {kEnter, kShown, kChoose, true},
+        {' ', kPause, kChoose, true},
+        {'x', kShown, kShown, false},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(std::string(c.input) + " " + std::to_string(c.state));
+        SCOPED_TRACE(std::to_string(c.key) + " in " + std::to_string(c.state));
         m_player.messageState = c.state;
         m_player.messageTimer = 2.0f;
-        const std::string input = c.input;
-        if (input == "click")
+        if (c.key == kClick)
             EXPECT_TRUE(message->OnMouseDown(KW50::TPoint(5, 5)));
         else
-            EXPECT_FALSE(message->OnKeyDown(input == "enter"   ? KW50::kKeyEnter
-                                            : input == "space" ? ' '
-                                                               : 'x',
-                                            0))
-                << "keys are passed on";
+            EXPECT_FALSE(message->OnKeyDown(c.key, 0)) << "keys are passed on";
         EXPECT_EQ(m_player.messageState, c.stateAfter);
         EXPECT_EQ(m_player.messageTimer, c.skipped ? 0.0f : 2.0f);
     }
