@@ -6,6 +6,7 @@
 #include "game/groundcombat/combatwindow/BattleUnderWindow.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/units/CPlayerControl.h"
+#include "game/groundcombat/units/HasPath.h"
 #include "game/groundcombat/units/ICharacter.h"
 #include "game/groundcombat/units/ICombatObject.h"
 
@@ -119,7 +120,7 @@ bool CReactionFireWnd::IsBattleBusy() const
     if (!startPending)
     {
         const ICombatObject* watched = WatchedUnit(window);
-        if (watched && (watched->IsTurning() || IsFiring(*watched) || watched->HasPath()))
+        if (watched && (watched->IsTurning() || IsFiring(*watched) || HasPath(*watched)))
             return true;
     }
     if (window && (!window->timedEffects.empty() || window->shotInProgress))

@@ -2,6 +2,7 @@
 #include "game/groundcombat/combatwindow/BattleUnderWindow.h"
 #include "game/groundcombat/combatwindow/CPanickingFleeingMsg.h"
 #include "game/groundcombat/combatwindow/CReactionFireWnd.h"
+#include "game/groundcombat/units/HasPath.h"
 #include "game/shell/DialogScripts.h"
 #include "tests/game/groundcombat/combatwindow/TurnBattleFixture.h"
 
@@ -17,26 +18,16 @@ namespace
 
 using KW50::str;
 
-// A unit that stands still whatever its state (the battle step leaves it alone) and notes its reaction
-// shots, after which it stays in the firing state until the test lets it go.
+// A unit that stands still whatever its state: the battle step leaves it alone.
 class ReactingUnit : public TestCharacter
 {
 public:
-    ReactingUnit(const char* unitName, std::vector<std::string>& shots)
-        : TestCharacter(kSideAI, 5, 5), m_shots(shots)
+    explicit ReactingUnit(const char* unitName) : TestCharacter(kSideAI, 5, 5)
     {
         name = unitName;
         human = false;
     }
     void Update(float) override {}
-    void ExecuteReactionFire() override
-    {
-        m_shots.push_back(name.CStr());
-        state = kStateFiring;
-    }
-
-private:
-    std::vector<std::string>& m_shots;
 };
 
 // The turn battle with the shipped reaction-fire and panic scripts; the tests drive the windows' frames
@@ -59,18 +50,26 @@ protected:
         Pump();
         return Window()->reactionFireWnd;
     }
-    // The frame m_nowMs milliseconds later; false when the window closed itself.
+    // The frame m_nowMs milliseconds later; false when the window closed itself. A unit taken from the queue
+    // is noted as having fired, and stays in the firing state until the test lets it go.
     bool Frame(CReactionFireWnd& window, uint32_t milliseconds)
     {
         m_nowMs += milliseconds;
+        const size_t waiting = window.pendingShooters.size();
         const bool open = window.Advance(m_nowMs);
+        if (open && window.pendingShooters.size() < waiting && window.currentShooter)
+        {
+            m_shots.push_back(window.currentShooter->name.CStr());
+            window.currentShooter->state = ICombatObject::kStateFiring;
+        }
         Pump();
         return open;
     }
     bool ReactionFireOpen() const { return FindOnScreen(CCombatWindow::kReactionFireWindow) != nullptr; }
 
     std::vector<std::string> m_shots;
-    std::array<ReactingUnit, 3> m_units{{{"first", m_shots}, {"second", m_shots}, {"mover", m_shots}}};
+    std::array<ReactingUnit, 3> m_units{
+        {ReactingUnit("first"), ReactingUnit("second"), ReactingUnit("mover")}};
     uint32_t m_nowMs = 0;
 };
 
@@ -122,7 +121,7 @@ TEST_F(BattleOverlayWindowsTest,
     // The mover, stopped in mid-step, is the selected unit the window watches.
     m_player.selectedUnit = &mover;
     mover.path = {tPathSegment{0, {tPathStep{3, 3, 4}, tPathStep{4, 4, 0}}}};
-    ASSERT_TRUE(mover.HasPath());
+    ASSERT_TRUE(HasPath(mover));
     CReactionFireWnd* window = OpenReactionFire();
     ASSERT_NE(window, nullptr);
     window->QueueShooter(&shooter);
@@ -230,7 +229,8 @@ TEST_F(BattleOverlayWindowsTest, AClickOrEnterOrSpaceEndsThePanicMessageAndTheBo
     const KW50::TWindow* picture = message->FindChild(str(CPanickingFleeingMsg::kPictureName), -1);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->GetScreenRectCopy().bottom, 420 - kMessageGapLargeHud);
-    EXPECT_NE(picture->FindChild(str(CPanickingFleeingMsg::kTextName), 1), nullptr) << "the text moves with it";
+    EXPECT_NE(picture->FindChild(str(CPanickingFleeingMsg::kTextName), 1), nullptr)
+        << "the text moves with it";
 
     constexpr int32_t kShown = CPlayerControl::kMessagePanicShown;
     constexpr int32_t kPause = CPlayerControl::kMessagePanicPause;

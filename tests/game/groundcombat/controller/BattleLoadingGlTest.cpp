@@ -17,6 +17,7 @@
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/TilesetAtlas.h"
 #include "game/groundcombat/units/CPlayerControl.h"
+#include "game/groundcombat/units/HasPath.h"
 #include "game/groundcombat/units/ICharacter.h"
 #include "game/groundcombat/units/ICombatObject.h"
 #include "game/groundcombat/weapons/MissionLog.h"
@@ -125,6 +126,14 @@ protected:
             new CGame();
         }
         combat.Start(&mission, false);
+    }
+    // The battle started with every introduction seen, so that no tooltip stands over it, and run until it
+    // has loaded; false when it did not load.
+    bool StartQuietBattle()
+    {
+        game.shownHints = kAllHintsShown;
+        StartBattle();
+        return RunUntilLoaderDone() && Window() && Window()->loaded;
     }
     void EndBattle()
     {
@@ -393,12 +402,8 @@ TEST_F(BattleLoadingGlTest, EndTurnThroughTheScriptsHandlerRunsTheAliensTurnAndT
 TEST_F(BattleLoadingGlTest,
        ASoldierWalkingIntoAnAliensViewDrawsAShotThroughTheWindowWhichClosesASecondAfterTheCalm)
 {
-    game.shownHints = kAllHintsShown;
-    StartBattle();
-    ASSERT_TRUE(RunUntilLoaderDone()) << LogText();
+    ASSERT_TRUE(StartQuietBattle()) << LogText();
     CCombatWindow* window = Window();
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(window->loaded);
     CPlayerControl* player = CPlayerControl::GetInstance();
     ASSERT_FALSE(player->characters.empty());
     ICharacter* soldier = player->characters.front();
@@ -452,7 +457,7 @@ TEST_F(BattleLoadingGlTest,
         TWindow* reaction = FindInTopModal(CCombatWindow::kReactionFireWindow);
         opened = opened || reaction;
         shown = shown || (reaction && (reaction->GetFlags() & TWindow::kFlagVisible));
-        const bool busy = window->shotInProgress || !window->timedEffects.empty() || soldier->HasPath() ||
+        const bool busy = window->shotInProgress || !window->timedEffects.empty() || HasPath(*soldier) ||
                           soldier->IsTurning() || alien->state == ICombatObject::kStateFiring ||
                           alien->state == ICharacter::kStateFiringAlt;
         if (reaction && busy)
