@@ -1,4 +1,5 @@
 #include "engine/foundation/TPlatformEvent.h"
+#include "engine/render/TAnimatedSprite.h"
 #include "game/groundcombat/combatwindow/BattleUnderWindow.h"
 #include "game/groundcombat/combatwindow/CPanickingFleeingMsg.h"
 #include "game/groundcombat/combatwindow/CReactionFireWnd.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,7 +104,7 @@ TEST_F(BattleOverlayWindowsTest, QueuedUnitsFireOncePerCalmMomentAndTheWindowClo
     second.state = ICombatObject::kStateIdle;
 
     ASSERT_TRUE(Frame(*window, 600));
-    Window()->timedEffects.emplace_back();
+    Window()->timedEffects.push_back({std::make_shared<KW50::TAnimatedSprite>(), 0.0f});
     ASSERT_TRUE(Frame(*window, 900));
     Window()->timedEffects.clear();
     ASSERT_TRUE(Frame(*window, 300));
