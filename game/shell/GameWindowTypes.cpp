@@ -88,6 +88,8 @@
 
 // The battle's question before the squad leaves it.
 #include "game/groundcombat/combatwindow/debrief/SoldiersLeavingDialog.h"
+// The battle's timer dialog.
+#include "game/groundcombat/combatwindow/TimerDialog.h"
 
 using namespace KW50;
 
@@ -170,7 +172,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"BaseAttackDialog", &BaseAttackDialog::Create},
     {"SoldiersSurvivedDialog", &SoldiersSurvivedDialog::Create},
     {"SoldiersLeavingDialog", &SoldiersLeavingDialog::Create},
-    {"TimerDialog", nullptr},
+    {"TimerDialog", &TimerDialog::Create},
     {"FinalMissionDialog", &FinalMissionDialog::Create},
     {"MovableWindow", &TMovableWindow::Create},
     {"GSDialog", &GSDialog::Create},

@@ -6,8 +6,8 @@
 #include "engine/ui/TText.h"
 #include "engine/ui/TWindowManager.h"
 #include "engine/ui/TWindowStyle.h"
+#include "game/groundcombat/combatwindow/BattleUnderWindow.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
-#include "game/groundcombat/combatwindow/hud/CGameGUI.h"
 
 #include <algorithm>
 
@@ -74,15 +74,9 @@ void CAPReservedMsg::PostChildrenInit(KW50::TWindowStyle& style)
     KW50::TWindow* text = FindChild(KW50::str("name"), kUnlimitedDepth);
     if (text && text->IsKindOf(KW50::TText::GetCreateFn()))
         static_cast<KW50::TText*>(text)->SetText(style.GetString(kTextField, KW50::str(kTextField)));
-    KW50::TWindow* picture = FindChild(KW50::str("namebg"), kUnlimitedDepth);
-    const CGameGUI* hud = CGameGUI::GetInstance();
-    const KW50::TWindow* background = hud ? hud->GetCachedWindow(KW50::str("gui_background")) : nullptr;
-    if (!picture || !background || !picture->GetParent())
-        return;
     // The picture sits just above the HUD, whatever the layout put where.
-    const int32_t gap = hud->IsSmallLayout() ? kSmallHudGap : kLargeHudGap;
-    const int32_t screenTop = background->GetScreenRectCopy().top - gap - picture->GetHeight();
-    picture->SetPosition(picture->GetRect().left, screenTop - picture->GetParent()->GetScreenRectCopy().top);
+    if (KW50::TWindow* picture = FindChild(KW50::str("namebg"), kUnlimitedDepth))
+        PlaceAboveHud(*picture);
 }
 
 bool CAPReservedMsg::Update()

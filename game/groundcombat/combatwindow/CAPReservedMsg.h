@@ -25,10 +25,6 @@ public:
     static constexpr float kShownSeconds = 3.0f;
     // No battle frame counts for more than this.
     static constexpr float kLongestFrameSeconds = 1.0f;
-    // The gap between the picture's bottom and the top of the HUD's background, in its small layout and in
-    // the large one.
-    static constexpr int32_t kSmallHudGap = 30;
-    static constexpr int32_t kLargeHudGap = 35;
 
     // The battlefield stays drawn beneath the message.
     CAPReservedMsg();

@@ -1,4 +1,5 @@
 #include "engine/ui/TWindowScript.h"
+#include "game/groundcombat/combatwindow/BattleUnderWindow.h"
 #include "game/groundcombat/weapons/CWeapon.h"
 #include "game/groundcombat/weapons/CWeaponManager.h"
 #include "game/model/Ammo.h"
@@ -176,7 +177,7 @@ TEST_F(ReservedAPMessageTest, AMessageClosesAfterThreeSecondsOfBattleTimeOrOnABu
     // The picture sits just above the HUD's background (screen row 420), whatever the script said.
     const KW50::TWindow* picture = message->FindChild(str("namebg"), 1);
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->GetScreenRectCopy().bottom, 420 - CAPReservedMsg::kLargeHudGap);
+    EXPECT_EQ(picture->GetScreenRectCopy().bottom, 420 - kMessageGapLargeHud);
     // The first frame starts the clock; a frame longer than a second counts as one.
     EXPECT_TRUE(message->Advance(100000));
     EXPECT_TRUE(message->Advance(105000));
