@@ -1,0 +1,8 @@
+#include "game/groundcombat/ai/AIGlobalValues.h"
+
+namespace Skarvelans
+{
+
+void AIGlobalValues::CreateFunctions() {}
+
+} // namespace Skarvelans
