@@ -10,12 +10,30 @@ namespace Skarvelans
 
 class AILevelMatrix;
 class CCombatWindow;
+class CMovementGrid;
 class ICombatObject;
 
 // The value function of a channel of a side's maps (an AIFaction's 15 channels) or of the side-independent
 // maps (the global values' 2 channels); null for a channel that has no function and stays 0.
 std::unique_ptr<AITValueFunction> CreateFactionFunction(int32_t channel);
 std::unique_ptr<AITValueFunction> CreateGlobalFunction(int32_t channel);
+
+// --- What the value functions share ---
+// Overwrite floods carry their value unchanged over their rings and never stop for it.
+inline constexpr double kAIOverwriteFactor = 1.0;
+inline constexpr double kAIOverwriteThreshold = -10.0;
+// Floods that decay end where their value falls below this.
+inline constexpr double kAIFloodThreshold = 0.01;
+inline constexpr int32_t kAINoRingLimit = -1;
+// The faction index of a side's maps; -1 for the global values.
+int32_t GetMatrixFaction(const AILevelMatrix& matrix);
+// Whether the unit's level is one of the matrix's (and so its floods have somewhere to go).
+bool IsUnitOnMaps(const ICombatObject& unit, const AILevelMatrix& matrix);
+// Whether a map computed for the acting unit's side belongs to that side: the others do nothing, not even
+// their fill.
+bool IsUnitsFaction(const AILevelMatrix& matrix, const ICombatObject* unit);
+// The window's movement grid; null without a window or grid.
+const CMovementGrid* GetMovementGridOf(const CCombatWindow* window);
 
 // Hazards on the ground: -1 for each fire and -0.01 for each smoke cloud in a tile.
 class AIEnvironmentFunction : public AITValueFunction
