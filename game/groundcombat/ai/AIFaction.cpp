@@ -1,5 +1,6 @@
 #include "game/groundcombat/ai/AIFaction.h"
 
+#include "game/groundcombat/ai/AIValueFunctions.h"
 #include "game/groundcombat/ai/AIWeights.h"
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/units/CPlayerControl.h"
@@ -29,7 +30,12 @@ AIFaction::AIFaction(uint32_t width, uint32_t height, int32_t factionIndex)
 {
 }
 
-void AIFaction::CreateFunctions() {}
+void AIFaction::CreateFunctions()
+{
+    for (int32_t channel = 0; channel < ChannelCount; ++channel)
+        if (std::unique_ptr<AITValueFunction> function = CreateFactionFunction(channel))
+            SetFunction(std::move(function));
+}
 
 void AIFaction::CollectUnits(int32_t faction, std::vector<ICombatObject*>& out, bool enemies)
 {
