@@ -61,7 +61,8 @@ bool AIFactEntry::MatchesField(const ICombatObject* unit) const
     case AIKnowledgeSystem::kFactAbilityUse:
         return second == unit;
     case AIKnowledgeSystem::kFactAttackRequest:
-        return second == unit || third == unit;
+        // An empty further unit names nobody: a request without target must not match every request.
+        return second == unit || (unit && third == unit);
     default:
         return false;
     }
