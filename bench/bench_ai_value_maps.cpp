@@ -192,6 +192,20 @@ void BM_AISightMap(benchmark::State& state)
     for (auto _ : state)
         battle.Blackboard().onMapAlteration(&battle.window, 0, 0, 0);
     state.SetItemsProcessed(state.iterations() * kSide * kSide * kLevels);
+    // The tiles with a view at all, and the sub-tiles seen from them on average.
+    const AIGlobalValues& global = battle.Blackboard().GetGlobalValues();
+    double seeing = 0.0;
+    double seen = 0.0;
+    for (int32_t level = 0; level < kLevels; ++level)
+        for (int32_t y = 0; y < kSide; ++y)
+            for (int32_t x = 0; x < kSide; ++x)
+                if (const double value = global.Value(level, x, y, AIGlobalValues::Sight); value > 0.0)
+                {
+                    seeing += 1.0;
+                    seen += value;
+                }
+    state.counters["seeing tiles"] = seeing;
+    state.counters["sub-tiles seen"] = seeing > 0.0 ? seen / seeing : 0.0;
 }
 
 } // namespace

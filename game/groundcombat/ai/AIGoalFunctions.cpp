@@ -63,7 +63,7 @@ constexpr int32_t kFearRings = 3;
 constexpr double kFearEnemy = 1.0;
 
 // The value a tile of the total holds while its own weighted sum is made.
-constexpr double kTotalPlaceholder = 0.00000001;
+constexpr double kTotalOwnTileValue = 0.00000001;
 
 void SetGoalTile(AILevelMatrix& matrix, int32_t channel, const CCombatWindow::tLevelTile& tile, double value)
 {
@@ -300,7 +300,7 @@ void AITotalFunction::onCharacterTurnStart(CCombatWindow* window, AILevelMatrix&
             for (int32_t x = 0; x < static_cast<int32_t>(matrix.GetWidth()); ++x)
             {
                 double& value = matrix.Value(level, x, y, channel);
-                value = kTotalPlaceholder;
+                value = kTotalOwnTileValue;
                 value = blackboard->GetTileValue(level, x, y, faction, weights);
             }
 }
