@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -466,6 +468,26 @@ TEST_F(ValueMapTest, DefendersSpreadTheirGoalOverSixRingsOnlyWhenTheirChanceSays
         EXPECT_EQ(Value(Side(kAliens), Pathing::Goal, 5, 5, 1), test.upperGoal);
         EXPECT_EQ(Value(Side(kAliens), Pathing::Goal, 4, 4, 1), 0.0);
     }
+}
+
+TEST_F(ValueMapTest, AliensAreDrawnTowardsTheTargetsOfTheirAttackRequestsButNotNextToThem)
+{
+    TestCharacter& target = Soldier(4, 4);
+    AIFactEntry request;
+    request.kind = AIKnowledgeSystem::kFactAttackRequest;
+    request.second = &target;
+    request.value = AIKnowledgeSystem::kAttackRequestFlags;
+    window->aiBlackboard->knowledge->facts[kAliens].push_back(request);
+    TestAICharacter& alien = AIUnit(CAIControl::kRoleAggressive, 7, 7);
+    Side(kAliens).onCharacterTurnStart(window.get(), &alien);
+    // -1 within three rings of the target; the fourth ring keeps the soldier's pull decayed four times.
+    for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kSide; ++x)
+        {
+            const int32_t rings = std::max(std::abs(x - 4), std::abs(y - 4));
+            const double expected = rings <= 3 ? -1.0 : Decayed(1.0, 0.95f)(rings);
+            EXPECT_EQ(Value(Side(kAliens), Pathing::Goal, x, y), expected) << x << ", " << y;
+        }
 }
 
 TEST_F(ValueMapTest, SearchValuesRiseEachTurnStartToOneAndDropWhereTheSideLooks)
