@@ -1,5 +1,6 @@
 #include "engine/foundation/Log.h"
 #include "game/groundcombat/ai/AIBlackboard.h"
+#include "game/groundcombat/ai/AITValueFunction.h"
 #include "game/groundcombat/ai/AIWeights.h"
 #include "game/groundcombat/map/CTileSprite.h"
 #include "tests/game/groundcombat/ai/AICharacterFixture.h"
@@ -129,6 +130,37 @@ TEST_F(AIBlackboardTest, FactionsFollowTheRolesAndOnlyTheAliensAreEnemiesOfTheOt
     EXPECT_EQ(names(AIFaction::GetEnemies(3)), (Names{"civilian", "friendly", "soldier"}));
     EXPECT_EQ(names(AIFaction::GetAllies(3)), (Names{"alien", "controlled"}));
     EXPECT_EQ(blackboard->GetFaction(4), nullptr);
+}
+
+TEST_F(AIBlackboardTest, EveryMapSitsOnItsChannelAndNoneTakesProjectileOrImpactEvents)
+{
+    const auto live = [](const AILevelMatrix& matrix, int32_t firstMap)
+    {
+        std::vector<int32_t> channels;
+        for (int32_t channel = 0; channel < matrix.GetChannelCount(); ++channel)
+        {
+            const AITValueFunction* function = matrix.GetFunction(channel);
+            if (!function)
+                continue;
+            channels.push_back(channel);
+            EXPECT_EQ(function->channel, channel);
+            EXPECT_EQ(static_cast<int32_t>(function->mapId), channel + firstMap);
+            EXPECT_EQ(function->eventMask & (kAIEventProjectileMove | kAIEventImpact), 0) << channel;
+        }
+        return channels;
+    };
+    EXPECT_EQ(live(blackboard->GetGlobalValues(), 0), (std::vector<int32_t>{0, 1}));
+    for (int32_t faction = 0; faction < AIBlackboard::kFactionCount; ++faction)
+    {
+        SCOPED_TRACE(faction);
+        EXPECT_EQ(live(*blackboard->GetFaction(faction), AIGlobalValues::ChannelCount),
+                  (std::vector<int32_t>{AIFaction::EnemyLOS, AIFaction::AlliedLOS, AIFaction::Trepidation,
+                                        AIFaction::EnemyInfluence, AIFaction::AlliedInfluence,
+                                        AIFaction::ProbabilisticSearch, AIFaction::Goal, AIFaction::NearestEnemy,
+                                        AIFaction::Total}));
+        EXPECT_EQ(blackboard->GetFaction(faction)->Value(0, 0, 0, AIFaction::ProbabilisticSearch), 1.0)
+            << "the search map starts at 1";
+    }
 }
 
 TEST_F(AIBlackboardTest, TileValuesWeighEveryNormalisedChannelAndTheLevel)

@@ -76,6 +76,8 @@ constexpr auto kLoadTimeOut = std::chrono::seconds(120);
 constexpr auto kFramePause = std::chrono::milliseconds(10);
 constexpr int32_t kFramesToOpen = 100;
 constexpr int32_t kTurnFrames = 300;
+// Frames that let a unit's pictures arrive from the loader.
+constexpr int32_t kDrawFrames = 20;
 constexpr int32_t kAllHintsShown = 0x7FFFFFFF;
 
 // A landed light scout on the bundled farm reached by a carrack with three soldiers and a vehicle, started
@@ -443,10 +445,16 @@ TEST_F(BattleLoadingGlTest, TheLoadedBattlesBlackboardHasEveryLevelItsMapsAndIts
     auto* first = dynamic_cast<CAICharacter*>(CAIControl::GetInstance()->units.front());
     ASSERT_NE(first, nullptr);
     ASSERT_NE(first->sprite, nullptr);
+    // The whole map in view of the player, the camera on the unit, its pictures loaded.
+    CPlayerControl::GetInstance()->RevealMap();
     window->CenterOnTile(first->tile, first->level);
     first->ShowToPlayer(true);
     first->sprite->SetBrightness(1.0f);
-    Frame();
+    for (int32_t frame = 0; frame < kDrawFrames; ++frame)
+    {
+        Frame();
+        std::this_thread::sleep_for(kFramePause);
+    }
     const std::vector<uint32_t> shown = DrawAndReadScreen(kScreenWidth, kScreenHeight);
     first->ShowToPlayer(false);
     Frame();
