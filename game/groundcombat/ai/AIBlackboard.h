@@ -1,8 +1,12 @@
 #pragma once
 
+#include "game/groundcombat/ai/AIFaction.h"
+#include "game/groundcombat/ai/AIGlobalValues.h"
 #include "game/groundcombat/ai/AIKnowledgeSystem.h"
+#include "game/groundcombat/ai/AITEvents.h"
 #include "game/groundcombat/controller/Singleton.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -11,30 +15,62 @@ namespace Skarvelans
 
 class CCombatWindow;
 class ICombatObject;
+class Math;
+struct AIWeightTables;
 
-// The AI's shared picture of a battle, made with the combat window's battle structures: the size of the
-// map it covers and the knowledge store that the units' fields of view update.
-class AIBlackboard : public Singleton<AIBlackboard>
+// The AI's shared picture of a battle, made with the combat window's battle structures: the value maps of
+// the four sides and the side-independent ones, kept the size of the battle map, the facts each side has
+// learnt, and the battle's random source for the AI (the Math instance, made and deleted here). Every
+// world event first updates the facts it concerns, then reaches the four sides' maps in faction order and
+// the side-independent maps last. Value functions reach it through the combat window's aiBlackboard (or
+// GetInstance) and read the maps with GetFaction and GetGlobalValues. Main thread (the loader thread while
+// a battle is built).
+class AIBlackboard : public AITEvents, public Singleton<AIBlackboard>
 {
 public:
-    explicit AIBlackboard(std::unique_ptr<AIKnowledgeSystem> store) : knowledge(std::move(store)) {}
+    static constexpr int32_t kFactionCount = AIKnowledgeSystem::kFactionCount;
+
+    // A blackboard of no map size with the given store, for tests that watch the store.
+    explicit AIBlackboard(std::unique_ptr<AIKnowledgeSystem> store);
     // The blackboard of a battle map of the size in tiles, with no level yet; without a store given it
     // keeps an empty knowledge store of its own.
-    AIBlackboard(int32_t mapWidth, int32_t mapHeight, std::unique_ptr<AIKnowledgeSystem> store = nullptr)
-        : knowledge(store ? std::move(store) : std::make_unique<AIKnowledgeSystem>()), width(mapWidth),
-          height(mapHeight)
-    {
-    }
-    virtual ~AIBlackboard() = default;
+    AIBlackboard(int32_t mapWidth, int32_t mapHeight, std::unique_ptr<AIKnowledgeSystem> store = nullptr);
+    virtual ~AIBlackboard();
 
     // The battle map gained a level: map assembly and the battle load call it once per level, in order.
-    virtual void AddLevel() { ++levelCount; }
-    // The map of the window was made or rebuilt (a new battle's set-up, a battle load): the AI's values
-    // are computed for it afresh.
-    virtual void onMapAlteration(CCombatWindow* /*window*/, int32_t /*level*/, int32_t /*x*/, int32_t /*y*/) {}
+    virtual void AddLevel();
+    // Refreshes the stored ranges of every channel of the four sides, then of the side-independent maps.
+    void RefreshRanges();
 
+    // The weighted value of a tile for a side, which the AI's movement makes as small as it can: each
+    // channel of the side-independent maps and of the side's maps normalised by its last refreshed range
+    // (a flat channel counts its minimum) and weighted by the pathing weights, plus level × the
+    // FloorPreference weight. 0 for a tile or faction off the maps.
+    double GetTileValue(int32_t level, int32_t x, int32_t y, int32_t faction, const AIWeightTables& weights) const;
+    // The aliens' cover value of a sub-tile of a tile (column and row 0..2), normalised like GetTileValue.
+    double GetNormalisedAlienCover(int32_t x, int32_t y, int32_t level, int32_t subColumn, int32_t subRow) const;
+
+    // The maps of the faction index (null outside 0..3), of the unit's faction, and the side-independent
+    // maps.
+    AIFaction* GetFaction(int32_t faction) const;
+    AIFaction* GetFactionOf(const ICombatObject& unit) const;
+    AIGlobalValues& GetGlobalValues() const { return *m_globalValues; }
+    Math& GetMath() const { return *m_math; }
+
+    // The turn events update the facts first: a side's turn start stamps and expires its facts and
+    // refreshes what every AI unit perceives; a unit's turn start and end refresh what that unit perceives.
+    void onFactionTurnStart(CCombatWindow* window, int32_t faction) override;
+    void onCharacterTurnStart(CCombatWindow* window, ICombatObject* unit) override;
+    void onCharacterTurnEnd(CCombatWindow* window, ICombatObject* unit) override;
+    // The map of the window was made or rebuilt (a new battle's set-up, a battle load): the maps that
+    // follow the terrain are computed for it afresh. The raisers pass 0, 0, 0.
+    void onMapAlteration(CCombatWindow* window, int32_t a, int32_t b, int32_t c) override;
     // A unit's tile changed; the value maps that follow units are updated here.
-    virtual void onMove(CCombatWindow*, ICombatObject*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+    void onMove(CCombatWindow* window, ICombatObject* unit, int32_t fromLevel, int32_t fromX, int32_t fromY,
+                int32_t toLevel, int32_t toX, int32_t toY) override;
+    void onProjectileMove(CCombatWindow* window, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f,
+                          int32_t g) override;
+    void onImpact(CCombatWindow* window, int32_t a, int32_t b, int32_t c, int32_t d) override;
 
     // Owned.
     std::unique_ptr<AIKnowledgeSystem> knowledge;
@@ -42,6 +78,15 @@ public:
     int32_t width = 0;
     int32_t height = 0;
     int32_t levelCount = 0;
+
+private:
+    // Every value matrix: the four sides in faction order, then the side-independent maps.
+    template <class Call>
+    void ForEachMatrix(Call call);
+
+    std::array<std::unique_ptr<AIFaction>, kFactionCount> m_factions;
+    std::unique_ptr<AIGlobalValues> m_globalValues;
+    std::unique_ptr<Math> m_math;
 };
 
 } // namespace Skarvelans

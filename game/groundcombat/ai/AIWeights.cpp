@@ -388,28 +388,24 @@ int32_t GetAIFactionIndex(const ICombatObject& unit)
     }
 }
 
-namespace
-{
-// The props of an AI character of the running battle; null for any other unit or one without props.
-const AIUnitProps* AICharacterProps(const ICombatObject& unit)
+const AIUnitProps* GetAICharacterProps(const ICombatObject& unit)
 {
     const CAIControl* ai = CAIControl::GetInstance();
     if (!ai || !dynamic_cast<const CAICharacter*>(&unit))
         return nullptr;
     return ai->GetAIUnitProps(unit);
 }
-} // namespace
 
 AIWeights BuildUnitWeights(const ICombatObject& unit)
 {
     const CAIControl* ai = CAIControl::GetInstance();
     const AIRole role = ai ? static_cast<AIRole>(ai->GetAIRole(unit)) : AIRole::unknown;
-    return BuildUnitWeights(GetAIFactionIndex(unit), AICharacterProps(unit), role);
+    return BuildUnitWeights(GetAIFactionIndex(unit), GetAICharacterProps(unit), role);
 }
 
 double GetCharacterPreference(const ICombatObject& unit, const ICombatObject& target)
 {
-    return GetCharacterPreference(AICharacterProps(unit), GetAIFactionIndex(target));
+    return GetCharacterPreference(GetAICharacterProps(unit), GetAIFactionIndex(target));
 }
 
 } // namespace Skarvelans

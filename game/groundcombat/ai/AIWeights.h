@@ -231,6 +231,8 @@ double FactionInfluenceFactor(int32_t factionIndex);
 // The same for units of the running battle, their props, roles and factions taken from the AI side.
 // 0 for a unit that is not an AI character; else 1 for role friendlyai, 2 for civilian, 3 for any other.
 int32_t GetAIFactionIndex(const ICombatObject& unit);
+// The props of an AI character of the running battle; null for any other unit or one without props.
+const AIUnitProps* GetAICharacterProps(const ICombatObject& unit);
 AIWeights BuildUnitWeights(const ICombatObject& unit);
 double GetCharacterPreference(const ICombatObject& unit, const ICombatObject& target);
 

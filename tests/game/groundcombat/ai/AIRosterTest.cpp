@@ -106,13 +106,13 @@ TEST_F(AIRosterTest, ARemovalAtOrBeforeTheDriversIndexMovesItBackByOne)
         side->turn->currentIndex = c.index;
         // Facts written by and about the unit go with it; others stay.
         AIKnowledgeSystem& knowledge = *window->aiBlackboard->knowledge;
-        AIFact bySelf;
+        AIFactEntry bySelf;
         bySelf.kind = AIKnowledgeSystem::kFactSighting;
         bySelf.first = removed;
-        AIFact aboutIt = bySelf;
+        AIFactEntry aboutIt = bySelf;
         aboutIt.first = side->units[(c.removed + 1) % 4];
         aboutIt.second = removed;
-        AIFact other = aboutIt;
+        AIFactEntry other = aboutIt;
         other.second = aboutIt.first;
         knowledge.facts[3] = {bySelf, aboutIt, other};
 

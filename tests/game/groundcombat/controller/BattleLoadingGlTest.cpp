@@ -6,6 +6,8 @@
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
 #include "game/campaign/SaveFile.h"
+#include "game/groundcombat/ai/AIBlackboard.h"
+#include "game/groundcombat/ai/CAICharacter.h"
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/combatwindow/LoadingScreen.h"
@@ -17,6 +19,8 @@
 #include "game/groundcombat/controller/GroundCombatWindowTypes.h"
 #include "game/groundcombat/controller/GroundMissionInfo.h"
 #include "game/groundcombat/map/CBattleMap.h"
+#include "game/groundcombat/map/CMovementGrid.h"
+#include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/map/TilesetAtlas.h"
 #include "game/groundcombat/units/CPlayerControl.h"
 #include "game/groundcombat/units/ICombatObject.h"
@@ -43,6 +47,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -75,6 +80,8 @@ constexpr auto kLoadTimeOut = std::chrono::seconds(120);
 constexpr auto kFramePause = std::chrono::milliseconds(10);
 constexpr int32_t kFramesToOpen = 100;
 constexpr int32_t kTurnFrames = 300;
+// Frames that let a unit's pictures arrive from the loader.
+constexpr int32_t kDrawFrames = 20;
 constexpr int32_t kAllHintsShown = 0x7FFFFFFF;
 
 // A landed light scout on the bundled farm reached by a carrack with three soldiers and a vehicle, started
@@ -489,6 +496,102 @@ TEST_F(BattleLoadingGlTest, TheWonBattlesDebriefingShowsItsRowsChangesTheCampaig
     EXPECT_EQ(combat.GetState(), GroundCombatInterface::kStateInactive);
     EXPECT_EQ(FindInTopModal("gamewindow"), nullptr);
 }
+
+// --- The AI blackboard of a battle the loader builds and a save restores ---
+// A unit of the AI roster as "race level:x,y".
+std::vector<std::string> AIRoster()
+{
+    std::vector<std::string> roster;
+    for (const ICombatObject* unit : CAIControl::GetInstance()->units)
+        roster.push_back(std::string(unit->GetTypeName().CStr()) + " " + std::to_string(unit->level) + ":" +
+                         std::to_string(unit->tile.x) + "," + std::to_string(unit->tile.y));
+    return roster;
+}
+
+// The side-independent sight map of every level, tile by tile.
+std::vector<double> SightMap(const AIBlackboard& blackboard)
+{
+    const AIGlobalValues& global = blackboard.GetGlobalValues();
+    std::vector<double> values;
+    for (int32_t level = 0; level < global.GetLevelCount(); ++level)
+        for (int32_t y = 0; y < blackboard.height; ++y)
+            for (int32_t x = 0; x < blackboard.width; ++x)
+                values.push_back(global.Value(level, x, y, AIGlobalValues::Sight));
+    return values;
+}
+
+TEST_F(BattleLoadingGlTest, TheLoadedBattlesBlackboardHasEveryLevelItsMapsAndItsUnitsAndASaveRestoresThem)
+{
+    StartBattle();
+    ASSERT_TRUE(RunUntilLoaderDone()) << LogText();
+    CCombatWindow* window = Window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->loaded);
+    ASSERT_NE(window->aiBlackboard, nullptr);
+    AIBlackboard& blackboard = *window->aiBlackboard;
+    const int32_t levels = window->battleMap->GetLevelCount();
+    ASSERT_GT(levels, 0);
+    EXPECT_EQ(blackboard.levelCount, levels) << "one blackboard level per map level";
+    EXPECT_EQ(blackboard.GetGlobalValues().GetLevelCount(), levels);
+    for (int32_t faction = 0; faction < AIBlackboard::kFactionCount; ++faction)
+        EXPECT_EQ(blackboard.GetFaction(faction)->GetLevelCount(), levels);
+    EXPECT_EQ(blackboard.width, window->battleMap->width);
+    EXPECT_EQ(blackboard.height, window->battleMap->height);
+    const std::vector<double> sight = SightMap(blackboard);
+    EXPECT_GT(*std::max_element(sight.begin(), sight.end()), 0.0) << "the map alteration made the sight map";
+
+    // The AI units stand on open ground of the map, and the first one draws where it stands.
+    const std::vector<std::string> roster = AIRoster();
+    ASSERT_FALSE(roster.empty());
+    for (ICombatObject* unit : CAIControl::GetInstance()->units)
+        EXPECT_TRUE(window->movementGrid->IsCellOpen(unit->level, unit->tile.x, unit->tile.y)) << unit->tile.x;
+    auto* first = dynamic_cast<CAICharacter*>(CAIControl::GetInstance()->units.front());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->sprite, nullptr);
+    // The whole map in view of the player, the camera on the unit, its pictures loaded.
+    CPlayerControl::GetInstance()->RevealMap();
+    window->CenterOnTile(first->tile, first->level);
+    first->ShowToPlayer(true);
+    first->sprite->SetBrightness(1.0f);
+    for (int32_t frame = 0; frame < kDrawFrames; ++frame)
+    {
+        Frame();
+        std::this_thread::sleep_for(kFramePause);
+    }
+    const std::vector<uint32_t> shown = DrawAndReadScreen(kScreenWidth, kScreenHeight);
+    first->ShowToPlayer(false);
+    Frame();
+    const std::vector<uint32_t> hidden = DrawAndReadScreen(kScreenWidth, kScreenHeight);
+    size_t unitPixels = 0;
+    for (size_t at = 0; at < static_cast<size_t>(kMapRows) * kScreenWidth; ++at)
+        unitPixels += shown[at] != hidden[at] ? 1 : 0;
+    EXPECT_GT(unitPixels, 50u) << "the unit's picture is drawn on the battlefield";
+
+    SaveFile out;
+    out.OpenMemoryForWriting();
+    combat.Save(&out);
+    ASSERT_TRUE(combat.SaveLists(&out));
+    ASSERT_TRUE(out.IsGood());
+    EndBattle();
+    SaveFile in;
+    in.OpenMemoryForReading(out.GetMemoryBytes(), SAVE_FILE_VERSION);
+    if (!CConfig::HasInstance())
+    {
+        new CConfig();
+        new CGame();
+    }
+    game.justLoaded = true;
+    combat.StartFromSave(&mission, &in);
+    ASSERT_TRUE(RunUntilLoaderDone()) << LogText();
+    ASSERT_NE(Window(), nullptr);
+    ASSERT_TRUE(Window()->loaded) << LogText();
+    ASSERT_NE(Window()->aiBlackboard, nullptr);
+    EXPECT_EQ(AIRoster(), roster) << "the AI roster comes back in order, in place";
+    EXPECT_EQ(Window()->aiBlackboard->levelCount, levels);
+    EXPECT_EQ(SightMap(*Window()->aiBlackboard), sight) << "the loaded battle's maps are made afresh";
+    EXPECT_EQ(Window()->aiBlackboard->knowledge->turnCounter, -1) << "facts are not saved";
+}
+
 
 } // namespace
 } // namespace Skarvelans

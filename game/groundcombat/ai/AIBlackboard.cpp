@@ -1,0 +1,173 @@
+#include "game/groundcombat/ai/AIBlackboard.h"
+
+#include "game/groundcombat/ai/AIWeights.h"
+#include "game/groundcombat/ai/CAIControl.h"
+#include "game/groundcombat/units/ICombatObject.h"
+#include "game/groundcombat/weapons/Math.h"
+
+#include <algorithm>
+
+namespace Skarvelans
+{
+
+namespace
+{
+// A channel's value scaled by its last refreshed range; a flat channel gives its minimum.
+double NormalisedValue(double value, double minimum, double maximum)
+{
+    if (maximum == minimum)
+        return minimum;
+    return (value - minimum) / (maximum - minimum);
+}
+
+double NormalisedTileValue(const AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, int32_t channel)
+{
+    return NormalisedValue(matrix.Value(level, x, y, channel), matrix.GetRangeMin(channel),
+                           matrix.GetRangeMax(channel));
+}
+} // namespace
+
+AIBlackboard::AIBlackboard(std::unique_ptr<AIKnowledgeSystem> store) : AIBlackboard(0, 0, std::move(store)) {}
+
+AIBlackboard::AIBlackboard(int32_t mapWidth, int32_t mapHeight, std::unique_ptr<AIKnowledgeSystem> store)
+    : knowledge(store ? std::move(store) : std::make_unique<AIKnowledgeSystem>()), width(std::max(mapWidth, 0)),
+      height(std::max(mapHeight, 0))
+{
+    const uint32_t tilesWide = static_cast<uint32_t>(width);
+    const uint32_t tilesHigh = static_cast<uint32_t>(height);
+    for (int32_t faction = 0; faction < kFactionCount; ++faction)
+    {
+        std::unique_ptr<AIFaction>& matrix = m_factions[static_cast<size_t>(faction)];
+        matrix = std::make_unique<AIFaction>(tilesWide, tilesHigh, faction);
+        matrix->CreateFunctions();
+    }
+    m_globalValues = std::make_unique<AIGlobalValues>(tilesWide, tilesHigh);
+    m_globalValues->CreateFunctions();
+    m_math = std::make_unique<Math>();
+}
+
+AIBlackboard::~AIBlackboard() = default;
+
+template <class Call>
+void AIBlackboard::ForEachMatrix(Call call)
+{
+    for (std::unique_ptr<AIFaction>& faction : m_factions)
+        call(static_cast<AILevelMatrix&>(*faction));
+    call(static_cast<AILevelMatrix&>(*m_globalValues));
+}
+
+void AIBlackboard::AddLevel()
+{
+    ForEachMatrix([](AILevelMatrix& matrix) { matrix.Resize(); });
+    ++levelCount;
+}
+
+void AIBlackboard::RefreshRanges()
+{
+    ForEachMatrix(
+        [](AILevelMatrix& matrix)
+        {
+            for (int32_t channel = 0; channel < matrix.GetChannelCount(); ++channel)
+            {
+                if (matrix.ShouldRefreshRange(channel))
+                    matrix.RefreshRange(channel);
+            }
+        });
+}
+
+double AIBlackboard::GetTileValue(int32_t level, int32_t x, int32_t y, int32_t faction,
+                                  const AIWeightTables& weights) const
+{
+    const AIFaction* side = GetFaction(faction);
+    if (!side || !side->Contains(level, x, y))
+        return 0.0;
+    double value = 0.0;
+    for (int32_t channel = 0; channel < AIGlobalValues::ChannelCount; ++channel)
+        value += weights.Get(static_cast<Pathing>(channel)) *
+                 NormalisedTileValue(*m_globalValues, level, x, y, channel);
+    for (int32_t channel = 0; channel < AIFaction::ChannelCount; ++channel)
+        value += weights.Get(static_cast<Pathing>(channel + AIGlobalValues::ChannelCount)) *
+                 NormalisedTileValue(*side, level, x, y, channel);
+    return value + level * weights.Get(PathingMechanics::FloorPreference);
+}
+
+double AIBlackboard::GetNormalisedAlienCover(int32_t x, int32_t y, int32_t level, int32_t subColumn,
+                                             int32_t subRow) const
+{
+    const AIFaction& aliens = *m_factions[static_cast<size_t>(Faction::Aliens)];
+    const int32_t fineX = AILevelMatrix::kFineCellsPerTile * x + subColumn;
+    const int32_t fineY = AILevelMatrix::kFineCellsPerTile * y + subRow;
+    if (!aliens.ContainsFine(level, fineX, fineY))
+        return 0.0;
+    return NormalisedValue(aliens.FineValue(level, fineX, fineY, AIFaction::Cover),
+                           aliens.GetRangeMin(AIFaction::Cover), aliens.GetRangeMax(AIFaction::Cover));
+}
+
+AIFaction* AIBlackboard::GetFaction(int32_t faction) const
+{
+    if (faction < 0 || faction >= kFactionCount)
+        return nullptr;
+    return m_factions[static_cast<size_t>(faction)].get();
+}
+
+AIFaction* AIBlackboard::GetFactionOf(const ICombatObject& unit) const
+{
+    return GetFaction(GetAIFactionIndex(unit));
+}
+
+void AIBlackboard::onFactionTurnStart(CCombatWindow* window, int32_t faction)
+{
+    if (knowledge)
+    {
+        knowledge->StartFactionTurn(faction);
+        if (const CAIControl* ai = CAIControl::GetInstance())
+        {
+            // Perceiving adds facts only, never roster units, so the roster may be walked directly.
+            for (ICombatObject* unit : ai->units)
+            {
+                if (unit)
+                    knowledge->UpdatePerception(*unit);
+            }
+        }
+    }
+    ForEachMatrix([&](AILevelMatrix& matrix) { matrix.onFactionTurnStart(window, faction); });
+}
+
+void AIBlackboard::onCharacterTurnStart(CCombatWindow* window, ICombatObject* unit)
+{
+    if (knowledge && unit)
+        knowledge->UpdatePerception(*unit);
+    ForEachMatrix([&](AILevelMatrix& matrix) { matrix.onCharacterTurnStart(window, unit); });
+}
+
+void AIBlackboard::onCharacterTurnEnd(CCombatWindow* window, ICombatObject* unit)
+{
+    if (knowledge && unit)
+        knowledge->UpdatePerception(*unit);
+    ForEachMatrix([&](AILevelMatrix& matrix) { matrix.onCharacterTurnEnd(window, unit); });
+}
+
+void AIBlackboard::onMapAlteration(CCombatWindow* window, int32_t a, int32_t b, int32_t c)
+{
+    ForEachMatrix([&](AILevelMatrix& matrix) { matrix.onMapAlteration(window, a, b, c); });
+}
+
+void AIBlackboard::onMove(CCombatWindow* window, ICombatObject* unit, int32_t fromLevel, int32_t fromX,
+                          int32_t fromY, int32_t toLevel, int32_t toX, int32_t toY)
+{
+    ForEachMatrix([&](AILevelMatrix& matrix)
+                  { matrix.onMove(window, unit, fromLevel, fromX, fromY, toLevel, toX, toY); });
+}
+
+void AIBlackboard::onProjectileMove(CCombatWindow* window, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e,
+                                    int32_t f, int32_t g)
+{
+    ForEachMatrix([&](AILevelMatrix& matrix) { matrix.onProjectileMove(window, a, b, c, d, e, f, g); });
+}
+
+void AIBlackboard::onImpact(CCombatWindow* window, int32_t a, int32_t b, int32_t c, int32_t d)
+{
+    ForEachMatrix([&](AILevelMatrix& matrix) { matrix.onImpact(window, a, b, c, d); });
+}
+
+} // namespace Skarvelans

@@ -1,0 +1,142 @@
+#include "game/groundcombat/ai/AIFloodFill.h"
+
+#include "game/groundcombat/ai/AILevelMatrix.h"
+#include "game/groundcombat/ai/AIUtility.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace Skarvelans
+{
+
+namespace
+{
+constexpr int32_t kFloodNoRingLimit = -1;
+
+struct tFloodEntry
+{
+    int32_t sourceX;
+    int32_t sourceY;
+    int32_t x;
+    int32_t y;
+    double value;
+    int32_t rings;
+};
+
+struct tFloodStep
+{
+    int32_t dx;
+    int32_t dy;
+};
+
+// The order in which a tile's neighbours are queued; which of two equally distant arrivals wins depends
+// on it.
+constexpr std::array<tFloodStep, 8> kFloodEightSteps{
+    {{1, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
+constexpr std::array<tFloodStep, 4> kFloodFourSteps{{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
+
+// The common flood: write(cell, value) updates a tile, next(value) gives the next ring's value. The
+// visited test is made when an entry is taken, so the first arrival (fewest rings, then queue order) wins.
+template <class Write, class Next>
+void Flood(AILevelMatrix& matrix, int32_t level, int32_t x0, int32_t y0, int32_t channel,
+           const AIUtility::FloodFillPredicate& predicate, double value, double threshold, int32_t ringLimit,
+           bool eightNeighbours, Write write, Next next)
+{
+    if (!matrix.Contains(level, x0, y0) || channel < 0 || channel >= matrix.GetChannelCount())
+        return;
+    const int32_t width = static_cast<int32_t>(matrix.GetWidth());
+    const int32_t height = static_cast<int32_t>(matrix.GetHeight());
+    uint8_t* visited = matrix.VisitedGrid(level, channel);
+        // Every tile is written at most once and queues at most eight entries, so the queue is made once at
+    // its largest size and never grows while the flood runs.
+    const size_t tiles = static_cast<size_t>(width) * static_cast<size_t>(height);
+    std::vector<tFloodEntry> queue;
+    queue.reserve(1 + kFloodEightSteps.size() * tiles);
+    std::memset(visited, 0, tiles);
+    queue.push_back({x0, y0, x0, y0, value, ringLimit});
+    for (size_t head = 0; head < queue.size(); ++head)
+    {
+        const tFloodEntry entry = queue[head];
+        if (entry.value < threshold)
+            continue;
+        if (entry.x < 0 || entry.x >= width || entry.y < 0 || entry.y >= height)
+            continue;
+        uint8_t& seen = visited[static_cast<size_t>(entry.y) * static_cast<size_t>(width) + static_cast<size_t>(entry.x)];
+        if (seen)
+            continue;
+        if (predicate.IsBlocked(level, entry.sourceX, entry.sourceY, entry.x, entry.y, entry.value))
+            continue;
+        seen = 1;
+        double& cell = matrix.Value(level, entry.x, entry.y, channel);
+        cell = write(cell, entry.value);
+        const double carried = next(entry.value);
+        int32_t rings = entry.rings;
+        if (rings > 0)
+            --rings;
+        if (rings == 0)
+            continue;
+        auto expand = [&](const auto& steps)
+        {
+            for (const tFloodStep& step : steps)
+                queue.push_back({entry.x, entry.y, entry.x + step.dx, entry.y + step.dy, carried, rings});
+        };
+        if (eightNeighbours)
+            expand(kFloodEightSteps);
+        else
+            expand(kFloodFourSteps);
+    }
+}
+} // namespace
+
+void FloodFillDistance(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, int32_t channel,
+                       const AIUtility::FloodFillPredicate& predicate, double value, double step, double threshold)
+{
+    Flood(matrix, level, x, y, channel, predicate, value, threshold, kFloodNoRingLimit, true,
+          [](double cell, double carried) { return std::min(cell, carried); },
+          [step](double carried) { return carried + step; });
+}
+
+void FloodFillAccumulate(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, int32_t channel,
+                         const AIUtility::FloodFillPredicate& predicate, double value, double factor,
+                         double threshold)
+{
+    Flood(matrix, level, x, y, channel, predicate, value, threshold, kFloodAccumulateRings, true,
+          [](double cell, double carried) { return cell + carried; },
+          [factor](double carried) { return carried * factor; });
+}
+
+void FloodFillOverwrite(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, int32_t channel,
+                        const AIUtility::FloodFillPredicate& predicate, double value, double factor, double threshold,
+                        int32_t ringLimit)
+{
+    Flood(matrix, level, x, y, channel, predicate, value, threshold, ringLimit, true,
+          [](double, double carried) { return carried; }, [factor](double carried) { return carried * factor; });
+}
+
+void FloodFillMax(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, int32_t channel,
+                  const AIUtility::FloodFillPredicate& predicate, double value, double factor, double threshold,
+                  int32_t ringLimit, bool eightNeighbours)
+{
+    Flood(matrix, level, x, y, channel, predicate, value, threshold, ringLimit, eightNeighbours,
+          [](double cell, double carried) { return std::max(cell, carried); },
+          [factor](double carried) { return carried * factor; });
+}
+
+void FloodFillSearch(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, int32_t channel,
+                     const AIUtility::FloodFillPredicate& predicate, double value, double factor, double threshold,
+                     double& rangeMin, double& rangeMax)
+{
+    Flood(matrix, level, x, y, channel, predicate, value, threshold, kFloodSearchRings, true,
+          [&rangeMin, &rangeMax](double cell, double carried)
+          {
+              const double written = std::min(cell, carried);
+              rangeMin = std::min(rangeMin, written);
+              rangeMax = std::max(rangeMax, written);
+              return written;
+          },
+          [factor](double carried) { return carried * factor; });
+}
+
+} // namespace Skarvelans

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Skarvelans
+{
+
+class AILevelMatrix;
+
+namespace AIUtility
+{
+class FloodFillPredicate;
+}
+
+// Breadth-first floods over one channel of one level of a matrix from a start tile. A ring is the
+// Chebyshev distance from the start: diagonal steps count like straight ones. An entry is skipped when
+// its value is below the threshold, its tile lies off the level, the tile was already written by this
+// flood or the predicate blocks the step; otherwise the tile is written once and its neighbours queued
+// with the next ring's value. A ring limit of N writes the start tile and N - 1 rings around it; -1 means
+// no limit. A flood that starts off the level or on a missing level writes nothing.
+
+// cell = min(cell, value); the next ring carries value + step; no ring limit.
+void FloodFillDistance(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, int32_t channel,
+                       const AIUtility::FloodFillPredicate& predicate, double value, double step, double threshold);
+// cell = cell + value; the next ring carries value × factor; at most kFloodAccumulateRings rings.
+constexpr int32_t kFloodAccumulateRings = 25;
+void FloodFillAccumulate(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, int32_t channel,
+                         const AIUtility::FloodFillPredicate& predicate, double value, double factor,
+                         double threshold);
+// cell = value; the next ring carries value × factor.
+void FloodFillOverwrite(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, int32_t channel,
+                        const AIUtility::FloodFillPredicate& predicate, double value, double factor, double threshold,
+                        int32_t ringLimit);
+// cell = max(cell, value); the next ring carries value × factor; eight neighbours, or the four straight
+// ones when eightNeighbours is false.
+void FloodFillMax(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, int32_t channel,
+                  const AIUtility::FloodFillPredicate& predicate, double value, double factor, double threshold,
+                  int32_t ringLimit, bool eightNeighbours);
+// cell = min(cell, value), widening [rangeMin, rangeMax] to hold every value written; the next ring
+// carries value × factor; at most kFloodSearchRings rings.
+constexpr int32_t kFloodSearchRings = 5;
+void FloodFillSearch(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, int32_t channel,
+                     const AIUtility::FloodFillPredicate& predicate, double value, double factor, double threshold,
+                     double& rangeMin, double& rangeMax);
+
+} // namespace Skarvelans

@@ -1,0 +1,203 @@
+#include "game/groundcombat/ai/AILevelMatrix.h"
+
+#include "game/groundcombat/ai/AITValueFunction.h"
+
+#include <algorithm>
+#include <cassert>
+#include <limits>
+
+namespace Skarvelans
+{
+
+AILevelMatrix::AILevelMatrix(uint32_t width, uint32_t height, int32_t channelCount)
+    : m_channelCount(channelCount), m_width(width), m_height(height),
+      m_fineWidth(static_cast<int32_t>(width) * kFineCellsPerTile),
+      m_fineHeight(static_cast<int32_t>(height) * kFineCellsPerTile), m_functions(Index(channelCount)),
+      m_rangeMax(Index(channelCount), 0.0), m_rangeMin(Index(channelCount), 0.0),
+      m_refreshFlags(Index(channelCount), 1)
+{
+}
+
+AILevelMatrix::~AILevelMatrix() = default;
+
+void AILevelMatrix::Resize()
+{
+    std::vector<double> initial(Index(m_channelCount), 0.0);
+    for (const std::unique_ptr<AITValueFunction>& function : m_functions)
+    {
+        if (function)
+            initial[Index(function->channel)] = function->initialValue;
+    }
+    const size_t tiles = static_cast<size_t>(m_width) * m_height;
+    const size_t fineCells = static_cast<size_t>(m_fineWidth) * static_cast<size_t>(m_fineHeight);
+    tLevel level;
+    level.visited.assign(tiles * Index(m_channelCount), 0);
+    level.tiles.resize(tiles * Index(m_channelCount));
+    level.fine.resize(fineCells * Index(m_channelCount));
+    for (size_t cell = 0; cell < tiles; ++cell)
+        std::copy(initial.begin(), initial.end(), level.tiles.begin() + static_cast<std::ptrdiff_t>(cell * initial.size()));
+    for (size_t cell = 0; cell < fineCells; ++cell)
+        std::copy(initial.begin(), initial.end(), level.fine.begin() + static_cast<std::ptrdiff_t>(cell * initial.size()));
+    m_levels.push_back(std::move(level));
+}
+
+void AILevelMatrix::Fill(int32_t channel, double value)
+{
+    const AITValueFunction* function = GetFunction(channel);
+    const bool fine = function && function->usesFineGrid;
+    const size_t stride = Index(m_channelCount);
+    for (tLevel& level : m_levels)
+    {
+        for (size_t at = Index(channel); at < level.tiles.size(); at += stride)
+            level.tiles[at] = value;
+        if (!fine)
+            continue;
+        for (size_t at = Index(channel); at < level.fine.size(); at += stride)
+            level.fine[at] = value;
+    }
+}
+
+void AILevelMatrix::RefreshRange(int32_t channel)
+{
+    double minimum = std::numeric_limits<double>::max();
+    double maximum = -std::numeric_limits<double>::max();
+    const size_t stride = Index(m_channelCount);
+    for (const tLevel& level : m_levels)
+    {
+        for (size_t at = Index(channel); at < level.tiles.size(); at += stride)
+        {
+            minimum = std::min(minimum, level.tiles[at]);
+            maximum = std::max(maximum, level.tiles[at]);
+        }
+    }
+    SetRange(channel, minimum, maximum);
+}
+
+void AILevelMatrix::SetRange(int32_t channel, double minimum, double maximum)
+{
+    m_rangeMin[Index(channel)] = minimum;
+    m_rangeMax[Index(channel)] = maximum;
+}
+
+bool AILevelMatrix::Contains(int32_t level, int32_t x, int32_t y) const
+{
+    return level >= 0 && level < GetLevelCount() && x >= 0 && y >= 0 && x < static_cast<int32_t>(m_width) &&
+           y < static_cast<int32_t>(m_height);
+}
+
+bool AILevelMatrix::ContainsFine(int32_t level, int32_t fineX, int32_t fineY) const
+{
+    return level >= 0 && level < GetLevelCount() && fineX >= 0 && fineY >= 0 && fineX < m_fineWidth &&
+           fineY < m_fineHeight;
+}
+
+size_t AILevelMatrix::TileIndex(int32_t level, int32_t x, int32_t y, int32_t channel) const
+{
+    assert(Contains(level, x, y) && channel >= 0 && channel < m_channelCount);
+    return ((static_cast<size_t>(y) * m_width + static_cast<size_t>(x)) * Index(m_channelCount)) + Index(channel);
+}
+
+size_t AILevelMatrix::FineIndex(int32_t level, int32_t fineX, int32_t fineY, int32_t channel) const
+{
+    assert(ContainsFine(level, fineX, fineY) && channel >= 0 && channel < m_channelCount);
+    return ((static_cast<size_t>(fineY) * Index(m_fineWidth) + static_cast<size_t>(fineX)) * Index(m_channelCount)) +
+           Index(channel);
+}
+
+double& AILevelMatrix::Value(int32_t level, int32_t x, int32_t y, int32_t channel)
+{
+    return m_levels[Index(level)].tiles[TileIndex(level, x, y, channel)];
+}
+
+double AILevelMatrix::Value(int32_t level, int32_t x, int32_t y, int32_t channel) const
+{
+    return m_levels[Index(level)].tiles[TileIndex(level, x, y, channel)];
+}
+
+double& AILevelMatrix::FineValue(int32_t level, int32_t fineX, int32_t fineY, int32_t channel)
+{
+    return m_levels[Index(level)].fine[FineIndex(level, fineX, fineY, channel)];
+}
+
+double AILevelMatrix::FineValue(int32_t level, int32_t fineX, int32_t fineY, int32_t channel) const
+{
+    return m_levels[Index(level)].fine[FineIndex(level, fineX, fineY, channel)];
+}
+
+uint8_t* AILevelMatrix::VisitedGrid(int32_t level, int32_t channel)
+{
+    assert(level >= 0 && level < GetLevelCount() && channel >= 0 && channel < m_channelCount);
+    const size_t tiles = static_cast<size_t>(m_width) * m_height;
+    return m_levels[Index(level)].visited.data() + tiles * Index(channel);
+}
+
+AITValueFunction* AILevelMatrix::GetFunction(int32_t channel) const
+{
+    if (channel < 0 || channel >= m_channelCount)
+        return nullptr;
+    return m_functions[Index(channel)].get();
+}
+
+void AILevelMatrix::SetFunction(std::unique_ptr<AITValueFunction> function)
+{
+    if (!function || function->channel < 0 || function->channel >= m_channelCount)
+        return;
+    const int32_t channel = function->channel;
+    m_functions[Index(channel)] = std::move(function);
+}
+
+template <class Call>
+void AILevelMatrix::Dispatch(int32_t bit, Call call)
+{
+    for (const std::unique_ptr<AITValueFunction>& function : m_functions)
+    {
+        if (function && (function->eventMask & bit) != 0)
+            call(*function);
+    }
+}
+
+void AILevelMatrix::onFactionTurnStart(CCombatWindow* window, int32_t faction)
+{
+    Dispatch(kAIEventFactionTurnStart,
+             [&](AITValueFunction& function) { function.onFactionTurnStart(window, *this, faction); });
+}
+
+void AILevelMatrix::onCharacterTurnStart(CCombatWindow* window, ICombatObject* unit)
+{
+    Dispatch(kAIEventCharacterTurnStart,
+             [&](AITValueFunction& function) { function.onCharacterTurnStart(window, *this, unit); });
+}
+
+void AILevelMatrix::onCharacterTurnEnd(CCombatWindow* window, ICombatObject* unit)
+{
+    Dispatch(kAIEventCharacterTurnEnd,
+             [&](AITValueFunction& function) { function.onCharacterTurnEnd(window, *this, unit); });
+}
+
+void AILevelMatrix::onMapAlteration(CCombatWindow* window, int32_t a, int32_t b, int32_t c)
+{
+    Dispatch(kAIEventMapAlteration,
+             [&](AITValueFunction& function) { function.onMapAlteration(window, *this, a, b, c); });
+}
+
+void AILevelMatrix::onMove(CCombatWindow* window, ICombatObject* unit, int32_t fromLevel, int32_t fromX,
+                           int32_t fromY, int32_t toLevel, int32_t toX, int32_t toY)
+{
+    Dispatch(kAIEventMove,
+             [&](AITValueFunction& function)
+             { function.onMove(window, *this, unit, fromLevel, fromX, fromY, toLevel, toX, toY); });
+}
+
+void AILevelMatrix::onProjectileMove(CCombatWindow* window, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e,
+                                     int32_t f, int32_t g)
+{
+    Dispatch(kAIEventProjectileMove,
+             [&](AITValueFunction& function) { function.onProjectileMove(window, *this, a, b, c, d, e, f, g); });
+}
+
+void AILevelMatrix::onImpact(CCombatWindow* window, int32_t a, int32_t b, int32_t c, int32_t d)
+{
+    Dispatch(kAIEventImpact, [&](AITValueFunction& function) { function.onImpact(window, *this, a, b, c, d); });
+}
+
+} // namespace Skarvelans

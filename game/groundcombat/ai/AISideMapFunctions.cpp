@@ -1,0 +1,184 @@
+#include "game/groundcombat/ai/AIFaction.h"
+#include "game/groundcombat/ai/AIFloodFill.h"
+#include "game/groundcombat/ai/AIProps.h"
+#include "game/groundcombat/ai/AIUtility.h"
+#include "game/groundcombat/ai/AIValueFunctions.h"
+#include "game/groundcombat/ai/AIWeights.h"
+#include "game/groundcombat/units/ICharacter.h"
+
+#include <cmath>
+#include <vector>
+
+namespace Skarvelans
+{
+
+namespace
+{
+
+// What a unit without AI weights (the player's soldiers) projects, and how it decays per step.
+constexpr double kUnweightedInfluenceValue = 1.0;
+constexpr double kUnweightedInfluenceDecay = 0.95;
+// The tiles within two rings of an ally are marked as crowded, whatever the support there.
+constexpr int32_t kAlliedCrowdingRings = 3;
+constexpr double kAlliedCrowdedValue = -1.0;
+// Distance floods count steps from 0 and never stop for their value.
+constexpr double kNearestDistanceStart = 0.0;
+constexpr double kNearestDistanceStep = 1.0;
+constexpr double kNearestDistanceThreshold = 0.0;
+
+double UnitTileDistance(const ICombatObject& a, const ICombatObject& b)
+{
+    const double dx = static_cast<double>(a.tile.x - b.tile.x);
+    const double dy = static_cast<double>(a.tile.y - b.tile.y);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// Adds 1 on every tile the unit sees now, on the levels and tiles the matrix has.
+void CountUnitSeenTiles(AILevelMatrix& matrix, int32_t channel, const ICombatObject& unit)
+{
+    for (const auto& [level, tiles] : unit.visibleTiles)
+        for (const KW50::TPoint& tile : tiles)
+            if (matrix.Contains(level, tile.x, tile.y))
+                matrix.Value(level, tile.x, tile.y, channel) += 1.0;
+}
+
+// A friendly soldier or a civilian of the AI side: they see for their own side, not against the others.
+bool IsAlliedAIUnit(const ICombatObject& unit)
+{
+    const int32_t faction = GetAIFactionIndex(unit);
+    return faction == static_cast<int32_t>(Faction::AlliedUnits) || faction == static_cast<int32_t>(Faction::Civilians);
+}
+
+// The weight of the unit's properties, or the default for a unit without them.
+double UnitPropsWeight(const AIUnitProps* props, PathingMechanics entry, double fallback)
+{
+    return props ? props->weights.Get(entry) : fallback;
+}
+
+} // namespace
+
+AIEnemyInfluenceFunction::AIEnemyInfluenceFunction()
+    : AITValueFunction(kAIEventCharacterTurnStart, AIFaction::EnemyInfluence, false,
+                       Pathing::EnemyInfluence)
+{
+}
+
+void AIEnemyInfluenceFunction::onCharacterTurnStart(CCombatWindow* window, AILevelMatrix& matrix, ICombatObject* unit)
+{
+    if (!IsUnitsFaction(matrix, unit))
+        return;
+    const AIUnitProps* props = GetAICharacterProps(*unit);
+    const double strength = UnitPropsWeight(props, PathingMechanics::EnemyInfluenceValue, kUnweightedInfluenceValue);
+    const double decay = UnitPropsWeight(props, PathingMechanics::EnemyInfluenceDecay, kUnweightedInfluenceDecay);
+    matrix.Fill(channel, 0.0);
+    const CMovementGrid* movement = GetMovementGridOf(window);
+    if (!movement)
+        return;
+    const AIUtility::UnitBlockedPredicate blocked(*movement);
+    const std::vector<ICombatObject*> enemies = AIFaction::GetEnemies(GetMatrixFaction(matrix));
+    for (ICombatObject* enemy : enemies)
+    {
+        if (!IsUnitOnMaps(*enemy, matrix))
+            continue;
+        // Enemies spread out over the map threaten more of it than a huddle does.
+        double spread = 1.0;
+        for (const ICombatObject* other : enemies)
+            if (other != enemy)
+                spread += UnitTileDistance(*other, *enemy);
+        const double value = GetCharacterPreference(*unit, *enemy) * (spread * strength);
+        FloodFillMax(matrix, enemy->level, enemy->tile.x, enemy->tile.y, channel, blocked, value, decay,
+                     kAIFloodThreshold, kAINoRingLimit, false);
+    }
+}
+
+AIAlliedInfluenceFunction::AIAlliedInfluenceFunction()
+    : AITValueFunction(kAIEventCharacterTurnStart, AIFaction::AlliedInfluence, false,
+                       Pathing::AlliedInfluence)
+{
+}
+
+void AIAlliedInfluenceFunction::onCharacterTurnStart(CCombatWindow* window, AILevelMatrix& matrix,
+                                                     ICombatObject* unit)
+{
+    if (!IsUnitsFaction(matrix, unit))
+        return;
+    const AIUnitProps* props = GetAICharacterProps(*unit);
+    const double strength = UnitPropsWeight(props, PathingMechanics::AlliedInfluenceValue, kUnweightedInfluenceValue);
+    const double decay = UnitPropsWeight(props, PathingMechanics::AlliedInfluenceDecay, kUnweightedInfluenceDecay);
+    matrix.Fill(channel, 0.0);
+    const CMovementGrid* movement = GetMovementGridOf(window);
+    if (!movement)
+        return;
+    const AIUtility::UnitBlockedPredicate blocked(*movement);
+    std::vector<ICombatObject*> allies = AIFaction::GetAllies(GetMatrixFaction(matrix));
+    std::erase_if(allies, [&](const ICombatObject* ally)
+                  { return ally == unit || !IsUnitOnMaps(*ally, matrix) || ally->IsDown() || ally->IsOutOfAction(); });
+    for (const ICombatObject* ally : allies)
+    {
+        const double factor =
+            props ? props->weights.Get(static_cast<Faction>(GetAIFactionIndex(*ally))) : kUnweightedInfluenceValue;
+        FloodFillAccumulate(matrix, ally->level, ally->tile.x, ally->tile.y, channel, blocked, factor * strength,
+                            decay, kAIFloodThreshold);
+    }
+    for (const ICombatObject* ally : allies)
+        FloodFillOverwrite(matrix, ally->level, ally->tile.x, ally->tile.y, channel, blocked, kAlliedCrowdedValue,
+                           kAIOverwriteFactor, kAIOverwriteThreshold, kAlliedCrowdingRings);
+}
+
+AIEnemyLOSFunction::AIEnemyLOSFunction()
+    : AITValueFunction(kAIEventFactionTurnStart, AIFaction::EnemyLOS, false, Pathing::EnemyLOS)
+{
+}
+
+void AIEnemyLOSFunction::onFactionTurnStart(CCombatWindow* /*window*/, AILevelMatrix& matrix, int32_t faction)
+{
+    if (faction != GetMatrixFaction(matrix))
+        return;
+    matrix.Fill(channel, 0.0);
+    for (const ICombatObject* enemy : AIFaction::GetEnemies(faction))
+        if (!IsAlliedAIUnit(*enemy))
+            CountUnitSeenTiles(matrix, channel, *enemy);
+}
+
+AIAlliedLOSFunction::AIAlliedLOSFunction()
+    : AITValueFunction(kAIEventCharacterTurnStart, AIFaction::AlliedLOS, false, Pathing::AlliedLOS)
+{
+}
+
+void AIAlliedLOSFunction::onCharacterTurnStart(CCombatWindow* /*window*/, AILevelMatrix& matrix, ICombatObject* unit)
+{
+    if (!IsUnitsFaction(matrix, unit))
+        return;
+    matrix.Fill(channel, 0.0);
+    for (const ICombatObject* ally : AIFaction::GetAllies(GetMatrixFaction(matrix)))
+        if (dynamic_cast<const ICharacter*>(ally) || ally->isVehicle)
+            CountUnitSeenTiles(matrix, channel, *ally);
+}
+
+AINearestEnemyDistanceFunction::AINearestEnemyDistanceFunction()
+    : AITValueFunction(kAIEventFactionTurnStart, AIFaction::NearestEnemy, false,
+                       Pathing::NearestEnemy)
+{
+}
+
+void AINearestEnemyDistanceFunction::onFactionTurnStart(CCombatWindow* window, AILevelMatrix& matrix,
+                                                        int32_t /*faction*/)
+{
+    // Tiles no enemy reaches are farther than any walk on the map.
+    matrix.Fill(channel, static_cast<double>(matrix.GetWidth() + matrix.GetHeight()));
+    const CMovementGrid* movement = GetMovementGridOf(window);
+    if (!movement)
+        return;
+    const AIUtility::UnitBlockedPredicate blocked(*movement);
+    const AIUtility::ValueBlocked nearer(matrix, channel, true, &AIUtility::SecondIsSmaller);
+    const AIUtility::OrFFPred predicate(blocked, nearer);
+    const std::vector<ICombatObject*> enemies = AIFaction::GetEnemies(GetMatrixFaction(matrix));
+    // An enemy's column counts on every level: the distance is measured as if it stood on each of them.
+    for (int32_t level = 0; level < matrix.GetLevelCount(); ++level)
+        for (const ICombatObject* enemy : enemies)
+            if (!enemy->IsOutOfAction())
+                FloodFillDistance(matrix, level, enemy->tile.x, enemy->tile.y, channel, predicate, kNearestDistanceStart,
+                                  kNearestDistanceStep, kNearestDistanceThreshold);
+}
+
+} // namespace Skarvelans

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "game/groundcombat/ai/AIWeights.h"
+
+#include <cstdint>
+
+namespace Skarvelans
+{
+
+class AILevelMatrix;
+class CCombatWindow;
+class ICombatObject;
+
+// One value map: it recomputes one channel of the matrix that owns it when an event of its mask arrives.
+// The matrix forwards only the events of the mask, in ascending channel order, so a function may read the
+// lower channels as already recomputed by the same event. Every event does nothing here; a map overrides
+// those of its mask. Main thread.
+class AITValueFunction
+{
+public:
+    // mask holds the AITEventBit values of the events the function handles; channel is the matrix channel
+    // it writes; usesFineGrid when it also writes the sub-tile grid; initialValue fills a new level.
+    AITValueFunction(int32_t mask, int32_t writtenChannel, bool fineGrid, Pathing map, double initial = 0.0)
+        : eventMask(mask), channel(writtenChannel), usesFineGrid(fineGrid), mapId(map), initialValue(initial)
+    {
+    }
+    AITValueFunction(const AITValueFunction&) = delete;
+    AITValueFunction& operator=(const AITValueFunction&) = delete;
+    virtual ~AITValueFunction() = default;
+
+    virtual void onFactionTurnStart(CCombatWindow* /*window*/, AILevelMatrix& /*matrix*/, int32_t /*faction*/) {}
+    virtual void onCharacterTurnStart(CCombatWindow* /*window*/, AILevelMatrix& /*matrix*/, ICombatObject* /*unit*/)
+    {
+    }
+    virtual void onCharacterTurnEnd(CCombatWindow* /*window*/, AILevelMatrix& /*matrix*/, ICombatObject* /*unit*/) {}
+    virtual void onMapAlteration(CCombatWindow* /*window*/, AILevelMatrix& /*matrix*/, int32_t /*a*/, int32_t /*b*/,
+                                 int32_t /*c*/)
+    {
+    }
+    virtual void onMove(CCombatWindow* /*window*/, AILevelMatrix& /*matrix*/, ICombatObject* /*unit*/,
+                        int32_t /*fromLevel*/, int32_t /*fromX*/, int32_t /*fromY*/, int32_t /*toLevel*/,
+                        int32_t /*toX*/, int32_t /*toY*/)
+    {
+    }
+    virtual void onProjectileMove(CCombatWindow* /*window*/, AILevelMatrix& /*matrix*/, int32_t /*a*/, int32_t /*b*/,
+                                  int32_t /*c*/, int32_t /*d*/, int32_t /*e*/, int32_t /*f*/, int32_t /*g*/)
+    {
+    }
+    virtual void onImpact(CCombatWindow* /*window*/, AILevelMatrix& /*matrix*/, int32_t /*a*/, int32_t /*b*/,
+                          int32_t /*c*/, int32_t /*d*/)
+    {
+    }
+
+    const int32_t eventMask;
+    const int32_t channel;
+    const bool usesFineGrid;
+    const Pathing mapId;
+    const double initialValue;
+};
+
+} // namespace Skarvelans

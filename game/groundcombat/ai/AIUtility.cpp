@@ -1,0 +1,113 @@
+#include "game/groundcombat/ai/AIUtility.h"
+
+#include "engine/foundation/TPoint.h"
+#include "game/groundcombat/ai/AILevelMatrix.h"
+#include "game/groundcombat/map/CMovementGrid.h"
+#include "game/groundcombat/map/CVisionGrid.h"
+
+#include <cstdlib>
+
+namespace Skarvelans
+{
+
+namespace
+{
+// A step that no unit can take: obstructed by the walking rules, with neither a vault over it nor a door
+// spanning it.
+bool IsStepImpassable(const CMovementGrid& grid, int32_t level, int32_t fromX, int32_t fromY, int32_t toX,
+                      int32_t toY)
+{
+    if (!grid.CanMoveBetween(level, fromX, fromY, toX, toY))
+        return false;
+    if (grid.IsAreaClear(level, fromX, fromY, toX, toY))
+        return false;
+    int32_t doorValue = 0;
+    uint8_t playerOnly = 0;
+    return !grid.FindSpanningWall(level, fromX, fromY, toX, toY, doorValue, playerOnly);
+}
+} // namespace
+
+namespace AIUtility
+{
+
+bool UnitBlockedPredicate::IsBlocked(int32_t level, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY,
+                                     double /*value*/) const
+{
+    return IsColumnClosed(m_grid, level, toX, toY) || IsStepImpassable(m_grid, level, fromX, fromY, toX, toY);
+}
+
+bool ValueBlocked::IsBlocked(int32_t level, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY,
+                             double value) const
+{
+    const double target = m_matrix.Value(level, toX, toY, m_channel);
+    if (m_compareFloodValue)
+        return m_compare(value, target);
+    return m_compare(m_matrix.Value(level, fromX, fromY, m_channel), target);
+}
+
+bool SecondIsSmaller(double first, double second)
+{
+    return second < first;
+}
+
+bool OrFFPred::IsBlocked(int32_t level, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY, double value) const
+{
+    return m_first.IsBlocked(level, fromX, fromY, toX, toY, value) ||
+           m_second.IsBlocked(level, fromX, fromY, toX, toY, value);
+}
+
+} // namespace AIUtility
+
+bool IsColumnClosed(const CMovementGrid& grid, int32_t level, int32_t x, int32_t y)
+{
+    for (int32_t below = 0; below <= level; ++below)
+    {
+        if (grid.IsCellOpen(below, x, y))
+            return false;
+    }
+    return true;
+}
+
+bool SightLineClear(const CMovementGrid& movement, const CVisionGrid& vision, int32_t level,
+                    const KW50::TPoint& from, const KW50::TPoint& to)
+{
+    if (level < 0 || static_cast<uint32_t>(level) >= vision.GetLevelCount())
+        return false;
+    const int32_t dx = std::abs(to.x - from.x);
+    const int32_t dy = std::abs(to.y - from.y);
+    const int32_t stepX = from.x < to.x ? 1 : -1;
+    const int32_t stepY = from.y < to.y ? 1 : -1;
+    int32_t error = dx - dy;
+    int32_t x = from.x;
+    int32_t y = from.y;
+    int32_t previousX = x;
+    int32_t previousY = y;
+    constexpr int32_t kSub = CVisionGrid::kSubTilesPerTile;
+    while (true)
+    {
+        if (!vision.Contains(kSub * x, kSub * y))
+            return false;
+        const int32_t subX = kSub * x + (previousX - x);
+        const int32_t subY = kSub * y + (previousY - y);
+        const bool opaque = vision.Cell(static_cast<uint32_t>(level), subX, subY).openness <= 0.0f;
+        if (opaque && IsStepImpassable(movement, level, previousX, previousY, x, y))
+            return false;
+        if (x == to.x && y == to.y)
+            return true;
+        previousX = x;
+        previousY = y;
+        const int32_t doubled = 2 * error;
+        if (doubled > -dy)
+        {
+            error -= dy;
+            x += stepX;
+        }
+        if (doubled < dx)
+        {
+            error += dx;
+            y += stepY;
+        }
+    }
+}
+
+} // namespace Skarvelans

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+
+namespace KW50
+{
+struct TPoint;
+}
+
+namespace Skarvelans
+{
+
+class AILevelMatrix;
+class CMovementGrid;
+class CVisionGrid;
+
+namespace AIUtility
+{
+
+// The step test of a flood fill: whether the flood may not go from (fromX, fromY) into the neighbour
+// (toX, toY) of the level, carrying value there.
+class FloodFillPredicate
+{
+public:
+    FloodFillPredicate() = default;
+    FloodFillPredicate(const FloodFillPredicate&) = delete;
+    FloodFillPredicate& operator=(const FloodFillPredicate&) = delete;
+    virtual ~FloodFillPredicate() = default;
+
+    virtual bool IsBlocked(int32_t level, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY,
+                           double value) const = 0;
+};
+
+// Blocked where no unit could walk: the target's column is closed, or the step is obstructed, no vault
+// is possible over it and no door spans it.
+class UnitBlockedPredicate : public FloodFillPredicate
+{
+public:
+    explicit UnitBlockedPredicate(const CMovementGrid& grid) : m_grid(grid) {}
+    bool IsBlocked(int32_t level, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY,
+                   double value) const override;
+
+private:
+    const CMovementGrid& m_grid;
+};
+
+// Blocked by the values of a channel: with compareFloodValue, when compare(the carried value, the
+// target's value) holds; without it, when compare(the source's value, the target's value) holds.
+class ValueBlocked : public FloodFillPredicate
+{
+public:
+    using Compare = bool (*)(double first, double second);
+    ValueBlocked(const AILevelMatrix& matrix, int32_t channel, bool compareFloodValue, Compare compare)
+        : m_matrix(matrix), m_channel(channel), m_compareFloodValue(compareFloodValue), m_compare(compare)
+    {
+    }
+    bool IsBlocked(int32_t level, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY,
+                   double value) const override;
+
+private:
+    const AILevelMatrix& m_matrix;
+    int32_t m_channel;
+    bool m_compareFloodValue;
+    Compare m_compare;
+};
+
+// The comparison the value maps block with: the second value is smaller than the first, so that a flood
+// stops where an earlier one left a strictly smaller value.
+bool SecondIsSmaller(double first, double second);
+
+// Blocked when the first predicate blocks, or else when the second does; the second is not asked once
+// the first has blocked.
+class OrFFPred : public FloodFillPredicate
+{
+public:
+    OrFFPred(const FloodFillPredicate& first, const FloodFillPredicate& second) : m_first(first), m_second(second)
+    {
+    }
+    bool IsBlocked(int32_t level, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY,
+                   double value) const override;
+
+private:
+    const FloodFillPredicate& m_first;
+    const FloodFillPredicate& m_second;
+};
+
+} // namespace AIUtility
+
+// Whether no level from 0 up to the level has an open movement cell at (x, y): there is nothing to stand
+// on there. Whole-map passes of the value maps skip such tiles.
+bool IsColumnClosed(const CMovementGrid& grid, int32_t level, int32_t x, int32_t y);
+
+// Whether the straight tile line of the level from one tile to another is clear. At each tile (x, y) of
+// the line, the first included, with (px, py) the tile before it (the first tile is its own), the line
+// is blocked when the vision sub-tile (3x + px - x, 3y + py - y) stops sight and the step from (px, py)
+// is blocked as UnitBlockedPredicate tests a step. False when the line leaves the map.
+bool SightLineClear(const CMovementGrid& movement, const CVisionGrid& vision, int32_t level,
+                    const KW50::TPoint& from, const KW50::TPoint& to);
+
+} // namespace Skarvelans

@@ -1,0 +1,74 @@
+#include "game/groundcombat/ai/AIValueFunctions.h"
+
+#include "game/groundcombat/ai/AIFaction.h"
+#include "game/groundcombat/ai/AIGlobalValues.h"
+#include "game/groundcombat/ai/AIWeights.h"
+#include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/groundcombat/units/ICombatObject.h"
+
+namespace Skarvelans
+{
+
+std::unique_ptr<AITValueFunction> CreateFactionFunction(int32_t channel)
+{
+    // The attack-vector, cover, ambush and shot-potential channels have no function yet and stay 0.
+    switch (channel)
+    {
+    case AIFaction::EnemyLOS:
+        return std::make_unique<AIEnemyLOSFunction>();
+    case AIFaction::AlliedLOS:
+        return std::make_unique<AIAlliedLOSFunction>();
+    case AIFaction::Trepidation:
+        return std::make_unique<AITrepidationFunction>();
+    case AIFaction::EnemyInfluence:
+        return std::make_unique<AIEnemyInfluenceFunction>();
+    case AIFaction::AlliedInfluence:
+        return std::make_unique<AIAlliedInfluenceFunction>();
+    case AIFaction::ProbabilisticSearch:
+        return std::make_unique<AIProbabilisticSearchFunction>();
+    case AIFaction::Goal:
+        return std::make_unique<AIGoalFunction>();
+    case AIFaction::NearestEnemy:
+        return std::make_unique<AINearestEnemyDistanceFunction>();
+    case AIFaction::Total:
+        return std::make_unique<AITotalFunction>();
+    default:
+        return nullptr;
+    }
+}
+
+std::unique_ptr<AITValueFunction> CreateGlobalFunction(int32_t channel)
+{
+    switch (channel)
+    {
+    case AIGlobalValues::Environment:
+        return std::make_unique<AIEnvironmentFunction>();
+    case AIGlobalValues::Sight:
+        return std::make_unique<AISightFunction>();
+    default:
+        return nullptr;
+    }
+}
+
+int32_t GetMatrixFaction(const AILevelMatrix& matrix)
+{
+    const auto* faction = dynamic_cast<const AIFaction*>(&matrix);
+    return faction ? faction->GetIndex() : -1;
+}
+
+bool IsUnitOnMaps(const ICombatObject& unit, const AILevelMatrix& matrix)
+{
+    return unit.level >= 0 && unit.level < matrix.GetLevelCount();
+}
+
+bool IsUnitsFaction(const AILevelMatrix& matrix, const ICombatObject* unit)
+{
+    return unit && GetMatrixFaction(matrix) == GetAIFactionIndex(*unit);
+}
+
+const CMovementGrid* GetMovementGridOf(const CCombatWindow* window)
+{
+    return window ? window->movementGrid.get() : nullptr;
+}
+
+} // namespace Skarvelans

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "game/groundcombat/ai/AITValueFunction.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Skarvelans
+{
+
+class AILevelMatrix;
+class CCombatWindow;
+class CMovementGrid;
+class ICombatObject;
+
+// The value function of a channel of a side's maps (an AIFaction's 15 channels) or of the side-independent
+// maps (the global values' 2 channels); null for a channel that has no function and stays 0.
+std::unique_ptr<AITValueFunction> CreateFactionFunction(int32_t channel);
+std::unique_ptr<AITValueFunction> CreateGlobalFunction(int32_t channel);
+
+// --- What the value functions share ---
+// Overwrite floods carry their value unchanged over their rings and never stop for it.
+inline constexpr double kAIOverwriteFactor = 1.0;
+inline constexpr double kAIOverwriteThreshold = -10.0;
+// Floods that decay end where their value falls below this.
+inline constexpr double kAIFloodThreshold = 0.01;
+inline constexpr int32_t kAINoRingLimit = -1;
+// The faction index of a side's maps; -1 for the global values.
+int32_t GetMatrixFaction(const AILevelMatrix& matrix);
+// Whether the unit's level is one of the matrix's (and so its floods have somewhere to go).
+bool IsUnitOnMaps(const ICombatObject& unit, const AILevelMatrix& matrix);
+// Whether a map computed for the acting unit's side belongs to that side: the others do nothing, not even
+// their fill.
+bool IsUnitsFaction(const AILevelMatrix& matrix, const ICombatObject* unit);
+// The window's movement grid; null without a window or grid.
+const CMovementGrid* GetMovementGridOf(const CCombatWindow* window);
+
+// Hazards on the ground: -1 for each fire and -0.01 for each smoke cloud in a tile.
+class AIEnvironmentFunction : public AITValueFunction
+{
+public:
+    AIEnvironmentFunction();
+    void onFactionTurnStart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction) override;
+};
+
+// How far one sees from each tile: the sub-tiles that 240 rays from the tile's centre cross before they
+// meet an opaque sub-tile, the grid's edge or their target 30 tiles away. The dearest map; it is made
+// only when the map is made or loaded.
+class AISightFunction : public AITValueFunction
+{
+public:
+    AISightFunction();
+    void onMapAlteration(CCombatWindow* window, AILevelMatrix& matrix, int32_t a, int32_t b, int32_t c) override;
+};
+
+// How many enemies of the side see each tile (the allied sides' own soldiers not counted against it).
+class AIEnemyLOSFunction : public AITValueFunction
+{
+public:
+    AIEnemyLOSFunction();
+    void onFactionTurnStart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction) override;
+};
+
+// How many units of the acting unit's side and its allies see each tile.
+class AIAlliedLOSFunction : public AITValueFunction
+{
+public:
+    AIAlliedLOSFunction();
+    void onCharacterTurnStart(CCombatWindow* window, AILevelMatrix& matrix, ICombatObject* unit) override;
+};
+
+// Places the acting unit's side fears: where its own fell (aliens only) and around every standing enemy
+// (unless the unit is a Ravager, which fears nothing).
+class AITrepidationFunction : public AITValueFunction
+{
+public:
+    AITrepidationFunction();
+    void onCharacterTurnStart(CCombatWindow* window, AILevelMatrix& matrix, ICombatObject* unit) override;
+};
+
+// The threat the enemies project, each the stronger the more spread out the enemies stand, decaying in
+// straight steps; a tile keeps the strongest.
+class AIEnemyInfluenceFunction : public AITValueFunction
+{
+public:
+    AIEnemyInfluenceFunction();
+    void onCharacterTurnStart(CCombatWindow* window, AILevelMatrix& matrix, ICombatObject* unit) override;
+};
+
+// The support of the acting unit's allies, summed, with the tiles next to each ally marked -1 so that the
+// side does not crowd.
+class AIAlliedInfluenceFunction : public AITValueFunction
+{
+public:
+    AIAlliedInfluenceFunction();
+    void onCharacterTurnStart(CCombatWindow* window, AILevelMatrix& matrix, ICombatObject* unit) override;
+};
+
+// How long ago the side looked at each tile: 0 just looked at, rising by 0.025 a turn to 1. It keeps the
+// channel's range itself, so the range is right between refreshes.
+class AIProbabilisticSearchFunction : public AITValueFunction
+{
+public:
+    AIProbabilisticSearchFunction();
+    void onFactionTurnStart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction) override;
+    void onMove(CCombatWindow* window, AILevelMatrix& matrix, ICombatObject* unit, int32_t fromLevel,
+                int32_t fromX, int32_t fromY, int32_t toLevel, int32_t toX, int32_t toY) override;
+};
+
+// Where the acting unit's side wants to go: the battle's goal tiles, its dropship, its attack requests'
+// targets and, in a base defence, the base's key props.
+class AIGoalFunction : public AITValueFunction
+{
+public:
+    AIGoalFunction();
+    void onCharacterTurnStart(CCombatWindow* window, AILevelMatrix& matrix, ICombatObject* unit) override;
+};
+
+// The walking distance in rings from each tile to the nearest enemy; width + height where none reaches.
+class AINearestEnemyDistanceFunction : public AITValueFunction
+{
+public:
+    AINearestEnemyDistanceFunction();
+    void onFactionTurnStart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction) override;
+};
+
+// The weighted sum of every map for the acting unit, which its movement minimises; made last of the
+// unit's turn-start maps.
+class AITotalFunction : public AITValueFunction
+{
+public:
+    AITotalFunction();
+    void onCharacterTurnStart(CCombatWindow* window, AILevelMatrix& matrix, ICombatObject* unit) override;
+};
+
+} // namespace Skarvelans

@@ -1,0 +1,357 @@
+#include "game/groundcombat/ai/AIFloodFill.h"
+#include "game/groundcombat/ai/AILevelMatrix.h"
+#include "game/groundcombat/ai/AITValueFunction.h"
+#include "game/groundcombat/ai/AIUtility.h"
+#include "game/groundcombat/map/CMovementGrid.h"
+#include "game/groundcombat/map/CVisionGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Skarvelans
+{
+namespace
+{
+
+constexpr int32_t kMatrixSide = 8;
+constexpr int32_t kMatrixLevels = 2;
+constexpr double kUntouched = 99.0;
+
+// A value function that writes nothing and notes every event it gets as "channel:event".
+class NotingFunction : public AITValueFunction
+{
+public:
+    NotingFunction(int32_t mask, int32_t onChannel, std::vector<std::string>& log, double initial = 0.0,
+                   bool fine = false)
+        : AITValueFunction(mask, onChannel, fine, Pathing::Sound, initial), m_log(log)
+    {
+    }
+    void onFactionTurnStart(CCombatWindow*, AILevelMatrix&, int32_t) override { Note("faction"); }
+    void onCharacterTurnStart(CCombatWindow*, AILevelMatrix&, ICombatObject*) override { Note("start"); }
+    void onCharacterTurnEnd(CCombatWindow*, AILevelMatrix&, ICombatObject*) override { Note("end"); }
+    void onMapAlteration(CCombatWindow*, AILevelMatrix&, int32_t, int32_t, int32_t) override { Note("map"); }
+    void onMove(CCombatWindow*, AILevelMatrix&, ICombatObject*, int32_t, int32_t, int32_t, int32_t, int32_t,
+                int32_t) override
+    {
+        Note("move");
+    }
+    void onProjectileMove(CCombatWindow*, AILevelMatrix&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                          int32_t) override
+    {
+        Note("projectile");
+    }
+    void onImpact(CCombatWindow*, AILevelMatrix&, int32_t, int32_t, int32_t, int32_t) override { Note("impact"); }
+
+private:
+    void Note(const char* event) { m_log.push_back(std::to_string(channel) + ":" + event); }
+    std::vector<std::string>& m_log;
+};
+
+// A matrix whose functions the test puts in itself.
+class TestMatrix : public AILevelMatrix
+{
+public:
+    TestMatrix(uint32_t width, uint32_t height, int32_t channels) : AILevelMatrix(width, height, channels) {}
+    void CreateFunctions() override {}
+};
+
+// A step test that blocks always or never and counts how often it was asked.
+class CountingPredicate : public AIUtility::FloodFillPredicate
+{
+public:
+    explicit CountingPredicate(bool blocks) : m_blocks(blocks) {}
+    bool IsBlocked(int32_t, int32_t, int32_t, int32_t, int32_t, double) const override
+    {
+        ++asked;
+        return m_blocks;
+    }
+    mutable int32_t asked = 0;
+
+private:
+    bool m_blocks;
+};
+
+// Two levels of 8 x 8 tiles with floors everywhere in the real movement and vision grids, and a
+// one-channel matrix of the same size.
+class AILevelMatrixTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (int32_t level = 0; level < kMatrixLevels; ++level)
+        {
+            tMoveLevel* cells = movement.AddLevel(kMatrixSide, kMatrixSide);
+            for (tMoveCell& cell : cells->cells)
+                cell.hasFloor = 1;
+            vision.AddLevel();
+            matrix.Resize();
+        }
+        matrix.Fill(0, kUntouched);
+    }
+    tMoveCell& Cell(int32_t level, int32_t x, int32_t y) { return movement.GetLevel(level)->Cell(x, y); }
+    // The channel of a level, row by row.
+    std::vector<std::vector<double>> Grid(int32_t level) const
+    {
+        std::vector<std::vector<double>> rows(kMatrixSide, std::vector<double>(kMatrixSide));
+        for (int32_t y = 0; y < kMatrixSide; ++y)
+            for (int32_t x = 0; x < kMatrixSide; ++x)
+                rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = matrix.Value(level, x, y, 0);
+        return rows;
+    }
+
+    CMovementGrid movement{nullptr, nullptr};
+    CVisionGrid vision{kMatrixSide * CVisionGrid::kSubTilesPerTile, kMatrixSide * CVisionGrid::kSubTilesPerTile};
+    TestMatrix matrix{kMatrixSide, kMatrixSide, 1};
+    AIUtility::UnitBlockedPredicate walkable{movement};
+};
+
+// The written tiles of a flood over a channel of zeros, as rows of '#' (written) and '.' (still 0).
+std::vector<std::string> Written(const std::vector<std::vector<double>>& grid)
+{
+    std::vector<std::string> rows;
+    for (const std::vector<double>& row : grid)
+    {
+        std::string text;
+        for (double value : row)
+            text += value != 0.0 ? '#' : '.';
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+TEST_F(AILevelMatrixTest, RingLimitsThresholdsAndNeighboursBoundWhatAFloodWrites)
+{
+    enum Kind
+    {
+        Overwrite,
+        Max8,
+        Max4,
+        Accumulate
+    };
+    const std::vector<std::string> nothing(kMatrixSide, "........");
+    const std::vector<std::string> startOnly{"........", "........", "........", "...#....",
+                                             "........", "........", "........", "........"};
+    const std::vector<std::string> square{"........", ".#####..", ".#####..", ".#####..",
+                                          ".#####..", ".#####..", "........", "........"};
+    const std::vector<std::string> diamond{"........", "...#....", "..###...", ".#####..",
+                                           "..###...", "...#....", "........", "........"};
+    const struct
+    {
+        const char* name;
+        Kind kind;
+        int32_t x;
+        int32_t y;
+        double value;
+        double threshold;
+        int32_t rings;
+        std::vector<std::string> written;
+    } cases[] = {
+        {"a ring limit of 1 writes the start tile only", Overwrite, 3, 3, 1.0, 0.0, 1, startOnly},
+        {"a ring limit of 3 writes a 5 x 5 square", Overwrite, 3, 3, 1.0, 0.0, 3, square},
+        {"halving from 1 stops below 0.2 after three rings", Max8, 3, 3, 1.0, 0.2, -1, square},
+        {"four neighbours make a diamond", Max4, 3, 3, 1.0, 0.2, -1, diamond},
+        {"a start below the threshold writes nothing", Accumulate, 3, 3, 0.1, 0.2, -1, nothing},
+        {"a start off the level writes nothing", Overwrite, -1, 3, 1.0, 0.0, -1, nothing},
+        {"a start past the level's edge writes nothing", Max8, 3, kMatrixSide, 1.0, 0.0, -1, nothing},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        matrix.Fill(0, 0.0);
+        switch (c.kind)
+        {
+        case Overwrite:
+            FloodFillOverwrite(matrix, 0, c.x, c.y, 0, walkable, c.value, 0.5, c.threshold, c.rings);
+            break;
+        case Max8:
+        case Max4:
+            FloodFillMax(matrix, 0, c.x, c.y, 0, walkable, c.value, 0.5, c.threshold, c.rings, c.kind == Max8);
+            break;
+        case Accumulate:
+            FloodFillAccumulate(matrix, 0, c.x, c.y, 0, walkable, c.value, 0.5, c.threshold);
+            break;
+        }
+        EXPECT_EQ(Written(Grid(0)), c.written);
+        EXPECT_EQ(Written(Grid(1)), nothing) << "the other level is left alone";
+    }
+    // The values fall ring by ring from the start: 1, 0.5, 0.25.
+    matrix.Fill(0, 0.0);
+    FloodFillMax(matrix, 0, 3, 3, 0, walkable, 1.0, 0.5, 0.2, -1, false);
+    EXPECT_EQ(Grid(0)[3], (std::vector<double>{0.0, 0.25, 0.5, 1.0, 0.5, 0.25, 0.0, 0.0}));
+    EXPECT_EQ(Grid(0)[2][2], 0.25);
+}
+
+TEST_F(AILevelMatrixTest, FloodsAddKeepTheLargerOrTheSmallerValueAndSearchWidensTheRange)
+{
+    matrix.Fill(0, 0.0);
+    FloodFillAccumulate(matrix, 0, 0, 0, 0, walkable, 1.0, 0.5, 0.3);
+    FloodFillAccumulate(matrix, 0, 1, 0, 0, walkable, 1.0, 0.5, 0.3);
+    EXPECT_EQ(Grid(0)[0], (std::vector<double>{1.5, 1.5, 0.5, 0.0, 0.0, 0.0, 0.0, 0.0}));
+
+    FloodFillMax(matrix, 0, 0, 0, 0, walkable, 1.0, 0.5, 0.3, -1, true);
+    EXPECT_EQ(Grid(0)[0][0], 1.5) << "a larger value stays";
+    FloodFillMax(matrix, 0, 0, 0, 0, walkable, 2.0, 0.5, 0.3, -1, true);
+    EXPECT_EQ(Grid(0)[0][0], 2.0);
+
+    // A search flood keeps the smaller value, writes at most five rings and widens the range given.
+    matrix.Fill(0, 1.0);
+    double low = 0.3;
+    double high = 0.4;
+    FloodFillSearch(matrix, 0, 0, 0, 0, walkable, 0.5, 0.5, 0.0, low, high);
+    EXPECT_EQ(Grid(0)[0], (std::vector<double>{0.5, 0.5 / 2, 0.5 / 4, 0.5 / 8, 0.5 / 16, 1.0, 1.0, 1.0}));
+    EXPECT_EQ(low, 0.5 / 16);
+    EXPECT_EQ(high, 0.5);
+    FloodFillSearch(matrix, 0, 0, 0, 0, walkable, 2.0, 0.5, 0.0, low, high);
+    EXPECT_EQ(Grid(0)[0][0], 0.5) << "the smaller value stays";
+}
+
+TEST_F(AILevelMatrixTest, DistancesGoAroundWallsAndClosedColumns)
+{
+    // On level 1: a wall from (3, 0) to (3, 6), a column with no floor on either level at (1, 1), and a
+    // tile without floor on level 1 only at (5, 1), over open ground on level 0.
+    for (int32_t y = 0; y <= 6; ++y)
+        Cell(1, 3, y).sideValue[0] = tMoveCell::kWall;
+    Cell(0, 1, 1).hasFloor = 0;
+    Cell(1, 1, 1).hasFloor = 0;
+    Cell(1, 5, 1).hasFloor = 0;
+    const AIUtility::ValueBlocked shorter(matrix, 0, true, &AIUtility::SecondIsSmaller);
+    const AIUtility::OrFFPred step(walkable, shorter);
+    FloodFillDistance(matrix, 1, 0, 0, 0, step, 0.0, 1.0, 0.0);
+    const double u = kUntouched;
+    const std::vector<std::vector<double>> expected{
+        {0, 1, 2, u, 16, 16, 16, 16}, {1, u, 2, u, 15, 15, 15, 15}, {2, 2, 3, u, 14, 14, 14, 14},
+        {3, 3, 3, u, 13, 13, 13, 13}, {4, 4, 4, u, 12, 12, 12, 12}, {5, 5, 5, u, 11, 11, 11, 12},
+        {6, 6, 6, u, 10, 10, 11, 12}, {7, 7, 7, 8, 9, 10, 11, 12},
+    };
+    EXPECT_EQ(Grid(1), expected);
+
+    // A second source floods only where it brings a distance no larger than the first left.
+    FloodFillDistance(matrix, 1, 7, 0, 0, step, 0.0, 1.0, 0.0);
+    EXPECT_EQ(Grid(1)[0], (std::vector<double>{0, 1, 2, u, 3, 2, 1, 0}));
+    EXPECT_EQ(Grid(1)[7], (std::vector<double>{7, 7, 7, 8, 7, 7, 7, 7}));
+    EXPECT_EQ(Grid(0)[0][0], kUntouched) << "level 0 is left alone";
+}
+
+TEST_F(AILevelMatrixTest, StepTestsCombineShortCircuitAndCompareValues)
+{
+    CountingPredicate blocks(true);
+    CountingPredicate passes(false);
+    EXPECT_TRUE(AIUtility::OrFFPred(blocks, passes).IsBlocked(0, 0, 0, 1, 0, 0.0));
+    EXPECT_EQ(passes.asked, 0) << "the second test is not asked after a block";
+    EXPECT_TRUE(AIUtility::OrFFPred(passes, blocks).IsBlocked(0, 0, 0, 1, 0, 0.0));
+    EXPECT_FALSE(AIUtility::OrFFPred(passes, passes).IsBlocked(0, 0, 0, 1, 0, 0.0));
+
+    matrix.Value(0, 0, 0, 0) = 5.0;
+    matrix.Value(0, 1, 0, 0) = 3.0;
+    const AIUtility::ValueBlocked byFlood(matrix, 0, true, &AIUtility::SecondIsSmaller);
+    const AIUtility::ValueBlocked bySource(matrix, 0, false, &AIUtility::SecondIsSmaller);
+    const struct
+    {
+        const AIUtility::ValueBlocked& test;
+        double carried;
+        bool blocked;
+    } cases[] = {
+        {byFlood, 3.0, false}, // an equal value passes
+        {byFlood, 3.5, true},  // a strictly smaller one blocks
+        {byFlood, 2.0, false},
+        {bySource, 0.0, true}, // the source's 5 against the target's 3
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.test.IsBlocked(0, 0, 0, 1, 0, c.carried), c.blocked) << c.carried;
+    EXPECT_FALSE(bySource.IsBlocked(0, 1, 0, 0, 0, 0.0));
+
+    // The column test looks at every level up to the one asked.
+    Cell(0, 2, 2).hasFloor = 0;
+    Cell(1, 4, 4).hasFloor = 0;
+    Cell(0, 4, 4).hasFloor = 0;
+    EXPECT_FALSE(IsColumnClosed(movement, 1, 2, 2));
+    EXPECT_TRUE(IsColumnClosed(movement, 0, 2, 2));
+    EXPECT_TRUE(IsColumnClosed(movement, 1, 4, 4));
+    EXPECT_TRUE(walkable.IsBlocked(1, 3, 4, 4, 4, 0.0)) << "a closed column blocks a free step";
+    EXPECT_FALSE(walkable.IsBlocked(1, 1, 2, 2, 2, 0.0));
+}
+
+TEST_F(AILevelMatrixTest, ALineOfSightStopsOnlyWhereTheSubTileIsOpaqueAndTheStepIsBlocked)
+{
+    // A wall tile at (3, 2) on level 0. The line from (1, 2) to (5, 2) enters (3, 2) from (2, 2): the
+    // sub-tile looked at is (3 * 3 - 1, 3 * 2) = (8, 6).
+    Cell(0, 3, 2).sideValue[0] = tMoveCell::kWall;
+    const KW50::TPoint from(1, 2);
+    const KW50::TPoint to(5, 2);
+    EXPECT_TRUE(SightLineClear(movement, vision, 0, from, to)) << "the wall tile's sub-tile is not opaque";
+    vision.Cell(0, 8, 6).openness = 0.0f;
+    EXPECT_FALSE(SightLineClear(movement, vision, 0, from, to));
+    EXPECT_TRUE(SightLineClear(movement, vision, 0, from, KW50::TPoint(2, 2))) << "the line ends before it";
+    EXPECT_TRUE(SightLineClear(movement, vision, 0, KW50::TPoint(1, 3), KW50::TPoint(5, 3)));
+    Cell(0, 3, 2).sideValue[0] = 0;
+    EXPECT_TRUE(SightLineClear(movement, vision, 0, from, to)) << "an opaque sub-tile on a free step";
+    EXPECT_FALSE(SightLineClear(movement, vision, 0, from, KW50::TPoint(kMatrixSide, 2))) << "off the map";
+}
+
+TEST(AILevelMatrix, AnEmptyMatrixFillsNothingAndStoresTheWidestRange)
+{
+    TestMatrix empty(4, 4, 2);
+    empty.Fill(1, 3.0);
+    empty.RefreshRange(1);
+    EXPECT_EQ(empty.GetRangeMin(1), std::numeric_limits<double>::max());
+    EXPECT_EQ(empty.GetRangeMax(1), -std::numeric_limits<double>::max());
+    EXPECT_EQ(empty.GetRangeMin(0), 0.0);
+    EXPECT_EQ(empty.GetRangeMax(0), 0.0);
+}
+
+TEST(AILevelMatrix, ANewLevelStartsAtTheInitialValuesAndRangesCoverEveryLevel)
+{
+    std::vector<std::string> log;
+    TestMatrix matrix(3, 2, 3);
+    matrix.SetFunction(std::make_unique<NotingFunction>(kAIEventMove, 1, log, 1.0, true));
+    matrix.Resize();
+    matrix.Fill(0, 7.0);
+    matrix.Fill(1, -2.0);
+    matrix.Resize();
+    ASSERT_EQ(matrix.GetLevelCount(), 2);
+    const struct
+    {
+        int32_t channel;
+        double first;
+        double second;
+    } cases[] = {{0, 7.0, 0.0}, {1, -2.0, 1.0}, {2, 0.0, 0.0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.channel);
+        EXPECT_EQ(matrix.Value(0, 2, 1, c.channel), c.first);
+        EXPECT_EQ(matrix.Value(1, 2, 1, c.channel), c.second);
+        EXPECT_EQ(matrix.FineValue(1, 8, 5, c.channel), c.second);
+    }
+    EXPECT_EQ(matrix.FineValue(0, 8, 5, 1), -2.0) << "a function's fine grid is filled with its tiles";
+    EXPECT_EQ(matrix.FineValue(0, 8, 5, 0), 0.0) << "a channel without a function has no fine values";
+
+    matrix.Value(1, 0, 0, 1) = 4.0;
+    matrix.RefreshRange(1);
+    EXPECT_EQ(matrix.GetRangeMin(1), -2.0);
+    EXPECT_EQ(matrix.GetRangeMax(1), 4.0);
+}
+
+TEST(AILevelMatrix, EventsReachTheSubscribedFunctionsInChannelOrder)
+{
+    std::vector<std::string> log;
+    TestMatrix matrix(2, 2, 4);
+    matrix.SetFunction(std::make_unique<NotingFunction>(kAIEventMove | kAIEventCharacterTurnStart, 3, log));
+    matrix.SetFunction(std::make_unique<NotingFunction>(kAIEventFactionTurnStart | kAIEventMove, 0, log));
+    matrix.SetFunction(std::make_unique<NotingFunction>(0x7f, 2, log));
+    matrix.onFactionTurnStart(nullptr, 3);
+    matrix.onCharacterTurnStart(nullptr, nullptr);
+    matrix.onCharacterTurnEnd(nullptr, nullptr);
+    matrix.onMapAlteration(nullptr, 0, 0, 0);
+    matrix.onMove(nullptr, nullptr, 0, 0, 0, 0, 1, 1);
+    matrix.onProjectileMove(nullptr, 0, 0, 0, 0, 0, 0, 0);
+    matrix.onImpact(nullptr, 0, 0, 0, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"0:faction", "2:faction", "2:start", "3:start", "2:end", "2:map",
+                                             "0:move", "2:move", "3:move", "2:projectile", "2:impact"}));
+}
+
+} // namespace
+} // namespace Skarvelans

@@ -1,0 +1,616 @@
+#include "game/groundcombat/ai/AIBlackboard.h"
+#include "game/groundcombat/ai/AIFaction.h"
+#include "game/groundcombat/ai/AIGlobalValues.h"
+#include "game/groundcombat/ai/CAIControl.h"
+#include "game/groundcombat/controller/CConfig.h"
+#include "game/groundcombat/weapons/CFireSmoke.h"
+#include "tests/game/groundcombat/SavingCombatWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Skarvelans
+{
+namespace
+{
+
+constexpr int32_t kSide = 8;
+constexpr int32_t kLevels = 2;
+constexpr int32_t kPlayer = 0;
+constexpr int32_t kAllied = 1;
+constexpr int32_t kCivilians = 2;
+constexpr int32_t kAliens = 3;
+// A tile nobody reached in a grid of rings or distances.
+constexpr int32_t kNone = -1;
+using tGrid = std::array<std::array<int32_t, kSide>, kSide>;
+
+// The AI side of these tests: each AI character's role is its own, as in a battle.
+class RoleAIControl : public RecordingAIControl
+{
+public:
+    int32_t GetAIRole(const ICombatObject& unit) const override { return CAIControl::GetAIRole(unit); }
+};
+
+// A battle of 8 x 8 tiles on two levels: level 0 has ground everywhere but where a test closes a column,
+// level 1 has none (its columns stand on level 0's ground). The tests put soldiers and AI units on it and
+// raise the events on the blackboard's maps.
+class ValueMapTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        config = std::make_unique<CConfig>("missing_config.xml", "missing_sounds.xml", "missing_psionics.xml");
+        window = std::make_unique<SavingCombatWindow>();
+        window->MakeGrids(kSide, kSide, kLevels);
+        window->tilesetIndex = 1;
+        tMoveLevel& ground = *window->movementGrid->GetLevel(0);
+        for (tMoveCell& cell : ground.cells)
+            cell.hasFloor = 1;
+        ai = std::make_unique<RoleAIControl>();
+        player = std::make_unique<RecordingPlayerControl>();
+    }
+    void TearDown() override
+    {
+        ai->units.clear();
+        player->units.clear();
+        aliens.clear();
+        soldiers.clear();
+        player.reset();
+        ai.reset();
+        window.reset();
+        config.reset();
+    }
+
+    AIFaction& Side(int32_t faction) { return *window->aiBlackboard->GetFaction(faction); }
+    AIGlobalValues& Global() { return window->aiBlackboard->GetGlobalValues(); }
+    void CloseColumn(int32_t x, int32_t y) { window->movementGrid->GetLevel(0)->Cell(x, y).hasFloor = 0; }
+
+    // An AI character of the role on the tile, in the AI roster.
+    TestAICharacter& AIUnit(int32_t role, int32_t x, int32_t y, int32_t level = 0)
+    {
+        aliens.push_back(std::make_unique<TestAICharacter>(tCharacterStats(), window.get(), KW50::str("ai")));
+        TestAICharacter& unit = *aliens.back();
+        static_cast<CAICharacter&>(unit).role = role;
+        unit.tile = KW50::TPoint(x, y);
+        unit.level = level;
+        ai->units.push_back(&unit);
+        return unit;
+    }
+    TestAICharacter& Alien(int32_t x, int32_t y) { return AIUnit(CAIControl::kRoleDefensive, x, y); }
+    // A soldier of the player's side on the tile.
+    TestCharacter& Soldier(int32_t x, int32_t y, int32_t level = 0)
+    {
+        soldiers.push_back(std::make_unique<TestCharacter>(ICombatObject::kSidePlayer, x, y, level));
+        player->units.push_back(soldiers.back().get());
+        return *soldiers.back();
+    }
+    AIUnitProps& Props(const ICombatObject& unit) { return ai->unitProps[&unit]; }
+
+    // The channel of a map in the side's maps or the global ones.
+    static int32_t Channel(const AILevelMatrix& matrix, Pathing map)
+    {
+        const bool global = matrix.GetChannelCount() == AIGlobalValues::ChannelCount;
+        return static_cast<int32_t>(map) - (global ? 0 : AIGlobalValues::ChannelCount);
+    }
+    static double Value(const AILevelMatrix& matrix, Pathing map, int32_t x, int32_t y, int32_t level = 0)
+    {
+        return matrix.Value(level, x, y, Channel(matrix, map));
+    }
+    // Every tile of the level against the expected value of its cell in the grid.
+    template <class Expected>
+    static void ExpectGrid(const AILevelMatrix& matrix, Pathing map, const tGrid& grid, Expected expected,
+                           int32_t level = 0)
+    {
+        for (int32_t y = 0; y < kSide; ++y)
+            for (int32_t x = 0; x < kSide; ++x)
+                EXPECT_NEAR(Value(matrix, map, x, y, level), expected(grid[y][x]), 1e-9)
+                    << "tile (" << x << ", " << y << ") of level " << level;
+    }
+    // value × decay to the power of the rings, as a flood multiplies ring by ring; 0 where none reached.
+    static auto Decayed(double value, double decay)
+    {
+        return [=](int32_t rings)
+        {
+            if (rings == kNone)
+                return 0.0;
+            double result = value;
+            for (int32_t ring = 0; ring < rings; ++ring)
+                result *= decay;
+            return result;
+        };
+    }
+
+    std::unique_ptr<CConfig> config;
+    std::unique_ptr<SavingCombatWindow> window;
+    std::unique_ptr<RoleAIControl> ai;
+    std::unique_ptr<RecordingPlayerControl> player;
+    std::vector<std::unique_ptr<TestAICharacter>> aliens;
+    std::vector<std::unique_ptr<TestCharacter>> soldiers;
+};
+
+// Straight steps from (2, 2) around the closed column (5, 2), for the enemy influence.
+constexpr tGrid kStepsFrom22 = {{
+    {4, 3, 2, 3, 4, 5, 6, 7},
+    {3, 2, 1, 2, 3, 4, 5, 6},
+    {2, 1, 0, 1, 2, kNone, 6, 7},
+    {3, 2, 1, 2, 3, 4, 5, 6},
+    {4, 3, 2, 3, 4, 5, 6, 7},
+    {5, 4, 3, 4, 5, 6, 7, 8},
+    {6, 5, 4, 5, 6, 7, 8, 9},
+    {7, 6, 5, 6, 7, 8, 9, 10},
+}};
+// The same from the nearer of (2, 2) and (3, 2).
+constexpr tGrid kStepsFrom22And32 = {{
+    {4, 3, 2, 2, 3, 4, 5, 6},
+    {3, 2, 1, 1, 2, 3, 4, 5},
+    {2, 1, 0, 0, 1, kNone, 5, 6},
+    {3, 2, 1, 1, 2, 3, 4, 5},
+    {4, 3, 2, 2, 3, 4, 5, 6},
+    {5, 4, 3, 3, 4, 5, 6, 7},
+    {6, 5, 4, 4, 5, 6, 7, 8},
+    {7, 6, 5, 5, 6, 7, 8, 9},
+}};
+
+TEST_F(ValueMapTest, EnemyInfluenceGrowsWithTheEnemiesSpreadAndDecaysInStraightSteps)
+{
+    struct tCase
+    {
+        std::vector<KW50::TPoint> enemies;
+        double spread;
+        const tGrid& steps;
+    };
+    const tCase cases[] = {
+        {{{2, 2}}, 1.0, kStepsFrom22},
+        // Each of two neighbours stands one tile from the other.
+        {{{2, 2}, {3, 2}}, 2.0, kStepsFrom22And32},
+    };
+    for (const tCase& test : cases)
+    {
+        SCOPED_TRACE(test.enemies.size());
+        TearDown();
+        SetUp();
+        CloseColumn(5, 2);
+        for (const KW50::TPoint& at : test.enemies)
+            Soldier(at.x, at.y);
+        TestAICharacter& alien = Alien(7, 7);
+        Side(kAliens).onCharacterTurnStart(window.get(), &alien);
+        // Without weights the unit takes strength 1 and decay 0.95; a soldier's preference is 1.
+        ExpectGrid(Side(kAliens), Pathing::EnemyInfluence, test.steps, Decayed(test.spread, 0.95));
+    }
+}
+
+TEST_F(ValueMapTest, AnEnemyOnAClosedColumnProjectsNoInfluence)
+{
+    CloseColumn(2, 2);
+    Soldier(2, 2);
+    TestAICharacter& alien = Alien(7, 7);
+    Side(kAliens).onCharacterTurnStart(window.get(), &alien);
+    for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kSide; ++x)
+            EXPECT_EQ(Value(Side(kAliens), Pathing::EnemyInfluence, x, y), 0.0);
+}
+
+TEST_F(ValueMapTest, AlliedInfluenceAddsUpAndMarksTheTilesAroundEachAllyCrowded)
+{
+    TestAICharacter& acting = Alien(0, 7);
+    Alien(1, 2);
+    Alien(7, 2);
+    TestAICharacter& down = Alien(4, 6);
+    down.state = ICombatObject::kStateDown;
+    Side(kAliens).onCharacterTurnStart(window.get(), &acting);
+    // 1 marks the tiles within two rings of an ally, which read -1 however much support sums up there.
+    constexpr tGrid kCrowded = {{
+        {1, 1, 1, 1, 0, 1, 1, 1},
+        {1, 1, 1, 1, 0, 1, 1, 1},
+        {1, 1, 1, 1, 0, 1, 1, 1},
+        {1, 1, 1, 1, 0, 1, 1, 1},
+        {1, 1, 1, 1, 0, 1, 1, 1},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+    }};
+    for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kSide; ++x)
+        {
+            if (kCrowded[y][x])
+            {
+                EXPECT_EQ(Value(Side(kAliens), Pathing::AlliedInfluence, x, y), -1.0) << x << ", " << y;
+            }
+        }
+    // Elsewhere the two allies' 0.95 per ring add up; the acting unit and the one that is down add nothing.
+    const auto ring = Decayed(1.0, 0.95);
+    EXPECT_NEAR(Value(Side(kAliens), Pathing::AlliedInfluence, 4, 2), 2 * ring(3), 1e-12);
+    EXPECT_NEAR(Value(Side(kAliens), Pathing::AlliedInfluence, 4, 6), 2 * ring(4), 1e-12);
+    EXPECT_NEAR(Value(Side(kAliens), Pathing::AlliedInfluence, 0, 7), ring(5) + ring(7), 1e-12);
+}
+
+TEST_F(ValueMapTest, NearestEnemyDistanceCountsRingsToTheNearestEnemyOnEveryLevel)
+{
+    constexpr int32_t kFar = kSide + kSide;
+    constexpr tGrid kNoEnemy = {{
+        {kFar, kFar, kFar, kFar, kFar, kFar, kFar, kFar},
+        {kFar, kFar, kFar, kFar, kFar, kFar, kFar, kFar},
+        {kFar, kFar, kFar, kFar, kFar, kFar, kFar, kFar},
+        {kFar, kFar, kFar, kFar, kFar, kFar, kFar, kFar},
+        {kFar, kFar, kFar, kFar, kFar, kFar, kFar, kFar},
+        {kFar, kFar, kFar, kFar, kFar, kFar, kFar, kFar},
+        {kFar, kFar, kFar, kFar, kFar, kFar, kFar, kFar},
+        {kFar, kFar, kFar, kFar, kFar, kFar, kFar, kFar},
+    }};
+    constexpr tGrid kOneEnemy = {{
+        {2, 2, 2, 2, 2, 3, 4, 5},
+        {2, 1, 1, 1, 2, 3, 4, 5},
+        {2, 1, 0, 1, 2, kFar, 4, 5},
+        {2, 1, 1, 1, 2, 3, 4, 5},
+        {2, 2, 2, 2, 2, 3, 4, 5},
+        {3, 3, 3, 3, 3, 3, 4, 5},
+        {4, 4, 4, 4, 4, 4, 4, 5},
+        {5, 5, 5, 5, 5, 5, 5, 5},
+    }};
+    constexpr tGrid kTwoEnemies = {{
+        {2, 2, 2, 2, 2, 3, 4, 5},
+        {2, 1, 1, 1, 2, 3, 4, 5},
+        {2, 1, 0, 1, 2, kFar, 4, 4},
+        {2, 1, 1, 1, 2, 3, 3, 3},
+        {2, 2, 2, 2, 2, 2, 2, 2},
+        {3, 3, 3, 3, 2, 1, 1, 1},
+        {4, 4, 4, 3, 2, 1, 0, 1},
+        {5, 5, 4, 3, 2, 1, 1, 1},
+    }};
+    struct tCase
+    {
+        std::vector<KW50::TPoint> enemies;
+        const tGrid& distances;
+    };
+    const tCase cases[] = {
+        {{}, kNoEnemy},
+        {{{2, 2}}, kOneEnemy},
+        {{{2, 2}, {6, 6}}, kTwoEnemies},
+    };
+    for (const tCase& test : cases)
+    {
+        SCOPED_TRACE(test.enemies.size());
+        TearDown();
+        SetUp();
+        CloseColumn(5, 2);
+        // The soldier on level 1 counts from its column on level 0 as well.
+        for (size_t i = 0; i < test.enemies.size(); ++i)
+            Soldier(test.enemies[i].x, test.enemies[i].y, static_cast<int32_t>(i % kLevels));
+        Side(kAliens).onFactionTurnStart(window.get(), kAliens);
+        for (int32_t level = 0; level < kLevels; ++level)
+            ExpectGrid(Side(kAliens), Pathing::NearestEnemy, test.distances,
+                       [](int32_t rings) { return static_cast<double>(rings); }, level);
+    }
+}
+
+TEST_F(ValueMapTest, LineOfSightMapsCountTheUnitsThatSeeEachTile)
+{
+    TestCharacter& first = Soldier(0, 0);
+    first.visibleTiles[0] = {{1, 1}, {2, 2}};
+    TestCharacter& second = Soldier(0, 1);
+    // A tile off the map is passed over.
+    second.visibleTiles[0] = {{2, 2}, {9, 9}};
+    second.visibleTiles[1] = {{3, 3}};
+    // Civilians and friendly soldiers see for their own side, not against the aliens.
+    AIUnit(CAIControl::kRoleCivilian, 4, 0).visibleTiles[0] = {{4, 4}};
+    AIUnit(CAIControl::kRoleFriendly, 5, 0).visibleTiles[0] = {{4, 4}};
+    TestAICharacter& acting = Alien(7, 7);
+    acting.visibleTiles[0] = {{6, 6}};
+    Alien(7, 6).visibleTiles[0] = {{6, 6}, {5, 5}};
+
+    Side(kAliens).onFactionTurnStart(window.get(), kAliens);
+    Side(kAliens).onCharacterTurnStart(window.get(), &acting);
+    const AIFaction& aliens = Side(kAliens);
+    EXPECT_EQ(Value(aliens, Pathing::EnemyLOS, 1, 1), 1.0);
+    EXPECT_EQ(Value(aliens, Pathing::EnemyLOS, 2, 2), 2.0);
+    EXPECT_EQ(Value(aliens, Pathing::EnemyLOS, 3, 3, 1), 1.0);
+    EXPECT_EQ(Value(aliens, Pathing::EnemyLOS, 4, 4), 0.0);
+    EXPECT_EQ(Value(aliens, Pathing::AlliedLOS, 6, 6), 2.0);
+    EXPECT_EQ(Value(aliens, Pathing::AlliedLOS, 5, 5), 1.0);
+    EXPECT_EQ(Value(aliens, Pathing::AlliedLOS, 2, 2), 0.0);
+}
+
+TEST_F(ValueMapTest, MapsOfAnotherSideThanTheEventsAreLeftAlone)
+{
+    TestAICharacter& alien = Alien(3, 3);
+    Soldier(6, 6);
+    AIFaction& players = Side(kPlayer);
+    const Pathing ownSideMaps[] = {Pathing::EnemyLOS,        Pathing::AlliedLOS,  Pathing::Trepidation,
+                                   Pathing::EnemyInfluence,  Pathing::AlliedInfluence,
+                                   Pathing::ProbabilisticSearch, Pathing::Goal, Pathing::Total};
+    for (Pathing map : ownSideMaps)
+        players.Fill(Channel(players, map), 7.0);
+    players.onCharacterTurnStart(window.get(), &alien);
+    players.onFactionTurnStart(window.get(), kAliens);
+    players.onMove(window.get(), &alien, 0, 3, 3, 0, 4, 3);
+    for (Pathing map : ownSideMaps)
+        EXPECT_EQ(Value(players, map, 4, 3), 7.0) << PathingToString(static_cast<int32_t>(map)).CStr();
+    // Every side measures its distance to the enemies at every side's turn start.
+    EXPECT_EQ(Value(players, Pathing::NearestEnemy, 3, 3), 0.0);
+}
+
+TEST_F(ValueMapTest, EnvironmentCountsFiresAndSmokeInSinglePrecisionSteps)
+{
+    std::vector<std::unique_ptr<CFireSmoke>> objects;
+    const auto put = [&](int32_t kind, int32_t x, int32_t y)
+    {
+        objects.push_back(std::make_unique<CFireSmoke>());
+        objects.back()->kind = kind;
+        window->battleMap->AddObjectToCell(objects.back().get(), {x, y}, 0);
+    };
+    put(CFireSmoke::kKindFire, 3, 3);
+    put(CFireSmoke::kKindFire, 3, 3);
+    put(CFireSmoke::kKindSmoke, 3, 3);
+    put(CFireSmoke::kKindSmoke, 1, 1);
+    // Nothing stands on a closed column, so nothing burns there for the AI.
+    CloseColumn(5, 5);
+    put(CFireSmoke::kKindFire, 5, 5);
+    Global().onFactionTurnStart(window.get(), kCivilians);
+    EXPECT_DOUBLE_EQ(Value(Global(), Pathing::Environment, 3, 3), -2.009999999776482582);
+    EXPECT_DOUBLE_EQ(Value(Global(), Pathing::Environment, 1, 1), -0.009999999776482582);
+    EXPECT_EQ(Value(Global(), Pathing::Environment, 5, 5), 0.0);
+    EXPECT_EQ(Value(Global(), Pathing::Environment, 0, 0), 0.0);
+    for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kSide; ++x)
+            for (auto& object : objects)
+                window->battleMap->RemoveObjectFromCell(object.get(), 0, {x, y});
+}
+
+TEST_F(ValueMapTest, SightCountsTheSubTilesEachRayCrossesBeforeItIsStopped)
+{
+    CVisionGrid& vision = *window->visionGrid;
+    const auto centre = [](int32_t tile) { return CVisionGrid::kSubTilesPerTile * tile + 1; };
+    // Tile (3, 3) stands in an opaque sub-tile: every ray stops at its first.
+    vision.Cell(0, centre(3), centre(3)).openness = 0.0f;
+    // Tile (5, 5) sees only its own centre: every ray counts it and stops at the next.
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx)
+            if (dx != 0 || dy != 0)
+                vision.Cell(0, centre(5) + dx, centre(5) + dy).openness = 0.0f;
+    CloseColumn(1, 1);
+    Global().onMapAlteration(window.get(), 0, 0, 0);
+    EXPECT_EQ(Value(Global(), Pathing::Sight, 3, 3), 0.0);
+    EXPECT_EQ(Value(Global(), Pathing::Sight, 5, 5), 240.0);
+    EXPECT_EQ(Value(Global(), Pathing::Sight, 1, 1), 0.0);
+    EXPECT_GT(Value(Global(), Pathing::Sight, 0, 6), 240.0);
+}
+
+TEST_F(ValueMapTest, FriendlySidesFleeTheGoalTilesForTheirDropship)
+{
+    window->targetTiles = {{0, 1, 1}, {1, 6, 6}};
+    // The area runs past the map's right edge.
+    window->dropshipArea = {6, 0, 4, 2};
+    constexpr tGrid kGoal = {{
+        {0, 0, 0, 0, 0, 0, 20, 20},
+        {0, -20, 0, 0, 0, 0, 20, 20},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+    }};
+    for (int32_t role : {CAIControl::kRoleCivilian, CAIControl::kRoleFriendly})
+    {
+        SCOPED_TRACE(role);
+        TestAICharacter& unit = AIUnit(role, 4, 4);
+        AIFaction& side = Side(GetAIFactionIndex(unit));
+        side.onCharacterTurnStart(window.get(), &unit);
+        ExpectGrid(side, Pathing::Goal, kGoal, [](int32_t value) { return static_cast<double>(value); });
+        EXPECT_EQ(Value(side, Pathing::Goal, 6, 6, 1), -20.0);
+    }
+}
+
+TEST_F(ValueMapTest, DefendersSpreadTheirGoalOverSixRingsOnlyWhenTheirChanceSaysSo)
+{
+    window->targetTiles = {{0, 0, 0}, {1, 5, 5}};
+    window->commandRoomTiles = {{0, 7, 7}};
+    // With a floor preference of 2 a goal tile of level 0 pulls 22, one of level 1 pulls 24.
+    constexpr tGrid kSpread = {{
+        {22, 22, 22, 22, 22, 22, 0, 0},
+        {22, 22, 22, 22, 22, 22, 0, 0},
+        {22, 22, 22, 22, 22, 22, 0, 0},
+        {22, 22, 22, 22, 22, 22, 0, 0},
+        {22, 22, 22, 22, 22, 22, 0, 0},
+        {22, 22, 22, 22, 22, 22, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+    }};
+    constexpr tGrid kTileOnly = {{
+        {22, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+    }};
+    // A commander heads for the command tiles only: 10 less the floor preference.
+    constexpr tGrid kCommand = {{
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 8},
+    }};
+    struct tCase
+    {
+        int32_t role;
+        double chance;
+        const tGrid& goal;
+        double upperGoal;
+    };
+    const tCase cases[] = {
+        {CAIControl::kRoleDefensive, 0.0, kTileOnly, 24.0},
+        {CAIControl::kRoleDefensive, 1.0, kSpread, 24.0},
+        {CAIControl::kRoleCommand, 0.0, kCommand, 0.0},
+    };
+    for (const tCase& test : cases)
+    {
+        SCOPED_TRACE(test.role * 10 + static_cast<int32_t>(test.chance));
+        TestAICharacter& alien = AIUnit(test.role, 3, 3);
+        AIUnitProps& props = Props(alien);
+        props.weights.decision[static_cast<size_t>(Decision::ChanceForExpansionFromGoalTiles)] = test.chance;
+        props.weights.pathingMechanics[static_cast<size_t>(PathingMechanics::FloorPreference)] = 2.0;
+        Side(kAliens).onCharacterTurnStart(window.get(), &alien);
+        ExpectGrid(Side(kAliens), Pathing::Goal, test.goal, [](int32_t value) { return static_cast<double>(value); });
+        // Only goal tiles of level 0 spread.
+        EXPECT_EQ(Value(Side(kAliens), Pathing::Goal, 5, 5, 1), test.upperGoal);
+        EXPECT_EQ(Value(Side(kAliens), Pathing::Goal, 4, 4, 1), 0.0);
+    }
+}
+
+TEST_F(ValueMapTest, AliensAreDrawnTowardsTheTargetsOfTheirAttackRequestsButNotNextToThem)
+{
+    TestCharacter& target = Soldier(4, 4);
+    AIFactEntry request;
+    request.kind = AIKnowledgeSystem::kFactAttackRequest;
+    request.second = &target;
+    request.value = AIKnowledgeSystem::kAttackRequestFlags;
+    window->aiBlackboard->knowledge->facts[kAliens].push_back(request);
+    TestAICharacter& alien = AIUnit(CAIControl::kRoleAggressive, 7, 7);
+    Side(kAliens).onCharacterTurnStart(window.get(), &alien);
+    // -1 within three rings of the target; the fourth ring keeps the soldier's pull decayed four times.
+    for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kSide; ++x)
+        {
+            const int32_t rings = std::max(std::abs(x - 4), std::abs(y - 4));
+            const double expected = rings <= 3 ? -1.0 : Decayed(1.0, 0.95f)(rings);
+            EXPECT_EQ(Value(Side(kAliens), Pathing::Goal, x, y), expected) << x << ", " << y;
+        }
+}
+
+TEST_F(ValueMapTest, SearchValuesRiseEachTurnStartToOneAndDropWhereTheSideLooks)
+{
+    AIFaction& aliens = Side(kAliens);
+    const int32_t channel = AIFaction::ProbabilisticSearch;
+    TestAICharacter& alien = Alien(2, 2);
+    aliens.onFactionTurnStart(window.get(), kAliens);
+    // 0 on the unit's tile, 0.05 within four rings, 1 (the initial value) beyond.
+    for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kSide; ++x)
+        {
+            const double expected = x == 2 && y == 2 ? 0.0 : (x <= 6 && y <= 6 ? 0.05 : 1.0);
+            EXPECT_EQ(Value(aliens, Pathing::ProbabilisticSearch, x, y), expected) << x << ", " << y;
+        }
+    EXPECT_EQ(aliens.GetRangeMin(channel), 0.0);
+    EXPECT_EQ(aliens.GetRangeMax(channel), 1.0);
+
+    // Unwatched, the tile takes 40 of the side's turn starts to come back to 1 (0.025 each); other sides'
+    // turn starts change nothing.
+    alien.outOfAction = true;
+    for (int32_t turn = 1; turn <= 40; ++turn)
+    {
+        aliens.onFactionTurnStart(window.get(), kAliens);
+        aliens.onFactionTurnStart(window.get(), kPlayer);
+        if (turn == 39)
+        {
+            EXPECT_LT(Value(aliens, Pathing::ProbabilisticSearch, 2, 2), 1.0);
+        }
+    }
+    EXPECT_EQ(Value(aliens, Pathing::ProbabilisticSearch, 2, 2), 1.0);
+
+    // A move of the side looks at once from the tile reached; a soldier's move is not the aliens' look.
+    TestCharacter& soldier = Soldier(0, 0);
+    aliens.onMove(window.get(), &soldier, 0, 0, 0, 0, 1, 0);
+    EXPECT_EQ(Value(aliens, Pathing::ProbabilisticSearch, 1, 0), 1.0);
+    aliens.onMove(window.get(), &alien, 0, 2, 2, 0, 7, 7);
+    EXPECT_EQ(Value(aliens, Pathing::ProbabilisticSearch, 7, 7), 0.0);
+    EXPECT_EQ(Value(aliens, Pathing::ProbabilisticSearch, 3, 3), 0.05);
+    EXPECT_EQ(Value(aliens, Pathing::ProbabilisticSearch, 2, 2), 1.0);
+    EXPECT_EQ(aliens.GetRangeMin(channel), 0.0);
+}
+
+TEST_F(ValueMapTest, AVehicleAmongTheSideDoesNotEndItsSearchPass)
+{
+    TestVehicle vehicle(ICombatObject::kSidePlayer, 1, 1);
+    player->units.push_back(&vehicle);
+    Soldier(5, 5);
+    AIFaction& players = Side(kPlayer);
+    const int32_t channel = AIFaction::ProbabilisticSearch;
+    players.SetRange(channel, 0.5, 0.5);
+    players.onFactionTurnStart(window.get(), kPlayer);
+    EXPECT_EQ(Value(players, Pathing::ProbabilisticSearch, 5, 5), 0.0);
+    EXPECT_EQ(Value(players, Pathing::ProbabilisticSearch, 1, 1), 0.05);
+    EXPECT_EQ(players.GetRangeMin(channel), 0.0);
+    EXPECT_EQ(players.GetRangeMax(channel), 1.0);
+}
+
+TEST_F(ValueMapTest, TrepidationKeepsTheLargestFearAndARavagerFearsNoEnemy)
+{
+    // Rings from the nearest of three fallen aliens (0 to 2); 9 the square around the standing soldier.
+    constexpr int32_t kEnemy = 9;
+    constexpr tGrid kFeared = {{
+        {2, 2, 2, 2, 2, 2, 2, kNone},
+        {2, 1, 1, 1, 1, 1, 2, kNone},
+        {2, 1, 0, 0, 0, 1, 2, kNone},
+        {2, 1, 1, 1, 1, 1, 2, kNone},
+        {2, 2, 2, 2, kEnemy, kEnemy, kEnemy, kEnemy},
+        {kNone, kNone, kNone, kNone, kEnemy, kEnemy, kEnemy, kEnemy},
+        {kNone, kNone, kNone, kNone, kEnemy, kEnemy, kEnemy, kEnemy},
+        {kNone, kNone, kNone, kNone, kEnemy, kEnemy, kEnemy, kEnemy},
+    }};
+    constexpr tGrid kFearedByARavager = {{
+        {2, 2, 2, 2, 2, 2, 2, kNone},
+        {2, 1, 1, 1, 1, 1, 2, kNone},
+        {2, 1, 0, 0, 0, 1, 2, kNone},
+        {2, 1, 1, 1, 1, 1, 2, kNone},
+        {2, 2, 2, 2, 2, 2, 2, kNone},
+        {kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone},
+        {kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone},
+        {kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone},
+    }};
+    const auto fear = [](int32_t cell) { return cell == kEnemy ? 1.0 : Decayed(1.0, 0.95f)(cell); };
+    for (const char* race : {"Velari", "Ravager"})
+    {
+        SCOPED_TRACE(race);
+        TearDown();
+        SetUp();
+        Soldier(6, 6);
+        for (int32_t x : {2, 3, 4})
+        {
+            aliens.push_back(std::make_unique<TestAICharacter>(tCharacterStats(), window.get(), KW50::str("fallen")));
+            aliens.back()->tile = KW50::TPoint(x, 2);
+            AIFactEntry fall;
+            fall.kind = AIKnowledgeSystem::kFactUnitFall;
+            fall.first = aliens.back().get();
+            fall.flag = 1;
+            window->aiBlackboard->knowledge->facts[kAliens].push_back(fall);
+        }
+        TestAICharacter& acting = Alien(7, 7);
+        acting.typeName = race;
+        Side(kAliens).onCharacterTurnStart(window.get(), &acting);
+        ExpectGrid(Side(kAliens), Pathing::Trepidation,
+                   std::string(race) == "Ravager" ? kFearedByARavager : kFeared, fear);
+    }
+}
+
+TEST_F(ValueMapTest, TheTotalWeighsEachMapByTheRangeOfTheLastRefresh)
+{
+    window->targetTiles = {{0, 2, 2}};
+    TestAICharacter& alien = Alien(5, 5);
+    AIUnitProps& props = Props(alien);
+    props.weights.pathing[static_cast<size_t>(Pathing::Goal)] = 1.0;
+    AIFaction& aliens = Side(kAliens);
+    // Before any refresh the goal's range is flat at 0, so every tile counts its minimum, 0.
+    aliens.onCharacterTurnStart(window.get(), &alien);
+    EXPECT_EQ(Value(aliens, Pathing::Goal, 2, 2), 20.0);
+    EXPECT_EQ(Value(aliens, Pathing::Total, 2, 2), 0.0);
+    window->aiBlackboard->RefreshRanges();
+    aliens.onCharacterTurnStart(window.get(), &alien);
+    EXPECT_EQ(Value(aliens, Pathing::Total, 2, 2), 1.0);
+    EXPECT_EQ(Value(aliens, Pathing::Total, 3, 3), 0.0);
+}
+
+} // namespace
+} // namespace Skarvelans
