@@ -87,6 +87,8 @@ Usage: tools/make-ui-pictures/make_ui_pictures.py [assets folder]   (default: th
                                                       combat_hud_pictures.py)
   combathud/weapons/*, gui/quickthrowimages/*,   the battle HUD's weapon and quick-throw pictures and its
   combathud/*button_*, ...                        button states (listed in hud_hand_pictures.py)
+  backgrounds/hiddenmove*.png                     the covers over the battlefield while unseen aliens move
+                                                  (listed in hidden_move_pictures.py)
 Every picture is drawn here from plain shapes; nothing is taken from elsewhere.
 """
 import math
@@ -848,6 +850,10 @@ def main():
 
     from battle_cursor_pictures import write_battle_cursor_pictures
     write_battle_cursor_pictures(write_png, p)
+
+    # The covers of the aliens' hidden movement.
+    from hidden_move_pictures import write_hidden_move_pictures
+    write_hidden_move_pictures(write_png, p)
 
 
 if __name__ == "__main__":
