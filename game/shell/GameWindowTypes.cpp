@@ -86,6 +86,9 @@
 #include "game/geoscape/SoldierPoolDialog.h"
 #include "game/geoscape/SoldiersSurvivedDialog.h"
 
+// The battle's timer dialog.
+#include "game/groundcombat/combatwindow/TimerDialog.h"
+
 using namespace KW50;
 
 namespace Skarvelans
@@ -167,7 +170,7 @@ const GameWindowType kGameWindowTypes[kGameWindowTypeCount] = {
     {"BaseAttackDialog", &BaseAttackDialog::Create},
     {"SoldiersSurvivedDialog", &SoldiersSurvivedDialog::Create},
     {"SoldiersLeavingDialog", nullptr},
-    {"TimerDialog", nullptr},
+    {"TimerDialog", &TimerDialog::Create},
     {"FinalMissionDialog", &FinalMissionDialog::Create},
     {"MovableWindow", &TMovableWindow::Create},
     {"GSDialog", &GSDialog::Create},

@@ -16,7 +16,7 @@ namespace
 {
 
 constexpr float kBattleWindowMsPerSecond = 1000.0f;
-constexpr const char* kHudBackgroundName = "gui_background";
+constexpr const char* kOverBattleHudBackground = "gui_background";
 
 } // namespace
 
@@ -30,8 +30,8 @@ float StepBattleUnderWindow(uint32_t& lastTickMs, uint32_t nowMs)
 {
     if (KW50::TWindowManager* manager = KW50::GetWindowManager())
         manager->Invalidate();
-    const float seconds =
-        std::min(kLongestBattleFrameSeconds, static_cast<float>(nowMs - lastTickMs) / kBattleWindowMsPerSecond);
+    const float seconds = std::min(kLongestBattleFrameSeconds,
+                                   static_cast<float>(nowMs - lastTickMs) / kBattleWindowMsPerSecond);
     lastTickMs = nowMs;
     if (CCombatWindow* window = CCombatWindow::GetInstance())
         window->UpdateBattle(seconds);
@@ -41,7 +41,7 @@ float StepBattleUnderWindow(uint32_t& lastTickMs, uint32_t nowMs)
 void PlaceAboveHud(KW50::TWindow& picture)
 {
     const CGameGUI* hud = CGameGUI::GetInstance();
-    const KW50::TWindow* background = hud ? hud->GetCachedWindow(KW50::str(kHudBackgroundName)) : nullptr;
+    const KW50::TWindow* background = hud ? hud->GetCachedWindow(KW50::str(kOverBattleHudBackground)) : nullptr;
     const KW50::TWindow* parent = picture.GetParent();
     if (!background || !parent)
         return;

@@ -267,7 +267,8 @@ public:
     std::vector<KW50::TRect> pendingTileRects;
 
     // --- Reaction fire and the reserve prompt ---
-    // Opens the reaction-fire window (kept in reactionFireWnd) or closes it.
+    // Opens the reaction-fire window (kept in reactionFireWnd) or closes it. When the script makes no such
+    // window nothing stays open, and the next reaction tries again.
     virtual void ShowReactionFirePrompt(bool show);
     // Tells the player that the action would use the points reserved for the reserve kind (1 snap,
     // 2 normal, 3 aimed, 4 burst); nothing while the message is open or for another kind.

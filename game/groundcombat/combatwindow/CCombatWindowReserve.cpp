@@ -198,6 +198,17 @@ void CCombatWindow::ShowReactionFirePrompt(bool show)
         reactionFireWnd = window && window->IsKindOf(CReactionFireWnd::GetCreateFn())
                               ? static_cast<CReactionFireWnd*>(window)
                               : nullptr;
+        if (!reactionFireWnd)
+        {
+            // Without the window no shooter could be queued and the prompt would never close: the next
+            // reaction tries again, and a layer the script made anyway does not hold the player's input.
+            KW50::LogWrite(KW50::str::Format("CCombatWindow: %s made no %s window.", kReactionFireScript,
+                                             kReactionFireWindow));
+            reactionPromptShown = 0;
+            if (manager)
+                manager->DoPopModal(KW50::str(kReactionFireLayer));
+            return;
+        }
         // The camera holds still under the window: keys held when it opened would scroll on.
         scrollKeys.fill(0);
         return;

@@ -225,7 +225,7 @@ public:
     bool WinsReactionCheck(const ICombatObject& mover, const CWeapon& weapon) const;
     // Fires the reaction shot at the reaction target when every test still passes, and queues this
     // character again.
-    void ExecuteReactionFire();
+    virtual void ExecuteReactionFire();
     // The weapon of the reaction slot when it takes reaction fire; null otherwise.
     CWeapon* GetReactionWeapon() const;
 

@@ -11,6 +11,7 @@
 #include "game/groundcombat/units/CPlayerControl.h"
 #include "game/groundcombat/units/ICharacter.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace Skarvelans
@@ -204,6 +205,12 @@ void ICombatObject::StopMoving()
     ClearPath();
     state = kStateIdle;
     StopLoopSound();
+}
+
+bool ICombatObject::HasPath() const
+{
+    return std::any_of(path.begin(), path.end(),
+                       [](const tPathSegment& segment) { return !segment.steps.empty(); });
 }
 
 void ICombatObject::StopLoopSound()

@@ -157,6 +157,8 @@ public:
     virtual bool IsDown() const { return state == kStateDown || state == kStateBodyDestroyed; }
     virtual void SetState(int32_t newState);
     virtual bool IsTurning() const { return state == kStateTurning; }
+    // Whether steps of the unit's walk are still to be taken.
+    bool HasPath() const;
     virtual bool IsOutOfAction() const = 0;
     virtual bool IsHuman() const = 0;
     virtual void SetMoveTarget(int32_t targetLevel, const KW50::TPoint& targetTile, bool allowBlockedTarget,

@@ -20,6 +20,7 @@
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/TilesetAtlas.h"
 #include "game/groundcombat/units/CPlayerControl.h"
+#include "game/groundcombat/units/ICharacter.h"
 #include "game/groundcombat/units/ICombatObject.h"
 #include "game/groundcombat/weapons/MissionLog.h"
 #include "game/model/AircraftType.h"
@@ -43,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -502,6 +504,90 @@ TEST_F(BattleLoadingGlTest, ABattleSavedDuringTheAliensTurnReopensTheirTurnWhich
     }
     EXPECT_EQ(window->turnNumber, 2) << LogText();
     EXPECT_EQ(window->aiTurnRunning, 0);
+}
+
+// The reaction-fire window of a real battle.
+TEST_F(BattleLoadingGlTest,
+       ASoldierWalkingIntoAnAliensViewDrawsAShotThroughTheWindowWhichClosesASecondAfterTheCalm)
+{
+    game.shownHints = kAllHintsShown;
+    StartBattle();
+    ASSERT_TRUE(RunUntilLoaderDone()) << LogText();
+    CCombatWindow* window = Window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->loaded);
+    CPlayerControl* player = CPlayerControl::GetInstance();
+    ASSERT_FALSE(player->characters.empty());
+    ICharacter* soldier = player->characters.front();
+    player->SelectUnit(soldier);
+    // A walk of a few tiles, and an alien with a reaction weapon standing where it sees the walk's end.
+    const int32_t level = soldier->level;
+    std::optional<KW50::TPoint> target;
+    for (const KW50::TPoint offset :
+         {KW50::TPoint(2, 0), KW50::TPoint(0, 2), KW50::TPoint(-2, 0), KW50::TPoint(0, -2)})
+    {
+        const KW50::TPoint tile(soldier->tile.x + offset.x, soldier->tile.y + offset.y);
+        tPath walk;
+        if (!target && soldier->FindPath(level, tile, walk) && !walk.empty())
+            target = tile;
+    }
+    ASSERT_TRUE(target.has_value()) << "the soldier can walk somewhere";
+    ICharacter* alien = nullptr;
+    for (ICharacter* unit : CAIControl::GetInstance()->characters)
+        if (!alien && unit && !unit->IsHuman() && !unit->IsOutOfAction() && unit->GetReactionWeapon())
+            alien = unit;
+    ASSERT_NE(alien, nullptr);
+    bool seesTarget = false;
+    for (int32_t dy = -5; dy <= 5 && !seesTarget; ++dy)
+        for (int32_t dx = -5; dx <= 5 && !seesTarget; ++dx)
+        {
+            const KW50::TPoint tile(target->x + dx, target->y + dy);
+            tPath way;
+            if (std::abs(dx) + std::abs(dy) < 3 || !alien->FindPath(level, tile, way))
+                continue;
+            alien->SetPosition(level, tile);
+            alien->SetFacing(alien->DirectionTo(tile, *target));
+            alien->UpdateVision(level, tile);
+            seesTarget = alien->CanSeeTile(level, *target);
+        }
+    ASSERT_TRUE(seesTarget) << "a tile near the walk sees its end";
+    // The alien is the quicker: its reflexes win the contest.
+    alien->stats.reflexes = 200;
+    alien->ap = alien->maxAP;
+    soldier->stats.reflexes = 1;
+    const int32_t alienAP = alien->ap;
+
+    soldier->SetMoveTarget(level, *target, false, false);
+    using tClock = std::chrono::steady_clock;
+    bool opened = false;
+    bool shown = false;
+    std::optional<tClock::time_point> lastBusy;
+    std::optional<tClock::time_point> closed;
+    for (int32_t frame = 0; frame < kTurnFrames * 2 && !closed; ++frame)
+    {
+        Frame();
+        TWindow* reaction = FindInTopModal(CCombatWindow::kReactionFireWindow);
+        opened = opened || reaction;
+        shown = shown || (reaction && (reaction->GetFlags() & TWindow::kFlagVisible));
+        const bool busy = window->shotInProgress || !window->timedEffects.empty() || soldier->HasPath() ||
+                          soldier->IsTurning() || alien->state == ICombatObject::kStateFiring ||
+                          alien->state == ICharacter::kStateFiringAlt;
+        if (reaction && busy)
+            lastBusy = tClock::now();
+        if (opened && !reaction)
+            closed = tClock::now();
+        std::this_thread::sleep_for(kFramePause);
+    }
+    ASSERT_TRUE(opened) << "the walk drew a reaction" << LogText();
+    EXPECT_TRUE(shown) << "the window shows with its shot";
+    EXPECT_LT(alien->ap, alienAP) << "the alien paid for its shot";
+    ASSERT_TRUE(closed.has_value()) << "the window closes";
+    ASSERT_TRUE(lastBusy.has_value());
+    const double calmSeconds = std::chrono::duration<double>(*closed - *lastBusy).count();
+    EXPECT_GE(calmSeconds, 0.9) << "a second at rest before it closes";
+    EXPECT_LT(calmSeconds, 3.0);
+    EXPECT_EQ(window->reactionFireWnd, nullptr);
+    EXPECT_EQ(std::string(m_manager->GetTopModal()->GetName().CStr()), "combatWindow");
 }
 
 } // namespace

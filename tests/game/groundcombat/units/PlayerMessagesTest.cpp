@@ -119,8 +119,10 @@ protected:
             side.UpdateMessages(kFrame);
             const KW50::TWindow* message = MessageWindow();
             const bool shown = message && (message->GetFlags() & KW50::TWindow::kFlagVisible);
-            const KW50::TWindow* label =
-                message ? message->FindChild(KW50::str(CPanickingFleeingMsg::kTextName), 1) : nullptr;
+            const KW50::TWindow* label = message
+                                             ? message->FindChild(KW50::str(CPanickingFleeingMsg::kTextName),
+                                                                  KW50::TWindow::kUnlimitedDepth)
+                                             : nullptr;
             const std::string text = label ? static_cast<const ScalingText*>(label)->GetText().CStr() : "";
             char seconds[16];
             std::snprintf(seconds, sizeof(seconds), "%.3f ", static_cast<double>(m_frames * kFrame));
