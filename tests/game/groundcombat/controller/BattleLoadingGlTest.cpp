@@ -406,6 +406,8 @@ TEST_F(BattleLoadingGlTest, EndTurnRunsTheAliensTurnBehindTheCoverShowingWhatThe
     ASSERT_GE(alien, 0);
     ICombatObject* acting = ai->units[static_cast<size_t>(alien)];
     uint8_t& seen = window->battleMap->GetCell(acting->level, acting->tile.y, acting->tile.x).flags[2];
+    // The turn ends before the battle's first frame, whose introduction tooltips would stand over the window.
+    window->firstFrameDone = 1;
 
     Lua("GUIEventHandler('end_turn')");
     CAIMoveWindow* move = nullptr;
@@ -415,7 +417,9 @@ TEST_F(BattleLoadingGlTest, EndTurnRunsTheAliensTurnBehindTheCoverShowingWhatThe
         move = dynamic_cast<CAIMoveWindow*>(FindInTopModal("aimove"));
         std::this_thread::sleep_for(kFramePause);
     }
-    ASSERT_NE(move, nullptr) << "the bundled layout opens the hidden-movement window" << LogText();
+    ASSERT_NE(move, nullptr) << "the bundled layout opens the hidden-movement window; on top: "
+                             << m_manager->GetTopModal()->GetName().CStr();
+    ASSERT_GE(move->phase, CAIMoveWindow::kPhaseAITurn);
     turn->holdActingUnitForTests = true;
     turn->state = AITurn::kStateRunning;
     turn->currentIndex = alien;
