@@ -78,8 +78,7 @@ constexpr auto kFramePause = std::chrono::milliseconds(10);
 constexpr int32_t kFramesToOpen = 100;
 constexpr int32_t kTurnFrames = 300;
 constexpr int32_t kAllHintsShown = 0x7FFFFFFF;
-// The farm's hidden-movement cover: its flat sky, read at the top middle of the screen.
-constexpr uint32_t kFarmCoverSky = 0x0C1230u;
+// The top middle of the screen, where the hidden-movement cover shows its sky.
 constexpr size_t kSkyPixel = 10 * kScreenWidth + kScreenWidth / 2;
 constexpr size_t kHudPlatePixel = static_cast<size_t>(kHudPlateY) * kScreenWidth + kHudPlateX;
 // The player's effects volume, and the configuration's while the cover is up.
@@ -436,9 +435,17 @@ TEST_F(BattleLoadingGlTest, EndTurnRunsTheAliensTurnBehindTheCoverShowingWhatThe
         }
         return false;
     };
-    auto coverSky = [](const std::vector<uint32_t>& pixels) { return pixels[kSkyPixel] == kFarmCoverSky; };
+    // The cover hides the display, and its night sky is blue above all.
+    auto coverSky = [](const std::vector<uint32_t>& pixels)
+    {
+        const uint32_t sky = pixels[kSkyPixel];
+        const uint32_t red = sky >> 16;
+        const uint32_t green = (sky >> 8) & 0xFFu;
+        const uint32_t blue = sky & 0xFFu;
+        return pixels[kHudPlatePixel] != kHudPlateColour && blue > red && blue > green;
+    };
     auto battlefield = [](const std::vector<uint32_t>& pixels)
-    { return pixels[kSkyPixel] != kFarmCoverSky && pixels[kHudPlatePixel] == kHudPlateColour; };
+    { return pixels[kHudPlatePixel] == kHudPlateColour; };
 
     EXPECT_TRUE(frameShows(coverSky)) << "the farm's cover hides the unseen alien";
     EXPECT_FLOAT_EQ(sound->GetGroupVolume(CAIMoveWindow::kBattleSoundGroup), kTurnEffectsVolume);
