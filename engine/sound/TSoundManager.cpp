@@ -19,6 +19,8 @@ TSoundManager* g_soundManager = nullptr;
 constexpr int kNormalPriority = 0;
 // Notices go out on every second frame.
 constexpr uint32_t kCallBackFrames = 2;
+// A group that was never set plays at the master volume.
+constexpr float kUnsetGroupVolume = 1.0f;
 } // namespace
 
 TSoundManager* TSoundManager::GetInstance()
@@ -56,6 +58,12 @@ float TSoundManager::GetVolume(int32_t group) const
         return m_masterVolume;
     auto it = m_groupVolumes.find(group);
     return it == m_groupVolumes.end() ? m_masterVolume : m_masterVolume * it->second;
+}
+
+float TSoundManager::GetGroupVolume(int32_t group) const
+{
+    auto it = m_groupVolumes.find(group);
+    return it == m_groupVolumes.end() ? kUnsetGroupVolume : it->second;
 }
 
 float TSoundManager::GetMixVolume(int32_t group)

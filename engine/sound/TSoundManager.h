@@ -42,6 +42,8 @@ public:
     float GetVolume(int32_t group) const;
     // The same under the mutex, for any thread; here -1 is a group like any other.
     float GetMixVolume(int32_t group);
+    // The group's own volume, without the master's share (1.0 for a group never set). Main thread, no lock.
+    float GetGroupVolume(int32_t group) const;
     // Both store the volume and apply it to every instance at once.
     void SetVolume(int32_t group, float volume);
     void SetMasterVolume(float volume);

@@ -89,6 +89,8 @@ Usage: tools/make-ui-pictures/make_ui_pictures.py [assets folder]   (default: th
   combathud/*button_*, ...                        button states (listed in hud_hand_pictures.py)
   uitextures/combatdebrief_*                      the debriefing's soldier rows and portrait frame (listed in
                                                   debriefing_pictures.py)
+  backgrounds/hiddenmove*.png                     the covers over the battlefield while unseen aliens move
+                                                  (listed in hidden_move_pictures.py)
 Every picture is drawn here from plain shapes; nothing is taken from elsewhere.
 """
 import math
@@ -854,6 +856,10 @@ def main():
     # The debriefing's soldier rows.
     from debriefing_pictures import write_debriefing_pictures
     write_debriefing_pictures(write_png, p)
+
+    # The covers of the aliens' hidden movement.
+    from hidden_move_pictures import write_hidden_move_pictures
+    write_hidden_move_pictures(write_png, p)
 
 
 if __name__ == "__main__":

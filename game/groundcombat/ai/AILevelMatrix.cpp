@@ -91,13 +91,13 @@ bool AILevelMatrix::ContainsFine(int32_t level, int32_t fineX, int32_t fineY) co
            fineY < m_fineHeight;
 }
 
-size_t AILevelMatrix::TileIndex(int32_t level, int32_t x, int32_t y, int32_t channel) const
+size_t AILevelMatrix::TileIndex([[maybe_unused]] int32_t level, int32_t x, int32_t y, int32_t channel) const
 {
     assert(Contains(level, x, y) && channel >= 0 && channel < m_channelCount);
     return ((static_cast<size_t>(y) * m_width + static_cast<size_t>(x)) * Index(m_channelCount)) + Index(channel);
 }
 
-size_t AILevelMatrix::FineIndex(int32_t level, int32_t fineX, int32_t fineY, int32_t channel) const
+size_t AILevelMatrix::FineIndex([[maybe_unused]] int32_t level, int32_t fineX, int32_t fineY, int32_t channel) const
 {
     assert(ContainsFine(level, fineX, fineY) && channel >= 0 && channel < m_channelCount);
     return ((static_cast<size_t>(fineY) * Index(m_fineWidth) + static_cast<size_t>(fineX)) * Index(m_channelCount)) +

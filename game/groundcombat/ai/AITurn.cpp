@@ -31,7 +31,8 @@ void AITurn::Update(float dt)
         break;
     case kStateRunning:
         // A unit acts only through a behaviour; without one the driver moves straight on.
-        NextUnit();
+        if (!holdActingUnitForTests)
+            NextUnit();
         break;
     case kStateEnding:
         if (timer > kStateGap)
@@ -43,6 +44,13 @@ void AITurn::Update(float dt)
     default:
         break;
     }
+}
+
+ICombatObject* AITurn::GetActingUnit() const
+{
+    if (state != kStateRunning || currentIndex < 0 || currentIndex >= static_cast<int32_t>(m_side.units.size()))
+        return nullptr;
+    return m_side.units[static_cast<size_t>(currentIndex)];
 }
 
 void AITurn::NextUnit()

@@ -8,6 +8,7 @@ namespace Skarvelans
 {
 
 class CAIControl;
+class ICombatObject;
 
 // The driver of the alien side's turn: it walks the AI roster one unit after another, in an order fixed
 // when the turn begins, and returns to idle after the last unit. The side that owns it ticks it every frame
@@ -37,12 +38,19 @@ public:
     void NextUnit();
     // Whether the turn runs (any state but idle).
     bool IsRunning() const { return state != kStateIdle; }
+    // The unit whose move runs now; null in every other state.
+    ICombatObject* GetActingUnit() const;
 
     int32_t state = kStateIdle;
     // Seconds since the state was entered.
     float timer = 0.0f;
     // Roster position of the unit acting now; -1 before the first unit and after the last.
     int32_t currentIndex = -1;
+
+    // --- Hidden-movement tests: a unit that keeps acting ---
+    // While set, the running state stays on its unit, as a move that has not finished does, so that the
+    // hidden-movement window's tests can watch a unit act for as long as they like.
+    bool holdActingUnitForTests = false;
 
 private:
     CAIControl& m_side;

@@ -1011,6 +1011,10 @@ public:
     // Objects that go at the start of the next battle frame.
     std::vector<std::unique_ptr<IGameObject>> pendingDeletes;
 
+    // --- Hidden-movement window ---
+    // The window that runs the aliens' turn, while it is open; null otherwise.
+    class CAIMoveWindow* aiMoveWindow = nullptr;
+
 private:
     // The turn sequence's own steps.
     bool IsOnCaptureCell(const ICombatObject& unit) const;

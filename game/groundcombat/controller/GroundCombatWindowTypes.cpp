@@ -3,6 +3,7 @@
 #include "engine/ui/TWindowManager.h"
 #include "engine/ui/TWindowScript.h"
 #include "engine/ui/TWindowTypes.h"
+#include "game/groundcombat/combatwindow/CAIMoveWindow.h"
 #include "game/groundcombat/combatwindow/CAPReservedMsg.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/combatwindow/CPanickingFleeingMsg.h"
@@ -12,8 +13,6 @@
 #include "game/groundcombat/combatwindow/hud/CQuickThrowButton.h"
 #include "game/groundcombat/combatwindow/hud/CUnitToggleButton.h"
 #include "game/groundcombat/combatwindow/hud/CWeaponButton.h"
-
-#include <array>
 
 namespace Skarvelans
 {
@@ -29,18 +28,20 @@ struct tGroundCombatWindowType
 // In the order the battle registers them: "GameWindow", "MainMenu", "UnitToggleButton",
 // "QuickThrowButton", "WeaponButton", "AIMove", "EndCombat", "PanickingFleeingMsg", "ReactionFireMsg",
 // "APReservedMsg". Each window's class adds its row here once it is a window.
-constexpr std::array<tGroundCombatWindowType, 8> kGroundCombatWindowTypes = {{
+constexpr tGroundCombatWindowType kGroundCombatWindowTypes[] = {
     {CGameGUI::kTypeName, &CGameGUI::Create},
     {CUnitToggleButton::kTypeName, &CUnitToggleButton::Create},
     {CQuickThrowButton::kTypeName, &CQuickThrowButton::Create},
     {CWeaponButton::kTypeName, &CWeaponButton::Create},
+    // The hidden-movement window of the aliens' turn.
+    {CAIMoveWindow::kTypeName, &CAIMoveWindow::Create},
     {CPanickingFleeingMsg::kTypeName, &CPanickingFleeingMsg::Create},
     // The reaction-fire window and the reserved-AP message.
     {CReactionFireWnd::kTypeName, &CReactionFireWnd::Create},
     {CAPReservedMsg::kTypeName, &CAPReservedMsg::Create},
     // The debriefing.
     {CEndCombatWindow::kTypeName, &CEndCombatWindow::Create},
-}};
+};
 } // namespace
 
 void RegisterGroundCombatWindowTypes(KW50::TWindowManager& manager)

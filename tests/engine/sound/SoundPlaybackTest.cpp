@@ -187,6 +187,8 @@ TEST_F(SoundPlaybackTest, TheMixIsMasterTimesGroup)
     EXPECT_FLOAT_EQ(m_manager->GetVolume(3), 0.8f) << "a group without a volume plays at the master volume";
     EXPECT_FLOAT_EQ(m_manager->GetVolume(-1), 0.8f) << "-1 is the master volume";
     EXPECT_FLOAT_EQ(m_manager->GetMixVolume(-1), 0.2f) << "but in the mix it is a group like any other";
+    EXPECT_FLOAT_EQ(m_manager->GetGroupVolume(2), 0.5f) << "the group's own share";
+    EXPECT_FLOAT_EQ(m_manager->GetGroupVolume(3), 1.0f);
 
     std::shared_ptr<TSoundInstance> inGroup = Play("sounds/short.ogg?group=2", true);
     std::shared_ptr<TSoundInstance> outside = Play("sounds/short.ogg?group=3", true);

@@ -10,6 +10,7 @@
 #include "engine/ui/TWindowScript.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
+#include "game/groundcombat/combatwindow/CAIMoveWindow.h"
 #include "game/groundcombat/combatwindow/CAPReservedMsg.h"
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/controller/CGame.h"
@@ -58,35 +59,6 @@ public:
     void ShowAPReservedPrompt(int32_t kind) override { CCombatWindow::ShowAPReservedPrompt(kind); }
 };
 
-// The hidden-movement window of the tests: opened, it marks the aliens' turn as running; its first update
-// ends that turn as the real window does at its end (the end test, the flag cleared, its layer popped,
-// the window told).
-class TestAIMove : public KW50::TWindow
-{
-public:
-    static KW50::TWindow* Create() { return new TestAIMove; }
-    void Init(KW50::TWindowStyle& style) override
-    {
-        TWindow::Init(style);
-        if (CCombatWindow* window = CCombatWindow::GetInstance())
-            window->aiTurnRunning = 1;
-    }
-    bool Update() override
-    {
-        CCombatWindow* window = CCombatWindow::GetInstance();
-        if (finished || !window)
-            return false;
-        finished = true;
-        window->shotInProgress = 0;
-        window->EvaluateTurnEnd();
-        window->aiTurnRunning = 0;
-        KW50::GetWindowManager()->DoPopModal(KW50::str("hiddenmove"));
-        window->OnAITurnFinished();
-        return false;
-    }
-    bool finished = false;
-};
-
 // The controller of the turn tests notes where ravagers rise.
 class RavagerNotingCombat : public CGroundCombat
 {
@@ -110,13 +82,16 @@ public:
 
 // A battle of the turn tests, started through the controller on a test screen: a map of 8 x 8 tiles and one
 // level with open floor, a squad of three soldiers (the first selected) and one alien, the hidden-movement
-// window as the test window above, the real debriefing on a layout without children, the shipped
-// reserved-AP message, a mission log that records, and an ironman campaign so that each player turn asks
-// for an autosave. The screen, files and shell flags are put back afterwards.
+// window with a plain cover and message run on the test's clock, the real debriefing on a layout without
+// children, the shipped reserved-AP message, a mission log that records, and an ironman campaign so that
+// each player turn asks for an autosave. The screen, files and shell flags are put back afterwards.
 class TurnBattleTest : public KW50::WindowSystemTest
 {
 protected:
     static constexpr int32_t kMapSize = 8;
+    // The hidden-movement window's frames on the test's clock.
+    static constexpr uint32_t kFrameMs = 100;
+    static constexpr int32_t kMaxTurnFrames = 600;
 
     void SetUp() override
     {
@@ -126,12 +101,14 @@ protected:
         m_combat.InitModule();
         m_manager->AddWindowType("GameWindow", &TurnTestWindow::Create);
         m_manager->AddWindowType("TestHud", &ReserveNotingHud::Create);
-        m_manager->AddWindowType("AIMove", &TestAIMove::Create);
         AddFile("scripts/combatguiexport.lua",
                 "MakeDialog { GameWindow { name = 'gamewindow', x = 0, y = 0, w = 640, h = 480 },\n"
                 "  TestHud { name = 'gameGUI', x = 0, y = 400, w = 640, h = 80,\n"
                 "    Window { name = 'gui_background', x = 0, y = 20, w = 640, h = 60 } } }\n");
-        AddFile("scripts/hiddenmove.lua", "MakeDialog { name = 'hiddenmove', AIMove { name = 'aimove' } }\n");
+        AddFile("scripts/hiddenmove.lua",
+                "MakeDialog { name = 'hiddenmove', AIMove { name = 'aimove', x = 0, y = 0, w = 640, h = 480,\n"
+                "  Window { name = 'hiddenmove_scr', x = 0, y = 0, w = 640, h = 480,\n"
+                "    Window { name = 'alienturn_msg', x = 0, y = 200, w = 640, h = 40 } } } }\n");
         AddFile("scripts/combatdebrief.lua",
                 "MakeDialog { name = 'debrief', EndCombat { name = 'endcombat' } }\n");
         AddFile("scripts/apreservedmsg.lua",
@@ -170,6 +147,8 @@ protected:
         m_ai.units.push_back(&m_alien);
         window->units = {&m_soldiers[0], &m_soldiers[1], &m_soldiers[2], &m_alien};
         window->OccupyUnitTiles();
+        // The introduction tooltips of a first battle frame would open over the battle.
+        window->firstFrameDone = 1;
     }
     void TearDown() override
     {
@@ -215,16 +194,26 @@ protected:
         }
         m_manager->DestroyPending();
     }
-    // The aliens' turn that the end of the player's turn opened runs to its end; false when none is open.
+    // The hidden-movement window that the end of the player's turn opened, or null.
+    CAIMoveWindow* MoveWindow() const { return dynamic_cast<CAIMoveWindow*>(FindOnScreen("aimove")); }
+    // One frame of the hidden-movement window, the test's clock moved on by the milliseconds first.
+    void MoveFrame(CAIMoveWindow* move, uint32_t milliseconds = kFrameMs)
+    {
+        m_clockMs += milliseconds;
+        move->Advance(m_clockMs);
+    }
+    // The aliens' turn that the end of the player's turn opened runs to its end, a frame every tenth of a
+    // second on the test's clock; false when none is open or it does not end.
     bool RunAITurn()
     {
         Pump();
-        KW50::TWindow* move = FindOnScreen("aimove");
+        CAIMoveWindow* move = MoveWindow();
         if (!move)
             return false;
-        move->Update();
+        for (int32_t frame = 0; frame < kMaxTurnFrames && MoveWindow() == move; ++frame)
+            MoveFrame(move);
         Pump();
-        return true;
+        return MoveWindow() == nullptr;
     }
     // One round: the player ends the turn and the aliens' turn runs.
     void PlayRound()
@@ -263,6 +252,7 @@ protected:
     TestCharacter m_alien{ICombatObject::kSideAI, 6, 6};
     std::vector<std::pair<std::string, std::string>> m_files;
     bool m_ironman = false;
+    uint32_t m_clockMs = 1000;
 };
 
 } // namespace Skarvelans

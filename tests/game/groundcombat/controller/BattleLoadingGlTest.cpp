@@ -1,4 +1,5 @@
 #include "engine/foundation/FileTable.h"
+#include "engine/sound/TSoundManager.h"
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TText.h"
 #include "engine/ui/TWindowManager.h"
@@ -7,8 +8,10 @@
 #include "game/campaign/GameConfig.h"
 #include "game/campaign/SaveFile.h"
 #include "game/groundcombat/ai/AIBlackboard.h"
+#include "game/groundcombat/ai/AITurn.h"
 #include "game/groundcombat/ai/CAICharacter.h"
 #include "game/groundcombat/ai/CAIControl.h"
+#include "game/groundcombat/combatwindow/CAIMoveWindow.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/combatwindow/LoadingScreen.h"
 #include "game/groundcombat/combatwindow/debrief/CEndCombatWindow.h"
@@ -61,6 +64,7 @@ namespace
 {
 
 using KW50::str;
+using KW50::TSoundManager;
 using KW50::TWindow;
 
 constexpr int32_t kScreenWidth = 1024;
@@ -83,6 +87,14 @@ constexpr int32_t kTurnFrames = 300;
 // Frames that let a unit's pictures arrive from the loader.
 constexpr int32_t kDrawFrames = 20;
 constexpr int32_t kAllHintsShown = 0x7FFFFFFF;
+// The top middle of the screen, where the hidden-movement cover shows its sky.
+constexpr size_t kSkyPixel = 10 * kScreenWidth + kScreenWidth / 2;
+constexpr size_t kHudPlatePixel = static_cast<size_t>(kHudPlateY) * kScreenWidth + kHudPlateX;
+// The player's effects volume, and the configuration's while the cover is up.
+constexpr float kPlayerEffectsVolume = 0.75f;
+constexpr float kTurnEffectsVolume = 0.25f;
+// A map cell's flag of what the aliens saw.
+constexpr size_t kAlienSightFlag = 4;
 
 // A landed light scout on the bundled farm reached by a carrack with three soldiers and a vehicle, started
 // through the controller on an offscreen OpenGL window with the bundled data, battle screen and loading
@@ -395,15 +407,20 @@ TEST_F(BattleLoadingGlTest,
     }
 }
 
-TEST_F(BattleLoadingGlTest, EndTurnThroughTheScriptsHandlerRunsTheAliensTurnAndTheSecondTurnBegins)
+TEST_F(BattleLoadingGlTest, EndTurnRunsTheAliensTurnBehindTheCoverShowingWhatTheSquadSeesAndTheSecondTurnBegins)
 {
-    // The tests' hidden-movement window ends the aliens' turn at its first update.
-    m_manager->AddWindowType(str("AIMove"), &TestAIMove::Create);
-    AddFile("scripts/hiddenmove.lua", "MakeDialog { name = 'hiddenmove', AIMove { name = 'aimove' } }\n");
     AddFile("scripts/combatdebrief.lua",
             "MakeDialog { name = 'debrief', EndCombat { name = 'endcombat' } }\n");
     // Every introduction was seen: no tooltip stands over the battle.
     game.shownHints = kAllHintsShown;
+    // The platform deletes a sound manager made here with itself; the volumes are put back.
+    if (!TSoundManager::GetInstance())
+        new TSoundManager;
+    TSoundManager* sound = TSoundManager::GetInstance();
+    const float keptMaster = sound->GetVolume(TSoundManager::kMasterGroup);
+    const float keptGroup = sound->GetGroupVolume(CAIMoveWindow::kBattleSoundGroup);
+    sound->SetMasterVolume(1.0f);
+    sound->SetVolume(CAIMoveWindow::kBattleSoundGroup, kPlayerEffectsVolume);
     StartBattle();
     ASSERT_TRUE(RunUntilLoaderDone()) << LogText();
     CCombatWindow* window = Window();
@@ -411,20 +428,131 @@ TEST_F(BattleLoadingGlTest, EndTurnThroughTheScriptsHandlerRunsTheAliensTurnAndT
     ASSERT_TRUE(window->loaded);
     ASSERT_EQ(window->deploymentPhase, 0) << "the carrack's squad starts on the map";
     ASSERT_EQ(window->turnNumber, 1);
+    CConfig::GetInstance()->aiTurnSoundVolumeMul = kTurnEffectsVolume;
+    CAIControl* ai = CAIControl::GetInstance();
+    AITurn* turn = AITurn::GetInstance();
+    ASSERT_NE(turn, nullptr);
+    // An alien on a tile the squad does not see: it acts for as long as the test likes.
+    int32_t alien = -1;
+    for (size_t index = 0; index < ai->units.size() && alien < 0; ++index)
+    {
+        const ICombatObject* unit = ai->units[index];
+        if (unit && !unit->IsHuman() && unit->GetCellFlag2() == 0)
+            alien = static_cast<int32_t>(index);
+    }
+    ASSERT_GE(alien, 0);
+    ICombatObject* acting = ai->units[static_cast<size_t>(alien)];
+    uint8_t& seen = window->battleMap->GetCell(acting->level, acting->tile.y, acting->tile.x).flags[2];
+    // The turn ends before the battle's first frame, whose introduction tooltips would stand over the window.
+    window->firstFrameDone = 1;
 
     Lua("GUIEventHandler('end_turn')");
+    CAIMoveWindow* move = nullptr;
+    for (int32_t frame = 0; frame < kTurnFrames && !(move && move->phase >= CAIMoveWindow::kPhaseAITurn); ++frame)
+    {
+        Frame();
+        move = dynamic_cast<CAIMoveWindow*>(FindInTopModal("aimove"));
+        std::this_thread::sleep_for(kFramePause);
+    }
+    ASSERT_NE(move, nullptr) << "the bundled layout opens the hidden-movement window; on top: "
+                             << m_manager->GetTopModal()->GetName().CStr();
+    ASSERT_GE(move->phase, CAIMoveWindow::kPhaseAITurn);
+    turn->holdActingUnitForTests = true;
+    turn->state = AITurn::kStateRunning;
+    turn->currentIndex = alien;
+    // Frames until the screen shows what is asked; the picture may take a few frames to load.
+    auto frameShows = [this](const std::function<bool(const std::vector<uint32_t>&)>& shows)
+    {
+        for (int32_t frame = 0; frame < kTurnFrames; ++frame)
+        {
+            Frame();
+            const std::vector<uint32_t> pixels = DrawAndReadScreen(kScreenWidth, kScreenHeight);
+            if (shows(pixels))
+                return true;
+            std::this_thread::sleep_for(kFramePause);
+        }
+        return false;
+    };
+    // The cover hides the display, and its night sky is blue above all.
+    auto coverSky = [](const std::vector<uint32_t>& pixels)
+    {
+        const uint32_t sky = pixels[kSkyPixel];
+        const uint32_t red = sky >> 16;
+        const uint32_t green = (sky >> 8) & 0xFFu;
+        const uint32_t blue = sky & 0xFFu;
+        return pixels[kHudPlatePixel] != kHudPlateColour && blue > red && blue > green;
+    };
+    auto battlefield = [](const std::vector<uint32_t>& pixels)
+    { return pixels[kHudPlatePixel] == kHudPlateColour; };
+
+    EXPECT_TRUE(frameShows(coverSky)) << "the farm's cover hides the unseen alien";
+    EXPECT_FLOAT_EQ(sound->GetGroupVolume(CAIMoveWindow::kBattleSoundGroup), kTurnEffectsVolume);
+    seen = 1;
+    EXPECT_TRUE(frameShows(battlefield)) << "the battlefield and its display show the seen alien";
+    EXPECT_FLOAT_EQ(sound->GetGroupVolume(CAIMoveWindow::kBattleSoundGroup), kPlayerEffectsVolume);
+    seen = 0;
+    turn->holdActingUnitForTests = false;
+
     for (int32_t frame = 0; frame < kTurnFrames && window->turnNumber < 2; ++frame)
     {
         Frame();
-        // The tests' window has no task of its own: its update is the frame's.
-        if (TWindow* move = FindInTopModal("aimove"))
-            move->Update();
         std::this_thread::sleep_for(kFramePause);
     }
     EXPECT_EQ(window->turnNumber, 2) << LogText();
     EXPECT_EQ(window->aiTurnRunning, 0);
     EXPECT_FALSE(window->battleOver);
     EXPECT_EQ(std::string(m_manager->GetTopModal()->GetName().CStr()), "combatWindow");
+    EXPECT_FLOAT_EQ(sound->GetGroupVolume(CAIMoveWindow::kBattleSoundGroup), kPlayerEffectsVolume);
+    sound->SetMasterVolume(keptMaster);
+    sound->SetVolume(CAIMoveWindow::kBattleSoundGroup, keptGroup);
+}
+
+TEST_F(BattleLoadingGlTest, ABattleSavedDuringTheAliensTurnReopensTheirTurnWhichBeginsAnew)
+{
+    game.shownHints = kAllHintsShown;
+    StartBattle();
+    ASSERT_TRUE(RunUntilLoaderDone()) << LogText();
+    ASSERT_NE(Window(), nullptr);
+    Window()->aiTurnRunning = 1;
+    SaveFile out;
+    out.OpenMemoryForWriting();
+    combat.Save(&out);
+    ASSERT_TRUE(combat.SaveLists(&out));
+    ASSERT_TRUE(out.IsGood());
+    EndBattle();
+
+    game.justLoaded = true;
+    SaveFile in;
+    in.OpenMemoryForReading(out.GetMemoryBytes(), SAVE_FILE_VERSION);
+    if (!CConfig::HasInstance())
+    {
+        new CConfig();
+        new CGame();
+    }
+    combat.StartFromSave(&mission, &in);
+    ASSERT_TRUE(RunUntilLoaderDone()) << LogText();
+    CCombatWindow* window = Window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->loaded);
+    // What the aliens saw last turn; their turn's start forgets it.
+    uint8_t& sighting = window->battleMap->GetCell(0, 0, 0).flags[kAlienSightFlag];
+    sighting = 1;
+    CAIMoveWindow* move = nullptr;
+    for (int32_t frame = 0; frame < kTurnFrames && !(move && move->phase >= CAIMoveWindow::kPhaseAITurn); ++frame)
+    {
+        Frame();
+        move = dynamic_cast<CAIMoveWindow*>(FindInTopModal("aimove"));
+        std::this_thread::sleep_for(kFramePause);
+    }
+    ASSERT_NE(move, nullptr) << LogText();
+    EXPECT_EQ(sighting, 0) << "the AI side's turn began";
+    for (int32_t frame = 0; frame < kTurnFrames && window->turnNumber < 2; ++frame)
+    {
+        Frame();
+        std::this_thread::sleep_for(kFramePause);
+    }
+    EXPECT_EQ(window->turnNumber, 2) << LogText();
+    EXPECT_EQ(window->aiTurnRunning, 0);
 }
 
 TEST_F(BattleLoadingGlTest, TheWonBattlesDebriefingShowsItsRowsChangesTheCampaignAsTheyTellAndLeadsBackOut)
