@@ -248,10 +248,7 @@ TEST_F(BattleInventoryGlTest, AGroundItemDraggedIntoAHandIsShownWithThePointsLef
     ASSERT_EQ(std::string(m_manager->GetTopModal()->GetName().CStr()), "combatWindow") << LogText();
     const TWindow* button = FindInTopModal("soldier_inv");
     ASSERT_NE(button, nullptr);
-    // Sent as the button sends it: a pushed click on the button does not reach it while the battle runs (the
-    // layer's mouse listener, tracking the pointer, passes each pointer event to the battlefield first).
-    Lua("GUIEventHandler('soldier_inv')");
-    RunFrames(kInventoryEventFrames);
+    Click(*button);
     SoldierEquipView* view = CastToSoldierEquipView(window->FindChild(str("sequipview"), TWindow::kUnlimitedDepth));
     ASSERT_NE(view, nullptr) << LogText();
     EXPECT_EQ(view->GetSelectedSoldier(), unit->soldier);
