@@ -65,6 +65,15 @@ bool IsAtOrBelow(const TWindow* window, const TWindow* ancestor)
     return false;
 }
 
+// Whether another window is drawn over the tracked window at the point (in the modal window's
+// coordinates): the window under the point is neither the tracked window, nor inside it, nor one of its
+// ancestors.
+bool IsCoveredAt(TModalWindow* top, const TWindow* tracked, const TPoint& point)
+{
+    const TWindow* hit = top->FindWindowAtPoint(point, TWindow::kUnlimitedDepth);
+    return hit && !IsAtOrBelow(hit, tracked) && !IsAtOrBelow(tracked, hit);
+}
+
 bool IsDeviceReady()
 {
     TPlatform* platform = TPlatform::Get();
@@ -624,9 +633,14 @@ void TWindowManager::DispatchMouseEvent(TModalWindow* top, const TPlatformEvent&
     OfferToWatchers(event);
     const TPoint screenPoint(event.x, event.y);
 
-    // The windows that track the mouse hear first, and hear when the pointer has left them.
+    // The windows that track the mouse hear first, and hear when the pointer has left them. A tracked
+    // window that another window covers at the pointer is left to the ordinary delivery below: what it
+    // does not handle would pass to the windows beneath it and skip the covering one, so a window tracking
+    // the whole layer would take every click meant for the windows drawn over it.
     if (!top->GetTrackedWindows().empty())
     {
+        TPoint inTop = screenPoint;
+        top->ScreenToClient(inTop);
         top->ClearTrackingChanged();
         TTrackedWalk walk(top);
         while (TWindow* t = walk.Next())
@@ -640,6 +654,10 @@ void TWindowManager::DispatchMouseEvent(TModalWindow* top, const TPlatformEvent&
                         break;
                     continue;
                 }
+            }
+            else if (IsCoveredAt(top, t, inTop))
+            {
+                continue;
             }
             if (t->HandleEvent(InClientOf(t, event), false))
                 return;

@@ -130,6 +130,24 @@ void SetEventHandlerGlobal(bool bound)
     lua_setglobal(state, kEventHandlerGlobal);
 }
 
+// Every unit still in play looks around from where it stands, the player's side first, as a restored
+// battle's units do when they are re-linked: a battle saved before its first turn then loads with the sight
+// it was saved with. The window is frozen while it loads, which holds vision back; the freeze is lifted for
+// this pass only.
+void LookAroundFromPlacedTiles(CCombatWindow& window)
+{
+    std::vector<ICombatObject*> units;
+    if (const CPlayerControl* player = CPlayerControl::GetInstance())
+        units.insert(units.end(), player->units.begin(), player->units.end());
+    if (const CAIControl* ai = CAIControl::GetInstance())
+        units.insert(units.end(), ai->units.begin(), ai->units.end());
+    const uint8_t wasFrozen = window.frozen.exchange(0);
+    for (ICombatObject* unit : units)
+        if (unit && !unit->leftBattlefield && !unit->IsOutOfAction())
+            unit->UpdateVision(unit->level, unit->tile);
+    window.frozen.store(wasFrozen);
+}
+
 } // namespace
 
 KW50::TWindow* CCombatWindow::Create()
@@ -367,10 +385,7 @@ bool CCombatWindow::SetUpBattle(uint32_t tickCount)
         ExploreForAliens(true);
     }
 
-    if (const CAIControl* ai = CAIControl::GetInstance())
-        for (ICombatObject* unit : ai->units)
-            if (unit)
-                unit->UpdateVision(unit->level, unit->tile);
+    LookAroundFromPlacedTiles(*this);
 
     const CConfig* config = CConfig::GetInstance();
     roofsShown = tilesetIndex == kLoadingFinalMission || (config && config->toggleRoof);

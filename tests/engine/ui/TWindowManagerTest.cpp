@@ -308,6 +308,33 @@ TEST_F(WindowManagerTest, TrackedWindowsHearWhenThePointerLeavesThem)
     EXPECT_EQ(Seen(), std::vector<std::string>{"staying:leave"});
 }
 
+TEST_F(WindowManagerTest, ATrackedWindowCoveredAtThePointerLeavesTheEventToTheWindowOverIt)
+{
+    // A field, a window over the whole layer that tracks the mouse and handles nothing, and two buttons
+    // drawn over both.
+    auto* field = Add(m_screen, new TProbeWindow("field", TRect(0, 0, 300, 300)));
+    field->handlesDown = true;
+    auto* layer = Add(m_screen, new TProbeWindow("layer", TRect(0, 0, 300, 300)));
+    layer->SetMouseTracking(true);
+    auto* button = Add(m_screen, new TProbeWindow("button", TRect(100, 250, 150, 280)));
+    button->handlesDown = true;
+    Add(m_screen, new TProbeWindow("label", TRect(200, 250, 250, 280)));
+
+    Dispatch(kEventLeftDown, 110, 260);
+    EXPECT_EQ(Seen(), std::vector<std::string>{"button:down 10,10"});
+
+    // What the window over it leaves passes on beneath it, through the tracked window to the field.
+    Seen().clear();
+    Dispatch(kEventLeftDown, 210, 260);
+    EXPECT_EQ(Seen(), (std::vector<std::string>{"label:down 10,10", "layer:down 210,260", "field:down 210,260"}));
+
+    // Where nothing covers it, the tracked window hears first.
+    Seen().clear();
+    Dispatch(kEventLeftDown, 20, 30);
+    EXPECT_EQ(Seen(), (std::vector<std::string>{"layer:down 20,30", "field:down 20,30"}));
+    EXPECT_TRUE(m_screen->IsTracked(layer));
+}
+
 TEST_F(WindowManagerTest, WatchersAndTopLevelWindowsHearBeforeTheTopLayer)
 {
     class TWatcher : public TProbeWindow

@@ -3,6 +3,7 @@
 #include "game/campaign/GameConfig.h"
 #include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/ai/CAIControl.h"
+#include "game/groundcombat/combatwindow/DeleteLoadedBattle.h"
 #include "game/groundcombat/combatwindow/hud/CCursorState.h"
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/controller/CGroundCombat.h"
@@ -54,6 +55,8 @@ using KW50::TPoint;
 
 constexpr uint32_t kFarmUnitsSeed = 20261215;
 constexpr int32_t kFarmTileset = 1;
+// The map cell's flag of what the civilians have in sight.
+constexpr size_t kCivilianInSightFlag = 6;
 // Every unit of the stored battle: name, tile, facing, hit points and hand items. After a deliberate change
 // to unit creation, the maps or the draws, write it anew by running this suite with
 // SKARVELANS_WRITE_UNIT_DUMP=1 from the build folder, and review the difference before committing.
@@ -276,8 +279,8 @@ TEST_F(FarmUnitsGlTest, TheSeedPlacesTheStoredSquadAndCrewOnTilesOfTheirOwn)
     EXPECT_EQ(dump, ReadWholeFile(stored.string()).value_or("(no stored dump)"));
 }
 
-// The same battle with the game's own AI side reading the bundled tables: the farm brings civilians and a
-// friendly soldier beside the scout's crew.
+// The same battle set up as the battle's loader sets it up, with the game's own sides reading the bundled
+// tables: the farm brings civilians and a friendly soldier beside the scout's crew.
 class FarmBattleSaveGlTest : public FarmUnitsGlTest
 {
 protected:
@@ -285,25 +288,48 @@ protected:
     {
         FarmUnitsGlTest::SetUp();
         gases = std::make_unique<CGasTypeManager>("assets/gas_gc.xml");
-        side = std::make_unique<CAIControl>(window.get());
     }
     void TearDown() override
     {
         loaded.reset();
-        side.reset();
+        // The sides the set-up made go before the grids they stand on.
+        if (window)
+        {
+            window->objectTree->ReleaseChildren();
+            DeleteLoadedBattle(*window);
+        }
         gases.reset();
         FarmUnitsGlTest::TearDown();
     }
 
+    // The whole set-up on a thread of its own, the window frozen as it is while a battle loads; false when
+    // no battle was set up.
+    bool SetUpLikeTheLoader()
+    {
+        bool built = false;
+        window->frozen = 1;
+        std::thread loaderThread(
+            [this, &built]
+            {
+                KW50::AssignThreadIndex();
+                window->GetRandom().Seed(kFarmUnitsSeed);
+                built = window->SetUpBattle(kFarmUnitsSeed);
+            });
+        loaderThread.join();
+        window->frozen = 0;
+        return built;
+    }
+
     std::unique_ptr<CGasTypeManager> gases;
-    std::unique_ptr<CAIControl> side;
     std::unique_ptr<SavingCombatWindow> loaded;
 };
 
-TEST_F(FarmBattleSaveGlTest, TheAISideIsMadeFromTheBundledTablesAndLoadsBackIntoAFreshWindowFieldByField)
+TEST_F(FarmBattleSaveGlTest, TheSetUpBattleLoadsBackIntoAFreshWindowFieldByFieldAndSavesToTheSameBytes)
 {
-    ASSERT_TRUE(BuildBattle());
-    ASSERT_EQ(CAIControl::GetInstance(), side.get());
+    ASSERT_TRUE(SetUpLikeTheLoader());
+    const CAIControl* side = CAIControl::GetInstance();
+    ASSERT_NE(side, nullptr);
+    ASSERT_NE(side, &ai) << "the window made the game's own AI side";
     std::map<int32_t, int32_t> byRole;
     for (const ICombatObject* unit : side->units)
     {
@@ -322,6 +348,13 @@ TEST_F(FarmBattleSaveGlTest, TheAISideIsMadeFromTheBundledTablesAndLoadsBackInto
     EXPECT_EQ(byRole[CAIControl::kRoleCivilian], 3);
     EXPECT_EQ(byRole[CAIControl::kRoleFriendly], 1);
     EXPECT_EQ(side->characters.size(), side->units.size());
+    // The AI side has looked around from where it was placed, although the battle was frozen.
+    const CBattleMap& map = *window->battleMap;
+    size_t seenByCivilians = 0;
+    for (int32_t y = 0; y < map.height; ++y)
+        for (int32_t x = 0; x < map.width; ++x)
+            seenByCivilians += map.GetCell(0, y, x).flags[kCivilianInSightFlag] != 0 ? 1 : 0;
+    EXPECT_GT(seenByCivilians, 0u);
 
     const std::vector<uint8_t> saved = SavedBattle(*window);
     const std::string before = AIRosterText(*side);
@@ -329,8 +362,10 @@ TEST_F(FarmBattleSaveGlTest, TheAISideIsMadeFromTheBundledTablesAndLoadsBackInto
     ASSERT_TRUE(LoadSavedBattle(*loaded, saved));
     const CAIControl* back = CAIControl::GetInstance();
     ASSERT_NE(back, nullptr);
-    ASSERT_NE(back, side.get());
+    ASSERT_NE(back, side);
     EXPECT_EQ(AIRosterText(*back), before);
+    // Nothing of the battle is left for the load to work out anew, the units' sight included.
+    EXPECT_EQ(SavedBattle(*loaded), saved);
 }
 
 } // namespace
