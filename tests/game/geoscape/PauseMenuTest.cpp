@@ -30,6 +30,8 @@ protected:
     void SetUp() override
     {
         ShellScriptTest::SetUp();
+        // A campaign that goes on, whatever an earlier test ended.
+        GetGameShell().game.endReason = Game::kCampaignGoesOn;
         AddFile("scripts/mainmenu.lua", "MakeDialog { name = 'mainmenu' }\n");
         m_bar->SetFlags(m_bar->GetFlags() | TWindow::kFlagShownBits);
         MoveClockOn();
@@ -137,6 +139,15 @@ TEST_F(PauseMenuTest, TheBattleMenusObjectivesButtonExplainsTheMissionWhenABattl
     Press("objectives");
     ASSERT_EQ(TopModal(), "explanatoryTooltipDlg");
     EXPECT_STREQ(static_cast<KW50::TText*>(FindInTopModal("explanatorytitle"))->GetText().CStr(), "Sure");
+}
+
+TEST_F(PauseMenuTest, TheBattleMenusAbortButtonAsksWhoWouldBeLeftBehind)
+{
+    ASSERT_TRUE(DoModalScript(str("scripts/pausemenu_gc.lua")));
+    Press("abort");
+    ASSERT_EQ(TopModal(), "soldierLeavingDialog");
+    // No battle, so nobody stands outside the landing zone.
+    EXPECT_TRUE(FindInTopModal("NoUnitsOutside")->GetFlags() & TWindow::kFlagShown);
 }
 
 // The shell's window system with the test's strings.

@@ -136,6 +136,8 @@ protected:
         EquipInGroundCombat = false;
         combatCarrier = nullptr;
         SoldierToEquip = nullptr;
+        // The screen measured its cells from the bundled pictures.
+        InventoryCellScale = InventoryCellSizes{};
         delete CConfig::GetInstance();
         delete CGame::GetInstance();
         for (Base* base : game.corporation.bases)

@@ -534,6 +534,15 @@ TEST_F(BattleLoadingGlTest, ABattleSavedDuringTheAliensTurnReopensTheirTurnWhich
     CCombatWindow* window = Window();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->loaded);
+    // The first frame's introduction tooltips read the shell's campaign: all seen there too, so that none
+    // stands over the aliens' turn whatever an earlier test left.
+    struct tShellHints
+    {
+        Game& shellGame = GetGameShell().game;
+        const decltype(Game::shownHints) saved = shellGame.shownHints;
+        ~tShellHints() { shellGame.shownHints = saved; }
+    } shellHints;
+    shellHints.shellGame.shownHints = kAllHintsShown;
     // What the aliens saw last turn; their turn's start forgets it.
     uint8_t& sighting = window->battleMap->GetCell(0, 0, 0).flags[kAlienSightFlag];
     sighting = 1;

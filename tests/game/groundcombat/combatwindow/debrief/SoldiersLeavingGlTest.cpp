@@ -229,9 +229,7 @@ protected:
     CGroundCombat combat;
 };
 
-// Off for now: the display button's click lands on the button (its label), but in this harness its
-// command does not reach the screen coroutine, so the dialog never opens.
-TEST_F(SoldiersLeavingGlTest, DISABLED_ClicksOnTheDisplayAndTheDialogLeaveTheBattleAndOpenTheDebriefing)
+TEST_F(SoldiersLeavingGlTest, ClicksOnTheDisplayAndTheDialogLeaveTheBattleAndOpenTheDebriefing)
 {
     ASSERT_TRUE(LoadBattle()) << LogText();
     CCombatWindow* window = CCombatWindow::GetInstance();
@@ -265,7 +263,10 @@ TEST_F(SoldiersLeavingGlTest, DISABLED_ClicksOnTheDisplayAndTheDialogLeaveTheBat
     ASSERT_TRUE(g_leaving.confirmClicked)
         << "the display's button opens the dialog; on top: " << g_leaving.lastTop
         << "; clicked: " << g_leaving.clickedWindows;
-    EXPECT_EQ(g_leaving.listedRows, std::string(straggler->soldier->GetName().CStr()) + ";");
+    // Others of the squad may stand on cells of the landing craft that mark no spawn point; the straggler
+    // is listed among them.
+    EXPECT_NE(g_leaving.listedRows.find(std::string(straggler->soldier->GetName().CStr()) + ";"), std::string::npos)
+        << g_leaving.listedRows;
     EXPECT_FALSE(g_leaving.nobodyOutsideShown);
     EXPECT_TRUE(g_leaving.debriefingSeen) << LogText();
     EXPECT_EQ(window->battleOver, 1);
