@@ -10,7 +10,7 @@ namespace Skarvelans
 
 class Soldier;
 
-// The template with every text placeholder ("%s") filled by the text and every other one by the number;
+// The template with every "%s" conversion filled by the text and every other conversion by the number;
 // literal text and "%%" as the engine's formatter has them.
 KW50::str FormatText(const KW50::str& tmpl, int32_t number, const KW50::str& text);
 

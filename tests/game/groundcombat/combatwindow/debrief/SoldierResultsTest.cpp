@@ -484,7 +484,7 @@ TEST_F(SoldierRowsTest, TheStatLinesShowNewValuesOrIncreasesAndTheRankBonusShows
     }
 }
 
-TEST(SoldierResultsTextTest, TheTextFormatterTakesTheTextForTextPlaceholdersAndTheNumberElsewhere)
+TEST(SoldierResultsTextTest, TheTextFormatterFillsTextConversionsWithTheTextAndTheOthersWithTheNumber)
 {
     const struct
     {
