@@ -44,6 +44,9 @@ protected:
         Game& game = GetGameShell().game;
         game.endReason = Game::kCampaignGoesOn;
         game.corporation.funds = kSnapshotFunds;
+        // The shell's campaign is shared by every test of the program: start from a world without tally.
+        for (FundingRegion& continent : game.continents)
+            continent.tally = 0;
         ASSERT_TRUE(game.Save(str(kNewCampaignSnapshot), str(kNewCampaignSnapshot)));
         // The campaign runs on from the snapshot.
         game.corporation.funds = -90000;
