@@ -455,6 +455,9 @@ bool CCombatWindow::PollLoader()
         return false;
     }
 
+    // The loader chose the first unit but never moves the camera, which this thread draws from.
+    if (CPlayerControl* player = CPlayerControl::GetInstance(); player && player->selectedUnit)
+        UpdateCamera(player->selectedUnit->pathCursor);
     if (game)
         game->RequestAutosave();
     StartPlayerTurn();

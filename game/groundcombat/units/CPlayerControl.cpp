@@ -232,13 +232,13 @@ void CPlayerControl::StartBattleMorale()
         if (soldier != leader)
             soldier->ChangeMorale(leaderBonus);
     }
+    // The first unit is chosen here, but the camera is the main thread's: the window places it on this unit
+    // once the battle has loaded.
     {
         BattleMutexGuard guard;
         if (!units.empty())
             SelectUnitBeforeHud(units.front());
     }
-    if (selectedUnit && combatWindow)
-        combatWindow->UpdateCamera(selectedUnit->pathCursor);
 }
 
 void CPlayerControl::OnLeaderLost(ICharacter* soldier)

@@ -70,7 +70,10 @@ void ICharacter::Update(float dt)
     ICombatObject::Update(dt);
     if (!inView && !IsDown())
     {
-        // Nobody waits for the animations of a unit nobody sees.
+        // Nobody waits for the animations of a unit nobody sees: an animation still to start is dropped,
+        // and with it the wait for it, else the unit's action would never end.
+        if (pendingAnimation.IsNotEmpty())
+            waitForAnimation = 0;
         pendingAnimation = KW50::str();
         pendingHoverGlowName = KW50::str();
     }
@@ -479,9 +482,15 @@ void ICharacter::UpdateShotRelease(float dt)
             UpdateSpriteSet();
         return;
     }
+    // The shot's animation is waited for only where the player sees it. Its sprite may still not be drawn
+    // (outside the screen, say), and an undrawn animation does not advance: the clock moves it on here.
     const CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
-    if (map && level <= map->viewedLevel && waitForAnimation && sprite && sprite->Update(0))
-        return;
+    if (map && level <= map->viewedLevel && GetCellFlag2() != 0 && waitForAnimation && sprite)
+    {
+        sprite->UpdateAnimation();
+        if (sprite->Update(0))
+            return;
+    }
     SetState(kStateIdle);
     UpdateSpriteSet();
     if (deletePendingWeapon)

@@ -1,6 +1,7 @@
 #include "game/groundcombat/combatwindow/hud/CGameGUI.h"
 
 #include "engine/foundation/TColor.h"
+#include "engine/foundation/TLoader.h"
 #include "engine/render/TTexture.h"
 #include "engine/ui/TButton.h"
 #include "engine/ui/TImage.h"
@@ -235,6 +236,9 @@ void CGameGUI::SetWeaponImage(const str& buttonName, const str& imagePath, bool 
         texture = GetModTexture(SmallPicturePath(imagePath));
     if (!texture && imagePath.IsNotEmpty())
         texture = GetModTexture(imagePath);
+    // The asset loader may still be decoding the picture; its size is read once that load is over.
+    if (KW50::TLoader* loader = KW50::TLoader::Get(); loader && texture)
+        loader->WaitForPending(texture);
     const int32_t margin = m_smallLayout ? (twoHanded ? kSmallTwoHandedMargin : kSmallOneHandedMargin)
                                        : (twoHanded ? kTwoHandedMargin : kOneHandedMargin);
     const tFittedPicture fitted =

@@ -26,6 +26,8 @@
 #include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/map/TilesetAtlas.h"
 #include "game/groundcombat/units/CPlayerControl.h"
+#include "game/groundcombat/units/HasPath.h"
+#include "game/groundcombat/units/ICharacter.h"
 #include "game/groundcombat/units/ICombatObject.h"
 #include "game/groundcombat/weapons/MissionLog.h"
 #include "game/model/AircraftType.h"
@@ -52,6 +54,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -505,6 +508,93 @@ TEST_F(BattleLoadingGlTest, EndTurnRunsTheAliensTurnBehindTheCoverShowingWhatThe
     EXPECT_FLOAT_EQ(sound->GetGroupVolume(CAIMoveWindow::kBattleSoundGroup), kPlayerEffectsVolume);
     sound->SetMasterVolume(keptMaster);
     sound->SetVolume(CAIMoveWindow::kBattleSoundGroup, keptGroup);
+}
+
+// The reaction-fire window of a real battle.
+TEST_F(BattleLoadingGlTest, ASoldierWalkingIntoAnAliensViewDrawsAShotThroughTheWindowWhichClosesASecondAfterTheCalm)
+{
+    game.shownHints = kAllHintsShown;
+    StartBattle();
+    ASSERT_TRUE(RunUntilLoaderDone()) << LogText();
+    CCombatWindow* window = Window();
+    ASSERT_TRUE(window && window->loaded);
+    window->firstFrameDone = 1;
+    CPlayerControl* player = CPlayerControl::GetInstance();
+    ASSERT_FALSE(player->characters.empty());
+    ICharacter* soldier = player->characters.front();
+    player->SelectUnit(soldier);
+    ICharacter* alien = nullptr;
+    for (ICharacter* unit : CAIControl::GetInstance()->characters)
+        if (!alien && unit && !unit->IsHuman() && !unit->IsOutOfAction() && unit->GetReactionWeapon())
+            alien = unit;
+    ASSERT_NE(alien, nullptr) << "the scout's crew carry weapons";
+
+    // A walk of a few tiles, and the alien standing where it sees the walk's end but not its start, facing it.
+    const int32_t level = soldier->level;
+    std::optional<KW50::TPoint> target;
+    for (int32_t dy = -4; dy <= 4 && !target; ++dy)
+    {
+        for (int32_t dx = -4; dx <= 4 && !target; ++dx)
+        {
+            const KW50::TPoint end(soldier->tile.x + dx, soldier->tile.y + dy);
+            tPath walk;
+            if (std::abs(dx) + std::abs(dy) < 3 || !soldier->FindPath(level, end, walk) || walk.empty())
+                continue;
+            for (int32_t ry = -6; ry <= 6 && !target; ++ry)
+            {
+                for (int32_t rx = -6; rx <= 6 && !target; ++rx)
+                {
+                    const KW50::TPoint spot(end.x + rx, end.y + ry);
+                    tPath way;
+                    if (std::max(std::abs(rx), std::abs(ry)) < 3 || !alien->FindPath(level, spot, way))
+                        continue;
+                    alien->SetPosition(level, spot);
+                    alien->SetFacing(alien->DirectionTo(spot, end));
+                    alien->UpdateVision(level, spot);
+                    if (alien->CanSeeTile(level, end) && !alien->CanSeeTile(level, soldier->tile))
+                        target = end;
+                }
+            }
+        }
+    }
+    ASSERT_TRUE(target.has_value()) << "a tile near a walk sees its end but not its start";
+    // The alien is the quicker: its reflexes win the contest.
+    alien->stats.reflexes = 200;
+    alien->ap = alien->maxAP;
+    soldier->stats.reflexes = 1;
+    const int32_t alienPoints = alien->ap;
+
+    soldier->SetMoveTarget(level, *target, false, false);
+    using tClock = std::chrono::steady_clock;
+    bool opened = false;
+    bool shown = false;
+    std::optional<tClock::time_point> lastBusy;
+    std::optional<tClock::time_point> closed;
+    for (int32_t frame = 0; frame < kTurnFrames * 2 && !closed; ++frame)
+    {
+        Frame();
+        TWindow* reaction = FindInTopModal(CCombatWindow::kReactionFireWindow);
+        opened = opened || reaction;
+        shown = shown || (reaction && (reaction->GetFlags() & TWindow::kFlagVisible));
+        const bool busy = window->shotInProgress || !window->timedEffects.empty() || HasPath(*soldier) ||
+                          soldier->IsTurning() || alien->state == ICombatObject::kStateFiring ||
+                          alien->state == ICharacter::kStateFiringAlt;
+        if (reaction && busy)
+            lastBusy = tClock::now();
+        if (opened && !reaction)
+            closed = tClock::now();
+        std::this_thread::sleep_for(kFramePause);
+    }
+    ASSERT_TRUE(opened) << "the walk drew a reaction" << LogText();
+    EXPECT_TRUE(shown) << "the window shows with its shot";
+    EXPECT_LT(alien->ap, alienPoints) << "the alien paid for its shot";
+    ASSERT_TRUE(closed.has_value()) << "the window closes" << LogText();
+    ASSERT_TRUE(lastBusy.has_value());
+    const double calmSeconds = std::chrono::duration<double>(*closed - *lastBusy).count();
+    EXPECT_GE(calmSeconds, 0.9) << "a second at rest before it closes";
+    EXPECT_LT(calmSeconds, 3.0);
+    EXPECT_EQ(window->reactionFireWnd, nullptr);
+    EXPECT_EQ(std::string(m_manager->GetTopModal()->GetName().CStr()), "combatWindow");
 }
 
 TEST_F(BattleLoadingGlTest, ABattleSavedDuringTheAliensTurnReopensTheirTurnWhichBeginsAnew)

@@ -450,6 +450,31 @@ TEST_F(CharacterSpritesTest, AWalkerWaitsWithoutMovingWhileItsWalkAnimationLoads
     window.battleMap->GetCell(0, 3, 2).flags[2] = 0;
     unit.Update(0.1f);
     EXPECT_TRUE(unit.pendingAnimation.IsEmpty());
+    EXPECT_EQ(unit.waitForAnimation, 0) << "nothing left to wait for";
+}
+
+TEST_F(CharacterSpritesTest, AShotWaitsForItsAnimationOnlyWhereSeenAndTheClockRunsItOutUndrawn)
+{
+    CopyShipped("units/skarvelan/none");
+    MakeSprite(kLastResort, {"idle_D", "burstshot_D"});
+    window.battleMap->viewedLevel = 0;
+    unit.facing = unit.targetFacing = 0;
+    for (const bool seen : {true, false})
+    {
+        SCOPED_TRACE(seen);
+        window.battleMap->GetCell(0, 3, 2).flags[2] = seen ? 1 : 0;
+        clock->Reset(0);
+        unit.sprite->PlayAnimation(KW50::str("burstshot_D"));
+        ASSERT_TRUE(unit.sprite->Update(0));
+        unit.waitForAnimation = 1;
+        unit.state = ICharacter::kStateFiringAlt;
+        unit.Update(0.1f);
+        EXPECT_EQ(unit.state, seen ? ICharacter::kStateFiringAlt : ICombatObject::kStateIdle);
+        // Nothing draws the sprite here: the animation's end comes from the clock alone.
+        clock->Reset(60000);
+        unit.Update(0.1f);
+        EXPECT_EQ(unit.state, ICombatObject::kStateIdle);
+    }
 }
 
 TEST_F(CharacterSpritesTest, AGrenadeWithoutRoundsIsThrownWithoutTheThrowAnimation)
