@@ -237,6 +237,11 @@ public:
     bool FindPath(int32_t startLevel, int32_t startX, int32_t startY, int32_t targetLevel, int32_t targetX,
                   int32_t targetY, bool heavy, bool jumpPack, bool hovering, bool teleportation, int32_t size,
                   const ICombatObject* unit, bool allowOccupiedTarget, bool limitByAP);
+    // Makes the direct teleport from the start to the target the last search's path, its target step
+    // costing TeleportAP; false, with the last search left as it was, without teleportation, for a cell off
+    // the grid or a target without floor.
+    bool MakeTeleportPath(int32_t startLevel, int32_t startX, int32_t startY, int32_t targetLevel,
+                          int32_t targetX, int32_t targetY, bool teleportation);
     // The path of the last successful search; with mayTeleport a walk dearer than teleporting becomes a
     // teleport.
     void GetPath(tPath& path, bool mayTeleport);
@@ -276,8 +281,6 @@ private:
     void PushOpen(const tPathNode& node);
     size_t CellIndex(int32_t level, int32_t x, int32_t y) const;
     void ResetSearch();
-    bool MakeTeleportPath(int32_t startLevel, int32_t startX, int32_t startY, int32_t targetLevel,
-                          int32_t targetX, int32_t targetY, bool teleportation);
     void ExpandNode(tSearch& search, const tPathNode& node);
     void ExpandNeighbour(tSearch& search, const tPathNode& node, int32_t dx, int32_t dy, int32_t direction,
                          int32_t baseCost);
