@@ -50,12 +50,6 @@ int32_t ScreenMargin()
     return config ? config->aiCameraFollowScreenMargin : AICamera::kDefaultScreenMargin;
 }
 
-void MarkCameraChanged()
-{
-    if (CCombatWindow* window = CCombatWindow::GetInstance())
-        window->aiCameraChanged = 1;
-}
-
 // PLACEHOLDER until the shoot leaf lands.
 const ICombatObject* ShootTarget(const AIBehaviour*)
 {
@@ -138,7 +132,7 @@ void AICamera::Update(float dt)
         {
             state = kStateIdle;
             busy = false;
-            MarkCameraChanged();
+            cameraChanged = true;
         }
         ChooseState();
         break;
@@ -193,7 +187,7 @@ void AICamera::FollowMove()
     {
         viewTile = actionTile;
         viewLevel = actionLevel;
-        MarkCameraChanged();
+        cameraChanged = true;
         CentreView();
         if (auto* character = dynamic_cast<ICharacter*>(behaviour->unit))
             character->ShowHealPopup();
@@ -205,7 +199,7 @@ void AICamera::FollowMove()
         const ICombatObject& unit = *behaviour->unit;
         actionTile = viewTile = unit.tile;
         actionLevel = viewLevel = unit.level;
-        MarkCameraChanged();
+        cameraChanged = true;
         CentreView();
     }
     state = kStateHolding;
@@ -222,7 +216,7 @@ void AICamera::FollowAttack()
             viewTile = actionTile;
             viewLevel = actionLevel;
             busy = true;
-            MarkCameraChanged();
+            cameraChanged = true;
         }
         return;
     }

@@ -58,6 +58,9 @@ public:
     int32_t actionLevel = 0;
     // The current action is visible to the player.
     bool visible = false;
+    // Set each time the camera moves the view to an AI action or lets it go; the combat window may take
+    // it as the sign to follow the view tile, and clears it.
+    bool cameraChanged = false;
 
 private:
     // Centres the combat window's view on the view tile and its level.

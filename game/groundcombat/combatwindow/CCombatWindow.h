@@ -323,8 +323,6 @@ public:
     uint8_t shotInProgress = 0;
     // The camera follows shots: it is aimed at each shot and moves along with its leading projectile.
     uint8_t cameraFollowsShots = 1;
-    // Set by the AI's camera each time it moves the view to an AI action or lets it go.
-    uint8_t aiCameraChanged = 0;
     // Set while the player places the squad before the first turn: hot keys and kneeling do nothing.
     uint8_t deploymentPhase = 0;
     // The zone the squad may be placed in while deploying, in tiles of level 0: left, top, width, height.
