@@ -1,6 +1,7 @@
 #include "game/groundcombat/ai/AICamera.h"
 
 #include "game/groundcombat/ai/AIBehaviour.h"
+#include "game/groundcombat/ai/AIBehaviourShoot.h"
 #include "game/groundcombat/ai/AITurn.h"
 #include "game/groundcombat/ai/CAICharacter.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
@@ -50,12 +51,6 @@ int32_t ScreenMargin()
     return config ? config->aiCameraFollowScreenMargin : AICamera::kDefaultScreenMargin;
 }
 
-// PLACEHOLDER until the shoot leaf lands.
-const ICombatObject* ShootTarget(const AIBehaviour*)
-{
-    return nullptr;
-}
-
 // Whether the player's side sees the cell the unit stands on.
 bool StandsInView(const ICombatObject& unit)
 {
@@ -95,10 +90,13 @@ void AICamera::Update(float dt)
         case kKindShoot:
         {
             visible = false;
-            const ICombatObject* target = ShootTarget(FindActiveChildOfKind(*behaviour, kKindShoot));
+            const auto* shoot = dynamic_cast<const AIBehaviourShoot*>(FindActiveChildOfKind(*behaviour, kKindShoot));
             const CCombatWindow* window = CCombatWindow::GetInstance();
             const CBattleMap* map = window ? window->battleMap.get() : nullptr;
-            if (target && map && map->TraceLine(target->level, unit->level, unit->tile, target->tile))
+            // The player is shown the shot when the squad sees a cell of its line beyond the shooter's own:
+            // a shooter in view firing into a wall the squad cannot see past is not followed.
+            if (shoot && shoot->shotMade && map &&
+                map->TraceLine(unit->level, shoot->lastShot.targetLevel, shoot->lastShot.targetTile, unit->tile))
             {
                 visible = true;
                 actionTile = unit->tile;

@@ -3,6 +3,7 @@
 #include "engine/foundation/Log.h"
 #include "game/groundcombat/ai/AIBehaviour.h"
 #include "game/groundcombat/ai/AIBehaviourLibrary.h"
+#include "game/groundcombat/ai/AIBehaviourShoot.h"
 #include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/ai/AICamera.h"
 #include "game/groundcombat/ai/AIFaction.h"
@@ -23,8 +24,8 @@ namespace Skarvelans
 
 namespace
 {
-constexpr int32_t kAlienFaction = static_cast<int32_t>(Faction::Aliens);
-constexpr int32_t kCivilianFaction = static_cast<int32_t>(Faction::Civilians);
+constexpr int32_t kAliensFactionIndex = static_cast<int32_t>(Faction::Aliens);
+constexpr int32_t kCiviliansFactionIndex = static_cast<int32_t>(Faction::Civilians);
 // The tileset of the defence of the player's base.
 constexpr int32_t kTilesetPlayerBase = 7;
 // The nearest-enemy distance of a unit without enemies: farther than any map.
@@ -48,7 +49,7 @@ KW50::str RaceOf(const ICombatObject& unit)
     return character ? character->raceName : unit.GetTypeName();
 }
 
-bool IsRavager(const ICombatObject& unit)
+bool IsRavagerOfRavagerRank(const ICombatObject& unit)
 {
     const auto* character = dynamic_cast<const CAICharacter*>(&unit);
     return character && character->raceName == kRaceRavager &&
@@ -70,12 +71,12 @@ double NearestEnemyDistance(const ICombatObject& unit)
 // flags of an attack request).
 bool HasCurrentFact(AIKnowledgeSystem& knowledge, const ICombatObject& unit, int32_t kind)
 {
-    AIFactList list = knowledge.CopyFactList(kAlienFaction);
+    AIFactList list = knowledge.CopyFactList(kAliensFactionIndex);
     list.KeepKind(kind);
     if (kind == AIKnowledgeSystem::kFactAttackRequest)
         AIKnowledgeSystem::KeepByMask(list, AIKnowledgeSystem::kFactAttackRequest);
     list.KeepSubject(&unit);
-    list.KeepAge(knowledge.factionStamps[static_cast<size_t>(kAlienFaction)], 0);
+    list.KeepAge(knowledge.factionStamps[static_cast<size_t>(kAliensFactionIndex)], 0);
     return !list.entries.empty();
 }
 
@@ -117,15 +118,17 @@ bool CompareAITurnOrder(const ICombatObject* a, const ICombatObject* b)
         return TilePointDistance(a->tile.x, a->tile.y, centreX, centreY) <
                TilePointDistance(b->tile.x, b->tile.y, centreX, centreY);
     }
-    const bool ravagerA = IsRavager(*a);
-    const bool ravagerB = IsRavager(*b);
+    const bool ravagerA = IsRavagerOfRavagerRank(*a);
+    const bool ravagerB = IsRavagerOfRavagerRank(*b);
     if (ravagerA != ravagerB)
         return ravagerA;
     return NearestEnemyDistance(*a) < NearestEnemyDistance(*b);
 }
 
 AITurn::AITurn(CAIControl& side)
-    : m_side(side), m_library(std::make_unique<AIBehaviourLibrary>()), m_camera(std::make_unique<AICamera>(*this))
+    : m_side(side),
+      m_library(std::make_unique<AIBehaviourLibrary>([](CAICharacter& unit) { return CanAttackNow(unit); })),
+      m_camera(std::make_unique<AICamera>(*this))
 {
 }
 
@@ -363,9 +366,9 @@ void AITurn::FinishUnit(ICombatObject& unit)
 
     auto* character = dynamic_cast<CAICharacter*>(&unit);
     const int32_t faction = GetAIFactionIndex(unit);
-    if (faction == kCivilianFaction && character && !character->IsKneeling())
+    if (faction == kCiviliansFactionIndex && character && !character->IsKneeling())
         character->ToggleKneel();
-    if (faction != kAlienFaction)
+    if (faction != kAliensFactionIndex)
         return;
     if (character && !character->IsKneeling() && blackboard)
     {
@@ -393,7 +396,7 @@ void AITurn::FaceNearestEnemy(ICombatObject& unit)
 {
     CCombatWindow* window = m_side.combatWindow;
     const AIBlackboard* blackboard = window ? window->aiBlackboard.get() : nullptr;
-    const AIFaction* aliens = blackboard ? blackboard->GetFaction(kAlienFaction) : nullptr;
+    const AIFaction* aliens = blackboard ? blackboard->GetFaction(kAliensFactionIndex) : nullptr;
     const CMovementGrid* grid = window ? window->movementGrid.get() : nullptr;
     KW50::TPoint chosen(0, 0);
     if (aliens && grid)

@@ -1,6 +1,7 @@
 #include "engine/foundation/Log.h"
 #include "game/groundcombat/ai/AIBehaviour.h"
 #include "game/groundcombat/ai/AIBehaviourLibrary.h"
+#include "game/groundcombat/ai/AIBehaviourShoot.h"
 #include "game/groundcombat/ai/AICamera.h"
 #include "game/groundcombat/ai/AITurn.h"
 #include "game/groundcombat/combatwindow/Directions.h"
@@ -67,6 +68,31 @@ public:
     tProbeScript& script;
 
 private:
+    int32_t m_updates = 0;
+};
+
+// A Shoot leaf of the tests: it has fired at the tile its script gives when it starts, and stops after
+// two updates.
+class ScriptedShoot : public AIBehaviourShoot
+{
+public:
+    explicit ScriptedShoot(const KW50::TPoint& targetTile) : m_target(targetTile) {}
+    void Start() override
+    {
+        AIBehaviour::Start();
+        shotMade = true;
+        lastShot.targetTile = m_target;
+        lastShot.targetLevel = 0;
+        m_updates = 0;
+    }
+    void Update(float) override
+    {
+        if (active && ++m_updates > 2)
+            Stop();
+    }
+
+private:
+    KW50::TPoint m_target;
     int32_t m_updates = 0;
 };
 
@@ -446,6 +472,35 @@ TEST_F(AICameraTest, AMoveTheSquadSeesIsCentredAndHeldAHiddenOneNeverMovesTheVie
         EXPECT_FALSE(Turn().IsRunning());
         EXPECT_EQ(everBusy, seen);
         EXPECT_EQ(camera.cameraChanged && camera.viewTile == unit.tile, seen);
+    }
+}
+
+TEST_F(AICameraTest, AShotIsShownOnlyWhenTheSquadSeesACellOfItsLineBeyondTheShooter)
+{
+    for (const bool lineSeen : {false, true})
+    {
+        SCOPED_TRACE(lineSeen);
+        Start();
+        const KW50::TPoint target(6, 1);
+        side->turn->GetLibrary().GetBehaviourFactory().Register(
+            [target] { return std::unique_ptr<AIBehaviour>(new ScriptedShoot(target)); });
+        Trees("<Behaviours><Behaviour Name='Defensive'><Children><Behaviour Name='Shoot'><Preconditions>"
+              "<Precondition Name='CountPerTurn'/></Preconditions></Behaviour></Children></Behaviour>"
+              "</Behaviours>");
+        Unit("shooter", CAIControl::kRoleDefensive, "Velari", "Soldier", KW50::TPoint(1, 1));
+        // The shooter stands in view.
+        window->battleMap->GetCell(0, 1, 1).flags[2] = 1;
+        window->battleMap->GetCell(0, 1, 4).flags[2] = lineSeen ? 1 : 0;
+        const AICamera& camera = Turn().GetCamera();
+        bool everBusy = false;
+        Turn().Begin();
+        for (int32_t tick = 0; tick < kManyTicks && Turn().IsRunning(); ++tick)
+        {
+            side->Update(kTick);
+            everBusy = everBusy || camera.busy;
+        }
+        EXPECT_FALSE(Turn().IsRunning());
+        EXPECT_EQ(everBusy, lineSeen);
     }
 }
 
