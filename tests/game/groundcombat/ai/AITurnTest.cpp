@@ -330,25 +330,28 @@ TEST_F(AITurnTest, TheDriverWaitsForABusyCameraBeforeEveryUnitAlsoTheFirst)
         camera.state = AICamera::kStateHolding;
         camera.timer = 0.5f;
     };
+    // Ticks until the driver moves to another unit: it moves only on a tick that began with the camera free.
+    auto ticksUntilNextUnit = [this, &camera]
+    {
+        const int32_t from = Turn().currentIndex;
+        int32_t ticks = 0;
+        for (; ticks < kManyTicks && Turn().currentIndex == from; ++ticks)
+        {
+            const bool busyBefore = camera.busy;
+            side->Update(kTick);
+            if (Turn().currentIndex != from)
+            {
+                EXPECT_FALSE(busyBefore);
+            }
+        }
+        return ticks;
+    };
     holdCamera();
     Turn().Begin();
-    int32_t waited = 0;
-    for (int32_t tick = 0; tick < kManyTicks && Turn().state == AITurn::kStateStarting; ++tick)
-    {
-        side->Update(kTick);
-        ++waited;
-    }
-    EXPECT_GE(waited, 5) << "the first unit waits for the hold";
+    EXPECT_GE(ticksUntilNextUnit(), 5) << "the first unit waits for the half-second hold";
     ASSERT_EQ(Turn().state, AITurn::kStateRunning);
-    const int32_t firstIndex = Turn().currentIndex;
     holdCamera();
-    waited = 0;
-    for (int32_t tick = 0; tick < kManyTicks && Turn().currentIndex == firstIndex; ++tick)
-    {
-        side->Update(kTick);
-        ++waited;
-    }
-    EXPECT_GE(waited, 5) << "so does every later one";
+    EXPECT_GE(ticksUntilNextUnit(), 5) << "so does every later one";
     EXPECT_TRUE(RunTurn());
 }
 
