@@ -323,19 +323,22 @@ TEST_F(AITurnTest, TheDriverWaitsForABusyCameraBeforeEveryUnitAlsoTheFirst)
     Unit("first", CAIControl::kRoleDefensive);
     Unit("second", CAIControl::kRoleDefensive);
     AICamera& camera = Turn().GetCamera();
-    // The camera holds an action for half a second.
-    auto holdCamera = [&camera]
-    {
-        camera.busy = true;
-        camera.state = AICamera::kStateHolding;
-        camera.timer = 0.5f;
-    };
-    // Ticks until the driver moves to another unit: it moves only on a tick that began with the camera free.
-    auto ticksUntilNextUnit = [this, &camera]
+    constexpr int32_t kBusyTicks = 10;
+    // The camera is kept busy for some ticks, then let go: the driver stays on its unit (or before the
+    // first) while it is busy and moves on only on a tick that begins with the camera free.
+    auto busyThenFree = [this, &camera]
     {
         const int32_t from = Turn().currentIndex;
-        int32_t ticks = 0;
-        for (; ticks < kManyTicks && Turn().currentIndex == from; ++ticks)
+        for (int32_t tick = 0; tick < kBusyTicks; ++tick)
+        {
+            camera.busy = true;
+            camera.state = AICamera::kStateHolding;
+            camera.timer = 1.0f;
+            side->Update(kTick);
+            EXPECT_EQ(Turn().currentIndex, from) << tick;
+        }
+        camera.timer = 0.0f;
+        for (int32_t tick = 0; tick < kManyTicks && Turn().currentIndex == from; ++tick)
         {
             const bool busyBefore = camera.busy;
             side->Update(kTick);
@@ -344,14 +347,12 @@ TEST_F(AITurnTest, TheDriverWaitsForABusyCameraBeforeEveryUnitAlsoTheFirst)
                 EXPECT_FALSE(busyBefore);
             }
         }
-        return ticks;
+        EXPECT_NE(Turn().currentIndex, from);
     };
-    holdCamera();
     Turn().Begin();
-    EXPECT_GE(ticksUntilNextUnit(), 5) << "the first unit waits for the half-second hold";
+    busyThenFree();
     ASSERT_EQ(Turn().state, AITurn::kStateRunning);
-    holdCamera();
-    EXPECT_GE(ticksUntilNextUnit(), 5) << "so does every later one";
+    busyThenFree();
     EXPECT_TRUE(RunTurn());
 }
 
