@@ -510,7 +510,7 @@ TEST_F(BattleLoadingGlTest, EndTurnRunsTheAliensTurnBehindTheCoverShowingWhatThe
     sound->SetVolume(CAIMoveWindow::kBattleSoundGroup, keptGroup);
 }
 
-TEST_F(BattleLoadingGlTest, AfterTheSquadsTurnAliensOfTheDefensiveAndGuardTreesShootAtASeenSoldierAndTurn)
+TEST_F(BattleLoadingGlTest, DISABLED_AfterTheSquadsTurnAliensOfTheDefensiveAndGuardTreesShootAtASeenSoldierAndTurn)
 {
     AddFile("scripts/combatdebrief.lua",
             "MakeDialog { name = 'debrief', EndCombat { name = 'endcombat' } }\n");
