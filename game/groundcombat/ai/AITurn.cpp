@@ -1,18 +1,148 @@
 #include "game/groundcombat/ai/AITurn.h"
 
+#include "engine/foundation/Log.h"
+#include "game/groundcombat/ai/AIBehaviour.h"
+#include "game/groundcombat/ai/AIBehaviourLibrary.h"
+#include "game/groundcombat/ai/AIBehaviourShoot.h"
 #include "game/groundcombat/ai/AIBlackboard.h"
+#include "game/groundcombat/ai/AICamera.h"
+#include "game/groundcombat/ai/AIFaction.h"
+#include "game/groundcombat/ai/AIUtility.h"
+#include "game/groundcombat/ai/AIWeights.h"
+#include "game/groundcombat/ai/CAICharacter.h"
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/groundcombat/combatwindow/Directions.h"
 #include "game/groundcombat/units/ICombatObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Skarvelans
 {
 
-AITurn::AITurn(CAIControl& side) : m_side(side) {}
+namespace
+{
+constexpr int32_t kAliensFactionIndex = static_cast<int32_t>(Faction::Aliens);
+constexpr int32_t kCiviliansFactionIndex = static_cast<int32_t>(Faction::Civilians);
+// The tileset of the defence of the player's base.
+constexpr int32_t kTilesetPlayerBase = 7;
+// The nearest-enemy distance of a unit without enemies: farther than any map.
+constexpr double kNoEnemyDistance = 999999999999999.0;
+
+constexpr const char* kRaceRavager = CAICharacter::kRaceRavager;
+constexpr const char* kRaceHierarch = "Hierarch";
+constexpr const char* kRankRavager = "Ravager";
+constexpr const char* kRankRavagerAlpha = "RavagerAlpha";
+// The single leaf a Ravager runs, and the trees by race and role.
+constexpr const char* kMeleeKind = "Melee";
+constexpr const char* kTreeFinalBoss = "FinalBoss";
+constexpr const char* kTreeDefensive = "Defensive";
+constexpr const char* kTreeGuard = "Guard";
+constexpr const char* kTreeOffensive = "Offensive";
+
+// The race the AI tells a roster unit by: a character's race, a vehicle's type.
+KW50::str RaceOf(const ICombatObject& unit)
+{
+    const auto* character = dynamic_cast<const CAICharacter*>(&unit);
+    return character ? character->raceName : unit.GetTypeName();
+}
+
+bool IsRavagerOfRavagerRank(const ICombatObject& unit)
+{
+    const auto* character = dynamic_cast<const CAICharacter*>(&unit);
+    return character && character->raceName == kRaceRavager &&
+           (character->rankName == kRankRavager || character->rankName == kRankRavagerAlpha);
+}
+
+double NearestEnemyDistance(const ICombatObject& unit)
+{
+    double nearest = kNoEnemyDistance;
+    for (const ICombatObject* enemy : AIFaction::GetEnemies(GetAIFactionIndex(unit)))
+    {
+        if (enemy)
+            nearest = std::min(nearest, TilePointDistance(unit.tile.x, unit.tile.y, enemy->tile.x, enemy->tile.y));
+    }
+    return nearest;
+}
+
+// The knowledge store's facts of the aliens of the current turn that the unit wrote, of the kind (and the
+// flags of an attack request).
+bool HasCurrentFact(AIKnowledgeSystem& knowledge, const ICombatObject& unit, int32_t kind)
+{
+    AIFactList list = knowledge.CopyFactList(kAliensFactionIndex);
+    list.KeepKind(kind);
+    if (kind == AIKnowledgeSystem::kFactAttackRequest)
+        AIKnowledgeSystem::KeepByMask(list, AIKnowledgeSystem::kFactAttackRequest);
+    list.KeepSubject(&unit);
+    list.KeepAge(knowledge.factionStamps[static_cast<size_t>(kAliensFactionIndex)], 0);
+    return !list.entries.empty();
+}
+
+// Adds the start count of every node without children below and at the node.
+void CollectLeafStartCounts(const AIBehaviour& node, std::vector<std::pair<const AIBehaviour*, int32_t>>& out)
+{
+    if (node.children.empty())
+    {
+        out.emplace_back(&node, node.startCount);
+        return;
+    }
+    for (const auto& child : node.children)
+    {
+        if (child)
+            CollectLeafStartCounts(*child, out);
+    }
+}
+} // namespace
+
+double TilePointDistance(int32_t ax, int32_t ay, int32_t bx, int32_t by)
+{
+    const double dx = static_cast<double>(ax) - static_cast<double>(bx);
+    const double dy = static_cast<double>(ay) - static_cast<double>(by);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+bool CompareAITurnOrder(const ICombatObject* a, const ICombatObject* b)
+{
+    const int32_t factionA = GetAIFactionIndex(*a);
+    const int32_t factionB = GetAIFactionIndex(*b);
+    if (factionA != factionB)
+        return factionA > factionB;
+    const CCombatWindow* window = a->combatWindow ? a->combatWindow : CCombatWindow::GetInstance();
+    if (window && window->tilesetIndex == kTilesetPlayerBase)
+    {
+        const AIBlackboard* blackboard = window->aiBlackboard.get();
+        const int32_t centreX = blackboard ? blackboard->width / 2 : 0;
+        const int32_t centreY = blackboard ? blackboard->height / 2 : 0;
+        return TilePointDistance(a->tile.x, a->tile.y, centreX, centreY) <
+               TilePointDistance(b->tile.x, b->tile.y, centreX, centreY);
+    }
+    const bool ravagerA = IsRavagerOfRavagerRank(*a);
+    const bool ravagerB = IsRavagerOfRavagerRank(*b);
+    if (ravagerA != ravagerB)
+        return ravagerA;
+    return NearestEnemyDistance(*a) < NearestEnemyDistance(*b);
+}
+
+AITurn::AITurn(CAIControl& side)
+    : m_side(side),
+      m_library(std::make_unique<AIBehaviourLibrary>([](CAICharacter& unit) { return CanAttackNow(unit); })),
+      m_camera(std::make_unique<AICamera>(*this))
+{
+}
+
+AITurn::~AITurn()
+{
+    // The camera and the library's trees may still point at the driver's own leaf; it goes first.
+    m_current = nullptr;
+    m_ownedLeaf.reset();
+}
 
 void AITurn::Begin()
 {
     currentIndex = -1;
+    m_side.SortRoster();
     CCombatWindow* window = m_side.combatWindow;
     if (window && window->aiBlackboard && window->aiBlackboard->knowledge)
         window->aiBlackboard->knowledge->BeginTurn();
@@ -23,6 +153,7 @@ void AITurn::Begin()
 void AITurn::Update(float dt)
 {
     timer += dt;
+    m_frameTime = dt;
     switch (state)
     {
     case kStateStarting:
@@ -30,9 +161,7 @@ void AITurn::Update(float dt)
             NextUnit();
         break;
     case kStateRunning:
-        // A unit acts only through a behaviour; without one the driver moves straight on.
-        if (!holdActingUnitForTests)
-            NextUnit();
+        RunUnit(dt);
         break;
     case kStateEnding:
         if (timer > kStateGap)
@@ -44,6 +173,7 @@ void AITurn::Update(float dt)
     default:
         break;
     }
+    m_camera->Update(dt);
 }
 
 ICombatObject* AITurn::GetActingUnit() const
@@ -53,22 +183,250 @@ ICombatObject* AITurn::GetActingUnit() const
     return m_side.units[static_cast<size_t>(currentIndex)];
 }
 
+void AITurn::RunUnit(float dt)
+{
+    if (holdActingUnitForTests)
+        return;
+    if (!m_current)
+    {
+        NextUnit();
+        return;
+    }
+    const ICombatObject* unit = m_current->unit;
+    if (unit && unit->IsOutOfAction())
+    {
+        m_current->Stop();
+        NextUnit();
+        return;
+    }
+    m_current->Update(dt);
+    if (!m_current->active)
+    {
+        NextUnit();
+        return;
+    }
+    m_unitSeconds += dt;
+    m_leafStarts += CountNewLeafStarts();
+    if (m_leafStarts >= kMaxLeafStarts)
+        EndUnitAtBound("its leaves started too often");
+    else if (m_unitSeconds >= kMaxUnitSeconds)
+        EndUnitAtBound("its behaviour ran too long");
+}
+
+void AITurn::ForgetUnit(const ICombatObject* unit)
+{
+    if (!m_current || !unit || m_current->unit != unit)
+        return;
+    m_current->Stop();
+    m_current->Detach();
+    m_actingUnitGone = true;
+}
+
+void AITurn::EndUnitAtBound(const char* bound)
+{
+    const ICombatObject* unit = m_current->unit;
+    KW50::LogTrace(KW50::str::Format("AITurn: the turn of \"%s\" ends: %s.\n", unit ? unit->name.CStr() : "",
+                                     bound));
+    m_current->Stop();
+    m_current->Detach();
+    NextUnit();
+}
+
+int32_t AITurn::CountNewLeafStarts()
+{
+    std::vector<std::pair<const AIBehaviour*, int32_t>> counts;
+    if (m_current)
+        CollectLeafStartCounts(*m_current, counts);
+    int32_t started = 0;
+    for (const auto& [leaf, count] : counts)
+    {
+        const auto before = std::find_if(m_leafStartCounts.begin(), m_leafStartCounts.end(),
+                                         [leaf](const auto& entry) { return entry.first == leaf; });
+        const int32_t previous = before == m_leafStartCounts.end() ? 0 : before->second;
+        // A count below the last one was reset when the leaf's parent started again.
+        started += count >= previous ? count - previous : count;
+    }
+    m_leafStartCounts.swap(counts);
+    return started;
+}
+
+void AITurn::ReleaseBehaviour()
+{
+    m_current = nullptr;
+    m_ownedLeaf.reset();
+    m_leafStartCounts.clear();
+    m_leafStarts = 0;
+    m_unitSeconds = 0.0f;
+}
+
 void AITurn::NextUnit()
 {
+    if (m_camera->busy)
+    {
+        m_cameraWaitSeconds += m_frameTime;
+        if (m_cameraWaitSeconds < kMaxCameraWaitSeconds)
+            return;
+        KW50::LogTrace("AITurn: the camera stayed busy too long; the next unit acts.\n");
+    }
+    m_cameraWaitSeconds = 0.0f;
     timer = 0.0f;
     state = kStateRunning;
+
     const int32_t count = static_cast<int32_t>(m_side.units.size());
+    if (currentIndex >= 0 && currentIndex < count)
+    {
+        ICombatObject* unit = m_side.units[static_cast<size_t>(currentIndex)];
+        if (unit && !unit->IsDown() && !m_actingUnitGone)
+            FinishUnit(*unit);
+    }
+    m_actingUnitGone = false;
+    ReleaseBehaviour();
+
+    CCombatWindow* window = m_side.combatWindow;
+    AIBlackboard* blackboard = window ? window->aiBlackboard.get() : nullptr;
     for (++currentIndex; currentIndex < count; ++currentIndex)
     {
-        const ICombatObject* unit = m_side.units[static_cast<size_t>(currentIndex)];
+        ICombatObject* unit = m_side.units[static_cast<size_t>(currentIndex)];
         if (!unit || unit->IsOutOfAction())
             continue;
-        // The unit would act through the behaviour tree of its race and role; the driver holds no tree
-        // library, so it passes the unit over as one whose tree is missing.
+        if (blackboard)
+        {
+            const int32_t faction = GetAIFactionIndex(*unit);
+            const AIKnowledgeSystem* knowledge = blackboard->knowledge.get();
+            if (knowledge && faction >= 0 && faction < AIKnowledgeSystem::kFactionCount &&
+                knowledge->factionStamps[static_cast<size_t>(faction)] != knowledge->turnCounter)
+                blackboard->onFactionTurnStart(window, faction);
+            blackboard->onCharacterTurnStart(window, unit);
+            blackboard->RefreshRanges();
+        }
+        auto* character = dynamic_cast<CAICharacter*>(unit);
+        if (character)
+            character->RefreshPreconditionCache();
+        AIBehaviour* behaviour = ChooseBehaviour(*unit);
+        if (!behaviour)
+            continue;
+        // Trees drive AI characters only.
+        if (!character)
+        {
+            ReleaseBehaviour();
+            continue;
+        }
+        m_current = behaviour;
+        m_current->Attach(character);
+        m_current->Start();
+        CollectLeafStartCounts(*m_current, m_leafStartCounts);
+        return;
     }
     currentIndex = -1;
     timer = 0.0f;
     state = kStateEnding;
+}
+
+AIBehaviour* AITurn::ChooseBehaviour(ICombatObject& unit)
+{
+    auto* character = dynamic_cast<CAICharacter*>(&unit);
+    const KW50::str race = RaceOf(unit);
+    const int32_t role = m_side.GetAIRole(unit);
+    if (race == kRaceRavager)
+    {
+        m_ownedLeaf = m_library->GetBehaviourFactory().Create(KW50::str(kMeleeKind));
+        if (character)
+            character->role = CAIControl::kRoleAggressive;
+        return m_ownedLeaf.get();
+    }
+    if (race == kRaceHierarch)
+    {
+        if (character)
+            character->role = CAIControl::kRoleCommand;
+        return m_library->Find(KW50::str(kTreeFinalBoss));
+    }
+    switch (role)
+    {
+    case CAIControl::kRoleDefensive:
+    case CAIControl::kRoleCommand:
+    case CAIControl::kRoleFriendly:
+        return m_library->Find(KW50::str(kTreeDefensive));
+    case CAIControl::kRoleGuard:
+        return m_library->Find(KW50::str(kTreeGuard));
+    default:
+        return m_library->Find(KW50::str(kTreeOffensive));
+    }
+}
+
+void AITurn::FinishUnit(ICombatObject& unit)
+{
+    CCombatWindow* window = m_side.combatWindow;
+    AIBlackboard* blackboard = window ? window->aiBlackboard.get() : nullptr;
+    if (blackboard)
+    {
+        blackboard->onCharacterTurnEnd(window, &unit);
+        blackboard->RefreshRanges();
+    }
+    FaceNearestEnemy(unit);
+
+    auto* character = dynamic_cast<CAICharacter*>(&unit);
+    const int32_t faction = GetAIFactionIndex(unit);
+    if (faction == kCiviliansFactionIndex && character && !character->IsKneeling())
+        character->ToggleKneel();
+    if (faction != kAliensFactionIndex)
+        return;
+    if (character && !character->IsKneeling() && blackboard)
+    {
+        double cover = 0.0;
+        for (int32_t row = 0; row < AILevelMatrix::kFineCellsPerTile; ++row)
+        {
+            for (int32_t column = 0; column < AILevelMatrix::kFineCellsPerTile; ++column)
+                cover += blackboard->GetNormalisedAlienCover(unit.tile.x, unit.tile.y, unit.level, column, row);
+        }
+        const KW50::str race = RaceOf(unit);
+        if (cover > 0.0 && race != CAICharacter::kRaceMechanoid && race != kRaceHierarch)
+            character->ToggleKneel();
+    }
+    AIKnowledgeSystem* knowledge = blackboard ? blackboard->knowledge.get() : nullptr;
+    const bool quietTurn = !knowledge || (!HasCurrentFact(*knowledge, unit, AIKnowledgeSystem::kFactAttackRequest) &&
+                                          !HasCurrentFact(*knowledge, unit, AIKnowledgeSystem::kFactSighting));
+    if (quietTurn && !unit.IsOutOfAction())
+    {
+        const int32_t kept = static_cast<int32_t>(static_cast<double>(unit.maxAP) * kQuietTurnAPShare);
+        unit.ap = std::max(unit.ap, kept);
+    }
+}
+
+void AITurn::FaceNearestEnemy(ICombatObject& unit)
+{
+    CCombatWindow* window = m_side.combatWindow;
+    const AIBlackboard* blackboard = window ? window->aiBlackboard.get() : nullptr;
+    const AIFaction* aliens = blackboard ? blackboard->GetFaction(kAliensFactionIndex) : nullptr;
+    const CMovementGrid* grid = window ? window->movementGrid.get() : nullptr;
+    KW50::TPoint chosen(0, 0);
+    if (aliens && grid)
+    {
+        const AIUtility::UnitBlockedPredicate blocked(*grid);
+        double best = std::numeric_limits<double>::max();
+        for (int32_t dx = -1; dx <= 1; ++dx)
+        {
+            for (int32_t dy = -1; dy <= 1; ++dy)
+            {
+                if (dx == 0 && dy == 0)
+                    continue;
+                const int32_t x = unit.tile.x + dx;
+                const int32_t y = unit.tile.y + dy;
+                if (x < 0 || x >= blackboard->width || y < 0 || y >= blackboard->height ||
+                    !aliens->Contains(unit.level, x, y) ||
+                    blocked.IsBlocked(unit.level, unit.tile.x, unit.tile.y, x, y, 0.0))
+                    continue;
+                const double value = aliens->Value(unit.level, x, y, AIFaction::NearestEnemy);
+                if (value < best)
+                {
+                    best = value;
+                    chosen = KW50::TPoint(x, y);
+                }
+            }
+        }
+    }
+    // The closing turn is immediate and free: the unit looks the new way at once.
+    unit.SetFacing(DirectionBetweenTiles(unit.tile, chosen));
+    unit.UpdateVision(unit.level, unit.tile);
 }
 
 } // namespace Skarvelans

@@ -143,14 +143,24 @@ void CAIControl::RemoveAICharacterInternal(ICombatObject* unit)
     else
         EraseUnit(characters, unit);
     // The driver steps to the unit after its index next: it must not pass over the one moving up.
-    if (turn && turn->currentIndex >= position)
-        --turn->currentIndex;
+    if (turn)
+    {
+        turn->ForgetUnit(unit);
+        if (turn->currentIndex >= position)
+            --turn->currentIndex;
+    }
     if (combatWindow && combatWindow->aiBlackboard && combatWindow->aiBlackboard->knowledge)
         combatWindow->aiBlackboard->knowledge->ForgetUnit(unit);
     if (activeUnit == unit)
         activeUnit = nullptr;
     delete unit;
     units.erase(units.begin() + position);
+}
+
+void CAIControl::SortRoster()
+{
+    std::sort(units.begin(), units.end(), [](const ICombatObject* a, const ICombatObject* b)
+              { return a && b ? CompareAITurnOrder(a, b) : a && !b; });
 }
 
 void CAIControl::ProcessPendingAdditions()

@@ -69,6 +69,9 @@ public:
     // the turn driver's index moves back when the unit stood at or before it. Nothing for a unit that is
     // not in the roster.
     void RemoveAICharacterInternal(ICombatObject* unit);
+    // Puts the roster into acting order (CompareAITurnOrder); units that compare equal keep no particular
+    // order.
+    void SortRoster();
     // The units made or asked for since the last call join the roster, in the order they were asked for.
     virtual void ProcessPendingAdditions();
     // Takes a unit made since the last ProcessPendingAdditions back out and deletes it (the battle set-up

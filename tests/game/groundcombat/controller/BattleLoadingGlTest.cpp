@@ -7,7 +7,10 @@
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
 #include "game/campaign/SaveFile.h"
+#include "game/groundcombat/ai/AIBehaviour.h"
+#include "game/groundcombat/ai/AIBehaviourShoot.h"
 #include "game/groundcombat/ai/AIBlackboard.h"
+#include "game/groundcombat/ai/AICamera.h"
 #include "game/groundcombat/ai/AITurn.h"
 #include "game/groundcombat/ai/CAICharacter.h"
 #include "game/groundcombat/ai/CAIControl.h"
@@ -595,6 +598,74 @@ TEST_F(BattleLoadingGlTest, ASoldierWalkingIntoAnAliensViewDrawsAShotThroughTheW
     EXPECT_LT(calmSeconds, 3.0);
     EXPECT_EQ(window->reactionFireWnd, nullptr);
     EXPECT_EQ(std::string(m_manager->GetTopModal()->GetName().CStr()), "combatWindow");
+}
+
+TEST_F(BattleLoadingGlTest, AfterTheSquadsTurnAliensOfTheDefensiveAndGuardTreesShootAtASeenSoldierAndTurn)
+{
+    AddFile("scripts/combatdebrief.lua",
+            "MakeDialog { name = 'debrief', EndCombat { name = 'endcombat' } }\n");
+    game.shownHints = kAllHintsShown;
+    StartBattle();
+    ASSERT_TRUE(RunUntilLoaderDone()) << LogText();
+    CCombatWindow* window = Window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->loaded);
+    CAIControl* ai = CAIControl::GetInstance();
+    CPlayerControl* player = CPlayerControl::GetInstance();
+    AITurn* turn = AITurn::GetInstance();
+    ASSERT_TRUE(ai && player && turn);
+    ASSERT_FALSE(player->units.empty());
+    ASSERT_GE(ai->units.size(), 2u);
+
+    // The first alien stands two tiles from the first soldier, in the squad's sight; the others guard.
+    ICombatObject* soldier = player->units.front();
+    auto* shooter = dynamic_cast<CAICharacter*>(ai->units.front());
+    ASSERT_NE(shooter, nullptr);
+    for (ICombatObject* unit : ai->units)
+    {
+        if (auto* alien = dynamic_cast<CAICharacter*>(unit))
+            alien->role = alien == shooter ? CAIControl::kRoleDefensive : CAIControl::kRoleGuard;
+    }
+    bool placed = false;
+    for (const KW50::TPoint step : {KW50::TPoint(2, 0), KW50::TPoint(-2, 0), KW50::TPoint(0, 2), KW50::TPoint(0, -2)})
+    {
+        const KW50::TPoint tile(soldier->tile.x + step.x, soldier->tile.y + step.y);
+        if (window->IsTilePassable(soldier->level, tile.x, tile.y, 1, true))
+        {
+            shooter->SetOccupiedTiles(shooter->level, shooter->tile, false);
+            shooter->SetPosition(soldier->level, tile);
+            shooter->SetOccupiedTiles(soldier->level, tile, true);
+            placed = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(placed) << "a free tile beside the soldier";
+    soldier->UpdateVision(soldier->level, soldier->tile);
+    window->firstFrameDone = 1;
+
+    Lua("GUIEventHandler('end_turn')");
+    bool alienTurnSeen = false;
+    bool shot = false;
+    bool turned = false;
+    for (int32_t frame = 0; frame < 20 * kTurnFrames && window->turnNumber < 2; ++frame)
+    {
+        Frame();
+        alienTurnSeen = alienTurnSeen || turn->IsRunning();
+        if (const AIBehaviour* current = turn->GetCurrentBehaviour())
+        {
+            const auto* shoot = dynamic_cast<const AIBehaviourShoot*>(
+                AICamera::FindActiveChildOfKind(*current, AIBehaviour::kActionShoot));
+            shot = shot || (shoot && shoot->shotMade && current->unit == shooter);
+            turned = turned || AICamera::FindActiveChildOfKind(*current, AIBehaviour::kActionTurn) != nullptr;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(alienTurnSeen);
+    EXPECT_TRUE(shot) << "the alien beside the soldier shoots at it";
+    EXPECT_TRUE(turned) << "the aliens without a target turn on the spot";
+    EXPECT_EQ(turn->state, AITurn::kStateIdle);
+    EXPECT_EQ(window->turnNumber, 2) << LogText();
+    EXPECT_EQ(window->aiTurnRunning, 0);
 }
 
 TEST_F(BattleLoadingGlTest, ABattleSavedDuringTheAliensTurnReopensTheirTurnWhichBeginsAnew)
