@@ -7,6 +7,7 @@
 #include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/ai/AICamera.h"
 #include "game/groundcombat/ai/AIFaction.h"
+#include "game/groundcombat/ai/AITaskPlanner.h"
 #include "game/groundcombat/ai/AIUtility.h"
 #include "game/groundcombat/ai/AIWeights.h"
 #include "game/groundcombat/ai/CAICharacter.h"
@@ -128,7 +129,8 @@ bool CompareAITurnOrder(const ICombatObject* a, const ICombatObject* b)
 AITurn::AITurn(CAIControl& side)
     : m_side(side),
       m_library(std::make_unique<AIBehaviourLibrary>([](CAICharacter& unit) { return CanAttackNow(unit); })),
-      m_camera(std::make_unique<AICamera>(*this))
+      m_camera(std::make_unique<AICamera>(*this)),
+      m_planner(std::make_unique<AITaskPlanner>())
 {
 }
 

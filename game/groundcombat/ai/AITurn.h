@@ -13,6 +13,7 @@ namespace Skarvelans
 class AIBehaviour;
 class AIBehaviourLibrary;
 class AICamera;
+class AITaskPlanner;
 class CAIControl;
 class ICombatObject;
 
@@ -106,6 +107,8 @@ private:
     CAIControl& m_side;
     std::unique_ptr<AIBehaviourLibrary> m_library;
     std::unique_ptr<AICamera> m_camera;
+    // The task planner lives with the driver; nothing asks it for a plan yet.
+    std::unique_ptr<AITaskPlanner> m_planner;
     AIBehaviour* m_current = nullptr;
     // The leaf made for the current unit alone (a Ravager's melee), deleted when the driver moves on.
     std::unique_ptr<AIBehaviour> m_ownedLeaf;
