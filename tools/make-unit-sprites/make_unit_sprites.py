@@ -14,6 +14,8 @@ facing; each animation is a small XML file beside a frame sheet in the folder "<
                                                    units/shadow_*.xml keep their own names)
   units/halberd_pod                                the drop pod
   tiles/healing_glow, tiles/psi_zombify            the one-shot effects the configuration names
+  tiles/psi_fear, tiles/psi_paralyse, tiles/psi_mindcontrol, tiles/psi_bezerk
+                                                   the effects of the aliens' psionic powers
 A soldier is a simple figure of 32 x 48: a coloured body, a head, and a dot on the side it faces; kneeling
 figures are shorter, hovering ones float higher. Frames step a little so that playback shows. Nothing is
 taken from elsewhere.
@@ -194,6 +196,20 @@ def main():
     for name, colour in (("tiles/healing_glow", (120, 240, 140)), ("tiles/psi_zombify", (170, 90, 200))):
         make_set(assets, name, "A one-shot effect on a unit's tile.", [burst(colour, f) for f in range(4)],
                  [("main", 0, 4, False)], FRAME_H // 2)
+
+    # A psionic power's effect: rings that close in on the target, then a flash in the middle.
+    def converge(colour, frame):
+        def pixel(x, y):
+            d = math.hypot(x + 0.5 - FRAME_W / 2, y + 0.5 - FRAME_H / 2)
+            if frame == 4:
+                return colour + (clamp(240 - int(d) * 30),) if d <= 6 else (0, 0, 0, 0)
+            radius = 14 - frame * 3
+            return colour + (clamp(120 + frame * 30),) if abs(d - radius) <= 1.5 else (0, 0, 0, 0)
+        return pixel
+    for name, colour in (("tiles/psi_fear", (230, 200, 60)), ("tiles/psi_paralyse", (90, 170, 240)),
+                         ("tiles/psi_mindcontrol", (200, 80, 220)), ("tiles/psi_bezerk", (240, 70, 50))):
+        make_set(assets, name, "A psionic power's one-shot effect on its target's tile.",
+                 [converge(colour, f) for f in range(5)], [("main", 0, 5, False)], FRAME_H // 2)
 
 
 if __name__ == "__main__":

@@ -410,9 +410,32 @@ std::vector<AIScoredShot> ScoreWeaponShots(ICombatObject& unit, CWeapon& weapon)
 
 void UsePsionicPower(ICombatObject& unit, ICombatObject* target, int32_t id)
 {
-    (void)unit;
-    (void)target;
-    (void)id;
+    auto* caster = dynamic_cast<CAICharacter*>(&unit);
+    if (!caster)
+        return;
+    switch (id)
+    {
+    case CAICharacter::kAbilityFear:
+        caster->PsiFear(target);
+        break;
+    case CAICharacter::kAbilityHallucination:
+        caster->PsiHallucination();
+        break;
+    case CAICharacter::kAbilityLocateEnemies:
+        caster->PsiLocateEnemies();
+        break;
+    case CAICharacter::kAbilityParalyse:
+        caster->PsiParalyse(target);
+        break;
+    case CAICharacter::kAbilityMindControl:
+        caster->PsiMindControl(target);
+        break;
+    case CAICharacter::kAbilityBezerk:
+        caster->PsiBezerk(target);
+        break;
+    default:
+        break;
+    }
 }
 
 void OpenDoorOnPath(CCombatWindow& window, ICombatObject* unit, int32_t level, const KW50::TPoint& tile)

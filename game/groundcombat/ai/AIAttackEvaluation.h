@@ -85,14 +85,8 @@ double ScoreTargetFact(int32_t damage, const AIFactEntry& fact, const ICombatObj
 // first; equal values keep the order of a random shuffle of the targets.
 std::vector<AIScoredShot> ScoreWeaponShots(ICombatObject& unit, CWeapon& weapon);
 
-// The psionic power bits UsePsionicPower knows.
-inline constexpr int32_t kPsiFear = 1;
-inline constexpr int32_t kPsiHallucination = 2;
-inline constexpr int32_t kPsiLocateEnemies = 4;
-inline constexpr int32_t kPsiParalyse = 8;
-inline constexpr int32_t kPsiMindControl = 16;
-inline constexpr int32_t kPsiBezerk = 64;
-// Makes the unit use the power of the id on the target; any other id does nothing.
+// Makes the unit use the psionic power of the id (one power bit, as the unit's abilities are counted) on
+// the target; any other id does nothing.
 void UsePsionicPower(ICombatObject& unit, ICombatObject* target, int32_t id);
 
 // Opens the closed door at the tile of the level for the unit, marking its cells open in the movement

@@ -6,6 +6,7 @@
 #include "game/groundcombat/units/CArmourBase.h"
 #include "game/groundcombat/units/ICharacter.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -104,6 +105,44 @@ public:
     bool CachedEnemyVisible(const std::function<bool()>& canAttackNow);
     bool CachedPsionicTarget(const std::function<bool()>& findPsionicTarget);
     bool CachedRunRandom(const std::function<tAITile()>& chooseRunTarget);
+
+    // --- Psionic powers ---
+    // The ability bits under which a use is noted in the AI's knowledge.
+    static constexpr int32_t kAbilityFear = 1;
+    static constexpr int32_t kAbilityHallucination = 2;
+    static constexpr int32_t kAbilityLocateEnemies = 4;
+    static constexpr int32_t kAbilityParalyse = 8;
+    static constexpr int32_t kAbilityMindControl = 16;
+    static constexpr int32_t kAbilityBezerk = 64;
+    // Each power first notes its use in the AI's knowledge and pays its action points (keeping the
+    // reserve); a contest of the unit's psionic strength against the target's morale, which the target's
+    // armour may absorb, then decides whether it works. A refused, failed or absorbed attempt keeps the
+    // points spent. Fear lowers morale, Paralyse takes the target's turn, Bezerk drives it berserk at its
+    // next turn start, MindControl hands a soldier to an AI proxy; Fear and Bezerk only work on characters
+    // of the player's side, MindControl on one in action while this unit holds nobody.
+    void PsiFear(ICombatObject* target);
+    void PsiParalyse(ICombatObject* target);
+    void PsiBezerk(ICombatObject* target);
+    void PsiMindControl(ICombatObject* target);
+    // A twin of this unit stands up on a free neighbour tile; one of the two, chosen by a coin, is an
+    // illusion. Works only once per turn of a pair and with psionic power.
+    void PsiHallucination();
+    // Starts the AI side's sweep that may show the player's units to the aliens.
+    void PsiLocateEnemies();
+    // The one-shot "main" animation of the effect definition on the tile, just above this unit's picture,
+    // then the sound cue; a missing definition only skips the animation.
+    void PlayPsionicEffect(const KW50::str& animName, const KW50::str& soundName, int32_t onLevel,
+                           const KW50::TPoint& onTile);
+    // The free neighbour tiles in the order a twin takes them: east, south-east, south, south-west, west,
+    // north-west, north, north-east (x grows eastwards, y southwards).
+    static constexpr int32_t kNeighbourCount = 8;
+    static const std::array<KW50::TPoint, kNeighbourCount> kTwinNeighbours;
+    // The neighbour tiles a unit of this size may stand on now, in the order of kTwinNeighbours.
+    std::vector<KW50::TPoint> FindTwinTiles() const;
+    // The unit a Hallucination is aimed at: of the player's units and then the civilian and friendly AI
+    // units, in list order, the nearest by tiles, where a nearer one replaces the chosen one only when it
+    // is no more levels apart, and one as near replaces it when it is fewer levels apart. Null for none.
+    ICombatObject* ChooseHallucinationTarget() const;
 
     // Whether the character is the AI proxy of a mind-controlled soldier; only that proxy says yes.
     // Virtual: the proxy's class and the tests answer it.
@@ -232,6 +271,25 @@ private:
     // Whether the main sprite plays (or waits to play) the death of its facing.
     bool IsDeathAnimationShown() const;
 
+    // --- Psionic powers ---
+    // Notes the use of the ability in the AI's knowledge of this unit's side.
+    void RecordPsionicUse(int32_t ability);
+    // The contest of this unit's psionic strength (scaled by the power's factor) against the target's
+    // morale and bonus, plus one for every whole tile beyond the range; true when the power takes effect.
+    // Without unit properties nothing takes effect; armour that absorbs the attack loses its points.
+    bool WinsPsionicContest(ICombatObject& target, int32_t range, float strengthModifier);
+    // The camera goes to the target when the player's side sees its cell.
+    void ShowPsionicTarget(const ICombatObject& target) const;
+    // The power's message about the target.
+    void ShowPsionicMessage(const char* label, const ICombatObject& target, float duration,
+                            bool refreshButtons) const;
+    // The soldier leaves the map and an AI proxy made by the AI side takes its place; without a proxy the
+    // soldier stays where it is.
+    void TakeOverSoldier(ICharacter& soldier, float messageDuration);
+    // The twin with copies of this unit's items on one of the free tiles, and which of the pair is the
+    // illusion; nothing when the AI side makes no unit.
+    void MakeTwin(const std::vector<KW50::TPoint>& freeTiles);
+
     // The place and action points at the last cache refresh; the refresh is due when they changed.
     bool PreconditionCacheIsStale() const;
     // Shows the spectre and its shadow on the sprites.
@@ -260,6 +318,10 @@ void AssignFormatted(KW50::str& result, const KW50::str& pattern, const Args&...
 {
     result = KW50::FormatString(pattern, args...);
 }
+
+// A new item like the item for an illusory twin: clips and rocket clips with the name and factor, weapons,
+// grenades and charges of the same name, ammunition and rounds; null for any other kind or no item.
+IItem* CloneItemForIllusion(const IItem* item);
 
 // The element of the list at the index; "" for an index outside it.
 KW50::str GetStringAt(const std::vector<KW50::str>& list, int32_t index);

@@ -153,6 +153,9 @@ void CAIControl::RemoveAICharacterInternal(ICombatObject* unit)
         combatWindow->aiBlackboard->knowledge->ForgetUnit(unit);
     if (activeUnit == unit)
         activeUnit = nullptr;
+    // A sweep whose attacker leaves has nobody to measure the player's units against.
+    if (psiMessageAttacker == unit)
+        psiMessageAttacker = nullptr;
     delete unit;
     units.erase(units.begin() + position);
 }
@@ -203,6 +206,7 @@ void CAIControl::Update(float dt)
         if (units[index])
             units[index]->Update(dt);
     }
+    UpdatePsionicMessage(dt);
 }
 
 void CAIControl::OnAlienTurnStart()

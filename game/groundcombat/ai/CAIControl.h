@@ -13,6 +13,7 @@
 namespace KW50
 {
 struct TDrawSpec;
+class TWindow;
 }
 
 namespace Skarvelans
@@ -133,6 +134,13 @@ public:
                                                const KW50::str& race, const KW50::str& typeName,
                                                const tCharacterStats& stats);
 
+    // --- The proxy of a mind-controlled soldier ---
+    // The AI unit that acts for the soldier while the controller holds it: it looks as the soldier's own
+    // rules choose for its hand items and armour, takes the soldier's place, hands and condition, and joins
+    // the roster at the next ProcessPendingAdditions or Update. Null when it cannot be made.
+    virtual CAICharacter* CreateMindControlledUnit(ICharacter& soldier, int32_t role, const tCharacterStats& stats,
+                                                   CAICharacter& controller);
+
     // --- Saved battles ---
     // The side's record in a saved battle: the unit count, each unit's record in roster order, and the
     // roster index of the active unit (-1 for none).
@@ -141,6 +149,37 @@ public:
     virtual bool Load(SaveFile& file);
     // Once both sides and the battlefield objects are back: each unit re-links its saved indices.
     virtual void AfterLoad();
+
+    // --- The psionic attack messages ---
+    // The player is told of a psionic attack in the message window of the panic messages; for
+    // LocateEnemies the camera visits each of the player's units the attack finds, one after the other.
+    // The sequence advances once a frame in Update, also during reaction fire.
+    static constexpr int32_t kPsiMessageIdle = 0;
+    // The unit at the cursor is tested next frame.
+    static constexpr int32_t kPsiMessageLocating = 1;
+    static constexpr int32_t kPsiMessageLocated = 2;
+    static constexpr int32_t kPsiMessageShown = 3;
+    // Shows the label's text with the unit's name for the seconds; refreshButtons rebuilds the player's
+    // unit buttons when it ends. Nothing when the window cannot be made.
+    void ShowPsionicMessage(const KW50::str& label, const KW50::str& unitName, float duration,
+                            bool refreshButtons);
+    // The attacker's side learns where every enemy stands, then the sweep tests the player's units one by
+    // one against the attacker's strength. Nothing without an attacker or a unit of the player, or when the
+    // window cannot be made.
+    void StartLocateEnemies(ICombatObject* attacker);
+    // Ends any sequence: the window closes and the selection from before a sweep comes back.
+    void FinishPsionicMessage();
+    // One frame of the sequence.
+    void UpdatePsionicMessage(float dt);
+
+    int32_t psiMessageState = kPsiMessageIdle;
+    ICombatObject* psiMessageAttacker = nullptr;
+    // Index into the player's unit list.
+    size_t psiMessageCursor = 0;
+    float psiMessageTimer = 0.0f;
+    KW50::TWindow* psiMessageWindow = nullptr;
+    ICombatObject* psiSavedSelection = nullptr;
+    bool psiRefreshButtons = false;
 
     CCombatWindow* combatWindow = nullptr;
     // The driver of the alien turn; it is the AITurn instance while the side lives.
@@ -160,8 +199,18 @@ public:
 protected:
     // A side without a window or tables, for test doubles that answer the table queries themselves.
     CAIControl();
+    // The player's unit buttons are rebuilt when a message that asks for it ends.
+    virtual void RefreshPlayerUnitButtons();
 
 private:
+    // Opens the message window unless one is held; false when the script makes none.
+    bool OpenPsionicMessageWindow();
+    // The label's text with the name in the window, which is shown on top of its layer.
+    void ShowPsionicText(const KW50::str& label, const KW50::str& unitName);
+    // Tests the player's unit at the cursor against the attacker.
+    void LocateUnitAtCursor();
+    // Moves the cursor to the next unit in action; the sequence finishes at the end of the list.
+    void AdvanceLocateCursor();
     // A new unit of the battle with the spectre, asked to join the roster.
     CAICharacter* JoinNewUnit(const KW50::str& spectre, const KW50::str& name, int32_t role, const KW50::str& rank,
                               const KW50::str& race, const tCharacterStats& stats);

@@ -344,6 +344,8 @@ public:
     uint8_t explosionThisFrame = 0;
     // Set while the AI side's move runs, clear during the player's.
     uint8_t aiMoving = 0;
+    // Set when the AI side moved the camera to a unit or the target of an attack.
+    uint8_t cameraChanged = 0;
     // While set no unit may start moving.
     uint8_t stopMovement = 0;
     // The player confirmed that the next action may use reserved action points.

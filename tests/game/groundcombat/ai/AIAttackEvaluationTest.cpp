@@ -206,6 +206,25 @@ TEST_F(AIAttackTest, AStunnedCharacterStaysATargetWhileAFallenOneDoesNot)
     EXPECT_FALSE(IsTargetFactValid(fact)) << "fallen";
 }
 
+TEST_F(AIAttackTest, APsionicPowerIsUsedByItsBitAndAnyOtherIdDoesNothing)
+{
+    for (const int32_t id : {1, 2, 4, 8, 16, 64})
+    {
+        CAICharacter& alien = Unit(kRoleAlien, {0, 0});
+        UsePsionicPower(alien, nullptr, id);
+        AIFactList uses = Knowledge().CopyFactList(kAlienFaction);
+        uses.KeepKind(AIKnowledgeSystem::kFactAbilityUse);
+        ASSERT_EQ(uses.entries.size(), 1u) << id;
+        EXPECT_EQ(uses.entries[0]->value, id);
+        EXPECT_EQ(uses.entries[0]->first, &alien);
+        Knowledge().facts[kAlienFaction].clear();
+    }
+    CAICharacter& alien = Unit(kRoleAlien, {0, 0});
+    UsePsionicPower(alien, nullptr, 32);
+    EXPECT_TRUE(Knowledge().facts[kAlienFaction].empty());
+    EXPECT_EQ(alien.ap, 60);
+}
+
 // Doors on the AI tests' battle: a definition of the width with a closed and an open state facing the
 // orientation, placed on the battle's map.
 class AIDoorTest : public AIAttackTest
