@@ -154,10 +154,16 @@ TEST_F(AIBlackboardTest, EveryMapSitsOnItsChannelAndNoneTakesProjectileOrImpactE
     {
         SCOPED_TRACE(faction);
         EXPECT_EQ(live(*blackboard->GetFaction(faction), AIGlobalValues::ChannelCount),
-                  (std::vector<int32_t>{AIFaction::EnemyLOS, AIFaction::AlliedLOS, AIFaction::Trepidation,
-                                        AIFaction::EnemyInfluence, AIFaction::AlliedInfluence,
-                                        AIFaction::ProbabilisticSearch, AIFaction::Goal, AIFaction::NearestEnemy,
-                                        AIFaction::Total}));
+                  (std::vector<int32_t>{AIFaction::AttackVector, AIFaction::Cover, AIFaction::EnemyLOS,
+                                        AIFaction::AlliedLOS, AIFaction::Ambush, AIFaction::Trepidation,
+                                        AIFaction::ShotPotential, AIFaction::EnemyInfluence,
+                                        AIFaction::AlliedInfluence, AIFaction::ProbabilisticSearch,
+                                        AIFaction::Goal, AIFaction::NearestEnemy, AIFaction::Total}));
+        // Only the attack-vector and cover maps keep sub-tile values.
+        for (int32_t channel = AIFaction::AttackVector; channel <= AIFaction::Total; ++channel)
+            EXPECT_EQ(blackboard->GetFaction(faction)->GetFunction(channel)->usesFineGrid,
+                      channel == AIFaction::AttackVector || channel == AIFaction::Cover)
+                << channel;
         EXPECT_EQ(blackboard->GetFaction(faction)->Value(0, 0, 0, AIFaction::ProbabilisticSearch), 1.0)
             << "the search map starts at 1";
     }
