@@ -42,7 +42,7 @@ bool IsFaction(int32_t faction)
     return faction >= 0 && faction < AIKnowledgeSystem::kFactionCount;
 }
 
-double TileDistance(const KW50::TPoint& from, const KW50::TPoint& to)
+double SightTileDistance(const KW50::TPoint& from, const KW50::TPoint& to)
 {
     const double dx = to.x - from.x;
     const double dy = to.y - from.y;
@@ -157,7 +157,7 @@ void AIKnowledgeSystem::UpdatePerception(ICombatObject& unit)
     const int32_t range = unit.GetSightRange();
     for (ICombatObject* enemy : AIFaction::GetEnemies(faction))
     {
-        if (static_cast<int32_t>(std::floor(TileDistance(unit.tile, enemy->tile))) >= range)
+        if (static_cast<int32_t>(std::floor(SightTileDistance(unit.tile, enemy->tile))) >= range)
             continue;
         const bool visible = SightLineClear(*window->movementGrid, *window->visionGrid, unit.level, unit.tile,
                                             enemy->tile);
@@ -167,7 +167,7 @@ void AIKnowledgeSystem::UpdatePerception(ICombatObject& unit)
         return;
     for (const std::shared_ptr<CTileSprite>& prop : window->keyPropSprites)
     {
-        if (prop && prop->hitPoints > 0 && TileDistance(unit.tile, prop->tile) < range)
+        if (prop && prop->hitPoints > 0 && SightTileDistance(unit.tile, prop->tile) < range)
             RecordKeyPropSighting(unit, prop, prop->level, prop->tile.x, prop->tile.y);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/FileTable.h"
 #include "engine/foundation/TColor.h"
+#include "game/groundcombat/ai/AIAttackEvaluation.h"
 #include "game/groundcombat/ai/AIProps.h"
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
@@ -13,6 +14,7 @@
 #include "game/groundcombat/weapons/tWeaponProps.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 namespace Skarvelans
@@ -36,6 +38,8 @@ constexpr const char* kAIJetpackAbility = "Jetpack";
 constexpr float kMovingSoundFade = 0.2f;
 // A tileset index no battle has: the civilian folders are read with the first civilian of the run.
 constexpr int32_t kNoCivilianTileset = 11;
+// The unit's own tile and its four orthogonal neighbours, whose doors a cache refresh opens.
+constexpr std::array<KW50::TPoint, 5> kDoorCheckOffsets{{{0, 0}, {0, -1}, {1, 0}, {0, 1}, {-1, 0}}};
 
 bool AISpectreExists(const KW50::str& path)
 {
@@ -418,6 +422,17 @@ void CAICharacter::RefreshPreconditionCache()
     m_enemyVisibleOpen = true;
     m_psionicTargetOpen = true;
     m_runTargetOpen = true;
+    // The closed doors where the unit stands and beside it open for free, so that the answers asked
+    // afresh see and move through them.
+    const CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
+    if (!map)
+        return;
+    for (const KW50::TPoint& offset : kDoorCheckOffsets)
+    {
+        const KW50::TPoint at(tile.x + offset.x, tile.y + offset.y);
+        if (map->IsInside(level, at.x, at.y))
+            OpenDoorOnPath(*combatWindow, this, level, at);
+    }
 }
 
 bool CAICharacter::CachedEnemyVisible(const std::function<bool()>& canAttackNow)

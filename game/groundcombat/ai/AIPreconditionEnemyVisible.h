@@ -1,0 +1,33 @@
+#pragma once
+
+#include "game/groundcombat/ai/AIPrecondition.h"
+
+#include <functional>
+
+namespace Skarvelans
+{
+
+class CAICharacter;
+
+// Whether an AI unit could attack one of its known targets right now.
+using AIAttackTest = std::function<bool(CAICharacter&)>;
+
+// Holds when the unit could attack a known target now. The answer comes through the unit's precondition
+// cache, which runs the attack test again only after the unit moved or its action points changed.
+class AIPreconditionEnemyVisible : public AIPrecondition
+{
+public:
+    static constexpr const char* kName = "EnemyVisible";
+
+    // The test the cache runs when an answer is due (the Shoot behaviour's CanAttackNow); without one, or
+    // without a unit, the precondition never holds.
+    explicit AIPreconditionEnemyVisible(AIAttackTest attackTest = {});
+
+    bool Check() override;
+    KW50::str GetName() const override { return kName; }
+
+private:
+    AIAttackTest m_attackTest;
+};
+
+} // namespace Skarvelans
