@@ -1,8 +1,8 @@
+#include "game/groundcombat/ai/AIAttackEvaluation.h"
 #include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/ai/AIFaction.h"
 #include "game/groundcombat/ai/AIGlobalValues.h"
 #include "game/groundcombat/ai/AIKnowledgeSystem.h"
-#include "game/groundcombat/ai/AIProps.h"
 #include "game/groundcombat/ai/AIUtility.h"
 #include "game/groundcombat/ai/AIValueFunctions.h"
 #include "game/groundcombat/ai/AIWeights.h"
@@ -13,7 +13,6 @@
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/units/ICharacter.h"
 #include "game/groundcombat/weapons/CWeapon.h"
-#include "game/groundcombat/weapons/tWeaponProps.h"
 
 #include <algorithm>
 #include <array>
@@ -64,17 +63,10 @@ constexpr int32_t kShotPotentialTargetReach = 30;
 // Above this draw (0 to 100) the unit thinks only of targets its side sees now.
 constexpr int32_t kShotPotentialFlaggedDraw = 20;
 constexpr int32_t kShotPotentialDrawHigh = 100;
-// What the estimate answers for a shooter on a cell it cannot stand on, and for a target beyond its range
-// or throw.
-constexpr double kShotFromClosedCell = -3.0;
-constexpr double kShotBeyondRange = -1.0;
-constexpr double kShotBeyondThrow = -2.0;
-constexpr double kShotPercent = 100.0;
 
 constexpr int32_t kFiringPlayerFaction = static_cast<int32_t>(Faction::Skarvelans);
 constexpr int32_t kFiringAlliedFaction = static_cast<int32_t>(Faction::AlliedUnits);
 constexpr int32_t kFiringCivilianFaction = static_cast<int32_t>(Faction::Civilians);
-constexpr int32_t kFiringAlienFaction = static_cast<int32_t>(Faction::Aliens);
 
 double FiringTileDistance(int32_t dx, int32_t dy)
 {
@@ -93,49 +85,6 @@ bool IsMindControlledSighting(const AIFactEntry& entry)
 {
     const auto* character = dynamic_cast<const ICharacter*>(entry.second);
     return character && character->replacedByTwin != 0;
-}
-
-// Whether a unit the side knows is still worth a shot: a character unless it is out of action for another
-// reason than a stun; any other unit while it can act.
-bool IsShotPotentialTargetValid(const AIFactEntry& entry)
-{
-    const ICombatObject* unit = entry.second;
-    if (!unit)
-        return false;
-    if (const auto* character = dynamic_cast<const ICharacter*>(unit))
-        return !(unit->IsOutOfAction() && character->isStunned == 0);
-    return !unit->IsOutOfAction();
-}
-
-bool IsFiringThrownWeapon(const CWeapon& weapon)
-{
-    return weapon.props && IsThrownBulletType(weapon.props->bulletType);
-}
-
-// Whether a Ravager fights among the aliens: then the other aliens leave the civilians to it.
-bool IsRavagerWithTheAliens()
-{
-    for (const ICombatObject* unit : AIFaction::GetAllies(kFiringAlienFaction))
-        if (unit->GetTypeName() == CAICharacter::kRaceRavager)
-            return true;
-    return false;
-}
-
-// The chance, 0 to 1, that the unit's shot from where it stands now hits the target tile, or a negative
-// reason: a cell it cannot stand on, a target beyond its engagement range, a throw beyond its reach.
-double EstimateShotFromHere(CCombatWindow& window, ICharacter& unit, const AIWeightTables& weights,
-                            int32_t targetLevel, const KW50::TPoint& target, CWeapon& weapon, bool burst,
-                            std::vector<CCombatWindow::tShotEffect>& lineOfFire)
-{
-    if (!window.movementGrid || !window.movementGrid->IsCellOpen(unit.level, unit.tile.x, unit.tile.y))
-        return kShotFromClosedCell;
-    if (weights.Get(Decision::EngagementRange) < FiringTileDistance(target.x - unit.tile.x, target.y - unit.tile.y))
-        return kShotBeyondRange;
-    if (IsFiringThrownWeapon(weapon) && unit.IsBeyondThrowRange(target, &weapon))
-        return kShotBeyondThrow;
-    const int32_t lastSet = weapon.props ? static_cast<int32_t>(weapon.props->singleShotSets.size()) - 1 : -1;
-    const float chance = window.EstimateShot(weapon, &unit, targetLevel, target, burst, lastSet, lineOfFire);
-    return static_cast<float>(static_cast<double>(chance) / kShotPercent);
 }
 
 } // namespace
@@ -332,32 +281,30 @@ void AIShotPotentialFunction::onCharacterTurnStart(CCombatWindow* window, AILeve
     if (!weapon || unit->GetTypeName() == CAICharacter::kRaceRavager)
         return;
     AIBlackboard* blackboard = window ? window->aiBlackboard.get() : nullptr;
-    const AIUnitProps* props = GetAICharacterProps(*unit);
-    if (!blackboard || !blackboard->knowledge || !props)
+    if (!blackboard || !blackboard->knowledge)
         return;
-    const AIWeightTables& weights = props->weights;
     const auto width = static_cast<int32_t>(matrix.GetWidth());
     const auto height = static_cast<int32_t>(matrix.GetHeight());
     // Truncated; no range (a weight not given) reaches no tile, and no tile lies farther than the map's
     // width and height together.
-    const double rangeWeight = weights.Get(Decision::EngagementRange);
-    const int32_t range = rangeWeight < 0.0 ? -1 : static_cast<int32_t>(std::min(rangeWeight, static_cast<double>(width + height)));
+    const double rangeWeight = GetAttackWeights(*unit).Get(Decision::EngagementRange);
+    const int32_t range =
+        rangeWeight < 0.0 ? -1 : static_cast<int32_t>(std::min(rangeWeight, static_cast<double>(width + height)));
     const int32_t draw = RandomIntInRange(window->GetRandom(), 0, kShotPotentialDrawHigh);
     std::vector<AIFactEntry*> targets;
     blackboard->knowledge->CollectKnownTargets(&IsMindControlledSighting, *unit, targets, false,
                                                draw > kShotPotentialFlaggedDraw, false,
                                                AIKnowledgeSystem::kAnyFaction);
-    const double minimum = weights.Get(IsFiringThrownWeapon(*weapon) ? Decision::MinimumAccuracyGrenade
-                                                               : Decision::MinimumAccuracy);
-    const bool ravager = IsRavagerWithTheAliens();
-    const bool burst = !weapon->props || weapon->props->singleShotSets.empty();
+    const double minimum = GetMinimumAccuracy(*unit, *weapon);
+    const bool ravager = IsRavagerAmongAliens();
+    const bool burst = !HasFireModeSets(*weapon);
 
     const int32_t homeLevel = unit->level;
     const KW50::TPoint home = unit->tile;
-    std::vector<CCombatWindow::tShotEffect> lineOfFire;
+    AILineOfFire lineOfFire;
     for (const AIFactEntry* target : targets)
     {
-        if (target->isKeyProp || !IsShotPotentialTargetValid(*target))
+        if (target->isKeyProp || !IsTargetFactValid(*target))
             continue;
         if (ravager && target->second && GetAIFactionIndex(*target->second) == kFiringCivilianFaction)
             continue;
@@ -372,8 +319,7 @@ void AIShotPotentialFunction::onCharacterTurnStart(CCombatWindow* window, AILeve
                         continue;
                     // The estimate reads where the shooter stands; its sprite and the grids stay as they are.
                     unit->PlaceAt(KW50::TPoint(x, y), level);
-                    double chance = EstimateShotFromHere(*window, *shooter, weights, target->level, point,
-                                                         *weapon, burst, lineOfFire);
+                    double chance = EvaluateShotAt(*unit, target->level, point, *weapon, burst, lineOfFire);
                     if (chance < minimum)
                         chance = 0.0;
                     double& value = matrix.Value(level, x, y, channel);

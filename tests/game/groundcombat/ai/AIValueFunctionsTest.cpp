@@ -103,6 +103,13 @@ protected:
         return *soldiers.back();
     }
     AIUnitProps& Props(const ICombatObject& unit) { return ai->unitProps[&unit]; }
+    // The AI tables' entry of the unit, which its attacks weigh with: that of its race and rank.
+    AIUnitProps& TableProps(TestAICharacter& unit)
+    {
+        unit.raceName = KW50::str("velari");
+        unit.rankName = KW50::str("soldier");
+        return ai->propsByName["velari/soldier"];
+    }
     // A rifle of one aimed mode (60 % accuracy) in the unit's second hand; the unit holds it.
     CWeapon& Arm(ICharacter& unit)
     {
@@ -880,7 +887,7 @@ TEST_F(ValueMapTest, ShotPotentialIsTheBestChanceFromEachTileWithinRangeOfAKnown
     CWeapon& rifle = Arm(alien);
     TestCharacter& soldier = Soldier(6, 4);
     Sighting(alien, soldier);
-    AIWeightTables& weights = Props(alien).weights;
+    AIWeightTables& weights = TableProps(alien).weights;
     weights.decision[static_cast<size_t>(Decision::EngagementRange)] = 5.0;
     weights.decision[static_cast<size_t>(Decision::MinimumAccuracy)] = 0.0;
     std::vector<CCombatWindow::tShotEffect> line;
@@ -933,7 +940,7 @@ TEST_F(ValueMapTest, ShotPotentialStaysZeroWithoutAHandWeaponForARavagerAndForCi
             Arm(unit);
         TestCharacter& soldier = Soldier(3, 4);
         Sighting(unit, soldier);
-        Props(unit).weights.decision[static_cast<size_t>(Decision::EngagementRange)] = 5.0;
+        TableProps(unit).weights.decision[static_cast<size_t>(Decision::EngagementRange)] = 5.0;
         AIFaction& side = Side(GetAIFactionIndex(unit));
         side.Fill(AIFaction::ShotPotential, 7.0);
         side.onCharacterTurnStart(window.get(), &unit);
