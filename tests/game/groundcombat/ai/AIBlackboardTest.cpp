@@ -214,7 +214,8 @@ TEST_F(AIBlackboardTest, TileValuesWeighEveryNormalisedChannelAndTheLevel)
     aliens.FineValue(1, 3 * 2 + 1, 3 * 1 + 2, AIFaction::Cover) = 3.0;
     blackboard->RefreshRanges();
     EXPECT_DOUBLE_EQ(blackboard->GetNormalisedAlienCover(2, 1, 1, 1, 2), 0.75);
-    EXPECT_DOUBLE_EQ(blackboard->GetNormalisedAlienCover(2, 1, 1, 0, 0), 0.0);
+    // The cover map keeps sub-tiles, so the fill reached them too: 2 of the range 0 to 4.
+    EXPECT_DOUBLE_EQ(blackboard->GetNormalisedAlienCover(2, 1, 1, 0, 0), 0.5);
     EXPECT_EQ(blackboard->GetNormalisedAlienCover(2, 1, 5, 0, 0), 0.0);
 }
 

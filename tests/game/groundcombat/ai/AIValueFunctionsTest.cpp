@@ -106,8 +106,8 @@ protected:
     // The AI tables' entry of the unit, which its attacks weigh with: that of its race and rank.
     AIUnitProps& TableProps(TestAICharacter& unit)
     {
-        unit.raceName = KW50::str("velari");
-        unit.rankName = KW50::str("soldier");
+        static_cast<CAICharacter&>(unit).raceName = KW50::str("velari");
+        static_cast<CAICharacter&>(unit).rankName = KW50::str("soldier");
         return ai->propsByName["velari/soldier"];
     }
     // A rifle of one aimed mode (60 % accuracy) in the unit's second hand; the unit holds it.
@@ -883,6 +883,8 @@ TEST_F(ValueMapTest, AmbushesScoreDarkTilesNextToAViewThatNoEnemySees)
 
 TEST_F(ValueMapTest, ShotPotentialIsTheBestChanceFromEachTileWithinRangeOfAKnownTarget)
 {
+    // The configuration caps every hit chance; without one read the cap is 0 and no shot has a chance.
+    config->maxChance = 95.0f;
     TestAICharacter& alien = Alien(1, 4);
     CWeapon& rifle = Arm(alien);
     TestCharacter& soldier = Soldier(6, 4);
