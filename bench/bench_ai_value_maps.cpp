@@ -3,8 +3,8 @@
 // soldiers) and eight soldiers of the player's side: a unit's turn start with the range refresh that
 // follows it, the aliens' side turn start, the weighted value of every tile of a level, the sight map,
 // which every battle start and load pays, and the firing-position maps one by one: attack vectors with
-// the cover that reads them, ambushes, and the shot potential of the alien that knows the most targets. Reads the repository's assets, so it runs from the repository's top folder
-// (tools/bench does).
+// the cover that reads them, ambushes, and the shot potential of the alien that knows the most targets.
+// Reads the repository's assets, so it runs from the repository's top folder (tools/bench does).
 
 #include "bench/FarmBattle.h"
 #include "game/groundcombat/ai/AIBlackboard.h"
@@ -151,7 +151,8 @@ private:
         ammo.damage = kRifleDamage;
         m_rifle.ammos.push_back(ammo);
         for (ICombatObject* unit : m_ai->units)
-            if (auto* alien = dynamic_cast<ICharacter*>(unit); alien && GetAIFactionIndex(*unit) == kAlienFaction)
+            if (auto* alien = dynamic_cast<ICharacter*>(unit);
+                alien && GetAIFactionIndex(*unit) == kAlienFaction)
                 alien->handItems[1] = new CWeapon(&m_rifle);
         // The AI side spread over the map's far half, the soldiers in a row across its near half.
         int32_t index = 0;

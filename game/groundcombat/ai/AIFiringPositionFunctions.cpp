@@ -74,7 +74,7 @@ double FiringTileDistance(int32_t dx, int32_t dy)
 }
 
 double& FiringFineCell(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, const tAISubTile& sub,
-                 int32_t channel)
+                       int32_t channel)
 {
     return matrix.FineValue(level, AILevelMatrix::kFineCellsPerTile * x + sub.column,
                             AILevelMatrix::kFineCellsPerTile * y + sub.row, channel);
@@ -91,7 +91,8 @@ bool IsMindControlledSighting(const AIFactEntry& entry)
 
 tAISubTile GetAIOctantSubTile(int32_t octant)
 {
-    return kOctantSubTiles[static_cast<size_t>(((octant % kAIOctantCount) + kAIOctantCount) % kAIOctantCount)];
+    return kOctantSubTiles[static_cast<size_t>(((octant % kAIOctantCount) + kAIOctantCount) %
+                                               kAIOctantCount)];
 }
 
 int32_t GetAIOctant(double dx, double dy)
@@ -129,9 +130,9 @@ void AIAttackVectorFunction::onFactionTurnStart(CCombatWindow* window, AILevelMa
         const int32_t enemyFaction = GetAIFactionIndex(*enemy);
         if (enemyFaction == kFiringCivilianFaction)
             continue;
-        threats.push_back({enemy->tile.x, enemy->tile.y,
-                           enemyFaction == kFiringAlliedFaction ? kExposureFriendlyCloseness
-                                                                : kExposureOtherCloseness});
+        threats.push_back(
+            {enemy->tile.x, enemy->tile.y,
+             enemyFaction == kFiringAlliedFaction ? kExposureFriendlyCloseness : kExposureOtherCloseness});
     }
     const auto width = static_cast<int32_t>(matrix.GetWidth());
     const auto height = static_cast<int32_t>(matrix.GetHeight());
@@ -146,7 +147,8 @@ void AIAttackVectorFunction::onFactionTurnStart(CCombatWindow* window, AILevelMa
                 const auto lower = [&](int32_t octant, double q)
                 {
                     const tAISubTile sub = GetAIOctantSubTile(octant);
-                    double& cell = nearest[static_cast<size_t>(AILevelMatrix::kFineCellsPerTile * sub.row + sub.column)];
+                    double& cell =
+                        nearest[static_cast<size_t>(AILevelMatrix::kFineCellsPerTile * sub.row + sub.column)];
                     cell = std::min(cell, std::min(q, kExposureReach));
                 };
                 for (const tThreat& threat : threats)
@@ -174,7 +176,8 @@ void AIAttackVectorFunction::onFactionTurnStart(CCombatWindow* window, AILevelMa
             }
 }
 
-AICoverFunction::AICoverFunction() : AITValueFunction(kAIEventFactionTurnStart, AIFaction::Cover, true, Pathing::Cover)
+AICoverFunction::AICoverFunction()
+    : AITValueFunction(kAIEventFactionTurnStart, AIFaction::Cover, true, Pathing::Cover)
 {
 }
 
@@ -203,7 +206,8 @@ void AICoverFunction::onFactionTurnStart(CCombatWindow* window, AILevelMatrix& m
                 {
                     const tAISubTile sub = GetAIOctantSubTile(direction);
                     const double exposure = FiringFineCell(matrix, level, x, y, sub, AIFaction::AttackVector);
-                    const double cover = map->GetCoverValue(level, KW50::TPoint(x, y), direction) / kCoverScale;
+                    const double cover =
+                        map->GetCoverValue(level, KW50::TPoint(x, y), direction) / kCoverScale;
                     if (cover == 0.0)
                         continue;
                     FiringFineCell(matrix, level, x, y, sub, channel) = cover;
@@ -289,7 +293,8 @@ void AIShotPotentialFunction::onCharacterTurnStart(CCombatWindow* window, AILeve
     // width and height together.
     const double rangeWeight = GetAttackWeights(*unit).Get(Decision::EngagementRange);
     const int32_t range =
-        rangeWeight < 0.0 ? -1 : static_cast<int32_t>(std::min(rangeWeight, static_cast<double>(width + height)));
+        rangeWeight < 0.0 ? -1
+                          : static_cast<int32_t>(std::min(rangeWeight, static_cast<double>(width + height)));
     const int32_t draw = RandomIntInRange(window->GetRandom(), 0, kShotPotentialDrawHigh);
     std::vector<AIFactEntry*> targets;
     blackboard->knowledge->CollectKnownTargets(&IsMindControlledSighting, *unit, targets, false,
