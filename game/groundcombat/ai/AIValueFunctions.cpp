@@ -11,9 +11,16 @@ namespace Skarvelans
 
 std::unique_ptr<AITValueFunction> CreateFactionFunction(int32_t channel)
 {
-    // The attack-vector, cover, ambush and shot-potential channels have no function yet and stay 0.
     switch (channel)
     {
+    case AIFaction::AttackVector:
+        return std::make_unique<AIAttackVectorFunction>();
+    case AIFaction::Cover:
+        return std::make_unique<AICoverFunction>();
+    case AIFaction::Ambush:
+        return std::make_unique<AIAmbushFunction>();
+    case AIFaction::ShotPotential:
+        return std::make_unique<AIShotPotentialFunction>();
     case AIFaction::EnemyLOS:
         return std::make_unique<AIEnemyLOSFunction>();
     case AIFaction::AlliedLOS:

@@ -35,6 +35,21 @@ bool IsUnitsFaction(const AILevelMatrix& matrix, const ICombatObject* unit);
 // The window's movement grid; null without a window or grid.
 const CMovementGrid* GetMovementGridOf(const CCombatWindow* window);
 
+// --- The border sub-tiles of a tile, by octant ---
+inline constexpr int32_t kAIOctantCount = 8;
+// A sub-tile of a tile: the fine cell (3y + row, 3x + column).
+struct tAISubTile
+{
+    int32_t row = 0;
+    int32_t column = 0;
+};
+// The border sub-tile of the octant (taken modulo 8).
+tAISubTile GetAIOctantSubTile(int32_t octant);
+// The octant 0..7 of the vector: from the angle of atan2(dx, dy) (dx first), turned to run from 0 to 2π,
+// in eighths of a turn centred on the octants; π and its fractions at single precision, as the AI's maps
+// have always had them.
+int32_t GetAIOctant(double dx, double dy);
+
 // Hazards on the ground: -1 for each fire and -0.01 for each smoke cloud in a tile.
 class AIEnvironmentFunction : public AITValueFunction
 {
@@ -51,6 +66,46 @@ class AISightFunction : public AITValueFunction
 public:
     AISightFunction();
     void onMapAlteration(CCombatWindow* window, AILevelMatrix& matrix, int32_t a, int32_t b, int32_t c) override;
+};
+
+// How exposed each side of a tile is to the enemies: on the border sub-tile towards each enemy within 90
+// tiles (and, at twice the distance, the sub-tiles beside it) 1 - (distance / 90)², from the nearest; the
+// tile sums its sub-tiles. Friendly soldiers count as 2.5 times as far, civilians not at all.
+class AIAttackVectorFunction : public AITValueFunction
+{
+public:
+    AIAttackVectorFunction();
+    void onFactionTurnStart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction) override;
+};
+
+// The cover of each tile a unit can stand on, against each of the eight directions, on the border
+// sub-tile of that direction (a quarter of the battle map's cover value); the tile sums it weighted by the
+// exposure of that side, with a floor of 5 % for unexposed sides. Made after the attack-vector map.
+class AICoverFunction : public AITValueFunction
+{
+public:
+    AICoverFunction();
+    void onFactionTurnStart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction) override;
+};
+
+// Dark places next to light, out of the enemies' sight: positive where a tile unseen by the enemies looks
+// out less far than a neighbour does, negative where it looks out farther than its neighbours.
+class AIAmbushFunction : public AITValueFunction
+{
+public:
+    AIAmbushFunction();
+    void onFactionTurnStart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction) override;
+};
+
+// The best hit chance the acting unit would have with its hand weapon from each tile within its
+// engagement range of a target its side knows this turn (chances below its minimum count 0). The unit is
+// set on each tile for the estimate and put back on its own. Only the sides that shoot (aliens and
+// friendly soldiers) make it.
+class AIShotPotentialFunction : public AITValueFunction
+{
+public:
+    AIShotPotentialFunction();
+    void onCharacterTurnStart(CCombatWindow* window, AILevelMatrix& matrix, ICombatObject* unit) override;
 };
 
 // How many enemies of the side see each tile (the allied sides' own soldiers not counted against it).

@@ -154,10 +154,16 @@ TEST_F(AIBlackboardTest, EveryMapSitsOnItsChannelAndNoneTakesProjectileOrImpactE
     {
         SCOPED_TRACE(faction);
         EXPECT_EQ(live(*blackboard->GetFaction(faction), AIGlobalValues::ChannelCount),
-                  (std::vector<int32_t>{AIFaction::EnemyLOS, AIFaction::AlliedLOS, AIFaction::Trepidation,
-                                        AIFaction::EnemyInfluence, AIFaction::AlliedInfluence,
-                                        AIFaction::ProbabilisticSearch, AIFaction::Goal, AIFaction::NearestEnemy,
-                                        AIFaction::Total}));
+                  (std::vector<int32_t>{AIFaction::AttackVector, AIFaction::Cover, AIFaction::EnemyLOS,
+                                        AIFaction::AlliedLOS, AIFaction::Ambush, AIFaction::Trepidation,
+                                        AIFaction::ShotPotential, AIFaction::EnemyInfluence,
+                                        AIFaction::AlliedInfluence, AIFaction::ProbabilisticSearch,
+                                        AIFaction::Goal, AIFaction::NearestEnemy, AIFaction::Total}));
+        // Only the attack-vector and cover maps keep sub-tile values.
+        for (int32_t channel = AIFaction::AttackVector; channel <= AIFaction::Total; ++channel)
+            EXPECT_EQ(blackboard->GetFaction(faction)->GetFunction(channel)->usesFineGrid,
+                      channel == AIFaction::AttackVector || channel == AIFaction::Cover)
+                << channel;
         EXPECT_EQ(blackboard->GetFaction(faction)->Value(0, 0, 0, AIFaction::ProbabilisticSearch), 1.0)
             << "the search map starts at 1";
     }
@@ -208,7 +214,8 @@ TEST_F(AIBlackboardTest, TileValuesWeighEveryNormalisedChannelAndTheLevel)
     aliens.FineValue(1, 3 * 2 + 1, 3 * 1 + 2, AIFaction::Cover) = 3.0;
     blackboard->RefreshRanges();
     EXPECT_DOUBLE_EQ(blackboard->GetNormalisedAlienCover(2, 1, 1, 1, 2), 0.75);
-    EXPECT_DOUBLE_EQ(blackboard->GetNormalisedAlienCover(2, 1, 1, 0, 0), 0.0);
+    // The cover map keeps sub-tiles, so the fill reached them too: 2 of the range 0 to 4.
+    EXPECT_DOUBLE_EQ(blackboard->GetNormalisedAlienCover(2, 1, 1, 0, 0), 0.5);
     EXPECT_EQ(blackboard->GetNormalisedAlienCover(2, 1, 5, 0, 0), 0.0);
 }
 

@@ -1,9 +1,14 @@
 #include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/ai/AIFaction.h"
 #include "game/groundcombat/ai/AIGlobalValues.h"
+#include "game/groundcombat/ai/AIValueFunctions.h"
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/controller/CConfig.h"
+#include "game/groundcombat/map/CSpectre.h"
+#include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/weapons/CFireSmoke.h"
+#include "game/groundcombat/weapons/CWeapon.h"
+#include "game/groundcombat/weapons/tWeaponProps.h"
 #include "tests/game/groundcombat/SavingCombatWindow.h"
 
 #include <gtest/gtest.h>
@@ -46,12 +51,7 @@ protected:
     void SetUp() override
     {
         config = std::make_unique<CConfig>("missing_config.xml", "missing_sounds.xml", "missing_psionics.xml");
-        window = std::make_unique<SavingCombatWindow>();
-        window->MakeGrids(kSide, kSide, kLevels);
-        window->tilesetIndex = 1;
-        tMoveLevel& ground = *window->movementGrid->GetLevel(0);
-        for (tMoveCell& cell : ground.cells)
-            cell.hasFloor = 1;
+        MakeBattle(kSide, kSide, kLevels);
         ai = std::make_unique<RoleAIControl>();
         player = std::make_unique<RecordingPlayerControl>();
     }
@@ -65,6 +65,18 @@ protected:
         ai.reset();
         window.reset();
         config.reset();
+    }
+
+    // A battle of the size whose level 0 has ground everywhere, in place of the one there was.
+    void MakeBattle(int32_t width, int32_t height, int32_t levels)
+    {
+        window.reset();
+        window = std::make_unique<SavingCombatWindow>();
+        window->MakeGrids(width, height, levels);
+        window->tilesetIndex = 1;
+        tMoveLevel& ground = *window->movementGrid->GetLevel(0);
+        for (tMoveCell& cell : ground.cells)
+            cell.hasFloor = 1;
     }
 
     AIFaction& Side(int32_t faction) { return *window->aiBlackboard->GetFaction(faction); }
@@ -91,6 +103,38 @@ protected:
         return *soldiers.back();
     }
     AIUnitProps& Props(const ICombatObject& unit) { return ai->unitProps[&unit]; }
+    // The AI tables' entry of the unit, which its attacks weigh with: that of its race and rank.
+    AIUnitProps& TableProps(TestAICharacter& unit)
+    {
+        static_cast<CAICharacter&>(unit).raceName = KW50::str("velari");
+        static_cast<CAICharacter&>(unit).rankName = KW50::str("soldier");
+        return ai->propsByName["velari/soldier"];
+    }
+    // A rifle of one aimed mode (60 % accuracy) in the unit's second hand; the unit holds it.
+    CWeapon& Arm(ICharacter& unit)
+    {
+        auto record = std::make_unique<tWeaponProps>();
+        record->name = KW50::str("rifle");
+        record->range = 30;
+        record->clipSize = 30;
+        record->singleShotSets = {{25, 60}};
+        tAmmoProps ammo;
+        ammo.name = KW50::str("ammo");
+        ammo.damage = 30;
+        record->ammos.push_back(ammo);
+        weaponRecords.push_back(std::move(record));
+        auto* weapon = new CWeapon(weaponRecords.back().get());
+        unit.handItems[1] = weapon;
+        return *weapon;
+    }
+    // The unit's side saw the enemy where it stands, in its turn of now, along a clear line.
+    void Sighting(ICombatObject& observer, ICombatObject& enemy)
+    {
+        AIKnowledgeSystem& knowledge = *window->aiBlackboard->knowledge;
+        const int32_t faction = GetAIFactionIndex(observer);
+        knowledge.factionStamps[static_cast<size_t>(faction)] = 0;
+        knowledge.AddSighting(observer, &enemy, enemy.level, 1, enemy.tile.x, enemy.tile.y);
+    }
 
     // The channel of a map in the side's maps or the global ones.
     static int32_t Channel(const AILevelMatrix& matrix, Pathing map)
@@ -132,6 +176,9 @@ protected:
     std::unique_ptr<RecordingPlayerControl> player;
     std::vector<std::unique_ptr<TestAICharacter>> aliens;
     std::vector<std::unique_ptr<TestCharacter>> soldiers;
+    // What the tests' map objects and weapons are made of; they outlive the battle.
+    std::vector<std::unique_ptr<CSpectre>> definitions;
+    std::vector<std::unique_ptr<tWeaponProps>> weaponRecords;
 };
 
 // Straight steps from (2, 2) around the closed column (5, 2), for the enemy influence.
@@ -610,6 +657,302 @@ TEST_F(ValueMapTest, TheTotalWeighsEachMapByTheRangeOfTheLastRefresh)
     aliens.onCharacterTurnStart(window.get(), &alien);
     EXPECT_EQ(Value(aliens, Pathing::Total, 2, 2), 1.0);
     EXPECT_EQ(Value(aliens, Pathing::Total, 3, 3), 0.0);
+}
+
+// The nine sub-tile values of a tile of a map, row by row (row offset, then column offset).
+using tSubTiles = std::array<std::array<double, 3>, 3>;
+
+tSubTiles SubTilesOf(const AILevelMatrix& matrix, int32_t channel, int32_t x, int32_t y, int32_t level = 0)
+{
+    tSubTiles values{};
+    for (int32_t row = 0; row < 3; ++row)
+        for (int32_t column = 0; column < 3; ++column)
+            values[static_cast<size_t>(row)][static_cast<size_t>(column)] =
+                matrix.FineValue(level, 3 * x + column, 3 * y + row, channel);
+    return values;
+}
+
+double SumOf(const tSubTiles& values)
+{
+    double sum = 0.0;
+    for (const auto& row : values)
+        for (double value : row)
+            sum += value;
+    return sum;
+}
+
+// How exposed a side is to an enemy that counts as q tiles away.
+double Exposure(double q)
+{
+    return 1.0 - (q / 90.0) * (q / 90.0);
+}
+
+TEST(AIOctant, TheOctantTurnsFromTheAngleOfDxOverDyAndNamesABorderSubTile)
+{
+    struct tCase
+    {
+        double dx;
+        double dy;
+        int32_t octant;
+    };
+    const tCase cases[] = {
+        {0, 3, 0},  {-2, 2, 1}, {-3, 0, 2}, {-1, -1, 3}, {0, -5, 4}, {4, -4, 5}, {1, 0, 6}, {2, 2, 7},
+        // Either side of the border between the first two octants, π/8 from the axis.
+        {-1, 3, 0}, {-1, 2, 1},
+        // Just short of a whole turn the octant is the first again.
+        {1, 3, 0},  {1, 2, 7},
+        {0, 0, 0},
+    };
+    for (const tCase& test : cases)
+        EXPECT_EQ(GetAIOctant(test.dx, test.dy), test.octant) << test.dx << ", " << test.dy;
+    const int32_t rows[] = {1, 2, 2, 2, 1, 0, 0, 0};
+    const int32_t columns[] = {0, 0, 1, 2, 2, 2, 1, 0};
+    for (int32_t octant = -1; octant < 9; ++octant)
+    {
+        const size_t index = static_cast<size_t>((octant + 8) % 8);
+        EXPECT_EQ(GetAIOctantSubTile(octant).row, rows[index]) << octant;
+        EXPECT_EQ(GetAIOctantSubTile(octant).column, columns[index]) << octant;
+    }
+}
+
+TEST_F(ValueMapTest, AttackVectorsExposeTheSideTowardsEachEnemyAndTheTwoBesideIt)
+{
+    const double near = Exposure(3.0);
+    const double beside = Exposure(6.0);
+    struct tCase
+    {
+        const char* name;
+        std::vector<KW50::TPoint> soldiers;
+        std::vector<KW50::TPoint> civilians;
+        std::vector<KW50::TPoint> friendlies;
+        tSubTiles expected;
+    };
+    const tCase cases[] = {
+        {"a lone soldier three tiles up", {{4, 1}}, {}, {}, {{{beside, 0, 0}, {near, 0, 0}, {beside, 0, 0}}}},
+        // The nearest enemy on a side counts; civilians threaten nobody.
+        {"a farther soldier and a civilian on the same side",
+         {{4, 1}, {4, 0}},
+         {{4, 3}},
+         {},
+         {{{beside, 0, 0}, {near, 0, 0}, {beside, 0, 0}}}},
+        // A friendly soldier three tiles down counts as 7.5 tiles away.
+        {"a friendly soldier below",
+         {},
+         {},
+         {{4, 7}},
+         {{{0, 0, Exposure(15.0)}, {0, 0, Exposure(7.5)}, {0, 0, Exposure(15.0)}}}},
+    };
+    for (const tCase& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        TearDown();
+        SetUp();
+        for (const KW50::TPoint& at : test.soldiers)
+            Soldier(at.x, at.y);
+        for (const KW50::TPoint& at : test.civilians)
+            AIUnit(CAIControl::kRoleCivilian, at.x, at.y);
+        for (const KW50::TPoint& at : test.friendlies)
+            AIUnit(CAIControl::kRoleFriendly, at.x, at.y);
+        CloseColumn(6, 6);
+        Side(kAliens).onFactionTurnStart(window.get(), kAliens);
+        const tSubTiles values = SubTilesOf(Side(kAliens), AIFaction::AttackVector, 4, 4);
+        for (size_t row = 0; row < 3; ++row)
+            for (size_t column = 0; column < 3; ++column)
+                EXPECT_DOUBLE_EQ(values[row][column], test.expected[row][column]) << row << ", " << column;
+        EXPECT_DOUBLE_EQ(Value(Side(kAliens), Pathing::AttackVector, 4, 4), SumOf(test.expected));
+        EXPECT_EQ(SumOf(SubTilesOf(Side(kAliens), AIFaction::AttackVector, 6, 6)), 0.0) << "a closed column";
+        EXPECT_EQ(Value(Side(kAliens), Pathing::AttackVector, 6, 6), 0.0);
+    }
+}
+
+TEST_F(ValueMapTest, AttackVectorsReachNinetyTilesAndCapFarCountingFriendlies)
+{
+    constexpr int32_t kWidth = 100;
+    MakeBattle(kWidth, 3, 1);
+    struct tCase
+    {
+        int32_t role;
+        int32_t distance;
+        double facing;
+        double beside;
+    };
+    constexpr int32_t kSoldier = -1;
+    const tCase cases[] = {
+        {kSoldier, 40, Exposure(40.0), Exposure(80.0)},
+        {kSoldier, 90, 0.0, 0.0},
+        {kSoldier, 91, 0.0, 0.0},
+        // 30 tiles count as 75, their double past the cap; 40 tiles count as 100, capped at 90.
+        {CAIControl::kRoleFriendly, 30, Exposure(75.0), 0.0},
+        {CAIControl::kRoleFriendly, 40, 0.0, 0.0},
+    };
+    for (const tCase& test : cases)
+    {
+        SCOPED_TRACE(std::to_string(test.role) + " at " + std::to_string(test.distance));
+        ai->units.clear();
+        player->units.clear();
+        if (test.role == kSoldier)
+            Soldier(test.distance, 1);
+        else
+            AIUnit(test.role, test.distance, 1);
+        Side(kAliens).onFactionTurnStart(window.get(), kAliens);
+        // The enemy to the right faces the bottom middle sub-tile; the corners beside it are its neighbours.
+        const tSubTiles expected = {{{0, 0, 0}, {0, 0, 0}, {test.beside, test.facing, test.beside}}};
+        const tSubTiles values = SubTilesOf(Side(kAliens), AIFaction::AttackVector, 0, 1);
+        for (size_t row = 0; row < 3; ++row)
+            for (size_t column = 0; column < 3; ++column)
+                EXPECT_DOUBLE_EQ(values[row][column], expected[row][column]) << row << ", " << column;
+    }
+}
+
+TEST_F(ValueMapTest, CoverCountsEachDirectionOnItsSubTileWeightedByTheExposureThere)
+{
+    // An object in the tile to the right of (4, 4) covers it fully to the right and a third on either side
+    // of that; the soldier stands to the right.
+    auto definition = std::make_unique<CSpectre>(KW50::str("cover"), KW50::str("cover"), 1, 1);
+    tSpectreState state;
+    state.isCover = true;
+    definition->AddState(KW50::str("default"), state);
+    definitions.push_back(std::move(definition));
+    window->battleMap->PlaceSprite(true, true,
+                                   CreateTileSprite(nullptr, nullptr, definitions.back().get(),
+                                                    CTileSprite::kKindMapTile, 0, 0, {5, 4}, false));
+    Soldier(7, 4);
+    Side(kAliens).onFactionTurnStart(window.get(), kAliens);
+    const AIFaction& aliens = Side(kAliens);
+    const tSubTiles exposure = SubTilesOf(aliens, AIFaction::AttackVector, 4, 4);
+    const tSubTiles expected = {{{0, 0, 0}, {0, 0, 0}, {0.25, 0.75, 0.25}}};
+    const tSubTiles cover = SubTilesOf(aliens, AIFaction::Cover, 4, 4);
+    double tile = 0.0;
+    for (size_t row = 0; row < 3; ++row)
+        for (size_t column = 0; column < 3; ++column)
+        {
+            EXPECT_EQ(cover[row][column], expected[row][column]) << row << ", " << column;
+            tile += expected[row][column] * (0.95 * exposure[row][column] + 0.05);
+        }
+    EXPECT_GT(exposure[2][1], 0.0);
+    EXPECT_DOUBLE_EQ(Value(aliens, Pathing::Cover, 4, 4), tile);
+
+    // Without cover every sub-tile and the tile hold 0, exposed or not.
+    for (const KW50::TPoint& bare : {KW50::TPoint(1, 1), KW50::TPoint(2, 6)})
+    {
+        EXPECT_GT(Value(aliens, Pathing::AttackVector, bare.x, bare.y), 0.0);
+        for (const auto& row : SubTilesOf(aliens, AIFaction::Cover, bare.x, bare.y))
+            for (double value : row)
+                EXPECT_EQ(value, 0.0) << bare.x << ", " << bare.y;
+        EXPECT_EQ(Value(aliens, Pathing::Cover, bare.x, bare.y), 0.0);
+    }
+}
+
+TEST_F(ValueMapTest, AmbushesScoreDarkTilesNextToAViewThatNoEnemySees)
+{
+    struct tCase
+    {
+        const char* name;
+        std::vector<std::array<int32_t, 3>> sights;
+        bool seen;
+        bool closeRight;
+        double ambush;
+        double right;
+    };
+    const tCase cases[] = {
+        {"a dark tile beside an open view", {{2, 2, 10}, {3, 2, 50}}, false, false, 40.0, -40.0},
+        {"the same seen by an enemy", {{2, 2, 10}, {3, 2, 50}}, true, false, 0.0, -40.0},
+        // Looking out as much farther as less far than a neighbour is no ambush.
+        {"between a wider and a narrower view", {{2, 2, 30}, {3, 2, 50}, {1, 2, 10}}, false, false, -20.0,
+         -20.0},
+        {"beside a closed column", {{2, 2, 10}, {3, 2, 50}}, false, true, 0.0, 0.0},
+        {"a tile that sees nothing", {{2, 2, 0}, {3, 2, 50}}, false, false, 0.0, 0.0},
+    };
+    for (const tCase& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        TearDown();
+        SetUp();
+        for (const auto& [x, y, sight] : test.sights)
+            Global().Value(0, x, y, AIGlobalValues::Sight) = sight;
+        TestCharacter& soldier = Soldier(7, 7);
+        if (test.seen)
+            soldier.visibleTiles[0] = {{2, 2}};
+        if (test.closeRight)
+            CloseColumn(3, 2);
+        Side(kAliens).onFactionTurnStart(window.get(), kAliens);
+        EXPECT_EQ(Value(Side(kAliens), Pathing::Ambush, 2, 2), test.ambush);
+        EXPECT_EQ(Value(Side(kAliens), Pathing::Ambush, 3, 2), test.right);
+    }
+}
+
+TEST_F(ValueMapTest, ShotPotentialIsTheBestChanceFromEachTileWithinRangeOfAKnownTarget)
+{
+    // The configuration caps every hit chance; without one read the cap is 0 and no shot has a chance.
+    config->maxChance = 95.0f;
+    TestAICharacter& alien = Alien(1, 4);
+    CWeapon& rifle = Arm(alien);
+    TestCharacter& soldier = Soldier(6, 4);
+    Sighting(alien, soldier);
+    AIWeightTables& weights = TableProps(alien).weights;
+    weights.decision[static_cast<size_t>(Decision::EngagementRange)] = 5.0;
+    weights.decision[static_cast<size_t>(Decision::MinimumAccuracy)] = 0.0;
+    std::vector<CCombatWindow::tShotEffect> line;
+    const float chance = window->EstimateShot(rifle, &alien, 0, soldier.tile, false, 0, line);
+    ASSERT_GT(chance, 0.0f);
+
+    AIFaction& aliens = Side(kAliens);
+    aliens.onCharacterTurnStart(window.get(), &alien);
+    EXPECT_DOUBLE_EQ(Value(aliens, Pathing::ShotPotential, 1, 4), static_cast<float>(chance / 100.0f));
+    // From nearer the chance is no worse; beyond the unit's range of 5 and on the level without ground
+    // there is none.
+    EXPECT_GE(Value(aliens, Pathing::ShotPotential, 5, 4), Value(aliens, Pathing::ShotPotential, 1, 4));
+    EXPECT_EQ(Value(aliens, Pathing::ShotPotential, 7, 4), 0.0);
+    EXPECT_EQ(Value(aliens, Pathing::ShotPotential, 1, 0), 0.0);
+    EXPECT_EQ(Value(aliens, Pathing::ShotPotential, 1, 4, 1), 0.0);
+    EXPECT_EQ(alien.tile, KW50::TPoint(1, 4));
+    EXPECT_EQ(alien.level, 0);
+
+    // A chance below the unit's minimum counts nothing.
+    weights.decision[static_cast<size_t>(Decision::MinimumAccuracy)] = 1.0;
+    aliens.onCharacterTurnStart(window.get(), &alien);
+    for (int32_t level = 0; level < kLevels; ++level)
+        for (int32_t y = 0; y < kSide; ++y)
+            for (int32_t x = 0; x < kSide; ++x)
+                EXPECT_EQ(Value(aliens, Pathing::ShotPotential, x, y, level), 0.0) << x << ", " << y;
+}
+
+TEST_F(ValueMapTest, ShotPotentialStaysZeroWithoutAHandWeaponForARavagerAndForCivilians)
+{
+    struct tCase
+    {
+        const char* name;
+        int32_t role;
+        const char* race;
+        bool armed;
+    };
+    const tCase cases[] = {
+        {"no hand weapon", CAIControl::kRoleDefensive, "Velari", false},
+        {"a Ravager", CAIControl::kRoleDefensive, "Ravager", true},
+        {"a civilian", CAIControl::kRoleCivilian, "Human", true},
+    };
+    for (const tCase& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        TearDown();
+        SetUp();
+        TestAICharacter& unit = AIUnit(test.role, 1, 4);
+        unit.typeName = test.race;
+        if (test.armed)
+            Arm(unit);
+        TestCharacter& soldier = Soldier(3, 4);
+        Sighting(unit, soldier);
+        TableProps(unit).weights.decision[static_cast<size_t>(Decision::EngagementRange)] = 5.0;
+        AIFaction& side = Side(GetAIFactionIndex(unit));
+        side.Fill(AIFaction::ShotPotential, 7.0);
+        side.onCharacterTurnStart(window.get(), &unit);
+        for (int32_t level = 0; level < kLevels; ++level)
+            for (int32_t y = 0; y < kSide; ++y)
+                for (int32_t x = 0; x < kSide; ++x)
+                    EXPECT_EQ(Value(side, Pathing::ShotPotential, x, y, level), 0.0) << x << ", " << y;
+        EXPECT_EQ(unit.tile, KW50::TPoint(1, 4));
+        EXPECT_EQ(unit.level, 0);
+    }
 }
 
 } // namespace

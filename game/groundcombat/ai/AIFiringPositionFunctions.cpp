@@ -1,0 +1,337 @@
+#include "game/groundcombat/ai/AIAttackEvaluation.h"
+#include "game/groundcombat/ai/AIBlackboard.h"
+#include "game/groundcombat/ai/AIFaction.h"
+#include "game/groundcombat/ai/AIGlobalValues.h"
+#include "game/groundcombat/ai/AIKnowledgeSystem.h"
+#include "game/groundcombat/ai/AIUtility.h"
+#include "game/groundcombat/ai/AIValueFunctions.h"
+#include "game/groundcombat/ai/AIWeights.h"
+#include "game/groundcombat/ai/CAICharacter.h"
+#include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/groundcombat/combatwindow/RandomIntInRange.h"
+#include "game/groundcombat/map/CBattleMap.h"
+#include "game/groundcombat/map/CMovementGrid.h"
+#include "game/groundcombat/units/ICharacter.h"
+#include "game/groundcombat/weapons/CWeapon.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace Skarvelans
+{
+
+namespace
+{
+
+// The border sub-tiles by octant, anticlockwise from the left middle one.
+constexpr std::array<tAISubTile, kAIOctantCount> kOctantSubTiles{{
+    {1, 0},
+    {2, 0},
+    {2, 1},
+    {2, 2},
+    {1, 2},
+    {0, 2},
+    {0, 1},
+    {0, 0},
+}};
+// π and its eighth and quarter at single precision.
+constexpr float kOctantPi = 3.1415927f;
+constexpr float kOctantPiEighth = 0.3926991f;
+constexpr float kOctantPiQuarter = 0.7853982f;
+
+// Enemies farther than this expose no side of a tile; nearer, a side's exposure is 1 - (q / 90)².
+constexpr double kExposureReach = 90.0;
+// A friendly soldier counts as 2.5 times as far as it stands; everyone else at its distance.
+constexpr double kExposureFriendlyCloseness = 0.4;
+constexpr double kExposureOtherCloseness = 1.0;
+// The sides beside the enemy's see it at twice its distance.
+constexpr double kExposureNeighbourFactor = 2.0;
+// What no enemy has reached yet.
+constexpr double kExposureUnset = std::numeric_limits<double>::max();
+
+// The AI takes the battle map's cover value against a direction in quarters.
+constexpr double kCoverScale = 4.0;
+// A side's cover counts by its exposure, but never below 5 %.
+constexpr double kCoverExposureShare = 0.95;
+constexpr double kCoverFloorShare = 0.05;
+
+// Shots count only at targets within this many tiles of the unit (the distance rounded up).
+constexpr int32_t kShotPotentialTargetReach = 30;
+// Above this draw (0 to 100) the unit thinks only of targets its side sees now.
+constexpr int32_t kShotPotentialFlaggedDraw = 20;
+constexpr int32_t kShotPotentialDrawHigh = 100;
+
+constexpr int32_t kFiringPlayerFaction = static_cast<int32_t>(Faction::Skarvelans);
+constexpr int32_t kFiringAlliedFaction = static_cast<int32_t>(Faction::AlliedUnits);
+constexpr int32_t kFiringCivilianFaction = static_cast<int32_t>(Faction::Civilians);
+
+double FiringTileDistance(int32_t dx, int32_t dy)
+{
+    return std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+}
+
+double& FiringFineCell(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, const tAISubTile& sub,
+                       int32_t channel)
+{
+    return matrix.FineValue(level, AILevelMatrix::kFineCellsPerTile * x + sub.column,
+                            AILevelMatrix::kFineCellsPerTile * y + sub.row, channel);
+}
+
+// A unit's sighting of a character whose body an alien mind already drives: no target for it.
+bool IsMindControlledSighting(const AIFactEntry& entry)
+{
+    const auto* character = dynamic_cast<const ICharacter*>(entry.second);
+    return character && character->replacedByTwin != 0;
+}
+
+} // namespace
+
+tAISubTile GetAIOctantSubTile(int32_t octant)
+{
+    return kOctantSubTiles[static_cast<size_t>(((octant % kAIOctantCount) + kAIOctantCount) %
+                                               kAIOctantCount)];
+}
+
+int32_t GetAIOctant(double dx, double dy)
+{
+    const double angle = std::atan2(dx, dy);
+    const double turned = angle <= 0.0 ? -angle : 2.0 * static_cast<double>(kOctantPi) - angle;
+    const auto octant = static_cast<int32_t>((turned + static_cast<double>(kOctantPiEighth)) /
+                                             static_cast<double>(kOctantPiQuarter));
+    return octant % kAIOctantCount;
+}
+
+AIAttackVectorFunction::AIAttackVectorFunction()
+    : AITValueFunction(kAIEventFactionTurnStart, AIFaction::AttackVector, true, Pathing::AttackVector)
+{
+}
+
+void AIAttackVectorFunction::onFactionTurnStart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction)
+{
+    if (faction != GetMatrixFaction(matrix))
+        return;
+    matrix.Fill(channel, 0.0);
+    const CMovementGrid* movement = GetMovementGridOf(window);
+    if (!movement)
+        return;
+    // The enemies that threaten, with how near each counts.
+    struct tThreat
+    {
+        int32_t x;
+        int32_t y;
+        double closeness;
+    };
+    std::vector<tThreat> threats;
+    for (const ICombatObject* enemy : AIFaction::GetEnemies(faction))
+    {
+        const int32_t enemyFaction = GetAIFactionIndex(*enemy);
+        if (enemyFaction == kFiringCivilianFaction)
+            continue;
+        threats.push_back(
+            {enemy->tile.x, enemy->tile.y,
+             enemyFaction == kFiringAlliedFaction ? kExposureFriendlyCloseness : kExposureOtherCloseness});
+    }
+    const auto width = static_cast<int32_t>(matrix.GetWidth());
+    const auto height = static_cast<int32_t>(matrix.GetHeight());
+    for (int32_t level = 0; level < matrix.GetLevelCount(); ++level)
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+            {
+                if (IsColumnClosed(*movement, level, x, y))
+                    continue;
+                std::array<double, kAIOctantCount + 1> nearest;
+                nearest.fill(kExposureUnset);
+                const auto lower = [&](int32_t octant, double q)
+                {
+                    const tAISubTile sub = GetAIOctantSubTile(octant);
+                    double& cell =
+                        nearest[static_cast<size_t>(AILevelMatrix::kFineCellsPerTile * sub.row + sub.column)];
+                    cell = std::min(cell, std::min(q, kExposureReach));
+                };
+                for (const tThreat& threat : threats)
+                {
+                    const double distance = FiringTileDistance(threat.x - x, threat.y - y);
+                    if (distance > kExposureReach)
+                        continue;
+                    const double v = distance / threat.closeness;
+                    const int32_t octant = GetAIOctant(x - threat.x, y - threat.y);
+                    lower(octant, v);
+                    lower(octant + kAIOctantCount - 1, kExposureNeighbourFactor * v);
+                    lower(octant + 1, kExposureNeighbourFactor * v);
+                }
+                double& tile = matrix.Value(level, x, y, channel);
+                for (int32_t row = 0; row < AILevelMatrix::kFineCellsPerTile; ++row)
+                    for (int32_t column = 0; column < AILevelMatrix::kFineCellsPerTile; ++column)
+                    {
+                        const double q =
+                            nearest[static_cast<size_t>(AILevelMatrix::kFineCellsPerTile * row + column)];
+                        const double ratio = q / kExposureReach;
+                        const double value = q == kExposureUnset ? 0.0 : 1.0 - ratio * ratio;
+                        FiringFineCell(matrix, level, x, y, {row, column}, channel) = value;
+                        tile += value;
+                    }
+            }
+}
+
+AICoverFunction::AICoverFunction()
+    : AITValueFunction(kAIEventFactionTurnStart, AIFaction::Cover, true, Pathing::Cover)
+{
+}
+
+void AICoverFunction::onFactionTurnStart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction)
+{
+    if (faction != GetMatrixFaction(matrix))
+        return;
+    matrix.Fill(channel, 0.0);
+    const CMovementGrid* movement = GetMovementGridOf(window);
+    const CBattleMap* map = window ? window->battleMap.get() : nullptr;
+    if (!movement || !map)
+        return;
+    const auto width = static_cast<int32_t>(matrix.GetWidth());
+    const auto height = static_cast<int32_t>(matrix.GetHeight());
+    for (int32_t level = 0; level < matrix.GetLevelCount(); ++level)
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+            {
+                double& tile = matrix.Value(level, x, y, channel);
+                tile = 0.0;
+                if (IsColumnClosed(*movement, level, x, y) ||
+                    movement->IsTargetBlocked(false, false, level, x, y, false, false, nullptr) ||
+                    !map->IsInside(level, x, y))
+                    continue;
+                for (int32_t direction = 0; direction < kAIOctantCount; ++direction)
+                {
+                    const tAISubTile sub = GetAIOctantSubTile(direction);
+                    const double exposure = FiringFineCell(matrix, level, x, y, sub, AIFaction::AttackVector);
+                    const double cover =
+                        map->GetCoverValue(level, KW50::TPoint(x, y), direction) / kCoverScale;
+                    if (cover == 0.0)
+                        continue;
+                    FiringFineCell(matrix, level, x, y, sub, channel) = cover;
+                    tile += cover * (kCoverExposureShare * exposure + kCoverFloorShare);
+                }
+            }
+}
+
+AIAmbushFunction::AIAmbushFunction()
+    : AITValueFunction(kAIEventFactionTurnStart, AIFaction::Ambush, false, Pathing::Ambush)
+{
+}
+
+void AIAmbushFunction::onFactionTurnStart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction)
+{
+    if (faction != GetMatrixFaction(matrix))
+        return;
+    matrix.Fill(channel, 0.0);
+    const CMovementGrid* movement = GetMovementGridOf(window);
+    const AIBlackboard* blackboard = window ? window->aiBlackboard.get() : nullptr;
+    if (!movement || !blackboard)
+        return;
+    const AIGlobalValues& global = blackboard->GetGlobalValues();
+    const AIUtility::UnitBlockedPredicate blocked(*movement);
+    const auto width = static_cast<int32_t>(matrix.GetWidth());
+    const auto height = static_cast<int32_t>(matrix.GetHeight());
+    const int32_t levels = std::min(matrix.GetLevelCount(), global.GetLevelCount());
+    for (int32_t level = 0; level < levels; ++level)
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+            {
+                if (IsColumnClosed(*movement, level, x, y))
+                    continue;
+                const double sight = global.Value(level, x, y, AIGlobalValues::Sight);
+                if (sight == 0.0)
+                    continue;
+                const bool seen = matrix.Value(level, x, y, AIFaction::EnemyLOS) != 0.0;
+                double up = 0.0;
+                double down = 0.0;
+                for (int32_t dy = -1; dy <= 1; ++dy)
+                    for (int32_t dx = -1; dx <= 1; ++dx)
+                    {
+                        const int32_t nx = x + dx;
+                        const int32_t ny = y + dy;
+                        if ((dx == 0 && dy == 0) || !matrix.Contains(level, nx, ny) ||
+                            blocked.IsBlocked(level, x, y, nx, ny, 0.0))
+                            continue;
+                        const double neighbour = global.Value(level, nx, ny, AIGlobalValues::Sight);
+                        if (neighbour == 0.0)
+                            continue;
+                        up = std::max(up, neighbour - sight);
+                        down = std::max(down, sight - neighbour);
+                    }
+                const double ambush = seen ? 0.0 : up;
+                matrix.Value(level, x, y, channel) = down < ambush ? ambush : -down;
+            }
+}
+
+AIShotPotentialFunction::AIShotPotentialFunction()
+    : AITValueFunction(kAIEventCharacterTurnStart, AIFaction::ShotPotential, false, Pathing::ShotPotential)
+{
+}
+
+void AIShotPotentialFunction::onCharacterTurnStart(CCombatWindow* window, AILevelMatrix& matrix,
+                                                   ICombatObject* unit)
+{
+    if (!IsUnitsFaction(matrix, unit))
+        return;
+    matrix.Fill(channel, 0.0);
+    const int32_t faction = GetMatrixFaction(matrix);
+    if (faction == kFiringPlayerFaction || faction == kFiringCivilianFaction)
+        return;
+    auto* shooter = dynamic_cast<ICharacter*>(unit);
+    CWeapon* weapon = shooter ? shooter->GetActiveWeapon() : nullptr;
+    if (!weapon || unit->GetTypeName() == CAICharacter::kRaceRavager)
+        return;
+    AIBlackboard* blackboard = window ? window->aiBlackboard.get() : nullptr;
+    if (!blackboard || !blackboard->knowledge)
+        return;
+    const auto width = static_cast<int32_t>(matrix.GetWidth());
+    const auto height = static_cast<int32_t>(matrix.GetHeight());
+    // Truncated; no range (a weight not given) reaches no tile, and no tile lies farther than the map's
+    // width and height together.
+    const double rangeWeight = GetAttackWeights(*unit).Get(Decision::EngagementRange);
+    const int32_t range =
+        rangeWeight < 0.0 ? -1
+                          : static_cast<int32_t>(std::min(rangeWeight, static_cast<double>(width + height)));
+    const int32_t draw = RandomIntInRange(window->GetRandom(), 0, kShotPotentialDrawHigh);
+    std::vector<AIFactEntry*> targets;
+    blackboard->knowledge->CollectKnownTargets(&IsMindControlledSighting, *unit, targets, false,
+                                               draw > kShotPotentialFlaggedDraw, false,
+                                               AIKnowledgeSystem::kAnyFaction);
+    const double minimum = GetMinimumAccuracy(*unit, *weapon);
+    const bool ravager = IsRavagerAmongAliens();
+    const bool burst = !HasFireModeSets(*weapon);
+
+    const int32_t homeLevel = unit->level;
+    const KW50::TPoint home = unit->tile;
+    AILineOfFire lineOfFire;
+    for (const AIFactEntry* target : targets)
+    {
+        if (target->isKeyProp || !IsTargetFactValid(*target))
+            continue;
+        if (ravager && target->second && GetAIFactionIndex(*target->second) == kFiringCivilianFaction)
+            continue;
+        const KW50::TPoint point(target->x, target->y);
+        if (std::ceil(FiringTileDistance(point.x - home.x, point.y - home.y)) > kShotPotentialTargetReach)
+            continue;
+        for (int32_t level = 0; level < matrix.GetLevelCount(); ++level)
+            for (int32_t y = std::max(point.y - range, 0); y <= std::min(point.y + range, height - 1); ++y)
+                for (int32_t x = std::max(point.x - range, 0); x <= std::min(point.x + range, width - 1); ++x)
+                {
+                    if (FiringTileDistance(x - home.x, y - home.y) > range)
+                        continue;
+                    // The estimate reads where the shooter stands; its sprite and the grids stay as they are.
+                    unit->PlaceAt(KW50::TPoint(x, y), level);
+                    double chance = EvaluateShotAt(*unit, target->level, point, *weapon, burst, lineOfFire);
+                    if (chance < minimum)
+                        chance = 0.0;
+                    double& value = matrix.Value(level, x, y, channel);
+                    value = std::max(value, chance);
+                }
+    }
+    unit->PlaceAt(home, homeLevel);
+}
+
+} // namespace Skarvelans
