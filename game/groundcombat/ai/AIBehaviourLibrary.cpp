@@ -25,7 +25,7 @@ const char* AttributeOrEmpty(const TiXmlElement& element, const char* attributeN
 
 } // namespace
 
-AIBehaviourLibrary::AIBehaviourLibrary(AIAttackTest enemyVisibleTest, const KW50::str& fileName)
+AIBehaviourLibrary::AIBehaviourLibrary(AIAttackQuery enemyVisibleTest, const KW50::str& fileName)
     : m_preconditionFactory(std::move(enemyVisibleTest))
 {
     if (!fileName.IsEmpty())

@@ -22,8 +22,8 @@ public:
     static constexpr const char* kBehavioursFile = "assets/groundcombat/ai/behaviours.xml";
 
     // Builds the factories and loads the file (none for an empty name). The EnemyVisible preconditions of
-    // the trees run the attack test.
-    explicit AIBehaviourLibrary(AIAttackTest enemyVisibleTest = {}, const KW50::str& fileName = kBehavioursFile);
+    // the trees run the attack test (empty: CanAttackNow); tests hand in their own.
+    explicit AIBehaviourLibrary(AIAttackQuery enemyVisibleTest = {}, const KW50::str& fileName = kBehavioursFile);
     ~AIBehaviourLibrary();
     AIBehaviourLibrary(const AIBehaviourLibrary&) = delete;
     AIBehaviourLibrary& operator=(const AIBehaviourLibrary&) = delete;

@@ -10,7 +10,7 @@ namespace Skarvelans
 class CAICharacter;
 
 // Whether an AI unit could attack one of its known targets right now.
-using AIAttackTest = std::function<bool(CAICharacter&)>;
+using AIAttackQuery = std::function<bool(CAICharacter&)>;
 
 // Holds when the unit could attack a known target now. The answer comes through the unit's precondition
 // cache, which runs the attack test again only after the unit moved or its action points changed.
@@ -19,15 +19,15 @@ class AIPreconditionEnemyVisible : public AIPrecondition
 public:
     static constexpr const char* kName = "EnemyVisible";
 
-    // The test the cache runs when an answer is due (the Shoot behaviour's CanAttackNow); without one, or
-    // without a unit, the precondition never holds.
-    explicit AIPreconditionEnemyVisible(AIAttackTest attackTest = {});
+    // The test the cache runs when an answer is due; an empty one means CanAttackNow, the game's own. Without
+    // an attached unit the precondition does not hold.
+    explicit AIPreconditionEnemyVisible(AIAttackQuery attackTest = {});
 
     bool Check() override;
     KW50::str GetName() const override { return kName; }
 
 private:
-    AIAttackTest m_attackTest;
+    AIAttackQuery m_attackTest;
 };
 
 } // namespace Skarvelans

@@ -5,7 +5,7 @@
 namespace Skarvelans
 {
 
-PreconditionFactory::PreconditionFactory(AIAttackTest enemyVisibleTest)
+PreconditionFactory::PreconditionFactory(AIAttackQuery enemyVisibleTest)
 {
     Register(AIPreconditionCountPerTurn::kName,
              [] { return std::unique_ptr<AIPrecondition>(new AIPreconditionCountPerTurn()); });

@@ -18,8 +18,8 @@ class PreconditionFactory
 public:
     using CreateFunction = std::function<std::unique_ptr<AIPrecondition>()>;
 
-    // The two kinds; the EnemyVisible preconditions it makes run the attack test.
-    explicit PreconditionFactory(AIAttackTest enemyVisibleTest = {});
+    // The two kinds; the EnemyVisible preconditions it makes run the attack test (empty: CanAttackNow).
+    explicit PreconditionFactory(AIAttackQuery enemyVisibleTest = {});
 
     // A new precondition of the kind; null for a name that is no kind.
     std::unique_ptr<AIPrecondition> CreatePrecondition(const KW50::str& name) const;
