@@ -352,6 +352,12 @@ CAICharacter* CAIControl::CreateFriendlyAIUnit(const KW50::str& name, int32_t ro
                        stats);
 }
 
+CAICharacter* CAIControl::CreateMindControlledUnit(ICharacter& /*soldier*/, int32_t /*role*/,
+                                                   const tCharacterStats& /*stats*/, CAICharacter& /*controller*/)
+{
+    return nullptr;
+}
+
 CAICharacter* CAIControl::JoinNewUnit(const KW50::str& spectre, const KW50::str& name, int32_t role,
                                       const KW50::str& rank, const KW50::str& race,
                                       const tCharacterStats& stats)

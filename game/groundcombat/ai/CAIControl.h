@@ -130,6 +130,13 @@ public:
                                                const KW50::str& race, const KW50::str& typeName,
                                                const tCharacterStats& stats);
 
+    // --- The proxy of a mind-controlled soldier ---
+    // The AI unit that acts for the soldier while the controller holds it: it looks as the soldier's own
+    // rules choose for its hand items and armour, takes the soldier's place, hands and condition, and joins
+    // the roster at the next ProcessPendingAdditions or Update. Null when it cannot be made.
+    virtual CAICharacter* CreateMindControlledUnit(ICharacter& soldier, int32_t role, const tCharacterStats& stats,
+                                                   CAICharacter& controller);
+
     // --- Saved battles ---
     // The side's record in a saved battle: the unit count, each unit's record in roster order, and the
     // roster index of the active unit (-1 for none).
