@@ -6,6 +6,7 @@
 #include "game/groundcombat/ai/AITurn.h"
 #include "game/groundcombat/ai/AIUnitRecord.h"
 #include "game/groundcombat/ai/CAICharacter.h"
+#include "game/groundcombat/ai/CAIMindCtrledCharacter.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/map/CBattleMap.h"
@@ -364,6 +365,15 @@ CAICharacter* CAIControl::CreateFriendlyAIUnit(const KW50::str& name, int32_t ro
     const KW50::str tileset = combatWindow ? combatWindow->tilesetName : KW50::str();
     return JoinNewUnit(CAICharacter::FindFriendlySpectrePath(tileset, typeName), name, role, rank, race,
                        stats);
+}
+
+CAICharacter* CAIControl::CreateMindControlledUnit(ICharacter& soldier, int32_t role, const tCharacterStats& stats,
+                                                   CAICharacter& controller)
+{
+    auto* proxy = new CAIMindCtrledCharacter(soldier, combatWindow, CAIMindCtrledCharacter::SoldierSpectre(soldier),
+                                             role, stats, controller);
+    AddAICharacter(proxy);
+    return proxy;
 }
 
 CAICharacter* CAIControl::JoinNewUnit(const KW50::str& spectre, const KW50::str& name, int32_t role,

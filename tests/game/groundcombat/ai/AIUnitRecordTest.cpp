@@ -203,13 +203,19 @@ TEST_F(AIUnitRecordTest, UnknownTagsCutRecordsAndHugeCountsFailTheLoadCleanly)
         EXPECT_FALSE(LoadAll(huge, SAVE_FILE_VERSION, 1)) << count;
     }
 
-    for (const uint32_t tag : {0u, 2u, 3u, 4u})
+    for (const uint32_t tag : {0u, 3u, 5u})
     {
         std::vector<uint8_t> tagged = empty;
         std::memcpy(tagged.data(), &tag, sizeof(tag));
         EXPECT_FALSE(LoadAll(tagged, SAVE_FILE_VERSION, 1)) << tag;
         EXPECT_NE(LogText().find("A saved AI unit has the class tag " + std::to_string(tag)), std::string::npos);
     }
+    // A proxy's record goes on after the AI character's: a plain record under its tag is cut short.
+    std::vector<uint8_t> asProxy = empty;
+    const uint32_t proxyTag = kAIRecordMindControlProxy;
+    std::memcpy(asProxy.data(), &proxyTag, sizeof(proxyTag));
+    EXPECT_FALSE(LoadAll(asProxy, SAVE_FILE_VERSION, 1));
+    EXPECT_NE(LogText().find("The saved mind-control proxy"), std::string::npos);
 }
 
 } // namespace

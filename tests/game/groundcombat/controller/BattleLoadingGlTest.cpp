@@ -11,6 +11,7 @@
 #include "game/groundcombat/ai/AIBehaviourShoot.h"
 #include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/ai/AICamera.h"
+#include "game/groundcombat/ai/AIProps.h"
 #include "game/groundcombat/ai/AITurn.h"
 #include "game/groundcombat/ai/CAICharacter.h"
 #include "game/groundcombat/ai/CAIControl.h"
@@ -890,6 +891,74 @@ TEST_F(BattleLoadingGlTest, TheLoadedBattlesBlackboardHasEveryLevelItsMapsAndIts
     EXPECT_EQ(Window()->aiBlackboard->knowledge->turnCounter, -1) << "facts are not saved";
 }
 
+TEST_F(BattleLoadingGlTest, AnAliensFearOnASeenSoldierShowsItsMessageForItsTimeAndThenClosesIt)
+{
+    StartBattle();
+    ASSERT_TRUE(RunUntilLoaderDone()) << LogText();
+    CCombatWindow* window = Window();
+    ASSERT_NE(window, nullptr);
+    CAIControl* ai = CAIControl::GetInstance();
+    CPlayerControl* player = CPlayerControl::GetInstance();
+    ASSERT_NE(ai, nullptr);
+    ASSERT_NE(player, nullptr);
+    CAICharacter* alien = nullptr;
+    for (ICombatObject* unit : ai->units)
+    {
+        if (auto* character = dynamic_cast<CAICharacter*>(unit); character && !character->IsHuman())
+            alien = character;
+    }
+    ASSERT_NE(alien, nullptr);
+    // The scout's crew has no psionic strength of its own: this one is given a psion's for the test.
+    auto* props = const_cast<AIUnitProps*>(alien->GetUnitAIProps());
+    ASSERT_NE(props, nullptr);
+    props->psionicPower = 100000;
+    ICharacter* soldier = player->characters.front();
+    soldier->morale = 0;
+    soldier->moraleBonus = 0;
+    window->battleMap->SetCellFlag2(soldier->level, soldier->tile.y, soldier->tile.x, true);
+    alien->ap = alien->maxAP;
+    for (int32_t frame = 0; frame < kDrawFrames; ++frame)
+        Frame();
+    const std::vector<uint32_t> before = DrawAndReadScreen(kScreenWidth, kScreenHeight);
+
+    const auto shownAt = std::chrono::steady_clock::now();
+    alien->PsiFear(soldier);
+    TWindow* message = FindInTopModal("panickingFleeingMsg");
+    ASSERT_NE(message, nullptr) << LogText();
+    const auto* text =
+        dynamic_cast<const KW50::TText*>(message->FindChild(str("name"), TWindow::kUnlimitedDepth));
+    ASSERT_NE(text, nullptr);
+    const std::string expected = std::string(soldier->name.CStr()) + " is gripped by fear.";
+    EXPECT_NE(std::string(text->GetText().CStr()).find(expected), std::string::npos) << text->GetText().CStr();
+    const TWindow* picture = message->FindChild(str("namebg"), TWindow::kUnlimitedDepth);
+    ASSERT_NE(picture, nullptr);
+    const KW50::TRect box = picture->GetScreenRect();
+    ASSERT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= kScreenWidth && box.bottom <= kScreenHeight);
+    const std::vector<uint32_t> shown = DrawAndReadScreen(kScreenWidth, kScreenHeight);
+    size_t changed = 0;
+    for (int32_t y = box.top; y < box.bottom; ++y)
+        for (int32_t x = box.left; x < box.right; ++x)
+        {
+            const size_t at = static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(x);
+            changed += shown[at] != before[at] ? 1 : 0;
+        }
+    const auto area = static_cast<size_t>((box.right - box.left) * (box.bottom - box.top));
+    EXPECT_GT(changed, area / 2) << "the message box shows";
+
+    // The power's message stays for its two seconds, the battle running beneath it, then closes.
+    const AIPsionicPowers& powers = ai->tables.GetPsionicPowers();
+    while (FindInTopModal("panickingFleeingMsg") &&
+           std::chrono::steady_clock::now() - shownAt < std::chrono::seconds(10))
+    {
+        Frame();
+        std::this_thread::sleep_for(kFramePause);
+    }
+    const std::chrono::duration<float> open = std::chrono::steady_clock::now() - shownAt;
+    EXPECT_EQ(FindInTopModal("panickingFleeingMsg"), nullptr);
+    EXPECT_GE(open.count(), powers.fear.messageDuration);
+    EXPECT_EQ(std::string(m_manager->GetTopModal()->GetName().CStr()), "combatWindow");
+    EXPECT_EQ(soldier->morale, 0);
+}
 
 } // namespace
 } // namespace Skarvelans
