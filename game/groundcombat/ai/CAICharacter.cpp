@@ -462,6 +462,18 @@ void CAICharacter::Update(float dt)
             map && map->IsInside(level, tile.x, tile.y) && map->GetCell(level, tile.y, tile.x).flags[0] != 0;
         ShowToPlayer((explored && IsOutOfAction()) || GetCellFlag2() != 0);
     }
+    if (removePartnerPending)
+    {
+        removePartnerPending = false;
+        // The real unit of a Hallucination pair takes its illusion away.
+        if (!isHallucination && hallucinationPartner)
+        {
+            hallucinationPartner->RemoveFromMap();
+            if (CAIControl* ai = CAIControl::GetInstance())
+                ai->RemoveAICharacter(hallucinationPartner);
+            hallucinationPartner = nullptr;
+        }
+    }
     if (highlightTimeLeft > 0.0f)
     {
         highlightTimeLeft -= dt;

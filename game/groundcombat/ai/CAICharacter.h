@@ -131,6 +131,57 @@ public:
     // Civilians and friendly soldiers see as their role; every other role as the aliens.
     int32_t GetSideValue() const override;
 
+    // --- Hits, knock-out and death ---
+    // The character's hit, then the aliens learn who attacked: this unit saw the attacker where it stands
+    // and asks its side to attack it; the cursor's tile information is refreshed.
+    void OnProjectileHit(ICombatObject* attacker, const tWeaponProps* weapon, int32_t ammoIndex, int32_t damage,
+                         int32_t stun) override;
+    void OnExplosionHit(ICombatObject* attacker, const IHitExplodedInfo& info, int32_t damage,
+                        int32_t stun) override;
+    void OnDirectDamage(ICombatObject* attacker, int32_t damageType, int32_t damage, int32_t stun,
+                        int32_t mitigation) override;
+    // An illusion does not die: it plays its death sound and its partner takes it off the map at its next
+    // update. Any other unit dies as a character, then its race's death explosion goes off; a kill by a
+    // character in an alien-base assault checks whether the command room is cleared.
+    void KilledByVehicle(ICombatObject* killer) override;
+    void KilledByCharacter(ICombatObject* killer) override;
+    // The morale the death spreads: a civilian's or friendly soldier's death costs the player's side its
+    // civilian loss first; an alien's costs its own side; then the killer (not for a vehicle) and the
+    // killer's side take the modifier of who killed whom. Virtual: the AI's vehicle and the mind-control
+    // proxy answer them their own way.
+    void DeathMoraleVehicleKill(ICombatObject* killer) override;
+    void DeathMoraleCharacterKill(ICombatObject* killer) override;
+    // The fall, then the alien alerts, the final mission's end on a leader's fall, the end of its illusion
+    // and the release of a soldier it holds under mind control.
+    void UpdateFall() override;
+    // Off its tiles with the stunned body on its tile; a human attacker is remembered. Nothing for an
+    // illusion.
+    void OnKnockedOut(ICombatObject* attacker) override;
+    // The belt and backpack go on the ground (none where nothing can lie), then both lists are empty.
+    void DropCarriedEquipment() override;
+    // One of the configuration's alien blood stains on the floor under the unit; humans bleed as soldiers.
+    void PlaceBloodStain() override;
+    // The rank's body items; null without unit properties or a body name.
+    CCorpse* CreateDeadBody() override;
+    CCorpse* CreateStunnedBody() override;
+    // The race's sounds, else the character's.
+    void PlayDeathSound() override;
+    void PlayInjurySound() override;
+    // The rank's blood sprite (when it has unit properties), else the character's.
+    KW50::str GetBloodSpriteName() const override;
+    // The race's remains, "" without race properties.
+    KW50::str GetGibbedSpectreName() const override;
+    // The blast of the race's death explosion weapon at the unit's tile; nothing without such a weapon or
+    // without its ammunition.
+    void DoDeathExplosion();
+    // An illusion leaves the map: alerts, tiles, listeners, sprites and interior view. The roster deletes it.
+    void RemoveFromMap();
+    // The unit starts the battle dead where it stands: its death pose, its items on the ground, its blood,
+    // the sight refresh of its side and its body. For the battle set-up, after the position is set.
+    void PlaceDead();
+    // A mind-control proxy gives its soldier back and leaves the roster; nothing for any other unit.
+    virtual void Release() {}
+
     // --- Saved battles ---
     // The class tag (2 for a mind-control proxy, else 1), the character's record, then the unit's own.
     void Save(SaveFile& file) const override;
@@ -168,6 +219,18 @@ public:
 private:
     // The role of a unit built for loading.
     static constexpr int32_t kRoleUnknown = 7;
+
+    // --- Hits and death (their helpers) ---
+    // The attacker of a hit becomes a sighting and an attack request of this unit's side; the cursor's tile
+    // shows the hit.
+    void LearnFromHit(ICombatObject* attacker);
+    // An illusion with a partner vanishes at the partner's next update in place of dying: true when it did.
+    bool DissolveIllusion();
+    void SpreadDeathMorale(ICombatObject* killer, bool byCharacter);
+    // Off the tiles the unit stands on, or the two of the step under way.
+    void ReleaseOccupiedTiles();
+    // Whether the main sprite plays (or waits to play) the death of its facing.
+    bool IsDeathAnimationShown() const;
 
     // The place and action points at the last cache refresh; the refresh is due when they changed.
     bool PreconditionCacheIsStale() const;

@@ -346,7 +346,7 @@ void CAIUnitSetup::PutOnTile(CAICharacter& unit, int32_t level, const KW50::TPoi
     if (!unit.SetPosition(level, tile))
         unit.SetOccupiedTiles(level, tile, true);
     if (dead)
-        unit.SetDeadAtStart();
+        unit.PlaceDead();
     else
         unit.SetFacing(facing);
 }
