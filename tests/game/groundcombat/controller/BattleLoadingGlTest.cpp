@@ -932,7 +932,7 @@ TEST_F(BattleLoadingGlTest, AnAliensFearOnASeenSoldierShowsItsMessageForItsTimeA
     EXPECT_NE(std::string(text->GetText().CStr()).find(expected), std::string::npos) << text->GetText().CStr();
     const TWindow* picture = message->FindChild(str("namebg"), TWindow::kUnlimitedDepth);
     ASSERT_NE(picture, nullptr);
-    const KW50::TRect box = picture->GetScreenRect();
+    const KW50::TRect box = picture->GetScreenRectCopy();
     ASSERT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= kScreenWidth && box.bottom <= kScreenHeight);
     const std::vector<uint32_t> shown = DrawAndReadScreen(kScreenWidth, kScreenHeight);
     size_t changed = 0;
