@@ -220,7 +220,8 @@ TEST_F(AIPsionicMessagesTest, TheSweepsDefenceGrowsByTheWholeTilesBeyondItsRange
     {
         soldiers[0]->tile = TPoint(distance, 0);
         int32_t found = 0;
-        for (uint32_t seed = 1; seed <= 60; ++seed)
+        // The test's Lua host nests every screen opened from code, so a test opens a few dozen at most.
+        for (uint32_t seed = 1; seed <= 30; ++seed)
         {
             window.GetRandom().Seed(seed);
             KW50::TMersenneTwister copy = window.GetRandom();

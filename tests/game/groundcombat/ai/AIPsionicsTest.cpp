@@ -286,6 +286,8 @@ TEST_F(AIPsionicsTest, TheTwinStandsOnTheFreeNeighbourThatItsDrawPicks)
         EXPECT_EQ(twin.hallucinationPartner, &psion);
         EXPECT_EQ(twin.madeBy, "CreateAIUnit");
         EXPECT_EQ(twin.raceName, "Grey");
+        // The next twin finds both tiles free again.
+        twin.SetOccupiedTiles(twin.level, twin.tile, false);
         ai->pending.clear();
     }
     EXPECT_EQ(picks, (std::set<int32_t>{0, 1}));
