@@ -35,7 +35,7 @@ public:
     // the alerts drop the proxy, its sprites leave the map and it leaves the AI roster (down). The links are
     // cleared; a second call does nothing. A link a saved battle could not resolve is passed over with a log
     // line.
-    void Release();
+    void Release() override;
 
     // --- Unit operations as the proxy answers them ---
     // Only the release once the battle's turn has reached the release turn; no other turn-start work.
