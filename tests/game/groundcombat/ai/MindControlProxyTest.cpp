@@ -289,6 +289,7 @@ TEST_F(MindControlProxyTest, ABattleWithAProxyAndAnAIVehicleComesBackAndLinksTha
         orphan->AfterLoad();
         EXPECT_EQ(orphan->controlledSoldier, nullptr);
         EXPECT_EQ(orphan->controller, nullptr);
+        battle->turnNumber = orphan->releaseTurn;
         if (std::string(ending) == "release")
             orphan->OnTurnStart();
         else
