@@ -10,9 +10,7 @@ namespace Skarvelans
 
 AIBehaviour::AIBehaviour() = default;
 
-AIBehaviour::AIBehaviour(const KW50::str& nodeName) : name(nodeName)
-{
-}
+AIBehaviour::AIBehaviour(const KW50::str& nodeName) : name(nodeName) {}
 
 AIBehaviour::~AIBehaviour() = default;
 
@@ -121,13 +119,9 @@ void AIBehaviour::WriteXml(TiXmlNode& parent, bool withPreconditions, bool withC
     }
 }
 
-void AIBehaviour::ReadParams(const TiXmlElement&)
-{
-}
+void AIBehaviour::ReadParams(const TiXmlElement&) {}
 
-void AIBehaviour::WriteParams(TiXmlElement&) const
-{
-}
+void AIBehaviour::WriteParams(TiXmlElement&) const {}
 
 void AIBehaviour::Deactivate()
 {

@@ -23,7 +23,8 @@ public:
 
     // Builds the factories and loads the file (none for an empty name). The EnemyVisible preconditions of
     // the trees run the attack test (empty: CanAttackNow); tests hand in their own.
-    explicit AIBehaviourLibrary(AIAttackQuery enemyVisibleTest = {}, const KW50::str& fileName = kBehavioursFile);
+    explicit AIBehaviourLibrary(AIAttackQuery enemyVisibleTest = {},
+                                const KW50::str& fileName = kBehavioursFile);
     ~AIBehaviourLibrary();
     AIBehaviourLibrary(const AIBehaviourLibrary&) = delete;
     AIBehaviourLibrary& operator=(const AIBehaviourLibrary&) = delete;

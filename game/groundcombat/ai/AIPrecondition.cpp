@@ -13,12 +13,8 @@ void AIPrecondition::WriteXml(TiXmlNode& parent) const
     WriteParams(*element);
 }
 
-void AIPrecondition::ReadParams(const TiXmlElement&)
-{
-}
+void AIPrecondition::ReadParams(const TiXmlElement&) {}
 
-void AIPrecondition::WriteParams(TiXmlElement&) const
-{
-}
+void AIPrecondition::WriteParams(TiXmlElement&) const {}
 
 } // namespace Skarvelans

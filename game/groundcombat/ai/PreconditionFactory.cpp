@@ -9,9 +9,8 @@ PreconditionFactory::PreconditionFactory(AIAttackQuery enemyVisibleTest)
 {
     Register(AIPreconditionCountPerTurn::kName,
              [] { return std::unique_ptr<AIPrecondition>(new AIPreconditionCountPerTurn()); });
-    Register(AIPreconditionEnemyVisible::kName, [test = std::move(enemyVisibleTest)] {
-        return std::unique_ptr<AIPrecondition>(new AIPreconditionEnemyVisible(test));
-    });
+    Register(AIPreconditionEnemyVisible::kName, [test = std::move(enemyVisibleTest)]
+             { return std::unique_ptr<AIPrecondition>(new AIPreconditionEnemyVisible(test)); });
 }
 
 std::unique_ptr<AIPrecondition> PreconditionFactory::CreatePrecondition(const KW50::str& name) const

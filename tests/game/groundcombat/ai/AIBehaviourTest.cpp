@@ -1,7 +1,7 @@
 #include "game/groundcombat/ai/AIBehaviour.h"
+#include "engine/foundation/Log.h"
 #include "game/groundcombat/ai/AIBehaviourLibrary.h"
 #include "game/groundcombat/ai/AIPreconditionCountPerTurn.h"
-#include "engine/foundation/Log.h"
 #include "tests/game/groundcombat/ai/AIAttackFixture.h"
 #include "tests/game/groundcombat/ai/AICharacterFixture.h"
 #include "tests/support/RepositoryPath.h"
@@ -98,8 +98,8 @@ protected:
                      {"Melee", AIBehaviour::kActionMelee},
                      {"Turn", AIBehaviour::kActionTurn}};
         for (const auto& kind : kinds)
-            library->GetBehaviourFactory().Register([this, kind]
-                                                    { return std::make_unique<ProbeLeaf>(kind.name, kind.code, &starts); });
+            library->GetBehaviourFactory().Register(
+                [this, kind] { return std::make_unique<ProbeLeaf>(kind.name, kind.code, &starts); });
         unit = &Make(kRoleAlien, "Grey", "Soldier");
         unit->ap = 30;
     }
@@ -230,11 +230,12 @@ TEST_F(AIBehaviourTest, ALaterTreeOfTheSameNameReplacesTheEarlierAndAnAbsentName
 
 TEST_F(AIBehaviourTest, AWrittenTreeReadsBackAsTheSameTree)
 {
-    const char* tree = R"(<Behaviour Name="Offensive"><Preconditions><Precondition Name="CountPerTurn" MaxCount="3" />)"
-                       R"(</Preconditions><Children><Behaviour Name="Shoot"><Preconditions>)"
-                       R"(<Precondition Name="EnemyVisible" /><Precondition Name="CountPerTurn" MaxCount="1" />)"
-                       R"(</Preconditions></Behaviour><Behaviour Name="Group"><Children><Behaviour Name="Melee" />)"
-                       R"(</Children></Behaviour><Behaviour Name="RunRandom" /></Children></Behaviour>)";
+    const char* tree =
+        R"(<Behaviour Name="Offensive"><Preconditions><Precondition Name="CountPerTurn" MaxCount="3" />)"
+        R"(</Preconditions><Children><Behaviour Name="Shoot"><Preconditions>)"
+        R"(<Precondition Name="EnemyVisible" /><Precondition Name="CountPerTurn" MaxCount="1" />)"
+        R"(</Preconditions></Behaviour><Behaviour Name="Group"><Children><Behaviour Name="Melee" />)"
+        R"(</Children></Behaviour><Behaviour Name="RunRandom" /></Children></Behaviour>)";
     Read((std::string("<Behaviours>") + tree + "</Behaviours>").c_str());
     const AIBehaviour* read = library->Find(str("Offensive"));
     ASSERT_NE(read, nullptr);
@@ -325,7 +326,8 @@ TEST_F(AIBehaviourTest, AttachingSetsAHomeTileOnlyWhereNoneIsAndStartingAttaches
 
 TEST_F(AIBehaviourTest, EnemyVisibleAsksTheAttackTestThroughTheUnitsCache)
 {
-    std::unique_ptr<AIPrecondition> made = library->GetPreconditionFactory().CreatePrecondition(str("EnemyVisible"));
+    std::unique_ptr<AIPrecondition> made =
+        library->GetPreconditionFactory().CreatePrecondition(str("EnemyVisible"));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(library->GetPreconditionFactory().CreatePrecondition(str("enemyvisible")), nullptr);
     AIBehaviour node(str("Shoot"));
