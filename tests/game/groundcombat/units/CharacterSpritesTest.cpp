@@ -27,6 +27,8 @@ namespace
 {
 
 constexpr char kLastResort[] = "units/skarvelan/none/soldier";
+// Far beyond the longest shot animation of the soldier's set.
+constexpr int32_t kShotClockLimitMs = 10000;
 
 // A definition with one animation, enough for a sprite set to exist and be switched to.
 std::string OneAnimationDefinition()
@@ -471,8 +473,11 @@ TEST_F(CharacterSpritesTest, AShotWaitsForItsAnimationOnlyWhereSeenAndTheClockRu
         unit.Update(0.1f);
         EXPECT_EQ(unit.state, seen ? ICharacter::kStateFiringAlt : ICombatObject::kStateIdle);
         // Nothing draws the sprite here: the animation's end comes from the clock alone.
-        clock->Reset(60000);
-        unit.Update(0.1f);
+        for (int32_t ms = 100; ms <= kShotClockLimitMs && unit.state != ICombatObject::kStateIdle; ms += 100)
+        {
+            clock->Reset(ms);
+            unit.Update(0.1f);
+        }
         EXPECT_EQ(unit.state, ICombatObject::kStateIdle);
     }
 }
