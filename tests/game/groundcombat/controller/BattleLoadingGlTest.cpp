@@ -628,7 +628,14 @@ TEST_F(BattleLoadingGlTest, AfterTheSquadsTurnAliensOfTheDefensiveAndGuardTreesS
 
     // The first alien stands two tiles from the first soldier, in the squad's sight; the others guard.
     ICombatObject* soldier = player->units.front();
-    auto* shooter = dynamic_cast<CAICharacter*>(ai->units.front());
+    // An armed alien of the crew (the roster also holds the farm's civilians, in an order the set-up draws).
+    CAICharacter* shooter = nullptr;
+    for (ICombatObject* unit : ai->units)
+    {
+        if (auto* alien = dynamic_cast<CAICharacter*>(unit); !shooter && alien && !alien->IsHuman() &&
+                                                              !alien->IsOutOfAction() && alien->GetReactionWeapon())
+            shooter = alien;
+    }
     ASSERT_NE(shooter, nullptr);
     for (ICombatObject* unit : ai->units)
     {

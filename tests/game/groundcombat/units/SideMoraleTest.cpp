@@ -125,6 +125,7 @@ TEST_F(SideMoraleTest, TheBestOfficerLeadsAndTheRookiesWeakenTheBonusRoundedHalf
         MakeSquad(c.ranks);
         squad.front()->pathCursor = KW50::TVec2(30.0f, 40.0f);
         window->calls.clear();
+        const KW50::TVec2 cameraBefore = window->ScreenCentre();
 
         player.StartBattleMorale();
 
@@ -137,9 +138,10 @@ TEST_F(SideMoraleTest, TheBestOfficerLeadsAndTheRookiesWeakenTheBonusRoundedHalf
             EXPECT_EQ(squad[i]->moraleChanges, expected) << i;
         }
         EXPECT_EQ(player.selectedUnit, squad.front().get()) << "the first unit is selected";
+        // This runs on the battle loader's thread: the camera is left to the main thread.
         const KW50::TVec2 centre = window->ScreenCentre();
-        EXPECT_EQ(centre.x, 30.0f) << "and the camera brought to it";
-        EXPECT_EQ(centre.y, 40.0f);
+        EXPECT_EQ(centre.x, cameraBefore.x) << "the camera stays where it was";
+        EXPECT_EQ(centre.y, cameraBefore.y);
     }
 }
 
