@@ -4,6 +4,7 @@
 #include "game/groundcombat/ai/AIKnowledgeSystem.h"
 #include "game/groundcombat/ai/AIProps.h"
 #include "game/groundcombat/ai/CAICharacter.h"
+#include "game/groundcombat/units/BloodStain.h"
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/ai/CDeathExplosionInfo.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
@@ -312,26 +313,8 @@ void CAICharacter::PlaceBloodStain()
         ICharacter::PlaceBloodStain();
         return;
     }
-    const CConfig* config = CConfig::GetInstance();
-    CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
-    if (!config || !map || !map->IsInside(level, tile.x, tile.y))
-        return;
-    // The stain lies on the floor: the first map object of the cell on or below the base layers.
-    CTileSprite* floor = nullptr;
-    for (const auto& candidate : map->GetCell(level, tile.y, tile.x).sprites)
-    {
-        if (candidate && candidate->kind == CTileSprite::kKindMapTile && candidate->IsFloor())
-        {
-            floor = candidate.get();
-            break;
-        }
-    }
-    const std::vector<KW50::str>& stains = config->alienBloodStains;
-    if (!floor || stains.empty())
-        return;
-    const double draw = combatWindow->GetRandom().NextDouble();
-    const auto index = static_cast<int32_t>(draw * static_cast<double>(stains.size()));
-    floor->SetOverlay(GetStringAt(stains, index));
+    if (const CConfig* config = CConfig::GetInstance())
+        PlaceBloodStainUnder(*this, config->alienBloodStains);
 }
 
 // --- bodies, sounds and looks ---

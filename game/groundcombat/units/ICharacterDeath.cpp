@@ -9,6 +9,7 @@
 #include "game/groundcombat/units/CPlayerControl.h"
 #include "game/groundcombat/units/CVehicle.h"
 #include "game/groundcombat/units/ICharacter.h"
+#include "game/groundcombat/units/BloodStain.h"
 #include "game/groundcombat/weapons/CCorpse.h"
 #include "game/groundcombat/weapons/COtherItem.h"
 #include "game/groundcombat/weapons/CWeapon.h"
@@ -389,24 +390,8 @@ void ICharacter::DropCarriedEquipment()
 
 void ICharacter::PlaceBloodStain()
 {
-    const CConfig* config = CConfig::GetInstance();
-    CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
-    if (!config || !map || !map->IsInside(level, tile.x, tile.y))
-        return;
-    CTileSprite* floor = nullptr;
-    for (const auto& candidate : map->GetCell(level, tile.y, tile.x).sprites)
-    {
-        if (candidate && candidate->kind == CTileSprite::kKindMapTile && candidate->IsFloor())
-        {
-            floor = candidate.get();
-            break;
-        }
-    }
-    if (!floor || config->bloodStains.empty())
-        return;
-    const auto count = static_cast<double>(config->bloodStains.size());
-    const auto index = static_cast<size_t>(combatWindow->GetRandom().NextDouble() * count);
-    floor->SetOverlay(config->bloodStains[std::min(index, config->bloodStains.size() - 1)]);
+    if (const CConfig* config = CConfig::GetInstance())
+        PlaceBloodStainUnder(*this, config->bloodStains);
 }
 
 KW50::str ICharacter::GetGibbedSpectreName() const
