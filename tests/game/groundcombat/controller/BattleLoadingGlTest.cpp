@@ -19,6 +19,7 @@
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/combatwindow/CAIMoveWindow.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/groundcombat/combatwindow/Directions.h"
 #include "game/groundcombat/combatwindow/LoadingScreen.h"
 #include "game/groundcombat/combatwindow/debrief/CEndCombatWindow.h"
 #include "game/groundcombat/combatwindow/hud/CGameGUI.h"
@@ -62,6 +63,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -644,20 +646,33 @@ TEST_F(BattleLoadingGlTest, AfterTheSquadsTurnAliensOfTheDefensiveAndGuardTreesS
         if (auto* alien = dynamic_cast<CAICharacter*>(unit))
             alien->role = alien == shooter ? CAIControl::kRoleDefensive : CAIControl::kRoleGuard;
     }
+    // A free tile two or three tiles from the soldier from which the alien, facing him, sees him: the
+    // farm's walls and the random start must not hide him.
     bool placed = false;
-    for (const KW50::TPoint step : {KW50::TPoint(2, 0), KW50::TPoint(-2, 0), KW50::TPoint(0, 2), KW50::TPoint(0, -2)})
+    const int32_t startLevel = shooter->level;
+    const KW50::TPoint startTile = shooter->tile;
+    for (int32_t distance = 2; distance <= 3 && !placed; ++distance)
+        for (int32_t dy = -distance; dy <= distance && !placed; ++dy)
+            for (int32_t dx = -distance; dx <= distance && !placed; ++dx)
+            {
+                const KW50::TPoint tile(soldier->tile.x + dx, soldier->tile.y + dy);
+                if (std::max(std::abs(dx), std::abs(dy)) != distance ||
+                    !window->IsTilePassable(soldier->level, tile.x, tile.y, 1, true))
+                    continue;
+                shooter->SetOccupiedTiles(shooter->level, shooter->tile, false);
+                shooter->SetPosition(soldier->level, tile);
+                shooter->SetOccupiedTiles(soldier->level, tile, true);
+                shooter->SetFacing(DirectionBetweenTiles(tile, soldier->tile));
+                shooter->UpdateVision(shooter->level, shooter->tile);
+                placed = shooter->CanSeeTile(soldier->level, soldier->tile);
+            }
+    if (!placed)
     {
-        const KW50::TPoint tile(soldier->tile.x + step.x, soldier->tile.y + step.y);
-        if (window->IsTilePassable(soldier->level, tile.x, tile.y, 1, true))
-        {
-            shooter->SetOccupiedTiles(shooter->level, shooter->tile, false);
-            shooter->SetPosition(soldier->level, tile);
-            shooter->SetOccupiedTiles(soldier->level, tile, true);
-            placed = true;
-            break;
-        }
+        shooter->SetOccupiedTiles(shooter->level, shooter->tile, false);
+        shooter->SetPosition(startLevel, startTile);
+        shooter->SetOccupiedTiles(startLevel, startTile, true);
     }
-    ASSERT_TRUE(placed) << "a free tile beside the soldier";
+    ASSERT_TRUE(placed) << "a free tile near the soldier from which the alien sees him";
     soldier->UpdateVision(soldier->level, soldier->tile);
     window->firstFrameDone = 1;
 
@@ -978,6 +993,118 @@ TEST_F(BattleLoadingGlTest, AnAliensFearOnASeenSoldierShowsItsMessageForItsTimeA
     EXPECT_GE(open.count(), powers.fear.messageDuration);
     EXPECT_NE(std::string(m_manager->GetTopModal()->GetName().CStr()), "panickingFleeingMsgParent");
     EXPECT_EQ(soldier->morale, 0);
+}
+
+// One alien turn as the hidden-movement window begins it, the battle stepped at a fixed sixtieth of a
+// second without drawing; the frames until the turn driver was idle again, or -1 when it was not idle
+// after the bound that the driver's own per-unit limits give.
+int32_t RunAlienTurnUndrawn(CCombatWindow& window, CAIControl& ai, AITurn& turn)
+{
+    constexpr float kFrameSeconds = 1.0f / 60.0f;
+    // Per unit: its longest tree, its longest wait for the camera and the driver's gaps, with a second spare.
+    const float unitBound = AITurn::kMaxUnitSeconds + AITurn::kMaxCameraWaitSeconds + 1.0f;
+    const auto maxFrames = static_cast<int32_t>(static_cast<float>(ai.units.size() + 1) * unitBound / kFrameSeconds);
+    // The squad has spent its points: no reaction fire waits for a window this loop does not run.
+    if (CPlayerControl* player = CPlayerControl::GetInstance())
+        for (ICombatObject* soldier : player->units)
+            soldier->ap = 0;
+    window.aiTurnRunning = 1;
+    window.hiddenAlienMove = 1;
+    window.cameraFollowsShots = 0;
+    turn.Begin();
+    ai.OnAlienTurnStart();
+    int32_t frames = 0;
+    while (turn.IsRunning() && frames < maxFrames)
+    {
+        window.UpdateBattle(kFrameSeconds);
+        ++frames;
+    }
+    window.aiTurnRunning = 0;
+    window.hiddenAlienMove = 0;
+    window.cameraFollowsShots = 1;
+    return turn.IsRunning() ? -1 : frames;
+}
+
+// Aliens of three races, a psionic one among them, on the three trees of the behaviours file in turn, with
+// the first alien beside a soldier so that shots and blows are in reach; ten alien turns in a row, each
+// ending with the driver idle within its bound.
+class AlienTurnsEndGlTest : public BattleLoadingGlTest
+{
+protected:
+    static constexpr int32_t kTurns = 10;
+
+    void RunTenTurns()
+    {
+        mission.targetCrew = {{"velari", "velari_warrior_Aggressive"},
+                              {"velari", "mechanoid_overseer_Defensive"},
+                              {"velari", "korrath_brute_Guard"},
+                              {"velari", "velari_scout_Aggressive"}};
+        game.shownHints = kAllHintsShown;
+        StartBattle();
+        ASSERT_TRUE(RunUntilLoaderDone()) << LogText();
+        CCombatWindow* window = Window();
+        ASSERT_TRUE(window && window->loaded);
+        CAIControl* ai = CAIControl::GetInstance();
+        CPlayerControl* player = CPlayerControl::GetInstance();
+        AITurn* turn = AITurn::GetInstance();
+        ASSERT_TRUE(ai && player && turn);
+        ASSERT_FALSE(player->units.empty());
+        window->firstFrameDone = 1;
+
+        constexpr int32_t kRoles[] = {CAIControl::kRoleAggressive, CAIControl::kRoleDefensive,
+                                      CAIControl::kRoleGuard};
+        int32_t index = 0;
+        CAICharacter* first = nullptr;
+        for (ICombatObject* unit : ai->units)
+        {
+            auto* alien = dynamic_cast<CAICharacter*>(unit);
+            if (!alien || alien->IsHuman())
+                continue;
+            alien->role = kRoles[index++ % static_cast<int32_t>(std::size(kRoles))];
+            first = first ? first : alien;
+        }
+        ASSERT_NE(first, nullptr);
+        const ICombatObject* soldier = player->units.front();
+        for (const KW50::TPoint step : {KW50::TPoint(1, 0), KW50::TPoint(-1, 0), KW50::TPoint(0, 1), KW50::TPoint(0, -1)})
+        {
+            const KW50::TPoint tile(soldier->tile.x + step.x, soldier->tile.y + step.y);
+            if (window->IsTilePassable(soldier->level, tile.x, tile.y, 1, true))
+            {
+                first->SetOccupiedTiles(first->level, first->tile, false);
+                first->SetPosition(soldier->level, tile);
+                first->SetOccupiedTiles(soldier->level, tile, true);
+                break;
+            }
+        }
+
+        for (int32_t number = 0; number < kTurns; ++number)
+        {
+            const int32_t frames = RunAlienTurnUndrawn(*window, *ai, *turn);
+            ASSERT_GE(frames, 0) << "alien turn " << number << " did not end" << LogText();
+            EXPECT_EQ(turn->state, AITurn::kStateIdle);
+            EXPECT_EQ(turn->GetCurrentBehaviour(), nullptr);
+            ++window->turnNumber;
+            window->StartPlayerTurn();
+        }
+    }
+};
+
+TEST_F(AlienTurnsEndGlTest, TenAlienTurnsOfTheBundledTreesEachEnd)
+{
+    RunTenTurns();
+}
+
+// Trees that never fall through on their own: a melee leaf and a run leaf without a count, which restart
+// whenever they find nothing to do (no blow in reach, nowhere to go), and a turning leaf without a count.
+TEST_F(AlienTurnsEndGlTest, TenAlienTurnsOfTreesThatKeepRestartingTheirLeavesEachEnd)
+{
+    AddFile("assets/groundcombat/ai/behaviours.xml", R"(<Behaviours>
+  <Behaviour Name="Offensive"><Children><Behaviour Name="Melee"/><Behaviour Name="Psionic"/></Children></Behaviour>
+  <Behaviour Name="Defensive"><Children><Behaviour Name="RunRandom"/></Children></Behaviour>
+  <Behaviour Name="Guard"><Children><Behaviour Name="Turn" MaxTurnCount="8"/></Children></Behaviour>
+</Behaviours>
+)");
+    RunTenTurns();
 }
 
 } // namespace

@@ -1,0 +1,228 @@
+// One whole alien turn on the farm site at night (80 x 80 tiles on four levels, ten barns): a crew of
+// seventeen aliens of the bundled races with their own behaviour trees and the farm's three civilians
+// against a squad of eight riflemen. Four armed aliens stand a few tiles from soldiers, so that shots are
+// scored and fired; moves are made at once wherever no soldier sees the path (the aliens' tables are read
+// with DisableMoveAnimations set). Every iteration restores the same saved battle outside the timed part,
+// then runs from the turn driver's Begin to its return to idle, stepping the combat window's battle update
+// at a fixed frame time without drawing. The squad has spent its action points, so no reaction fire
+// interrupts the turn. Reads the repository's assets, so it runs from the repository's top folder
+// (tools/bench does).
+
+#include "bench/FarmSiteBattle.h"
+#include "engine/foundation/FileTable.h"
+#include "game/groundcombat/ai/AIProps.h"
+#include "game/groundcombat/ai/AITurn.h"
+#include "game/groundcombat/ai/CAICharacter.h"
+#include "game/groundcombat/ai/CAIControl.h"
+#include "game/groundcombat/units/CPlayerControl.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace KW50;
+using namespace Skarvelans;
+
+namespace
+{
+
+using farm_site_battle::FarmSiteBattle;
+
+constexpr int32_t kSoldiers = 8;
+constexpr int32_t kVehicles = 0;
+// The crew by race, rank and role; the farm adds its civilians.
+constexpr const char* kCrew[] = {
+    "velari_warrior_Guard",        "velari_warrior_Guard",        "velari_warrior_Guard",
+    "velari_scout_Defensive",      "velari_scout_Defensive",      "velari_officer_Aggressive",
+    "korrath_brute_Aggressive",    "korrath_brute_Aggressive",    "korrath_brute_Aggressive",
+    "korrath_hound_Defensive",     "korrath_hound_Defensive",     "mechanoid_overseer_Defensive",
+    "mechanoid_overseer_Defensive", "mechanoid_sentinel_Guard",   "mechanoid_sentinel_Guard",
+    "mechanoiddrone_drone_Defensive", "mechanoiddrone_drone_Defensive",
+};
+constexpr int32_t kAliens = static_cast<int32_t>(std::size(kCrew));
+// Aliens placed this many tiles from a soldier, one per soldier from the first.
+constexpr int32_t kAliensInSight = 4;
+constexpr int32_t kSightDistance = 5;
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+// Far beyond a turn: the driver's own bounds end every unit's turn long before.
+constexpr int32_t kMaxFrames = 200000;
+constexpr const char* kAnimatedMoves = "DisableMoveAnimations=\"0\"";
+constexpr const char* kInstantMoves = "DisableMoveAnimations=\"1\"";
+
+// The bundled AI tables with instant moves for every race; empty when the file cannot be read.
+std::string InstantMoveTables()
+{
+    std::ifstream file(kAIPropsFile);
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::string tables = text.str();
+    for (size_t at = tables.find(kAnimatedMoves); at != std::string::npos; at = tables.find(kAnimatedMoves, at))
+        tables.replace(at, std::string(kAnimatedMoves).size(), kInstantMoves);
+    return tables;
+}
+
+bool PlaceNear(CCombatWindow& window, ICombatObject& unit, const ICombatObject& near)
+{
+    for (const TPoint step : {TPoint(kSightDistance, 0), TPoint(-kSightDistance, 0), TPoint(0, kSightDistance),
+                              TPoint(0, -kSightDistance), TPoint(kSightDistance, 1), TPoint(1, kSightDistance)})
+    {
+        const TPoint tile(near.tile.x + step.x, near.tile.y + step.y);
+        if (!window.IsTilePassable(near.level, tile.x, tile.y, 1, true))
+            continue;
+        unit.SetOccupiedTiles(unit.level, unit.tile, false);
+        unit.SetPosition(near.level, tile);
+        unit.SetOccupiedTiles(near.level, tile, true);
+        return true;
+    }
+    return false;
+}
+
+// What one alien turn took.
+struct tTurnRun
+{
+    int32_t frames = 0;
+    bool ended = false;
+};
+
+// The turn as the hidden-movement window begins it, then the battle's frames until the driver is idle.
+tTurnRun RunAlienTurn(CCombatWindow& window, AITurn& turn, CAIControl& ai)
+{
+    window.aiTurnRunning = 1;
+    window.cameraFollowsShots = 0;
+    window.hiddenAlienMove = 1;
+    turn.Begin();
+    ai.OnAlienTurnStart();
+    tTurnRun run;
+    while (turn.IsRunning() && run.frames < kMaxFrames)
+    {
+        window.UpdateBattle(kFrameSeconds);
+        ++run.frames;
+    }
+    run.ended = !turn.IsRunning();
+    return run;
+}
+
+class AITurnBench
+{
+public:
+    AITurnBench() : m_battle(kSoldiers, kVehicles, kAliens)
+    {
+        if (m_tables.empty())
+            return;
+        AddMemoryFile(kAIPropsFile, m_tables.data(), static_cast<int32_t>(m_tables.size()));
+        m_battle.Mission().targetCrew.clear();
+        for (const char* id : kCrew)
+            m_battle.Mission().targetCrew.push_back({"velari", id});
+        m_battle.StartNew();
+        if (!m_battle.Loaded())
+            return;
+        m_placed = PlaceAliensInSight();
+        m_saved = m_battle.SaveBattle();
+        m_battle.End();
+    }
+
+    const char* Failure() const
+    {
+        if (m_tables.empty())
+            return "assets/aiprops.xml was not found: run from the repository's top folder";
+        if (m_saved.empty())
+            return "the battle did not load";
+        if (m_placed < kAliensInSight)
+            return "too few armed aliens could be placed in sight of the squad";
+        return nullptr;
+    }
+    // Restores the saved battle; null when it did not load.
+    CCombatWindow* Restore()
+    {
+        m_battle.StartSaved(m_saved);
+        m_battle.GetGame().justLoaded = false;
+        return m_battle.Loaded() ? CCombatWindow::GetInstance() : nullptr;
+    }
+    void End() { m_battle.End(); }
+
+private:
+    int32_t PlaceAliensInSight()
+    {
+        CCombatWindow* window = CCombatWindow::GetInstance();
+        CAIControl* ai = CAIControl::GetInstance();
+        CPlayerControl* player = CPlayerControl::GetInstance();
+        if (!window || !ai || !player)
+            return 0;
+        // The squad has moved and fired: nothing left for reaction fire.
+        for (ICombatObject* soldier : player->units)
+            soldier->ap = 0;
+        int32_t placed = 0;
+        for (ICombatObject* unit : ai->units)
+        {
+            auto* alien = dynamic_cast<CAICharacter*>(unit);
+            if (placed >= kAliensInSight || placed >= static_cast<int32_t>(player->units.size()))
+                break;
+            if (!alien || alien->IsHuman() || alien->IsOutOfAction() || !alien->GetReactionWeapon())
+                continue;
+            if (PlaceNear(*window, *alien, *player->units[static_cast<size_t>(placed)]))
+                ++placed;
+        }
+        for (ICombatObject* unit : ai->units)
+            unit->UpdateVision(unit->level, unit->tile);
+        for (ICombatObject* soldier : player->units)
+            soldier->UpdateVision(soldier->level, soldier->tile);
+        return placed;
+    }
+
+    const std::string m_tables = InstantMoveTables();
+    FarmSiteBattle m_battle;
+    int32_t m_placed = 0;
+    std::vector<uint8_t> m_saved;
+};
+
+void BM_AlienTurn(benchmark::State& state)
+{
+    AITurnBench bench;
+    if (const char* failure = bench.Failure())
+    {
+        state.SkipWithError(failure);
+        return;
+    }
+    int64_t frames = 0;
+    int64_t units = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        CCombatWindow* window = bench.Restore();
+        CAIControl* ai = CAIControl::GetInstance();
+        AITurn* turn = AITurn::GetInstance();
+        if (!window || !ai || !turn)
+        {
+            state.SkipWithError("the saved battle did not restore");
+            bench.End();
+            break;
+        }
+        units += static_cast<int64_t>(ai->units.size());
+        state.ResumeTiming();
+        const tTurnRun run = RunAlienTurn(*window, *turn, *ai);
+        state.PauseTiming();
+        frames += run.frames;
+        bench.End();
+        state.ResumeTiming();
+        if (!run.ended)
+        {
+            state.SkipWithError("the alien turn did not end");
+            break;
+        }
+    }
+    const double iterations = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["frames"] = static_cast<double>(frames) / iterations;
+    state.counters["ai_units"] = static_cast<double>(units) / iterations;
+    // The turn's time shared out over its units.
+    state.counters["seconds_per_unit"] =
+        benchmark::Counter(static_cast<double>(units) / iterations,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AlienTurn)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
