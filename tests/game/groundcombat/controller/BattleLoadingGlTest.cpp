@@ -235,19 +235,59 @@ protected:
     // Whether the soldier, starting a walk, stops for the unit: an alien it sees and was not alerted to.
     static bool StopsTheWalk(const ICombatObject& soldier, const ICombatObject* unit)
     {
-        const CAIControl* ai = CAIControl::GetInstance();
         if (!unit || unit->IsOutOfAction() || !soldier.CanSeeUnit(unit))
             return false;
-        const int32_t role = ai->GetAIRole(*unit);
+        const int32_t role = CAIControl::GetInstance()->GetAIRole(*unit);
         return role != CAIControl::kRoleCivilian && role != CAIControl::kRoleFriendly &&
                !CPlayerControl::GetInstance()->IsAlienAlerting(unit);
     }
-    // A walk of a few explored tiles for the soldier, which is turned toward its first step, and a spot for
-    // the alien, which is put there facing the walk's end, such that the walk is certain to draw the alien's
-    // reaction on its first step: the alien does not see the soldier's tile but every tile the walk enters,
-    // and would shoot at each of them; the soldier sees neither that alien nor another it would stop for
-    // before it starts. The battle's own draw decides the map and the squad's places, so the walk is looked
-    // for around the soldier's landing tile. Nothing when the map near the soldier has no such walk.
+    // The soldier's walk to the tile over explored ground of its own level, with no stop for ground it
+    // must look at first; nothing without one.
+    static std::optional<tReactionWalk> ExploredWalk(ICharacter& soldier, const KW50::TPoint& end)
+    {
+        tPath path;
+        if (!soldier.FindPath(soldier.level, end, path))
+            return std::nullopt;
+        const CMovementGrid& grid = *Window()->movementGrid;
+        tReactionWalk walk;
+        for (const tPathTile& step : WalkingOrder(path))
+        {
+            if (step.level != soldier.level ||
+                grid.IsUnexploredFor(step.tile.x, step.level, step.tile.y, &soldier))
+                return std::nullopt;
+            if (step.tile != soldier.tile)
+                walk.entered.push_back(step.tile);
+        }
+        return walk.entered.empty() ? std::nullopt : std::optional<tReactionWalk>(walk);
+    }
+    // Puts the alien on the spot facing the walk's end; true when from there it does not see the soldier's
+    // tile but sees every tile the walk enters and would shoot at the soldier on each.
+    static bool ReactsToTheWholeWalk(ICharacter& alien, ICharacter& soldier, const tReactionWalk& walk,
+                                     const KW50::TPoint& spot)
+    {
+        alien.SetOccupiedTiles(alien.level, alien.tile, false);
+        alien.SetPosition(soldier.level, spot);
+        alien.SetOccupiedTiles(soldier.level, spot, true);
+        alien.SetFacing(alien.DirectionTo(spot, walk.entered.back()));
+        alien.UpdateVision(soldier.level, spot);
+        if (alien.CanSeeUnit(&soldier))
+            return false;
+        const KW50::TPoint start = soldier.tile;
+        bool reacts = true;
+        for (const KW50::TPoint& at : walk.entered)
+        {
+            soldier.tile = at;
+            reacts = reacts && alien.CanSeeUnit(&soldier) && DrawsReactionShot(alien, soldier);
+        }
+        soldier.tile = start;
+        return reacts;
+    }
+    // A walk of a few tiles for the soldier, which is turned toward its first step, and a spot for the
+    // alien, which is left standing there: a walk certain to draw the alien's reaction on its first step.
+    // The soldier sees neither that alien nor another it would stop for before it starts (a soldier that
+    // spots an alien while turning stops before its first step, and one that spots it on a tile the alien
+    // does not see walks into no reaction). The battle's own draw decides the map and the squad's places, so
+    // the walk is looked for around the soldier's landing tile. Nothing when the map near it has none.
     std::optional<tReactionWalk> PlaceForReaction(ICharacter& soldier, ICharacter& alien)
     {
         constexpr int32_t kWalkReach = 4;
@@ -257,32 +297,22 @@ protected:
         constexpr int32_t kAlienApart = 2;
         CCombatWindow* window = Window();
         const std::vector<ICombatObject*>& aliens = CAIControl::GetInstance()->units;
-        const int32_t level = soldier.level;
         const KW50::TPoint start = soldier.tile;
-        auto apart = [](const KW50::TPoint& a, const KW50::TPoint& b, int32_t tiles)
-        { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)) >= tiles; };
+        auto apart = [](const KW50::TPoint& a, const KW50::TPoint& b)
+        { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)) >= kAlienApart; };
         for (int32_t dy = -kWalkReach; dy <= kWalkReach; ++dy)
         {
             for (int32_t dx = -kWalkReach; dx <= kWalkReach; ++dx)
             {
                 const KW50::TPoint end(start.x + dx, start.y + dy);
-                tPath path;
-                if (std::abs(dx) + std::abs(dy) < kShortestWalk || !soldier.FindPath(level, end, path))
+                const std::optional<tReactionWalk> walk =
+                    std::abs(dx) + std::abs(dy) < kShortestWalk ? std::nullopt : ExploredWalk(soldier, end);
+                if (!walk)
                     continue;
-                tReactionWalk walk;
-                bool explored = true;
-                for (const tPathTile& step : WalkingOrder(path))
-                {
-                    explored = explored && step.level == level &&
-                               !window->movementGrid->IsUnexploredFor(step.tile.x, level, step.tile.y, &soldier);
-                    if (step.tile != start)
-                        walk.entered.push_back(step.tile);
-                }
-                if (!explored || walk.entered.empty())
-                    continue;
-                soldier.SetFacing(soldier.DirectionTo(start, walk.entered.front()));
-                soldier.UpdateVision(level, start);
-                if (std::any_of(aliens.begin(), aliens.end(), [&](const ICombatObject* unit)
+                soldier.SetFacing(soldier.DirectionTo(start, walk->entered.front()));
+                soldier.UpdateVision(soldier.level, start);
+                if (std::any_of(aliens.begin(), aliens.end(),
+                                [&](const ICombatObject* unit)
                                 { return unit != &alien && StopsTheWalk(soldier, unit); }))
                     continue;
                 for (int32_t ry = -kAlienReach; ry <= kAlienReach; ++ry)
@@ -290,30 +320,14 @@ protected:
                     for (int32_t rx = -kAlienReach; rx <= kAlienReach; ++rx)
                     {
                         const KW50::TPoint spot(end.x + rx, end.y + ry);
-                        const ICombatObject* there = window->GetUnitAt(level, spot);
-                        if (!apart(spot, start, kAlienApart) ||
-                            !std::all_of(walk.entered.begin(), walk.entered.end(),
-                                         [&](const KW50::TPoint& at) { return apart(spot, at, kAlienApart); }) ||
-                            !window->IsTilePassable(level, spot.x, spot.y, 1, true) || (there && there != &alien) ||
-                            soldier.CanSeeTile(level, spot))
-                            continue;
-                        alien.SetOccupiedTiles(alien.level, alien.tile, false);
-                        alien.SetPosition(level, spot);
-                        alien.SetOccupiedTiles(level, spot, true);
-                        alien.SetFacing(alien.DirectionTo(spot, end));
-                        alien.UpdateVision(level, spot);
-                        if (alien.CanSeeTile(level, start))
-                            continue;
-                        const bool reacts = std::all_of(walk.entered.begin(), walk.entered.end(),
-                                                        [&](const KW50::TPoint& at)
-                                                        {
-                                                            soldier.tile = at;
-                                                            const bool shot = alien.CanSeeUnit(&soldier) &&
-                                                                              DrawsReactionShot(alien, soldier);
-                                                            soldier.tile = start;
-                                                            return shot;
-                                                        });
-                        if (reacts)
+                        const ICombatObject* there = window->GetUnitAt(soldier.level, spot);
+                        const bool free =
+                            window->IsTilePassable(soldier.level, spot.x, spot.y, 1, true) &&
+                            (!there || there == &alien) && apart(spot, start) &&
+                            std::all_of(walk->entered.begin(), walk->entered.end(),
+                                        [&](const KW50::TPoint& at) { return apart(spot, at); });
+                        if (free && !soldier.CanSeeTile(soldier.level, spot) &&
+                            ReactsToTheWholeWalk(alien, soldier, *walk, spot))
                             return walk;
                     }
                 }
@@ -627,7 +641,8 @@ TEST_F(BattleLoadingGlTest, EndTurnRunsTheAliensTurnBehindTheCoverShowingWhatThe
 }
 
 // The reaction-fire window of a real battle.
-TEST_F(BattleLoadingGlTest, ASoldierWalkingIntoAnAliensViewDrawsAShotThroughTheWindowWhichClosesASecondAfterTheCalm)
+TEST_F(BattleLoadingGlTest,
+       ASoldierWalkingIntoAnAliensViewDrawsAShotThroughTheWindowWhichClosesASecondAfterTheCalm)
 {
     game.shownHints = kAllHintsShown;
     StartBattle();
@@ -666,7 +681,8 @@ TEST_F(BattleLoadingGlTest, ASoldierWalkingIntoAnAliensViewDrawsAShotThroughTheW
     ASSERT_FALSE(alien->CanSeeUnit(soldier)) << "the soldier starts out of the alien's sight";
     ASSERT_FALSE(soldier->CanSeeUnit(alien)) << "and does not see it yet";
     for (const ICombatObject* other : CAIControl::GetInstance()->units)
-        ASSERT_FALSE(StopsTheWalk(*soldier, other)) << "no alien in sight stops the soldier before its first step";
+        ASSERT_FALSE(StopsTheWalk(*soldier, other))
+            << "no alien in sight stops the soldier before its first step";
     {
         const KW50::TPoint start = soldier->tile;
         soldier->tile = walk->entered.front();
