@@ -36,6 +36,8 @@
 #include "game/groundcombat/units/HasPath.h"
 #include "game/groundcombat/units/ICharacter.h"
 #include "game/groundcombat/units/ICombatObject.h"
+#include "game/groundcombat/units/UnitPathRules.h"
+#include "game/groundcombat/weapons/CWeapon.h"
 #include "game/groundcombat/weapons/MissionLog.h"
 #include "game/model/AircraftType.h"
 #include "game/model/Airplane.h"
@@ -215,6 +217,125 @@ protected:
             if (message.message == KW50::kMsgQuit)
                 return static_cast<int64_t>(message.wParam);
         return -1;
+    }
+
+    // The tiles a soldier's walk enters, in walking order; the last is where it ends.
+    struct tReactionWalk
+    {
+        std::vector<KW50::TPoint> entered;
+    };
+    // Whether the observer would shoot at the mover where it stands: a mode its weapon, rounds and points
+    // allow within range, and a shot that can hit without putting a soldier of the squad at risk.
+    static bool DrawsReactionShot(ICharacter& observer, const ICombatObject& mover)
+    {
+        CWeapon* weapon = observer.GetReactionWeapon();
+        int32_t cost = 0;
+        bool single = true;
+        return weapon && observer.ChooseReactionMode(*weapon, mover, cost, single) &&
+               observer.IsReactionShotWorthwhile(!single, *weapon, mover);
+    }
+    // Whether the soldier, starting a walk, stops for the unit: an alien it sees and was not alerted to.
+    static bool StopsTheWalk(const ICombatObject& soldier, const ICombatObject* unit)
+    {
+        if (!unit || unit->IsOutOfAction() || !soldier.CanSeeUnit(unit))
+            return false;
+        const int32_t role = CAIControl::GetInstance()->GetAIRole(*unit);
+        return role != CAIControl::kRoleCivilian && role != CAIControl::kRoleFriendly &&
+               !CPlayerControl::GetInstance()->IsAlienAlerting(unit);
+    }
+    // The soldier's walk to the tile over explored ground of its own level, with no stop for ground it
+    // must look at first; nothing without one.
+    static std::optional<tReactionWalk> ExploredWalk(ICharacter& soldier, const KW50::TPoint& end)
+    {
+        tPath path;
+        if (!soldier.FindPath(soldier.level, end, path))
+            return std::nullopt;
+        const CMovementGrid& grid = *Window()->movementGrid;
+        tReactionWalk walk;
+        for (const tPathTile& step : WalkingOrder(path))
+        {
+            if (step.level != soldier.level ||
+                grid.IsUnexploredFor(step.tile.x, step.level, step.tile.y, &soldier))
+                return std::nullopt;
+            if (step.tile != soldier.tile)
+                walk.entered.push_back(step.tile);
+        }
+        return walk.entered.empty() ? std::nullopt : std::optional<tReactionWalk>(walk);
+    }
+    // Puts the alien on the spot facing the walk's end; true when from there it does not see the soldier's
+    // tile but sees every tile the walk enters and would shoot at the soldier on each.
+    static bool ReactsToTheWholeWalk(ICharacter& alien, ICharacter& soldier, const tReactionWalk& walk,
+                                     const KW50::TPoint& spot)
+    {
+        alien.SetOccupiedTiles(alien.level, alien.tile, false);
+        alien.SetPosition(soldier.level, spot);
+        alien.SetOccupiedTiles(soldier.level, spot, true);
+        alien.SetFacing(alien.DirectionTo(spot, walk.entered.back()));
+        alien.UpdateVision(soldier.level, spot);
+        if (alien.CanSeeUnit(&soldier))
+            return false;
+        const KW50::TPoint start = soldier.tile;
+        bool reacts = true;
+        for (const KW50::TPoint& at : walk.entered)
+        {
+            soldier.tile = at;
+            reacts = reacts && alien.CanSeeUnit(&soldier) && DrawsReactionShot(alien, soldier);
+        }
+        soldier.tile = start;
+        return reacts;
+    }
+    // A walk of a few tiles for the soldier, which is turned toward its first step, and a spot for the
+    // alien, which is left standing there: a walk certain to draw the alien's reaction on its first step.
+    // The soldier sees neither that alien nor another it would stop for before it starts (a soldier that
+    // spots an alien while turning stops before its first step, and one that spots it on a tile the alien
+    // does not see walks into no reaction). The battle's own draw decides the map and the squad's places, so
+    // the walk is looked for around the soldier's landing tile. Nothing when the map near it has none.
+    std::optional<tReactionWalk> PlaceForReaction(ICharacter& soldier, ICharacter& alien)
+    {
+        constexpr int32_t kWalkReach = 4;
+        constexpr int32_t kShortestWalk = 3;
+        constexpr int32_t kAlienReach = 7;
+        // Not beside the walk: the alien shoots rather than strikes.
+        constexpr int32_t kAlienApart = 2;
+        CCombatWindow* window = Window();
+        const std::vector<ICombatObject*>& aliens = CAIControl::GetInstance()->units;
+        const KW50::TPoint start = soldier.tile;
+        auto apart = [](const KW50::TPoint& a, const KW50::TPoint& b)
+        { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)) >= kAlienApart; };
+        for (int32_t dy = -kWalkReach; dy <= kWalkReach; ++dy)
+        {
+            for (int32_t dx = -kWalkReach; dx <= kWalkReach; ++dx)
+            {
+                const KW50::TPoint end(start.x + dx, start.y + dy);
+                const std::optional<tReactionWalk> walk =
+                    std::abs(dx) + std::abs(dy) < kShortestWalk ? std::nullopt : ExploredWalk(soldier, end);
+                if (!walk)
+                    continue;
+                soldier.SetFacing(soldier.DirectionTo(start, walk->entered.front()));
+                soldier.UpdateVision(soldier.level, start);
+                if (std::any_of(aliens.begin(), aliens.end(),
+                                [&](const ICombatObject* unit)
+                                { return unit != &alien && StopsTheWalk(soldier, unit); }))
+                    continue;
+                for (int32_t ry = -kAlienReach; ry <= kAlienReach; ++ry)
+                {
+                    for (int32_t rx = -kAlienReach; rx <= kAlienReach; ++rx)
+                    {
+                        const KW50::TPoint spot(end.x + rx, end.y + ry);
+                        const ICombatObject* there = window->GetUnitAt(soldier.level, spot);
+                        const bool free =
+                            window->IsTilePassable(soldier.level, spot.x, spot.y, 1, true) &&
+                            (!there || there == &alien) && apart(spot, start) &&
+                            std::all_of(walk->entered.begin(), walk->entered.end(),
+                                        [&](const KW50::TPoint& at) { return apart(spot, at); });
+                        if (free && !soldier.CanSeeTile(soldier.level, spot) &&
+                            ReactsToTheWholeWalk(alien, soldier, *walk, spot))
+                            return walk;
+                    }
+                }
+            }
+        }
+        return std::nullopt;
     }
 
     std::optional<ScopedCurrentFolder> m_repository;
@@ -521,10 +642,9 @@ TEST_F(BattleLoadingGlTest, EndTurnRunsTheAliensTurnBehindTheCoverShowingWhatThe
     sound->SetVolume(CAIMoveWindow::kBattleSoundGroup, keptGroup);
 }
 
-// The reaction-fire window of a real battle. Off for now: on some of the set-up's draws of the farm the walk
-// draws no reaction, so the placement of the two units needs to be made certain first.
+// The reaction-fire window of a real battle.
 TEST_F(BattleLoadingGlTest,
-       DISABLED_ASoldierWalkingIntoAnAliensViewDrawsAShotThroughTheWindowWhichClosesASecondAfterTheCalm)
+       ASoldierWalkingIntoAnAliensViewDrawsAShotThroughTheWindowWhichClosesASecondAfterTheCalm)
 {
     game.shownHints = kAllHintsShown;
     StartBattle();
@@ -541,46 +661,48 @@ TEST_F(BattleLoadingGlTest,
         if (!alien && unit && !unit->IsHuman() && !unit->IsOutOfAction() && unit->GetReactionWeapon())
             alien = unit;
     ASSERT_NE(alien, nullptr) << "the scout's crew carry weapons";
-
-    // A walk of a few tiles, and the alien standing where it sees the walk's end, facing it.
-    const int32_t level = soldier->level;
-    alien->ap = alien->maxAP;
-    std::optional<KW50::TPoint> target;
-    for (int32_t dy = -4; dy <= 4 && !target; ++dy)
-    {
-        for (int32_t dx = -4; dx <= 4 && !target; ++dx)
-        {
-            const KW50::TPoint end(soldier->tile.x + dx, soldier->tile.y + dy);
-            tPath walk;
-            if (std::abs(dx) + std::abs(dy) < 3 || !soldier->FindPath(level, end, walk) || walk.empty())
-                continue;
-            for (int32_t ry = -6; ry <= 6 && !target; ++ry)
-            {
-                for (int32_t rx = -6; rx <= 6 && !target; ++rx)
-                {
-                    const KW50::TPoint spot(end.x + rx, end.y + ry);
-                    if (std::max(std::abs(rx), std::abs(ry)) < 3 ||
-                        !window->IsTilePassable(level, spot.x, spot.y, 1, true) || window->GetUnitAt(level, spot))
-                        continue;
-                    alien->SetOccupiedTiles(alien->level, alien->tile, false);
-                    alien->SetPosition(level, spot);
-                    alien->SetOccupiedTiles(level, spot, true);
-                    alien->SetFacing(alien->DirectionTo(spot, end));
-                    alien->UpdateVision(level, spot);
-                    if (alien->CanSeeTile(level, end))
-                        target = end;
-                }
-            }
-        }
-    }
-    ASSERT_TRUE(target.has_value()) << "a tile near a walk sees its end";
     // The alien is the quicker: its reflexes win the contest.
     alien->stats.reflexes = 200;
     alien->ap = alien->maxAP;
     soldier->stats.reflexes = 1;
+
+    const int32_t level = soldier->level;
+    const std::optional<tReactionWalk> walk = PlaceForReaction(*soldier, *alien);
+    ASSERT_TRUE(walk.has_value()) << "the map near the squad has a walk into an alien's sight";
+    const KW50::TPoint target = walk->entered.back();
+    // What the walk's first step meets, as the reaction decides it.
+    ASSERT_EQ(window->aiMoving, 0) << "the squad's turn: the aliens react";
+    ASSERT_EQ(player->messageState, 0) << "no turn-start message holds reactions back";
+    ASSERT_NE(soldier->fleeState, 1);
+    ASSERT_FALSE(soldier->IsBerserk());
+    ASSERT_GT(alien->ap, 0);
+    ASSERT_FALSE(alien->IsHovering());
+    ASSERT_TRUE(std::none_of(alien->reactionTargets.begin(), alien->reactionTargets.end(),
+                             [soldier](const tReactionTarget& entry) { return entry.unit == soldier; }))
+        << "the alien has not yet reacted to the soldier";
+    ASSERT_FALSE(alien->CanSeeUnit(soldier)) << "the soldier starts out of the alien's sight";
+    ASSERT_FALSE(soldier->CanSeeUnit(alien)) << "and does not see it yet";
+    for (const ICombatObject* other : CAIControl::GetInstance()->units)
+        ASSERT_FALSE(StopsTheWalk(*soldier, other))
+            << "no alien in sight stops the soldier before its first step";
+    {
+        const KW50::TPoint start = soldier->tile;
+        soldier->tile = walk->entered.front();
+        EXPECT_TRUE(alien->CanSeeUnit(soldier)) << "the first step is in the alien's sight";
+        EXPECT_TRUE(DrawsReactionShot(*alien, *soldier)) << "in range, able to hit, sparing the squad";
+        EXPECT_TRUE(alien->WinsReactionCheck(*soldier, *alien->GetReactionWeapon()));
+        soldier->tile = start;
+    }
+    ASSERT_FALSE(HasFailure());
     const int32_t alienPoints = alien->ap;
 
-    soldier->SetMoveTarget(level, *target, false, false);
+    soldier->SetMoveTarget(level, target, false, false);
+    std::vector<KW50::TPoint> planned;
+    for (const tPathTile& step : WalkingOrder(soldier->path))
+        if (step.tile != soldier->tile)
+            planned.push_back(step.tile);
+    ASSERT_EQ(planned, walk->entered) << "the soldier takes the walk that was looked at";
+    ASSERT_FALSE(soldier->IsTurning()) << "it faces its first step already";
     using tClock = std::chrono::steady_clock;
     bool opened = false;
     bool shown = false;
