@@ -33,17 +33,16 @@ double PsionicDistance(const ICombatObject& from, const ICombatObject& to)
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// A sighting of a character whose body an alien mind already drives is no psionic target.
-bool IsSightingOfControlledBody(const AIFactEntry& entry)
-{
-    const auto* character = dynamic_cast<const ICharacter*>(entry.second);
-    return character && character->replacedByTwin != 0;
-}
-
+// A character whose body an alien mind already drives is no psionic target.
 bool IsControlledBody(const ICombatObject& unit)
 {
     const auto* character = dynamic_cast<const ICharacter*>(&unit);
     return character && character->replacedByTwin != 0;
+}
+
+bool IsSightingOfControlledBody(const AIFactEntry& entry)
+{
+    return entry.second && IsControlledBody(*entry.second);
 }
 
 AIKnowledgeSystem* PsionicKnowledgeOf(const ICombatObject& unit)
@@ -107,7 +106,7 @@ const std::array<tAIPsionicPower, AIBehaviourPsionic::kPowerCount> AIBehaviourPs
     {CAICharacter::kAbilityBezerk, "Bezerk", false, false, false, true, kUnlimitedRange},
     {CAICharacter::kAbilityParalyse, "Paralyse", true, false, false, true, 50.0},
     {CAICharacter::kAbilityFear, "Fear", true, false, false, true, 50.0},
-    {CAICharacter::kAbilityHallucination, "Hallucination", false, false, false, true, kUnlimitedRange},
+    {CAICharacter::kAbilityHallucination, "Hallucination", false, false, false, false, kUnlimitedRange},
     {CAICharacter::kAbilityLocateEnemies, "LocateEnemies", true, false, false, false, kUnlimitedRange},
 }};
 

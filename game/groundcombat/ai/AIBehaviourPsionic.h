@@ -23,7 +23,8 @@ struct tAIPsionicPower
     bool notWhileSeeing;
     // Aimed only at what the unit itself sees.
     bool ownSightingsOnly;
-    // Whether the power acts on the unit it is aimed at (Locate Enemies only sweeps).
+    // Whether the power acts on the unit it is aimed at (a hallucination makes a twin, Locate Enemies
+    // sweeps).
     bool actsOnTarget;
     // In tiles; kUnlimitedRange for none.
     double range;
