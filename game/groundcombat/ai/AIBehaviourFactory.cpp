@@ -1,6 +1,8 @@
 #include "game/groundcombat/ai/AIBehaviourFactory.h"
 
 #include "game/groundcombat/ai/AIBehaviour.h"
+#include "game/groundcombat/ai/AIBehaviourPsionic.h"
+#include "game/groundcombat/ai/AIBehaviourRunRandom.h"
 #include "game/groundcombat/ai/AIBehaviourShoot.h"
 #include "game/groundcombat/ai/AIBehaviourTurn.h"
 
@@ -11,8 +13,10 @@ AIBehaviourFactory::AIBehaviourFactory()
 {
     // The leaf kinds register here, in this order: RunRandom, Shoot, Melee, Turn, Psionic. A kind not yet
     // registered is read as an inner node of its name.
+    Register<AIBehaviourRunRandom>();
     Register<AIBehaviourShoot>();
     Register<AIBehaviourTurn>();
+    Register<AIBehaviourPsionic>();
 }
 
 std::unique_ptr<AIBehaviour> AIBehaviourFactory::Create(const KW50::str& name) const

@@ -1,6 +1,7 @@
 #include "game/groundcombat/ai/AICamera.h"
 
 #include "game/groundcombat/ai/AIBehaviour.h"
+#include "game/groundcombat/ai/AIBehaviourPsionic.h"
 #include "game/groundcombat/ai/AIBehaviourShoot.h"
 #include "game/groundcombat/ai/AITurn.h"
 #include "game/groundcombat/ai/CAICharacter.h"
@@ -90,13 +91,15 @@ void AICamera::Update(float dt)
         case kKindShoot:
         {
             visible = false;
-            const auto* shoot = dynamic_cast<const AIBehaviourShoot*>(FindActiveChildOfKind(*behaviour, kKindShoot));
+            const auto* shoot =
+                dynamic_cast<const AIBehaviourShoot*>(FindActiveChildOfKind(*behaviour, kKindShoot));
             const CCombatWindow* window = CCombatWindow::GetInstance();
             const CBattleMap* map = window ? window->battleMap.get() : nullptr;
             // The player is shown the shot when the squad sees a cell of its line beyond the shooter's own:
             // a shooter in view firing into a wall the squad cannot see past is not followed.
             if (shoot && shoot->shotMade && map &&
-                map->TraceLine(unit->level, shoot->lastShot.targetLevel, shoot->lastShot.targetTile, unit->tile))
+                map->TraceLine(unit->level, shoot->lastShot.targetLevel, shoot->lastShot.targetTile,
+                               unit->tile))
             {
                 visible = true;
                 actionTile = unit->tile;
@@ -105,9 +108,19 @@ void AICamera::Update(float dt)
             break;
         }
         case kKindPsionic:
-            // No psionic leaf names its target to the camera yet: a psionic attack is not shown.
+        {
             visible = false;
+            const auto* psionic =
+                dynamic_cast<const AIBehaviourPsionic*>(FindActiveChildOfKind(*behaviour, kKindPsionic));
+            // The power is shown where the player sees the unit it was used on.
+            if (psionic && psionic->lastTarget && StandsInView(*psionic->lastTarget))
+            {
+                visible = true;
+                actionTile = unit->tile;
+                actionLevel = unit->level;
+            }
             break;
+        }
         default:
             visible = StandsInView(*unit);
             if (visible)
@@ -130,7 +143,7 @@ void AICamera::Update(float dt)
         {
             state = kStateIdle;
             busy = false;
-            cameraChanged = true;
+            MarkCameraChanged();
         }
         ChooseState();
         break;
@@ -185,7 +198,7 @@ void AICamera::FollowMove()
     {
         viewTile = actionTile;
         viewLevel = actionLevel;
-        cameraChanged = true;
+        MarkCameraChanged();
         CentreView();
         if (auto* character = dynamic_cast<ICharacter*>(behaviour->unit))
             character->ShowHealPopup();
@@ -197,7 +210,7 @@ void AICamera::FollowMove()
         const ICombatObject& unit = *behaviour->unit;
         actionTile = viewTile = unit.tile;
         actionLevel = viewLevel = unit.level;
-        cameraChanged = true;
+        MarkCameraChanged();
         CentreView();
     }
     state = kStateHolding;
@@ -214,7 +227,7 @@ void AICamera::FollowAttack()
             viewTile = actionTile;
             viewLevel = actionLevel;
             busy = true;
-            cameraChanged = true;
+            MarkCameraChanged();
         }
         return;
     }
@@ -227,6 +240,12 @@ void AICamera::FollowAttack()
     {
         state = kStateIdle;
     }
+}
+
+void AICamera::MarkCameraChanged()
+{
+    if (CCombatWindow* window = CCombatWindow::GetInstance())
+        window->cameraChanged = 1;
 }
 
 void AICamera::CentreView()

@@ -58,11 +58,11 @@ public:
     int32_t actionLevel = 0;
     // The current action is visible to the player.
     bool visible = false;
-    // Set each time the camera moves the view to an AI action or lets it go; the combat window may take
-    // it as the sign to follow the view tile, and clears it.
-    bool cameraChanged = false;
 
 private:
+    // Sets the combat window's camera-changed flag, the sign it follows the view tile by: each time the
+    // camera moves the view to an AI action or lets it go.
+    static void MarkCameraChanged();
     // Centres the combat window's view on the view tile and its level.
     void CentreView();
     // The acting unit's window position lies within the margin of the window's edge.

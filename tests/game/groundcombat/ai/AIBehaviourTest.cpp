@@ -198,8 +198,23 @@ TEST_F(AIBehaviourTest, NamesThatAreNoKindMakeInnerNodesAndAChildlessOneStopsOnI
     std::unique_ptr<AIBehaviour> shoot = factory.Create(str("Shoot"));
     EXPECT_EQ(shoot->GetActionKind(), AIBehaviour::kActionShoot);
     EXPECT_NE(shoot.get(), factory.Create(str("Shoot")).get());
+    // The game's own kinds, as the factory registers them.
+    const AIBehaviourFactory game;
+    const struct
+    {
+        const char* name;
+        int32_t kind;
+    } kinds[] = {{"RunRandom", AIBehaviour::kActionRunRandom},
+                 {"Shoot", AIBehaviour::kActionShoot},
+                 {"Turn", AIBehaviour::kActionTurn},
+                 {"Psionic", AIBehaviour::kActionPsionic}};
+    for (const auto& kind : kinds)
+    {
+        EXPECT_TRUE(game.IsKind(str(kind.name))) << kind.name;
+        EXPECT_EQ(game.Create(str(kind.name))->GetActionKind(), kind.kind) << kind.name;
+    }
 
-    for (const char* name : {"Psionic", "Shoots", "shoot", ""})
+    for (const char* name : {"Psionics", "Shoots", "shoot", ""})
     {
         SCOPED_TRACE(name);
         std::unique_ptr<AIBehaviour> node = factory.Create(str(name));

@@ -1,6 +1,7 @@
 #include "engine/foundation/Log.h"
 #include "game/groundcombat/ai/AIBehaviour.h"
 #include "game/groundcombat/ai/AIBehaviourLibrary.h"
+#include "game/groundcombat/ai/AIBehaviourPsionic.h"
 #include "game/groundcombat/ai/AIBehaviourShoot.h"
 #include "game/groundcombat/ai/AICamera.h"
 #include "game/groundcombat/ai/AITurn.h"
@@ -93,6 +94,30 @@ public:
 
 private:
     KW50::TPoint m_target;
+    int32_t m_updates = 0;
+};
+
+// A Psionic leaf of the tests: it may always start, has used a power on the unit it was given when it
+// starts, and stops after two updates.
+class ScriptedPsionic : public AIBehaviourPsionic
+{
+public:
+    explicit ScriptedPsionic(ICombatObject& targetUnit) : m_target(targetUnit) {}
+    bool CheckPreconditions() override { return AIBehaviour::CheckPreconditions(); }
+    void Start() override
+    {
+        AIBehaviour::Start();
+        lastTarget = &m_target;
+        m_updates = 0;
+    }
+    void Update(float) override
+    {
+        if (active && ++m_updates > 2)
+            Stop();
+    }
+
+private:
+    ICombatObject& m_target;
     int32_t m_updates = 0;
 };
 
@@ -475,7 +500,7 @@ TEST_F(AICameraTest, AMoveTheSquadSeesIsCentredAndHeldAHiddenOneNeverMovesTheVie
         }
         EXPECT_FALSE(Turn().IsRunning());
         EXPECT_EQ(everBusy, seen);
-        EXPECT_EQ(camera.cameraChanged && camera.viewTile == unit.tile, seen);
+        EXPECT_EQ(window->cameraChanged != 0 && camera.viewTile == unit.tile, seen);
     }
 }
 
@@ -505,6 +530,38 @@ TEST_F(AICameraTest, AShotIsShownOnlyWhenTheSquadSeesACellOfItsLineBeyondTheShoo
         }
         EXPECT_FALSE(Turn().IsRunning());
         EXPECT_EQ(everBusy, lineSeen);
+    }
+}
+
+TEST_F(AICameraTest, APsionicPowerIsShownAtItsUserWhenTheSquadSeesTheCellOfItsTarget)
+{
+    for (const bool targetSeen : {false, true})
+    {
+        SCOPED_TRACE(targetSeen);
+        Start();
+        TestCharacter target(ICombatObject::kSidePlayer, 6, 5);
+        target.combatWindow = window.get();
+        side->turn->GetLibrary().GetBehaviourFactory().Register(
+            [&target] { return std::unique_ptr<AIBehaviour>(new ScriptedPsionic(target)); });
+        Trees("<Behaviours><Behaviour Name='Defensive'><Children><Behaviour Name='Psionic'><Preconditions>"
+              "<Precondition Name='CountPerTurn'/></Preconditions></Behaviour></Children></Behaviour>"
+              "</Behaviours>");
+        // The psion itself stands where the squad does not see it.
+        const CAICharacter& psion = Unit("psion", CAIControl::kRoleDefensive, "Velari", "Soldier", KW50::TPoint(1, 1));
+        window->battleMap->GetCell(0, 5, 6).flags[2] = targetSeen ? 1 : 0;
+        const AICamera& camera = Turn().GetCamera();
+        bool everBusy = false;
+        bool shownAtPsion = false;
+        Turn().Begin();
+        for (int32_t tick = 0; tick < kManyTicks && Turn().IsRunning(); ++tick)
+        {
+            side->Update(kTick);
+            everBusy = everBusy || camera.busy;
+            shownAtPsion = shownAtPsion || (camera.visible && camera.viewTile == psion.tile);
+        }
+        EXPECT_FALSE(Turn().IsRunning());
+        EXPECT_EQ(everBusy, targetSeen);
+        EXPECT_EQ(shownAtPsion, targetSeen);
     }
 }
 
@@ -574,13 +631,14 @@ TEST_F(AICameraTest, AFollowedUnitIsRecentredOnlyStrictlyWithinTheMarginOfTheWin
         // The unit's tile (0, 0) shows at the camera offset.
         window->cameraX = c.x;
         window->cameraY = c.y;
+        window->cameraChanged = 0;
         AICamera camera(Turn());
         camera.behaviour = &leaf;
         camera.visible = true;
         camera.busy = true;
         camera.state = AICamera::kStateFollowingMove;
         camera.FollowMove();
-        EXPECT_EQ(camera.cameraChanged, c.recentred);
+        EXPECT_EQ(window->cameraChanged != 0, c.recentred);
         EXPECT_EQ(camera.state, AICamera::kStateHolding);
     }
 }
