@@ -187,6 +187,12 @@ int32_t GetWeaponHand(const ICharacter& unit, const CWeapon& weapon)
     return kNotInHand;
 }
 
+bool IsMindControlledSighting(const AIFactEntry& fact)
+{
+    const auto* character = dynamic_cast<const ICharacter*>(fact.second);
+    return character && character->replacedByTwin != 0;
+}
+
 bool IsTargetFactValid(const AIFactEntry& fact)
 {
     if (fact.isKeyProp)

@@ -57,6 +57,8 @@ int32_t GetWeaponHand(const ICharacter& unit, const CWeapon& weapon);
 // A key prop's sighting is worth a shot while the prop has hit points left; a unit's while it can act, and
 // a character's also while it is only stunned.
 bool IsTargetFactValid(const AIFactEntry& fact);
+// A sighting of a character whose body an alien mind already drives: no target for the AI.
+bool IsMindControlledSighting(const AIFactEntry& fact);
 
 // The unit's chance in [0, 1] to hit the tile of the level with the weapon (fired as a burst or with its
 // last fire mode), or a negative reason: kShotFromClosedCell, kShotBeyondEngagementRange or

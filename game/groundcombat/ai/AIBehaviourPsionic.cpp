@@ -40,11 +40,6 @@ bool IsControlledBody(const ICombatObject& unit)
     return character && character->replacedByTwin != 0;
 }
 
-bool IsSightingOfControlledBody(const AIFactEntry& entry)
-{
-    return entry.second && IsControlledBody(*entry.second);
-}
-
 AIKnowledgeSystem* PsionicKnowledgeOf(const ICombatObject& unit)
 {
     AIBlackboard* blackboard = unit.combatWindow ? unit.combatWindow->aiBlackboard.get() : nullptr;
@@ -63,7 +58,7 @@ std::vector<ICombatObject*> SeenPsionicTargets(AIKnowledgeSystem& knowledge, con
                                                bool byUnit)
 {
     std::vector<AIFactEntry*> facts;
-    knowledge.CollectKnownTargets(&IsSightingOfControlledBody, unit, facts, false, true, byUnit,
+    knowledge.CollectKnownTargets(&IsMindControlledSighting, unit, facts, false, true, byUnit,
                                   kPsionicTargetFaction);
     std::vector<ICombatObject*> targets;
     for (const AIFactEntry* fact : facts)

@@ -80,13 +80,6 @@ double& FiringFineCell(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t 
                             AILevelMatrix::kFineCellsPerTile * y + sub.row, channel);
 }
 
-// A unit's sighting of a character whose body an alien mind already drives: no target for it.
-bool IsMindControlledSighting(const AIFactEntry& entry)
-{
-    const auto* character = dynamic_cast<const ICharacter*>(entry.second);
-    return character && character->replacedByTwin != 0;
-}
-
 } // namespace
 
 tAISubTile GetAIOctantSubTile(int32_t octant)
