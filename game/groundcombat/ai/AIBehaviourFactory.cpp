@@ -1,6 +1,7 @@
 #include "game/groundcombat/ai/AIBehaviourFactory.h"
 
 #include "game/groundcombat/ai/AIBehaviour.h"
+#include "game/groundcombat/ai/AIBehaviourMelee.h"
 #include "game/groundcombat/ai/AIBehaviourShoot.h"
 #include "game/groundcombat/ai/AIBehaviourTurn.h"
 
@@ -12,6 +13,7 @@ AIBehaviourFactory::AIBehaviourFactory()
     // The leaf kinds register here, in this order: RunRandom, Shoot, Melee, Turn, Psionic. A kind not yet
     // registered is read as an inner node of its name.
     Register<AIBehaviourShoot>();
+    Register<AIBehaviourMelee>();
     Register<AIBehaviourTurn>();
 }
 
