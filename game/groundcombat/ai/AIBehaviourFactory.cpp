@@ -1,6 +1,7 @@
 #include "game/groundcombat/ai/AIBehaviourFactory.h"
 
 #include "game/groundcombat/ai/AIBehaviour.h"
+#include "game/groundcombat/ai/AIBehaviourMelee.h"
 #include "game/groundcombat/ai/AIBehaviourPsionic.h"
 #include "game/groundcombat/ai/AIBehaviourRunRandom.h"
 #include "game/groundcombat/ai/AIBehaviourShoot.h"
@@ -11,10 +12,10 @@ namespace Skarvelans
 
 AIBehaviourFactory::AIBehaviourFactory()
 {
-    // The leaf kinds register here, in this order: RunRandom, Shoot, Melee, Turn, Psionic. A kind not yet
-    // registered is read as an inner node of its name.
+    // The leaf kinds, in this order: RunRandom, Shoot, Melee, Turn, Psionic.
     Register<AIBehaviourRunRandom>();
     Register<AIBehaviourShoot>();
+    Register<AIBehaviourMelee>();
     Register<AIBehaviourTurn>();
     Register<AIBehaviourPsionic>();
 }

@@ -36,6 +36,18 @@ bool UnitBlockedPredicate::IsBlocked(int32_t level, int32_t fromX, int32_t fromY
     return IsColumnClosed(m_grid, level, toX, toY) || IsStepImpassable(m_grid, level, fromX, fromY, toX, toY);
 }
 
+bool UnitAttackBlockedPredicate::IsBlocked(int32_t level, int32_t x, int32_t y, int32_t toX, int32_t toY,
+                                           double /*value*/) const
+{
+    if (IsColumnClosed(m_grid, level, toX, toY))
+        return true;
+    int32_t doorValue = 0;
+    uint8_t playerOnly = 0;
+    const bool obstructed = m_grid.CanMoveBetween(level, x, y, toX, toY) ||
+                            m_grid.FindSpanningWall(level, x, y, toX, toY, doorValue, playerOnly);
+    return obstructed && !m_grid.IsAreaClear(level, x, y, toX, toY);
+}
+
 bool ValueBlocked::IsBlocked(int32_t level, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY,
                              double value) const
 {

@@ -44,6 +44,19 @@ private:
     const CMovementGrid& m_grid;
 };
 
+// Whether a blow from (x, y) at the neighbouring target tile (toX, toY) of the level would be blocked: the
+// target's column is closed, or something stands in the way (the walking rules forbid the step, or a door
+// spans it) and no vault is possible over it. The value (the distance to the target) is not used.
+class UnitAttackBlockedPredicate : public FloodFillPredicate
+{
+public:
+    explicit UnitAttackBlockedPredicate(const CMovementGrid& grid) : m_grid(grid) {}
+    bool IsBlocked(int32_t level, int32_t x, int32_t y, int32_t toX, int32_t toY, double value) const override;
+
+private:
+    const CMovementGrid& m_grid;
+};
+
 // Blocked by the values of a channel: with compareFloodValue, when compare(the carried value, the
 // target's value) holds; without it, when compare(the source's value, the target's value) holds.
 class ValueBlocked : public FloodFillPredicate
