@@ -206,6 +206,7 @@ TEST_F(AIBehaviourTest, NamesThatAreNoKindMakeInnerNodesAndAChildlessOneStopsOnI
         int32_t kind;
     } kinds[] = {{"RunRandom", AIBehaviour::kActionRunRandom},
                  {"Shoot", AIBehaviour::kActionShoot},
+                 {"Melee", AIBehaviour::kActionMelee},
                  {"Turn", AIBehaviour::kActionTurn},
                  {"Psionic", AIBehaviour::kActionPsionic}};
     for (const auto& kind : kinds)
