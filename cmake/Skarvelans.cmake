@@ -18,7 +18,7 @@ endfunction()
 # only says which layer they belong to, so that folders of one layer may call each other freely while
 # every dependency between layers points down.
 function(skarvelans_layer target)
-  cmake_parse_arguments(ARG "" "" "FOLDERS;EXCLUDE;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "FOLDERS;EXCLUDE;DEPS" ${ARGN})
   skarvelans_sources(sources "${ARG_FOLDERS}" "${ARG_EXCLUDE}")
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   add_library(${target} STATIC ${sources})
@@ -58,7 +58,7 @@ endfunction()
 # One test program per layer; every .cpp file below its test folders joins it. CTest runs each program as
 # one whole process, so that a fault one test leaves behind for another shows up as it would in the game.
 function(skarvelans_tests target)
-  cmake_parse_arguments(ARG "" "" "FOLDERS;EXCLUDE;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "FOLDERS;EXCLUDE;DEPS" ${ARGN})
   skarvelans_sources(sources "${ARG_FOLDERS}" "${ARG_EXCLUDE}")
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -73,7 +73,19 @@ function(skarvelans_tests target)
                               <thread> <gtest/gtest.h> <gmock/gmock.h>)
   endif()
   # Every test runs headless, with the leak checker told about third-party leaks.
-  add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(${target} PROPERTIES ENVIRONMENT
+  set(environment
     "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${environment}")
+    return()
+  endif()
+  # A large program runs as several CTest tests, each a share of its tests: they run side by side, and
+  # each share stays well inside the per-test time limit.
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${target}_${shard} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(${target}_${shard} PROPERTIES ENVIRONMENT
+      "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()

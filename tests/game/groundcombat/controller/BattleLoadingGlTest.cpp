@@ -1117,36 +1117,6 @@ TEST_F(BattleLoadingGlTest, AnAliensFearOnASeenSoldierShowsItsMessageForItsTimeA
     EXPECT_EQ(soldier->morale, 0);
 }
 
-// One alien turn as the hidden-movement window begins it, the battle stepped at a fixed sixtieth of a
-// second without drawing; the frames until the turn driver was idle again, or -1 when it was not idle
-// after the bound that the driver's own per-unit limits give.
-int32_t RunAlienTurnUndrawn(CCombatWindow& window, CAIControl& ai, AITurn& turn)
-{
-    constexpr float kFrameSeconds = 1.0f / 60.0f;
-    // Per unit: its longest tree, its longest wait for the camera and the driver's gaps, with a second spare.
-    const float unitBound = AITurn::kMaxUnitSeconds + AITurn::kMaxCameraWaitSeconds + 1.0f;
-    const auto maxFrames = static_cast<int32_t>(static_cast<float>(ai.units.size() + 1) * unitBound / kFrameSeconds);
-    // The squad has spent its points: no reaction fire waits for a window this loop does not run.
-    if (CPlayerControl* player = CPlayerControl::GetInstance())
-        for (ICombatObject* soldier : player->units)
-            soldier->ap = 0;
-    window.aiTurnRunning = 1;
-    window.hiddenAlienMove = 1;
-    window.cameraFollowsShots = 0;
-    turn.Begin();
-    ai.OnAlienTurnStart();
-    int32_t frames = 0;
-    while (turn.IsRunning() && frames < maxFrames)
-    {
-        window.UpdateBattle(kFrameSeconds);
-        ++frames;
-    }
-    window.aiTurnRunning = 0;
-    window.hiddenAlienMove = 0;
-    window.cameraFollowsShots = 1;
-    return turn.IsRunning() ? -1 : frames;
-}
-
 // Aliens of three races, a psionic one among them, on the three trees of the behaviours file in turn, with
 // the first alien beside a soldier so that shots and blows are in reach; ten alien turns in a row, each
 // ending with the driver idle within its bound.
@@ -1154,6 +1124,49 @@ class AlienTurnsEndGlTest : public BattleLoadingGlTest
 {
 protected:
     static constexpr int32_t kTurns = 10;
+
+    // One alien turn as the hidden-movement window begins it, the battle stepped at a fixed sixtieth of a
+    // second without drawing, except that reaction fire runs through its own window in real time; the
+    // frames until the turn driver was idle again, or -1 when it was not idle after the bound that the
+    // driver's own per-unit limits give.
+    int32_t RunAlienTurnUndrawn(CCombatWindow& window, CAIControl& ai, AITurn& turn)
+    {
+        constexpr float kFrameSeconds = 1.0f / 60.0f;
+        // Per unit: its longest tree, its longest wait for the camera and the driver's gaps, a second spare.
+        const float unitBound = AITurn::kMaxUnitSeconds + AITurn::kMaxCameraWaitSeconds + 1.0f;
+        const auto maxFrames =
+            static_cast<int32_t>(static_cast<float>(ai.units.size() + 1) * unitBound / kFrameSeconds);
+        // The squad has spent its points, which keeps its reaction fire out of the turn; the AI side's own
+        // units may still react to one another.
+        if (CPlayerControl* player = CPlayerControl::GetInstance())
+            for (ICombatObject* soldier : player->units)
+                soldier->ap = 0;
+        window.aiTurnRunning = 1;
+        window.hiddenAlienMove = 1;
+        window.cameraFollowsShots = 0;
+        turn.Begin();
+        ai.OnAlienTurnStart();
+        int32_t frames = 0;
+        const auto reactionDeadline = std::chrono::steady_clock::now() + kLoadTimeOut;
+        while (turn.IsRunning() && frames < maxFrames)
+        {
+            if (window.reactionFireWnd)
+            {
+                // The reaction's window steps the battle beneath it and closes once the field is calm.
+                if (std::chrono::steady_clock::now() > reactionDeadline)
+                    break;
+                m_manager->Update();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            window.UpdateBattle(kFrameSeconds);
+            ++frames;
+        }
+        window.aiTurnRunning = 0;
+        window.hiddenAlienMove = 0;
+        window.cameraFollowsShots = 1;
+        return turn.IsRunning() ? -1 : frames;
+    }
 
     void RunTenTurns()
     {
