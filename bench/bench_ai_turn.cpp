@@ -10,11 +10,14 @@
 
 #include "bench/FarmSiteBattle.h"
 #include "engine/foundation/FileTable.h"
+#include "engine/foundation/TPlatform.h"
+#include "engine/foundation/TStringTable.h"
 #include "game/groundcombat/ai/AIProps.h"
 #include "game/groundcombat/ai/AITurn.h"
 #include "game/groundcombat/ai/CAICharacter.h"
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/units/CPlayerControl.h"
+#include "game/model/Soldier.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,6 +54,9 @@ constexpr int32_t kSightDistance = 5;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 // Far beyond a turn: the driver's own bounds end every unit's turn long before.
 constexpr int32_t kMaxFrames = 200000;
+// A bundled set of faces for the squad.
+constexpr const char* kEthnicity = "african";
+constexpr int32_t kFaces = 5;
 constexpr const char* kAnimatedMoves = "DisableMoveAnimations=\"0\"";
 constexpr const char* kInstantMoves = "DisableMoveAnimations=\"1\"";
 
@@ -115,6 +121,16 @@ public:
         if (m_tables.empty())
             return;
         AddMemoryFile(kAIPropsFile, m_tables.data(), static_cast<int32_t>(m_tables.size()));
+        // The display shows the selected soldier every frame: with the game's texts and faces, as in a
+        // campaign, rather than looking up missing ones.
+        if (TStringTable* strings = TPlatform::Get() ? TPlatform::Get()->GetStringTable() : nullptr)
+            strings->Load(str(kMainStringFileName));
+        int32_t face = 0;
+        for (Soldier* soldier : m_battle.GetGame().corporation.bases.front()->soldiers)
+        {
+            soldier->ethnicity = kEthnicity;
+            soldier->face = face++ % kFaces;
+        }
         m_battle.Mission().targetCrew.clear();
         for (const char* id : kCrew)
             m_battle.Mission().targetCrew.push_back({"velari", id});

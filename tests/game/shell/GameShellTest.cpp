@@ -22,6 +22,8 @@ protected:
         shell.game.corporation.funds = 0;
         shell.fundingQueue.clear();
         shell.autosaveRequested = false;
+        // The month's funding hires new soldiers into the shared record's pool.
+        shell.game.EmptySoldierPool();
     }
 };
 
