@@ -5,12 +5,14 @@
 // with DisableMoveAnimations set). Every iteration restores the same saved battle outside the timed part,
 // then runs from the turn driver's Begin to its return to idle, stepping the combat window's battle update
 // at a fixed frame time without drawing. The squad has spent its action points, so no reaction fire
-// interrupts the turn. Reads the repository's assets, so it runs from the repository's top folder
+// interrupts the turn. The engine's generators are seeded alike before the set-up and before every restore.
+// Reads the repository's assets, so it runs from the repository's top folder
 // (tools/bench does).
 
 #include "bench/FarmSiteBattle.h"
 #include "engine/foundation/FileTable.h"
 #include "engine/foundation/TPlatform.h"
+#include "engine/foundation/TPlatformData.h"
 #include "engine/foundation/TStringTable.h"
 #include "game/groundcombat/ai/AIProps.h"
 #include "game/groundcombat/ai/AITurn.h"
@@ -18,6 +20,7 @@
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/units/CPlayerControl.h"
 #include "game/model/Soldier.h"
+#include "platform/CRuntimeRand.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +55,7 @@ constexpr int32_t kAliens = static_cast<int32_t>(std::size(kCrew));
 constexpr int32_t kAliensInSight = 4;
 constexpr int32_t kSightDistance = 5;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr uint32_t kSeed = 101;
 // Far beyond a turn: the driver's own bounds end every unit's turn long before.
 constexpr int32_t kMaxFrames = 200000;
 // A bundled set of faces for the squad.
@@ -134,6 +138,7 @@ public:
         m_battle.Mission().targetCrew.clear();
         for (const char* id : kCrew)
             m_battle.Mission().targetCrew.push_back({"velari", id});
+        Seed();
         m_battle.StartNew();
         if (!m_battle.Loaded())
             return;
@@ -155,6 +160,7 @@ public:
     // Restores the saved battle; null when it did not load.
     CCombatWindow* Restore()
     {
+        Seed();
         m_battle.StartSaved(m_saved);
         m_battle.GetGame().justLoaded = false;
         return m_battle.Loaded() ? CCombatWindow::GetInstance() : nullptr;
@@ -162,6 +168,15 @@ public:
     void End() { m_battle.End(); }
 
 private:
+    // The battle's draws (its set-up and the generators its window seeds from the engine's) start the same
+    // in every run and every iteration.
+    static void Seed()
+    {
+        if (TPlatform* platform = TPlatform::Get())
+            platform->GetData()->GetRandom().Seed(kSeed);
+        PlatformSrand(kSeed);
+    }
+
     int32_t PlaceAliensInSight()
     {
         CCombatWindow* window = CCombatWindow::GetInstance();
