@@ -257,6 +257,11 @@ public:
     void UpdateAttack(float dt);
     // State 5: waits for the release delay, launches the shot, then waits for the animation.
     void UpdateShotRelease(float dt);
+    // Whether an animation of the sprite still plays that the player may be watching: the unit is in view on
+    // a level at or below the viewed one. Advances that animation by its clock first, since a sprite that
+    // is not drawn (outside the screen, say) does not advance its animation; an unwatched one is never
+    // waited for.
+    bool IsWatchedAnimationPlaying();
     // The door slot of the movement grid that a door of the orientation sets: 1 to 4 the sides high-y,
     // low-x, low-y and high-x give slots 4 to 1, 0 (the whole tile) slot 0; -1 for a corner.
     static int32_t DoorSlotOfOrientation(int32_t orientation);

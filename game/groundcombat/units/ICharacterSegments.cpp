@@ -282,9 +282,10 @@ bool ICharacter::StepMoveSegment(float& dt)
             MoveToward(segment.target, speed, dt, true);
             return true;
         }
-        // The vault lands when its animation has played out; no time is passed on.
+        // The vault lands when its animation has played out where the player watches it; no time is
+        // passed on. Nothing else would end the wait for an animation that nobody draws.
         dt = 0.0f;
-        if (!sprite || !sprite->Update(0))
+        if (!IsWatchedAnimationPlaying())
         {
             MoveToScreenPosition(segment.target, level);
             FinishSegment();

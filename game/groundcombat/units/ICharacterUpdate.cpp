@@ -482,15 +482,8 @@ void ICharacter::UpdateShotRelease(float dt)
             UpdateSpriteSet();
         return;
     }
-    // The shot's animation is waited for only where the player sees it. Its sprite may still not be drawn
-    // (outside the screen, say), and an undrawn animation does not advance: the clock moves it on here.
-    const CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
-    if (map && level <= map->viewedLevel && GetCellFlag2() != 0 && waitForAnimation && sprite)
-    {
-        sprite->UpdateAnimation();
-        if (sprite->Update(0))
-            return;
-    }
+    if (waitForAnimation && IsWatchedAnimationPlaying())
+        return;
     SetState(kStateIdle);
     UpdateSpriteSet();
     if (deletePendingWeapon)
@@ -508,6 +501,15 @@ void ICharacter::UpdateShotRelease(float dt)
         standingForAttack = 0;
     }
     ProvokeReactionFire();
+}
+
+bool ICharacter::IsWatchedAnimationPlaying()
+{
+    const CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
+    if (!map || level > map->viewedLevel || GetCellFlag2() == 0 || !sprite)
+        return false;
+    sprite->UpdateAnimation();
+    return sprite->Update(0);
 }
 
 ICombatObject* ICharacter::GetGridOccupant(int32_t onLevel, const KW50::TPoint& at) const

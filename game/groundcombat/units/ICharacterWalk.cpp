@@ -296,10 +296,18 @@ bool ICharacter::CheckBeforeStep(int32_t& stepLevel, KW50::TPoint& stepTile)
     if (grid && grid->FindSpanningWall(level, tile.x, tile.y, stepTile.x, stepTile.y, wallKind, playerOnly) &&
         wallKind == tMoveCell::kDoorClosed)
     {
+        const bool doorAhead = combatWindow->FindOpenableDoor(level, stepTile, this, false) != nullptr;
+        TurnToward(stepTile);
+        // Facing it, the unit finds the door on neither side (its side has not seen it): no toggle would
+        // ever open it, so the walk ends here rather than waiting before it for ever.
+        if (!doorAhead && !IsTurning() && !combatWindow->FindOpenableDoor(level, tile, this, false))
+        {
+            ClearPath();
+            return true;
+        }
         pendingDoorOpen = 1;
         moveTargetLevel = level;
-        moveTargetTile = combatWindow->FindOpenableDoor(level, stepTile, this, false) ? stepTile : tile;
-        TurnToward(stepTile);
+        moveTargetTile = doorAhead ? stepTile : tile;
         if (!IsTurning())
             StopLoopSound();
         return false;

@@ -213,5 +213,51 @@ TEST_F(CharacterWalkGlTest, ASoldierWalksThroughADoorOverAnObstacleUpStairsAndTh
     EXPECT_EQ(FigurePixelsAt(0, {0, 0}), 0);
 }
 
+// The vault's landing waits for its animation, which only drawing or the unit itself advances. Nothing
+// draws here: in view, the clock runs and the vault lands once the animation has played; out of view, the
+// clock stands still and nobody waits for it.
+TEST_F(CharacterWalkGlTest, AVaultNobodyDrawsLandsInViewOnceItsAnimationPlayedAndOutOfViewAtOnce)
+{
+    constexpr int32_t kMostFrames = 400;
+    for (const bool inView : {true, false})
+    {
+        SCOPED_TRACE(inView ? "in view" : "out of view");
+        window.battleMap->viewedLevel = 0;
+        for (int32_t x = 0; x < kSize; ++x)
+            window.battleMap->GetCell(0, 0, x).flags[2] = inView ? 1 : 0;
+        soldier.SetMoveTarget(0, {5, 0}, false, false);
+        ASSERT_EQ(soldier.state, ICombatObject::kStateMoving);
+        bool vaulted = false;
+        int32_t frames = 0;
+        int32_t elapsed = 0;
+        while (soldier.state != ICombatObject::kStateIdle && frames < kMostFrames)
+        {
+            WalkFrame(soldier, kFrameSeconds);
+            vaulted = vaulted || (!soldier.actionQueue.empty() &&
+                                  soldier.actionQueue.back().kind == ICharacter::kSegmentVault);
+            if (inView)
+            {
+                elapsed += kFrameMilliseconds;
+                clock->Reset(elapsed);
+            }
+            ++frames;
+        }
+        EXPECT_TRUE(vaulted);
+        EXPECT_LT(frames, kMostFrames);
+        EXPECT_EQ(soldier.tile, KW50::TPoint(5, 0));
+        EXPECT_TRUE(soldier.path.empty());
+        EXPECT_TRUE(soldier.actionQueue.empty());
+
+        // Back to the start for the next case.
+        soldier.SetOccupiedTiles(0, soldier.tile, false);
+        soldier.SetPosition(0, {0, 0});
+        soldier.SetOccupiedTiles(0, soldier.tile, true);
+        soldier.pathCursor = soldier.sprite->screenPos;
+        soldier.SetFacing(kFacingPlusX);
+        soldier.ap = kStartAP;
+        Cell(0, {1, 0}).doorValue[1] = tMoveCell::kDoorClosed;
+    }
+}
+
 } // namespace
 } // namespace Skarvelans

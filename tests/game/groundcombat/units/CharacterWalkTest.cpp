@@ -330,6 +330,58 @@ TEST_F(CharacterWalkTest, ADoorStepPaysItsCostWithoutTheOpeningButNeedsTheWholeC
     }
 }
 
+// At the last explored tile of its walk the walker stands before a closed door of the tile ahead: a door its
+// side knows opens and the walk goes on; one it cannot find, unseen or not there at all, ends the walk
+// there instead of holding the walker in its walk for ever.
+TEST_F(CharacterWalkTest, AClosedDoorAtTheWalksStopPointOpensWhenFoundAndEndsTheWalkWhenNot)
+{
+    constexpr int32_t kMostFrames = 100;
+    constexpr int32_t kWholeTileSlot = 0;
+    const KW50::TPoint doorTile(3, 2);
+    const struct
+    {
+        const char* name;
+        bool placed;
+        bool seen;
+        KW50::TPoint endTile;
+        int32_t doorAfter;
+    } cases[] = {
+        {"a door its side has seen", true, true, {4, 2}, tMoveCell::kDoorOpen},
+        {"a door its side has not seen", true, false, {2, 2}, tMoveCell::kDoorClosed},
+        {"no door on the map", false, false, {2, 2}, tMoveCell::kDoorClosed},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Build(1);
+        window.visionGrid.reset();
+        unit.SetPosition(0, {2, 2});
+        unit.pathCursor = Screen(0, unit.tile);
+        Cell(doorTile.x, doorTile.y).doorValue[kWholeTileSlot] = tMoveCell::kDoorClosed;
+        if (c.seen)
+            PlaceKnownDoor(0, doorTile);
+        else if (c.placed)
+            PlaceDoor(0, doorTile);
+        unit.SetFacing(kFacingPlusX);
+        unit.path = {{0, {{4, 2, kStepCost}, {3, 2, kStepCost}, {2, 2, 0}}}};
+        unit.state = ICombatObject::kStateMoving;
+        unit.pathStopLevel = 0;
+        unit.pathStopTile = unit.tile;
+
+        int32_t frames = 0;
+        while (unit.state != ICombatObject::kStateIdle && frames < kMostFrames)
+        {
+            unit.Update(kFrame);
+            ++frames;
+        }
+        EXPECT_LT(frames, kMostFrames);
+        EXPECT_EQ(unit.tile, c.endTile);
+        EXPECT_TRUE(unit.path.empty());
+        EXPECT_EQ(unit.pendingDoorOpen, 0);
+        EXPECT_EQ(Cell(doorTile.x, doorTile.y).doorValue[kWholeTileSlot], c.doorAfter);
+    }
+}
+
 TEST_F(CharacterWalkTest, AKneelingSoldierPaysToStandUpAndWalksOnAfterStandingUp)
 {
     unit.isKneeling = 1;

@@ -88,8 +88,8 @@ protected:
         unit.pathCursor = Screen(0, {2, 2});
         unit.SetOccupiedTiles(0, unit.tile, true);
     }
-    // Puts a door that fills the tile on the map, known to the player's side.
-    void PlaceKnownDoor(int32_t onLevel, const KW50::TPoint& at)
+    // Puts a door that fills the tile on the map, unseen by either side.
+    void PlaceDoor(int32_t onLevel, const KW50::TPoint& at)
     {
         if (!doorDefinition)
         {
@@ -99,6 +99,11 @@ protected:
         }
         CreateTileSprite(window.battleMap.get(), nullptr, doorDefinition.get(), CTileSprite::kKindMapTile, 1,
                          onLevel, at, false);
+    }
+    // Puts a door that fills the tile on the map, known to the player's side.
+    void PlaceKnownDoor(int32_t onLevel, const KW50::TPoint& at)
+    {
+        PlaceDoor(onLevel, at);
         window.ExploreTile(onLevel, at);
     }
     tMoveCell& Cell(int32_t x, int32_t y, int32_t onLevel = 0)
