@@ -63,6 +63,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
@@ -859,8 +860,29 @@ TEST_F(BattleLoadingGlTest, ABattleSavedDuringTheAliensTurnReopensTheirTurnWhich
         ~tShellHints() { shellGame.shownHints = saved; }
     } shellHints;
     shellHints.shellGame.shownHints = kAllHintsShown;
-    // What the aliens saw last turn; their turn's start forgets it.
-    uint8_t& sighting = window->battleMap->GetCell(0, 0, 0).flags[kAlienSightFlag];
+    // What the aliens saw last turn; their turn's start forgets it. The cell is the one farthest from every
+    // AI unit, so that no unit's sight at the turn's start marks it again.
+    ASSERT_NE(CAIControl::GetInstance(), nullptr);
+    const CBattleMap& map = *window->battleMap;
+    KW50::TPoint far(0, 0);
+    int64_t farthest = -1;
+    for (int32_t y = 0; y < map.height; ++y)
+        for (int32_t x = 0; x < map.width; ++x)
+        {
+            int64_t nearest = INT64_MAX;
+            for (const ICombatObject* unit : CAIControl::GetInstance()->units)
+            {
+                const int64_t dx = unit->tile.x - x;
+                const int64_t dy = unit->tile.y - y;
+                nearest = std::min(nearest, dx * dx + dy * dy);
+            }
+            if (nearest > farthest)
+            {
+                farthest = nearest;
+                far = KW50::TPoint(x, y);
+            }
+        }
+    uint8_t& sighting = window->battleMap->GetCell(0, far.y, far.x).flags[kAlienSightFlag];
     sighting = 1;
     CAIMoveWindow* move = nullptr;
     for (int32_t frame = 0; frame < kTurnFrames && !(move && move->phase >= CAIMoveWindow::kPhaseAITurn); ++frame)
