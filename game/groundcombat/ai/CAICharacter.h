@@ -266,8 +266,6 @@ private:
     // An illusion with a partner vanishes at the partner's next update in place of dying: true when it did.
     bool DissolveIllusion();
     void SpreadDeathMorale(ICombatObject* killer, bool byCharacter);
-    // Off the tiles the unit stands on, or the two of the step under way.
-    void ReleaseOccupiedTiles();
     // Whether the main sprite plays (or waits to play) the death of its facing.
     bool IsDeathAnimationShown() const;
 

@@ -205,21 +205,6 @@ void CAICharacter::DoDeathExplosion()
 
 // --- the fall and the knock-out ---
 
-void CAICharacter::ReleaseOccupiedTiles()
-{
-    placedOnMap = 0;
-    if (enteringLevel >= 0)
-    {
-        SetOccupiedTiles(enteringLevel, enteringTile, false);
-        if (leavingLevel >= 0)
-            SetOccupiedTiles(leavingLevel, leavingTile, false);
-    }
-    else
-    {
-        SetOccupiedTiles(level, tile, false);
-    }
-}
-
 void CAICharacter::UpdateFall()
 {
     ICharacter::UpdateFall();

@@ -391,6 +391,8 @@ public:
     // The fall of a dying or knocked-out character: the log entry, the freed tiles, the death or gibbed
     // animation, the dropped equipment, blood, the vision refresh and the battle-end check.
     virtual void UpdateFall();
+    // Off the tiles the unit stands on, or the two of the step under way; no longer placed on the map.
+    void ReleaseOccupiedTiles();
     // A knock-out hook: the shadow and the suppression icon are hidden.
     virtual void OnKnockedOut(ICombatObject* attacker);
     // Makes the body item and lays it hidden on the character's tile until the fall ends; nothing for a

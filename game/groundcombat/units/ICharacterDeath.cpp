@@ -143,6 +143,21 @@ void ICharacter::FinishDeath()
         bodyWasDestroyed = 1;
 }
 
+void ICharacter::ReleaseOccupiedTiles()
+{
+    placedOnMap = 0;
+    if (enteringLevel >= 0)
+    {
+        SetOccupiedTiles(enteringLevel, enteringTile, false);
+        if (leavingLevel >= 0)
+            SetOccupiedTiles(leavingLevel, leavingTile, false);
+    }
+    else
+    {
+        SetOccupiedTiles(level, tile, false);
+    }
+}
+
 void ICharacter::UpdateFall()
 {
     CConfig* config = CConfig::GetInstance();
@@ -159,17 +174,7 @@ void ICharacter::UpdateFall()
     if (!IsHuman() && CAIControl::HasInstance())
         CAIControl::GetInstance()->RecordUnitFall(this);
 
-    placedOnMap = 0;
-    if (enteringLevel >= 0)
-    {
-        SetOccupiedTiles(enteringLevel, enteringTile, false);
-        if (leavingLevel >= 0)
-            SetOccupiedTiles(leavingLevel, leavingTile, false);
-    }
-    else
-    {
-        SetOccupiedTiles(level, tile, false);
-    }
+    ReleaseOccupiedTiles();
     if (combatWindow)
         combatWindow->NotifyListeners(sprite);
 
