@@ -29,8 +29,8 @@ function(skarvelans_layer target)
   skarvelans_fast_build(${target})
 endfunction()
 
-# Unity builds, one per folder, and precompiled standard headers: the test configuration builds every
-# layer this way (tools/test), the release program stays file by file. A folder is one
+# Unity builds, one per folder, and precompiled standard headers: the test configuration (tools/test) and
+# the release program (tools/run) build every layer this way. A folder is one
 # unity source, so names local to a file must differ only within its own folder, and adding a file to
 # one folder never changes what another folder's files are compiled with.
 function(skarvelans_unity target)
@@ -54,6 +54,39 @@ function(skarvelans_fast_build target)
   endif()
 endfunction()
 
+# Unity batches of a test program: the files of one folder, a few at a time, so that a machine with few
+# cores still builds several batches side by side and a change to one test file recompiles only its batch.
+set(SKARVELANS_TEST_UNITY_BATCH 8 CACHE STRING "Test files per unity source")
+function(skarvelans_test_unity target sources)
+  if(NOT SKARVELANS_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # A test whose fixture is local to its file derives from a type of internal linkage; GCC warns of that
+  # only for types seen in an included file, which every test file of a unity source is.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  set(previous_group "")
+  set(count 0)
+  set(batch 0)
+  list(SORT sources)
+  foreach(source ${sources})
+    get_filename_component(folder ${source} DIRECTORY)
+    file(RELATIVE_PATH group ${CMAKE_SOURCE_DIR} ${folder})
+    string(MAKE_C_IDENTIFIER "${group}" group)
+    if(NOT group STREQUAL previous_group OR count EQUAL SKARVELANS_TEST_UNITY_BATCH)
+      if(NOT group STREQUAL previous_group)
+        set(batch 0)
+      else()
+        math(EXPR batch "${batch} + 1")
+      endif()
+      set(previous_group ${group})
+      set(count 0)
+    endif()
+    math(EXPR count "${count} + 1")
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${group}_${batch})
+  endforeach()
+endfunction()
+
 # skarvelans_tests(<target> FOLDERS <folder>... [EXCLUDE <folder>...] [DEPS <dep>...])
 # One test program per layer; every .cpp file below its test folders joins it. CTest runs each program as
 # one whole process, so that a fault one test leaves behind for another shows up as it would in the game.
@@ -63,11 +96,12 @@ function(skarvelans_tests target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
-  # Test files keep many small helpers of the same names, so they compile one by one, over precompiled
-  # test headers, and with the test build's own options (tools/test: unoptimised and without the dynamic
-  # type check, the costliest check to compile; the layers they drive keep their optimisation and every
-  # check).
+  # Each test file keeps its helpers in a namespace named after the file, so that test files can share a
+  # unity source; they compile over precompiled test headers and with the test build's own options
+  # (tools/test: unoptimised and without the dynamic type check, the costliest check to compile; the
+  # layers they drive keep their optimisation and every check).
   target_compile_options(${target} PRIVATE ${SKARVELANS_TEST_COMPILE_OPTIONS})
+  skarvelans_test_unity(${target} "${sources}")
   if(SKARVELANS_PCH)
     target_precompile_headers(${target} PRIVATE ${SKARVELANS_PCH_HEADERS} <chrono> <filesystem> <fstream> <optional>
                               <thread> <gtest/gtest.h> <gmock/gmock.h>)

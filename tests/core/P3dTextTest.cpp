@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 
+namespace P3dTextTestFile
+{
 namespace
 {
 
@@ -157,3 +159,4 @@ INSTANTIATE_TEST_SUITE_P(
                     TTextError{"model a\ndraw m\nglow 1", "line 3: unknown statement: glow"}));
 
 } // namespace
+} // namespace P3dTextTestFile

@@ -9,6 +9,8 @@
 
 using namespace KW50;
 
+namespace ParseP3dFileTestFile
+{
 namespace
 {
 
@@ -195,3 +197,4 @@ TEST(ParseP3dFile, ResultTexts)
 }
 
 } // namespace
+} // namespace ParseP3dFileTestFile

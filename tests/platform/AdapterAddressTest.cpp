@@ -8,6 +8,8 @@
 
 namespace KW50
 {
+namespace AdapterAddressTestFile
+{
 namespace
 {
 
@@ -94,4 +96,5 @@ TEST_F(AdapterAddress, MissingFolderGivesNone)
 }
 
 } // namespace
+} // namespace AdapterAddressTestFile
 } // namespace KW50

@@ -4,6 +4,8 @@
 
 using namespace KW50;
 
+namespace CRuntimeRandTestFile
+{
 TEST(CRuntimeRandTest, FollowsTheLinearCongruentialSequence)
 {
     // Seed 1 (the default) starts 41, 18467, 6334, 26500, 19169.
@@ -22,3 +24,4 @@ TEST(CRuntimeRandTest, FollowsTheLinearCongruentialSequence)
         EXPECT_LE(v, kCRuntimeRandMax);
     }
 }
+} // namespace CRuntimeRandTestFile

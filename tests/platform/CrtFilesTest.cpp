@@ -10,6 +10,8 @@
 
 namespace KW50
 {
+namespace CrtFilesTestFile
+{
 namespace
 {
 
@@ -56,4 +58,5 @@ TEST_F(CrtFiles, ClosingTwiceClosesOnce)
 }
 
 } // namespace
+} // namespace CrtFilesTestFile
 } // namespace KW50

@@ -11,6 +11,8 @@
 
 namespace KW50
 {
+namespace DeviceFrameworkTestFile
+{
 namespace
 {
 
@@ -419,4 +421,5 @@ TEST_F(GlDeviceFramework, RealDesktopResolutionIsKnown)
 }
 
 } // namespace
+} // namespace DeviceFrameworkTestFile
 } // namespace KW50

@@ -14,6 +14,8 @@
 
 namespace KW50
 {
+namespace GraphicsDeviceTestFile
+{
 namespace
 {
 
@@ -343,4 +345,5 @@ TEST_F(GlGraphicsDeviceTest, AFullScreenBackBufferKeepsItsOwnSizeOnALargerWindow
 }
 
 } // namespace
+} // namespace GraphicsDeviceTestFile
 } // namespace KW50

@@ -8,6 +8,8 @@
 
 namespace KW50
 {
+namespace InstanceLockTestFile
+{
 namespace
 {
 
@@ -88,4 +90,5 @@ TEST_F(InstanceLock, PlantedLinkIsNotFollowed)
 }
 
 } // namespace
+} // namespace InstanceLockTestFile
 } // namespace KW50

@@ -11,6 +11,8 @@
 
 namespace KW50
 {
+namespace PlatformAudioTestFile
+{
 namespace
 {
 
@@ -240,4 +242,5 @@ TEST(PlatformAudioDeviceTest, TheRealDeviceMixesOnItsOwn)
 }
 
 } // namespace
+} // namespace PlatformAudioTestFile
 } // namespace KW50

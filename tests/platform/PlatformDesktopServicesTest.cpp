@@ -14,6 +14,8 @@
 
 namespace KW50
 {
+namespace PlatformDesktopServicesTestFile
+{
 namespace
 {
 
@@ -114,4 +116,5 @@ TEST_F(DesktopServices, CursorImageIsCheckedBeforeUse)
 }
 
 } // namespace
+} // namespace PlatformDesktopServicesTestFile
 } // namespace KW50

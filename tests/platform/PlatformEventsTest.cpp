@@ -9,6 +9,8 @@
 
 namespace KW50
 {
+namespace PlatformEventsTestFile
+{
 namespace
 {
 
@@ -306,4 +308,5 @@ TEST_F(PlatformEvents, ResetDropsEverything)
 }
 
 } // namespace
+} // namespace PlatformEventsTestFile
 } // namespace KW50

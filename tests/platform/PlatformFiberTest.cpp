@@ -6,6 +6,8 @@
 
 namespace KW50
 {
+namespace PlatformFiberTestFile
+{
 namespace
 {
 
@@ -156,4 +158,5 @@ TEST(PlatformFiberDeathTest, AnOverflowHitsTheGuardPage)
 }
 
 } // namespace
+} // namespace PlatformFiberTestFile
 } // namespace KW50

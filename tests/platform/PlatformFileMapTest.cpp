@@ -11,6 +11,8 @@
 
 namespace KW50
 {
+namespace PlatformFileMapTestFile
+{
 namespace
 {
 
@@ -73,4 +75,5 @@ TEST(PlatformMemoryStreamTest, CollectsEveryByteWritten)
 }
 
 } // namespace
+} // namespace PlatformFileMapTestFile
 } // namespace KW50

@@ -8,6 +8,8 @@
 
 namespace KW50
 {
+namespace PlatformFoldersTestFile
+{
 namespace
 {
 
@@ -93,4 +95,5 @@ TEST(PlatformFoldersTest, DesktopFallsBackToHomeDesktop)
 }
 
 } // namespace
+} // namespace PlatformFoldersTestFile
 } // namespace KW50

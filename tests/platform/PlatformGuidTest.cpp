@@ -7,6 +7,8 @@
 
 namespace KW50
 {
+namespace PlatformGuidTestFile
+{
 namespace
 {
 
@@ -21,4 +23,5 @@ TEST(PlatformGuidTest, EveryCallGivesANewNonZeroIdentifier)
 }
 
 } // namespace
+} // namespace PlatformGuidTestFile
 } // namespace KW50

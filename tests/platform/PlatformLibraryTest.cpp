@@ -6,6 +6,8 @@
 
 namespace KW50
 {
+namespace PlatformLibraryTestFile
+{
 namespace
 {
 
@@ -41,4 +43,5 @@ TEST(PlatformLibraryTest, NullHandlesAreHarmless)
 }
 
 } // namespace
+} // namespace PlatformLibraryTestFile
 } // namespace KW50

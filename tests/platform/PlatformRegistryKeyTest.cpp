@@ -9,6 +9,8 @@
 
 namespace KW50
 {
+namespace PlatformRegistryKeyTestFile
+{
 namespace
 {
 
@@ -84,4 +86,5 @@ TEST(PlatformRegistryKeyTest, AFailedWriteKeepsNeitherTheValueNorATemporaryFile)
 }
 
 } // namespace
+} // namespace PlatformRegistryKeyTestFile
 } // namespace KW50

@@ -10,6 +10,8 @@
 
 namespace KW50
 {
+namespace PlatformReplaceFileTestFile
+{
 namespace
 {
 
@@ -106,4 +108,5 @@ TEST_F(ReplaceFile, AFailedRenameLeavesTheTargetAndRemovesTheTemporaryFile)
 }
 
 } // namespace
+} // namespace PlatformReplaceFileTestFile
 } // namespace KW50

@@ -6,6 +6,8 @@
 
 namespace KW50
 {
+namespace PlatformTimeTestFile
+{
 namespace
 {
 
@@ -49,4 +51,5 @@ TEST(PlatformMilliseconds, SleepAdvancesTheCounter)
 }
 
 } // namespace
+} // namespace PlatformTimeTestFile
 } // namespace KW50

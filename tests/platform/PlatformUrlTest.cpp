@@ -13,6 +13,8 @@
 
 namespace KW50
 {
+namespace PlatformUrlTestFile
+{
 namespace
 {
 
@@ -136,4 +138,5 @@ TEST(PlatformStartProgram, StartsAnExecutableWithoutArgumentsAndRefusesOthers)
 }
 
 } // namespace
+} // namespace PlatformUrlTestFile
 } // namespace KW50

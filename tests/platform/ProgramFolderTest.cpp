@@ -6,6 +6,8 @@
 
 namespace KW50
 {
+namespace ProgramFolderTestFile
+{
 namespace
 {
 
@@ -19,4 +21,5 @@ TEST(ProgramFolderTest, IsTheAbsoluteFolderOfTheRunningProgram)
 }
 
 } // namespace
+} // namespace ProgramFolderTestFile
 } // namespace KW50

@@ -11,6 +11,8 @@
 
 namespace KW50
 {
+namespace SdlEventTranslationTestFile
+{
 
 namespace
 {
@@ -326,4 +328,5 @@ TEST(SdlEventTranslationButtons, TrackPressesAndReleasesAndTakeMotionState)
 }
 
 } // namespace
+} // namespace SdlEventTranslationTestFile
 } // namespace KW50

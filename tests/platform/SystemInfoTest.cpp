@@ -6,6 +6,8 @@
 
 namespace KW50
 {
+namespace SystemInfoTestFile
+{
 namespace
 {
 
@@ -63,4 +65,5 @@ TEST(SystemInfoTest, LanguageComesFromLang)
 }
 
 } // namespace
+} // namespace SystemInfoTestFile
 } // namespace KW50

@@ -6,6 +6,8 @@
 
 namespace KW50
 {
+namespace ThreadPriorityTestFile
+{
 namespace
 {
 
@@ -55,4 +57,5 @@ TEST(ThreadPriorityTest, ChangesOnlyTheCallingThread)
 }
 
 } // namespace
+} // namespace ThreadPriorityTestFile
 } // namespace KW50

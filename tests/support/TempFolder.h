@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -65,7 +65,11 @@ inline std::optional<std::string> ReadWholeFile(const std::string& path)
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    // Through the stream buffer in one go: a character at a time costs seconds a megabyte in the
+    // unoptimised test build.
+    std::ostringstream content;
+    content << file.rdbuf();
+    return std::move(content).str();
 }
 
 // Sets (or, with nullopt, removes) an environment variable for a scope and puts the old value back.

@@ -5,6 +5,8 @@
 
 using namespace KW50;
 
+namespace AssetOptionsTestFile
+{
 TEST(AssetOptionsTest, StripsTheOptionText)
 {
     EXPECT_EQ(StripAssetOptions("uitextures/buildings/tn1x1?norotate"), str("uitextures/buildings/tn1x1"));
@@ -44,3 +46,4 @@ TEST(AssetOptionsTest, AddsAndRemovesWords)
         EXPECT_EQ(result, str(c.expected)) << c.name << (c.add ? " + " : " - ") << c.words;
     }
 }
+} // namespace AssetOptionsTestFile

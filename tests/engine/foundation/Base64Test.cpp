@@ -11,6 +11,8 @@
 
 using namespace KW50;
 
+namespace Base64TestFile
+{
 namespace
 {
 
@@ -121,3 +123,4 @@ TEST(Base64, PaddingInsideTheTextAddsNoBitsAndLowersTheCountOfItsGroup)
     EXPECT_EQ(4u, decoded.count);
     EXPECT_EQ((std::vector<std::uint8_t>{0x41, 0x00, 0x00, 'A', 'B', 'C'}), decoded.bytes);
 }
+} // namespace Base64TestFile

@@ -13,6 +13,8 @@
 
 namespace KW50
 {
+namespace CollectSpecsTestFile
+{
 namespace
 {
 
@@ -192,4 +194,5 @@ TEST_F(CollectSpecsTest, SystemReportIntoAMissingFolderFailsWithALogLine)
 }
 
 } // namespace
+} // namespace CollectSpecsTestFile
 } // namespace KW50

@@ -8,6 +8,8 @@
 
 using namespace KW50;
 
+namespace CommandLineTestFile
+{
 namespace
 {
 std::string Options(const char* commandLine)
@@ -54,3 +56,4 @@ TEST(CommandLineTest, SwitchValues)
     EXPECT_TRUE(HasSwitch("game --multiple", kSwitchMultiple));
     EXPECT_FALSE(HasSwitch("game --MULTIPLE", kSwitchMultiple));
 }
+} // namespace CommandLineTestFile

@@ -11,6 +11,8 @@
 
 namespace KW50
 {
+namespace ComputerIdTestFile
+{
 namespace
 {
 
@@ -104,4 +106,5 @@ TEST(ComputerIdTest, ThisMachineFollowsItsFirstAdapter)
 }
 
 } // namespace
+} // namespace ComputerIdTestFile
 } // namespace KW50

@@ -12,6 +12,8 @@
 
 namespace KW50
 {
+namespace DeviceAcceptanceTestFile
+{
 namespace
 {
 
@@ -162,4 +164,5 @@ TEST(ShaderVersionCodeTest, HexDigitsReadLikeTheVersion)
 }
 
 } // namespace
+} // namespace DeviceAcceptanceTestFile
 } // namespace KW50

@@ -9,6 +9,8 @@
 
 namespace KW50
 {
+namespace DeviceErrorsTestFile
+{
 namespace
 {
 
@@ -49,4 +51,5 @@ TEST(DeviceErrorsTest, AnotherThreadsTextDoesNotChangeThisThreads)
 }
 
 } // namespace
+} // namespace DeviceErrorsTestFile
 } // namespace KW50

@@ -5,6 +5,8 @@
 
 using namespace KW50;
 
+namespace DisplayModesTestFile
+{
 TEST(DisplayModesTest, KeepAspectWidensToTheDesktop)
 {
     struct Case
@@ -56,3 +58,4 @@ TEST(DisplayModesTest, ListKeepsOneModePerProductInOrder)
     list.Clear();
     EXPECT_EQ(list.GetNext(nullptr), nullptr);
 }
+} // namespace DisplayModesTestFile

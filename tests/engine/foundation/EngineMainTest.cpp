@@ -25,6 +25,8 @@
 
 using namespace KW50;
 
+namespace EngineMainTestFile
+{
 namespace
 {
 
@@ -379,3 +381,4 @@ TEST_F(EngineMainTest, ShutdownReturnsToTheFolderTheProcessStartedIn)
         EXPECT_EQ(std::filesystem::current_path(), started) << start;
     }
 }
+} // namespace EngineMainTestFile

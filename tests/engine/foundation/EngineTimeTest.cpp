@@ -4,6 +4,8 @@
 
 using namespace KW50;
 
+namespace EngineTimeTestFile
+{
 namespace
 {
 int32_t EngineTimeTestSourceA()
@@ -31,3 +33,4 @@ TEST(EngineTime, InstalledSourceAnswersAndTheDefaultComesBack)
     EXPECT_GE(GetEngineMilliseconds(), first);
     SetMillisecondSource(original);
 }
+} // namespace EngineTimeTestFile

@@ -11,6 +11,8 @@
 
 namespace KW50
 {
+namespace FileTableTestFile
+{
 namespace
 {
 
@@ -475,4 +477,5 @@ TEST_F(FileLayerTest, ThreadsShareTheTable)
 }
 
 } // namespace
+} // namespace FileTableTestFile
 } // namespace KW50

@@ -13,6 +13,8 @@
 
 namespace KW50
 {
+namespace FolderPathsTestFile
+{
 namespace
 {
 
@@ -122,4 +124,5 @@ TEST_F(FolderPathsTest, FullPathResolvesDotSegmentsWithoutNeedingTheFile)
 }
 
 } // namespace
+} // namespace FolderPathsTestFile
 } // namespace KW50

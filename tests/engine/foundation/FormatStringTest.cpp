@@ -7,6 +7,8 @@
 
 using namespace KW50;
 
+namespace FormatStringTestFile
+{
 TEST(FormatStringTest, PlaceholdersChooseTheirArguments)
 {
     EXPECT_EQ(FormatString<int>("%d of %d", 7), str("7 of 7"));
@@ -96,3 +98,4 @@ TEST(FormatStringTest, NumberTexts)
     EXPECT_EQ(UnescapePercent("no doubles"), str("no doubles"));
     EXPECT_EQ(UnescapePercent("a%%b%%%%"), str("a%b%%"));
 }
+} // namespace FormatStringTestFile

@@ -7,6 +7,8 @@
 
 namespace KW50
 {
+namespace GuidTestFile
+{
 namespace
 {
 
@@ -22,4 +24,5 @@ TEST(GuidTest, EveryNewGuidDiffers)
 }
 
 } // namespace
+} // namespace GuidTestFile
 } // namespace KW50

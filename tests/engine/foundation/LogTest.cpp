@@ -16,6 +16,8 @@
 
 namespace KW50
 {
+namespace LogTestFile
+{
 namespace
 {
 
@@ -197,4 +199,5 @@ TEST_F(LogTest, EntriesFromSeveralThreadsStayWhole)
 }
 
 } // namespace
+} // namespace LogTestFile
 } // namespace KW50

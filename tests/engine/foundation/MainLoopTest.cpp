@@ -4,6 +4,8 @@
 
 namespace KW50
 {
+namespace MainLoopTestFile
+{
 namespace
 {
 
@@ -43,4 +45,5 @@ TEST(FramePacingTest, TheLoopWaitsOutTheRestOfTheFramesInterval)
 }
 
 } // namespace
+} // namespace MainLoopTestFile
 } // namespace KW50

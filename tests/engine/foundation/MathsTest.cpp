@@ -17,6 +17,8 @@
 
 using namespace KW50;
 
+namespace MathsTestFile
+{
 namespace
 {
 
@@ -467,3 +469,4 @@ TEST(Rounding, FloorPointAndSquareRoot)
     EXPECT_EQ(3.0f, FloatLibCall(9.0f));
     EXPECT_EQ(0.0f, FloatLibCall(0.0f));
 }
+} // namespace MathsTestFile

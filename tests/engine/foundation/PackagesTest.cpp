@@ -9,6 +9,8 @@
 
 namespace KW50
 {
+namespace PackagesTestFile
+{
 namespace
 {
 
@@ -210,4 +212,5 @@ TEST_F(FileLayerTest, StaleEntriesOfAPackageReadAgainDoNotOpen)
 }
 
 } // namespace
+} // namespace PackagesTestFile
 } // namespace KW50

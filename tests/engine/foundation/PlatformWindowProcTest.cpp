@@ -14,6 +14,8 @@
 
 using namespace KW50;
 
+namespace PlatformWindowProcTestFile
+{
 namespace
 {
 
@@ -192,3 +194,4 @@ TEST_F(PlatformWindowProcTest, AWindowTooLargeForTheDesktopBecomesFullScreen)
     EXPECT_TRUE(m_facade->SetFullscreen(false));
     EXPECT_FALSE(m_facade->IsFullscreen());
 }
+} // namespace PlatformWindowProcTestFile

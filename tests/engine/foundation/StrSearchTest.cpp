@@ -5,6 +5,8 @@
 
 using namespace KW50;
 
+namespace StrSearchTestFile
+{
 TEST(StrSearchTest, FindForwardsBackwardsAnchoredAndAfter)
 {
     str s("abcabc");
@@ -95,3 +97,4 @@ TEST(StrSearchTest, ReplaceFirstEveryAndBackwards)
         EXPECT_EQ(before, str(c.text)) << "a shared copy is left alone";
     }
 }
+} // namespace StrSearchTestFile

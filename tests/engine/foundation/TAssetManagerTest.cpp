@@ -7,6 +7,8 @@
 
 using namespace KW50;
 
+namespace TAssetManagerTestFile
+{
 namespace
 {
 
@@ -241,3 +243,4 @@ TEST_F(TAssetManagerTest, StopsTheLoaderCleanlyAndStartsANewOneOnDemand)
     EXPECT_EQ(later->GetState(), TAsset::kLoaded);
     EXPECT_EQ(later->finishes, 1);
 }
+} // namespace TAssetManagerTestFile

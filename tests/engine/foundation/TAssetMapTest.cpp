@@ -7,6 +7,8 @@
 
 using namespace KW50;
 
+namespace TAssetMapTestFile
+{
 namespace
 {
 
@@ -47,3 +49,4 @@ TEST_F(TAssetMapTest, AMissOrANameThatMakesNoAssetIsLoggedEveryTime)
 }
 
 } // namespace
+} // namespace TAssetMapTestFile

@@ -5,6 +5,8 @@
 
 using namespace KW50;
 
+namespace TAssetTestFile
+{
 TEST(TAssetTest, ClassIdentifiersAnswerTheTypeTest)
 {
     auto test = std::make_shared<TTestAsset>("t");
@@ -54,3 +56,4 @@ TEST(TAssetTest, TheDeviceStepRunsOncePerLoadAndOnlyOnLoadedAssets)
     EXPECT_FALSE(failing->FinishOnMainThread());
     EXPECT_EQ(failing->GetState(), TAsset::kFailed);
 }
+} // namespace TAssetTestFile

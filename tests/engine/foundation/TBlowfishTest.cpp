@@ -10,6 +10,8 @@
 
 using namespace KW50;
 
+namespace TBlowfishTestFile
+{
 namespace
 {
 
@@ -196,3 +198,4 @@ TEST(TBlowfish, DecryptBufferOfAnyLengthStaysWithinTheInput)
         }
     }
 }
+} // namespace TBlowfishTestFile

@@ -8,6 +8,8 @@
 
 using namespace KW50;
 
+namespace TClockTestFile
+{
 namespace
 {
 int32_t g_clockTestNow = 0;
@@ -162,3 +164,4 @@ TEST_F(ClockTest, IdentifiesItselfAndSharesItself)
     EXPECT_FALSE(clock->IsKindOf(nullptr));
     EXPECT_EQ(clock->shared_from_this(), clock);
 }
+} // namespace TClockTestFile

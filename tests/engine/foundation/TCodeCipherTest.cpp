@@ -12,6 +12,8 @@
 
 using namespace KW50;
 
+namespace TCodeCipherTestFile
+{
 namespace
 {
 
@@ -143,3 +145,4 @@ TEST_F(TCodeCipherTest, AKeyWithoutBytesDecryptsNothing)
     const str code = CheatCodeMaker::MakeCode(std::string(kDefaultCodeKeyPadding), kPlain);
     EXPECT_EQ(str(""), Decrypt("", code));
 }
+} // namespace TCodeCipherTestFile

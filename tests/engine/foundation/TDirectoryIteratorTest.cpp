@@ -12,6 +12,8 @@
 
 namespace KW50
 {
+namespace TDirectoryIteratorTestFile
+{
 namespace
 {
 
@@ -86,4 +88,5 @@ TEST(TDirectoryIteratorTest, OpenStartsAgainOnAnotherFolder)
 }
 
 } // namespace
+} // namespace TDirectoryIteratorTestFile
 } // namespace KW50

@@ -11,6 +11,8 @@
 
 namespace KW50
 {
+namespace TDllCollateHandlerTestFile
+{
 namespace
 {
 
@@ -82,4 +84,5 @@ TEST_F(TDllCollateHandlerTest, OnlyTheProgramFolderIsLookedIn)
 }
 
 } // namespace
+} // namespace TDllCollateHandlerTestFile
 } // namespace KW50

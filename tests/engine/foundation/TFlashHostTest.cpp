@@ -6,6 +6,8 @@
 
 namespace KW50
 {
+namespace TFlashHostTestFile
+{
 namespace
 {
 
@@ -68,4 +70,5 @@ TEST(BuildFlashVarsTest, LabelsBecomeEncodedPairs)
 }
 
 } // namespace
+} // namespace TFlashHostTestFile
 } // namespace KW50

@@ -19,6 +19,8 @@
 
 namespace KW50
 {
+namespace TGameStateTestFile
+{
 namespace
 {
 
@@ -143,4 +145,5 @@ TEST(GameStateEngineTest, TheStoreOfTheEngineRegistersItsGlobals)
 }
 
 } // namespace
+} // namespace TGameStateTestFile
 } // namespace KW50

@@ -9,6 +9,8 @@
 
 using namespace KW50;
 
+namespace TLoaderTestFile
+{
 namespace
 {
 
@@ -312,3 +314,4 @@ TEST_F(TLoaderTest, WithoutADeviceAWaitOnlyPutsTheAssetFirst)
         EXPECT_TRUE(IsDone(waited)) << "served before the queue";
     }
 }
+} // namespace TLoaderTestFile

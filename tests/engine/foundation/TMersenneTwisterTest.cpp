@@ -9,6 +9,8 @@
 
 using namespace KW50;
 
+namespace TMersenneTwisterTestFile
+{
 namespace
 {
 
@@ -210,3 +212,4 @@ TEST(TMersenneTwister, RandRangeHandlesEmptyAndWidestRanges)
     }
     EXPECT_EQ(follower.NextUInt32(), mt.NextUInt32()) << "every call draws one double, even an empty range";
 }
+} // namespace TMersenneTwisterTestFile

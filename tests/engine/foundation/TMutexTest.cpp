@@ -18,6 +18,8 @@
 
 namespace KW50
 {
+namespace TMutexTestFile
+{
 namespace
 {
 
@@ -278,4 +280,5 @@ TEST(TMutexReleaseTest, OnAFreeMutexDoesNothing)
 }
 
 } // namespace
+} // namespace TMutexTestFile
 } // namespace KW50

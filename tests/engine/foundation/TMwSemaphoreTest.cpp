@@ -7,6 +7,8 @@
 
 namespace KW50
 {
+namespace TMwSemaphoreTestFile
+{
 namespace
 {
 
@@ -39,4 +41,5 @@ TEST(TMwSemaphoreTest, AcquireWaitsForARelease)
 }
 
 } // namespace
+} // namespace TMwSemaphoreTestFile
 } // namespace KW50

@@ -6,6 +6,8 @@
 
 using namespace KW50;
 
+namespace TPlatformEventTestFile
+{
 TEST(TPlatformEventTest, VirtualKeysTranslateToEngineCodes)
 {
     struct Case
@@ -46,3 +48,4 @@ TEST(TPlatformEventTest, KeyNames)
     EXPECT_EQ(GetKeyName(kKeyControl), str("ControlKey"));
     EXPECT_EQ(GetKeyName(0xE9), str("\xC3\xA9"));
 }
+} // namespace TPlatformEventTestFile

@@ -17,6 +17,8 @@
 
 using namespace KW50;
 
+namespace TSettingsTestFile
+{
 namespace
 {
 
@@ -342,3 +344,4 @@ TEST_F(TSettingsFileTest, AnUnusableFileStoresNothing)
         EXPECT_EQ(str(kAbsent), TSettings::Get("encryptionkey", kAbsent));
     }
 }
+} // namespace TSettingsTestFile

@@ -10,6 +10,8 @@
 
 namespace KW50
 {
+namespace TStringFileDataTestFile
+{
 namespace
 {
 
@@ -68,4 +70,5 @@ TEST(TStringFileDataTest, BufferStreamGivesBackWhatWasWritten)
 }
 
 } // namespace
+} // namespace TStringFileDataTestFile
 } // namespace KW50

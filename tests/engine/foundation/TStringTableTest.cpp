@@ -14,6 +14,8 @@
 
 namespace KW50
 {
+namespace TStringTableTestFile
+{
 namespace
 {
 
@@ -407,4 +409,5 @@ TEST_F(StringTableTest, ShippedStringFileReads)
 }
 
 } // namespace
+} // namespace TStringTableTestFile
 } // namespace KW50

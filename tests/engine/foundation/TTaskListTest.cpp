@@ -12,6 +12,8 @@
 
 using namespace KW50;
 
+namespace TTaskListTestFile
+{
 namespace
 {
 // What the tasks of one test did: the order in which they ran and how often each was deleted.
@@ -253,3 +255,4 @@ TEST_F(TaskListTest, ClearAndDestructionDeleteEveryTask)
     EXPECT_EQ(journal2.runs, (Runs{"x"}));
     EXPECT_EQ(journal2.deletions["x"], 1);
 }
+} // namespace TTaskListTestFile

@@ -16,6 +16,8 @@
 
 namespace KW50
 {
+namespace TThreadTestFile
+{
 namespace
 {
 
@@ -272,4 +274,5 @@ TEST(TThreadTest, StartRunsTheBodyAtTheMappedPriority)
 }
 
 } // namespace
+} // namespace TThreadTestFile
 } // namespace KW50

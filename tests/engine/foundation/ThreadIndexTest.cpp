@@ -6,6 +6,8 @@
 
 namespace KW50
 {
+namespace ThreadIndexTestFile
+{
 namespace
 {
 
@@ -34,4 +36,5 @@ TEST(ThreadIndexTest, OnlyTheMainThreadHoldsIndexZeroWhateverTheOrder)
 }
 
 } // namespace
+} // namespace ThreadIndexTestFile
 } // namespace KW50

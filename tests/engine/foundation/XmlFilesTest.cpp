@@ -6,6 +6,8 @@
 
 namespace KW50
 {
+namespace XmlFilesTestFile
+{
 namespace
 {
 
@@ -111,4 +113,5 @@ TEST_F(FileLayerTest, LoadXmlDocumentFailsWithOneLogLine)
 }
 
 } // namespace
+} // namespace XmlFilesTestFile
 } // namespace KW50

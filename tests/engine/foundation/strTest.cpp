@@ -9,6 +9,8 @@
 
 using namespace KW50;
 
+namespace strTestFile
+{
 TEST(StrTest, NullAndEmptyTextsAreBothEmpty)
 {
     str fromNull(static_cast<const char*>(nullptr));
@@ -240,3 +242,4 @@ TEST(StrTest, AppendingToASharedBufferWithSpareRoomLeavesTheOtherCopyAlone)
         EXPECT_EQ(text.ByteLength(), codePoint ? 10 : 52);
     }
 }
+} // namespace strTestFile

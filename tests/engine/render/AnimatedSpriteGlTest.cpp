@@ -21,6 +21,8 @@
 
 namespace KW50
 {
+namespace AnimatedSpriteGlTestFile
+{
 namespace
 {
 
@@ -219,4 +221,5 @@ TEST_F(AnimatedSpriteGlTest, FramesDrawWithTheirTransformAndAlpha)
 }
 
 } // namespace
+} // namespace AnimatedSpriteGlTestFile
 } // namespace KW50

@@ -11,6 +11,7 @@
 #include "platform/DeviceFramework.h"
 #include "tests/engine/render/TestImages.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/RectText.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,6 @@
 
 namespace KW50
 {
-
-inline std::string RectText(const TRect& r)
-{
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
-}
 
 // A 32 x 16 sheet of two 16 x 16 frames.
 inline std::string SheetPng()

@@ -10,6 +10,8 @@
 
 using namespace KW50;
 
+namespace AtlasPackerTestFile
+{
 namespace
 {
 
@@ -161,3 +163,4 @@ TEST(AtlasPackerTest, OrdersByLongerSideOrByHeightWhenTurningIsNotAllowed)
 }
 
 } // namespace
+} // namespace AtlasPackerTestFile

@@ -12,6 +12,8 @@
 
 namespace KW50
 {
+namespace ImageFilesTestFile
+{
 namespace
 {
 
@@ -566,4 +568,5 @@ TEST_F(ImageFilesTest, DecodesRunOnSeveralThreadsAtOnce)
 }
 
 } // namespace
+} // namespace ImageFilesTestFile
 } // namespace KW50

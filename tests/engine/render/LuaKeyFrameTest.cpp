@@ -9,6 +9,8 @@
 
 namespace KW50
 {
+namespace LuaKeyFrameTestFile
+{
 namespace
 {
 
@@ -107,4 +109,5 @@ TEST_F(LuaKeyFrameTest, TheInstancesTableEntryLivesWithTheInstance)
 }
 
 } // namespace
+} // namespace LuaKeyFrameTestFile
 } // namespace KW50

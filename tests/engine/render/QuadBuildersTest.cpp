@@ -10,6 +10,8 @@
 
 using namespace KW50;
 
+namespace QuadBuildersTestFile
+{
 namespace
 {
 
@@ -91,3 +93,4 @@ TEST(DrawSpecTest, PlacesAndScalesWithWhiteColourAndTheCurrentBlendMode)
 }
 
 } // namespace
+} // namespace QuadBuildersTestFile

@@ -22,6 +22,8 @@
 
 using namespace KW50;
 
+namespace RendererImplGlTestFile
+{
 namespace
 {
 
@@ -554,3 +556,4 @@ TEST_F(RendererImplGlTest, AfterADeviceLossTheResetLetsDrawingResume)
 }
 
 } // namespace
+} // namespace RendererImplGlTestFile

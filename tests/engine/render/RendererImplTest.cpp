@@ -10,6 +10,8 @@
 
 using namespace KW50;
 
+namespace RendererImplTestFile
+{
 namespace
 {
 
@@ -393,3 +395,4 @@ TEST_F(RendererImplNullTest, TheFailureOptionIsLogged)
 }
 
 } // namespace
+} // namespace RendererImplTestFile

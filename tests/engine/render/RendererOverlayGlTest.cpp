@@ -16,6 +16,8 @@
 
 using namespace KW50;
 
+namespace RendererOverlayGlTestFile
+{
 namespace
 {
 
@@ -172,3 +174,4 @@ TEST_F(RendererOverlayGlTest, TheOverlayShowsItsTextLinesInItsBlackBox)
 }
 
 } // namespace
+} // namespace RendererOverlayGlTestFile

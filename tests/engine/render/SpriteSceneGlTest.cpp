@@ -19,6 +19,8 @@
 
 using namespace KW50;
 
+namespace SpriteSceneGlTestFile
+{
 namespace
 {
 
@@ -110,3 +112,4 @@ TEST_P(SpriteSceneGlTest, EngineFrameMatchesPlainOpenGl)
 INSTANTIATE_TEST_SUITE_P(SpriteCounts, SpriteSceneGlTest, testing::Values(0, 2000));
 
 } // namespace
+} // namespace SpriteSceneGlTestFile

@@ -10,6 +10,8 @@
 
 namespace KW50
 {
+namespace T2dAnimationInstanceTestFile
+{
 namespace
 {
 
@@ -219,4 +221,5 @@ TEST_F(AnimationPlaybackTest, StopEndsThePlaying)
 }
 
 } // namespace
+} // namespace T2dAnimationInstanceTestFile
 } // namespace KW50

@@ -12,6 +12,8 @@
 
 using namespace KW50;
 
+namespace TAnimTaskTestFile
+{
 namespace
 {
 int32_t g_animTestNow = 0;
@@ -302,3 +304,4 @@ TEST_F(AnimTaskTest, CatchesUpAcrossTheWrapOfEngineTime)
         EXPECT_EQ(task.scheduled, c.runs);
     }
 }
+} // namespace TAnimTaskTestFile

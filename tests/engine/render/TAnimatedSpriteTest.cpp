@@ -11,6 +11,8 @@
 
 namespace KW50
 {
+namespace TAnimatedSpriteTestFile
+{
 namespace
 {
 
@@ -151,4 +153,5 @@ TEST_F(AnimatedSpriteTest, BoundsFollowTheFrameAsItIsDrawn)
 }
 
 } // namespace
+} // namespace TAnimatedSpriteTestFile
 } // namespace KW50

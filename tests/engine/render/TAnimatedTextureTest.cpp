@@ -18,6 +18,8 @@
 
 namespace KW50
 {
+namespace TAnimatedTextureTestFile
+{
 namespace
 {
 
@@ -310,4 +312,5 @@ TEST_F(AnimatedTextureTest, ATruncatedBinaryFileIsRefused)
 }
 
 } // namespace
+} // namespace TAnimatedTextureTestFile
 } // namespace KW50

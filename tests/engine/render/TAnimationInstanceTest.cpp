@@ -7,6 +7,8 @@
 
 using namespace KW50;
 
+namespace TAnimationInstanceTestFile
+{
 namespace
 {
 
@@ -66,3 +68,4 @@ TEST(AnimationInstance, OwnClockAndDefaultWeight)
 }
 
 } // namespace
+} // namespace TAnimationInstanceTestFile

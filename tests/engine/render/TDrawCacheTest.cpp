@@ -9,6 +9,8 @@
 
 using namespace KW50;
 
+namespace TDrawCacheTestFile
+{
 namespace
 {
 
@@ -221,3 +223,4 @@ TEST_F(DrawCacheTest, TheTrackerCountsATextureOncePerFrame)
 }
 
 } // namespace
+} // namespace TDrawCacheTestFile

@@ -17,6 +17,8 @@
 
 namespace KW50
 {
+namespace TDxTextureDataGlTestFile
+{
 namespace
 {
 
@@ -218,4 +220,5 @@ TEST_F(TDxTextureDataGlTest, AClearedRenderTargetReadsAsZero)
 }
 
 } // namespace
+} // namespace TDxTextureDataGlTestFile
 } // namespace KW50

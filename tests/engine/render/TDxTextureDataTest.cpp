@@ -20,6 +20,8 @@
 
 namespace KW50
 {
+namespace TDxTextureDataTestFile
+{
 namespace
 {
 
@@ -622,4 +624,5 @@ TEST_F(TDxTextureDataTest, SizesAndPixelsThatDoNotFitAreRefused)
 }
 
 } // namespace
+} // namespace TDxTextureDataTestFile
 } // namespace KW50

@@ -12,6 +12,8 @@
 
 namespace KW50
 {
+namespace TFontCacheTestFile
+{
 namespace
 {
 
@@ -124,4 +126,5 @@ TEST_F(FontCacheTest, DamagedFilesGiveEmptyOrShortFontsWithALogLine)
 }
 
 } // namespace
+} // namespace TFontCacheTestFile
 } // namespace KW50

@@ -11,6 +11,8 @@
 
 namespace KW50
 {
+namespace TKeyFramedAnimationTestFile
+{
 namespace
 {
 
@@ -152,4 +154,5 @@ TEST(KeyFramedAnimation, TypeTestsAndTheTextureReference)
 }
 
 } // namespace
+} // namespace TKeyFramedAnimationTestFile
 } // namespace KW50

@@ -9,6 +9,8 @@
 
 using namespace KW50;
 
+namespace TMarkupTagTestFile
+{
 namespace
 {
 std::vector<uint32_t> Chars(const std::string& text)
@@ -110,3 +112,4 @@ TEST(TMarkupTagTest, ColoursAreHexadecimalWithAlphaOnlyWhenAllowed)
         EXPECT_EQ(colour, c.colour) << c.value;
     }
 }
+} // namespace TMarkupTagTestFile

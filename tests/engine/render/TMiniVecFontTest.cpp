@@ -8,6 +8,8 @@
 
 using namespace KW50;
 
+namespace TMiniVecFontTestFile
+{
 namespace
 {
 
@@ -211,3 +213,4 @@ TEST(MiniVecFontTest, BuiltInGlyphsDrawInsideTheirExtents)
 }
 
 } // namespace
+} // namespace TMiniVecFontTestFile

@@ -13,6 +13,8 @@
 
 using namespace KW50;
 
+namespace TMwMiniVecDrawTestFile
+{
 namespace
 {
 
@@ -288,3 +290,4 @@ TEST_F(MwMiniVecDrawTest, TargetEdgesCutShapes)
 }
 
 } // namespace
+} // namespace TMwMiniVecDrawTestFile

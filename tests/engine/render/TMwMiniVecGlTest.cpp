@@ -21,6 +21,8 @@
 
 using namespace KW50;
 
+namespace TMwMiniVecGlTestFile
+{
 namespace
 {
 
@@ -167,3 +169,4 @@ TEST_F(MwMiniVecGlTest, RenderedTextHasInkWhereTheGlyphsAre)
 }
 
 } // namespace
+} // namespace TMwMiniVecGlTestFile

@@ -8,6 +8,8 @@
 
 using namespace KW50;
 
+namespace TMwMiniVecRasterizerTestFile
+{
 namespace
 {
 
@@ -308,3 +310,4 @@ TEST(MwMiniVecRasterizerTest, HugeShapesAreCutAtTheReach)
 }
 
 } // namespace
+} // namespace TMwMiniVecRasterizerTestFile

@@ -16,6 +16,8 @@
 
 using namespace KW50;
 
+namespace TRendererGlTestFile
+{
 namespace
 {
 
@@ -190,3 +192,4 @@ TEST_F(RendererGlTest, AFillIntoAPlainTextureIsCutToTheTexture)
 }
 
 } // namespace
+} // namespace TRendererGlTestFile

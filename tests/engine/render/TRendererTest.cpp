@@ -16,6 +16,8 @@
 
 using namespace KW50;
 
+namespace TRendererTestFile
+{
 namespace
 {
 
@@ -495,3 +497,4 @@ TEST_F(RendererTest, AScoped2dBlockEndsOnlyWhatItBegan)
 }
 
 } // namespace
+} // namespace TRendererTestFile

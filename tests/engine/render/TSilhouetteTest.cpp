@@ -8,6 +8,8 @@
 
 namespace KW50
 {
+namespace TSilhouetteTestFile
+{
 namespace
 {
 
@@ -162,4 +164,5 @@ TEST_F(TSilhouetteTest, TheSharedBuffersGrowForLargeMeshes)
 }
 
 } // namespace
+} // namespace TSilhouetteTestFile
 } // namespace KW50

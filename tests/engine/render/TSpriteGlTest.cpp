@@ -24,6 +24,8 @@
 
 using namespace KW50;
 
+namespace TSpriteGlTestFile
+{
 namespace
 {
 
@@ -209,3 +211,4 @@ TEST_F(SpriteGlTest, ATextSpriteTurnsAndFadesWithItsParent)
 }
 
 } // namespace
+} // namespace TSpriteGlTestFile

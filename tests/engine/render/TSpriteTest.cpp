@@ -13,6 +13,8 @@
 
 using namespace KW50;
 
+namespace TSpriteTestFile
+{
 namespace
 {
 
@@ -336,3 +338,4 @@ TEST(RectTest, UnionIntersectionAndCorners)
 }
 
 } // namespace
+} // namespace TSpriteTestFile

@@ -19,6 +19,8 @@
 
 namespace KW50
 {
+namespace TSurfaceTextureTestFile
+{
 namespace
 {
 
@@ -365,4 +367,5 @@ TEST_F(SurfaceTextureTest, DrawsAQuadWithItsBlendModeAndSlowTexturesDrawNothing)
 }
 
 } // namespace
+} // namespace TSurfaceTextureTestFile
 } // namespace KW50

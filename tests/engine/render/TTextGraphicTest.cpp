@@ -10,6 +10,8 @@
 
 using namespace KW50;
 
+namespace TTextGraphicTestFile
+{
 namespace
 {
 const TColor kWhite(1.0f, 1.0f, 1.0f, 1.0f);
@@ -522,3 +524,4 @@ TEST_F(MarkupTextTest, NestingBeyondTheStacksIsCountedNotStored)
     EXPECT_EQ(aligned->GetLines().back()->anchorX, 0);
     EXPECT_EQ(LineTexts(*aligned).back(), "b");
 }
+} // namespace TTextGraphicTestFile

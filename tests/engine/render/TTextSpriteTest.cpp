@@ -9,6 +9,8 @@
 
 using namespace KW50;
 
+namespace TTextSpriteTestFile
+{
 namespace
 {
 
@@ -135,3 +137,4 @@ TEST_F(TextSpriteTest, OnlyTheImageAndTheChildrenMakeTheBounds)
 }
 
 } // namespace
+} // namespace TTextSpriteTestFile

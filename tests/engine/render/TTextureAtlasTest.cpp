@@ -22,6 +22,8 @@
 
 namespace KW50
 {
+namespace TTextureAtlasTestFile
+{
 namespace
 {
 
@@ -353,4 +355,5 @@ TEST_F(TextureAtlasTest, APageTheDeviceRefusesIsTriedAgainAndALastingRefusalEnds
 }
 
 } // namespace
+} // namespace TTextureAtlasTestFile
 } // namespace KW50

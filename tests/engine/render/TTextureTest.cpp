@@ -14,6 +14,8 @@
 
 using namespace KW50;
 
+namespace TTextureTestFile
+{
 namespace
 {
 
@@ -357,3 +359,4 @@ TEST_F(TextureDrawTest, TheNullTextureDrawsNothingAndHoldsNothing)
 }
 
 } // namespace
+} // namespace TTextureTestFile

@@ -7,6 +7,8 @@
 
 using namespace KW50;
 
+namespace TTextureTrackerTestFile
+{
 namespace
 {
 
@@ -156,3 +158,4 @@ TEST_F(TextureTrackerTest, ADestroyedTextureKeepsItsEntryUntilEvicted)
 }
 
 } // namespace
+} // namespace TTextureTrackerTestFile

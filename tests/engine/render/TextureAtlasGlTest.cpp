@@ -15,6 +15,8 @@
 
 namespace KW50
 {
+namespace TextureAtlasGlTestFile
+{
 namespace
 {
 
@@ -127,4 +129,5 @@ TEST_F(TextureAtlasGlTest, PackedImagesDrawUprightFromTheirPage)
 }
 
 } // namespace
+} // namespace TextureAtlasGlTestFile
 } // namespace KW50

@@ -14,6 +14,8 @@
 
 namespace KW50
 {
+namespace TextureFormatsTestFile
+{
 namespace
 {
 
@@ -172,4 +174,5 @@ TEST(TextureFormatsTest, TheFirstSupportedFormatOfEachListIsChosen)
 }
 
 } // namespace
+} // namespace TextureFormatsTestFile
 } // namespace KW50

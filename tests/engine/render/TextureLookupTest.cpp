@@ -27,6 +27,8 @@
 
 namespace KW50
 {
+namespace TextureLookupTestFile
+{
 namespace
 {
 
@@ -275,4 +277,5 @@ TEST_F(TextureLookupTest, AProxyStandsUnderItsNameAndShortNames)
 }
 
 } // namespace
+} // namespace TextureLookupTestFile
 } // namespace KW50

@@ -7,6 +7,8 @@
 
 namespace KW50
 {
+namespace TextureNameTestFile
+{
 namespace
 {
 
@@ -101,4 +103,5 @@ TEST_F(ResolveImageFileTest, ExtensionsAreTriedInTheirOrderAndOptionsStay)
 }
 
 } // namespace
+} // namespace TextureNameTestFile
 } // namespace KW50

@@ -15,6 +15,8 @@
 
 namespace KW50
 {
+namespace ContainerFileTestFile
+{
 namespace
 {
 
@@ -274,4 +276,5 @@ TEST(ContainerNameTest, TheSubObjectNameIsBetweenTheLastBrackets)
 }
 
 } // namespace
+} // namespace ContainerFileTestFile
 } // namespace KW50

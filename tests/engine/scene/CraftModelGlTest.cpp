@@ -17,6 +17,8 @@
 
 namespace KW50
 {
+namespace CraftModelGlTestFile
+{
 namespace
 {
 
@@ -155,4 +157,5 @@ TEST_F(CraftModelGlTest, TheAnimationMovesTheTurretAndLeavesTheHull)
 }
 
 } // namespace
+} // namespace CraftModelGlTestFile
 } // namespace KW50

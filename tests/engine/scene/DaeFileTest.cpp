@@ -10,6 +10,8 @@
 
 namespace KW50
 {
+namespace DaeFileTestFile
+{
 namespace
 {
 
@@ -560,4 +562,5 @@ TEST_F(DaeSceneTest, TwoPrimitivesOfAGeometryAndTwoDocumentsRegisterUnderFreeNam
 }
 
 } // namespace
+} // namespace DaeFileTestFile
 } // namespace KW50

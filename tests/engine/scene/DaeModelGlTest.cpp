@@ -14,6 +14,8 @@
 
 namespace KW50
 {
+namespace DaeModelGlTestFile
+{
 namespace
 {
 
@@ -159,4 +161,5 @@ TEST_F(DaeModelGlTest, TheSkinnedStripDrawsLikeItsSceneFileTwin)
 }
 
 } // namespace
+} // namespace DaeModelGlTestFile
 } // namespace KW50

@@ -19,6 +19,8 @@
 
 namespace KW50
 {
+namespace DaeSkinTestFile
+{
 namespace
 {
 
@@ -518,4 +520,5 @@ TEST_F(DaeSkinTest, AnimationsGatherTheChannelsOfALibraryAndTakeTheLongestTime)
 }
 
 } // namespace
+} // namespace DaeSkinTestFile
 } // namespace KW50

@@ -12,6 +12,8 @@
 
 namespace KW50
 {
+namespace DaeSourcesTestFile
+{
 namespace
 {
 
@@ -301,4 +303,5 @@ TEST(DaeParsingTest, FilterAndWrapNames)
 }
 
 } // namespace
+} // namespace DaeSourcesTestFile
 } // namespace KW50

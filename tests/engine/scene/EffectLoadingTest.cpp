@@ -15,6 +15,8 @@
 
 namespace KW50
 {
+namespace EffectLoadingTestFile
+{
 namespace
 {
 
@@ -364,4 +366,5 @@ TEST_F(SceneTextureTest, TextureNamesThatLeaveTheAssetFoldersFindNothing)
 }
 
 } // namespace
+} // namespace EffectLoadingTestFile
 } // namespace KW50

@@ -13,6 +13,8 @@
 
 using namespace KW50;
 
+namespace MessageConversionsTestFile
+{
 namespace
 {
 
@@ -113,3 +115,4 @@ TEST(MessageConversions, PrimitiveCodesBothWays)
 }
 
 } // namespace
+} // namespace MessageConversionsTestFile

@@ -15,6 +15,8 @@
 
 namespace KW50
 {
+namespace ModelTestFile
+{
 namespace
 {
 
@@ -230,4 +232,5 @@ TEST_F(ModelTest, APlainModelDrawsEveryEntryWithItsEffect)
 }
 
 } // namespace
+} // namespace ModelTestFile
 } // namespace KW50

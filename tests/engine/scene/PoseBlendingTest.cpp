@@ -9,6 +9,8 @@
 using namespace KW50;
 using namespace SkeletonTest;
 
+namespace PoseBlendingTestFile
+{
 namespace
 {
 
@@ -134,3 +136,4 @@ TEST(PoseBlending, InstancesAreSampledAtTheirOwnTime)
 }
 
 } // namespace
+} // namespace PoseBlendingTestFile

@@ -10,6 +10,8 @@
 using namespace KW50;
 using namespace SkeletonTest;
 
+namespace TCameraTestFile
+{
 namespace
 {
 
@@ -86,3 +88,4 @@ TEST_F(TCameraTest, MatrixServesAsTheRenderersView)
 }
 
 } // namespace
+} // namespace TCameraTestFile

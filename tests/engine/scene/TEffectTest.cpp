@@ -10,6 +10,8 @@
 
 using namespace KW50;
 
+namespace TEffectTestFile
+{
 namespace
 {
 
@@ -243,3 +245,4 @@ TEST_F(EffectApplyTest, ABasicEffectWritesItsStatesIntoTheRequestedBlock)
 }
 
 } // namespace
+} // namespace TEffectTestFile

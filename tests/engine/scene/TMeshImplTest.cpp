@@ -11,6 +11,8 @@
 
 using namespace KW50;
 
+namespace TMeshImplTestFile
+{
 namespace
 {
 
@@ -268,3 +270,4 @@ TEST_F(TMeshImplTest, DrawHandsTheArraysToTheRenderer)
 }
 
 } // namespace
+} // namespace TMeshImplTestFile

@@ -8,6 +8,8 @@
 
 using namespace KW50;
 
+namespace TQuatTestFile
+{
 namespace
 {
 
@@ -162,3 +164,4 @@ TEST(Quat, BlendsAlignHemispheresFirst)
 }
 
 } // namespace
+} // namespace TQuatTestFile

@@ -12,6 +12,8 @@
 using namespace KW50;
 using namespace SkeletonTest;
 
+namespace TSkeletalAnimationTestFile
+{
 namespace
 {
 
@@ -212,3 +214,4 @@ TEST_F(TSkeletalAnimationTest, ChannelsThatCannotBeSampledAreRefused)
 }
 
 } // namespace
+} // namespace TSkeletalAnimationTestFile

@@ -13,6 +13,8 @@
 using namespace KW50;
 using namespace SkeletonTest;
 
+namespace TSkeletonTestFile
+{
 namespace
 {
 
@@ -219,3 +221,4 @@ TEST_F(TSkeletonTest, DrawMeshPutsTheBoneInFrontOfTheWorldTransform)
 }
 
 } // namespace
+} // namespace TSkeletonTestFile

@@ -14,6 +14,8 @@
 using namespace KW50;
 using namespace SkeletonTest;
 
+namespace TSkinMeshTestFile
+{
 namespace
 {
 
@@ -286,3 +288,4 @@ TEST(SkinMesh, IsAMeshOfItsOwnKind)
 }
 
 } // namespace
+} // namespace TSkinMeshTestFile

@@ -9,6 +9,8 @@
 
 namespace KW50
 {
+namespace ThreeDEffectTestFile
+{
 namespace
 {
 
@@ -306,4 +308,5 @@ TEST_F(ThreeDEffectTest, AnInkingPassOutlinesOnlyLitVertices)
 }
 
 } // namespace
+} // namespace ThreeDEffectTestFile
 } // namespace KW50

@@ -9,6 +9,8 @@
 
 namespace KW50
 {
+namespace SoundAssetFactoryTestFile
+{
 namespace
 {
 
@@ -83,4 +85,5 @@ TEST_F(SoundAssetFactoryTest, SpxFilesAreSoundsThatNothingDecodes)
 }
 
 } // namespace
+} // namespace SoundAssetFactoryTestFile
 } // namespace KW50

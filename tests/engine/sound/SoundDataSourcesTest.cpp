@@ -7,6 +7,8 @@
 
 namespace KW50
 {
+namespace SoundDataSourcesTestFile
+{
 namespace
 {
 
@@ -178,4 +180,5 @@ TEST_F(SoundDataSourcesTest, TheBundledSoundsDecode)
 }
 
 } // namespace
+} // namespace SoundDataSourcesTestFile
 } // namespace KW50

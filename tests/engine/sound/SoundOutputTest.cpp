@@ -9,6 +9,8 @@
 
 namespace KW50
 {
+namespace SoundOutputTestFile
+{
 namespace
 {
 
@@ -74,4 +76,5 @@ TEST_F(SoundOutputTest, AToneReachesTheMixedOutputAtItsLevel)
 }
 
 } // namespace
+} // namespace SoundOutputTestFile
 } // namespace KW50

@@ -7,6 +7,8 @@
 
 namespace KW50
 {
+namespace SoundPlaybackTestFile
+{
 namespace
 {
 
@@ -440,4 +442,5 @@ TEST_F(SoundWithoutDeviceTest, APausedSoundTakesNoTime)
 }
 
 } // namespace
+} // namespace SoundPlaybackTestFile
 } // namespace KW50

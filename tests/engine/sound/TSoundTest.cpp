@@ -6,6 +6,8 @@
 
 namespace KW50
 {
+namespace TSoundTestFile
+{
 namespace
 {
 
@@ -91,4 +93,5 @@ TEST_F(TSoundTest, ASoundNotLoadedYetLoadsWhenItIsFirstPlayed)
 }
 
 } // namespace
+} // namespace TSoundTestFile
 } // namespace KW50

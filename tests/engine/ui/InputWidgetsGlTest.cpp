@@ -10,6 +10,8 @@
 
 namespace KW50
 {
+namespace InputWidgetsGlTestFile
+{
 namespace
 {
 
@@ -116,4 +118,5 @@ TEST_F(InputWidgetsGlTest, ARailIsDrawnFromItsThreePiecesAlongEitherAxis)
 }
 
 } // namespace
+} // namespace InputWidgetsGlTestFile
 } // namespace KW50

@@ -11,6 +11,8 @@
 
 namespace KW50
 {
+namespace LuaMemberBindingTestFile
+{
 namespace
 {
 
@@ -212,4 +214,5 @@ TEST_F(ScriptTest, BindingNeedsAStateAndSurvivesAFailingGlobalsTable)
 }
 
 } // namespace
+} // namespace LuaMemberBindingTestFile
 } // namespace KW50

@@ -10,6 +10,8 @@
 
 namespace KW50
 {
+namespace LuaMessageTestFile
+{
 namespace
 {
 
@@ -123,4 +125,5 @@ TEST_F(LuaMessageTest, AWrapperOfSomethingElseHoldsNothing)
 }
 
 } // namespace
+} // namespace LuaMessageTestFile
 } // namespace KW50

@@ -12,6 +12,8 @@
 
 namespace KW50
 {
+namespace ScreenCaptureGlTestFile
+{
 namespace
 {
 
@@ -113,4 +115,5 @@ TEST_F(ScreenCaptureGlTest, TheNextFrameIsCapturedOnceAndSavedAsAPicture)
 }
 
 } // namespace
+} // namespace ScreenCaptureGlTestFile
 } // namespace KW50

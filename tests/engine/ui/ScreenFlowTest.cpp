@@ -19,6 +19,8 @@
 
 namespace KW50
 {
+namespace ScreenFlowTestFile
+{
 namespace
 {
 
@@ -401,4 +403,5 @@ TEST_F(ScreenFlowTest, ADialogWithoutAScreenCoroutineFailsAtOnce)
 }
 
 } // namespace
+} // namespace ScreenFlowTestFile
 } // namespace KW50

@@ -3,6 +3,7 @@
 #include "engine/foundation/TRect.h"
 #include "engine/render/ImageFiles.h"
 #include "tests/support/PixelCoverage.h"
+#include "tests/support/RectText.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace KW50
+{
+namespace ScreenHostTestFile
 {
 namespace
 {
@@ -36,12 +39,6 @@ struct TRgb
 std::string RgbText(const TRgb& rgb)
 {
     return std::to_string(rgb.r) + " " + std::to_string(rgb.g) + " " + std::to_string(rgb.b);
-}
-
-std::string RectText(const TRect& r)
-{
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
 }
 
 // One frame of the screen program, as it wrote it.
@@ -205,4 +202,5 @@ TEST_F(ScreenHostTest, EveryWidgetShowsWherePlacedInItsColours)
 }
 
 } // namespace
+} // namespace ScreenHostTestFile
 } // namespace KW50

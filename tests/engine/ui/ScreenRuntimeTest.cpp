@@ -13,6 +13,8 @@
 
 namespace KW50
 {
+namespace ScreenRuntimeTestFile
+{
 namespace
 {
 
@@ -317,4 +319,5 @@ TEST_F(ScreenRuntimeTest, InjectedCallsRunInsideTheWaitingScreen)
 }
 
 } // namespace
+} // namespace ScreenRuntimeTestFile
 } // namespace KW50

@@ -12,6 +12,8 @@
 
 namespace KW50
 {
+namespace SdlInputGlTestFile
+{
 namespace
 {
 
@@ -119,4 +121,5 @@ TEST_F(SdlInputGlTest, AClickAndTypedKeysReachTheButtonsCommandAndTheTextEdit)
 }
 
 } // namespace
+} // namespace SdlInputGlTestFile
 } // namespace KW50

@@ -17,6 +17,8 @@
 
 namespace KW50
 {
+namespace TAssetLoaderTestFile
+{
 namespace
 {
 
@@ -288,4 +290,5 @@ TEST(AssetLoaderFlagsTest, AnAnimationDescriptionCoversFilesOfItsBaseName)
 }
 
 } // namespace
+} // namespace TAssetLoaderTestFile
 } // namespace KW50

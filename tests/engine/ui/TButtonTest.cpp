@@ -21,6 +21,8 @@
 
 namespace KW50
 {
+namespace TButtonTestFile
+{
 namespace
 {
 
@@ -382,4 +384,5 @@ TEST_F(ButtonTest, EnterRunsTheShownDefaultButtonAndTheDefaultAction)
 }
 
 } // namespace
+} // namespace TButtonTestFile
 } // namespace KW50

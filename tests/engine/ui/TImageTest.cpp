@@ -7,6 +7,8 @@
 
 namespace KW50
 {
+namespace TImageTestFile
+{
 namespace
 {
 
@@ -151,4 +153,5 @@ TEST_F(ImageTest, ClassAndConstruction)
 }
 
 } // namespace
+} // namespace TImageTestFile
 } // namespace KW50

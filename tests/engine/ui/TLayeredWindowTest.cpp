@@ -6,6 +6,8 @@
 
 namespace KW50
 {
+namespace TLayeredWindowTestFile
+{
 namespace
 {
 
@@ -116,4 +118,5 @@ TEST_F(LayeredWindowTest, TheClassHasATagButNoCreateFunction)
 }
 
 } // namespace
+} // namespace TLayeredWindowTestFile
 } // namespace KW50

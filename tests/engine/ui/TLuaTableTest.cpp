@@ -10,6 +10,8 @@
 
 namespace KW50
 {
+namespace TLuaTableTestFile
+{
 namespace
 {
 
@@ -244,4 +246,5 @@ TEST_F(LuaValuesTest, AFunctionReferenceCallsThroughTheHost)
 }
 
 } // namespace
+} // namespace TLuaTableTestFile
 } // namespace KW50

@@ -17,6 +17,8 @@
 
 namespace KW50
 {
+namespace TLuaThreadTestFile
+{
 namespace
 {
 
@@ -394,4 +396,5 @@ TEST_F(LuaThreadTest, DeepCallChainsFitOnTheCoroutineStack)
 }
 
 } // namespace
+} // namespace TLuaThreadTestFile
 } // namespace KW50

@@ -5,6 +5,8 @@
 
 namespace KW50
 {
+namespace TModalWindowTestFile
+{
 namespace
 {
 
@@ -289,4 +291,5 @@ TEST_F(ModalWindowTest, ADestroyedLayerPostsItsSerialText)
 }
 
 } // namespace
+} // namespace TModalWindowTestFile
 } // namespace KW50

@@ -15,6 +15,8 @@
 
 namespace KW50
 {
+namespace TScriptTestFile
+{
 namespace
 {
 
@@ -422,4 +424,5 @@ TEST_F(ScriptFileTest, TheAssetManagerMakesCompiledChunksOfLuaFiles)
 }
 
 } // namespace
+} // namespace TScriptTestFile
 } // namespace KW50

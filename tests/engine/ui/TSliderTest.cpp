@@ -8,6 +8,8 @@
 
 namespace KW50
 {
+namespace TSliderTestFile
+{
 namespace
 {
 
@@ -208,4 +210,5 @@ TEST_F(SliderTest, ASliderNotLongerThanItsThumbKeepsItsValue)
 }
 
 } // namespace
+} // namespace TSliderTestFile
 } // namespace KW50

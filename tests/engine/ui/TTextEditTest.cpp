@@ -8,6 +8,8 @@
 
 namespace KW50
 {
+namespace TTextEditTestFile
+{
 namespace
 {
 
@@ -302,4 +304,5 @@ TEST_F(TextEditTest, EnterAndEscapeAreLeftToTheLayer)
 }
 
 } // namespace
+} // namespace TTextEditTestFile
 } // namespace KW50

@@ -11,6 +11,8 @@
 
 namespace KW50
 {
+namespace TTextTestFile
+{
 namespace
 {
 
@@ -225,4 +227,5 @@ TEST_F(TextTest, HoveringALinkTracksThePointerOnlyWhenTheHoveredLinkChanges)
 }
 
 } // namespace
+} // namespace TTextTestFile
 } // namespace KW50

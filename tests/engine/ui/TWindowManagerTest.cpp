@@ -10,6 +10,8 @@
 
 namespace KW50
 {
+namespace TWindowManagerTestFile
+{
 namespace
 {
 
@@ -476,4 +478,5 @@ TEST_F(WindowManagerTest, TheScreenDrawsTheOverlaySpriteUntilAnEventReleasesIt)
 }
 
 } // namespace
+} // namespace TWindowManagerTestFile
 } // namespace KW50

@@ -11,6 +11,8 @@
 
 namespace KW50
 {
+namespace TWindowScriptTestFile
+{
 namespace
 {
 
@@ -65,4 +67,5 @@ TEST_F(WindowScriptTest, FacadeFunctionsDoNothingWithoutAFacade)
 }
 
 } // namespace
+} // namespace TWindowScriptTestFile
 } // namespace KW50

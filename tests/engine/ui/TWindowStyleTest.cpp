@@ -11,6 +11,8 @@
 
 namespace KW50
 {
+namespace TWindowStyleTestFile
+{
 namespace
 {
 
@@ -111,4 +113,5 @@ TEST_F(WindowStyleTest, FindPropertyLeavesTheValue)
 }
 
 } // namespace
+} // namespace TWindowStyleTestFile
 } // namespace KW50

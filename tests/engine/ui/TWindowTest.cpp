@@ -10,6 +10,8 @@
 
 namespace KW50
 {
+namespace TWindowTestFile
+{
 namespace
 {
 
@@ -485,4 +487,5 @@ TEST_F(WindowTest, AnimationTasksRunOnTheirModalWindowsClock)
 }
 
 } // namespace
+} // namespace TWindowTestFile
 } // namespace KW50

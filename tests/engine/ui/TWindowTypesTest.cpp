@@ -14,6 +14,8 @@
 
 namespace KW50
 {
+namespace TWindowTypesTestFile
+{
 namespace
 {
 
@@ -315,4 +317,5 @@ TEST_F(WindowTypesTest, ADestroyedParentIsNeverBuiltInto)
 }
 
 } // namespace
+} // namespace TWindowTypesTestFile
 } // namespace KW50

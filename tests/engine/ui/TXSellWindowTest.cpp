@@ -10,6 +10,8 @@
 
 namespace KW50
 {
+namespace TXSellWindowTestFile
+{
 namespace
 {
 
@@ -216,4 +218,5 @@ TEST_F(XSellWindowTest, APageWithoutConfigReadsTheDefaultFile)
 }
 
 } // namespace
+} // namespace TXSellWindowTestFile
 } // namespace KW50

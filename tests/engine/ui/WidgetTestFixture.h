@@ -8,6 +8,7 @@
 #include "engine/ui/TWindowScript.h"
 #include "engine/ui/TWindowStyle.h"
 #include "tests/engine/ui/WindowTestFixture.h"
+#include "tests/support/RectText.h"
 
 #include <cstdint>
 #include <fstream>
@@ -22,12 +23,6 @@ namespace KW50
 {
 
 // A rectangle as "left,top,right,bottom", for comparisons that print readably.
-inline std::string RectText(const TRect& r)
-{
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
-}
-
 // Widgets made from Lua descriptions as the window factory makes them (attached to the parent, then
 // both initialisation phases), with data files served from memory through the file layer.
 class WidgetTest : public WindowSystemTest

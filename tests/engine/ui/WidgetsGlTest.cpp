@@ -11,6 +11,8 @@
 
 namespace KW50
 {
+namespace WidgetsGlTestFile
+{
 namespace
 {
 
@@ -123,4 +125,5 @@ TEST_F(WidgetsGlTest, ScriptsFillRectanglesAtOnceInsideTheScreen)
 }
 
 } // namespace
+} // namespace WidgetsGlTestFile
 } // namespace KW50

@@ -6,6 +6,8 @@
 
 namespace KW50
 {
+namespace WindowEventsTestFile
+{
 namespace
 {
 
@@ -217,4 +219,5 @@ TEST_F(WindowEventsTest, ReverseSpiderWalksMayTakeTheVisitedChildOut)
 }
 
 } // namespace
+} // namespace WindowEventsTestFile
 } // namespace KW50

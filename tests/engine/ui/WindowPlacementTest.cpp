@@ -11,6 +11,8 @@
 
 namespace KW50
 {
+namespace WindowPlacementTestFile
+{
 namespace
 {
 
@@ -187,4 +189,5 @@ TEST_F(WindowDescriptionPlacementTest, AParentWithoutWidthLeavesACentredWindowAt
 }
 
 } // namespace
+} // namespace WindowPlacementTestFile
 } // namespace KW50

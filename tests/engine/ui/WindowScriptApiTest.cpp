@@ -12,6 +12,8 @@
 
 namespace KW50
 {
+namespace WindowScriptApiTestFile
+{
 namespace
 {
 
@@ -200,4 +202,5 @@ TEST_F(WindowScriptApiTest, ClearingTheTopModalWindowLeavesItEmptyAtTheOrigin)
 }
 
 } // namespace
+} // namespace WindowScriptApiTestFile
 } // namespace KW50

@@ -8,6 +8,8 @@
 
 namespace KW50
 {
+namespace WindowTreeGlTestFile
+{
 namespace
 {
 
@@ -106,4 +108,5 @@ TEST_F(WindowTreeGlTest, NestedWindowsAreDrawnInsideTheirAncestorsClips)
 }
 
 } // namespace
+} // namespace WindowTreeGlTestFile
 } // namespace KW50

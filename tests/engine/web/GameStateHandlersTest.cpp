@@ -16,6 +16,8 @@
 
 namespace KW50
 {
+namespace GameStateHandlersTestFile
+{
 namespace
 {
 
@@ -160,4 +162,5 @@ TEST_F(GameStateHandlersTest, OnlyLibrariesInTheProgramsOwnFolderAreLoaded)
 }
 
 } // namespace
+} // namespace GameStateHandlersTestFile
 } // namespace KW50

@@ -7,6 +7,8 @@
 
 namespace KW50
 {
+namespace MetricsPostsTestFile
+{
 namespace
 {
 
@@ -180,4 +182,5 @@ TEST_F(MetricsPostsTest, TheMetricsIdIsARandomIdKeptPerInstallation)
 }
 
 } // namespace
+} // namespace MetricsPostsTestFile
 } // namespace KW50

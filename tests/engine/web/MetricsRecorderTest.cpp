@@ -15,6 +15,8 @@
 
 namespace KW50
 {
+namespace MetricsRecorderTestFile
+{
 namespace
 {
 
@@ -276,4 +278,5 @@ TEST_F(MetricsRecorderTest, ThePlayTimeAndTheSpecificationsAreStoredAtTheEnd)
 }
 
 } // namespace
+} // namespace MetricsRecorderTestFile
 } // namespace KW50

@@ -15,6 +15,8 @@
 
 namespace KW50
 {
+namespace PluginNamesTestFile
+{
 namespace
 {
 
@@ -92,4 +94,5 @@ TEST_F(PluginNamesTest, OnlyTopLevelAssetsWhoseNamesEndInMwmodAreLoaded)
 }
 
 } // namespace
+} // namespace PluginNamesTestFile
 } // namespace KW50

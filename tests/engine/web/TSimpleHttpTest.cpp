@@ -12,6 +12,8 @@
 
 namespace KW50
 {
+namespace TSimpleHttpTestFile
+{
 namespace
 {
 
@@ -266,4 +268,5 @@ TEST_F(SimpleHttpTest, RequestThreadsAreNamedAndJoinedAtShutdown)
 }
 
 } // namespace
+} // namespace TSimpleHttpTestFile
 } // namespace KW50

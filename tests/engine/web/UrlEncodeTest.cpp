@@ -8,6 +8,8 @@
 
 namespace KW50
 {
+namespace UrlEncodeTestFile
+{
 namespace
 {
 
@@ -44,4 +46,5 @@ TEST(UrlEncodeTest, MixedTextsAndTheEmptyText)
 }
 
 } // namespace
+} // namespace UrlEncodeTestFile
 } // namespace KW50

@@ -32,6 +32,8 @@
 
 namespace Skarvelans
 {
+namespace AirCombatGlTestFile
+{
 namespace
 {
 
@@ -288,4 +290,5 @@ TEST_F(AirCombatGlTest, AnInterceptionIsFoughtOnScreenToItsEndAndTheGeoscapeCome
 }
 
 } // namespace
+} // namespace AirCombatGlTestFile
 } // namespace Skarvelans

@@ -38,6 +38,8 @@
 
 namespace Skarvelans
 {
+namespace AirCombatScreenTestFile
+{
 namespace
 {
 
@@ -1202,4 +1204,5 @@ TEST(IntersectLinesTest, TheCrossingLiesOnBothLinesAndParallelLinesHaveNone)
 }
 
 } // namespace
+} // namespace AirCombatScreenTestFile
 } // namespace Skarvelans

@@ -8,6 +8,8 @@
 
 namespace Skarvelans
 {
+namespace AirCombatSimulationTestFile
+{
 namespace
 {
 
@@ -320,4 +322,5 @@ TEST_F(AirCombatSimulationTest, AFightRunByTheSimulationAloneEndsWithTheOutcomeO
 }
 
 } // namespace
+} // namespace AirCombatSimulationTestFile
 } // namespace Skarvelans

@@ -7,6 +7,8 @@
 
 namespace Skarvelans
 {
+namespace AirCombatTacticsTestFile
+{
 namespace
 {
 
@@ -210,4 +212,5 @@ TEST_F(AirCombatTacticsTest, AUFORollsAwayFromAnIncomingMissileButNotFromCannonF
 }
 
 } // namespace
+} // namespace AirCombatTacticsTestFile
 } // namespace Skarvelans

@@ -7,6 +7,8 @@
 
 namespace Skarvelans
 {
+namespace AirCombatWeaponsTestFile
+{
 namespace
 {
 
@@ -224,4 +226,5 @@ TEST_F(AirCombatWeaponsTest, TheArcTestSamplesTheTargetsDiameterAndTheRangeTestI
 }
 
 } // namespace
+} // namespace AirCombatWeaponsTestFile
 } // namespace Skarvelans

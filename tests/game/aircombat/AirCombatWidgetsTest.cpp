@@ -14,6 +14,8 @@
 
 namespace Skarvelans
 {
+namespace AirCombatWidgetsTestFile
+{
 namespace
 {
 
@@ -137,9 +139,12 @@ TEST_F(CooldownTest, TheRingFillsWithTheElapsedShareOfTheLockTime)
 }
 
 } // namespace
+} // namespace AirCombatWidgetsTestFile
 } // namespace Skarvelans
 
 namespace Skarvelans
+{
+namespace AirCombatWidgetsTestFile
 {
 namespace
 {
@@ -189,4 +194,5 @@ TEST_F(DamageImageTest, TheFarEdgesReadTheLastColumnAndRowAndOnlyDrawnPixelsAnsw
 }
 
 } // namespace
+} // namespace AirCombatWidgetsTestFile
 } // namespace Skarvelans

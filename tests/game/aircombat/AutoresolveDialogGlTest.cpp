@@ -30,6 +30,8 @@
 
 namespace Skarvelans
 {
+namespace AutoresolveDialogGlTestFile
+{
 namespace
 {
 
@@ -212,4 +214,5 @@ TEST_F(AutoresolveDialogGlTest, TheChosenAutoresolveOpensTheDialogWhoseRowsShowA
 }
 
 } // namespace
+} // namespace AutoresolveDialogGlTestFile
 } // namespace Skarvelans

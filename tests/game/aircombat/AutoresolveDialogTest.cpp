@@ -17,6 +17,8 @@
 
 namespace Skarvelans
 {
+namespace AutoresolveDialogTestFile
+{
 namespace
 {
 
@@ -414,4 +416,5 @@ TEST_F(AutoresolveDialogTest, WithoutBothFlightsNothingIsDecided)
 }
 
 } // namespace
+} // namespace AutoresolveDialogTestFile
 } // namespace Skarvelans

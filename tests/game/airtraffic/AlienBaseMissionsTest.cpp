@@ -17,6 +17,8 @@
 
 namespace Skarvelans
 {
+namespace AlienBaseMissionsTestFile
+{
 namespace
 {
 
@@ -190,4 +192,5 @@ TEST_F(AlienBaseMissionsTest, AResuppliedBaseLeavesItsTraceOnlyOnTheDevelopersTr
 }
 
 } // namespace
+} // namespace AlienBaseMissionsTestFile
 } // namespace Skarvelans

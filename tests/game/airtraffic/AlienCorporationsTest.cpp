@@ -19,6 +19,8 @@
 
 namespace Skarvelans
 {
+namespace AlienCorporationsTestFile
+{
 namespace
 {
 
@@ -349,4 +351,5 @@ TEST_F(AlienCorporationsTest, ADrivenOffLeaderLeavesAndAMemberChangesNothing)
 }
 
 } // namespace
+} // namespace AlienCorporationsTestFile
 } // namespace Skarvelans

@@ -12,6 +12,8 @@
 
 namespace Skarvelans
 {
+namespace AlienDirectorTestFile
+{
 namespace
 {
 
@@ -339,4 +341,5 @@ TEST_F(AlienDirectorTest, TheTickerGrowsByTheDifficultysSpeed)
 }
 
 } // namespace
+} // namespace AlienDirectorTestFile
 } // namespace Skarvelans

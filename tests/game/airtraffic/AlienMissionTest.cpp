@@ -11,6 +11,8 @@
 
 namespace Skarvelans
 {
+namespace AlienMissionTestFile
+{
 namespace
 {
 
@@ -77,4 +79,5 @@ TEST_F(AlienMissionTest, AnAlienBaseIsFoundByItsMapPointOnly)
 }
 
 } // namespace
+} // namespace AlienMissionTestFile
 } // namespace Skarvelans

@@ -14,6 +14,8 @@
 
 namespace Skarvelans
 {
+namespace FlightControlSaveTestFile
+{
 namespace
 {
 
@@ -223,4 +225,5 @@ TEST_F(FlightControlSaveTest, ADamagedSectionFailsAndLeavesNoFlight)
 }
 
 } // namespace
+} // namespace FlightControlSaveTestFile
 } // namespace Skarvelans

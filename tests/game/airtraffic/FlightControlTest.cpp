@@ -13,6 +13,8 @@ using namespace KW50;
 
 namespace Skarvelans
 {
+namespace FlightControlTestFile
+{
 
 namespace
 {
@@ -135,4 +137,5 @@ TEST_F(FlightControlTest, ListenersTakeRisingIdsAndLeaveANullEntryBehind)
     EXPECT_GT(game.corporation.listenerId, 0);
 }
 
+} // namespace FlightControlTestFile
 } // namespace Skarvelans

@@ -18,6 +18,8 @@
 
 namespace Skarvelans
 {
+namespace FlightRouteDrawTestFile
+{
 namespace
 {
 
@@ -191,4 +193,5 @@ TEST_F(FlightRouteDrawTest, WhatIsDrawnDependsOnTheOrderAndTheSelection)
 }
 
 } // namespace
+} // namespace FlightRouteDrawTestFile
 } // namespace Skarvelans

@@ -17,6 +17,8 @@
 
 namespace Skarvelans
 {
+namespace FlightStepTestFile
+{
 namespace
 {
 
@@ -408,4 +410,5 @@ TEST_F(FlightStepTest, TheStatusTextTakesTheFirstRuleThatApplies)
 }
 
 } // namespace
+} // namespace FlightStepTestFile
 } // namespace Skarvelans

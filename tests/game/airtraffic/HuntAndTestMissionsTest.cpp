@@ -16,6 +16,8 @@
 
 namespace Skarvelans
 {
+namespace HuntAndTestMissionsTestFile
+{
 namespace
 {
 
@@ -400,4 +402,5 @@ TEST_F(HuntMissionsTest, TheWaveTableAndTheLoadFactoryMakeEachKindTheyName)
 }
 
 } // namespace
+} // namespace HuntAndTestMissionsTestFile
 } // namespace Skarvelans

@@ -14,6 +14,8 @@
 
 namespace Skarvelans
 {
+namespace MissionCraftTestFile
+{
 namespace
 {
 
@@ -297,4 +299,5 @@ TEST_F(MissionLoadTest, AnUnknownKindOrCraftFailsTheLoadWithALogLine)
 }
 
 } // namespace
+} // namespace MissionCraftTestFile
 } // namespace Skarvelans

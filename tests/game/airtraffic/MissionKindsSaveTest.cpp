@@ -13,6 +13,8 @@
 
 namespace Skarvelans
 {
+namespace MissionKindsSaveTestFile
+{
 namespace
 {
 
@@ -185,4 +187,5 @@ TEST_F(MissionKindsTest, TheDebugTextNamesTheKindItsCraftAndItsState)
 }
 
 } // namespace
+} // namespace MissionKindsSaveTestFile
 } // namespace Skarvelans

@@ -16,6 +16,8 @@
 
 namespace Skarvelans
 {
+namespace MissionKindsTestFile
+{
 namespace
 {
 
@@ -404,4 +406,5 @@ TEST_F(MissionKindsTest, RoamPointsLieAnHourOfFlightAwayAndWrapAcrossTheMapsEdge
 }
 
 } // namespace
+} // namespace MissionKindsTestFile
 } // namespace Skarvelans

@@ -13,6 +13,8 @@
 
 namespace Skarvelans
 {
+namespace TerrorMissionTestFile
+{
 namespace
 {
 
@@ -226,4 +228,5 @@ TEST_F(TerrorMissionTest, ATerrorWithoutAnyCityEndsWith2AtItsFirstUpdateWithALog
 }
 
 } // namespace
+} // namespace TerrorMissionTestFile
 } // namespace Skarvelans

@@ -18,6 +18,8 @@
 
 namespace Skarvelans
 {
+namespace BaseViewTestFile
+{
 namespace
 {
 
@@ -309,4 +311,5 @@ TEST_F(BaseViewTest, TheLabelsFollowTheBaseAndRowsOfVehiclesNobodyBuildsGoOnce)
 }
 
 } // namespace
+} // namespace BaseViewTestFile
 } // namespace Skarvelans

@@ -29,6 +29,8 @@
 
 namespace Skarvelans
 {
+namespace ManagementBarTestFile
+{
 namespace
 {
 
@@ -316,4 +318,5 @@ TEST_F(ManagementBarTest, TheStoresBubbleFollowsTheSelectedBasesStock)
 }
 
 } // namespace
+} // namespace ManagementBarTestFile
 } // namespace Skarvelans

@@ -28,6 +28,8 @@
 
 namespace Skarvelans
 {
+namespace PersonnelViewTestFile
+{
 namespace
 {
 
@@ -500,4 +502,5 @@ TEST_F(PersonnelViewTest, EnterInTheRoleNameEditPressesOkOnlyWhenThereIsOne)
 }
 
 } // namespace
+} // namespace PersonnelViewTestFile
 } // namespace Skarvelans

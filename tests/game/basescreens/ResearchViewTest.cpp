@@ -15,9 +15,8 @@
 #include "game/widgets/TiledImage.h"
 #include "game/widgets/WidgetCommon.h"
 #include "tests/game/basescreens/ManagementScreenFixture.h"
+#include "tests/support/TempFolder.h"
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -25,6 +24,8 @@
 #include <vector>
 
 namespace Skarvelans
+{
+namespace ResearchViewTestFile
 {
 namespace
 {
@@ -39,8 +40,7 @@ void RecordCue(const str& name, float)
 
 std::string ReadRepositoryFile(const char* path)
 {
-    std::ifstream file(RepositoryPath(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return ReadWholeFile(RepositoryPath(path)).value_or(std::string());
 }
 
 // The research tab on the bundled scripts over two bases: "North" (the one shown: 6 scientists, 10 lab
@@ -429,4 +429,5 @@ TEST_F(ResearchViewTest, TheHeaderButtonsCollapseAndExpandTheGroupOnce)
 }
 
 } // namespace
+} // namespace ResearchViewTestFile
 } // namespace Skarvelans

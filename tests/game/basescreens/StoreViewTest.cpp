@@ -22,6 +22,8 @@
 
 namespace Skarvelans
 {
+namespace StoreViewTestFile
+{
 namespace
 {
 
@@ -483,4 +485,5 @@ TEST_F(StoreViewTest, MakeSaleDoesNothingOnceTheViewIsGone)
 }
 
 } // namespace
+} // namespace StoreViewTestFile
 } // namespace Skarvelans

@@ -19,6 +19,8 @@
 
 namespace Skarvelans
 {
+namespace UnlockedProjectsDialogTestFile
+{
 namespace
 {
 
@@ -208,4 +210,5 @@ TEST_F(UnlockedProjectsDialogTest, WithTheNavigationBarHiddenGoingToThePageLeave
 }
 
 } // namespace
+} // namespace UnlockedProjectsDialogTestFile
 } // namespace Skarvelans

@@ -19,6 +19,8 @@
 
 namespace Skarvelans
 {
+namespace VaskpediaPanelTestFile
+{
 namespace
 {
 
@@ -313,4 +315,5 @@ TEST_F(VaskpediaPanelTest, NoPanelShowsForVehicleWeaponsUnknownKindsAndMissingRe
 }
 
 } // namespace
+} // namespace VaskpediaPanelTestFile
 } // namespace Skarvelans

@@ -12,6 +12,8 @@
 
 namespace Skarvelans
 {
+namespace VaskpediaTestFile
+{
 namespace
 {
 
@@ -190,4 +192,5 @@ TEST_F(VaskpediaTest, UnlockNoticesAreQueuedForTheEncyclopediaWhichTheGeoscapeOp
 }
 
 } // namespace
+} // namespace VaskpediaTestFile
 } // namespace Skarvelans

@@ -25,6 +25,8 @@
 
 namespace Skarvelans
 {
+namespace WorkshopViewTestFile
+{
 namespace
 {
 
@@ -493,4 +495,5 @@ TEST_F(WorkshopViewTest, AClosedViewsBindingsDoNothing)
 }
 
 } // namespace
+} // namespace WorkshopViewTestFile
 } // namespace Skarvelans

@@ -7,6 +7,8 @@
 
 namespace Skarvelans
 {
+namespace AlienSideSaveTestFile
+{
 namespace
 {
 
@@ -110,4 +112,5 @@ TEST_F(AlienSideSaveTest, ASaveWithAMissionOfAnUnknownKindIsRefusedAndTheCampaig
 }
 
 } // namespace
+} // namespace AlienSideSaveTestFile
 } // namespace Skarvelans

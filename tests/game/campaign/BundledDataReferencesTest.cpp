@@ -23,6 +23,8 @@
 
 namespace Skarvelans
 {
+namespace BundledDataReferencesTestFile
+{
 namespace
 {
 
@@ -486,4 +488,5 @@ TEST_F(BundledDataReferencesTest, EveryNameARowGivesIsDefinedOrBelongsToAScreenT
 }
 
 } // namespace
+} // namespace BundledDataReferencesTestFile
 } // namespace Skarvelans

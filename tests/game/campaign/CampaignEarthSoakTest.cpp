@@ -45,6 +45,8 @@
 
 namespace Skarvelans
 {
+namespace CampaignEarthSoakTestFile
+{
 namespace
 {
 
@@ -547,4 +549,5 @@ TEST_F(CampaignEarthSoakTest, ThePlayersSideFightsTheDirectorsWavesOnTheRealEart
 }
 
 } // namespace
+} // namespace CampaignEarthSoakTestFile
 } // namespace Skarvelans

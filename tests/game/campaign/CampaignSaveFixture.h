@@ -14,12 +14,12 @@
 #include "tests/support/NullFacadeFixture.h"
 #include "tests/support/RepositoryPath.h"
 #include "tests/support/StrPrinter.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,8 +54,8 @@ protected:
     std::string SaveFolder() const { return GetSaveFolder().CStr(); }
     std::vector<uint8_t> ReadSave(const std::string& name) const
     {
-        std::ifstream in(SaveFolder() + name, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const std::string bytes = ReadWholeFile(SaveFolder() + name).value_or(std::string());
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
     }
     void WriteSave(const std::string& name, const std::vector<uint8_t>& bytes) const
     {

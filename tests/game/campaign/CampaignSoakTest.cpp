@@ -6,6 +6,8 @@
 
 namespace Skarvelans
 {
+namespace CampaignSoakTestFile
+{
 namespace
 {
 
@@ -43,4 +45,5 @@ TEST_F(CampaignSoakTest, ANewCampaignRunsDayAfterDayAndEverySaveLoadsBackToTheSa
 }
 
 } // namespace
+} // namespace CampaignSoakTestFile
 } // namespace Skarvelans

@@ -20,6 +20,8 @@
 
 namespace Skarvelans
 {
+namespace CraftTablesTestFile
+{
 namespace CraftTablesFixtures
 {
 
@@ -617,4 +619,5 @@ TEST_F(BundledCraftTablesTest, OurFlyingCraftHaveScreenSizedPicturesForEveryProd
 }
 
 } // namespace CraftTablesFixtures
+} // namespace CraftTablesTestFile
 } // namespace Skarvelans

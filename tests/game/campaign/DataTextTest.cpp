@@ -7,6 +7,8 @@
 
 namespace Skarvelans
 {
+namespace DataTextTestFile
+{
 namespace
 {
 
@@ -118,4 +120,5 @@ TEST(DataTextTest, WordsCompareWithoutAsciiCase)
 }
 
 } // namespace
+} // namespace DataTextTestFile
 } // namespace Skarvelans

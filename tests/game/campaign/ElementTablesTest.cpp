@@ -33,6 +33,8 @@
 
 namespace Skarvelans
 {
+namespace ElementTablesTestFile
+{
 namespace
 {
 
@@ -673,4 +675,5 @@ TEST_F(BundledTablesTest, EveryMissionFileGivesAllWaveKeysWithTheGamesOwnValues)
 }
 
 } // namespace
+} // namespace ElementTablesTestFile
 } // namespace Skarvelans

@@ -17,6 +17,8 @@
 
 namespace Skarvelans
 {
+namespace EquipmentTablesTestFile
+{
 namespace
 {
 
@@ -566,4 +568,5 @@ TEST_F(EquipmentTablesTest, BundledTablesLoadWithoutReportsAndHoldTheKeysTheGame
 }
 
 } // namespace
+} // namespace EquipmentTablesTestFile
 } // namespace Skarvelans

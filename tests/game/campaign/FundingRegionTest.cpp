@@ -6,6 +6,8 @@
 
 namespace Skarvelans
 {
+namespace FundingRegionTestFile
+{
 namespace
 {
 
@@ -180,4 +182,5 @@ TEST_F(FundingTest, ExtremeRelationsSaturateInsteadOfOverflowing)
 }
 
 } // namespace
+} // namespace FundingRegionTestFile
 } // namespace Skarvelans

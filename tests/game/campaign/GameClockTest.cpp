@@ -8,6 +8,8 @@
 
 namespace Skarvelans
 {
+namespace GameClockTestFile
+{
 namespace
 {
 
@@ -205,4 +207,5 @@ TEST(GameClockMonthNameTest, IsTheStringTableTextOfTheMonth)
 }
 
 } // namespace
+} // namespace GameClockTestFile
 } // namespace Skarvelans

@@ -20,6 +20,8 @@
 
 namespace Skarvelans
 {
+namespace GameConfigTestFile
+{
 namespace
 {
 
@@ -379,4 +381,5 @@ TEST_F(GameConfigFilesTest, NumbersReadTheSameUnderACommaDecimalLocale)
 }
 
 } // namespace
+} // namespace GameConfigTestFile
 } // namespace Skarvelans

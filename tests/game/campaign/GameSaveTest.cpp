@@ -14,6 +14,8 @@
 
 namespace Skarvelans
 {
+namespace GameSaveTestFile
+{
 namespace
 {
 
@@ -390,4 +392,5 @@ TEST_F(GameSaveTest, AWeekOfPlaySavedAndLoadedIntoAFreshCampaignIsSavedToTheSame
 }
 
 } // namespace
+} // namespace GameSaveTestFile
 } // namespace Skarvelans

@@ -7,6 +7,8 @@
 
 namespace Skarvelans
 {
+namespace GameTestFile
+{
 namespace
 {
 
@@ -133,4 +135,5 @@ TEST(GameHeadlessTest, ThreeMonthsAtTopSpeedPayFundingAtEachMonthChange)
 }
 
 } // namespace
+} // namespace GameTestFile
 } // namespace Skarvelans

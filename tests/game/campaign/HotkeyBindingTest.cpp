@@ -7,6 +7,8 @@
 
 namespace Skarvelans
 {
+namespace HotkeyBindingTestFile
+{
 namespace
 {
 
@@ -69,4 +71,5 @@ TEST(HotkeyBindingTest, AnActionWithoutABindingReadsAsKeyZero)
 }
 
 } // namespace
+} // namespace HotkeyBindingTestFile
 } // namespace Skarvelans

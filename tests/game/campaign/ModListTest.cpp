@@ -21,6 +21,8 @@
 
 namespace Skarvelans
 {
+namespace ModListTestFile
+{
 namespace
 {
 
@@ -173,4 +175,5 @@ TEST_F(ModListTest, AnimatedTexturesPassOverAModsPlainPictureOfTheSameName)
 }
 
 } // namespace
+} // namespace ModListTestFile
 } // namespace Skarvelans

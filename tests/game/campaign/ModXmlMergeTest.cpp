@@ -9,6 +9,8 @@
 
 namespace Skarvelans
 {
+namespace ModXmlMergeTestFile
+{
 namespace
 {
 
@@ -265,4 +267,5 @@ TEST_F(MergeModXmlTest, TheBundledTestModsMergeInPriorityOrder)
 }
 
 } // namespace
+} // namespace ModXmlMergeTestFile
 } // namespace Skarvelans

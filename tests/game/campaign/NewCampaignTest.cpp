@@ -7,6 +7,8 @@
 
 namespace Skarvelans
 {
+namespace NewCampaignTestFile
+{
 namespace
 {
 
@@ -152,4 +154,5 @@ TEST_F(NewCampaignTest, TheDifficultyNamesAreTheLocalisedLabels)
 }
 
 } // namespace
+} // namespace NewCampaignTestFile
 } // namespace Skarvelans

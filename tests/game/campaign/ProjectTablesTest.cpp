@@ -20,6 +20,8 @@
 
 namespace Skarvelans
 {
+namespace ProjectTablesTestFile
+{
 namespace
 {
 
@@ -301,4 +303,5 @@ TEST_F(ProjectTablesTest, UnlockingRunsTheTextAndGoesOnWhenItFails)
 }
 
 } // namespace
+} // namespace ProjectTablesTestFile
 } // namespace Skarvelans

@@ -9,6 +9,8 @@
 
 namespace Skarvelans
 {
+namespace RadarTestFile
+{
 namespace
 {
 
@@ -211,4 +213,5 @@ TEST_F(RadarTest, APlayerAircraftDiscoversAnAlienBaseWithinItsRange)
 }
 
 } // namespace
+} // namespace RadarTestFile
 } // namespace Skarvelans

@@ -21,6 +21,8 @@
 
 namespace Skarvelans
 {
+namespace RulesLookupsTestFile
+{
 namespace
 {
 
@@ -330,4 +332,5 @@ TEST(CityLookupTest, PickingAndNearestCities)
 }
 
 } // namespace
+} // namespace RulesLookupsTestFile
 } // namespace Skarvelans

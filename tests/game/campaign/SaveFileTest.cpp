@@ -17,6 +17,8 @@
 
 namespace Skarvelans
 {
+namespace SaveFileTestFile
+{
 namespace
 {
 
@@ -559,4 +561,5 @@ TEST_F(SaveFailureTest, AReadOnlyFolderLeavesThePreviousFileAndReportsFailure)
 }
 
 } // namespace
+} // namespace SaveFileTestFile
 } // namespace Skarvelans

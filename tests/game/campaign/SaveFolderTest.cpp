@@ -15,6 +15,8 @@
 
 namespace Skarvelans
 {
+namespace SaveFolderTestFile
+{
 namespace
 {
 
@@ -290,4 +292,5 @@ TEST_F(SaveFolderTest, ACopyThatCannotBeMadeLeavesItsTargetAlone)
 }
 
 } // namespace
+} // namespace SaveFolderTestFile
 } // namespace Skarvelans

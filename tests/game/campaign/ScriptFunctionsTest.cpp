@@ -25,6 +25,8 @@
 
 namespace Skarvelans
 {
+namespace ScriptFunctionsTestFile
+{
 namespace
 {
 
@@ -366,4 +368,5 @@ TEST_F(ScriptFunctionsTest, GlobalsOfACampaignThatIsGoneDoNothing)
 }
 
 } // namespace
+} // namespace ScriptFunctionsTestFile
 } // namespace Skarvelans

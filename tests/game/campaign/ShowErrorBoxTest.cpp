@@ -10,6 +10,8 @@
 
 namespace Skarvelans
 {
+namespace ShowErrorBoxTestFile
+{
 namespace
 {
 
@@ -67,4 +69,5 @@ TEST_F(ShowErrorBoxTest, NeverCutsACharacterInTwo)
 }
 
 } // namespace
+} // namespace ShowErrorBoxTestFile
 } // namespace Skarvelans

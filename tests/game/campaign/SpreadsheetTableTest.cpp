@@ -9,6 +9,8 @@
 
 namespace Skarvelans
 {
+namespace SpreadsheetTableTestFile
+{
 namespace
 {
 
@@ -291,4 +293,5 @@ TEST_F(SpreadsheetTableTest, TheBundledTestModsMergeInPriorityOrder)
 }
 
 } // namespace
+} // namespace SpreadsheetTableTestFile
 } // namespace Skarvelans

@@ -14,6 +14,8 @@
 
 namespace Skarvelans
 {
+namespace StoryCrashSiteTestFile
+{
 namespace
 {
 
@@ -229,4 +231,5 @@ TEST_F(StoryCrashSiteTest, WithoutLandOrCarrierRangeTheEventIsSkipped)
 }
 
 } // namespace
+} // namespace StoryCrashSiteTestFile
 } // namespace Skarvelans

@@ -26,6 +26,8 @@
 
 namespace Skarvelans
 {
+namespace AircraftPurchaseGlTestFile
+{
 namespace
 {
 
@@ -166,4 +168,5 @@ TEST_F(AircraftPurchaseGlTest, AnInterceptorBoughtWithTheMouseShowsItsRowAndCost
 }
 
 } // namespace
+} // namespace AircraftPurchaseGlTestFile
 } // namespace Skarvelans

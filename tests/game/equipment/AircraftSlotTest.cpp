@@ -9,6 +9,8 @@
 
 namespace Skarvelans
 {
+namespace AircraftSlotTestFile
+{
 namespace
 {
 
@@ -154,4 +156,5 @@ TEST_F(AircraftSlotTest, APressFiltersTheSoldierListAndHighlightsOnlyThatSlot)
 }
 
 } // namespace
+} // namespace AircraftSlotTestFile
 } // namespace Skarvelans

@@ -34,6 +34,8 @@
 
 namespace Skarvelans
 {
+namespace AircraftTroopsGlTestFile
+{
 namespace
 {
 
@@ -332,4 +334,5 @@ TEST_F(AircraftTroopsGlTest, AWeaponFittedAndASoldierMovedWithTheMouseShowOnTheC
 }
 
 } // namespace
+} // namespace AircraftTroopsGlTestFile
 } // namespace Skarvelans

@@ -9,6 +9,8 @@
 
 namespace Skarvelans
 {
+namespace AirplaneBuyPanelTestFile
+{
 namespace
 {
 
@@ -154,4 +156,5 @@ TEST_F(AirplaneBuyTest, APressOutsideClosesThePanelAndAPressOnARowBuys)
 }
 
 } // namespace
+} // namespace AirplaneBuyPanelTestFile
 } // namespace Skarvelans

@@ -11,6 +11,8 @@
 
 namespace Skarvelans
 {
+namespace AirplaneEquipViewTestFile
+{
 namespace
 {
 
@@ -414,4 +416,5 @@ TEST_F(AirplaneEquipTest, TheScreenFunctionsDoNothingOnceTheScreenIsGone)
 }
 
 } // namespace
+} // namespace AirplaneEquipViewTestFile
 } // namespace Skarvelans

@@ -16,6 +16,8 @@
 
 namespace Skarvelans
 {
+namespace AirplaneHardpointTestFile
+{
 namespace
 {
 
@@ -246,4 +248,5 @@ TEST_F(AirplaneHardpointTest, AnEmptyHardpointGivesNothingBackAndTakesTheChosenW
 }
 
 } // namespace
+} // namespace AirplaneHardpointTestFile
 } // namespace Skarvelans

@@ -5,6 +5,8 @@
 
 namespace Skarvelans
 {
+namespace AirplaneListItemTestFile
+{
 namespace
 {
 
@@ -75,4 +77,5 @@ TEST_F(AirplaneEquipTest, ThePurchaseRowIsNamedEmptyAndHasNoBars)
 }
 
 } // namespace
+} // namespace AirplaneListItemTestFile
 } // namespace Skarvelans

@@ -13,6 +13,8 @@
 
 namespace Skarvelans
 {
+namespace SoldierEquipAssignmentTestFile
+{
 namespace
 {
 
@@ -270,4 +272,5 @@ TEST_F(SoldierEquipAssignmentTest, AfterARefillTheSelectionKeepsItsRowClampedToT
 }
 
 } // namespace
+} // namespace SoldierEquipAssignmentTestFile
 } // namespace Skarvelans

@@ -27,6 +27,8 @@
 
 namespace Skarvelans
 {
+namespace SoldierEquipCombatTestFile
+{
 namespace
 {
 
@@ -484,4 +486,5 @@ TEST_F(SoldierEquipCombatTest, ABaseDefenceListsTheBasesSoldiersButThoseAwayOnAF
 }
 
 } // namespace
+} // namespace SoldierEquipCombatTestFile
 } // namespace Skarvelans

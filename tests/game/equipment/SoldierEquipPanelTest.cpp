@@ -15,6 +15,8 @@
 
 namespace Skarvelans
 {
+namespace SoldierEquipPanelTestFile
+{
 namespace
 {
 
@@ -281,4 +283,5 @@ TEST_F(SoldierPanelTest, WithoutASoldierOrForOneInTransferTheLoadReadsZero)
 }
 
 } // namespace
+} // namespace SoldierEquipPanelTestFile
 } // namespace Skarvelans

@@ -12,6 +12,8 @@
 
 namespace Skarvelans
 {
+namespace SoldierEquipRolesTestFile
+{
 namespace
 {
 
@@ -287,4 +289,5 @@ TEST_F(SoldierEquipRolesTest, TheRoleButtonsOpenTheRoleDialogsOutsideABattle)
 }
 
 } // namespace
+} // namespace SoldierEquipRolesTestFile
 } // namespace Skarvelans

@@ -10,6 +10,8 @@
 
 namespace Skarvelans
 {
+namespace SoldierEquipStockTestFile
+{
 namespace
 {
 
@@ -276,4 +278,5 @@ TEST_F(SoldierEquipStockTest, AmmunitionReloadsOnlyAWeaponThatNeedsIt)
 }
 
 } // namespace
+} // namespace SoldierEquipStockTestFile
 } // namespace Skarvelans

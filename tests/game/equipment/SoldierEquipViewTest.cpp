@@ -16,6 +16,8 @@
 
 namespace Skarvelans
 {
+namespace SoldierEquipViewTestFile
+{
 namespace
 {
 
@@ -358,4 +360,5 @@ TEST_F(SoldierEquipTest, TheScreenFunctionsDoNothingOnceTheScreenIsGone)
 }
 
 } // namespace
+} // namespace SoldierEquipViewTestFile
 } // namespace Skarvelans

@@ -20,6 +20,8 @@
 
 namespace Skarvelans
 {
+namespace TroopStripTestFile
+{
 namespace
 {
 
@@ -425,4 +427,5 @@ TEST_F(TroopStripTest, ABayWithoutColumnsBuildsNoGridAndTheStripStillListsItsUni
 }
 
 } // namespace
+} // namespace TroopStripTestFile
 } // namespace Skarvelans

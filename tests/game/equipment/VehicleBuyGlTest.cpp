@@ -30,6 +30,8 @@
 
 namespace Skarvelans
 {
+namespace VehicleBuyGlTestFile
+{
 namespace
 {
 
@@ -225,4 +227,5 @@ TEST_F(VehicleBuyGlTest, AVehicleBoughtWithTheMouseShowsInItsSlotAsOnItsWay)
 }
 
 } // namespace
+} // namespace VehicleBuyGlTestFile
 } // namespace Skarvelans

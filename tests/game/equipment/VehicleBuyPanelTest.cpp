@@ -6,6 +6,8 @@
 
 namespace Skarvelans
 {
+namespace VehicleBuyPanelTestFile
+{
 namespace
 {
 
@@ -134,4 +136,5 @@ TEST_F(VehicleBuyPanelPressTest, APressOnARowClosesThePanelAndAsksToBuyThatType)
 }
 
 } // namespace
+} // namespace VehicleBuyPanelTestFile
 } // namespace Skarvelans

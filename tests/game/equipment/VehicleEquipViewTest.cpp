@@ -9,6 +9,8 @@
 
 namespace Skarvelans
 {
+namespace VehicleEquipViewTestFile
+{
 namespace
 {
 
@@ -304,4 +306,5 @@ TEST_F(VehicleEquipTest, TheCopiesOfVehiclesNotYetHereNeverEnterTheRegistry)
 }
 
 } // namespace
+} // namespace VehicleEquipViewTestFile
 } // namespace Skarvelans

@@ -24,6 +24,8 @@
 
 namespace Skarvelans
 {
+namespace BaseNamingGlTestFile
+{
 namespace
 {
 
@@ -151,4 +153,5 @@ TEST_F(BaseNamingGlTest, AClickOnLandInBuildBaseModeOpensTheNamingDialogAndAName
 }
 
 } // namespace
+} // namespace BaseNamingGlTestFile
 } // namespace Skarvelans

@@ -25,6 +25,8 @@
 
 namespace Skarvelans
 {
+namespace CueTestFile
+{
 namespace
 {
 
@@ -220,4 +222,5 @@ TEST_F(CueTest, TheNavigationBarStartsPausesAndResumesTheGeoscapeMusic)
 }
 
 } // namespace
+} // namespace CueTestFile
 } // namespace Skarvelans

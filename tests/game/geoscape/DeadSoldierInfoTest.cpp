@@ -10,6 +10,8 @@
 
 namespace Skarvelans
 {
+namespace DeadSoldierInfoTestFile
+{
 namespace
 {
 
@@ -83,4 +85,5 @@ TEST_F(DeadSoldierInfoTest, FallenSoldiersAreDatedAndTheirRecordsRoundTripInOrde
 }
 
 } // namespace
+} // namespace DeadSoldierInfoTestFile
 } // namespace Skarvelans

@@ -15,6 +15,8 @@
 
 namespace Skarvelans
 {
+namespace EarthMapDataTestFile
+{
 namespace
 {
 
@@ -223,4 +225,5 @@ TEST_F(EarthMapDataTest, TheTilesMakeTheStandardMapAndTheLightmapsShowNight)
 }
 
 } // namespace
+} // namespace EarthMapDataTestFile
 } // namespace Skarvelans

@@ -20,6 +20,8 @@
 
 namespace Skarvelans
 {
+namespace EarthViewDrawTestFile
+{
 namespace
 {
 
@@ -368,4 +370,5 @@ TEST_F(EarthViewDrawTest, TheMissionOverlayMarksAMissionsLeadWithARedSquareOnlyW
 }
 
 } // namespace
+} // namespace EarthViewDrawTestFile
 } // namespace Skarvelans

@@ -26,6 +26,8 @@
 
 namespace Skarvelans
 {
+namespace EarthViewGlTestFile
+{
 namespace
 {
 
@@ -161,9 +163,12 @@ TEST_F(EarthViewGlTest, TheMapShowsLandAndSeaNightAndARadarRing)
 }
 
 } // namespace
+} // namespace EarthViewGlTestFile
 } // namespace Skarvelans
 
 namespace Skarvelans
+{
+namespace EarthViewGlTestFile
 {
 namespace
 {
@@ -277,4 +282,5 @@ TEST_F(EarthViewMarkerGlTest, TheCampaignsMarkersShowOverTheMapAndAClickOnTheUfo
 }
 
 } // namespace
+} // namespace EarthViewGlTestFile
 } // namespace Skarvelans

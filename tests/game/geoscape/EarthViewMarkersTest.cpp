@@ -37,6 +37,8 @@
 
 namespace Skarvelans
 {
+namespace EarthViewMarkersTestFile
+{
 namespace
 {
 
@@ -824,4 +826,5 @@ TEST_F(MarkerChooserTest, ClosingTheChooserWithoutAChoiceUnlocksTimeAndAGoneMark
 }
 
 } // namespace
+} // namespace EarthViewMarkersTestFile
 } // namespace Skarvelans

@@ -10,6 +10,8 @@
 
 namespace Skarvelans
 {
+namespace EarthViewMasksTestFile
+{
 namespace
 {
 
@@ -187,4 +189,5 @@ TEST_F(EarthViewMasksTest, TheDirectorsMissionsGoToRegionsInPlayAndStillGoSomewh
 }
 
 } // namespace
+} // namespace EarthViewMasksTestFile
 } // namespace Skarvelans

@@ -12,6 +12,8 @@
 
 namespace Skarvelans
 {
+namespace EarthViewTestFile
+{
 namespace
 {
 
@@ -344,4 +346,5 @@ TEST_F(EarthViewInputTest, TheViewIsFoundByNameAndFreesItsHooksWhenDestroyed)
 }
 
 } // namespace
+} // namespace EarthViewTestFile
 } // namespace Skarvelans

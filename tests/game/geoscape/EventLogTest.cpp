@@ -23,6 +23,8 @@
 
 namespace Skarvelans
 {
+namespace EventLogTestFile
+{
 namespace
 {
 
@@ -442,4 +444,5 @@ TEST_F(EventLogTest, AMarkerLeftOfTheViewShowsOnTheMapsCopyOneWidthEast)
 }
 
 } // namespace
+} // namespace EventLogTestFile
 } // namespace Skarvelans

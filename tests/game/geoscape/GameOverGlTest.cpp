@@ -11,6 +11,8 @@
 
 namespace Skarvelans
 {
+namespace GameOverGlTestFile
+{
 namespace
 {
 
@@ -87,4 +89,5 @@ TEST_F(GameOverGlTest, TheVictoryPictureIsDrawnCentredAtTheTopAtThreeQuartersOfA
 }
 
 } // namespace
+} // namespace GameOverGlTestFile
 } // namespace Skarvelans

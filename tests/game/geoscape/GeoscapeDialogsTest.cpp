@@ -29,6 +29,8 @@
 
 namespace Skarvelans
 {
+namespace GeoscapeDialogsTestFile
+{
 namespace
 {
 
@@ -422,4 +424,5 @@ TEST_F(GeoscapeDialogTest, EachEndingOpensItsGameOverScreenWhichHoldsTheKeyboard
 }
 
 } // namespace
+} // namespace GeoscapeDialogsTestFile
 } // namespace Skarvelans

@@ -28,6 +28,8 @@
 
 namespace Skarvelans
 {
+namespace InterceptDialogTestFile
+{
 namespace
 {
 
@@ -612,4 +614,5 @@ TEST_F(InterceptDialogTest, RowsTakeTheirHighlightFromTheScriptsTable)
 }
 
 } // namespace
+} // namespace InterceptDialogTestFile
 } // namespace Skarvelans

@@ -16,6 +16,8 @@
 
 namespace Skarvelans
 {
+namespace MainMenuTestFile
+{
 namespace
 {
 
@@ -210,4 +212,5 @@ TEST_F(MainMenuTest, TheDifficultyChoiceSetsItsDescriptionPictureLockAndSwitches
 }
 
 } // namespace
+} // namespace MainMenuTestFile
 } // namespace Skarvelans

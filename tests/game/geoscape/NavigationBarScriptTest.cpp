@@ -18,6 +18,8 @@
 
 namespace Skarvelans
 {
+namespace NavigationBarScriptTestFile
+{
 namespace
 {
 
@@ -169,4 +171,5 @@ TEST_F(ShellBaseScreensTest, ADefendedBaseEquipsItsDefendersAndTheBattleTakesThe
 }
 
 } // namespace
+} // namespace NavigationBarScriptTestFile
 } // namespace Skarvelans

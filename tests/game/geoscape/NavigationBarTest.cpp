@@ -18,6 +18,8 @@
 
 namespace Skarvelans
 {
+namespace NavigationBarTestFile
+{
 namespace
 {
 
@@ -329,4 +331,5 @@ TEST_F(NavigationBarTest, TheTabsWaitForTheFirstBaseAndTheGeoscapeTabNeverTakesI
 }
 
 } // namespace
+} // namespace NavigationBarTestFile
 } // namespace Skarvelans

@@ -28,6 +28,8 @@
 
 namespace Skarvelans
 {
+namespace OptionsWindowTestFile
+{
 namespace
 {
 
@@ -296,4 +298,5 @@ TEST_F(OptionsWindowTest, TheWrittenFileHoldsTheOptionsInTheirOrderAndAFailedWri
 }
 
 } // namespace
+} // namespace OptionsWindowTestFile
 } // namespace Skarvelans

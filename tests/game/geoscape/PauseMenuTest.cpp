@@ -16,6 +16,8 @@
 
 namespace Skarvelans
 {
+namespace PauseMenuTestFile
+{
 namespace
 {
 
@@ -189,4 +191,5 @@ TEST_F(AIDebugTest, TheAlienDebugPanelShowsTheTickerAndTheNextWaveEveryDraw)
 }
 
 } // namespace
+} // namespace PauseMenuTestFile
 } // namespace Skarvelans

@@ -17,6 +17,8 @@
 
 namespace Skarvelans
 {
+namespace RelocateDialogTestFile
+{
 namespace
 {
 
@@ -276,4 +278,5 @@ TEST_F(SoldierRelocationTest, TheShownSoldierMovesAndTheScreenShowsTheNextOne)
 }
 
 } // namespace
+} // namespace RelocateDialogTestFile
 } // namespace Skarvelans

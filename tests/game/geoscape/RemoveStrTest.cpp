@@ -6,6 +6,8 @@
 
 namespace Skarvelans
 {
+namespace RemoveStrTestFile
+{
 namespace
 {
 
@@ -35,4 +37,5 @@ TEST(RemoveStrTest, OnlyTheFirstEqualEntryGoes)
 }
 
 } // namespace
+} // namespace RemoveStrTestFile
 } // namespace Skarvelans

@@ -17,6 +17,8 @@
 
 namespace Skarvelans
 {
+namespace RoleEditTestFile
+{
 namespace
 {
 
@@ -353,4 +355,5 @@ TEST_F(RoleEditTest, TheRoleMenuGivesTheShownSoldierThePickedRoleAndCloses)
 }
 
 } // namespace
+} // namespace RoleEditTestFile
 } // namespace Skarvelans

@@ -23,6 +23,8 @@
 
 namespace Skarvelans
 {
+namespace SaveLoadWindowTestFile
+{
 namespace
 {
 
@@ -416,4 +418,5 @@ TEST_F(SaveLoadWindowTest, DeletingAfterYesTakesTheSaveOutOfFolderAndListAndTheG
 }
 
 } // namespace
+} // namespace SaveLoadWindowTestFile
 } // namespace Skarvelans

@@ -16,6 +16,8 @@
 
 namespace Skarvelans
 {
+namespace SoldierPoolDialogTestFile
+{
 namespace
 {
 
@@ -222,4 +224,5 @@ TEST_F(SoldierPoolDialogTest, WithoutAManagementScreenNobodyIsHired)
 }
 
 } // namespace
+} // namespace SoldierPoolDialogTestFile
 } // namespace Skarvelans

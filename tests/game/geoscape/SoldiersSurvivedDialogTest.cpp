@@ -20,6 +20,8 @@
 
 namespace Skarvelans
 {
+namespace SoldiersSurvivedDialogTestFile
+{
 namespace
 {
 
@@ -177,4 +179,5 @@ TEST_F(SurvivorsDialogTest, WithoutSurvivorsOnlyTheDescriptionAndTheButtonAreSta
 }
 
 } // namespace
+} // namespace SoldiersSurvivedDialogTestFile
 } // namespace Skarvelans

@@ -7,6 +7,8 @@
 
 namespace Skarvelans
 {
+namespace InstalledModsTestFile
+{
 namespace
 {
 
@@ -58,4 +60,5 @@ TEST_F(InstalledModsTest, NoModsFolderGivesNoMods)
 }
 
 } // namespace
+} // namespace InstalledModsTestFile
 } // namespace Skarvelans

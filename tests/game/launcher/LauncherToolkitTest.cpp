@@ -29,6 +29,8 @@
 
 namespace Skarvelans
 {
+namespace LauncherToolkitTestFile
+{
 namespace
 {
 
@@ -258,4 +260,5 @@ TEST_F(LauncherToolkitTest, TheDialogDrivesTheRecordWhileNumbersKeepTheirDecimal
 }
 
 } // namespace
+} // namespace LauncherToolkitTestFile
 } // namespace Skarvelans

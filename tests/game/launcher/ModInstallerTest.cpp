@@ -10,6 +10,8 @@
 
 namespace Skarvelans
 {
+namespace ModInstallerTestFile
+{
 namespace
 {
 
@@ -156,4 +158,5 @@ TEST_F(ModInstallerTest, RemovingAModNeverFollowsLinksOrLeavesTheModsFolder)
 }
 
 } // namespace
+} // namespace ModInstallerTestFile
 } // namespace Skarvelans

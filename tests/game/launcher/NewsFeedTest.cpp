@@ -10,6 +10,8 @@
 
 namespace Skarvelans
 {
+namespace NewsFeedTestFile
+{
 namespace
 {
 
@@ -80,4 +82,5 @@ TEST(NewsFeedTest, TheFeedIsShownAndTheUnavailablePageWhenItCannotBeFetched)
 }
 
 } // namespace
+} // namespace NewsFeedTestFile
 } // namespace Skarvelans

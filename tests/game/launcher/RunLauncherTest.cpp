@@ -16,6 +16,8 @@
 
 namespace Skarvelans
 {
+namespace RunLauncherTestFile
+{
 namespace
 {
 
@@ -209,4 +211,5 @@ TEST_F(RunLauncherTest, WithoutAVisibleDisplayTheLauncherStartsAtOnce)
 }
 
 } // namespace
+} // namespace RunLauncherTestFile
 } // namespace Skarvelans

@@ -18,6 +18,8 @@ using namespace KW50;
 
 namespace Skarvelans
 {
+namespace AirplaneTestFile
+{
 
 namespace
 {
@@ -586,4 +588,5 @@ TEST_F(TroopBayTest, AVehicleMovesOnlyToAFreePlaceAndADropMovesTheSoldiersUnderI
     EXPECT_EQ(craft->vehiclesAboard, 0);
 }
 
+} // namespace AirplaneTestFile
 } // namespace Skarvelans

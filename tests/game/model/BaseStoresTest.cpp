@@ -17,6 +17,8 @@
 
 namespace Skarvelans
 {
+namespace BaseStoresTestFile
+{
 namespace
 {
 
@@ -272,4 +274,5 @@ TEST_F(EquipmentScreenStoresTest, AnEntryHidesAtZeroAndShowsAgainWithTheNewCount
 }
 
 } // namespace
+} // namespace BaseStoresTestFile
 } // namespace Skarvelans

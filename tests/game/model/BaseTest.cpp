@@ -21,6 +21,8 @@ using namespace KW50;
 
 namespace Skarvelans
 {
+namespace BaseTestFile
+{
 
 namespace
 {
@@ -426,4 +428,5 @@ TEST_F(BaseTest, AQueuedBaseMarkerDestroyedFirstLeavesTheDeferredDeletions)
     EXPECT_TRUE(shell.deferredDeletes.empty());
 }
 
+} // namespace BaseTestFile
 } // namespace Skarvelans

@@ -21,6 +21,8 @@
 
 namespace Skarvelans
 {
+namespace BaseThumbnailGlTestFile
+{
 namespace
 {
 
@@ -126,4 +128,5 @@ TEST_F(BaseThumbnailGlTest, TheGridAndPiecesSurviveTheUploadAndDrawAsWritten)
 }
 
 } // namespace
+} // namespace BaseThumbnailGlTestFile
 } // namespace Skarvelans

@@ -10,6 +10,8 @@ using KW50::str;
 
 namespace Skarvelans
 {
+namespace BaseTimeStepTestFile
+{
 
 namespace
 {
@@ -251,4 +253,5 @@ TEST_F(BaseTimeStepTest, ATakeOffEndsTheHealingOfItsCrewOnly)
 
 } // namespace
 
+} // namespace BaseTimeStepTestFile
 } // namespace Skarvelans

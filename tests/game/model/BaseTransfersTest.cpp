@@ -9,6 +9,8 @@ using KW50::str;
 
 namespace Skarvelans
 {
+namespace BaseTransfersTestFile
+{
 
 namespace
 {
@@ -227,4 +229,5 @@ TEST_F(BaseTransfersTest, TakingACraftByTitleHandsItOver)
 
 } // namespace
 
+} // namespace BaseTransfersTestFile
 } // namespace Skarvelans

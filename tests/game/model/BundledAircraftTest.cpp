@@ -18,6 +18,8 @@
 
 namespace Skarvelans
 {
+namespace BundledAircraftTestFile
+{
 namespace
 {
 
@@ -102,4 +104,5 @@ TEST_F(BundledDataTest, EveryCraftTypeMakesACraftWithItsCrewsPicturesAndTroops)
 }
 
 } // namespace
+} // namespace BundledAircraftTestFile
 } // namespace Skarvelans

@@ -27,6 +27,8 @@
 
 namespace Skarvelans
 {
+namespace BundledBaseTestFile
+{
 namespace
 {
 
@@ -224,9 +226,12 @@ TEST_F(BundledBaseTest, AFoundedBaseRunsAWeekOfHalfHourSteps)
 }
 
 } // namespace
+} // namespace BundledBaseTestFile
 } // namespace Skarvelans
 
 namespace Skarvelans
+{
+namespace BundledBaseTestFile
 {
 namespace
 {
@@ -271,4 +276,5 @@ TEST_F(BundledBaseTest, TheFirstFoundedBaseStartsTheCampaignAndItsResearchFinish
 }
 
 } // namespace
+} // namespace BundledBaseTestFile
 } // namespace Skarvelans

@@ -19,6 +19,8 @@
 
 namespace Skarvelans
 {
+namespace BundledOrganisationTestFile
+{
 namespace
 {
 
@@ -155,4 +157,5 @@ TEST_F(BundledOrganisationTest, TheOrganisationIsSavedLoadedIntoAFreshCampaignAn
 }
 
 } // namespace
+} // namespace BundledOrganisationTestFile
 } // namespace Skarvelans

@@ -18,6 +18,8 @@
 
 namespace Skarvelans
 {
+namespace BundledPicturesTestFile
+{
 namespace
 {
 
@@ -84,4 +86,5 @@ TEST_F(BundledDataTest, EveryItemAndVehiclePictureNameHasAFile)
 }
 
 } // namespace
+} // namespace BundledPicturesTestFile
 } // namespace Skarvelans

@@ -19,6 +19,8 @@
 
 namespace Skarvelans
 {
+namespace BundledSaveTestFile
+{
 namespace
 {
 
@@ -128,4 +130,5 @@ TEST_F(BundledSaveTest, TheFirstBaseIsWrittenReadIntoAnEmptiedCampaignAndWritten
 }
 
 } // namespace
+} // namespace BundledSaveTestFile
 } // namespace Skarvelans

@@ -22,6 +22,8 @@
 
 namespace Skarvelans
 {
+namespace BundledSoldiersTestFile
+{
 namespace
 {
 
@@ -128,4 +130,5 @@ TEST_F(BundledSoldiersTest, FiftyRecruitsAreEquippedFromTheStoresAndEveryPicture
 }
 
 } // namespace
+} // namespace BundledSoldiersTestFile
 } // namespace Skarvelans

@@ -12,6 +12,8 @@
 
 namespace Skarvelans
 {
+namespace CityTestFile
+{
 namespace
 {
 
@@ -98,4 +100,5 @@ TEST_F(CityTest, WithoutAnEarthViewThereIsNoRegionTheMapKeepsItsWidthAndNothingF
 }
 
 } // namespace
+} // namespace CityTestFile
 } // namespace Skarvelans

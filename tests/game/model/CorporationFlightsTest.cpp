@@ -12,6 +12,8 @@
 
 namespace Skarvelans
 {
+namespace CorporationFlightsTestFile
+{
 namespace
 {
 
@@ -304,4 +306,5 @@ TEST_F(CorporationFlightsTest, BackHomeTheFlightLandsAndTheCarriersSoldiersAreEq
 }
 
 } // namespace
+} // namespace CorporationFlightsTestFile
 } // namespace Skarvelans

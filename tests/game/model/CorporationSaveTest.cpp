@@ -23,6 +23,8 @@
 
 namespace Skarvelans
 {
+namespace CorporationSaveTestFile
+{
 namespace
 {
 
@@ -233,9 +235,12 @@ TEST_F(CorporationSaveTest, ATruncatedRecordFails)
 }
 
 } // namespace
+} // namespace CorporationSaveTestFile
 } // namespace Skarvelans
 
 namespace Skarvelans
+{
+namespace CorporationSaveTestFile
 {
 namespace
 {
@@ -304,4 +309,5 @@ TEST_F(CorporationSaveTest, ADamagedRecordFreesTheSavedRecordsNoBaseTook)
 }
 
 } // namespace
+} // namespace CorporationSaveTestFile
 } // namespace Skarvelans

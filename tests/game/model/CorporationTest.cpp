@@ -20,6 +20,8 @@
 
 namespace Skarvelans
 {
+namespace CorporationTestFile
+{
 namespace
 {
 
@@ -245,4 +247,5 @@ TEST_F(CorporationTest, ObjectiveAndNotices)
 }
 
 } // namespace
+} // namespace CorporationTestFile
 } // namespace Skarvelans

@@ -14,6 +14,8 @@ using KW50::str;
 
 namespace Skarvelans
 {
+namespace ManufactureProjectTestFile
+{
 
 namespace
 {
@@ -319,4 +321,5 @@ TEST_F(ManufactureProjectTest, AProjectRecordRoundTripsAndOneOfAnUnknownDefiniti
 
 } // namespace
 
+} // namespace ManufactureProjectTestFile
 } // namespace Skarvelans

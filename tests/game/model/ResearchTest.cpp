@@ -12,6 +12,8 @@
 
 namespace Skarvelans
 {
+namespace ResearchTestFile
+{
 namespace
 {
 
@@ -184,4 +186,5 @@ TEST_F(ResearchTest, StateRoundTripIgnoresAMismatchedRequirement)
 }
 
 } // namespace
+} // namespace ResearchTestFile
 } // namespace Skarvelans

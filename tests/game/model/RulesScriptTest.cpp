@@ -10,6 +10,8 @@
 
 namespace Skarvelans
 {
+namespace RulesScriptTestFile
+{
 namespace
 {
 
@@ -229,4 +231,5 @@ TEST_F(RulesScriptTest, RunsWhileAScreenCoroutineWaitsWithoutDisturbingIt)
 }
 
 } // namespace
+} // namespace RulesScriptTestFile
 } // namespace Skarvelans

@@ -19,6 +19,8 @@ using KW50::str;
 
 namespace Skarvelans
 {
+namespace SaveRecordsTestFile
+{
 
 namespace
 {
@@ -660,4 +662,5 @@ TEST_F(BaseSaveTest, ASaveCutAtEveryByteEndsEachLoadCleanly)
 
 } // namespace
 
+} // namespace SaveRecordsTestFile
 } // namespace Skarvelans

@@ -13,6 +13,8 @@
 
 namespace Skarvelans
 {
+namespace SoldierNamesTestFile
+{
 namespace
 {
 
@@ -169,4 +171,5 @@ TEST_F(SoldierNamesTest, AMissingFileOrEmptyListsGiveAnIdentityFromWhatExists)
 }
 
 } // namespace
+} // namespace SoldierNamesTestFile
 } // namespace Skarvelans

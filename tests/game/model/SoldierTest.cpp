@@ -10,6 +10,8 @@
 
 namespace Skarvelans
 {
+namespace SoldierTestFile
+{
 namespace
 {
 
@@ -227,4 +229,5 @@ TEST_F(SoldierTest, PictureNamesFromHostileValuesGiveNoPicture)
 }
 
 } // namespace
+} // namespace SoldierTestFile
 } // namespace Skarvelans

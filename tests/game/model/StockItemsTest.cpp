@@ -15,6 +15,8 @@
 
 namespace Skarvelans
 {
+namespace StockItemsTestFile
+{
 namespace
 {
 
@@ -136,4 +138,5 @@ TEST(DraggableTest, APlainDraggableTakesOneCellAndCannotBeCopied)
 }
 
 } // namespace
+} // namespace StockItemsTestFile
 } // namespace Skarvelans

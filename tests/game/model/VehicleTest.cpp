@@ -15,6 +15,8 @@
 
 namespace Skarvelans
 {
+namespace VehicleTestFile
+{
 namespace
 {
 
@@ -241,4 +243,5 @@ TEST_F(VehicleTest, DestructorsClearTheirEntryExceptWhileASaveIsRestored)
 }
 
 } // namespace
+} // namespace VehicleTestFile
 } // namespace Skarvelans

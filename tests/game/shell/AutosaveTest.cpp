@@ -4,6 +4,8 @@
 
 namespace Skarvelans
 {
+namespace AutosaveTestFile
+{
 namespace
 {
 
@@ -103,4 +105,5 @@ TEST_F(AutosaveTest, ACampaignIdThatIsNoPlainNameFailsTheSaveAndSaysSo)
 }
 
 } // namespace
+} // namespace AutosaveTestFile
 } // namespace Skarvelans

@@ -15,6 +15,8 @@
 
 namespace Skarvelans
 {
+namespace BaseDefencesTestFile
+{
 namespace
 {
 
@@ -147,4 +149,5 @@ TEST_F(BaseDefencesTest, WithoutDefencesTheAttackIsQueuedBareAndAnEmptyQueueHasN
 }
 
 } // namespace
+} // namespace BaseDefencesTestFile
 } // namespace Skarvelans

@@ -13,6 +13,8 @@
 
 namespace Skarvelans
 {
+namespace BattleEarthViewTestFile
+{
 namespace
 {
 
@@ -156,4 +158,5 @@ TEST_F(BattleEarthViewTest, AWonAlienBaseLosesItsMarkerAndTheViewGetsItsMapBackW
 }
 
 } // namespace
+} // namespace BattleEarthViewTestFile
 } // namespace Skarvelans

@@ -28,6 +28,8 @@
 
 namespace Skarvelans
 {
+namespace BattleHandOverGlTestFile
+{
 namespace
 {
 
@@ -234,4 +236,5 @@ TEST_F(BattleHandOverGlTest, AConfirmedBattleShowsTheLoadingPictureThenReturnsTo
 }
 
 } // namespace
+} // namespace BattleHandOverGlTestFile
 } // namespace Skarvelans

@@ -18,6 +18,8 @@
 
 namespace Skarvelans
 {
+namespace BattleReturnTestFile
+{
 namespace
 {
 
@@ -282,4 +284,5 @@ TEST_F(BattleReturnTest, ASavedBattleIsPreparedAgainAndStartedFromTheSave)
 }
 
 } // namespace
+} // namespace BattleReturnTestFile
 } // namespace Skarvelans

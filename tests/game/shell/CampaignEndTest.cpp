@@ -11,6 +11,8 @@
 
 namespace Skarvelans
 {
+namespace CampaignEndTestFile
+{
 namespace
 {
 
@@ -165,4 +167,5 @@ TEST_F(CampaignEndTest, ALoadedCampaignPlaysTheGeoscapeMusic)
 }
 
 } // namespace
+} // namespace CampaignEndTestFile
 } // namespace Skarvelans

@@ -10,6 +10,8 @@
 
 namespace Skarvelans
 {
+namespace ClearNewsListsTestFile
+{
 namespace
 {
 
@@ -118,4 +120,5 @@ TEST_F(ClearNewsListsTest, TheEndOfACampaignLeavesNoNoticeInAnyQueue)
 }
 
 } // namespace
+} // namespace ClearNewsListsTestFile
 } // namespace Skarvelans

@@ -20,6 +20,8 @@
 
 namespace Skarvelans
 {
+namespace ConfirmBoxGlTestFile
+{
 namespace
 {
 
@@ -126,4 +128,5 @@ TEST_F(ConfirmBoxGlTest, ATextWithQuotesANewlineAndBracketsIsShownAndTheClickedA
 }
 
 } // namespace
+} // namespace ConfirmBoxGlTestFile
 } // namespace Skarvelans

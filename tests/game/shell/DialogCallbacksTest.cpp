@@ -10,6 +10,8 @@
 
 namespace Skarvelans
 {
+namespace DialogCallbacksTestFile
+{
 namespace
 {
 
@@ -235,4 +237,5 @@ TEST_F(DialogCallbacksTest, LaunchingTheFinalMissionLocksTimeUntilTheQuestionIsA
 }
 
 } // namespace
+} // namespace DialogCallbacksTestFile
 } // namespace Skarvelans

@@ -12,6 +12,8 @@
 
 namespace Skarvelans
 {
+namespace DragStateTestFile
+{
 namespace
 {
 
@@ -204,4 +206,5 @@ TEST_F(DragStateTest, AnItemNobodyTookGoesBackToTheShownBasesStoresWithItsClip)
 }
 
 } // namespace
+} // namespace DragStateTestFile
 } // namespace Skarvelans

@@ -11,6 +11,8 @@
 
 namespace Skarvelans
 {
+namespace EngineFrameTestFile
+{
 namespace
 {
 
@@ -193,4 +195,5 @@ TEST_F(EngineFrameTest, ShutdownEmptiesTheCampaignAndLetsTheTexturesGo)
 }
 
 } // namespace
+} // namespace EngineFrameTestFile
 } // namespace Skarvelans

@@ -11,6 +11,8 @@
 
 namespace Skarvelans
 {
+namespace EngineMessageTestFile
+{
 namespace
 {
 
@@ -434,4 +436,5 @@ TEST_F(EngineMessageTest, AQuitEventEndsTheProgramWithCodeZero)
 }
 
 } // namespace
+} // namespace EngineMessageTestFile
 } // namespace Skarvelans

@@ -6,6 +6,8 @@
 
 namespace Skarvelans
 {
+namespace FitToAspectTestFile
+{
 namespace
 {
 
@@ -46,4 +48,5 @@ TEST(FitToAspect, LeavesAnEmptySizeAlone)
 }
 
 } // namespace
+} // namespace FitToAspectTestFile
 } // namespace Skarvelans

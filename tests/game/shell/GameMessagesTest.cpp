@@ -10,6 +10,8 @@
 
 namespace Skarvelans
 {
+namespace GameMessagesTestFile
+{
 namespace
 {
 
@@ -75,4 +77,5 @@ TEST(GameMessagesTest, KeyEventsBecomeSignedKeyCodesWithTheirModifiers)
 }
 
 } // namespace
+} // namespace GameMessagesTestFile
 } // namespace Skarvelans

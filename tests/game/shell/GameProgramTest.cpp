@@ -82,6 +82,8 @@
 
 namespace Skarvelans
 {
+namespace GameProgramTestFile
+{
 namespace
 {
 
@@ -3180,4 +3182,5 @@ TEST(GameProgramTest, TheRoleEditorMakesARoleFromClicksAndTypingAndShowsItsRow)
 }
 
 } // namespace
+} // namespace GameProgramTestFile
 } // namespace Skarvelans

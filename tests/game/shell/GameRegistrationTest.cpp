@@ -14,6 +14,8 @@
 
 namespace Skarvelans
 {
+namespace GameRegistrationTestFile
+{
 namespace
 {
 
@@ -265,4 +267,5 @@ TEST_F(SetWindowEnabledTest, TheUpperModalWindowsWindowOfTheNameChanges)
 }
 
 } // namespace
+} // namespace GameRegistrationTestFile
 } // namespace Skarvelans

@@ -4,6 +4,7 @@
 #include "game/groundcombat/controller/GroundCombatInterface.h"
 #include "game/shell/EngineCallbacks.h"
 #include "game/shell/GameShell.h"
+#include "tests/game/model/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <string>
 
 namespace Skarvelans
+{
+namespace GameShellLifetimeTestFile
 {
 namespace
 {
@@ -56,6 +59,7 @@ TEST(GameShellLifetimeTest, NeedsNoEngineAndDeletesTheBattleControllerFirst)
     ASSERT_EQ(KW50::GetWindowManager(), nullptr);
     std::string witnessed;
     {
+        ScopedCurrentGame previous(GetGameShell().game);
         auto shell = std::make_unique<GameShell>();
         ASSERT_NE(shell->groundCombat, nullptr);
         EXPECT_EQ(shell->groundCombat->GetState(), GroundCombatInterface::kStateInactive);
@@ -73,6 +77,8 @@ TEST(GameShellLifetimeTest, NeedsNoEngineAndDeletesTheBattleControllerFirst)
 TEST(GameShellLifetimeTest, AnotherRecordEndingLeavesTheProgramsCueTimersCaredFor)
 {
     {
+        // The other record takes the current campaign over and lets it go; the program's is set back after.
+        ScopedCurrentGame previous(GetGameShell().game);
         GameShell other;
     }
     auto* cue = new Cue("NoSuchSound", 0.0f);
@@ -88,4 +94,5 @@ TEST(GameShellLifetimeTest, AnotherRecordEndingLeavesTheProgramsCueTimersCaredFo
 }
 
 } // namespace
+} // namespace GameShellLifetimeTestFile
 } // namespace Skarvelans

@@ -6,6 +6,8 @@
 
 namespace Skarvelans
 {
+namespace GameShellTestFile
+{
 namespace
 {
 
@@ -53,4 +55,5 @@ TEST_F(GameShellTest, TheCampaignReportsIntoTheRecord)
 }
 
 } // namespace
+} // namespace GameShellTestFile
 } // namespace Skarvelans

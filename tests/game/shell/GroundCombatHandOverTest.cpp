@@ -19,6 +19,8 @@
 
 namespace Skarvelans
 {
+namespace GroundCombatHandOverTestFile
+{
 namespace
 {
 
@@ -374,4 +376,5 @@ TEST_F(ResearchHandOverTest, TheGroundCombatSwitchHandsANewResearchCraftOverAtOn
 }
 
 } // namespace
+} // namespace GroundCombatHandOverTestFile
 } // namespace Skarvelans

@@ -9,6 +9,8 @@
 
 namespace Skarvelans
 {
+namespace GroundCombatStartTestFile
+{
 namespace
 {
 
@@ -65,4 +67,5 @@ TEST_F(GroundCombatStartTest, TheShellsPendingBattleOpensTheBundledBattleScreenA
 }
 
 } // namespace
+} // namespace GroundCombatStartTestFile
 } // namespace Skarvelans

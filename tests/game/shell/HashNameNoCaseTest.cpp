@@ -7,6 +7,8 @@
 
 namespace Skarvelans
 {
+namespace HashNameNoCaseTestFile
+{
 namespace
 {
 
@@ -27,4 +29,5 @@ TEST(HashNameNoCaseTest, CaseOfAsciiLettersIsIgnoredAndLongNamesWrap)
 }
 
 } // namespace
+} // namespace HashNameNoCaseTestFile
 } // namespace Skarvelans

@@ -8,6 +8,8 @@
 
 namespace Skarvelans
 {
+namespace HotkeyMatchesTestFile
+{
 namespace
 {
 
@@ -64,4 +66,5 @@ TEST_F(HotkeyMatchesTest, TheArrowKeysKeepScrollingAMapActionRebound)
 }
 
 } // namespace
+} // namespace HotkeyMatchesTestFile
 } // namespace Skarvelans

@@ -22,6 +22,8 @@
 
 namespace Skarvelans
 {
+namespace InitGameTestFile
+{
 namespace
 {
 
@@ -303,4 +305,5 @@ TEST_F(InitGameWindowTest, TheDisclaimerCoversTheScreenWithItsTextAndACentredFra
 }
 
 } // namespace
+} // namespace InitGameTestFile
 } // namespace Skarvelans

@@ -21,6 +21,8 @@
 
 namespace Skarvelans
 {
+namespace InterceptionFlowTestFile
+{
 
 namespace
 {
@@ -98,6 +100,7 @@ protected:
         for (Base* base : shell.game.corporation.bases)
             delete base;
         shell.game.corporation.bases.clear();
+        shell.game.corporation.fallenSoldiers.clear();
         shell.config = m_savedConfig;
         shell.dialogOpen = false;
         shell.notifyAircraftId = 0;
@@ -466,4 +469,5 @@ TEST_F(InterceptionFlowTest, TheSurvivorsOfADropshipWhoseBaseIsGoneGoToTheFirstB
 }
 
 } // namespace
+} // namespace InterceptionFlowTestFile
 } // namespace Skarvelans

@@ -4,6 +4,8 @@
 
 namespace Skarvelans
 {
+namespace IsUiAtlasTextureTestFile
+{
 namespace
 {
 
@@ -26,4 +28,5 @@ TEST(IsUiAtlasTexture, TakesPngNamesButThePlainColoursAndBars)
 }
 
 } // namespace
+} // namespace IsUiAtlasTextureTestFile
 } // namespace Skarvelans

@@ -21,6 +21,8 @@
 
 namespace Skarvelans
 {
+namespace NewsEventsTestFile
+{
 namespace
 {
 
@@ -418,4 +420,5 @@ TEST_F(NewsEventsTest, AnAerialTerrorThatRanItsCourseQueuesItsLossesAndChargesTh
 }
 
 } // namespace
+} // namespace NewsEventsTestFile
 } // namespace Skarvelans

@@ -11,6 +11,8 @@
 
 namespace Skarvelans
 {
+namespace NewsOutcomesTestFile
+{
 namespace
 {
 
@@ -171,4 +173,5 @@ TEST_F(NewsOutcomesTest, AWonTerrorRaisesTheRegionByTheBonusesForWhatTheBattleLe
 }
 
 } // namespace
+} // namespace NewsOutcomesTestFile
 } // namespace Skarvelans

@@ -8,6 +8,8 @@
 
 namespace Skarvelans
 {
+namespace NoticeScriptsTestFile
+{
 namespace
 {
 
@@ -82,4 +84,5 @@ TEST_F(NoticeScriptsTest, AnAircraftWithDisabledControlsOffersNoOrders)
 }
 
 } // namespace
+} // namespace NoticeScriptsTestFile
 } // namespace Skarvelans

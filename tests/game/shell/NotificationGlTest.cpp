@@ -24,6 +24,8 @@
 
 namespace Skarvelans
 {
+namespace NotificationGlTestFile
+{
 namespace
 {
 
@@ -187,4 +189,5 @@ TEST_F(NotificationGlTest, ASightingOpensWithTimeLockedItsCloseButtonRunsTimeAga
 }
 
 } // namespace
+} // namespace NotificationGlTestFile
 } // namespace Skarvelans

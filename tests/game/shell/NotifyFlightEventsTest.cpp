@@ -9,6 +9,8 @@
 
 namespace Skarvelans
 {
+namespace NotifyFlightEventsTestFile
+{
 namespace
 {
 
@@ -77,4 +79,5 @@ TEST_F(NotifyFlightEventsTest, AGroundCombatNeedsADropship)
 }
 
 } // namespace
+} // namespace NotifyFlightEventsTestFile
 } // namespace Skarvelans

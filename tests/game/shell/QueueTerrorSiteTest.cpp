@@ -7,6 +7,8 @@
 
 namespace Skarvelans
 {
+namespace QueueTerrorSiteTestFile
+{
 namespace
 {
 
@@ -40,4 +42,5 @@ TEST_F(QueueTerrorSiteTest, ATerrorSiteIsQueuedInOrderButNotWhileASaveIsRestored
 }
 
 } // namespace
+} // namespace QueueTerrorSiteTestFile
 } // namespace Skarvelans

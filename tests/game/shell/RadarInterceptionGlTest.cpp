@@ -38,6 +38,8 @@
 
 namespace Skarvelans
 {
+namespace RadarInterceptionGlTestFile
+{
 namespace
 {
 
@@ -404,4 +406,5 @@ TEST_F(RadarInterceptionGlTest, AUfoEnteringRadarIsReportedAndAnInterceptorMeeti
 }
 
 } // namespace
+} // namespace RadarInterceptionGlTestFile
 } // namespace Skarvelans

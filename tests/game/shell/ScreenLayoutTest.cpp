@@ -4,6 +4,8 @@
 
 namespace Skarvelans
 {
+namespace ScreenLayoutTestFile
+{
 namespace
 {
 
@@ -63,4 +65,5 @@ TEST(ScreenLayout, AnEmptyRootLeavesEveryValueAtOne)
 }
 
 } // namespace
+} // namespace ScreenLayoutTestFile
 } // namespace Skarvelans

@@ -31,6 +31,8 @@
 
 namespace Skarvelans
 {
+namespace ServeNotificationsTestFile
+{
 
 namespace
 {
@@ -649,4 +651,5 @@ TEST_F(ServeNotificationsTest, ANoticeWithoutItsDialogScriptIsPassedOverAndTheCh
 }
 
 } // namespace
+} // namespace ServeNotificationsTestFile
 } // namespace Skarvelans

@@ -20,6 +20,8 @@
 
 namespace Skarvelans
 {
+namespace ShellHelpersTestFile
+{
 namespace
 {
 
@@ -156,4 +158,5 @@ TEST(SetCurrentDirectoryToExeTest, OnlyTheFirstCallEntersTheProgramsFolder)
 }
 
 } // namespace
+} // namespace ShellHelpersTestFile
 } // namespace Skarvelans

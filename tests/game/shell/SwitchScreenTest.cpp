@@ -6,6 +6,8 @@
 
 namespace Skarvelans
 {
+namespace SwitchScreenTestFile
+{
 namespace
 {
 
@@ -104,4 +106,5 @@ TEST_F(SwitchScreenTest, EscapeOnTheGeoscapeSwitchesTheScreen)
 }
 
 } // namespace
+} // namespace SwitchScreenTestFile
 } // namespace Skarvelans

@@ -8,6 +8,8 @@
 
 namespace Skarvelans
 {
+namespace TimeLockTestFile
+{
 namespace
 {
 
@@ -150,4 +152,5 @@ TEST(TimeLockWithoutEngineTest, NothingIsOnScreen)
 }
 
 } // namespace
+} // namespace TimeLockTestFile
 } // namespace Skarvelans

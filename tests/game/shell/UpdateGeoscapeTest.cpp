@@ -7,6 +7,8 @@
 
 namespace Skarvelans
 {
+namespace UpdateGeoscapeTestFile
+{
 namespace
 {
 
@@ -329,4 +331,5 @@ TEST_F(CueTimerTest, ADestroyedCueLeavesNoTimerBehind)
 }
 
 } // namespace
+} // namespace UpdateGeoscapeTestFile
 } // namespace Skarvelans

@@ -10,6 +10,8 @@
 
 namespace Skarvelans
 {
+namespace PreferenceStoreTestFile
+{
 namespace
 {
 
@@ -118,4 +120,5 @@ TEST(PreferenceStoreTest, EightBitFilesKeepTheirBytesAndMarkUtf8)
 }
 
 } // namespace
+} // namespace PreferenceStoreTestFile
 } // namespace Skarvelans

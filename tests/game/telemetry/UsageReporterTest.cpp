@@ -16,6 +16,8 @@
 
 namespace Skarvelans
 {
+namespace UsageReporterTestFile
+{
 namespace
 {
 
@@ -224,4 +226,5 @@ TEST_F(UsageReporterTest, AServiceThatNeverAnswersTimesOut)
 }
 
 } // namespace
+} // namespace UsageReporterTestFile
 } // namespace Skarvelans

@@ -14,6 +14,8 @@
 
 namespace Skarvelans
 {
+namespace BackgroundTestFile
+{
 namespace
 {
 
@@ -178,4 +180,5 @@ TEST_F(BackgroundTest, TheScaleFunctionsDoNothingOnceTheirBackgroundIsGone)
 }
 
 } // namespace
+} // namespace BackgroundTestFile
 } // namespace Skarvelans

@@ -11,6 +11,8 @@
 
 namespace Skarvelans
 {
+namespace ComboBoxTestFile
+{
 namespace
 {
 
@@ -226,4 +228,5 @@ TEST_F(ComboBoxTest, AComboBoxWithoutItsChildrenLogsAndStaysInert)
 }
 
 } // namespace
+} // namespace ComboBoxTestFile
 } // namespace Skarvelans

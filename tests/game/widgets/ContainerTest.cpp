@@ -7,6 +7,8 @@
 
 namespace Skarvelans
 {
+namespace ContainerTestFile
+{
 namespace
 {
 
@@ -119,4 +121,5 @@ TEST_F(ContainerTest, TheScrollBarStaysAndDoesNotCountAndArrangeDownWithoutChild
 }
 
 } // namespace
+} // namespace ContainerTestFile
 } // namespace Skarvelans

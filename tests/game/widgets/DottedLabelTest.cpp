@@ -12,6 +12,8 @@
 
 namespace Skarvelans
 {
+namespace DottedLabelTestFile
+{
 namespace
 {
 
@@ -119,4 +121,5 @@ TEST_F(DottedLabelTest, AutoscaledLabelsShrinkBothTextsUntilTheyFitSideBySide)
 }
 
 } // namespace
+} // namespace DottedLabelTestFile
 } // namespace Skarvelans

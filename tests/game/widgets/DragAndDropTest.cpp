@@ -21,6 +21,8 @@
 
 namespace Skarvelans
 {
+namespace DragAndDropTestFile
+{
 namespace
 {
 
@@ -509,4 +511,5 @@ TEST_F(DragAndDropTest, AWeaponLoadedWithTheReplaceableRocketUnloadsOnlyWhenTheR
 }
 
 } // namespace
+} // namespace DragAndDropTestFile
 } // namespace Skarvelans

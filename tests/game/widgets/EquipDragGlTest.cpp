@@ -28,6 +28,8 @@
 
 namespace Skarvelans
 {
+namespace EquipDragGlTestFile
+{
 namespace
 {
 
@@ -201,4 +203,5 @@ TEST_F(EquipDragGlTest, AStoresItemDraggedOverTheGridLightsFreeCellsWhiteAndTake
 }
 
 } // namespace
+} // namespace EquipDragGlTestFile
 } // namespace Skarvelans

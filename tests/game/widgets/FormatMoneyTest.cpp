@@ -8,6 +8,8 @@
 
 namespace Skarvelans
 {
+namespace FormatMoneyTestFile
+{
 namespace
 {
 
@@ -42,4 +44,5 @@ TEST(FormatMoneyTest, AChangeShowsItsSignAndNoneForZero)
 }
 
 } // namespace
+} // namespace FormatMoneyTestFile
 } // namespace Skarvelans

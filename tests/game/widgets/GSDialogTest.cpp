@@ -14,6 +14,8 @@
 
 namespace Skarvelans
 {
+namespace GSDialogTestFile
+{
 namespace
 {
 
@@ -213,4 +215,5 @@ TEST_F(GSDialogTest, AWindowThatIsNotMovableLetsThePressThrough)
 }
 
 } // namespace
+} // namespace GSDialogTestFile
 } // namespace Skarvelans

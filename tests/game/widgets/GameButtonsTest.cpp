@@ -18,6 +18,8 @@
 
 namespace Skarvelans
 {
+namespace GameButtonsTestFile
+{
 namespace
 {
 
@@ -201,4 +203,5 @@ TEST_F(GameButtonsTest, ATurnedMaskIsCopiedTurnedAboutItsCentre)
 }
 
 } // namespace
+} // namespace GameButtonsTestFile
 } // namespace Skarvelans

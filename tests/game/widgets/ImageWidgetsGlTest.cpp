@@ -13,6 +13,8 @@
 
 namespace Skarvelans
 {
+namespace ImageWidgetsGlTestFile
+{
 namespace
 {
 
@@ -143,4 +145,5 @@ TEST_F(ImageWidgetsGlTest, WithoutATextureNothingIsDrawn)
 }
 
 } // namespace
+} // namespace ImageWidgetsGlTestFile
 } // namespace Skarvelans

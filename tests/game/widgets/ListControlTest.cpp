@@ -13,6 +13,8 @@
 
 namespace Skarvelans
 {
+namespace ListControlTestFile
+{
 namespace
 {
 
@@ -282,4 +284,5 @@ TEST_F(ListControlTest, AShortScrollBarKeepsAnEmptyKnobAtItsTopAndPansNothing)
 }
 
 } // namespace
+} // namespace ListControlTestFile
 } // namespace Skarvelans

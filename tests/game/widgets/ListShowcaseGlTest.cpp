@@ -29,6 +29,8 @@
 
 namespace Skarvelans
 {
+namespace ListShowcaseGlTestFile
+{
 namespace
 {
 
@@ -291,4 +293,5 @@ TEST_F(ListShowcaseGlTest, AComboBoxOpenedByRealEventsLiesAboveTheOtherWindowsAn
 }
 
 } // namespace
+} // namespace ListShowcaseGlTestFile
 } // namespace Skarvelans

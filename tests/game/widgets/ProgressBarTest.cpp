@@ -9,6 +9,8 @@
 
 namespace Skarvelans
 {
+namespace ProgressBarTestFile
+{
 namespace
 {
 
@@ -122,4 +124,5 @@ TEST_F(ProgressBarTest, ABarWithoutFontSizeHasNoTextsAndABarMadeInCodeNeither)
 }
 
 } // namespace
+} // namespace ProgressBarTestFile
 } // namespace Skarvelans

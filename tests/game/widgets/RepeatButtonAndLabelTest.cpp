@@ -14,6 +14,8 @@
 
 namespace Skarvelans
 {
+namespace RepeatButtonAndLabelTestFile
+{
 namespace
 {
 
@@ -176,4 +178,5 @@ TEST_F(RepeatButtonTest, TwoQuickPressesOnAFitSoldiersLabelOpenHisEquipment)
 }
 
 } // namespace
+} // namespace RepeatButtonAndLabelTestFile
 } // namespace Skarvelans

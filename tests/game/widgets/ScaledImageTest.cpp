@@ -11,6 +11,8 @@
 
 namespace Skarvelans
 {
+namespace ScaledImageTestFile
+{
 namespace
 {
 
@@ -80,4 +82,5 @@ TEST_F(ScaledImageTest, EachCastAnswersItsOwnClassOnly)
 }
 
 } // namespace
+} // namespace ScaledImageTestFile
 } // namespace Skarvelans

@@ -15,6 +15,8 @@
 
 namespace Skarvelans
 {
+namespace TextWidgetsTestFile
+{
 namespace
 {
 
@@ -337,4 +339,5 @@ TEST_F(TextWidgetsTest, EnterTellsTheListenerAndDropsTheFocus)
     }
 }
 } // namespace
+} // namespace TextWidgetsTestFile
 } // namespace Skarvelans

@@ -10,6 +10,8 @@
 
 namespace Skarvelans
 {
+namespace TiledImageTestFile
+{
 namespace
 {
 
@@ -169,4 +171,5 @@ TEST_F(TiledImageTest, TheHeaderFitsTheLabelWhenAsked)
 }
 
 } // namespace
+} // namespace TiledImageTestFile
 } // namespace Skarvelans

@@ -13,6 +13,8 @@
 
 namespace Skarvelans
 {
+namespace TooltipTestFile
+{
 namespace
 {
 
@@ -173,4 +175,5 @@ TEST_F(TooltipTest, AMoveOverATooltipAreaMakesTheOneTooltip)
 }
 
 } // namespace
+} // namespace TooltipTestFile
 } // namespace Skarvelans

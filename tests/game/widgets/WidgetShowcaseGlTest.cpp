@@ -23,6 +23,8 @@
 
 namespace Skarvelans
 {
+namespace WidgetShowcaseGlTestFile
+{
 namespace
 {
 
@@ -263,4 +265,5 @@ TEST_F(TextShowcaseGlTest, DotsAreDrawnBetweenTheTwoTextsOfALabel)
 }
 
 } // namespace
+} // namespace WidgetShowcaseGlTestFile
 } // namespace Skarvelans

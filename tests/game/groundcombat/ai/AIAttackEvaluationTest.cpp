@@ -12,6 +12,8 @@
 
 namespace Skarvelans
 {
+namespace AIAttackEvaluationTestFile
+{
 namespace
 {
 
@@ -291,4 +293,5 @@ TEST_F(AIDoorTest, AUnitAskedAfreshOpensTheDoorsOfItsTileAndItsFourNeighbours)
 }
 
 } // namespace
+} // namespace AIAttackEvaluationTestFile
 } // namespace Skarvelans

@@ -13,6 +13,8 @@
 
 namespace Skarvelans
 {
+namespace AIBehaviourPsionicTestFile
+{
 namespace
 {
 
@@ -206,4 +208,5 @@ TEST_F(AIBehaviourPsionicTest, ThePickTruncatesASinglePrecisionDrawAndADrawOfOne
 }
 
 } // namespace
+} // namespace AIBehaviourPsionicTestFile
 } // namespace Skarvelans

@@ -13,6 +13,8 @@
 
 namespace Skarvelans
 {
+namespace AIBehaviourRunRandomTestFile
+{
 namespace
 {
 
@@ -202,4 +204,5 @@ TEST_F(AIBehaviourRunRandomTest, TheRunEndsOnArrivalOnFallingAndAtTheNextStepWhe
 }
 
 } // namespace
+} // namespace AIBehaviourRunRandomTestFile
 } // namespace Skarvelans

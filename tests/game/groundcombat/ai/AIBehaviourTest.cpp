@@ -15,6 +15,8 @@
 
 namespace Skarvelans
 {
+namespace AIBehaviourTestFile
+{
 namespace
 {
 
@@ -442,4 +444,5 @@ TEST_F(BundledBehavioursTest, AMissingFileLeavesTheLibraryEmptyWithATrace)
 }
 
 } // namespace
+} // namespace AIBehaviourTestFile
 } // namespace Skarvelans

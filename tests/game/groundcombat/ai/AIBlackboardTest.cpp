@@ -16,6 +16,8 @@
 
 namespace Skarvelans
 {
+namespace AIBlackboardTestFile
+{
 namespace
 {
 
@@ -541,4 +543,5 @@ TEST_F(AIBlackboardTest, KnownTargetsAreThisTurnsSightingsOfStandingEnemies)
 }
 
 } // namespace
+} // namespace AIBlackboardTestFile
 } // namespace Skarvelans

@@ -19,6 +19,8 @@
 
 namespace Skarvelans
 {
+namespace AICharacterDeathTestFile
+{
 namespace
 {
 
@@ -471,4 +473,5 @@ TEST_F(AICharacterDeathTest, TheFinalMissionsLeaderFallingWinsTheBattle)
 }
 
 } // namespace
+} // namespace AICharacterDeathTestFile
 } // namespace Skarvelans

@@ -11,6 +11,8 @@
 
 namespace Skarvelans
 {
+namespace AICharacterTestFile
+{
 namespace
 {
 
@@ -357,4 +359,5 @@ TEST(AICharacterStringsTest, FormattedTextsAndListLookupsAnswerAsTheLookRulesNee
 }
 
 } // namespace
+} // namespace AICharacterTestFile
 } // namespace Skarvelans

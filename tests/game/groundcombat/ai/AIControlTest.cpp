@@ -7,6 +7,8 @@
 
 namespace Skarvelans
 {
+namespace AIControlTestFile
+{
 namespace
 {
 
@@ -54,4 +56,5 @@ TEST(AIControlTest, TheUnitAtATileIsTheFirstOfTheRosterAnchoredThere)
 }
 
 } // namespace
+} // namespace AIControlTestFile
 } // namespace Skarvelans

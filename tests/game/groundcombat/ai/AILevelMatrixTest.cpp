@@ -14,6 +14,8 @@
 
 namespace Skarvelans
 {
+namespace AILevelMatrixTestFile
+{
 namespace
 {
 
@@ -354,4 +356,5 @@ TEST(AILevelMatrix, EventsReachTheSubscribedFunctionsInChannelOrder)
 }
 
 } // namespace
+} // namespace AILevelMatrixTestFile
 } // namespace Skarvelans

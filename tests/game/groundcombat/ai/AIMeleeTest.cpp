@@ -14,6 +14,8 @@
 
 namespace Skarvelans
 {
+namespace AIMeleeTestFile
+{
 namespace
 {
 
@@ -355,4 +357,5 @@ TEST_F(AIMeleeTest, ABlowIsBlockedByAClosedColumnOrAWallWithoutAVault)
 }
 
 } // namespace
+} // namespace AIMeleeTestFile
 } // namespace Skarvelans

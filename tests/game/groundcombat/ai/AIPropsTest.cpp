@@ -14,6 +14,8 @@
 
 namespace Skarvelans
 {
+namespace AIPropsTestFile
+{
 namespace
 {
 
@@ -276,4 +278,5 @@ TEST_F(BundledAIPropsTest, TheBundledTablesCoverEveryCrewTheirBodiesAndGearAndRe
 }
 
 } // namespace
+} // namespace AIPropsTestFile
 } // namespace Skarvelans

@@ -14,6 +14,8 @@
 
 namespace Skarvelans
 {
+namespace AIPsionicMessagesTestFile
+{
 namespace
 {
 
@@ -282,4 +284,5 @@ TEST_F(AIPsionicMessagesTest, AShieldWithChargesStopsTheSweepAndNoStrengthNeverF
 }
 
 } // namespace
+} // namespace AIPsionicMessagesTestFile
 } // namespace Skarvelans

@@ -17,6 +17,8 @@
 
 namespace Skarvelans
 {
+namespace AIPsionicsTestFile
+{
 namespace
 {
 
@@ -328,4 +330,5 @@ TEST_F(AIPsionicsTest, AnIllusionCarriesCopiesOfTheItemsThatCanBeCopied)
 }
 
 } // namespace
+} // namespace AIPsionicsTestFile
 } // namespace Skarvelans

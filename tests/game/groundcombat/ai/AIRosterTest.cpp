@@ -15,6 +15,8 @@
 
 namespace Skarvelans
 {
+namespace AIRosterTestFile
+{
 namespace
 {
 
@@ -372,4 +374,5 @@ TEST_F(AIRosterTest, ADamagedSectionFailsTheLoadCleanly)
 }
 
 } // namespace
+} // namespace AIRosterTestFile
 } // namespace Skarvelans

@@ -15,6 +15,8 @@
 
 namespace Skarvelans
 {
+namespace AIShootTurnTestFile
+{
 namespace
 {
 
@@ -237,4 +239,5 @@ TEST_F(AIShootTurnTest, TurnStopsWithoutThePointsForAHalfTurnAndPausesWhereThePl
 }
 
 } // namespace
+} // namespace AIShootTurnTestFile
 } // namespace Skarvelans

@@ -30,6 +30,8 @@
 
 namespace Skarvelans
 {
+namespace AITaskPlannerTestFile
+{
 namespace
 {
 
@@ -789,4 +791,5 @@ TEST_F(TaskPlannerTest, TasksDescribeThemselvesAndTracePathsAndCopiesForTheDevel
 }
 
 } // namespace
+} // namespace AITaskPlannerTestFile
 } // namespace Skarvelans

@@ -21,6 +21,8 @@
 
 namespace Skarvelans
 {
+namespace AITurnTestFile
+{
 namespace
 {
 
@@ -644,4 +646,5 @@ TEST_F(AICameraTest, AFollowedUnitIsRecentredOnlyStrictlyWithinTheMarginOfTheWin
 }
 
 } // namespace
+} // namespace AITurnTestFile
 } // namespace Skarvelans

@@ -11,6 +11,8 @@
 
 namespace Skarvelans
 {
+namespace AIUnitRecordTestFile
+{
 namespace
 {
 
@@ -219,4 +221,5 @@ TEST_F(AIUnitRecordTest, UnknownTagsCutRecordsAndHugeCountsFailTheLoadCleanly)
 }
 
 } // namespace
+} // namespace AIUnitRecordTestFile
 } // namespace Skarvelans

@@ -22,6 +22,8 @@
 
 namespace Skarvelans
 {
+namespace AIValueFunctionsTestFile
+{
 namespace
 {
 
@@ -956,4 +958,5 @@ TEST_F(ValueMapTest, ShotPotentialStaysZeroWithoutAHandWeaponForARavagerAndForCi
 }
 
 } // namespace
+} // namespace AIValueFunctionsTestFile
 } // namespace Skarvelans

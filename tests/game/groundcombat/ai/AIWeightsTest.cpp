@@ -11,6 +11,8 @@
 
 namespace Skarvelans
 {
+namespace AIWeightsTestFile
+{
 namespace
 {
 
@@ -214,4 +216,5 @@ TEST_F(AIWeightsTest, UnitsOfTheBattleTakeTheirFactionFromTheirRoleAndTheirWeigh
 }
 
 } // namespace
+} // namespace AIWeightsTestFile
 } // namespace Skarvelans

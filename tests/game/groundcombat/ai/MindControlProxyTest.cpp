@@ -20,6 +20,8 @@
 
 namespace Skarvelans
 {
+namespace MindControlProxyTestFile
+{
 namespace
 {
 
@@ -346,4 +348,5 @@ TEST_F(MindControlProxyTest, AnAlienVehicleLostSpreadsTheKillersValuesThenTheAli
 }
 
 } // namespace
+} // namespace MindControlProxyTestFile
 } // namespace Skarvelans

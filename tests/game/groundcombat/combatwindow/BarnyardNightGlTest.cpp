@@ -14,6 +14,8 @@
 
 namespace Skarvelans
 {
+namespace BarnyardNightGlTestFile
+{
 namespace
 {
 
@@ -131,4 +133,5 @@ TEST_F(BarnyardNightGlTest, TheSoldierSeesTheLampLitYardButNotTheDarkCornerUntil
 }
 
 } // namespace
+} // namespace BarnyardNightGlTestFile
 } // namespace Skarvelans

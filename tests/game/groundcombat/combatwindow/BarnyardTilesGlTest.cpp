@@ -13,6 +13,8 @@
 
 namespace Skarvelans
 {
+namespace BarnyardTilesGlTestFile
+{
 namespace
 {
 
@@ -126,4 +128,5 @@ TEST_F(BarnyardTilesGlTest, TheBarnIsEnteredThroughItsOpenDoorOnlyAndSeenThrough
 }
 
 } // namespace
+} // namespace BarnyardTilesGlTestFile
 } // namespace Skarvelans

@@ -11,6 +11,8 @@
 
 namespace Skarvelans
 {
+namespace BattleFrameGlTestFile
+{
 namespace
 {
 
@@ -63,4 +65,5 @@ TEST_F(BattleFrameGlTest, TheBattlefieldIsDrawnOnceTheBattleHasLoaded)
 }
 
 } // namespace
+} // namespace BattleFrameGlTestFile
 } // namespace Skarvelans

@@ -15,6 +15,8 @@
 
 namespace Skarvelans
 {
+namespace BattleOverlayWindowsTestFile
+{
 namespace
 {
 
@@ -273,4 +275,5 @@ TEST_F(BattleOverlayWindowsTest, AClickOrEnterOrSpaceEndsThePanicMessageAndTheBo
 }
 
 } // namespace
+} // namespace BattleOverlayWindowsTestFile
 } // namespace Skarvelans

@@ -18,6 +18,8 @@
 
 namespace Skarvelans
 {
+namespace BattleSaveGlTestFile
+{
 namespace
 {
 
@@ -185,4 +187,5 @@ TEST_F(BattleSaveGlTest, TheFarmBattleLoadsIntoAFreshWindowWithEqualGridsAndSave
 }
 
 } // namespace
+} // namespace BattleSaveGlTestFile
 } // namespace Skarvelans

@@ -14,6 +14,8 @@
 
 namespace Skarvelans
 {
+namespace BattleSaveTestFile
+{
 namespace
 {
 
@@ -363,4 +365,5 @@ TEST_F(BattleSaveTest, ADamagedBlockFailsCleanlyAtItsFirstFault)
 }
 
 } // namespace
+} // namespace BattleSaveTestFile
 } // namespace Skarvelans

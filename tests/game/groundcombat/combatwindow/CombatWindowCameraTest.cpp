@@ -6,6 +6,8 @@
 
 namespace Skarvelans
 {
+namespace CombatWindowCameraTestFile
+{
 namespace
 {
 
@@ -128,4 +130,5 @@ TEST_F(CombatWindowCameraTest, WithoutAMapNoPointIsOverATile)
 }
 
 } // namespace
+} // namespace CombatWindowCameraTestFile
 } // namespace Skarvelans

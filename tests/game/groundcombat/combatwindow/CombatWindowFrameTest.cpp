@@ -20,6 +20,8 @@
 
 namespace Skarvelans
 {
+namespace CombatWindowFrameTestFile
+{
 namespace
 {
 
@@ -270,4 +272,5 @@ TEST_F(CombatWindowFirstFrameTest, TheAlienTheObjectiveAsksForIsPointedOutInEver
 }
 
 } // namespace
+} // namespace CombatWindowFrameTestFile
 } // namespace Skarvelans

@@ -20,6 +20,8 @@
 
 namespace Skarvelans
 {
+namespace CombatWindowGridsTestFile
+{
 namespace
 {
 
@@ -141,4 +143,5 @@ TEST(CombatWindowTilesetTest, TheTilesetNamesAreTheControllersTable)
 }
 
 } // namespace
+} // namespace CombatWindowGridsTestFile
 } // namespace Skarvelans

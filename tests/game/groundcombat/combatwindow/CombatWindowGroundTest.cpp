@@ -14,6 +14,8 @@
 
 namespace Skarvelans
 {
+namespace CombatWindowGroundTestFile
+{
 namespace
 {
 
@@ -248,4 +250,5 @@ TEST_F(CombatWindowGroundTest, TheWindowIsTheScreensGroundUntilItLetsGoOrIsDestr
 }
 
 } // namespace
+} // namespace CombatWindowGroundTestFile
 } // namespace Skarvelans

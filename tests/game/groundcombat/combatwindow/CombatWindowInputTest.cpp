@@ -16,6 +16,8 @@
 
 namespace Skarvelans
 {
+namespace CombatWindowInputTestFile
+{
 namespace
 {
 
@@ -321,4 +323,5 @@ TEST_F(CombatWindowInputTest, ATimedEffectThatNeverPlaysGoesAfterASecondAndTheCa
 }
 
 } // namespace
+} // namespace CombatWindowInputTestFile
 } // namespace Skarvelans

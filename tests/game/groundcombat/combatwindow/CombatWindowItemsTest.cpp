@@ -22,6 +22,8 @@
 
 namespace Skarvelans
 {
+namespace CombatWindowItemsTestFile
+{
 namespace
 {
 
@@ -306,4 +308,5 @@ TEST_F(CombatWindowItemsTest, ABattleWeaponBecomesACopyOfItsDefinitionWithItsCli
 }
 
 } // namespace
+} // namespace CombatWindowItemsTestFile
 } // namespace Skarvelans

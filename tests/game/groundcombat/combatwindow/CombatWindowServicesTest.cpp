@@ -11,6 +11,8 @@
 
 namespace Skarvelans
 {
+namespace CombatWindowServicesTestFile
+{
 namespace
 {
 
@@ -88,4 +90,5 @@ TEST_F(MainAnimationAssetTest, AnAssetWithoutAMainAnimationHasNoLength)
 }
 
 } // namespace
+} // namespace CombatWindowServicesTestFile
 } // namespace Skarvelans

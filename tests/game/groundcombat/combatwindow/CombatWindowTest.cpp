@@ -18,6 +18,8 @@
 
 namespace Skarvelans
 {
+namespace CombatWindowTestFile
+{
 namespace
 {
 
@@ -274,4 +276,5 @@ TEST(CombatWindowTest, AClosedDoorTakesItsDefaultStateAndMarksTheSideItFacesClos
 }
 
 } // namespace
+} // namespace CombatWindowTestFile
 } // namespace Skarvelans

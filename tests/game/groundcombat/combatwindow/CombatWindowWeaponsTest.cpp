@@ -10,6 +10,8 @@
 
 namespace Skarvelans
 {
+namespace CombatWindowWeaponsTestFile
+{
 namespace
 {
 
@@ -125,4 +127,5 @@ TEST_F(CombatWindowWeaponsTest, AClipItemCarriesTheAmmunitionsNameCountFieldAndA
 }
 
 } // namespace
+} // namespace CombatWindowWeaponsTestFile
 } // namespace Skarvelans

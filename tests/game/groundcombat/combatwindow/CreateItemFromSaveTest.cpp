@@ -11,6 +11,8 @@
 
 namespace Skarvelans
 {
+namespace CreateItemFromSaveTestFile
+{
 namespace
 {
 
@@ -114,4 +116,5 @@ TEST_F(CreateItemFromSaveTest, AnUnknownKindAndAShortRecordAreRefused)
 }
 
 } // namespace
+} // namespace CreateItemFromSaveTestFile
 } // namespace Skarvelans

@@ -17,6 +17,8 @@
 
 namespace Skarvelans
 {
+namespace CursorGlTestFile
+{
 namespace
 {
 
@@ -176,4 +178,5 @@ TEST_F(CursorGlTest, TheHardwareCursorIsSetAndShownOffscreen)
 }
 
 } // namespace
+} // namespace CursorGlTestFile
 } // namespace Skarvelans

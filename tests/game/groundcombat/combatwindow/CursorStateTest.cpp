@@ -12,6 +12,8 @@
 
 namespace Skarvelans
 {
+namespace CursorStateTestFile
+{
 namespace
 {
 
@@ -392,4 +394,5 @@ TEST_F(CursorStateTest, AreaTilesReuseTheirPoolAndAnEmptyAreaHidesThem)
 }
 
 } // namespace
+} // namespace CursorStateTestFile
 } // namespace Skarvelans

@@ -27,6 +27,8 @@
 
 namespace Skarvelans
 {
+namespace GameGUIGlTestFile
+{
 namespace
 {
 
@@ -196,4 +198,5 @@ TEST_F(GameGUIGlTest, ARightClickIsTheDisplaysOnlyOnAnOpaquePixelOfTheBackground
 }
 
 } // namespace
+} // namespace GameGUIGlTestFile
 } // namespace Skarvelans

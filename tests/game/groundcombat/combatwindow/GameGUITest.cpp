@@ -22,6 +22,8 @@
 
 namespace Skarvelans
 {
+namespace GameGUITestFile
+{
 namespace
 {
 
@@ -473,4 +475,5 @@ TEST_F(GameGUITest, AReserveTheUnitCanNoLongerAffordFallsBackToNone)
 }
 
 } // namespace
+} // namespace GameGUITestFile
 } // namespace Skarvelans

@@ -13,6 +13,8 @@
 
 namespace Skarvelans
 {
+namespace HiddenMoveTestFile
+{
 namespace
 {
 
@@ -250,4 +252,5 @@ TEST_F(HiddenMoveTest, TheAISidesTurnStartWaitsWhileASavedBattleIsStillBeingRest
 }
 
 } // namespace
+} // namespace HiddenMoveTestFile
 } // namespace Skarvelans

@@ -8,6 +8,8 @@
 
 namespace Skarvelans
 {
+namespace InitialExplorationTestFile
+{
 namespace
 {
 
@@ -149,4 +151,5 @@ TEST_F(InitialExplorationTest, TheAliensKnowTheUfoAreaOrTheWholeMapAndNothingWit
 }
 
 } // namespace
+} // namespace InitialExplorationTestFile
 } // namespace Skarvelans

@@ -13,6 +13,8 @@
 
 namespace Skarvelans
 {
+namespace LevelSetupTestFile
+{
 namespace
 {
 
@@ -238,4 +240,5 @@ TEST_F(LevelSetupTest, TheShippedQuickBattleNamesTheFarmOurCraftAndItemsOfOurTab
 }
 
 } // namespace
+} // namespace LevelSetupTestFile
 } // namespace Skarvelans

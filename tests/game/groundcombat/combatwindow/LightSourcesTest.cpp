@@ -11,6 +11,8 @@
 
 namespace Skarvelans
 {
+namespace LightSourcesTestFile
+{
 namespace
 {
 
@@ -220,4 +222,5 @@ TEST_F(LightSourcesTest, OnlyLightsNearAChangedTileAreSpreadAgain)
 }
 
 } // namespace
+} // namespace LightSourcesTestFile
 } // namespace Skarvelans

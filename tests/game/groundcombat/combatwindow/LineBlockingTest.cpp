@@ -9,6 +9,8 @@
 
 namespace Skarvelans
 {
+namespace LineBlockingTestFile
+{
 namespace
 {
 
@@ -222,4 +224,5 @@ TEST_F(LineBlockingTest, AnEmptyTileTakesTheWallsOnTheEdgesItSharesWithItsNeighb
 }
 
 } // namespace
+} // namespace LineBlockingTestFile
 } // namespace Skarvelans

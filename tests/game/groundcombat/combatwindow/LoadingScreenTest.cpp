@@ -11,6 +11,8 @@
 
 namespace Skarvelans
 {
+namespace LoadingScreenTestFile
+{
 namespace
 {
 
@@ -98,4 +100,5 @@ TEST_F(LoadingScreenTest, TheBarClimbsAStepAFrameAndTheScreenClosesOnlyOnceItSho
 }
 
 } // namespace
+} // namespace LoadingScreenTestFile
 } // namespace Skarvelans

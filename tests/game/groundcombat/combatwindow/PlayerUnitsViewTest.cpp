@@ -7,6 +7,8 @@
 
 namespace Skarvelans
 {
+namespace PlayerUnitsViewTestFile
+{
 namespace
 {
 
@@ -48,4 +50,5 @@ TEST_F(PlayerUnitsViewTest, ThePlayerSeesItsUnitsStandingInTheBattleInFullLight)
 }
 
 } // namespace
+} // namespace PlayerUnitsViewTestFile
 } // namespace Skarvelans

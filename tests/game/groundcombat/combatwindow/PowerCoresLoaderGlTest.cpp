@@ -17,6 +17,8 @@
 
 namespace Skarvelans
 {
+namespace PowerCoresLoaderGlTestFile
+{
 namespace
 {
 
@@ -120,4 +122,5 @@ TEST_F(PowerCoresLoaderGlTest, TheCoresBlowUpOnTheLoaderAndTheirPicturesReachThe
 }
 
 } // namespace
+} // namespace PowerCoresLoaderGlTestFile
 } // namespace Skarvelans

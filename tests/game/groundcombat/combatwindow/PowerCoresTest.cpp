@@ -11,6 +11,8 @@
 
 namespace Skarvelans
 {
+namespace PowerCoresTestFile
+{
 namespace
 {
 
@@ -73,6 +75,8 @@ protected:
     }
 };
 
+constexpr uint32_t kBlastSeed = 7;
+
 TEST_F(PowerCoresTest, OnePassBlowsUpOneCoreACellAtTheMiddleOfItsFootprintSilently)
 {
     SeeAll();
@@ -82,6 +86,8 @@ TEST_F(PowerCoresTest, OnePassBlowsUpOneCoreACellAtTheMiddleOfItsFootprintSilent
     // A core of 3 x 3 anchored at (9, 3) covers columns 7 to 9 and rows 3 to 5.
     const TTileSpriteHandle large = PlaceHigh(Flagged(kPowerCore, 100, 3, 3), 9, 3);
     const int32_t secondHitPoints = second->hitPoints;
+    // The fire and smoke rolls of the few tiles around the cores start alike in every run.
+    window->GetRandom().Seed(kBlastSeed);
     window->ExplodePowerCores();
 
     EXPECT_EQ(first->GetStateName(0), str("destroyed"));
@@ -174,4 +180,5 @@ TEST_F(PowerCoresTest, TheBarrierFallsWithTheLastPowerUnitAndNotBefore)
 }
 
 } // namespace
+} // namespace PowerCoresTestFile
 } // namespace Skarvelans

@@ -15,6 +15,8 @@
 
 namespace Skarvelans
 {
+namespace ReservedAPMessageTestFile
+{
 namespace
 {
 
@@ -294,4 +296,5 @@ TEST_F(ReservedAPMessageTest, AReloadRefillsTheClipOnlyWhenTheSoldierPaidForIt)
 }
 
 } // namespace
+} // namespace ReservedAPMessageTestFile
 } // namespace Skarvelans

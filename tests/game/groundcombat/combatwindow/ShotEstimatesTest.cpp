@@ -11,6 +11,8 @@
 
 namespace Skarvelans
 {
+namespace ShotEstimatesTestFile
+{
 namespace
 {
 
@@ -184,4 +186,5 @@ TEST_F(ShotEstimatesTest, OnlyBlastAndSpreadingWeaponsHaveAreaTargets)
 }
 
 } // namespace
+} // namespace ShotEstimatesTestFile
 } // namespace Skarvelans

@@ -14,6 +14,8 @@
 
 namespace Skarvelans
 {
+namespace SoundQueueTestFile
+{
 namespace
 {
 
@@ -145,4 +147,5 @@ TEST_F(SoundQueueTest, NothingQueuedWhileClosedPlaysLater)
 }
 
 } // namespace
+} // namespace SoundQueueTestFile
 } // namespace Skarvelans

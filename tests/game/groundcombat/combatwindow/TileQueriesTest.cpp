@@ -24,6 +24,8 @@
 
 namespace Skarvelans
 {
+namespace TileQueriesTestFile
+{
 namespace
 {
 
@@ -869,4 +871,5 @@ TEST(TileTablesTest, TheDoorApproachFacingPointsAtTheDoorUnlessItLiesOnTheFarSid
 }
 
 } // namespace
+} // namespace TileQueriesTestFile
 } // namespace Skarvelans

@@ -12,6 +12,8 @@
 
 namespace Skarvelans
 {
+namespace TimerDialogTestFile
+{
 namespace
 {
 
@@ -178,4 +180,5 @@ TEST(TimerDialogWithoutBattleTest, SetTimerWithoutABattleDoesNothing)
 }
 
 } // namespace
+} // namespace TimerDialogTestFile
 } // namespace Skarvelans

@@ -9,6 +9,8 @@
 
 namespace Skarvelans
 {
+namespace TurnSequenceTestFile
+{
 namespace
 {
 
@@ -245,4 +247,5 @@ TEST_F(TurnBattleTest, TheSummaryCountsAbductedAliensAndTheSoldiersLeftOutsideTh
 }
 
 } // namespace
+} // namespace TurnSequenceTestFile
 } // namespace Skarvelans

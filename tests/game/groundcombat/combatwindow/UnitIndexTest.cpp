@@ -7,6 +7,8 @@
 
 namespace Skarvelans
 {
+namespace UnitIndexTestFile
+{
 namespace
 {
 
@@ -36,4 +38,5 @@ TEST(UnitIndexTest, ThePlayersUnitsComeFirstThenTheAIsAndAnythingElseIsNone)
 }
 
 } // namespace
+} // namespace UnitIndexTestFile
 } // namespace Skarvelans

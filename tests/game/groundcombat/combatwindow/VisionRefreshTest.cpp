@@ -11,6 +11,8 @@
 
 namespace Skarvelans
 {
+namespace VisionRefreshTestFile
+{
 namespace
 {
 
@@ -317,4 +319,5 @@ TEST_F(VisionRefreshTest, ADayPassSetsTheSideFlagsAgainOnlyFromUnitsThatReachThe
 }
 
 } // namespace
+} // namespace VisionRefreshTestFile
 } // namespace Skarvelans

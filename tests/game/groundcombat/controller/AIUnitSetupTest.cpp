@@ -23,6 +23,8 @@
 
 namespace Skarvelans
 {
+namespace AIUnitSetupTestFile
+{
 namespace
 {
 
@@ -449,4 +451,5 @@ TEST_F(MissionTypePropsTest, TheBundledFileGivesTheFarmAndTheTownUnitsForAnyTick
 }
 
 } // namespace
+} // namespace AIUnitSetupTestFile
 } // namespace Skarvelans

@@ -45,6 +45,8 @@
 
 namespace Skarvelans
 {
+namespace BattleInventoryGlTestFile
+{
 namespace
 {
 
@@ -307,4 +309,5 @@ TEST_F(BattleInventoryGlTest, AGroundItemDraggedIntoAHandIsShownWithThePointsLef
 }
 
 } // namespace
+} // namespace BattleInventoryGlTestFile
 } // namespace Skarvelans

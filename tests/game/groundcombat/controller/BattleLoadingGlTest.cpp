@@ -74,6 +74,8 @@
 
 namespace Skarvelans
 {
+namespace BattleLoadingGlTestFile
+{
 namespace
 {
 
@@ -1265,4 +1267,5 @@ TEST_F(AlienTurnsEndGlTest, TenAlienTurnsOfTreesThatKeepRestartingTheirLeavesEac
 }
 
 } // namespace
+} // namespace BattleLoadingGlTestFile
 } // namespace Skarvelans

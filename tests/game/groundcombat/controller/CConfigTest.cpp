@@ -12,6 +12,8 @@
 
 namespace Skarvelans
 {
+namespace CConfigTestFile
+{
 namespace
 {
 
@@ -232,4 +234,5 @@ TEST_F(CConfigTest, ThePsionicEffectsAreReadOnlyFromTheirOwnDocument)
 }
 
 } // namespace
+} // namespace CConfigTestFile
 } // namespace Skarvelans

@@ -13,6 +13,8 @@
 
 namespace Skarvelans
 {
+namespace CGroundCombatTestFile
+{
 namespace
 {
 
@@ -144,4 +146,5 @@ TEST(CGroundCombat, LoadingListsRejectsDamagedInput)
 }
 
 } // namespace
+} // namespace CGroundCombatTestFile
 } // namespace Skarvelans

@@ -44,6 +44,8 @@
 
 namespace Skarvelans
 {
+namespace EquipViewBattleTestFile
+{
 namespace
 {
 
@@ -409,4 +411,5 @@ TEST_F(EquipScreenBattleTest, AGroundItemDraggedIntoAHandIsHeldByTheUnitAfterThe
 }
 
 } // namespace
+} // namespace EquipViewBattleTestFile
 } // namespace Skarvelans

@@ -34,6 +34,8 @@
 
 namespace Skarvelans
 {
+namespace GroundCombatBattleTestFile
+{
 namespace
 {
 
@@ -338,4 +340,5 @@ TEST_F(GroundCombatBattleTest, ASaveWhoseBattleCannotBeCopiedOpensNoBattle)
 }
 
 } // namespace
+} // namespace GroundCombatBattleTestFile
 } // namespace Skarvelans

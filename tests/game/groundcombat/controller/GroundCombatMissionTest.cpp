@@ -21,6 +21,8 @@
 
 namespace Skarvelans
 {
+namespace GroundCombatMissionTestFile
+{
 namespace
 {
 
@@ -351,4 +353,5 @@ TEST(GroundCombatEquipView, OpeningTheViewCopiesTheSquadsBattleStateToTheSoldier
 }
 
 } // namespace
+} // namespace GroundCombatMissionTestFile
 } // namespace Skarvelans

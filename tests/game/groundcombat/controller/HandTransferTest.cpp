@@ -20,6 +20,8 @@
 
 namespace Skarvelans
 {
+namespace HandTransferTestFile
+{
 namespace
 {
 
@@ -347,4 +349,5 @@ TEST_F(HandTransferTest, LeavingTheViewGivesEveryStandingUnitItsSoldiersKitAndHo
 }
 
 } // namespace
+} // namespace HandTransferTestFile
 } // namespace Skarvelans

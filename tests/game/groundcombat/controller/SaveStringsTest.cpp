@@ -11,6 +11,8 @@
 
 namespace Skarvelans
 {
+namespace SaveStringsTestFile
+{
 namespace
 {
 
@@ -87,4 +89,5 @@ TEST(SaveStrings, ATruncatedTextReadsAsEmptyAndMarksTheFileBad)
 }
 
 } // namespace
+} // namespace SaveStringsTestFile
 } // namespace Skarvelans

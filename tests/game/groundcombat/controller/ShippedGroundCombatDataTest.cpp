@@ -22,6 +22,8 @@
 
 namespace Skarvelans
 {
+namespace ShippedGroundCombatDataTestFile
+{
 namespace
 {
 
@@ -293,4 +295,5 @@ TEST_F(ShippedGroundCombatDataTest, TheBattleMusicPlaysOnePhraseAfterAnotherInto
 }
 
 } // namespace
+} // namespace ShippedGroundCombatDataTestFile
 } // namespace Skarvelans

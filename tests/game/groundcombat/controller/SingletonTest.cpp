@@ -6,6 +6,8 @@
 
 namespace Skarvelans
 {
+namespace SingletonTestFile
+{
 namespace
 {
 
@@ -58,4 +60,5 @@ TEST(SingletonTest, AClassWithVirtualFunctionsGetsBackItsWholeObject)
 }
 
 } // namespace
+} // namespace SingletonTestFile
 } // namespace Skarvelans

@@ -18,6 +18,8 @@
 
 namespace Skarvelans
 {
+namespace SoundCuesTestFile
+{
 namespace
 {
 
@@ -273,4 +275,5 @@ TEST_F(SoundCuesTest, TheFireLoopsFollowTheirLevelsUntilStopped)
 }
 
 } // namespace
+} // namespace SoundCuesTestFile
 } // namespace Skarvelans

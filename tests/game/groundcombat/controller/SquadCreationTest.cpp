@@ -28,6 +28,8 @@
 
 namespace Skarvelans
 {
+namespace SquadCreationTestFile
+{
 namespace
 {
 
@@ -459,4 +461,5 @@ TEST_F(SquadCreationTest, TheAISideFollowsTheSquadThenItsUnitsJoinAndBothSidesRe
 }
 
 } // namespace
+} // namespace SquadCreationTestFile
 } // namespace Skarvelans

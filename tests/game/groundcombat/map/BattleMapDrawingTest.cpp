@@ -7,6 +7,8 @@
 
 namespace Skarvelans
 {
+namespace BattleMapDrawingTestFile
+{
 namespace
 {
 
@@ -110,4 +112,5 @@ TEST_F(BattleMapTest, ALayerMemberThatNoCellListsIsDrawnLastAndReportedOnce)
 }
 
 } // namespace
+} // namespace BattleMapDrawingTestFile
 } // namespace Skarvelans

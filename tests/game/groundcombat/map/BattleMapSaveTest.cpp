@@ -13,6 +13,8 @@
 
 namespace Skarvelans
 {
+namespace BattleMapSaveTestFile
+{
 namespace
 {
 
@@ -250,4 +252,5 @@ TEST_F(BarnyardSaveTest, TheBarnyardWithADamagedDoorADecalAndItsBarnLoadsBackToT
 }
 
 } // namespace
+} // namespace BattleMapSaveTestFile
 } // namespace Skarvelans

@@ -13,6 +13,8 @@
 
 namespace Skarvelans
 {
+namespace BattleMapTestFile
+{
 namespace
 {
 
@@ -348,4 +350,5 @@ TEST_F(BattleMapTest, AFireStandingInACellIsFound)
 }
 
 } // namespace
+} // namespace BattleMapTestFile
 } // namespace Skarvelans

@@ -4,6 +4,8 @@
 
 namespace Skarvelans
 {
+namespace CPathSearchTestFile
+{
 namespace
 {
 
@@ -58,4 +60,5 @@ TEST(CPathSearchTest, CopiesKeepTheirOwnNestedRecordsAndSelfAssignmentKeepsThem)
 }
 
 } // namespace
+} // namespace CPathSearchTestFile
 } // namespace Skarvelans

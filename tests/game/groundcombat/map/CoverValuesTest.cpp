@@ -6,6 +6,8 @@
 
 namespace Skarvelans
 {
+namespace CoverValuesTestFile
+{
 namespace
 {
 
@@ -95,4 +97,5 @@ TEST_F(CoverValuesTest, CoverNearbyCountsOnlyObjectsThatShelterTheTile)
 }
 
 } // namespace
+} // namespace CoverValuesTestFile
 } // namespace Skarvelans

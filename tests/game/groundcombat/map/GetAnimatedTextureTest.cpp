@@ -16,6 +16,8 @@
 
 namespace Skarvelans
 {
+namespace GetAnimatedTextureTestFile
+{
 namespace
 {
 
@@ -73,4 +75,5 @@ TEST_F(GetAnimatedTextureTest, AnActiveModsCopyComesFirst)
 }
 
 } // namespace
+} // namespace GetAnimatedTextureTestFile
 } // namespace Skarvelans

@@ -14,6 +14,8 @@
 
 namespace Skarvelans
 {
+namespace InteriorAreaTestFile
+{
 namespace
 {
 
@@ -413,4 +415,5 @@ TEST_F(InteriorAreaTest, InsideFloorsShowOnlyWhileCutAtTheGroundAndRevealedSprit
 }
 
 } // namespace
+} // namespace InteriorAreaTestFile
 } // namespace Skarvelans

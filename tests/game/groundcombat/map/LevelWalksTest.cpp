@@ -11,6 +11,8 @@
 
 namespace Skarvelans
 {
+namespace LevelWalksTestFile
+{
 namespace
 {
 
@@ -222,4 +224,5 @@ TEST_F(LevelWalksTest, WalksWithoutAVisionGridOrWithFieldsTooSmallDoNothing)
 }
 
 } // namespace
+} // namespace LevelWalksTestFile
 } // namespace Skarvelans

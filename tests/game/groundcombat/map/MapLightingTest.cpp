@@ -12,6 +12,8 @@
 
 namespace Skarvelans
 {
+namespace MapLightingTestFile
+{
 namespace
 {
 
@@ -384,4 +386,5 @@ TEST_F(MapLightingTest, AHullFloorUncoveredUnderATallObjectRevealsItsCraftsSprit
 }
 
 } // namespace
+} // namespace MapLightingTestFile
 } // namespace Skarvelans

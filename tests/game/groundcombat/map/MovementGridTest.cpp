@@ -3,6 +3,8 @@
 
 namespace Skarvelans
 {
+namespace MovementGridTestFile
+{
 namespace
 {
 
@@ -217,4 +219,5 @@ TEST_F(MovementGridTest, ADoorSpansAMoveOnlyWhenItCoversTheWholeFront)
 }
 
 } // namespace
+} // namespace MovementGridTestFile
 } // namespace Skarvelans

@@ -7,6 +7,8 @@
 
 namespace Skarvelans
 {
+namespace PathSearchTestFile
+{
 namespace
 {
 
@@ -280,4 +282,5 @@ TEST_F(PathSearchTest, PointsOutsideTheGridFailTheSearch)
 }
 
 } // namespace
+} // namespace PathSearchTestFile
 } // namespace Skarvelans

@@ -7,6 +7,8 @@
 
 namespace Skarvelans
 {
+namespace ScanTileObjectsTestFile
+{
 namespace
 {
 
@@ -63,4 +65,5 @@ TEST_F(BattleMapTest, ScanningATileKeepsThePiecesCoveringEachSubCellAndPrefersHi
 }
 
 } // namespace
+} // namespace ScanTileObjectsTestFile
 } // namespace Skarvelans

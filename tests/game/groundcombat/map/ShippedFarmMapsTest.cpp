@@ -31,6 +31,8 @@
 
 namespace Skarvelans
 {
+namespace ShippedFarmMapsTestFile
+{
 namespace
 {
 
@@ -693,4 +695,5 @@ TEST_F(ShippedBattleMapsTest, EveryBuildingKindHasMapsWithClosedAndOpenWallsAndT
 }
 
 } // namespace
+} // namespace ShippedFarmMapsTestFile
 } // namespace Skarvelans

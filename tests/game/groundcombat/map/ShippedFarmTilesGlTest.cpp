@@ -31,6 +31,8 @@
 
 namespace Skarvelans
 {
+namespace ShippedFarmTilesGlTestFile
+{
 namespace
 {
 
@@ -302,4 +304,5 @@ TEST_F(ShippedFarmTilesGlTest, AtNightTheBarnyardLampLightsTheGroundAroundItAndL
 }
 
 } // namespace
+} // namespace ShippedFarmTilesGlTestFile
 } // namespace Skarvelans

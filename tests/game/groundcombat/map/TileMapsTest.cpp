@@ -4,6 +4,8 @@
 
 namespace Skarvelans
 {
+namespace TileMapsTestFile
+{
 namespace
 {
 
@@ -180,4 +182,5 @@ TEST_F(TileMapsTest, RowsAndCellsBeyondTheSizeAreIgnoredAndTheRestLoads)
 }
 
 } // namespace
+} // namespace TileMapsTestFile
 } // namespace Skarvelans

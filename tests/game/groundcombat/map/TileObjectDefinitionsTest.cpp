@@ -5,6 +5,8 @@
 
 namespace Skarvelans
 {
+namespace TileObjectDefinitionsTestFile
+{
 namespace
 {
 
@@ -256,4 +258,5 @@ TEST_F(TileObjectDefinitionsTest, NamesThatCouldLeaveTheAssetFoldersAreRefused)
 }
 
 } // namespace
+} // namespace TileObjectDefinitionsTestFile
 } // namespace Skarvelans

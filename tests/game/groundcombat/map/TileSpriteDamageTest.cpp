@@ -11,6 +11,8 @@
 
 namespace Skarvelans
 {
+namespace TileSpriteDamageTestFile
+{
 namespace
 {
 
@@ -287,4 +289,5 @@ TEST_F(TileSpriteDamageTest, ASilentDestructionKeepsThePictureAndPutsOutTheLamp)
 }
 
 } // namespace
+} // namespace TileSpriteDamageTestFile
 } // namespace Skarvelans

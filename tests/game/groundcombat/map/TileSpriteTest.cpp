@@ -9,6 +9,8 @@
 
 namespace Skarvelans
 {
+namespace TileSpriteTestFile
+{
 namespace
 {
 
@@ -339,4 +341,5 @@ TEST_F(TileSpriteTest, ARecordOfAMissingDefinitionLoadsWithoutOneAndAShortRecord
 }
 
 } // namespace
+} // namespace TileSpriteTestFile
 } // namespace Skarvelans

@@ -8,6 +8,8 @@
 
 namespace Skarvelans
 {
+namespace TilesetAtlasTestFile
+{
 namespace
 {
 
@@ -116,4 +118,5 @@ TEST_F(TilesetAtlasTest, APictureNoAtlasHoldsIsDrawnFromItsOwnFile)
 }
 
 } // namespace
+} // namespace TilesetAtlasTestFile
 } // namespace Skarvelans

@@ -7,6 +7,8 @@
 
 namespace Skarvelans
 {
+namespace VisionGridTestFile
+{
 namespace
 {
 
@@ -179,4 +181,5 @@ TEST_F(VisionGridTest, AShortSeenFlagRecordFailsTheLoadAndChangesNoFlag)
 }
 
 } // namespace
+} // namespace VisionGridTestFile
 } // namespace Skarvelans

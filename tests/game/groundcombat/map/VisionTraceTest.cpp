@@ -9,6 +9,8 @@
 
 namespace Skarvelans
 {
+namespace VisionTraceTestFile
+{
 namespace
 {
 
@@ -252,4 +254,5 @@ TEST_F(VisionTraceTest, AStraightDropIsStoppedByAFloorOnTheWay)
 }
 
 } // namespace
+} // namespace VisionTraceTestFile
 } // namespace Skarvelans

@@ -13,6 +13,8 @@
 
 namespace Skarvelans
 {
+namespace ArmourTestFile
+{
 namespace
 {
 
@@ -349,4 +351,5 @@ TEST_F(ArmourTest, AWornCopyIsIndependentOfItsDefinition)
 }
 
 } // namespace
+} // namespace ArmourTestFile
 } // namespace Skarvelans

@@ -13,6 +13,8 @@
 
 namespace Skarvelans
 {
+namespace CharacterActionsTestFile
+{
 namespace
 {
 
@@ -767,4 +769,5 @@ TEST_F(CharacterActionsTest, AnIdleCharacterRefreshesTheReservePanelWhenSelected
 }
 
 } // namespace
+} // namespace CharacterActionsTestFile
 } // namespace Skarvelans

@@ -19,6 +19,8 @@
 
 namespace Skarvelans
 {
+namespace CharacterDeathTestFile
+{
 namespace
 {
 
@@ -291,4 +293,5 @@ TEST_F(CharacterDeathTest, TheLastFallEndsTheBattleAfterTwoAndAHalfSecondsWithou
 }
 
 } // namespace
+} // namespace CharacterDeathTestFile
 } // namespace Skarvelans

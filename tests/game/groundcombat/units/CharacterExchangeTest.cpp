@@ -8,6 +8,8 @@
 
 namespace Skarvelans
 {
+namespace CharacterExchangeTestFile
+{
 namespace
 {
 
@@ -108,4 +110,5 @@ TEST_F(CharacterExchangeTest, AnAimedShotThenAnAlienStepAnsweredByReactionFireFr
 }
 
 } // namespace
+} // namespace CharacterExchangeTestFile
 } // namespace Skarvelans

@@ -14,6 +14,8 @@
 
 namespace Skarvelans
 {
+namespace CharacterPanicTestFile
+{
 namespace
 {
 
@@ -386,4 +388,5 @@ TEST_F(CharacterPanicTest, ABerserkerPicksRandomCandidatesHostileFirstUntilOneIs
 }
 
 } // namespace
+} // namespace CharacterPanicTestFile
 } // namespace Skarvelans

@@ -10,6 +10,8 @@
 
 namespace Skarvelans
 {
+namespace CharacterPositionTestFile
+{
 namespace
 {
 
@@ -335,4 +337,5 @@ TEST_F(CharacterPositionTest, AKneelOrderDuringAWalkWaitsForItsEndAndSomeNeverKn
 }
 
 } // namespace
+} // namespace CharacterPositionTestFile
 } // namespace Skarvelans

@@ -18,6 +18,8 @@
 
 namespace Skarvelans
 {
+namespace CharacterRecordTestFile
+{
 namespace
 {
 
@@ -393,4 +395,5 @@ TEST_F(CharacterRecordTest, ACutOrDamagedRecordFailsTheLoad)
 }
 
 } // namespace
+} // namespace CharacterRecordTestFile
 } // namespace Skarvelans

@@ -19,6 +19,8 @@
 
 namespace Skarvelans
 {
+namespace CharacterReloadTestFile
+{
 namespace
 {
 
@@ -219,4 +221,5 @@ TEST_F(CharacterReloadTest, HandsTakeKnownWeaponsAndATwoHandedOneEmptiesTheOther
 }
 
 } // namespace
+} // namespace CharacterReloadTestFile
 } // namespace Skarvelans

@@ -23,6 +23,8 @@
 
 namespace Skarvelans
 {
+namespace CharacterSpritesTestFile
+{
 namespace
 {
 
@@ -509,4 +511,5 @@ TEST_F(CharacterSpritesTest, AGrenadeWithoutRoundsIsThrownWithoutTheThrowAnimati
 }
 
 } // namespace
+} // namespace CharacterSpritesTestFile
 } // namespace Skarvelans

@@ -17,6 +17,8 @@
 
 namespace Skarvelans
 {
+namespace CharacterTestFile
+{
 namespace
 {
 
@@ -423,4 +425,5 @@ TEST_F(CharacterTest, BloodStainNamesComeFromTheConfigurationsList)
 }
 
 } // namespace
+} // namespace CharacterTestFile
 } // namespace Skarvelans

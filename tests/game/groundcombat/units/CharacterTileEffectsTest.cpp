@@ -18,6 +18,8 @@
 
 namespace Skarvelans
 {
+namespace CharacterTileEffectsTestFile
+{
 namespace
 {
 
@@ -368,4 +370,5 @@ TEST_F(CharacterTileEffectsTest, StrengthGrowsUnderAHeavyLoadUpToTheBattlesCap)
 }
 
 } // namespace
+} // namespace CharacterTileEffectsTestFile
 } // namespace Skarvelans

@@ -19,6 +19,8 @@
 
 namespace Skarvelans
 {
+namespace CharacterTurnStartTestFile
+{
 namespace
 {
 
@@ -318,4 +320,5 @@ TEST_F(CharacterTurnStartTest, TheShippedConfigurationNamesASuppressionIconThatI
 }
 
 } // namespace
+} // namespace CharacterTurnStartTestFile
 } // namespace Skarvelans

@@ -18,6 +18,8 @@
 
 namespace Skarvelans
 {
+namespace CharacterWalkGlTestFile
+{
 namespace
 {
 
@@ -260,4 +262,5 @@ TEST_F(CharacterWalkGlTest, AVaultNobodyDrawsLandsInViewOnceItsAnimationPlayedAn
 }
 
 } // namespace
+} // namespace CharacterWalkGlTestFile
 } // namespace Skarvelans

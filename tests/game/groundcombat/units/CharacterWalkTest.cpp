@@ -12,6 +12,8 @@
 
 namespace Skarvelans
 {
+namespace CharacterWalkTestFile
+{
 namespace
 {
 
@@ -475,4 +477,5 @@ TEST_F(CharacterWalkTest, AWalkerWaitsForAMovingUnitInItsWayAndGivesUpOnAStandin
 }
 
 } // namespace
+} // namespace CharacterWalkTestFile
 } // namespace Skarvelans

@@ -17,6 +17,8 @@
 
 namespace Skarvelans
 {
+namespace FloatingTextGlTestFile
+{
 namespace
 {
 
@@ -115,4 +117,5 @@ TEST_F(FloatingTextGlTest, ADamageNumberShowsInItsColourAboveTheUnitFadesAndIsGo
 }
 
 } // namespace
+} // namespace FloatingTextGlTestFile
 } // namespace Skarvelans

@@ -19,6 +19,8 @@
 
 namespace Skarvelans
 {
+namespace HumanCharacterTestFile
+{
 namespace
 {
 
@@ -522,4 +524,5 @@ TEST_F(HumanCharacterTest, AnEscapeTileTakesTheSoldierOffAndTheAlienBaseZoneMayR
 }
 
 } // namespace
+} // namespace HumanCharacterTestFile
 } // namespace Skarvelans

@@ -9,6 +9,8 @@
 
 namespace Skarvelans
 {
+namespace MoraleManagerTestFile
+{
 namespace
 {
 
@@ -156,4 +158,5 @@ TEST_F(MoraleManagerTest, WithoutATableEveryValueIsZero)
 }
 
 } // namespace
+} // namespace MoraleManagerTestFile
 } // namespace Skarvelans

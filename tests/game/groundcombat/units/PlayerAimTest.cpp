@@ -10,6 +10,8 @@
 
 namespace Skarvelans
 {
+namespace PlayerAimTestFile
+{
 namespace
 {
 
@@ -268,4 +270,5 @@ TEST_F(PlayerSideTest, LeavingAimModeResetsTheCursorAndMarksTheHoverTile)
 }
 
 } // namespace
+} // namespace PlayerAimTestFile
 } // namespace Skarvelans

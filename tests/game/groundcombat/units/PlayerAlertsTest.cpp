@@ -4,6 +4,8 @@
 
 namespace Skarvelans
 {
+namespace PlayerAlertsTestFile
+{
 namespace
 {
 
@@ -146,4 +148,5 @@ TEST_F(PlayerAlertsTest, AClickedAlertBringsTheCameraToAnAlienThatFlashesButNotT
 }
 
 } // namespace
+} // namespace PlayerAlertsTestFile
 } // namespace Skarvelans

@@ -10,6 +10,8 @@
 
 namespace Skarvelans
 {
+namespace PlayerDeployTestFile
+{
 namespace
 {
 
@@ -134,4 +136,5 @@ TEST(RotateSpawnPointTest, EachOrientationTurnsThePointIntoTheMap)
 }
 
 } // namespace
+} // namespace PlayerDeployTestFile
 } // namespace Skarvelans

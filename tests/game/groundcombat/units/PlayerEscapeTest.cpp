@@ -7,6 +7,8 @@
 
 namespace Skarvelans
 {
+namespace PlayerEscapeTestFile
+{
 namespace
 {
 
@@ -42,4 +44,5 @@ TEST_F(PlayerEscapeTest, EscapeLeavesAimModeOnlyAndInMoveModeOpensThePauseMenu)
 }
 
 } // namespace
+} // namespace PlayerEscapeTestFile
 } // namespace Skarvelans

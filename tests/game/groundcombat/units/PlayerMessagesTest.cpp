@@ -20,6 +20,8 @@
 
 namespace Skarvelans
 {
+namespace PlayerMessagesTestFile
+{
 namespace
 {
 
@@ -406,4 +408,5 @@ TEST_F(PlayerTurnStartTest, TheTurnStartDrawsInItsOrderAndItsMessagesFollowThrou
 }
 
 } // namespace
+} // namespace PlayerMessagesTestFile
 } // namespace Skarvelans

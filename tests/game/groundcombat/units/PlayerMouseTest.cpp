@@ -16,6 +16,8 @@
 
 namespace Skarvelans
 {
+namespace PlayerMouseTestFile
+{
 namespace
 {
 
@@ -432,4 +434,5 @@ TEST_F(PlayerMouseTest, TheUnitCellFlagIsTheVisibleByteOfItsCellAndZeroOffTheMap
 }
 
 } // namespace
+} // namespace PlayerMouseTestFile
 } // namespace Skarvelans

@@ -15,6 +15,8 @@
 
 namespace Skarvelans
 {
+namespace PlayerPreviewTestFile
+{
 namespace
 {
 
@@ -246,4 +248,5 @@ TEST_F(PlayerPreviewTest, AMedkitOverAWoundedSoldierJumpsToTheHighestLevelOncePe
 }
 
 } // namespace
+} // namespace PlayerPreviewTestFile
 } // namespace Skarvelans

@@ -11,6 +11,8 @@
 
 namespace Skarvelans
 {
+namespace PlayerSelectionTestFile
+{
 namespace
 {
 
@@ -362,4 +364,5 @@ TEST_F(PlayerSideTest, AScriptedTurnDrivesTheHudAsTheSquadIsCommanded)
 }
 
 } // namespace
+} // namespace PlayerSelectionTestFile
 } // namespace Skarvelans

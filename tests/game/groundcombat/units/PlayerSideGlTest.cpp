@@ -27,6 +27,8 @@
 
 namespace Skarvelans
 {
+namespace PlayerSideGlTestFile
+{
 namespace
 {
 
@@ -498,4 +500,5 @@ TEST_F(PlayerSideGlTest, RealMouseMovesCarryTheMarkerAndShowTheDoorIconOverTheDo
 }
 
 } // namespace
+} // namespace PlayerSideGlTestFile
 } // namespace Skarvelans

@@ -14,6 +14,8 @@
 
 namespace Skarvelans
 {
+namespace PlayerTurnTestFile
+{
 namespace
 {
 
@@ -358,4 +360,5 @@ TEST_F(PlayerTurnTest, TheDropPodsGoWithTheMarksAtTheEndOfDeploymentOnlyFromAHal
 }
 
 } // namespace
+} // namespace PlayerTurnTestFile
 } // namespace Skarvelans

@@ -19,6 +19,8 @@
 
 namespace Skarvelans
 {
+namespace ShippedUnitTablesTestFile
+{
 namespace
 {
 
@@ -165,4 +167,5 @@ TEST_F(ShippedUnitTablesTest, ThePlayerSideMakesItsArrowAndCoverMarksHiddenFromT
 }
 
 } // namespace
+} // namespace ShippedUnitTablesTestFile
 } // namespace Skarvelans

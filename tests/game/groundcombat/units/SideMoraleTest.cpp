@@ -15,6 +15,8 @@
 
 namespace Skarvelans
 {
+namespace SideMoraleTestFile
+{
 namespace
 {
 
@@ -417,4 +419,5 @@ TEST_F(SideRecordTest, ACarriedBodyBecomesItsCampaignItemAndAnEntryThatNamesNoBo
 }
 
 } // namespace
+} // namespace SideMoraleTestFile
 } // namespace Skarvelans

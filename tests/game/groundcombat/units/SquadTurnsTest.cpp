@@ -17,6 +17,8 @@
 
 namespace Skarvelans
 {
+namespace SquadTurnsTestFile
+{
 namespace
 {
 
@@ -236,4 +238,5 @@ TEST_F(SquadTurnsTest, TheSquadPanicsFleesAndGoesBerserkInTheOrderOfItsDrawsAndT
 }
 
 } // namespace
+} // namespace SquadTurnsTestFile
 } // namespace Skarvelans

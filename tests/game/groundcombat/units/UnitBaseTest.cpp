@@ -13,6 +13,8 @@
 
 namespace Skarvelans
 {
+namespace UnitBaseTestFile
+{
 namespace
 {
 
@@ -477,4 +479,5 @@ TEST_F(UnitBaseTest, LeavingTheBattlefieldSelectsAnotherUnitOrEndsTheBattle)
 }
 
 } // namespace
+} // namespace UnitBaseTestFile
 } // namespace Skarvelans

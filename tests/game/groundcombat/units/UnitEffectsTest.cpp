@@ -20,6 +20,8 @@
 
 namespace Skarvelans
 {
+namespace UnitEffectsTestFile
+{
 namespace
 {
 
@@ -150,4 +152,5 @@ TEST_F(UnitEffectsTest, AWoundShowsTheBloodSplatterAndAStoppedHitTheSparkWhereTh
 }
 
 } // namespace
+} // namespace UnitEffectsTestFile
 } // namespace Skarvelans

@@ -8,6 +8,8 @@
 
 namespace Skarvelans
 {
+namespace UnitRecordTestFile
+{
 namespace
 {
 
@@ -118,4 +120,5 @@ TEST(UnitRecordTest, ACutRecordFailsTheLoadAndLeavesTheUnitAsItWas)
 }
 
 } // namespace
+} // namespace UnitRecordTestFile
 } // namespace Skarvelans

@@ -11,6 +11,8 @@
 
 namespace Skarvelans
 {
+namespace UnitVisionTestFile
+{
 namespace
 {
 
@@ -282,4 +284,5 @@ TEST_F(UnitVisionTest, AtNightASoldierInARoomSeesTheLampLitYardThroughTheDoorway
 }
 
 } // namespace
+} // namespace UnitVisionTestFile
 } // namespace Skarvelans

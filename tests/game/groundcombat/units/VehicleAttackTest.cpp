@@ -13,6 +13,8 @@
 
 namespace Skarvelans
 {
+namespace VehicleAttackTestFile
+{
 namespace
 {
 
@@ -224,4 +226,5 @@ TEST_F(VehicleFiringTest, AnAttackIsRefusedWithoutRoundsOrPointsAndAsksBeforeUsi
 }
 
 } // namespace
+} // namespace VehicleAttackTestFile
 } // namespace Skarvelans

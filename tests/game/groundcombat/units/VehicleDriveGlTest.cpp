@@ -15,6 +15,8 @@
 
 namespace Skarvelans
 {
+namespace VehicleDriveGlTestFile
+{
 namespace
 {
 
@@ -144,4 +146,5 @@ TEST_F(VehicleDriveGlTest, AVehicleDrivesThroughAWallTurnsAndShellsAnAlien)
 }
 
 } // namespace
+} // namespace VehicleDriveGlTestFile
 } // namespace Skarvelans

@@ -9,6 +9,8 @@
 
 namespace Skarvelans
 {
+namespace VehicleDriveTestFile
+{
 namespace
 {
 
@@ -423,4 +425,5 @@ TEST_F(VehicleCrushTest, WhatAVehicleCrushesDependsOnItsWeightAndHoveringAndSpar
 }
 
 } // namespace
+} // namespace VehicleDriveTestFile
 } // namespace Skarvelans

@@ -21,6 +21,8 @@
 
 namespace Skarvelans
 {
+namespace VehicleUnitGlTestFile
+{
 namespace
 {
 
@@ -235,4 +237,5 @@ TEST_F(VehicleUnitGlTest, AVehicleSavedMidDriveIsLoadedOnTheSameMapWithItsStepAn
 }
 
 } // namespace
+} // namespace VehicleUnitGlTestFile
 } // namespace Skarvelans

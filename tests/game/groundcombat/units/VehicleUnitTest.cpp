@@ -24,6 +24,8 @@
 
 namespace Skarvelans
 {
+namespace VehicleUnitTestFile
+{
 namespace
 {
 
@@ -463,4 +465,5 @@ TEST_F(VehicleUnitTest, ACutOrDamagedRecordEndsTheLoadWithAnError)
 }
 
 } // namespace
+} // namespace VehicleUnitTestFile
 } // namespace Skarvelans

@@ -12,6 +12,8 @@
 
 namespace Skarvelans
 {
+namespace BattleItemsTestFile
+{
 namespace
 {
 
@@ -228,4 +230,5 @@ TEST_F(BattleItemsTest, ASavedPicturePathOutsideTheDataFoldersLeavesTheItemWitho
 }
 
 } // namespace
+} // namespace BattleItemsTestFile
 } // namespace Skarvelans

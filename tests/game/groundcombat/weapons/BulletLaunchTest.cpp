@@ -8,6 +8,8 @@
 
 namespace Skarvelans
 {
+namespace BulletLaunchTestFile
+{
 namespace
 {
 
@@ -193,4 +195,5 @@ TEST_F(BulletLaunchTest, AShieldDeflectsWithItsOwnDrawAfterTheRoll)
 }
 
 } // namespace
+} // namespace BulletLaunchTestFile
 } // namespace Skarvelans

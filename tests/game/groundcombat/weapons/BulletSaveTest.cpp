@@ -9,6 +9,8 @@
 
 namespace Skarvelans
 {
+namespace BulletSaveTestFile
+{
 namespace
 {
 
@@ -230,4 +232,5 @@ TEST_F(BulletSaveTest, ARocketRestoredInFlightStillExplodesWhereItLastTested)
 }
 
 } // namespace
+} // namespace BulletSaveTestFile
 } // namespace Skarvelans

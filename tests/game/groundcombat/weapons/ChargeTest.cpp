@@ -13,6 +13,8 @@
 
 namespace Skarvelans
 {
+namespace ChargeTestFile
+{
 namespace
 {
 
@@ -225,4 +227,5 @@ TEST_F(ChargeTest, AChargeRunningOutInAUnitsEquipmentGoesOffWhereTheUnitStands)
 }
 
 } // namespace
+} // namespace ChargeTestFile
 } // namespace Skarvelans

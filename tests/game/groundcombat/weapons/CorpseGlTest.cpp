@@ -13,6 +13,8 @@
 
 namespace Skarvelans
 {
+namespace CorpseGlTestFile
+{
 namespace
 {
 
@@ -115,4 +117,5 @@ TEST_F(CorpseGlTest, ACorpseLyingOnTheMapDrawsTheLastFrameOfTheDeath)
 }
 
 } // namespace
+} // namespace CorpseGlTestFile
 } // namespace Skarvelans

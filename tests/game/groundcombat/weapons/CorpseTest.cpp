@@ -15,6 +15,8 @@
 
 namespace Skarvelans
 {
+namespace CorpseTestFile
+{
 namespace
 {
 
@@ -259,4 +261,5 @@ TEST_F(CorpseTest, DestroyedWhereItLiesTheBodyIsGoneForGoodAndTheCorpseGoesOnWit
 }
 
 } // namespace
+} // namespace CorpseTestFile
 } // namespace Skarvelans

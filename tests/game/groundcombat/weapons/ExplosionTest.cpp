@@ -11,6 +11,8 @@
 
 namespace Skarvelans
 {
+namespace ExplosionTestFile
+{
 namespace
 {
 
@@ -278,4 +280,5 @@ TEST_F(ExplosionTest, AnOverdamagingBlastDestroysTheItemsOnItsTiles)
 }
 
 } // namespace
+} // namespace ExplosionTestFile
 } // namespace Skarvelans

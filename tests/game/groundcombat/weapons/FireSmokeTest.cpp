@@ -11,6 +11,8 @@
 
 namespace Skarvelans
 {
+namespace FireSmokeTestFile
+{
 namespace
 {
 
@@ -342,4 +344,5 @@ TEST_F(FireSmokeSaveTest, AnOldRecordLoadsWithoutAChangeAndHiddenAndABadOneIsDro
 }
 
 } // namespace
+} // namespace FireSmokeTestFile
 } // namespace Skarvelans

@@ -18,6 +18,8 @@
 
 namespace Skarvelans
 {
+namespace FlameMeleeTestFile
+{
 namespace
 {
 
@@ -346,4 +348,5 @@ TEST_F(FlameMeleeTest, ABlowOnAnEmptyTileOrOnAUnitThatHasLeftDoesNothing)
 }
 
 } // namespace
+} // namespace FlameMeleeTestFile
 } // namespace Skarvelans

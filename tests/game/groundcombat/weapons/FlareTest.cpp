@@ -13,6 +13,8 @@
 
 namespace Skarvelans
 {
+namespace FlareTestFile
+{
 namespace
 {
 
@@ -171,4 +173,5 @@ TEST_F(FlareTest, AFlareLoadedInFlightIsLitOnlyWhenItLands)
 }
 
 } // namespace
+} // namespace FlareTestFile
 } // namespace Skarvelans

@@ -13,6 +13,8 @@
 
 namespace Skarvelans
 {
+namespace GasSpreaderTestFile
+{
 namespace
 {
 
@@ -291,4 +293,5 @@ TEST_F(GasSpreaderTest, ARowOfBarrelsGoesOffOneAfterTheOther)
 }
 
 } // namespace
+} // namespace GasSpreaderTestFile
 } // namespace Skarvelans

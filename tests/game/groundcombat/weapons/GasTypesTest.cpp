@@ -5,6 +5,8 @@
 
 namespace Skarvelans
 {
+namespace GasTypesTestFile
+{
 namespace
 {
 
@@ -70,4 +72,5 @@ TEST_F(GasTypesTest, AMissingOrForeignTableLeavesTheManagerEmpty)
 }
 
 } // namespace
+} // namespace GasTypesTestFile
 } // namespace Skarvelans

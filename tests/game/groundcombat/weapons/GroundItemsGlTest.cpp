@@ -13,6 +13,8 @@
 
 namespace Skarvelans
 {
+namespace GroundItemsGlTestFile
+{
 namespace
 {
 
@@ -138,4 +140,5 @@ TEST_F(GroundItemsGlTest, EveryWeaponOfTheBundledTableHasAGroundPictureThatFitsO
 }
 
 } // namespace
+} // namespace GroundItemsGlTestFile
 } // namespace Skarvelans

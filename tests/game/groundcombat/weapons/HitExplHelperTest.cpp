@@ -6,6 +6,8 @@
 
 namespace Skarvelans
 {
+namespace HitExplHelperTestFile
+{
 namespace
 {
 
@@ -50,4 +52,5 @@ TEST(HitExplHelperTest, ItDescribesTheAmmunitionAtItsIndexAndTheOriginItWasGiven
 }
 
 } // namespace
+} // namespace HitExplHelperTestFile
 } // namespace Skarvelans

@@ -12,6 +12,8 @@
 
 namespace Skarvelans
 {
+namespace ImpactTerrainTestFile
+{
 namespace
 {
 
@@ -312,4 +314,5 @@ TEST(TerrainItemHitExplodedInfoTest, AnObjectExplosionHitsWithItsDamageInEveryKi
 }
 
 } // namespace
+} // namespace ImpactTerrainTestFile
 } // namespace Skarvelans

@@ -10,6 +10,8 @@
 
 namespace Skarvelans
 {
+namespace MathTestFile
+{
 namespace
 {
 
@@ -88,4 +90,5 @@ TEST(MathTest, ScaleVectorKeepsTheDirectionAndSetsTheLength)
 }
 
 } // namespace
+} // namespace MathTestFile
 } // namespace Skarvelans

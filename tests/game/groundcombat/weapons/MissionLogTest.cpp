@@ -10,6 +10,8 @@
 
 namespace Skarvelans
 {
+namespace MissionLogTestFile
+{
 namespace
 {
 
@@ -105,4 +107,5 @@ TEST(MissionLogTest, AccumulatingEntriesAddUpAndBecomeUnsentAgain)
 }
 
 } // namespace
+} // namespace MissionLogTestFile
 } // namespace Skarvelans

@@ -10,6 +10,8 @@
 
 namespace Skarvelans
 {
+namespace ObjectTreeTestFile
+{
 namespace
 {
 
@@ -250,4 +252,5 @@ TEST_F(ObjectTreeTest, ADamagedTreeEndsTheLoadWithNothingLeftOfTheBadRecord)
 }
 
 } // namespace
+} // namespace ObjectTreeTestFile
 } // namespace Skarvelans

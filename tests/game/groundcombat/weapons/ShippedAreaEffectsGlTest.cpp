@@ -21,6 +21,8 @@
 
 namespace Skarvelans
 {
+namespace ShippedAreaEffectsGlTestFile
+{
 namespace
 {
 
@@ -271,4 +273,5 @@ TEST_F(ShippedAreaEffectsGlTest, ARifleBurstAtTheBarnsWindowShowsItsTracerInFlig
 }
 
 } // namespace
+} // namespace ShippedAreaEffectsGlTestFile
 } // namespace Skarvelans

@@ -10,6 +10,8 @@
 
 namespace Skarvelans
 {
+namespace ShippedCorpseTableTestFile
+{
 namespace
 {
 
@@ -62,4 +64,5 @@ TEST_F(ShippedCorpseTableTest, EveryArmourNoArmourAndEveryRaceLeavesADeadAndAnUn
 }
 
 } // namespace
+} // namespace ShippedCorpseTableTestFile
 } // namespace Skarvelans

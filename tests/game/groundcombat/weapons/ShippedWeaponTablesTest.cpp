@@ -10,6 +10,8 @@
 
 namespace Skarvelans
 {
+namespace ShippedWeaponTablesTestFile
+{
 namespace
 {
 
@@ -63,4 +65,5 @@ TEST_F(ShippedWeaponTablesTest, TheTablesLoadQuietlyAndHoldEveryNameTheGameUses)
 }
 
 } // namespace
+} // namespace ShippedWeaponTablesTestFile
 } // namespace Skarvelans

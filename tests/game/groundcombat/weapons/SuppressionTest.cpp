@@ -9,6 +9,8 @@
 
 namespace Skarvelans
 {
+namespace SuppressionTestFile
+{
 namespace
 {
 
@@ -178,4 +180,5 @@ TEST_F(SuppressionTest, ANegativeRadiusOrValueOrAMissingShooterDoesNothing)
 }
 
 } // namespace
+} // namespace SuppressionTestFile
 } // namespace Skarvelans

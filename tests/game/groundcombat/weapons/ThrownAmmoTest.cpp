@@ -13,6 +13,8 @@
 
 namespace Skarvelans
 {
+namespace ThrownAmmoTestFile
+{
 namespace
 {
 
@@ -353,4 +355,5 @@ TEST_F(ThrownAmmoTest, ALoadedThrowOfAnUnknownWeaponIsDroppedAndOneWithoutItsThr
 }
 
 } // namespace
+} // namespace ThrownAmmoTestFile
 } // namespace Skarvelans

@@ -18,6 +18,8 @@
 
 namespace Skarvelans
 {
+namespace ThrownObjectsGlTestFile
+{
 namespace
 {
 
@@ -234,4 +236,5 @@ TEST_F(ThrownObjectsGlTest, AReloadedBurningFlareStartsItsFlameAfterARandomDelay
 }
 
 } // namespace
+} // namespace ThrownObjectsGlTestFile
 } // namespace Skarvelans

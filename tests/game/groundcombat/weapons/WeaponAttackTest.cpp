@@ -10,6 +10,8 @@
 
 namespace Skarvelans
 {
+namespace WeaponAttackTestFile
+{
 namespace
 {
 
@@ -248,4 +250,5 @@ TEST_F(WeaponAttackTest, ACarriedChargeGoesOffInItsCarriersHandsOnlyWhenItsTimer
 }
 
 } // namespace
+} // namespace WeaponAttackTestFile
 } // namespace Skarvelans

@@ -13,6 +13,8 @@
 
 namespace Skarvelans
 {
+namespace WeaponFireTestFile
+{
 namespace
 {
 
@@ -647,4 +649,5 @@ TEST_F(BulletFlightTest, TheCameraCentresAShortShotAndFollowsTheLeaderOfALongOne
 }
 
 } // namespace
+} // namespace WeaponFireTestFile
 } // namespace Skarvelans

@@ -10,6 +10,8 @@
 
 namespace Skarvelans
 {
+namespace WeaponItemTestFile
+{
 namespace
 {
 
@@ -200,4 +202,5 @@ TEST_F(WeaponItemTest, ASavedAmmunitionIndexTheRecordLacksLoadsTheFirst)
 }
 
 } // namespace
+} // namespace WeaponItemTestFile
 } // namespace Skarvelans

@@ -8,6 +8,8 @@
 
 namespace Skarvelans
 {
+namespace WeaponTablesTestFile
+{
 namespace
 {
 
@@ -185,4 +187,5 @@ TEST(RangeDivisorTest, ARangeBelowOneDividesAsOne)
 }
 
 } // namespace
+} // namespace WeaponTablesTestFile
 } // namespace Skarvelans

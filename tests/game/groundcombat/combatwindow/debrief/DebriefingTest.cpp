@@ -30,6 +30,8 @@
 
 namespace Skarvelans
 {
+namespace DebriefingTestFile
+{
 namespace
 {
 
@@ -706,4 +708,5 @@ TEST_F(DebriefingTest, ADebriefingThatOutlivesItsBattleReportsNothing)
 }
 
 } // namespace
+} // namespace DebriefingTestFile
 } // namespace Skarvelans

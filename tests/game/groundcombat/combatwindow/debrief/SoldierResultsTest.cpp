@@ -21,6 +21,8 @@
 
 namespace Skarvelans
 {
+namespace SoldierResultsTestFile
+{
 namespace
 {
 
@@ -512,4 +514,5 @@ TEST(SoldierResultsTextTest, ASoldiersIndexIsHisPlaceInTheListOrMinusOne)
 }
 
 } // namespace
+} // namespace SoldierResultsTestFile
 } // namespace Skarvelans

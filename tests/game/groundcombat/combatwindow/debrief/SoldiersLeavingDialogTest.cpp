@@ -15,6 +15,8 @@
 
 namespace Skarvelans
 {
+namespace SoldiersLeavingDialogTestFile
+{
 namespace
 {
 
@@ -210,4 +212,5 @@ TEST_F(SoldiersLeavingDialogTest, AConfirmationAfterTheDialogAndTheBattleAreGone
 }
 
 } // namespace
+} // namespace SoldiersLeavingDialogTestFile
 } // namespace Skarvelans

@@ -41,6 +41,8 @@
 
 namespace Skarvelans
 {
+namespace SoldiersLeavingGlTestFile
+{
 namespace
 {
 
@@ -275,4 +277,5 @@ TEST_F(SoldiersLeavingGlTest, ClicksOnTheDisplayAndTheDialogLeaveTheBattleAndOpe
 }
 
 } // namespace
+} // namespace SoldiersLeavingGlTestFile
 } // namespace Skarvelans

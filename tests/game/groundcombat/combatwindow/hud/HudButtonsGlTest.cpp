@@ -28,6 +28,8 @@
 
 namespace Skarvelans
 {
+namespace HudButtonsGlTestFile
+{
 namespace
 {
 
@@ -164,4 +166,5 @@ TEST_F(HudButtonsGlTest, HoveringAUnitButtonShowsItsPopupOverThePanelAndTintsThe
 }
 
 } // namespace
+} // namespace HudButtonsGlTestFile
 } // namespace Skarvelans

@@ -12,6 +12,8 @@
 
 namespace Skarvelans
 {
+namespace HudButtonsTestFile
+{
 namespace
 {
 
@@ -146,4 +148,5 @@ TEST_F(HudButtonsTest, APressedWeaponButtonKeepsThePointerWhileHeld)
 }
 
 } // namespace
+} // namespace HudButtonsTestFile
 } // namespace Skarvelans

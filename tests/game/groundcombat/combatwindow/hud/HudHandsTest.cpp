@@ -37,6 +37,8 @@
 
 namespace Skarvelans
 {
+namespace HudHandsTestFile
+{
 namespace
 {
 
@@ -569,4 +571,5 @@ TEST_F(HudHandsTest, ARightReleaseOnTheQuickThrowButtonTogglesTheGrenadeSelector
 }
 
 } // namespace
+} // namespace HudHandsTestFile
 } // namespace Skarvelans

@@ -22,6 +22,8 @@
 
 namespace Skarvelans
 {
+namespace BaseSceneTestFile
+{
 namespace
 {
 
@@ -401,4 +403,5 @@ TEST_F(BaseSceneTest, TheMapChoiceBuildsTheMissionsBaseAndFailsWithoutOne)
 }
 
 } // namespace
+} // namespace BaseSceneTestFile
 } // namespace Skarvelans

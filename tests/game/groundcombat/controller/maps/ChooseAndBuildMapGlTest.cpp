@@ -27,6 +27,8 @@
 
 namespace Skarvelans
 {
+namespace ChooseAndBuildMapGlTestFile
+{
 namespace
 {
 
@@ -204,4 +206,5 @@ TEST_F(ChooseAndBuildMapGlTest, EveryKindOfBattleBuildsADrawableMapThatTheSeedRe
 }
 
 } // namespace
+} // namespace ChooseAndBuildMapGlTestFile
 } // namespace Skarvelans

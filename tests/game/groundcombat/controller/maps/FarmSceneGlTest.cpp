@@ -30,6 +30,8 @@
 
 namespace Skarvelans
 {
+namespace FarmSceneGlTestFile
+{
 namespace
 {
 
@@ -227,4 +229,5 @@ TEST_F(FarmSceneGlTest, TheSeedAssemblesTheStoredStampsInteriorsTeleportersAndSp
 }
 
 } // namespace
+} // namespace FarmSceneGlTestFile
 } // namespace Skarvelans

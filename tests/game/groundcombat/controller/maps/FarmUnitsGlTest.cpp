@@ -47,6 +47,8 @@
 
 namespace Skarvelans
 {
+namespace FarmUnitsGlTestFile
+{
 namespace
 {
 
@@ -369,4 +371,5 @@ TEST_F(FarmBattleSaveGlTest, TheSetUpBattleLoadsBackIntoAFreshWindowFieldByField
 }
 
 } // namespace
+} // namespace FarmUnitsGlTestFile
 } // namespace Skarvelans

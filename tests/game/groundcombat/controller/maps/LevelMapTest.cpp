@@ -17,6 +17,8 @@
 
 namespace Skarvelans
 {
+namespace LevelMapTestFile
+{
 namespace
 {
 
@@ -446,4 +448,5 @@ TEST_F(LevelMapTest, ASubmapOverlapsOnlyOtherPlacementsOfItsSlot)
 }
 
 } // namespace
+} // namespace LevelMapTestFile
 } // namespace Skarvelans

@@ -25,6 +25,8 @@
 
 namespace Skarvelans
 {
+namespace MapAssemblyTestFile
+{
 namespace
 {
 
@@ -676,4 +678,5 @@ TEST_F(MapAssemblyTest, AnAlienBasePlacesItsDoorsFirstOnBothLevelsAndAssignsNoIn
 }
 
 } // namespace
+} // namespace MapAssemblyTestFile
 } // namespace Skarvelans

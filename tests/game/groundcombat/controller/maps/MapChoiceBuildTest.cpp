@@ -22,6 +22,8 @@
 
 namespace Skarvelans
 {
+namespace MapChoiceBuildTestFile
+{
 namespace
 {
 
@@ -286,4 +288,5 @@ TEST_F(MapChoiceBuildTest, TheTownFallbackTakesTheMissionsOwnCraftsWhateverTheSe
 }
 
 } // namespace
+} // namespace MapChoiceBuildTestFile
 } // namespace Skarvelans

@@ -15,6 +15,8 @@
 
 namespace Skarvelans
 {
+namespace MapChoiceTestFile
+{
 namespace
 {
 
@@ -453,4 +455,5 @@ TEST(MapChoiceBaseWalls, BreachesStayApartAndTheMapCoversTheBuildingsAndBreaches
 }
 
 } // namespace
+} // namespace MapChoiceTestFile
 } // namespace Skarvelans

@@ -9,6 +9,8 @@
 
 namespace Skarvelans
 {
+namespace MapFolderScanTestFile
+{
 namespace
 {
 
@@ -118,4 +120,5 @@ TEST_F(MapFolderScanTest, PathsAreJoinedWithoutEmptySegments)
 }
 
 } // namespace
+} // namespace MapFolderScanTestFile
 } // namespace Skarvelans
