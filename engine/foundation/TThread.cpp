@@ -5,17 +5,11 @@
 #include "platform/ThreadName.h"
 #include "platform/ThreadPriority.h"
 
-#include <chrono>
 #include <system_error>
 #include <thread>
 
 namespace KW50
 {
-
-namespace
-{
-constexpr std::chrono::milliseconds kStopPollInterval{20};
-}
 
 // What one run of the thread shares with the object: whether its procedure is still running.
 struct TThread::TRunState
@@ -123,14 +117,16 @@ void TThread::Stop()
     if (!m_record || !m_record->run)
         return;
     RequestStop();
-    bool active;
-    do
-    {
-        active = m_record->run->active.load();
-        std::this_thread::sleep_for(kStopPollInterval);
-    } while (active);
+    // Joining wakes the moment the procedure returns; a thread cannot wait for its own end.
     if (m_record->thread.joinable())
+    {
+        if (m_record->thread.get_id() == std::this_thread::get_id())
+        {
+            LogWrite(str::Format("The thread %s cannot wait for its own end.", m_record->name.c_str()));
+            return;
+        }
         m_record->thread.join();
+    }
     m_record->quit->store(false);
 }
 

@@ -109,6 +109,48 @@ uint32_t Fetch(const uint8_t* at, int32_t bytes)
     return value;
 }
 
+// The 32-bit layouts of one byte a channel, which nearly every texture uses: their pixels are converted
+// a whole value at a time, where the general path above takes seconds for a full-size picture.
+enum class TByteLayout
+{
+    None,
+    AsPacked,
+    RedBlueSwapped
+};
+
+TByteLayout ByteLayoutOf(const TFormatMasks& masks)
+{
+    if constexpr (std::endian::native != std::endian::little)
+        return TByteLayout::None;
+    if (masks.bits != kBits32 || masks.green != 0xFF00u || (masks.alpha != 0 && masks.alpha != 0xFF000000u))
+        return TByteLayout::None;
+    if (masks.red == 0xFF0000u && masks.blue == 0xFFu)
+        return TByteLayout::AsPacked;
+    if (masks.red == 0xFFu && masks.blue == 0xFF0000u)
+        return TByteLayout::RedBlueSwapped;
+    return TByteLayout::None;
+}
+
+// count pixels of one row in a byte layout; opaque is the alpha byte's bits that are set on every pixel.
+void ConvertByteRow(uint8_t* row, const uint32_t* source, int32_t count, TByteLayout layout, uint32_t opaque)
+{
+    constexpr uint32_t kGreenAndAlpha = 0xFF00FF00u;
+    constexpr int32_t kRedShift = 16;
+    if (layout == TByteLayout::AsPacked && opaque == 0)
+    {
+        std::memcpy(row, source, static_cast<size_t>(count) * sizeof(uint32_t));
+        return;
+    }
+    for (int32_t x = 0; x < count; ++x)
+    {
+        uint32_t value = source[x];
+        if (layout == TByteLayout::RedBlueSwapped)
+            value = (value & kGreenAndAlpha) | ((value >> kRedShift) & kByteMask) | ((value & kByteMask) << kRedShift);
+        value |= opaque;
+        std::memcpy(row + static_cast<size_t>(x) * sizeof(uint32_t), &value, sizeof(value));
+    }
+}
+
 template <size_t N>
 bool FirstSupported(const TGfxFormat (&list)[N], bool renderTarget,
                     const std::function<bool(int32_t, bool)>& isSupported, std::atomic<int32_t>& chosen)
@@ -206,10 +248,20 @@ bool ConvertPixels(uint8_t* area, int32_t pitch, int32_t areaWidth, int32_t area
         return true;
     const bool extraColumn = width < areaWidth;
     const bool extraRow = height < areaHeight;
+    const TByteLayout layout = ByteLayoutOf(masks);
+    // Without alpha, or without an alpha field, the alpha byte says opaque.
+    const uint32_t opaque = alpha && masks.alpha ? 0 : 0xFF000000u;
     for (int32_t y = 0; y < height + (extraRow ? 1 : 0); ++y)
     {
         const uint32_t* source = pixels + static_cast<size_t>(std::min(y, height - 1)) * sourceWidth;
         uint8_t* row = area + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+        if (layout != TByteLayout::None)
+        {
+            ConvertByteRow(row, source, width, layout, opaque);
+            if (extraColumn)
+                ConvertByteRow(row + static_cast<size_t>(width) * bytes, source + width - 1, 1, layout, opaque);
+            continue;
+        }
         for (int32_t x = 0; x < width; ++x)
             Store(row + static_cast<size_t>(x) * bytes, Encode(source[x], masks, alpha), bytes);
         if (extraColumn)

@@ -60,16 +60,25 @@ TEST(TThreadTest, StopOfANeverStartedThreadReturnsAtOnce)
     EXPECT_FALSE(thread.IsStopRequested());
 }
 
-TEST(TThreadTest, StopOfAThreadWhoseBodyReturnedStillWaitsOnePoll)
+// The stop wakes as the body returns instead of polling: stopping many finished threads one after another
+// takes a fraction of what one poll each would (the bound leaves a wide margin for a slow machine).
+TEST(TThreadTest, StopOfAThreadWhoseBodyReturnedWaitsForNoPoll)
 {
-    std::atomic<bool> done{false};
-    TBodyThread thread([&](const std::atomic<bool>*) { done = true; });
-    thread.Start(0);
-    WaitUntil(done);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5)); // let the procedure finish
-    auto start = Clock::now();
-    thread.Stop();
-    EXPECT_GE(Clock::now() - start, kPollInterval);
+    constexpr int kThreads = 25;
+    Clock::duration stopping{};
+    for (int i = 0; i < kThreads; ++i)
+    {
+        std::atomic<bool> done{false};
+        TBodyThread thread([&](const std::atomic<bool>*) { done = true; });
+        ASSERT_TRUE(thread.Start(0));
+        WaitUntil(done);
+        const auto start = Clock::now();
+        thread.Stop();
+        stopping += Clock::now() - start;
+        EXPECT_FALSE(thread.IsRunning());
+        EXPECT_FALSE(thread.IsStopRequested());
+    }
+    EXPECT_LT(stopping, kThreads * kPollInterval / 2);
 }
 
 TEST(TThreadTest, StopEndsARunningBodyAndClearsTheQuitFlag)

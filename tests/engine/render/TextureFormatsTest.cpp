@@ -56,7 +56,10 @@ TEST(TextureFormatsTest, PixelsTakeTheLayoutOfTheFormat)
         {TGfxFormat::A8R8G8B8, false, 0xFF088011},
         // The unused byte reads as opaque alpha on the device.
         {TGfxFormat::X8R8G8B8, true, 0xFF088011},
+        {TGfxFormat::X8R8G8B8, false, 0xFF088011},
         {TGfxFormat::A8B8G8R8, true, 0x40118008},
+        {TGfxFormat::A8B8G8R8, false, 0xFF118008},
+        {TGfxFormat::X8B8G8R8, true, 0xFF118008},
         {TGfxFormat::X8B8G8R8, false, 0xFF118008},
         // The 32-bit formats take the byte as it is in the low bits of a 10-bit field.
         {TGfxFormat::A2R10G10B10, true, 0x40820011},
