@@ -7,11 +7,12 @@
 #include "engine/foundation/TMutexLock.h"
 #include "engine/foundation/TMutexRelease.h"
 #include "engine/foundation/TMwSemaphore.h"
-#include "engine/foundation/TPlatform.h"
 #include "engine/render/TRenderer.h"
-#include "platform/PlatformTime.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace KW50
 {
@@ -23,16 +24,9 @@ TLoader* g_loader = nullptr;
 
 constexpr const char* kLoaderThreadName = "loader";
 
-// A waiting thread looks at the asset's state this often.
-constexpr int32_t kWaitPollMs = 5;
-
-void SleepBetweenPolls()
-{
-    if (TPlatform* platform = TPlatform::Get())
-        platform->Sleep(kWaitPollMs);
-    else
-        PlatformSleep(kWaitPollMs);
-}
+// A waiting thread wakes when the loader has served an asset, and looks at the asset's state at least this
+// often (a pause, a device hold or the renderer's end raise no signal).
+constexpr std::chrono::milliseconds kWaitPoll{5};
 
 // No renderer, or one without a device (or shutting down): nothing will be drawn, so nobody waits.
 bool IsNullRenderer()
@@ -43,6 +37,13 @@ bool IsNullRenderer()
 
 } // namespace
 
+struct TLoader::TProgress
+{
+    mutable std::mutex mutex;
+    std::condition_variable served;
+    uint64_t count = 0;
+};
+
 TLoader* TLoader::Get()
 {
     return g_loader;
@@ -51,7 +52,7 @@ TLoader* TLoader::Get()
 TLoader::TLoader()
     : TThread(kLoaderThreadName), m_loadMutex(std::make_unique<TMutex>()),
       m_queueMutex(std::make_unique<TMutex>()), m_jobs(std::make_unique<TMwSemaphore>()),
-      m_mainThread(std::this_thread::get_id())
+      m_mainThread(std::this_thread::get_id()), m_progress(std::make_unique<TProgress>())
 {
     g_loader = this;
     Start(kThreadPriorityBelowNormal);
@@ -122,6 +123,7 @@ void TLoader::LoadNext()
         // The state is published only here, so that a waiter never sees a load that is then undone.
         asset->SetState(state);
         m_finished.push_back(std::move(asset));
+        SignalProgress();
         return;
     }
     asset->SetState(TAsset::kNotLoaded);
@@ -131,6 +133,7 @@ void TLoader::LoadNext()
     else
         m_queue.push_back(std::move(asset));
     ++m_putBack;
+    SignalProgress();
 }
 
 void TLoader::WakeForPutBack()
@@ -176,6 +179,7 @@ void TLoader::WaitFor(const std::shared_ptr<TAsset>& asset)
     TMutexRelease deviceRelease(renderer ? renderer->GetDeviceMutex() : nullptr);
     while (asset->GetState() == TAsset::kNotLoaded && !IsNullRenderer())
     {
+        const uint64_t seen = ProgressCount();
         // A loader paused or held off for the device loads nothing until the main thread has reset the
         // device; when this is the main thread, that would never happen. The asset stays queued first.
         if (!m_enabled.load() || m_paused.load())
@@ -183,7 +187,7 @@ void TLoader::WaitFor(const std::shared_ptr<TAsset>& asset)
         FlushFinished();
         if (asset->GetState() != TAsset::kNotLoaded)
             break;
-        SleepBetweenPolls();
+        WaitForProgress(seen);
     }
     deviceRelease.Reacquire();
     if (IsMainThread() && m_enabled.load() && !IsNullRenderer())
@@ -210,13 +214,14 @@ void TLoader::WaitForPending(const std::shared_ptr<TAsset>& asset)
     TMutexRelease deviceRelease(renderer ? renderer->GetDeviceMutex() : nullptr);
     for (;;)
     {
+        const uint64_t seen = ProgressCount();
         {
             TMutexLock lock(m_queueMutex.get(), kMutexWaitForever);
             if (asset->GetState() != TAsset::kNotLoaded || !IsPending(asset))
                 break;
         }
         FlushFinished();
-        SleepBetweenPolls();
+        WaitForProgress(seen);
     }
     deviceRelease.Reacquire();
     if (IsMainThread() && m_enabled.load() && !IsNullRenderer())
@@ -239,6 +244,28 @@ void TLoader::AddFinished(std::shared_ptr<TAsset> asset)
 {
     TMutexLock lock(m_queueMutex.get(), kMutexWaitForever);
     m_finished.push_back(std::move(asset));
+    SignalProgress();
+}
+
+uint64_t TLoader::ProgressCount() const
+{
+    std::lock_guard<std::mutex> lock(m_progress->mutex);
+    return m_progress->count;
+}
+
+void TLoader::SignalProgress()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_progress->mutex);
+        ++m_progress->count;
+    }
+    m_progress->served.notify_all();
+}
+
+void TLoader::WaitForProgress(uint64_t seen)
+{
+    std::unique_lock<std::mutex> lock(m_progress->mutex);
+    m_progress->served.wait_for(lock, kWaitPoll, [this, seen] { return m_progress->count != seen; });
 }
 
 void TLoader::FlushFinished()

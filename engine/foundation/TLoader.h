@@ -2,6 +2,7 @@
 
 #include "engine/foundation/TThread.h"
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <thread>
@@ -69,6 +70,12 @@ private:
     void WakeForPutBack();
     bool IsLoaderThread() const;
     bool IsMainThread() const;
+    // A count the loader raises whenever it has served an asset, so that a waiting thread wakes at once
+    // instead of at its next look.
+    struct TProgress;
+    uint64_t ProgressCount() const;
+    void SignalProgress();
+    void WaitForProgress(uint64_t seen);
 
     // Lock order: the load mutex before the queue mutex.
     std::unique_ptr<TMutex> m_loadMutex;
@@ -86,6 +93,7 @@ private:
     std::deque<std::shared_ptr<TAsset>> m_queue;
     std::vector<std::shared_ptr<TAsset>> m_finished;
     int32_t m_putBack = 0;
+    std::unique_ptr<TProgress> m_progress;
 };
 
 } // namespace KW50
