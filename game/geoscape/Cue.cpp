@@ -40,6 +40,13 @@ void LogMissingCueOnce(const str& name)
         LogWrite(str::Format("Cue: there is no sound named \"%s\".", name.CStr()));
 }
 
+// The free cues still playing: nothing else holds them, so the shutdown finds them here.
+std::set<Cue*>& FreeCues()
+{
+    static std::set<Cue*> cues;
+    return cues;
+}
+
 // A whole number of seconds from minimum to maximum, both included.
 int32_t DrawRepeatPause(int32_t minimum, int32_t maximum)
 {
@@ -66,6 +73,8 @@ Cue::Cue(const str& name, float value) : m_name(name)
 
 Cue::~Cue()
 {
+    if (m_free)
+        FreeCues().erase(this);
     // No music timer may outlive its cue.
     RemoveCueTimers(this);
     if (m_instance)
@@ -163,6 +172,19 @@ void PlayFreeCue(const str& name, float value)
         return;
     }
     cue->m_free = true;
+    FreeCues().insert(cue);
+}
+
+size_t CountFreeCues()
+{
+    return FreeCues().size();
+}
+
+void DeleteFreeCues()
+{
+    // Each deletion leaves the set.
+    while (!FreeCues().empty())
+        delete *FreeCues().begin();
 }
 
 } // namespace Skarvelans

@@ -3,6 +3,7 @@
 #include "engine/foundation/str.h"
 #include "engine/sound/TSoundCallBack.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -67,5 +68,10 @@ Cue* PlayCue(const KW50::str& name, float value);
 // Plays the named sound once and forgets it: the cue deletes itself when its wave has ended, and at once
 // when it found nothing to play.
 void PlayFreeCue(const KW50::str& name, float value);
+// Stops and deletes the free cues still playing, whose ends will no longer come (the game is shutting
+// down).
+void DeleteFreeCues();
+// How many free cues are still playing.
+size_t CountFreeCues();
 
 } // namespace Skarvelans

@@ -10,6 +10,7 @@
 #include "engine/ui/TWindow.h"
 #include "engine/ui/TWindowManager.h"
 #include "game/campaign/IsNavigationBarVisible.h"
+#include "game/geoscape/Cue.h"
 #include "game/groundcombat/controller/CombatWindowInterface.h"
 #include "game/groundcombat/controller/GroundCombatInterface.h"
 #include "game/shell/DialogCallbacks.h"
@@ -336,6 +337,8 @@ void OnEngineUpdate(float seconds)
 void OnEngineShutdown()
 {
     GameShell& shell = GetGameShell();
+    // A sound still playing would never report its end, and its free cue would never go.
+    DeleteFreeCues();
     shell.game.ClearTables();
     if (shell.tooltip)
         shell.tooltipHideRequested = true;

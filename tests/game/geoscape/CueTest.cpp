@@ -163,6 +163,7 @@ TEST_F(CueTest, AFreeCuePlaysOnceAndGoesAndAnOwnedOneStaysWithItsOwner)
     EXPECT_EQ(m_manager->GetInstanceCount(), 0u);
     RunSoundUntil([] { return false; });
     EXPECT_TRUE(Timers().empty());
+    EXPECT_EQ(CountFreeCues(), 0u);
 
     // Nothing to play: gone at once; a missing name is logged once however often it is asked for.
     PlayFreeCue("Silent", 0.0f);
@@ -175,6 +176,20 @@ TEST_F(CueTest, AFreeCuePlaysOnceAndGoesAndAnOwnedOneStaysWithItsOwner)
     RunSoundUntil([&owned] { return !owned.GetInstance(); });
     EXPECT_EQ(owned.GetInstance(), nullptr) << "the owned one-shot stopped";
     EXPECT_EQ(owned.GetName(), str("Click"));
+    EXPECT_TRUE(Timers().empty());
+}
+
+// The game's shutdown deletes the free cues whose ends will not come.
+TEST_F(CueTest, AFreeCueStillPlayingAtShutdownIsStoppedAndDeleted)
+{
+    PlayFreeCue("Click", 0.0f);
+    ASSERT_EQ(m_manager->GetInstanceCount(), 1u);
+    ASSERT_EQ(CountFreeCues(), 1u);
+    DeleteFreeCues();
+    EXPECT_EQ(CountFreeCues(), 0u);
+    // Its wave is stopped, and its end, should it still be reported, finds no listener.
+    RunSoundUntil([this] { return m_manager->GetInstanceCount() == 0; });
+    EXPECT_EQ(m_manager->GetInstanceCount(), 0u);
     EXPECT_TRUE(Timers().empty());
 }
 
