@@ -14,6 +14,7 @@
 #include "game/widgets/DragSource.h"
 #include "game/widgets/InventoryContainer.h"
 #include "game/widgets/InventorySlot.h"
+#include "platform/PlatformEvents.h"
 #include "tests/engine/ui/SdlEventPush.h"
 #include "tests/engine/ui/WidgetTestFixture.h"
 #include "tests/support/RepositoryPath.h"
@@ -71,6 +72,8 @@ struct DragRun
     size_t stop = 0;
     std::vector<uint32_t> seen;
     bool released = false;
+    // The watch below ended the main loop (and not a quit left over from elsewhere).
+    bool endedByWatch = false;
     std::chrono::steady_clock::time_point deadline;
 };
 DragRun g_run;
@@ -119,7 +122,10 @@ void UpdateAndWatch(float seconds)
     if (g_run.stop >= g_run.stops.size() && !GetGameShell().dragged)
         g_run.released = true;
     if (g_run.released || std::chrono::steady_clock::now() > g_run.deadline)
+    {
+        g_run.endedByWatch = true;
         TPlatform::Get()->Exit(0);
+    }
 }
 
 // The bundled equipment test screen on an offscreen OpenGL window, driven by SDL events pumped through the
@@ -191,10 +197,14 @@ TEST_F(EquipDragGlTest, AStoresItemDraggedOverTheGridLightsFreeCellsWhiteAndTake
     // the free middle one, where the item is let go.
     g_run.stops = {TPoint(110, 50), TPoint(150, 50), TPoint(130, 70)};
     g_run.deadline = std::chrono::steady_clock::now() + kPatience;
+    // Nothing queued before this test may end or steer its main loop.
+    PlatformResetMessageQueue();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     PushMouse(SDL_MOUSEMOTION, MiddleOf(*stores));
     PushMouse(SDL_MOUSEBUTTONDOWN, MiddleOf(*stores));
     PushMouse(SDL_MOUSEMOTION, g_run.stops[0]);
     ASSERT_TRUE(RunMainLoop());
+    ASSERT_TRUE(g_run.endedByWatch) << "the main loop ended before the drag was over or its time was up";
 
     EXPECT_EQ(g_run.seen, (std::vector<uint32_t>{0xFFFFFF, 0xFF0000, 0xFFFFFF}));
     EXPECT_TRUE(g_run.released) << "the drop was taken";
