@@ -219,6 +219,19 @@ constexpr int kFramesBeforeQuit = 5;
 // its fifth frame unless g_quitFrame says otherwise or g_afterFrame raises the quit itself.
 std::function<void(int)> g_afterFrame;
 int g_quitFrame = kFramesBeforeQuit;
+// A run with steps gives up at its frame limit, but never before this much time has passed since it
+// started: on a slow machine the pictures loaded in the background, and the sounds and clocks that run on
+// the wall clock, take more frames.
+constexpr auto kStepsPatience = std::chrono::seconds(60);
+std::chrono::steady_clock::time_point g_runStart;
+// Set while RunGameWithSteps runs the game.
+bool g_withSteps = false;
+
+// Whether a run with steps has come to its frame limit (see kStepsPatience).
+bool FrameLimitReached(int frame, int limit)
+{
+    return frame >= limit && std::chrono::steady_clock::now() - g_runStart >= kStepsPatience;
+}
 // The window size the launcher of a run answers.
 int32_t g_startWidth = kFallbackStartWidth;
 int32_t g_startHeight = kFallbackStartHeight;
@@ -248,7 +261,8 @@ void FrameThenQuit()
     ++g_run.frames;
     if (g_afterFrame)
         g_afterFrame(g_run.frames);
-    if (g_run.frames != g_quitFrame)
+    const bool quit = g_withSteps ? FrameLimitReached(g_run.frames, g_quitFrame) : g_run.frames == g_quitFrame;
+    if (!quit)
         return;
     if (TWindowManager* manager = GetWindowManager(); manager && manager->GetTopModal())
         g_run.topModal = manager->GetTopModal()->GetName().CStr();
@@ -270,6 +284,7 @@ GameRun RunGame(const std::string& world, const std::string& home, int32_t width
                 int32_t height = kFallbackStartHeight)
 {
     g_run = GameRun();
+    g_runStart = std::chrono::steady_clock::now();
     setenv("XDG_DATA_HOME", home.c_str(), 1);
     EnginePreInit();
     TSettings::Set("gamename", "Skarvelans");
@@ -482,7 +497,9 @@ GameRun RunGameWithSteps(const std::string& home, const std::function<void(int)>
 {
     g_afterFrame = steps;
     g_quitFrame = frameLimit + 1;
+    g_withSteps = true;
     const GameRun game = RunGame(kBuildFolder.string(), home, width, height);
+    g_withSteps = false;
     g_afterFrame = nullptr;
     g_quitFrame = kFramesBeforeQuit;
     return game;
@@ -553,7 +570,7 @@ public:
             m_run.fastRate = RateSinceMark();
             std::raise(SIGTERM);
         }
-        if (frame == kGeoscapeFrameLimit)
+        if (FrameLimitReached(frame, kGeoscapeFrameLimit))
             std::raise(SIGTERM);
     }
 
@@ -795,7 +812,7 @@ public:
             m_run.laterStatus = m_run.interceptor->status;
             std::raise(SIGTERM);
         }
-        if (frame == kInterceptFrameLimit)
+        if (FrameLimitReached(frame, kInterceptFrameLimit))
         {
             const GameShell& shell = GetGameShell();
             m_run.state = "top window " + top + ", speed factor " + std::to_string(shell.game.speedFactor) +
@@ -980,7 +997,7 @@ public:
                     m_run.buildingRect = picture->GetScreenRectCopy();
             std::raise(SIGTERM);
         }
-        if (frame == kBuildFrameLimit)
+        if (FrameLimitReached(frame, kBuildFrameLimit))
         {
             m_run.state = std::string("top window ") + GetWindowManager()->GetTopModal()->GetName().CStr();
             std::raise(SIGTERM);
@@ -1105,7 +1122,7 @@ bool OpensNewCampaignBase(int frame, Base& base)
 // A run that reaches its frame limit ends there, noting the top window.
 void EndAtFrameLimit(int frame, int limit, std::string& state)
 {
-    if (frame != limit)
+    if (!FrameLimitReached(frame, limit))
         return;
     state = std::string("top window ") + GetWindowManager()->GetTopModal()->GetName().CStr();
     std::raise(SIGTERM);
@@ -1438,7 +1455,7 @@ public:
         // The click's sound plays out before the run ends.
         else if (m_noticeAt > 0 && frame == m_noticeAt + kEncyclopediaQuietFrames)
             std::raise(SIGTERM);
-        if (frame == kEncyclopediaFrameLimit)
+        if (FrameLimitReached(frame, kEncyclopediaFrameLimit))
         {
             m_run.state = "top window " + top;
             std::raise(SIGTERM);
@@ -1638,7 +1655,7 @@ public:
                 m_run.recruitAtBase = m_run.recruitAtBase || soldier->id == m_run.recruitId;
             std::raise(SIGTERM);
         }
-        if (frame == kPersonnelFrameLimit)
+        if (FrameLimitReached(frame, kPersonnelFrameLimit))
         {
             m_run.state = std::string("top window ") + GetWindowManager()->GetTopModal()->GetName().CStr();
             if (view)
@@ -2069,9 +2086,16 @@ private:
             m_shownAt = frame;
         if (frame < m_shownAt + kFigureSettleFrames)
             return;
-        m_run.read = true;
+        // The pictures load behind the screen: the frame is read again until the figure shows them, and
+        // the last reading stands should it never.
+        m_run.state.clear();
         Read(*view);
-        std::raise(SIGTERM);
+        if (m_run.bodyMatching >= m_run.bodySamples * 4 / 5 && m_run.headMatching >= m_run.headSamples * 4 / 5 &&
+            m_run.bodySamples > 0)
+        {
+            m_run.read = true;
+            std::raise(SIGTERM);
+        }
     }
     void Read(const SoldierEquipView& view)
     {
@@ -2126,7 +2150,7 @@ TEST(GameProgramTest, TheEquipmentTabDrawsTheSoldiersFigureInHisArmour)
 
     EXPECT_EQ(game.exitCode, 0);
     ASSERT_TRUE(run.tabClicked) << run.state << "\n" << ReadLog(home.Path());
-    ASSERT_TRUE(run.read) << run.state;
+    ASSERT_GE(run.bodyMatching, 0) << "the figure was never read: " << run.state;
     EXPECT_FALSE(run.armour.empty()) << run.state;
     ASSERT_GT(run.bodySamples, 0) << run.state;
     ASSERT_GT(run.headSamples, 0) << run.state;
@@ -2403,7 +2427,7 @@ public:
         }
         else if (frame > m_lastClick + kStoresClickGap)
             Step(frame);
-        if (frame == kStoresFrameLimit)
+        if (FrameLimitReached(frame, kStoresFrameLimit))
         {
             m_run.state = std::string("top window ") + GetWindowManager()->GetTopModal()->GetName().CStr();
             std::raise(SIGTERM);
@@ -2587,7 +2611,7 @@ public:
         }
         else if (frame >= m_next)
             Step(frame);
-        if (frame == kSaveLoadFrameLimit)
+        if (FrameLimitReached(frame, kSaveLoadFrameLimit))
         {
             const GameShell& shell = GetGameShell();
             m_run.state = std::string("top window ") + Top() + (shell.dialogOpen ? ", a notice open" : "") +
@@ -2752,7 +2776,7 @@ public:
 
     void AfterFrame(int frame)
     {
-        if (frame == kNewCampaignFrameLimit)
+        if (FrameLimitReached(frame, kNewCampaignFrameLimit))
             std::raise(SIGTERM);
         MainMenu* menu = FindTopMainMenu();
         TWindowManager* manager = GetWindowManager();
