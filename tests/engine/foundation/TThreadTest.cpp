@@ -32,6 +32,7 @@ public:
     ~TBodyThread() override { Stop(); }
 
     void Run(const std::atomic<bool>* quit) override { m_body(quit); }
+    using TThread::WaitForStopRequest;
 
 private:
     TBody m_body;
@@ -58,16 +59,44 @@ TEST(TThreadTest, StopOfANeverStartedThreadReturnsAtOnce)
     EXPECT_FALSE(thread.IsStopRequested());
 }
 
-TEST(TThreadTest, StopOfAThreadWhoseBodyReturnedStillWaitsOnePoll)
+// A body between two pieces of work waits for the stop request itself: the request ends its wait at once,
+// however long the wait was meant to be, so that a stop never waits out a tick.
+TEST(TThreadTest, AStopRequestEndsTheBodysWaitForIt)
 {
-    std::atomic<bool> done{false};
-    TBodyThread thread([&](const std::atomic<bool>*) { done = true; });
+    constexpr int kHourMs = 3600 * 1000;
+    constexpr auto kGenerousDeadline = std::chrono::seconds(60);
+    std::atomic<bool> waiting{false};
+    std::atomic<bool> woken{false};
+    TBodyThread thread(
+        [&](const std::atomic<bool>*)
+        {
+            waiting = true;
+            woken = thread.WaitForStopRequest(kHourMs);
+        });
     thread.Start(0);
-    WaitUntil(done);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5)); // let the procedure finish
-    auto start = Clock::now();
+    WaitUntil(waiting);
+    const auto start = Clock::now();
     thread.Stop();
-    EXPECT_GE(Clock::now() - start, kPollInterval);
+    EXPECT_TRUE(woken);
+    EXPECT_LT(Clock::now() - start, kGenerousDeadline);
+    EXPECT_FALSE(thread.IsRunning());
+}
+
+TEST(TThreadTest, AWaitForAStopRequestWithoutOneRunsItsTimeAndSaysSo)
+{
+    std::atomic<bool> first{true};
+    std::atomic<bool> ran{false};
+    TBodyThread thread(
+        [&](const std::atomic<bool>* quit)
+        {
+            first = thread.WaitForStopRequest(1);
+            ran = true;
+            WaitForQuit(quit);
+        });
+    thread.Start(0);
+    WaitUntil(ran);
+    EXPECT_FALSE(first);
+    thread.Stop();
 }
 
 TEST(TThreadTest, StopEndsARunningBodyAndClearsTheQuitFlag)
