@@ -70,6 +70,9 @@ bool IsPluginName(const str& name)
 
 void Shutdown(TPlatform* facade, const TGameCallbacks& callbacks)
 {
+    // The sound output takes a few of its chunks to drain; that runs beside the rest of the shutdown.
+    if (TSoundManager* sound = TSoundManager::GetInstance())
+        sound->StopOutput();
     if (callbacks.shutdown)
         callbacks.shutdown();
     if (TWindowManager* manager = GetWindowManager())
