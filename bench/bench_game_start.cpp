@@ -9,9 +9,9 @@
 #include "engine/foundation/TSettings.h"
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TWindowManager.h"
-#include "game/geoscape/EarthView.h"
 #include "game/shell/ArePicturesIn.h"
 #include "game/shell/EngineCallbacks.h"
+#include "game/shell/GameShell.h"
 #include "game/shell/InitGame.h"
 #include "tests/support/TempFolder.h"
 
@@ -63,19 +63,13 @@ bool IsMenuShown()
     return top && top->GetName() == str("mainmenu") && ArePicturesIn(*top);
 }
 
-bool IsGeoscapeReady()
-{
-    EarthView* view = FindEarthView();
-    return view && view->IsMapLoaded();
-}
-
 void MeasureFrame()
 {
     OnEngineFrame();
     ++g_frames;
     if (g_times.menuFrame < 0.0 && IsMenuShown())
         g_times.menuFrame = SecondsSince(g_entered);
-    if (g_times.geoscapeReady < 0.0 && IsGeoscapeReady())
+    if (g_times.geoscapeReady < 0.0 && GetGameShell().geoscapeLoad.IsReady())
         g_times.geoscapeReady = SecondsSince(g_entered);
     const bool seen = g_times.menuFrame >= 0.0 && g_times.geoscapeReady >= 0.0;
     if ((seen || g_frames == kFrameLimit) && g_closed == Clock::time_point())

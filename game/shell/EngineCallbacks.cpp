@@ -330,12 +330,14 @@ void OnEngineFrame()
 
 void OnEngineUpdate(float seconds)
 {
+    GetGameShell().geoscapeLoad.Serve();
     UpdateGeoscape(seconds);
 }
 
 void OnEngineShutdown()
 {
     GameShell& shell = GetGameShell();
+    shell.geoscapeLoad.End();
     shell.game.ClearTables();
     if (shell.tooltip)
         shell.tooltipHideRequested = true;

@@ -447,10 +447,25 @@ TRect ScreenRectOf(const char* name)
     return window ? window->GetScreenRectCopy() : TRect();
 }
 
+// The start builds the geoscape behind the main menu; a run that goes to it at once builds it now, as New
+// Game does, and waits for its map to be in.
+bool MakeGeoscapeReady()
+{
+    GeoscapeLoad& load = GetGameShell().geoscapeLoad;
+    if (!load.BuildNow())
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + kFrameTimeout;
+    while (!load.IsReady() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return load.IsReady();
+}
+
 // Leaves the main menu for a new campaign whose first base is the one given, on the geoscape with its
 // clock going; false when there is no navigation bar.
 bool StartGeoscapeCampaign(Base* base)
 {
+    if (!MakeGeoscapeReady())
+        return false;
     GetWindowManager()->DoPopModal("mainmenu");
     Game& game = GetGameShell().game;
     game.endReason = Game::kCampaignGoesOn;
@@ -2783,7 +2798,9 @@ public:
             Click(manager->GetTopModal(), "initialbaseok");
             Next(Step::Place, "placing the base");
         }
-        else if (m_step == Step::Place && top != "initialbase" && FindEarthView())
+        // The map may still be loading behind the Earth view's text, which takes no click.
+        else if (m_step == Step::Place && top != "initialbase" && FindEarthView() &&
+                 FindEarthView()->IsMapLoaded())
         {
             EarthView* view = FindEarthView();
             m_run.placingBase = view->IsBuildBaseMode();
