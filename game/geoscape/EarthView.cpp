@@ -301,12 +301,13 @@ std::vector<str> EarthView::MapPictureNames()
 
 void EarthView::QueueAssets(std::vector<std::shared_ptr<TAsset>>& held)
 {
+    // The loader takes them in this order: the masks a view reads as it is made, the map it waits for
+    // behind its loading text, and the regions' pictures, drawn only over a region.
     for (const char* mask : {kLandMask, kTerrainMasks[0], kTerrainMasks[1], kTerrainMasks[2]})
         if (std::shared_ptr<MaskPicture> picture = MaskPicture::Queue(mask))
             held.push_back(picture);
-    std::vector<std::shared_ptr<TAsset>> regionPictures;
     for (const char* key : kRegionFileKeys)
-        RegionMask::QueuePictures(key, regionPictures);
+        RegionMask::QueueMask(key, held);
     TAssetManager* manager = GetAssetManager();
     for (const str& name : MapPictureNames())
     {
@@ -317,7 +318,8 @@ void EarthView::QueueAssets(std::vector<std::shared_ptr<TAsset>>& held)
             asset->Load(false);
         held.push_back(asset);
     }
-    held.insert(held.end(), regionPictures.begin(), regionPictures.end());
+    for (const char* key : kRegionFileKeys)
+        RegionMask::QueuePictures(key, held);
 }
 
 void EarthView::PreloadMapTextures()
@@ -325,9 +327,12 @@ void EarthView::PreloadMapTextures()
     m_mapLoaded = false;
     for (const str& name : MapPictureNames())
     {
+        // A tile held already (the geoscape's load queued it) is on its way: queued again, it could be
+        // loaded twice.
+        const bool held = FindAsset(name) != nullptr;
         m_mapAssets.AddAsset(name, nullptr, false);
         if (std::shared_ptr<TAsset> asset = m_mapAssets.Find(name))
-            if (asset->GetState() == TAsset::kNotLoaded)
+            if (!held && asset->GetState() == TAsset::kNotLoaded)
                 asset->Load(false);
         m_preloadList.push_back(name);
     }

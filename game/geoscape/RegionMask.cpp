@@ -150,11 +150,14 @@ RegionMask::RegionMask(const str& code, const str& fileKey)
     m_mask = BitMask::FromImage(MaskImage::Load(str(kMaskFolder) + fileKey + kEdgesSuffix));
 }
 
-void RegionMask::QueuePictures(const str& fileKey, std::vector<std::shared_ptr<TAsset>>& held)
+void RegionMask::QueueMask(const str& fileKey, std::vector<std::shared_ptr<TAsset>>& held)
 {
-    // The mask first: the region needs it as it is made, the pictures only once they are drawn.
     if (std::shared_ptr<MaskPicture> mask = MaskPicture::Queue(str(kMaskFolder) + fileKey + kEdgesSuffix))
         held.push_back(mask);
+}
+
+void RegionMask::QueuePictures(const str& fileKey, std::vector<std::shared_ptr<TAsset>>& held)
+{
     for (const char* suffix : {kLostSuffix, kEdgesSuffix, kEdgesZoomSuffix})
         if (std::shared_ptr<TTexture> picture = GetModTexture(str(kMaskFolder) + fileKey + suffix))
             held.push_back(picture);

@@ -67,8 +67,9 @@ class RegionMask
 public:
     // Loads the three pictures under "earth/continentmasks/" + file key and builds the mask.
     RegionMask(const KW50::str& code, const KW50::str& fileKey);
-    // Puts the region's pictures and its mask picture on the background loader, held by the list, so that
-    // a region made later finds them in.
+    // Put the region's mask picture, and its three pictures, on the background loader, held by the list, so
+    // that a region made later finds them in.
+    static void QueueMask(const KW50::str& fileKey, std::vector<std::shared_ptr<KW50::TAsset>>& held);
     static void QueuePictures(const KW50::str& fileKey, std::vector<std::shared_ptr<KW50::TAsset>>& held);
     // A region of a ready mask, without pictures.
     RegionMask(const KW50::str& code, BitMask mask);
