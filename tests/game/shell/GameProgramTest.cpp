@@ -199,6 +199,61 @@ TEST(GameProgramTest, TheProgramShowsTheMainMenuAndEndsCleanlyOnQuit)
     EXPECT_EQ(log.find("Lua Error"), std::string::npos) << log;
 }
 
+// Starts the game program with its user data, settings and instance lock in the folder and its standard
+// error going to the file; the program's process, or -1.
+pid_t StartProgramIn(const std::string& folder, const std::string& errors, const std::string& option)
+{
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    if (!std::freopen(errors.c_str(), "w", stderr))
+        _exit(EXIT_FAILURE);
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    // The lock of this test's instances only, whatever else runs the program meanwhile.
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    execl(kProgram.c_str(), kProgram.c_str(), option.c_str(), static_cast<char*>(nullptr));
+    _exit(EXIT_FAILURE);
+}
+
+// A second start while the game runs opens nothing: it ends at once as a failure, saying why on standard
+// error and at the end of the running game's log, which stays the running game's.
+TEST(GameProgramTest, ASecondStartWhileTheGameRunsEndsAsAFailureAndSaysWhy)
+{
+    TempFolder folder;
+    const std::string frame = folder / "frame.png";
+    std::ofstream(frame).close();
+    const pid_t first =
+        StartProgramIn(folder.Path(), folder / "first.txt", "options=testframecapture=" + frame);
+    ASSERT_GT(first, 0);
+    const auto deadline = std::chrono::steady_clock::now() + kFrameTimeout;
+    int status = 0;
+    while (!FileHasBytes(frame) && std::chrono::steady_clock::now() < deadline &&
+           waitpid(first, &status, WNOHANG) == 0)
+        std::this_thread::sleep_for(kPollStep);
+    const bool running = FileHasBytes(frame);
+
+    int secondStatus = 0;
+    if (running)
+    {
+        const pid_t second = StartProgramIn(folder.Path(), folder / "second.txt", "");
+        ASSERT_GT(second, 0);
+        ASSERT_EQ(waitpid(second, &secondStatus, 0), second);
+    }
+    kill(first, SIGTERM);
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    ASSERT_TRUE(running) << "the first start drew no frame: " << ReadFile(folder / "first.txt");
+
+    ASSERT_TRUE(WIFEXITED(secondStatus));
+    EXPECT_NE(WEXITSTATUS(secondStatus), 0);
+    const std::string said = "Skarvelans is already running; this start ends without opening a second window.";
+    EXPECT_EQ(ReadFile(folder / "second.txt"), said + "\n");
+    const std::string log = ReadLog(folder.Path());
+    EXPECT_NE(log.find(said), std::string::npos) << log;
+    EXPECT_NE(log.find("Building uiTextures atlas..."), std::string::npos) << "the first start's log: " << log;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first start ends as it would have";
+}
+
 // --- the engine run in this process, with the game's callbacks ---
 
 struct GameRun
