@@ -45,6 +45,7 @@
 #include "game/model/Vehicle.h"
 #include "game/model/VehicleType.h"
 #include "game/model/Weapon.h"
+#include "game/shell/ArePicturesIn.h"
 #include "game/shell/EngineCallbacks.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/GetSelectedGameSpeed.h"
@@ -3072,6 +3073,147 @@ TEST(GameProgramTest, ANewCampaignFromTheMainMenuIsSavedFromThePauseMenuAndLoade
     EXPECT_EQ(run.loadedBaseName, "Nord") << where << "\n" << ReadLog(home.Path());
     EXPECT_EQ(run.loadedFunds, run.savedFunds);
     EXPECT_EQ(run.loadedDifficulty, Game::kDifficultyVeteran);
+}
+
+// --- the geoscape behind the main menu ---
+
+// A run that goes on until its steps end it or the time-out passes.
+constexpr int kUntilDone = 1000000;
+
+bool IsPastDeadline(std::chrono::steady_clock::time_point deadline, std::string& state, const char* waitingFor)
+{
+    if (std::chrono::steady_clock::now() < deadline)
+        return false;
+    state = std::string("still waiting for ") + waitingFor;
+    std::raise(SIGTERM);
+    return true;
+}
+
+// What a start left alone saw: whether the geoscape's bar existed at the main menu's first full frame, and
+// where the geoscape was once it was ready.
+struct MenuFirstRun
+{
+    bool menuShown = false;
+    bool barAtFirstMenuFrame = true;
+    bool ready = false;
+    std::string topWhenReady;
+    bool barInsideMenu = true;
+    bool barInScreen = false;
+    std::string state;
+};
+
+// The game starts on the main menu without waiting for the geoscape, whose pictures and map load behind
+// it; once they are in, the geoscape is built beneath the menu, which stays on top.
+TEST(GameProgramTest, TheMainMenuShowsWhileTheGeoscapeLoadsAndTheGeoscapeIsReadyBehindIt)
+{
+    TempFolder home;
+    MenuFirstRun run;
+    const auto deadline = std::chrono::steady_clock::now() + kFrameTimeout;
+    const GameRun game = RunGameWithSteps(
+        home.Path(),
+        [&](int)
+        {
+            TModalWindow* top = GetWindowManager()->GetTopModal();
+            if (!run.menuShown)
+            {
+                run.menuShown = top && top->GetName() == str("mainmenu") && ArePicturesIn(*top);
+                if (run.menuShown)
+                    run.barAtFirstMenuFrame = FindNavigationBar() != nullptr;
+                IsPastDeadline(deadline, run.state, "the main menu");
+                return;
+            }
+            if (!GetGameShell().geoscapeLoad.IsReady())
+            {
+                IsPastDeadline(deadline, run.state, "the geoscape");
+                return;
+            }
+            run.ready = true;
+            run.topWhenReady = top ? top->GetName().CStr() : "";
+            run.barInsideMenu = top && top->FindChild(NavigationBar::kWindowName, TWindow::kUnlimitedDepth);
+            run.barInScreen = FindNavigationBar() != nullptr;
+            std::raise(SIGTERM);
+        },
+        kUntilDone, kFallbackStartWidth, kFallbackStartHeight);
+
+    EXPECT_EQ(game.exitCode, 0);
+    ASSERT_TRUE(run.menuShown) << run.state;
+    EXPECT_FALSE(run.barAtFirstMenuFrame) << "the menu came before the geoscape's screen";
+    ASSERT_TRUE(run.ready) << run.state << "\n" << ReadLog(home.Path());
+    EXPECT_EQ(run.topWhenReady, "mainmenu");
+    EXPECT_TRUE(run.barInScreen);
+    EXPECT_FALSE(run.barInsideMenu);
+}
+
+// What a new campaign started at once saw of the geoscape.
+struct EarlyStartRun
+{
+    bool newGameClicked = false;
+    bool startClicked = false;
+    bool readyAtStart = true;
+    bool geoscapeShown = false;
+    bool viewMade = false;
+    bool mapIn = false;
+    bool readyAfter = false;
+    std::string state;
+};
+
+// New Game at the first chance, before the geoscape has loaded: the start waits only for what the geoscape's
+// screen needs, the geoscape comes up under the campaign's first notices, and its map follows.
+TEST(GameProgramTest, ANewGameStartedBeforeTheGeoscapeIsInShowsTheGeoscapeAndItsMapFollows)
+{
+    const CampaignKeeper keeper;
+    TempFolder home;
+    EarlyStartRun run;
+    const auto deadline = std::chrono::steady_clock::now() + kFrameTimeout;
+    // A click is handled, and the windows it opens built, before the next step.
+    int nextStep = 0;
+    const GameRun game = RunGameWithSteps(
+        home.Path(),
+        [&](int frame)
+        {
+            if (IsPastDeadline(deadline, run.state, "the steps") || frame < nextStep)
+                return;
+            MainMenu* menu = FindTopMainMenu();
+            TWindow* start = menu ? menu->FindChild("startgame", TWindow::kUnlimitedDepth) : nullptr;
+            // The menu takes clicks from its third frame on.
+            if (!run.newGameClicked && menu && !menu->IsScrolling() && frame > 2)
+            {
+                if (TWindow* newGame = menu->FindChild("newgame", TWindow::kUnlimitedDepth))
+                    PushClickOnScreenRect(newGame->GetScreenRectCopy());
+                run.newGameClicked = true;
+                nextStep = frame + kSaveLoadStepGap;
+            }
+            else if (run.newGameClicked && !run.startClicked && start && !menu->IsScrolling())
+            {
+                run.readyAtStart = GetGameShell().geoscapeLoad.IsReady();
+                PushClickOnScreenRect(start->GetScreenRectCopy());
+                run.startClicked = true;
+                nextStep = frame + kSaveLoadStepGap;
+            }
+            else if (run.startClicked && !run.geoscapeShown && IsNavigationBarVisible())
+            {
+                run.geoscapeShown = true;
+                run.viewMade = FindEarthView() != nullptr;
+            }
+            else if (run.viewMade && FindEarthView()->IsMapLoaded())
+            {
+                run.mapIn = true;
+                run.readyAfter = GetGameShell().geoscapeLoad.IsReady();
+                std::raise(SIGTERM);
+            }
+        },
+        kUntilDone, kFallbackStartWidth, kFallbackStartHeight);
+    for (Base* base : GetGameShell().game.corporation.bases)
+        delete base;
+    GetGameShell().game.corporation.bases.clear();
+
+    EXPECT_EQ(game.exitCode, 0);
+    ASSERT_TRUE(run.startClicked) << run.state;
+    EXPECT_FALSE(run.readyAtStart) << "the start came before the geoscape was in";
+    ASSERT_TRUE(run.geoscapeShown) << run.state << "\n" << ReadLog(home.Path());
+    ASSERT_TRUE(run.viewMade);
+    EXPECT_TRUE(run.mapIn) << run.state;
+    EXPECT_TRUE(run.readyAfter);
 }
 
 // --- the role editor ---
