@@ -1685,10 +1685,12 @@ TGraphicsTexture* TGlGraphicsDevice::MakeTexture(int32_t width, int32_t height, 
         // A unit no stage uses, so that the stages' bindings stay as they are.
         m_gl.ActiveTexture(GL_TEXTURE0 + kGfxStageCount - 1);
         m_gl.BindTexture(GL_TEXTURE_2D, texture->texture);
-        m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        // Every level is only given its room: an upload makes the smaller levels from the first, and
+        // generating them here from nothing would cost as much again.
+        for (int32_t level = 0; level < levelCount; ++level)
+            m_gl.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, std::max(width >> level, 1),
+                            std::max(height >> level, 1), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levelCount - 1);
-        if (levelCount > 1)
-            m_gl.GenerateMipmap(GL_TEXTURE_2D);
         RestoreScratchUnit(GL_TEXTURE_2D);
         outcome = CheckError();
         if (outcome == kGfxOk && renderTarget)

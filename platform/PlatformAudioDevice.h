@@ -31,6 +31,10 @@ public:
     PlatformAudioDevice& operator=(const PlatformAudioDevice&) = delete;
 
     bool IsFake() const;
+    // Ends the output without waiting for SDL to let its last chunks drain (the next Open and the end of
+    // the process wait for that); the buffers stay usable and play nothing more. Nothing for a fake device
+    // or a second time; the destructor closes a device still open.
+    void Close();
     // Fake device only: mixes the next frames output frames, moving the cursor of every playing buffer;
     // the mixed stereo samples go to out (2 per frame) when it is not null.
     void Advance(uint32_t frames, int16_t* out);
@@ -38,6 +42,7 @@ public:
 private:
     friend class PlatformAudioBuffer;
     struct TState;
+    struct TOutputLink;
 
     PlatformAudioDevice();
     // Both with the mixer mutex held.
@@ -45,7 +50,7 @@ private:
     void Detach(PlatformAudioBuffer* buffer);
     // Mixes every playing buffer into out (stereo frames).
     void Mix(int16_t* out, uint32_t frames);
-    static void MixCallback(void* device, uint8_t* stream, int bytes);
+    static void MixCallback(void* link, uint8_t* stream, int bytes);
 
     // Guards the buffers' rings, cursors and settings against the mixer.
     std::mutex m_mixMutex;

@@ -84,7 +84,7 @@ local function TabTooltip(name, label)
     return TooltipRect { name = name .. "_tooltip", x = 0, y = 0, w = 8, h = 8, text = label }
 end
 
-local function BuildGeoscapeScreen()
+function BuildGeoscapeScreen()
     MakeDialog
     {
         NavigationBar
@@ -199,8 +199,9 @@ local function BuildGeoscapeScreen()
 end
 
 -- Only where the game's window types exist; a harness that brings a geoscape of its own (the shell's
--- tests do) sets gNoGeoscapeScreen before running the file.
-if NavigationBar and EarthView and not gNoGeoscapeScreen then
+-- tests do) sets gNoGeoscapeScreen before running the file. The game's start sets gGeoscapeScreenLater: it
+-- shows the main menu first and calls BuildGeoscapeScreen itself once the screen's pictures are loaded.
+if NavigationBar and EarthView and not gNoGeoscapeScreen and not gGeoscapeScreenLater then
     BuildGeoscapeScreen()
 end
 

@@ -32,8 +32,9 @@ namespace
 {
 
 constexpr int kExitInvalidHost = -1;
-constexpr int kExitAnotherInstance = 0;
 constexpr int kExitNoDisplay = 1;
+// A start while the game runs is refused: a failure, so that whoever started it can tell.
+constexpr int kExitAnotherInstance = 2;
 constexpr uint32_t kSeedMultiplier = 8627;
 constexpr uint32_t kSeedModulus = 104729;
 constexpr int kFolderBufferSize = PATH_MAX;
@@ -68,8 +69,24 @@ bool IsPluginName(const str& name)
                                                            name.Length() - extension.Length()) >= 0;
 }
 
+// The start ends because the game runs already: said on standard error and at the end of the running game's
+// log, which this start must not begin anew.
+void ReportAnotherInstance()
+{
+    const str game = GetConfiguredGameName();
+    const str line = str::Format("%s is already running; this start ends without opening a second window.",
+                                 game.CStr());
+    std::fprintf(stderr, "%s\n", line.CStr());
+    char buffer[kFolderBufferSize];
+    if (GetDataFolder(false, game.CStr(), buffer, sizeof buffer) == 0)
+        LogAppend(RemoveTrailingSlash(str(buffer)).CStr(), line);
+}
+
 void Shutdown(TPlatform* facade, const TGameCallbacks& callbacks)
 {
+    // The sound output takes a few of its chunks to drain; that runs beside the rest of the shutdown.
+    if (TSoundManager* sound = TSoundManager::GetInstance())
+        sound->StopOutput();
     if (callbacks.shutdown)
         callbacks.shutdown();
     if (TWindowManager* manager = GetWindowManager())
@@ -172,6 +189,7 @@ int EngineMain(const char* commandLineText, int showCommand, const TGameCallback
     TPlatformData* data = CreatePlatformData(commandLine, showCommand, allowMultiple);
     if (!data)
     {
+        ReportAnotherInstance();
         RestoreStartupFolder();
         return kExitAnotherInstance;
     }

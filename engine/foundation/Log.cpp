@@ -29,6 +29,9 @@ const char kWrapMarker[] = "\n\n\n\n ****************** LOG WRAP AROUND ********
 std::mutex g_logMutex;
 std::string g_logPath;
 uint32_t g_writePosition = 0;
+// Until the first wrap the log only grows, so each entry goes to its end, after any line another process
+// added there (LogAppend).
+bool g_wrapped = false;
 
 // The local time as ctime gives it, without its newline.
 str CurrentTimeText()
@@ -41,6 +44,12 @@ str CurrentTimeText()
     return result.Substr(0, result.Length() - 1);
 }
 
+// One line of the log: "<local time>: <text>\n".
+str Entry(const str& text)
+{
+    return FormatString(str("%s: "), CurrentTimeText()) + text + str("\n");
+}
+
 } // namespace
 
 void LogInit(const char* folder)
@@ -49,6 +58,7 @@ void LogInit(const char* folder)
         return;
     std::lock_guard<std::mutex> lock(g_logMutex);
     g_writePosition = 0;
+    g_wrapped = false;
     // An empty folder would put the log at the root of the file system.
     if (!folder || !*folder)
     {
@@ -67,7 +77,7 @@ void LogWrite(const str& text)
     std::lock_guard<std::mutex> lock(g_logMutex);
     if (g_logPath.empty())
         return;
-    str line = FormatString(str("%s: "), CurrentTimeText()) + text + str("\n");
+    const str line = Entry(text);
     std::FILE* file = std::fopen(g_logPath.c_str(), "r+");
     if (!file)
         file = std::fopen(g_logPath.c_str(), "w");
@@ -77,15 +87,31 @@ void LogWrite(const str& text)
     {
         std::fseek(file, kWrapPosition, SEEK_SET);
         g_writePosition = kWrapPosition;
+        g_wrapped = true;
         std::fputs(kWrapMarker, file);
     }
-    else
+    else if (g_wrapped)
         std::fseek(file, static_cast<long>(g_writePosition), SEEK_SET);
+    else
+        std::fseek(file, 0, SEEK_END);
     std::fprintf(file, "%s", line.CStr());
     long position = std::ftell(file);
     if (position >= 0)
         g_writePosition = static_cast<uint32_t>(position);
     std::fflush(file);
+    std::fclose(file);
+}
+
+void LogAppend(const char* folder, const str& text)
+{
+    if (!folder || !*folder)
+        return;
+    const std::string path = std::string(folder) + kLogFileName;
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    std::FILE* file = std::fopen(path.c_str(), "a");
+    if (!file)
+        return;
+    std::fputs(Entry(text).CStr(), file);
     std::fclose(file);
 }
 

@@ -11,6 +11,10 @@ void LogInit(const char* folder);
 // Writes one entry, "<local time>: <text>\n", opening and closing the file so that it is complete on disk
 // at once. Does nothing while logging is off. Safe to call from several threads.
 void LogWrite(const str& text);
+// Adds one entry at the end of the log of the folder, creating the file when there is none, without starting
+// a new log or changing where this process logs: for a start that ends at once and must leave the log of
+// a game that is running as it is. Nothing for a null or empty folder, or a folder that does not exist.
+void LogAppend(const char* folder, const str& text);
 // The log file's path; empty while logging is off.
 str GetLogPath();
 

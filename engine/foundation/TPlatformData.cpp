@@ -47,6 +47,11 @@ TInstanceLock g_instanceLock = kNoInstanceLock;
 
 } // namespace
 
+str GetConfiguredGameName()
+{
+    return TSettings::Get("gamename", kDefaultGameName);
+}
+
 const str& GetEngineCommandLine()
 {
     return g_commandLine;
@@ -76,7 +81,7 @@ TPlatformData::TPlatformData(const str& commandLine, int showCommand, bool allow
         if (result == TInstanceLockResult::HeldElsewhere)
         {
             // Another process cannot raise our window on this platform; the running game stays as it is.
-            LogWrite("Another instance of the game is running; this one ends.");
+            // The engine's entry says so: this start has no log of its own.
             m_anotherInstance = true;
             return;
         }
@@ -93,7 +98,7 @@ TPlatformData::TPlatformData(const str& commandLine, int showCommand, bool allow
     m_desktopFolder = m_programFolder;
     m_version = GetVersionText();
     m_internalName = TSettings::Get("internalname", kDefaultInternalName);
-    m_gameName = TSettings::Get("gamename", kDefaultGameName);
+    m_gameName = GetConfiguredGameName();
     TraceEngineStep("platform data created");
 }
 

@@ -170,6 +170,9 @@ private:
 // a facade or a window manager.
 bool DeliverEvent(TMessageCallback callback, const TPlatformEvent* event);
 
+// The game's name as the settings give it ("gamename"), which names its user data folder.
+str GetConfiguredGameName();
+
 // The command line the process was started with (read by the facade and the link opener).
 const str& GetEngineCommandLine();
 void SetEngineCommandLine(const str& commandLine);

@@ -5,6 +5,10 @@
 #include "platform/ThreadName.h"
 #include "platform/ThreadPriority.h"
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -24,6 +28,9 @@ struct TThread::TRecord
     std::shared_ptr<TRunState> run;
     // Shared with the running procedure, so that it outlives an object destroyed under its thread.
     std::shared_ptr<std::atomic<bool>> quit = std::make_shared<std::atomic<bool>>(false);
+    // Wakes a body waiting in WaitForStopRequest when the stop is requested.
+    std::mutex stopMutex;
+    std::condition_variable stopRequested;
 };
 
 TThreadPriority MapThreadPriority(int priority)
@@ -55,8 +62,21 @@ TThread::~TThread()
 
 void TThread::RequestStop()
 {
-    if (m_record)
+    if (!m_record)
+        return;
+    {
+        // Under the mutex, so that a body between its look at the flag and its wait cannot miss the wake.
+        std::lock_guard<std::mutex> lock(m_record->stopMutex);
         m_record->quit->store(true);
+    }
+    m_record->stopRequested.notify_all();
+}
+
+bool TThread::WaitForStopRequest(int milliseconds)
+{
+    std::unique_lock<std::mutex> lock(m_record->stopMutex);
+    return m_record->stopRequested.wait_for(lock, std::chrono::milliseconds(std::max(milliseconds, 0)),
+                                            [this] { return m_record->quit->load(); });
 }
 
 bool TThread::IsStopRequested() const
@@ -114,19 +134,16 @@ void TThread::ThreadProc(TThread* self, std::shared_ptr<std::atomic<bool>> quit,
 
 void TThread::Stop()
 {
-    if (!m_record || !m_record->run)
+    if (!m_record || !m_record->thread.joinable())
         return;
-    RequestStop();
-    // Joining wakes the moment the procedure returns; a thread cannot wait for its own end.
-    if (m_record->thread.joinable())
+    if (m_record->thread.get_id() == std::this_thread::get_id())
     {
-        if (m_record->thread.get_id() == std::this_thread::get_id())
-        {
-            LogWrite(str::Format("The thread %s cannot wait for its own end.", m_record->name.c_str()));
-            return;
-        }
-        m_record->thread.join();
+        LogWrite(str::Format("The thread %s cannot wait for its own end.", m_record->name.c_str()));
+        return;
     }
+    RequestStop();
+    // The body returns at its next look at the quit flag; a subclass's stop request wakes it from its wait.
+    m_record->thread.join();
     m_record->quit->store(false);
 }
 

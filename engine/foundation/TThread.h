@@ -41,8 +41,13 @@ public:
     bool IsStopRequested() const;
     // Started, and the body has not returned yet.
     bool IsRunning() const;
-    // Requests a stop and polls until the thread has ended; then clears the quit flag for a restart.
+    // Requests a stop and waits until the thread has ended; then clears the quit flag for a restart.
+    // Nothing when no thread runs or waits to be joined, and on the thread itself (with a log line).
     void Stop();
+
+protected:
+    // For the body: waits up to the time, or less when a stop is requested; true when one was.
+    bool WaitForStopRequest(int milliseconds);
 
 private:
     struct TRecord;

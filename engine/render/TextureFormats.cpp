@@ -52,18 +52,6 @@ int32_t LowestBit(uint32_t mask)
     return mask ? std::countr_zero(mask) : 0;
 }
 
-// A source byte in a channel's field: the top bits of the byte when shift is set, else the whole byte in
-// the field's low bits.
-uint32_t Place(uint32_t byte, uint32_t mask, bool shift)
-{
-    if (!mask)
-        return 0;
-    const int32_t bits = BitCount(mask);
-    if (shift && bits < kFormatBitsPerByte)
-        byte >>= (kFormatBitsPerByte - bits);
-    return (byte << LowestBit(mask)) & mask;
-}
-
 // A field's value scaled so that its top bit lands on bit 7.
 uint32_t Take(uint32_t value, uint32_t mask)
 {
@@ -79,26 +67,95 @@ uint32_t FormatChannel(uint32_t pixel, int byte)
     return (pixel >> (byte * kFormatBitsPerByte)) & kByteMask;
 }
 
-uint32_t Encode(uint32_t pixel, const TFormatMasks& masks, bool alpha)
+// The encoding of one conversion, worked out once from the format's masks: each channel's field, and the
+// bits every pixel carries whatever its colour.
+class TPixelEncoder
 {
-    // 16-bit channels keep the top bits of each byte; the wider formats take the byte as it is.
-    const bool shift = masks.bits == kBits16;
-    uint32_t value = Place(FormatChannel(pixel, kFormatRedByte), masks.red, shift) |
-                     Place(FormatChannel(pixel, kFormatGreenByte), masks.green, shift) |
-                     Place(FormatChannel(pixel, kFormatBlueByte), masks.blue, shift);
-    value |= alpha ? Place(FormatChannel(pixel, kFormatAlphaByte), masks.alpha, true) : masks.alpha;
-    // Bits of no channel: the device reads them as alpha, so they say opaque.
-    const uint32_t used = masks.red | masks.green | masks.blue | masks.alpha;
-    const uint32_t all = masks.bits >= kBits32 ? 0xFFFFFFFFu : ((1u << masks.bits) - 1u);
-    if (!masks.alpha)
-        value |= all & ~used;
-    return value;
-}
+public:
+    TPixelEncoder(const TFormatMasks& masks, bool alpha)
+    {
+        // 16-bit channels keep the top bits of each byte; the wider formats take the byte as it is.
+        const bool shift = masks.bits == kBits16;
+        m_red = Field(masks.red, shift);
+        m_green = Field(masks.green, shift);
+        m_blue = Field(masks.blue, shift);
+        m_alpha = alpha ? Field(masks.alpha, true) : TField();
+        m_fixed = alpha ? 0 : masks.alpha;
+        // Bits of no channel: the device reads them as alpha, so they say opaque.
+        const uint32_t used = masks.red | masks.green | masks.blue | masks.alpha;
+        const uint32_t all = masks.bits >= kBits32 ? 0xFFFFFFFFu : ((1u << masks.bits) - 1u);
+        if (!masks.alpha)
+            m_fixed |= all & ~used;
+        // The device's own 32-bit layouts hold the source's bytes where the source has them.
+        m_sameLayout = masks.bits == kBits32 && masks.red == kSourceRed && masks.green == kSourceGreen &&
+                       masks.blue == kSourceBlue && (masks.alpha == 0 || masks.alpha == kSourceAlpha);
+        m_kept = kSourceRed | kSourceGreen | kSourceBlue | (alpha && masks.alpha ? kSourceAlpha : 0);
+    }
+
+    uint32_t Encode(uint32_t pixel) const
+    {
+        if (m_sameLayout)
+            return (pixel & m_kept) | m_fixed;
+        return Place(FormatChannel(pixel, kFormatRedByte), m_red) |
+               Place(FormatChannel(pixel, kFormatGreenByte), m_green) |
+               Place(FormatChannel(pixel, kFormatBlueByte), m_blue) |
+               Place(FormatChannel(pixel, kFormatAlphaByte), m_alpha) | m_fixed;
+    }
+
+    bool IsSameLayout() const { return m_sameLayout; }
+
+private:
+    static constexpr uint32_t kSourceRed = 0xFF0000u;
+    static constexpr uint32_t kSourceGreen = 0xFF00u;
+    static constexpr uint32_t kSourceBlue = 0xFFu;
+    static constexpr uint32_t kSourceAlpha = 0xFF000000u;
+
+    // A channel's field: the bits of the source byte dropped, and where the rest lands.
+    struct TField
+    {
+        uint32_t mask = 0;
+        int32_t dropped = 0;
+        int32_t lowest = 0;
+    };
+
+    static TField Field(uint32_t mask, bool shift)
+    {
+        TField field;
+        field.mask = mask;
+        const int32_t bits = BitCount(mask);
+        field.dropped = mask && shift && bits < kFormatBitsPerByte ? kFormatBitsPerByte - bits : 0;
+        field.lowest = LowestBit(mask);
+        return field;
+    }
+
+    static uint32_t Place(uint32_t byte, const TField& field)
+    {
+        return ((byte >> field.dropped) << field.lowest) & field.mask;
+    }
+
+    TField m_red;
+    TField m_green;
+    TField m_blue;
+    TField m_alpha;
+    uint32_t m_fixed = 0;
+    uint32_t m_kept = 0;
+    bool m_sameLayout = false;
+};
 
 void Store(uint8_t* at, uint32_t value, int32_t bytes)
 {
     for (int32_t i = 0; i < bytes; ++i)
         at[i] = static_cast<uint8_t>((value >> (i * kFormatBitsPerByte)) & kByteMask);
+}
+
+// A row of a 32-bit format in the source's layout, in one pass the compiler can widen.
+void EncodeRow32(const TPixelEncoder& encoder, const uint32_t* source, int32_t width, uint8_t* row)
+{
+    for (int32_t x = 0; x < width; ++x)
+    {
+        const uint32_t value = encoder.Encode(source[x]);
+        std::memcpy(row + static_cast<size_t>(x) * sizeof(value), &value, sizeof(value));
+    }
 }
 
 uint32_t Fetch(const uint8_t* at, int32_t bytes)
@@ -107,48 +164,6 @@ uint32_t Fetch(const uint8_t* at, int32_t bytes)
     for (int32_t i = 0; i < bytes; ++i)
         value |= static_cast<uint32_t>(at[i]) << (i * kFormatBitsPerByte);
     return value;
-}
-
-// The 32-bit layouts of one byte a channel, which nearly every texture uses: their pixels are converted
-// a whole value at a time, where the general path above takes seconds for a full-size picture.
-enum class TByteLayout
-{
-    None,
-    AsPacked,
-    RedBlueSwapped
-};
-
-TByteLayout ByteLayoutOf(const TFormatMasks& masks)
-{
-    if constexpr (std::endian::native != std::endian::little)
-        return TByteLayout::None;
-    if (masks.bits != kBits32 || masks.green != 0xFF00u || (masks.alpha != 0 && masks.alpha != 0xFF000000u))
-        return TByteLayout::None;
-    if (masks.red == 0xFF0000u && masks.blue == 0xFFu)
-        return TByteLayout::AsPacked;
-    if (masks.red == 0xFFu && masks.blue == 0xFF0000u)
-        return TByteLayout::RedBlueSwapped;
-    return TByteLayout::None;
-}
-
-// count pixels of one row in a byte layout; opaque is the alpha byte's bits that are set on every pixel.
-void ConvertByteRow(uint8_t* row, const uint32_t* source, int32_t count, TByteLayout layout, uint32_t opaque)
-{
-    constexpr uint32_t kGreenAndAlpha = 0xFF00FF00u;
-    constexpr int32_t kRedShift = 16;
-    if (layout == TByteLayout::AsPacked && opaque == 0)
-    {
-        std::memcpy(row, source, static_cast<size_t>(count) * sizeof(uint32_t));
-        return;
-    }
-    for (int32_t x = 0; x < count; ++x)
-    {
-        uint32_t value = source[x];
-        if (layout == TByteLayout::RedBlueSwapped)
-            value = (value & kGreenAndAlpha) | ((value >> kRedShift) & kByteMask) | ((value & kByteMask) << kRedShift);
-        value |= opaque;
-        std::memcpy(row + static_cast<size_t>(x) * sizeof(uint32_t), &value, sizeof(value));
-    }
 }
 
 template <size_t N>
@@ -240,6 +255,7 @@ bool ConvertPixels(uint8_t* area, int32_t pitch, int32_t areaWidth, int32_t area
     if (masks.bits == 0)
         return true;
     const int32_t bytes = masks.bits / kFormatBitsPerByte;
+    const TPixelEncoder encoder(masks, alpha);
     // The source rows keep their own length when the area cuts them.
     const int32_t sourceWidth = width;
     width = std::min(width, areaWidth);
@@ -248,24 +264,17 @@ bool ConvertPixels(uint8_t* area, int32_t pitch, int32_t areaWidth, int32_t area
         return true;
     const bool extraColumn = width < areaWidth;
     const bool extraRow = height < areaHeight;
-    const TByteLayout layout = ByteLayoutOf(masks);
-    // Without alpha, or without an alpha field, the alpha byte says opaque.
-    const uint32_t opaque = alpha && masks.alpha ? 0 : 0xFF000000u;
     for (int32_t y = 0; y < height + (extraRow ? 1 : 0); ++y)
     {
         const uint32_t* source = pixels + static_cast<size_t>(std::min(y, height - 1)) * sourceWidth;
         uint8_t* row = area + static_cast<size_t>(y) * static_cast<size_t>(pitch);
-        if (layout != TByteLayout::None)
-        {
-            ConvertByteRow(row, source, width, layout, opaque);
-            if (extraColumn)
-                ConvertByteRow(row + static_cast<size_t>(width) * bytes, source + width - 1, 1, layout, opaque);
-            continue;
-        }
-        for (int32_t x = 0; x < width; ++x)
-            Store(row + static_cast<size_t>(x) * bytes, Encode(source[x], masks, alpha), bytes);
+        if (encoder.IsSameLayout())
+            EncodeRow32(encoder, source, width, row);
+        else
+            for (int32_t x = 0; x < width; ++x)
+                Store(row + static_cast<size_t>(x) * bytes, encoder.Encode(source[x]), bytes);
         if (extraColumn)
-            Store(row + static_cast<size_t>(width) * bytes, Encode(source[width - 1], masks, alpha), bytes);
+            Store(row + static_cast<size_t>(width) * bytes, encoder.Encode(source[width - 1]), bytes);
     }
     return true;
 }

@@ -110,6 +110,12 @@ void TSoundManager::SetSuspended(bool suspend)
         instance->SetSuspended(suspend);
 }
 
+void TSoundManager::StopOutput()
+{
+    m_device->StopOutput();
+    TraceEngineStep("sound output stopped");
+}
+
 void TSoundManager::AddInstance(const std::shared_ptr<TSoundInstance>& instance)
 {
     TMutexLock lock(m_mutex.get());

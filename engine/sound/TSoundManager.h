@@ -52,6 +52,10 @@ public:
     void SetSuspended(bool suspend);
     bool IsSuspended() const { return m_suspended; }
 
+    // The quit begins: the output ends now, and drains while the rest of the engine shuts down; the
+    // instances go on silently until the manager is deleted.
+    void StopOutput();
+
     void AddInstance(const std::shared_ptr<TSoundInstance>& instance);
     // Stops at once and drops the instances of the group (-1: all).
     void StopGroup(int32_t group);

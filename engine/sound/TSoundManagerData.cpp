@@ -43,6 +43,12 @@ TSoundManagerData::~TSoundManagerData()
     Publish(nullptr);
 }
 
+void TSoundManagerData::StopOutput()
+{
+    if (m_device)
+        m_device->Close();
+}
+
 std::shared_ptr<PlatformAudioDevice> TSoundManagerData::GetDevice()
 {
     std::lock_guard<std::mutex> lock(g_publishedMutex);

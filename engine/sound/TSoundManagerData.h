@@ -17,6 +17,9 @@ public:
     TSoundManagerData& operator=(const TSoundManagerData&) = delete;
     ~TSoundManagerData();
 
+    // Ends the device's output without waiting for it to drain; the device stays published for the rings.
+    void StopOutput();
+
     // The published device, or null.
     static std::shared_ptr<PlatformAudioDevice> GetDevice();
 

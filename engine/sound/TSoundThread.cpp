@@ -1,7 +1,6 @@
 #include "engine/sound/TSoundThread.h"
 
 #include "engine/sound/TSoundManager.h"
-#include "platform/PlatformTime.h"
 
 namespace KW50
 {
@@ -12,13 +11,11 @@ TSoundThread::~TSoundThread()
     Stop();
 }
 
-void TSoundThread::Run(const std::atomic<bool>* quit)
+void TSoundThread::Run(const std::atomic<bool>*)
 {
-    while (!quit->load())
-    {
-        PlatformSleep(kTickMs);
+    // A stop request ends the wait between ticks at once.
+    while (!WaitForStopRequest(kTickMs))
         m_manager->Update();
-    }
 }
 
 } // namespace KW50

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/FileTable.h"
 #include "engine/foundation/TAsset.h"
+#include "engine/foundation/TAssetManager.h"
 #include "engine/foundation/TPlatform.h"
 #include "engine/foundation/TRect.h"
 #include "engine/foundation/TStringTable.h"
@@ -17,6 +18,7 @@
 #include "game/campaign/GameConfig.h"
 #include "game/geoscape/AddWaypointUI.h"
 #include "game/geoscape/GetModTexture.h"
+#include "game/geoscape/MaskPicture.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/GetSelectedGameSpeed.h"
 #include "game/shell/HotkeyMatches.h"
@@ -55,6 +57,12 @@ constexpr char kEarthFolder[] = "earth";
 constexpr char kEarthPrefix[] = "earth/";
 constexpr char kMipmapOption[] = "?mipmap";
 constexpr char kViewClassName[] = "EarthView";
+
+// The mask pictures: the land, tileset masks 1 and 2, and the towns.
+constexpr char kLandMask[] = "earth/continentmasks/landmask_quarter";
+constexpr const char* kTerrainMasks[] = {"earth/continentmasks/tilesetmask1",
+                                         "earth/continentmasks/tilesetmask2",
+                                         "earth/continentmasks/townmask"};
 
 // The codes of the funding regions in their fixed order (the index is the region's index everywhere)
 // and their picture keys.
@@ -217,14 +225,13 @@ EarthView* FindEarthView()
 
 void EarthView::LoadLandMask()
 {
-    m_landMask = BitMask::FromImage(MaskImage::Load("earth/continentmasks/landmask_quarter"));
+    m_landMask = BitMask::FromImage(MaskImage::Load(kLandMask));
 }
 
 void EarthView::LoadTerrainMasks()
 {
-    m_terrainMasks[0] = MaskImage::Load("earth/continentmasks/tilesetmask1");
-    m_terrainMasks[1] = MaskImage::Load("earth/continentmasks/tilesetmask2");
-    m_terrainMasks[2] = MaskImage::Load("earth/continentmasks/townmask");
+    for (size_t i = 0; i < m_terrainMasks.size(); ++i)
+        m_terrainMasks[i] = MaskImage::Load(kTerrainMasks[i]);
     // The table is shared by every view: a later view finds it filled.
     std::vector<MaskColour>& table = MaskColourTable();
     if (table.empty())
@@ -282,18 +289,50 @@ void EarthView::PostChildrenInit(TWindowStyle& style)
 
 // --- map textures ---
 
+std::vector<str> EarthView::MapPictureNames()
+{
+    std::vector<str> names;
+    str cursor;
+    while (FindNextFileName(kEarthFolder, cursor, false))
+        if (StartsWith(cursor, kEarthPrefix))
+            names.push_back(cursor + kMipmapOption);
+    return names;
+}
+
+void EarthView::QueueAssets(std::vector<std::shared_ptr<TAsset>>& held)
+{
+    // The loader takes them in this order: the masks a view reads as it is made, the map it waits for
+    // behind its loading text, and the regions' pictures, drawn only over a region.
+    for (const char* mask : {kLandMask, kTerrainMasks[0], kTerrainMasks[1], kTerrainMasks[2]})
+        if (std::shared_ptr<MaskPicture> picture = MaskPicture::Queue(mask))
+            held.push_back(picture);
+    for (const char* key : kRegionFileKeys)
+        RegionMask::QueueMask(key, held);
+    TAssetManager* manager = GetAssetManager();
+    for (const str& name : MapPictureNames())
+    {
+        std::shared_ptr<TAsset> asset = manager ? manager->LoadAsset(name, false, false) : nullptr;
+        if (!asset)
+            continue;
+        if (asset->GetState() == TAsset::kNotLoaded)
+            asset->Load(false);
+        held.push_back(asset);
+    }
+    for (const char* key : kRegionFileKeys)
+        RegionMask::QueuePictures(key, held);
+}
+
 void EarthView::PreloadMapTextures()
 {
     m_mapLoaded = false;
-    str cursor;
-    while (FindNextFileName(kEarthFolder, cursor, false))
+    for (const str& name : MapPictureNames())
     {
-        if (!StartsWith(cursor, kEarthPrefix))
-            continue;
-        const str name = cursor + kMipmapOption;
+        // A tile held already (the geoscape's load queued it) is on its way: queued again, it could be
+        // loaded twice.
+        const bool held = FindAsset(name) != nullptr;
         m_mapAssets.AddAsset(name, nullptr, false);
         if (std::shared_ptr<TAsset> asset = m_mapAssets.Find(name))
-            if (asset->GetState() == TAsset::kNotLoaded)
+            if (!held && asset->GetState() == TAsset::kNotLoaded)
                 asset->Load(false);
         m_preloadList.push_back(name);
     }

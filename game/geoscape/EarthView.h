@@ -20,6 +20,7 @@
 
 namespace KW50
 {
+class TAsset;
 class TTextGraphic;
 class TTexture;
 class TVertexSet;
@@ -105,6 +106,10 @@ public:
     KW50::TVec2 GetTranslation() const { return KW50::TVec2(m_translation.row[2].x, m_translation.row[2].y); }
 
     // --- the map textures, loaded in the background and polled ---
+    // Puts everything a view loads on the background loader, held by the list: the masks first, then the
+    // map's tiles and lightmaps, then the regions' pictures. A view made while they are held finds them in
+    // or on their way, and waits only for the masks it reads as it is made.
+    static void QueueAssets(std::vector<std::shared_ptr<KW50::TAsset>>& held);
     void PreloadMapTextures();
     bool IsMapLoaded();
     void UnloadMap();
@@ -258,6 +263,8 @@ private:
     };
 
     static GameConfig& Config();
+    // The names of the map's tiles and lightmaps as the view loads them.
+    static std::vector<KW50::str> MapPictureNames();
     // How far the day has gone, as the shading's shift in map widths: 0 at midnight, towards -1 at its end.
     static float DayFraction(const GameClock& clock);
     void LoadLandMask();

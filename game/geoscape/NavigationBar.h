@@ -7,6 +7,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+namespace KW50
+{
+class TAsset;
+}
 
 namespace Skarvelans
 {
@@ -112,5 +118,8 @@ void RefreshTopBarClock(const KW50::TWindow& bar);
 // The height class of the bar's pictures and position tables for a screen height: 1440, 1200, 1080 (from
 // 1050), 900, 768 or 640.
 int32_t GetNavigationBarHeightClass(int32_t screenHeight);
+// Puts every picture of the top bars' folder for the screen height's class on the background loader, held
+// by the list, so that a bar laid out later finds them in.
+void QueueTopBarPictures(int32_t screenHeight, std::vector<std::shared_ptr<KW50::TAsset>>& held);
 
 } // namespace Skarvelans

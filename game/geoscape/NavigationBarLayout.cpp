@@ -1,5 +1,6 @@
 #include "game/geoscape/NavigationBar.h"
 
+#include "engine/foundation/FileTable.h"
 #include "engine/foundation/TAsset.h"
 #include "engine/foundation/TRect.h"
 #include "engine/render/TTextGraphic.h"
@@ -384,6 +385,19 @@ private:
 int32_t GetNavigationBarHeightClass(int32_t screenHeight)
 {
     return TableForHeight(screenHeight).heightClass;
+}
+
+void QueueTopBarPictures(int32_t screenHeight, std::vector<std::shared_ptr<TAsset>>& held)
+{
+    const str folder = str::Format(kPictureFolderFormat, GetNavigationBarHeightClass(screenHeight));
+    str cursor;
+    while (FindNextFileName(folder, cursor, false))
+    {
+        // The bar asks for its pictures by their names without the extension.
+        const int32_t dot = cursor.FindChar('.', TStrFlags(kStrBackward));
+        if (std::shared_ptr<TTexture> picture = GetModTexture(dot > 0 ? cursor.Substr(0, dot) : cursor))
+            held.push_back(picture);
+    }
 }
 
 void NavigationBar::LayOut()

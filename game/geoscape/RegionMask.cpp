@@ -1,10 +1,12 @@
 #include "game/geoscape/RegionMask.h"
 
 #include "engine/foundation/Log.h"
+#include "engine/foundation/TLoader.h"
 #include "engine/render/ImageFiles.h"
 #include "engine/render/TTexture.h"
 #include "game/campaign/ModList.h"
 #include "game/geoscape/GetModTexture.h"
+#include "game/geoscape/MaskPicture.h"
 
 #include <cmath>
 #include <utility>
@@ -22,6 +24,9 @@ constexpr int32_t kBitsPerByte = 8;
 constexpr uint8_t kFirstPixelBit = 0x80;
 constexpr char kMaskFolder[] = "earth/continentmasks/";
 constexpr char kPictureExtension[] = ".png";
+constexpr char kLostSuffix[] = "_lost";
+constexpr char kEdgesSuffix[] = "_edges_quarter";
+constexpr char kEdgesZoomSuffix[] = "_edges_quarter_mz";
 
 int32_t RowBytes(int32_t width)
 {
@@ -46,6 +51,20 @@ bool DecodePng(const str& file, MaskImage& image)
 } // namespace
 
 MaskImage MaskImage::Load(const str& name)
+{
+    if (std::shared_ptr<MaskPicture> queued = MaskPicture::Find(name))
+    {
+        // The loader may be decoding it right now, or it waits in the queue: it is taken up first.
+        if (TLoader* loader = TLoader::Get())
+            loader->WaitForPending(queued);
+        MaskImage image = queued->TakeImage();
+        if (!image.IsEmpty())
+            return image;
+    }
+    return Decode(name);
+}
+
+MaskImage MaskImage::Decode(const str& name)
 {
     MaskImage image;
     const str file = name + kPictureExtension;
@@ -124,11 +143,24 @@ bool BitMask::FindFirstSet(int32_t mapWidth, int32_t mapHeight, float& x, float&
 }
 
 RegionMask::RegionMask(const str& code, const str& fileKey)
-    : m_code(code), m_lostImage(GetModTexture(str(kMaskFolder) + fileKey + "_lost")),
-      m_edgesImage(GetModTexture(str(kMaskFolder) + fileKey + "_edges_quarter")),
-      m_edgesZoomImage(GetModTexture(str(kMaskFolder) + fileKey + "_edges_quarter_mz"))
+    : m_code(code), m_lostImage(GetModTexture(str(kMaskFolder) + fileKey + kLostSuffix)),
+      m_edgesImage(GetModTexture(str(kMaskFolder) + fileKey + kEdgesSuffix)),
+      m_edgesZoomImage(GetModTexture(str(kMaskFolder) + fileKey + kEdgesZoomSuffix))
 {
-    m_mask = BitMask::FromImage(MaskImage::Load(str(kMaskFolder) + fileKey + "_edges_quarter"));
+    m_mask = BitMask::FromImage(MaskImage::Load(str(kMaskFolder) + fileKey + kEdgesSuffix));
+}
+
+void RegionMask::QueueMask(const str& fileKey, std::vector<std::shared_ptr<TAsset>>& held)
+{
+    if (std::shared_ptr<MaskPicture> mask = MaskPicture::Queue(str(kMaskFolder) + fileKey + kEdgesSuffix))
+        held.push_back(mask);
+}
+
+void RegionMask::QueuePictures(const str& fileKey, std::vector<std::shared_ptr<TAsset>>& held)
+{
+    for (const char* suffix : {kLostSuffix, kEdgesSuffix, kEdgesZoomSuffix})
+        if (std::shared_ptr<TTexture> picture = GetModTexture(str(kMaskFolder) + fileKey + suffix))
+            held.push_back(picture);
 }
 
 RegionMask::RegionMask(const str& code, BitMask mask) : m_code(code), m_mask(std::move(mask)) {}

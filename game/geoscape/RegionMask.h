@@ -8,8 +8,9 @@
 
 namespace KW50
 {
+class TAsset;
 class TTexture;
-}
+} // namespace KW50
 
 namespace Skarvelans
 {
@@ -34,8 +35,11 @@ struct MaskImage
     // where the scaled column or row falls outside the picture.
     const uint8_t* PixelAtMapPoint(float x, float y, int32_t mapWidth, int32_t mapHeight) const;
     // The picture of the asset name (".png" is added), the active mods' copy first; empty and logged when
-    // no copy can be read.
+    // no copy can be read. A picture of the name queued on the background loader (MaskPicture) is taken
+    // from there, once it is in.
     static MaskImage Load(const KW50::str& name);
+    // The same, always read from the files here; any thread.
+    static MaskImage Decode(const KW50::str& name);
 };
 
 // A 1-bit mask: a pixel is set where the picture's alpha is above 128. Each row takes ceil(width / 8)
@@ -63,6 +67,10 @@ class RegionMask
 public:
     // Loads the three pictures under "earth/continentmasks/" + file key and builds the mask.
     RegionMask(const KW50::str& code, const KW50::str& fileKey);
+    // Put the region's mask picture, and its three pictures, on the background loader, held by the list, so
+    // that a region made later finds them in.
+    static void QueueMask(const KW50::str& fileKey, std::vector<std::shared_ptr<KW50::TAsset>>& held);
+    static void QueuePictures(const KW50::str& fileKey, std::vector<std::shared_ptr<KW50::TAsset>>& held);
     // A region of a ready mask, without pictures.
     RegionMask(const KW50::str& code, BitMask mask);
 

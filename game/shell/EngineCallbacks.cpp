@@ -331,12 +331,14 @@ void OnEngineFrame()
 
 void OnEngineUpdate(float seconds)
 {
+    GetGameShell().geoscapeLoad.Serve();
     UpdateGeoscape(seconds);
 }
 
 void OnEngineShutdown()
 {
     GameShell& shell = GetGameShell();
+    shell.geoscapeLoad.End();
     // A sound still playing would never report its end, and its free cue would never go.
     DeleteFreeCues();
     shell.game.ClearTables();

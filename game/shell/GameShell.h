@@ -5,6 +5,7 @@
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
 #include "game/groundcombat/controller/GroundMissionInfo.h"
+#include "game/shell/GeoscapeLoad.h"
 
 #include <array>
 #include <cstdint>
@@ -317,6 +318,8 @@ public:
     bool autosaveRequested = false;
     std::array<std::shared_ptr<KW50::TAnimatedTexture>, kShadowCount> unitShadows;
     GroundMissionInfo pendingMission;
+    // The geoscape's screen, built behind the main menu.
+    GeoscapeLoad geoscapeLoad;
 };
 
 // The application record.

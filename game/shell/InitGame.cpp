@@ -67,6 +67,8 @@ constexpr const char* kAtlasName = "uiTextures";
 constexpr const char* kUiTextureFolder = "uitextures/";
 constexpr const char* kMainLoopScript = "scripts/mainloop.lua";
 constexpr const char* kShowMainMenu = "DisplayDialog { \"scripts/mainmenu.lua\" };";
+// Set for the main loop script: it leaves the geoscape's screen to be built later.
+constexpr const char* kGeoscapeLaterGlobal = "gGeoscapeScreenLater";
 constexpr const char* kStartFailureCaption = "Error";
 constexpr int kStartFailureExitCode = EXIT_FAILURE;
 constexpr const char* kGameConfigFile = "assets/gameconfig.xml";
@@ -375,9 +377,14 @@ bool InitGame(const char* commandLine)
                                           shell.game.loadouts);
 
     // 17 and 18. The screen coroutine and the main menu; the script host reports the menu's failures and
-    // the start goes on. Without the coroutine no screen could ever wait for input.
+    // the start goes on. Without the coroutine no screen could ever wait for input. The geoscape's screen
+    // is built behind the menu once its pictures are in, so that the menu shows without waiting for them.
+    script->SetGlobalNumber(kGeoscapeLaterGlobal, 1.0);
     if (script->RunScriptFile(kMainLoopScript) && script->IsYielded())
+    {
         script->DoLuaString(kShowMainMenu);
+        shell.geoscapeLoad.Start(height);
+    }
     else
         ReportBrokenMainLoop();
 

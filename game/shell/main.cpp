@@ -5,14 +5,12 @@
 #include "engine/render/ImageFiles.h"
 #include "engine/render/RendererImpl.h"
 #include "engine/render/TRenderer.h"
-#include "engine/render/TTexture.h"
-#include "engine/ui/TImage.h"
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TWindowManager.h"
 #include "game/launcher/RunLauncher.h"
+#include "game/shell/ArePicturesIn.h"
 #include "game/shell/EngineCallbacks.h"
 #include "game/shell/InitGame.h"
-#include "game/widgets/NonUniformScaledImage.h"
 
 #include <cstdint>
 #include <string>
@@ -55,25 +53,6 @@ std::string JoinCommandLine(int argc, char** argv)
     return commandLine;
 }
 
-bool IsPictureIn(const std::shared_ptr<TTexture>& texture)
-{
-    return !texture || texture->IsFinished();
-}
-
-bool PicturesAreIn(const TWindow* window)
-{
-    if (const auto* image = dynamic_cast<const TImage*>(window);
-        image && !IsPictureIn(image->GetImageTexture()))
-        return false;
-    if (const auto* image = dynamic_cast<const Skarvelans::NonUniformScaledImage*>(window);
-        image && !IsPictureIn(image->GetTexture()))
-        return false;
-    for (const TWindow* child : window->GetChildren())
-        if (!PicturesAreIn(child))
-            return false;
-    return true;
-}
-
 void WriteCapturedFrame()
 {
     TWindowManager* manager = GetWindowManager();
@@ -104,7 +83,7 @@ void OnFrameWithCapture()
     ++g_framesDrawn;
     TWindowManager* manager = GetWindowManager();
     const TModalWindow* top = manager ? manager->GetTopModal() : nullptr;
-    const bool ready = g_framesDrawn >= kCaptureMinFrames && top && PicturesAreIn(top);
+    const bool ready = g_framesDrawn >= kCaptureMinFrames && top && Skarvelans::ArePicturesIn(*top);
     if (!ready && g_framesDrawn < kCaptureMaxFrames)
         return;
     WriteCapturedFrame();

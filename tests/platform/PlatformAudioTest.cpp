@@ -241,6 +241,39 @@ TEST(PlatformAudioDeviceTest, TheRealDeviceMixesOnItsOwn)
     EXPECT_NE(play, 0u) << "the cursor moves with the device's own clock";
 }
 
+// A quitting game closes its output and goes on at once: the rings attached stay usable and play nothing
+// more, and the next device opens once the closed one has drained.
+TEST(PlatformAudioDeviceTest, AClosedDeviceStopsPlayingAndTheNextOneOpens)
+{
+    ScopedEnvironment driver("SDL_AUDIODRIVER", "dummy");
+    auto device = PlatformAudioDevice::Open();
+    ASSERT_NE(device, nullptr);
+    auto buffer = PlatformAudioBuffer::Create(device, 2, kOutRate, 1u << 20);
+    ASSERT_NE(buffer, nullptr);
+    buffer->Play();
+    uint32_t play = 0;
+    for (int i = 0; i < 200 && play == 0; ++i)
+    {
+        buffer->GetCurrentPosition(&play, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_NE(play, 0u);
+
+    device->Close();
+    uint32_t closedAt = 0;
+    buffer->GetCurrentPosition(&closedAt, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    uint32_t later = 0;
+    buffer->GetCurrentPosition(&later, nullptr);
+    EXPECT_EQ(later, closedAt) << "nothing mixes after the close";
+    const int16_t silence[4] = {};
+    EXPECT_TRUE(buffer->Write(0, silence, sizeof silence));
+
+    auto next = PlatformAudioDevice::Open();
+    ASSERT_NE(next, nullptr);
+    EXPECT_FALSE(next->IsFake());
+}
+
 } // namespace
 } // namespace PlatformAudioTestFile
 } // namespace KW50

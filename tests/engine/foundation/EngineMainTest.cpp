@@ -141,6 +141,7 @@ TEST_F(EngineMainTest, RunsFramesAndShutsDownInOrder)
         "mwInit",
         "device created",
         "main loop",
+        "sound output stopped",
         "OnEngineShutdown",
         "windows destroyed",
         "window manager deleted",

@@ -171,6 +171,35 @@ TEST_F(LogTest, PastTheLimitWritingWrapsBehindTheMarkerWithoutTruncating)
     EXPECT_EQ(log.size(), beforeWrap.size());
 }
 
+// A second start of the game leaves its line at the end of the running game's log; the running game's
+// next entry comes after it instead of over it.
+TEST_F(LogTest, AnEntryAppendedFromOutsideStaysAndTheNextEntryFollowsIt)
+{
+    LogWrite("one");
+    LogAppend(m_folder.c_str(), "from outside");
+    LogWrite("two");
+    const std::string log = Contents();
+    ASSERT_EQ(log.size(), 3 * kEntryOverhead + 3 + 12 + 3);
+    EXPECT_EQ(TextOf(log.substr(0, kEntryOverhead + 3)), "one\n");
+    EXPECT_EQ(TextOf(log.substr(kEntryOverhead + 3, kEntryOverhead + 12)), "from outside\n");
+    EXPECT_EQ(TextOf(log.substr(2 * kEntryOverhead + 15)), "two\n");
+    EXPECT_EQ(GetLogPath(), str((m_folder.string() + "/logfile.txt").c_str())) << "the log stays where it was";
+}
+
+TEST_F(LogTest, AnEntryAppendedWhereNoLogIsStartsOneAndNowhereIsNothing)
+{
+    const fs::path other = m_root / "other";
+    fs::create_directories(other);
+    LogAppend(other.c_str(), "alone");
+    std::ifstream file(other / "logfile.txt", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(TextOf(log), "alone\n");
+    LogAppend((m_root / "missing").c_str(), "lost");
+    LogAppend(nullptr, "lost");
+    EXPECT_FALSE(fs::exists(m_root / "missing"));
+    EXPECT_FALSE(fs::exists(LogFile())) << "the run's own log is not touched";
+}
+
 TEST_F(LogTest, EntriesFromSeveralThreadsStayWhole)
 {
     constexpr int kThreads = 4;

@@ -16,8 +16,6 @@
 
 namespace KW50
 {
-namespace TThreadTestFile
-{
 namespace
 {
 
@@ -34,6 +32,7 @@ public:
     ~TBodyThread() override { Stop(); }
 
     void Run(const std::atomic<bool>* quit) override { m_body(quit); }
+    using TThread::WaitForStopRequest;
 
 private:
     TBody m_body;
@@ -60,25 +59,44 @@ TEST(TThreadTest, StopOfANeverStartedThreadReturnsAtOnce)
     EXPECT_FALSE(thread.IsStopRequested());
 }
 
-// The stop wakes as the body returns instead of polling: stopping many finished threads one after another
-// takes a fraction of what one poll each would (the bound leaves a wide margin for a slow machine).
-TEST(TThreadTest, StopOfAThreadWhoseBodyReturnedWaitsForNoPoll)
+// A body between two pieces of work waits for the stop request itself: the request ends its wait at once,
+// however long the wait was meant to be, so that a stop never waits out a tick.
+TEST(TThreadTest, AStopRequestEndsTheBodysWaitForIt)
 {
-    constexpr int kThreads = 25;
-    Clock::duration stopping{};
-    for (int i = 0; i < kThreads; ++i)
-    {
-        std::atomic<bool> done{false};
-        TBodyThread thread([&](const std::atomic<bool>*) { done = true; });
-        ASSERT_TRUE(thread.Start(0));
-        WaitUntil(done);
-        const auto start = Clock::now();
-        thread.Stop();
-        stopping += Clock::now() - start;
-        EXPECT_FALSE(thread.IsRunning());
-        EXPECT_FALSE(thread.IsStopRequested());
-    }
-    EXPECT_LT(stopping, kThreads * kPollInterval / 2);
+    constexpr int kHourMs = 3600 * 1000;
+    constexpr auto kGenerousDeadline = std::chrono::seconds(60);
+    std::atomic<bool> waiting{false};
+    std::atomic<bool> woken{false};
+    TBodyThread thread(
+        [&](const std::atomic<bool>*)
+        {
+            waiting = true;
+            woken = thread.WaitForStopRequest(kHourMs);
+        });
+    thread.Start(0);
+    WaitUntil(waiting);
+    const auto start = Clock::now();
+    thread.Stop();
+    EXPECT_TRUE(woken);
+    EXPECT_LT(Clock::now() - start, kGenerousDeadline);
+    EXPECT_FALSE(thread.IsRunning());
+}
+
+TEST(TThreadTest, AWaitForAStopRequestWithoutOneRunsItsTimeAndSaysSo)
+{
+    std::atomic<bool> first{true};
+    std::atomic<bool> ran{false};
+    TBodyThread thread(
+        [&](const std::atomic<bool>* quit)
+        {
+            first = thread.WaitForStopRequest(1);
+            ran = true;
+            WaitForQuit(quit);
+        });
+    thread.Start(0);
+    WaitUntil(ran);
+    EXPECT_FALSE(first);
+    thread.Stop();
 }
 
 TEST(TThreadTest, StopEndsARunningBodyAndClearsTheQuitFlag)
@@ -283,5 +301,4 @@ TEST(TThreadTest, StartRunsTheBodyAtTheMappedPriority)
 }
 
 } // namespace
-} // namespace TThreadTestFile
 } // namespace KW50

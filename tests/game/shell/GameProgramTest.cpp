@@ -45,6 +45,7 @@
 #include "game/model/Vehicle.h"
 #include "game/model/VehicleType.h"
 #include "game/model/Weapon.h"
+#include "game/shell/ArePicturesIn.h"
 #include "game/shell/EngineCallbacks.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/GetSelectedGameSpeed.h"
@@ -199,6 +200,61 @@ TEST(GameProgramTest, TheProgramShowsTheMainMenuAndEndsCleanlyOnQuit)
     const std::string log = ReadLog(folder.Path());
     EXPECT_NE(log.find("Building uiTextures atlas..."), std::string::npos) << log;
     EXPECT_EQ(log.find("Lua Error"), std::string::npos) << log;
+}
+
+// Starts the game program with its user data, settings and instance lock in the folder and its standard
+// error going to the file; the program's process, or -1.
+pid_t StartProgramIn(const std::string& folder, const std::string& errors, const std::string& option)
+{
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    if (!std::freopen(errors.c_str(), "w", stderr))
+        _exit(EXIT_FAILURE);
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    // The lock of this test's instances only, whatever else runs the program meanwhile.
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    execl(kProgram.c_str(), kProgram.c_str(), option.c_str(), static_cast<char*>(nullptr));
+    _exit(EXIT_FAILURE);
+}
+
+// A second start while the game runs opens nothing: it ends at once as a failure, saying why on standard
+// error and at the end of the running game's log, which stays the running game's.
+TEST(GameProgramTest, ASecondStartWhileTheGameRunsEndsAsAFailureAndSaysWhy)
+{
+    TempFolder folder;
+    const std::string frame = folder / "frame.png";
+    std::ofstream(frame).close();
+    const pid_t first =
+        StartProgramIn(folder.Path(), folder / "first.txt", "options=testframecapture=" + frame);
+    ASSERT_GT(first, 0);
+    const auto deadline = std::chrono::steady_clock::now() + kFrameTimeout;
+    int status = 0;
+    while (!FileHasBytes(frame) && std::chrono::steady_clock::now() < deadline &&
+           waitpid(first, &status, WNOHANG) == 0)
+        std::this_thread::sleep_for(kPollStep);
+    const bool running = FileHasBytes(frame);
+
+    int secondStatus = 0;
+    if (running)
+    {
+        const pid_t second = StartProgramIn(folder.Path(), folder / "second.txt", "");
+        ASSERT_GT(second, 0);
+        ASSERT_EQ(waitpid(second, &secondStatus, 0), second);
+    }
+    kill(first, SIGTERM);
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    ASSERT_TRUE(running) << "the first start drew no frame: " << ReadFile(folder / "first.txt");
+
+    ASSERT_TRUE(WIFEXITED(secondStatus));
+    EXPECT_NE(WEXITSTATUS(secondStatus), 0);
+    const std::string said = "Skarvelans is already running; this start ends without opening a second window.";
+    EXPECT_EQ(ReadFile(folder / "second.txt"), said + "\n");
+    const std::string log = ReadLog(folder.Path());
+    EXPECT_NE(log.find(said), std::string::npos) << log;
+    EXPECT_NE(log.find("Building uiTextures atlas..."), std::string::npos) << "the first start's log: " << log;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first start ends as it would have";
 }
 
 // --- the engine run in this process, with the game's callbacks ---
@@ -464,10 +520,25 @@ TRect ScreenRectOf(const char* name)
     return window ? window->GetScreenRectCopy() : TRect();
 }
 
+// The start builds the geoscape behind the main menu; a run that goes to it at once builds it now, as New
+// Game does, and waits for its map to be in.
+bool MakeGeoscapeReady()
+{
+    GeoscapeLoad& load = GetGameShell().geoscapeLoad;
+    if (!load.BuildNow())
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + kFrameTimeout;
+    while (!load.IsReady() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return load.IsReady();
+}
+
 // Leaves the main menu for a new campaign whose first base is the one given, on the geoscape with its
 // clock going; false when there is no navigation bar.
 bool StartGeoscapeCampaign(Base* base)
 {
+    if (!MakeGeoscapeReady())
+        return false;
     GetWindowManager()->DoPopModal("mainmenu");
     Game& game = GetGameShell().game;
     game.endReason = Game::kCampaignGoesOn;
@@ -2809,7 +2880,9 @@ public:
             Click(manager->GetTopModal(), "initialbaseok");
             Next(Step::Place, "placing the base");
         }
-        else if (m_step == Step::Place && top != "initialbase" && FindEarthView())
+        // The map may still be loading behind the Earth view's text, which takes no click.
+        else if (m_step == Step::Place && top != "initialbase" && FindEarthView() &&
+                 FindEarthView()->IsMapLoaded())
         {
             EarthView* view = FindEarthView();
             m_run.placingBase = view->IsBuildBaseMode();
@@ -3026,6 +3099,147 @@ TEST(GameProgramTest, ANewCampaignFromTheMainMenuIsSavedFromThePauseMenuAndLoade
     EXPECT_EQ(run.loadedBaseName, "Nord") << where << "\n" << ReadLog(home.Path());
     EXPECT_EQ(run.loadedFunds, run.savedFunds);
     EXPECT_EQ(run.loadedDifficulty, Game::kDifficultyVeteran);
+}
+
+// --- the geoscape behind the main menu ---
+
+// A run that goes on until its steps end it or the time-out passes.
+constexpr int kUntilDone = 1000000;
+
+bool IsPastDeadline(std::chrono::steady_clock::time_point deadline, std::string& state, const char* waitingFor)
+{
+    if (std::chrono::steady_clock::now() < deadline)
+        return false;
+    state = std::string("still waiting for ") + waitingFor;
+    std::raise(SIGTERM);
+    return true;
+}
+
+// What a start left alone saw: whether the geoscape's bar existed at the main menu's first full frame, and
+// where the geoscape was once it was ready.
+struct MenuFirstRun
+{
+    bool menuShown = false;
+    bool barAtFirstMenuFrame = true;
+    bool ready = false;
+    std::string topWhenReady;
+    bool barInsideMenu = true;
+    bool barInScreen = false;
+    std::string state;
+};
+
+// The game starts on the main menu without waiting for the geoscape, whose pictures and map load behind
+// it; once they are in, the geoscape is built beneath the menu, which stays on top.
+TEST(GameProgramTest, TheMainMenuShowsWhileTheGeoscapeLoadsAndTheGeoscapeIsReadyBehindIt)
+{
+    TempFolder home;
+    MenuFirstRun run;
+    const auto deadline = std::chrono::steady_clock::now() + kFrameTimeout;
+    const GameRun game = RunGameWithSteps(
+        home.Path(),
+        [&](int)
+        {
+            TModalWindow* top = GetWindowManager()->GetTopModal();
+            if (!run.menuShown)
+            {
+                run.menuShown = top && top->GetName() == str("mainmenu") && ArePicturesIn(*top);
+                if (run.menuShown)
+                    run.barAtFirstMenuFrame = FindNavigationBar() != nullptr;
+                IsPastDeadline(deadline, run.state, "the main menu");
+                return;
+            }
+            if (!GetGameShell().geoscapeLoad.IsReady())
+            {
+                IsPastDeadline(deadline, run.state, "the geoscape");
+                return;
+            }
+            run.ready = true;
+            run.topWhenReady = top ? top->GetName().CStr() : "";
+            run.barInsideMenu = top && top->FindChild(NavigationBar::kWindowName, TWindow::kUnlimitedDepth);
+            run.barInScreen = FindNavigationBar() != nullptr;
+            std::raise(SIGTERM);
+        },
+        kUntilDone, kFallbackStartWidth, kFallbackStartHeight);
+
+    EXPECT_EQ(game.exitCode, 0);
+    ASSERT_TRUE(run.menuShown) << run.state;
+    EXPECT_FALSE(run.barAtFirstMenuFrame) << "the menu came before the geoscape's screen";
+    ASSERT_TRUE(run.ready) << run.state << "\n" << ReadLog(home.Path());
+    EXPECT_EQ(run.topWhenReady, "mainmenu");
+    EXPECT_TRUE(run.barInScreen);
+    EXPECT_FALSE(run.barInsideMenu);
+}
+
+// What a new campaign started at once saw of the geoscape.
+struct EarlyStartRun
+{
+    bool newGameClicked = false;
+    bool startClicked = false;
+    bool readyAtStart = true;
+    bool geoscapeShown = false;
+    bool viewMade = false;
+    bool mapIn = false;
+    bool readyAfter = false;
+    std::string state;
+};
+
+// New Game at the first chance, before the geoscape has loaded: the start waits only for what the geoscape's
+// screen needs, the geoscape comes up under the campaign's first notices, and its map follows.
+TEST(GameProgramTest, ANewGameStartedBeforeTheGeoscapeIsInShowsTheGeoscapeAndItsMapFollows)
+{
+    const CampaignKeeper keeper;
+    TempFolder home;
+    EarlyStartRun run;
+    const auto deadline = std::chrono::steady_clock::now() + kFrameTimeout;
+    // A click is handled, and the windows it opens built, before the next step.
+    int nextStep = 0;
+    const GameRun game = RunGameWithSteps(
+        home.Path(),
+        [&](int frame)
+        {
+            if (IsPastDeadline(deadline, run.state, "the steps") || frame < nextStep)
+                return;
+            MainMenu* menu = FindTopMainMenu();
+            TWindow* start = menu ? menu->FindChild("startgame", TWindow::kUnlimitedDepth) : nullptr;
+            // The menu takes clicks from its third frame on.
+            if (!run.newGameClicked && menu && !menu->IsScrolling() && frame > 2)
+            {
+                if (TWindow* newGame = menu->FindChild("newgame", TWindow::kUnlimitedDepth))
+                    PushClickOnScreenRect(newGame->GetScreenRectCopy());
+                run.newGameClicked = true;
+                nextStep = frame + kSaveLoadStepGap;
+            }
+            else if (run.newGameClicked && !run.startClicked && start && !menu->IsScrolling())
+            {
+                run.readyAtStart = GetGameShell().geoscapeLoad.IsReady();
+                PushClickOnScreenRect(start->GetScreenRectCopy());
+                run.startClicked = true;
+                nextStep = frame + kSaveLoadStepGap;
+            }
+            else if (run.startClicked && !run.geoscapeShown && IsNavigationBarVisible())
+            {
+                run.geoscapeShown = true;
+                run.viewMade = FindEarthView() != nullptr;
+            }
+            else if (run.viewMade && FindEarthView()->IsMapLoaded())
+            {
+                run.mapIn = true;
+                run.readyAfter = GetGameShell().geoscapeLoad.IsReady();
+                std::raise(SIGTERM);
+            }
+        },
+        kUntilDone, kFallbackStartWidth, kFallbackStartHeight);
+    for (Base* base : GetGameShell().game.corporation.bases)
+        delete base;
+    GetGameShell().game.corporation.bases.clear();
+
+    EXPECT_EQ(game.exitCode, 0);
+    ASSERT_TRUE(run.startClicked) << run.state;
+    EXPECT_FALSE(run.readyAtStart) << "the start came before the geoscape was in";
+    ASSERT_TRUE(run.geoscapeShown) << run.state << "\n" << ReadLog(home.Path());
+    ASSERT_TRUE(run.viewMade);
+    EXPECT_TRUE(run.mapIn) << run.state;
+    EXPECT_TRUE(run.readyAfter);
 }
 
 // --- the role editor ---
