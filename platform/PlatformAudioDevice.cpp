@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace KW50
@@ -18,53 +17,13 @@ namespace
 {
 
 // Frames per call of the mixer: about 12 ms at the output rate. SDL lets two of them drain when an output
-// closes.
+// closes, which the quit waits for.
 constexpr uint16_t kMixChunkFrames = 512;
 constexpr int kBytesPerOutputFrame = PlatformAudioDevice::kChannels * static_cast<int>(sizeof(int16_t));
 constexpr float kSampleMax = 32767.0f;
 constexpr float kSampleMin = -32768.0f;
 
 std::atomic<bool> g_fakeMode{false};
-
-// SDL ends an output only after letting its last chunks drain for two chunk lengths: the closes wait on
-// threads of their own, so that whoever closes goes on meanwhile. The next opening waits for them, and so
-// does the end of the process; the audio subsystem ends with each of them.
-class TPendingCloses
-{
-public:
-    ~TPendingCloses() { WaitForAll(); }
-
-    template <class Close>
-    void Add(Close close)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_threads.emplace_back(std::move(close));
-    }
-
-    void WaitForAll()
-    {
-        std::vector<std::thread> threads;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            threads.swap(m_threads);
-        }
-        for (std::thread& thread : threads)
-        {
-            thread.join();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        }
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::thread> m_threads;
-};
-
-TPendingCloses& PendingCloses()
-{
-    static TPendingCloses closes;
-    return closes;
-}
 
 } // namespace
 
@@ -106,8 +65,6 @@ std::shared_ptr<PlatformAudioDevice> PlatformAudioDevice::Open(std::string* reas
         device->m_state->fake = true;
         return device;
     }
-    // A closing output of an earlier device ends first, with its subsystem.
-    PendingCloses().WaitForAll();
     device->m_state->link = std::make_unique<TOutputLink>();
     device->m_state->link->device = device.get();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
@@ -148,7 +105,11 @@ void PlatformAudioDevice::Close()
     SDL_LockAudioDevice(id);
     m_state->link->device = nullptr;
     SDL_UnlockAudioDevice(id);
-    PendingCloses().Add([id, link = std::move(m_state->link)] { SDL_CloseAudioDevice(id); });
+    // The close lets the last chunks drain (two chunk lengths) on this thread: a close left to run on beside
+    // the rest would have SDL's threads read the environment while the program may be changing it.
+    SDL_CloseAudioDevice(id);
+    m_state->link.reset();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool PlatformAudioDevice::IsFake() const

@@ -31,9 +31,9 @@ public:
     PlatformAudioDevice& operator=(const PlatformAudioDevice&) = delete;
 
     bool IsFake() const;
-    // Ends the output without waiting for SDL to let its last chunks drain (the next Open and the end of
-    // the process wait for that); the buffers stay usable and play nothing more. Nothing for a fake device
-    // or a second time; the destructor closes a device still open.
+    // Ends the output once SDL has let its last chunks drain (two chunks of about 12 ms); the buffers stay
+    // usable and play nothing more. Nothing for a fake device or a second time; the destructor closes a
+    // device still open.
     void Close();
     // Fake device only: mixes the next frames output frames, moving the cursor of every playing buffer;
     // the mixed stereo samples go to out (2 per frame) when it is not null.

@@ -241,8 +241,8 @@ TEST(PlatformAudioDeviceTest, TheRealDeviceMixesOnItsOwn)
     EXPECT_NE(play, 0u) << "the cursor moves with the device's own clock";
 }
 
-// A quitting game closes its output and goes on at once: the rings attached stay usable and play nothing
-// more, and the next device opens once the closed one has drained.
+// A quitting game closes its output first: the rings attached stay usable and play nothing more, and the
+// next device opens.
 TEST(PlatformAudioDeviceTest, AClosedDeviceStopsPlayingAndTheNextOneOpens)
 {
     ScopedEnvironment driver("SDL_AUDIODRIVER", "dummy");

@@ -2840,6 +2840,9 @@ bool LandOnScreen(EarthView& view, TPoint& point)
 // The player's way through real clicks and keys: New Game, the veteran difficulty, Start, the first base
 // notice's OK, a click on land, a name and OK; on the geoscape Escape, "save", a typed name and Enter; Escape
 // and "quit" back to the main menu; there "loadgame", the save's row and "load".
+// Frames after a click on land without the naming dialog before the base is placed again.
+constexpr int kPlaceRetryFrames = 30;
+
 class NewCampaignSteps
 {
 public:
@@ -2891,7 +2894,14 @@ public:
             {
                 PushSdlClick(SDL_GL_GetCurrentWindow(), WindowPointOf(land));
                 Next(Step::Name, "the base's name");
+                m_clickedAt = frame;
             }
+        }
+        else if (m_step == Step::Name && top != "enterbasenamedlg" && frame > m_clickedAt + kPlaceRetryFrames)
+        {
+            // The map was still turning to its start when the click came (a slow machine draws few frames
+            // a second): land is looked for again and clicked anew.
+            Next(Step::Place, "placing the base");
         }
         else if (m_step == Step::Name && top == "enterbasenamedlg")
         {
@@ -3038,6 +3048,7 @@ private:
     NewCampaignRun& m_run;
     Step m_step = Step::Menu;
     int m_next = 0;
+    int m_clickedAt = 0;
     std::string m_lastTop;
     std::chrono::steady_clock::time_point m_quietFrom;
 };
