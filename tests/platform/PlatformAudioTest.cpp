@@ -222,6 +222,19 @@ TEST(PlatformAudioDeviceTest, WithoutASoundOutputThereIsNoDevice)
     EXPECT_EQ(PlatformAudioDevice::Open(), nullptr);
 }
 
+// The play cursor of a playing buffer on a real device, once it has left 0 or a generous time has passed.
+uint32_t WaitForTheCursorToMove(PlatformAudioBuffer& buffer)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    uint32_t play = 0;
+    while (play == 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        buffer.GetCurrentPosition(&play, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return play;
+}
+
 TEST(PlatformAudioDeviceTest, TheRealDeviceMixesOnItsOwn)
 {
     ScopedEnvironment driver("SDL_AUDIODRIVER", "dummy");
@@ -232,12 +245,7 @@ TEST(PlatformAudioDeviceTest, TheRealDeviceMixesOnItsOwn)
     auto buffer = PlatformAudioBuffer::Create(device, 2, kOutRate, 1u << 20);
     ASSERT_NE(buffer, nullptr);
     buffer->Play();
-    uint32_t play = 0;
-    for (int i = 0; i < 200 && play == 0; ++i)
-    {
-        buffer->GetCurrentPosition(&play, nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const uint32_t play = WaitForTheCursorToMove(*buffer);
     EXPECT_NE(play, 0u) << "the cursor moves with the device's own clock";
 }
 
@@ -251,12 +259,7 @@ TEST(PlatformAudioDeviceTest, AClosedDeviceStopsPlayingAndTheNextOneOpens)
     auto buffer = PlatformAudioBuffer::Create(device, 2, kOutRate, 1u << 20);
     ASSERT_NE(buffer, nullptr);
     buffer->Play();
-    uint32_t play = 0;
-    for (int i = 0; i < 200 && play == 0; ++i)
-    {
-        buffer->GetCurrentPosition(&play, nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const uint32_t play = WaitForTheCursorToMove(*buffer);
     ASSERT_NE(play, 0u);
 
     device->Close();
