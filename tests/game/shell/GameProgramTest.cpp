@@ -7,6 +7,7 @@
 #include "engine/render/TAnimatedTexture.h"
 #include "engine/render/TRenderer.h"
 #include "engine/render/TTexture.h"
+#include "engine/sound/TSoundManager.h"
 #include "engine/ui/TButton.h"
 #include "engine/ui/TMessage.h"
 #include "engine/ui/TMessageListener.h"
@@ -1472,6 +1473,7 @@ constexpr int kEncyclopediaFrameLimit = 400;
 constexpr int kEncyclopediaSettleFrames = 2;
 constexpr int kEncyclopediaClickGap = 6;
 constexpr int kEncyclopediaQuietFrames = 30;
+constexpr int kEncyclopediaNoticeFrames = 2;
 constexpr int kEncyclopediaMaxCloses = 4;
 constexpr char kFirstTopic[] = "Researches.AlienInvasion";
 // The title's line: the first of the description, left-aligned.
@@ -1504,8 +1506,13 @@ public:
             m_run.researchNoticeOpened = true;
             m_noticeAt = frame;
         }
-        // The click's sound plays out before the run ends.
-        else if (m_noticeAt > 0 && frame == m_noticeAt + kEncyclopediaQuietFrames)
+        // The click's sound plays out before the run ends: a sound still playing at the quit is not let go.
+        // It plays in real time, so the frames it takes depend on the machine.
+        else if (m_noticeAt > 0 && frame >= m_noticeAt + kEncyclopediaQuietFrames && m_silentAt < 0 &&
+                 TSoundManager::GetInstance()->GetInstanceCount() == 0)
+            m_silentAt = frame;
+        // The finished sounds' notices are served in the frames after.
+        else if (m_silentAt > 0 && frame == m_silentAt + kEncyclopediaNoticeFrames)
             std::raise(SIGTERM);
         if (frame == kEncyclopediaFrameLimit)
         {
@@ -1573,6 +1580,7 @@ private:
     int m_lastClick = 0;
     int m_pictureAt = -1;
     int m_noticeAt = -1;
+    int m_silentAt = -1;
 };
 
 // The invasion picture: a deep blue sky with light blue craft and the curve of the Earth.
