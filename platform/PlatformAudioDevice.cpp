@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -35,21 +34,11 @@ class TPendingCloses
 public:
     ~TPendingCloses() { WaitForAll(); }
 
-    // Closes the output; what the mixer callback reaches stays alive until the close has ended.
-    void Add(SDL_AudioDeviceID id, std::shared_ptr<void> callbackData)
+    template <class Close>
+    void Add(Close close)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        try
-        {
-            m_threads.emplace_back([id, callbackData] { SDL_CloseAudioDevice(id); });
-            return;
-        }
-        catch (const std::system_error&)
-        {
-        }
-        // No thread to wait on: the close waits here.
-        SDL_CloseAudioDevice(id);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_threads.emplace_back(std::move(close));
     }
 
     void WaitForAll()
@@ -159,7 +148,7 @@ void PlatformAudioDevice::Close()
     SDL_LockAudioDevice(id);
     m_state->link->device = nullptr;
     SDL_UnlockAudioDevice(id);
-    PendingCloses().Add(id, std::shared_ptr<TOutputLink>(std::move(m_state->link)));
+    PendingCloses().Add([id, link = std::move(m_state->link)] { SDL_CloseAudioDevice(id); });
 }
 
 bool PlatformAudioDevice::IsFake() const
