@@ -92,19 +92,18 @@ void TLoader::RequestStop()
 void TLoader::LoadNext()
 {
     std::shared_ptr<TAsset> asset;
-    bool waited = false;
+    // The list the asset came from, and goes back to when its load is undone.
+    std::deque<std::shared_ptr<TAsset>>* from = nullptr;
     {
         TMutexLock lock(m_queueMutex.get(), kMutexWaitForever);
-        if (!m_waited.empty())
+        for (std::deque<std::shared_ptr<TAsset>>* list : {&m_waited, &m_queue, &m_behind})
         {
-            asset = std::move(m_waited.front());
-            m_waited.pop_front();
-            waited = true;
-        }
-        else if (!m_queue.empty())
-        {
-            asset = std::move(m_queue.front());
-            m_queue.pop_front();
+            if (list->empty())
+                continue;
+            asset = std::move(list->front());
+            list->pop_front();
+            from = list;
+            break;
         }
         m_current = asset;
     }
@@ -128,10 +127,10 @@ void TLoader::LoadNext()
     }
     asset->SetState(TAsset::kNotLoaded);
     // A waited-for asset keeps its place before the queue.
-    if (waited)
+    if (from == &m_waited)
         m_waited.push_front(std::move(asset));
     else
-        m_queue.push_back(std::move(asset));
+        from->push_back(std::move(asset));
     ++m_putBack;
     SignalProgress();
 }
@@ -159,9 +158,7 @@ void TLoader::Enqueue(std::shared_ptr<TAsset> asset, bool wait)
         else if (asset != m_current)
         {
             // Every waiting request keeps its entry, so that a second waiter never strands the first.
-            auto queued = std::find(m_queue.begin(), m_queue.end(), asset);
-            if (queued != m_queue.end())
-                m_queue.erase(queued);
+            TakeOutOfQueues(asset);
             if (std::find(m_waited.begin(), m_waited.end(), asset) == m_waited.end())
                 m_waited.push_back(asset);
         }
@@ -200,14 +197,9 @@ void TLoader::WaitForPending(const std::shared_ptr<TAsset>& asset)
         return;
     {
         TMutexLock lock(m_queueMutex.get(), kMutexWaitForever);
-        auto queued = std::find(m_queue.begin(), m_queue.end(), asset);
-        if (queued != m_queue.end())
-        {
-            // The entry keeps the wake-up it was queued with.
-            m_queue.erase(queued);
-            if (std::find(m_waited.begin(), m_waited.end(), asset) == m_waited.end())
-                m_waited.push_back(asset);
-        }
+        // The entry keeps the wake-up it was queued with.
+        if (TakeOutOfQueues(asset) && std::find(m_waited.begin(), m_waited.end(), asset) == m_waited.end())
+            m_waited.push_back(asset);
     }
     // The loader may need the device mutex while this thread waits for it.
     TRenderer* renderer = TRenderer::GetExisting();
@@ -236,8 +228,46 @@ bool TLoader::IsPending(const std::shared_ptr<TAsset>& asset) const
     // if ever.
     if (!m_enabled.load() || m_paused.load() || IsStopRequested())
         return false;
-    return std::find(m_waited.begin(), m_waited.end(), asset) != m_waited.end() ||
-           std::find(m_queue.begin(), m_queue.end(), asset) != m_queue.end();
+    for (const std::deque<std::shared_ptr<TAsset>>* list : {&m_waited, &m_queue, &m_behind})
+        if (std::find(list->begin(), list->end(), asset) != list->end())
+            return true;
+    return false;
+}
+
+bool TLoader::TakeOutOfQueues(const std::shared_ptr<TAsset>& asset)
+{
+    for (std::deque<std::shared_ptr<TAsset>>* list : {&m_queue, &m_behind})
+    {
+        auto queued = std::find(list->begin(), list->end(), asset);
+        if (queued != list->end())
+        {
+            list->erase(queued);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TLoader::QueueBehind(const std::shared_ptr<TAsset>& asset)
+{
+    if (!asset)
+        return;
+    TMutexLock lock(m_queueMutex.get(), kMutexWaitForever);
+    // Every entry keeps the wake-up it was queued with.
+    const auto moved = std::erase(m_queue, asset);
+    if (moved > 0)
+    {
+        m_behind.insert(m_behind.end(), moved, asset);
+        return;
+    }
+    if (asset->GetState() != TAsset::kNotLoaded || asset == m_current ||
+        std::find(m_waited.begin(), m_waited.end(), asset) != m_waited.end() ||
+        std::find(m_behind.begin(), m_behind.end(), asset) != m_behind.end())
+        return;
+    m_paused.store(false);
+    m_behind.push_back(asset);
+    m_jobs->Release();
+    WakeForPutBack();
 }
 
 void TLoader::AddFinished(std::shared_ptr<TAsset> asset)

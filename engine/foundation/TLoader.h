@@ -16,7 +16,8 @@ class TMutex;
 class TMwSemaphore;
 
 // The background asset loader: one worker thread below normal priority that loads queued assets (waited
-// ones first, then the oldest), and the list of finished references that only the main thread drops.
+// ones first, then the oldest, then those queued behind), and the list of finished references that only the
+// main thread drops.
 // The main thread is the thread that made the loader.
 class TLoader : public TThread
 {
@@ -35,6 +36,11 @@ public:
     // (dropped), with the null renderer, or when the loader is paused or held off for the device
     // (the asset stays queued).
     void Enqueue(std::shared_ptr<TAsset> asset, bool wait);
+    // Queues the asset behind every other request, or moves it there from the queue: the loader takes it up
+    // only when nothing asked for before or after waits, so that loading ahead of need never delays what is
+    // needed now. A wait for it takes it first, as for any queued asset. Nothing for an asset that is
+    // loaded, being loaded or waited for.
+    void QueueBehind(const std::shared_ptr<TAsset>& asset);
     // Waits for a load already requested for the asset, without asking for a new one: a queued request
     // moves before the queue, and the call returns once the loader has published the asset's state. It
     // returns at once when no load of it is pending, on the loader thread, and when the loader is paused
@@ -65,6 +71,9 @@ private:
     void WaitFor(const std::shared_ptr<TAsset>& asset);
     // Whether the asset is being loaded, or waits in a list the loader serves now. Queue mutex held.
     bool IsPending(const std::shared_ptr<TAsset>& asset) const;
+    // Takes the asset's entry out of the queue or the list behind it; false when it had none. Queue mutex
+    // held.
+    bool TakeOutOfQueues(const std::shared_ptr<TAsset>& asset);
     // Lets the thread serve the assets put back while paused or held, once it may load again. Queue mutex
     // held.
     void WakeForPutBack();
@@ -87,10 +96,12 @@ private:
     std::atomic<bool> m_enabled{true};
     std::atomic<bool> m_paused{false};
     // Under the queue mutex: the asset being loaded, the assets callers wait for (in request order), the
-    // queue, the finished list, and how many assets went back without a wake-up of their own.
+    // queue, the assets queued behind it, the finished list, and how many assets went back without a
+    // wake-up of their own.
     std::shared_ptr<TAsset> m_current;
     std::deque<std::shared_ptr<TAsset>> m_waited;
     std::deque<std::shared_ptr<TAsset>> m_queue;
+    std::deque<std::shared_ptr<TAsset>> m_behind;
     std::vector<std::shared_ptr<TAsset>> m_finished;
     int32_t m_putBack = 0;
     std::unique_ptr<TProgress> m_progress;

@@ -106,6 +106,47 @@ TEST_F(TLoaderTest, AWaitPromotesAQueuedAssetAndGivesUpTheDeviceMutexMeanwhile)
     EXPECT_EQ(c->loads, 1) << "taken out of the queue, not loaded twice";
 }
 
+// Loading ahead of need goes behind every request made meanwhile, before or after it; a wait still takes
+// such an asset first.
+TEST_F(TLoaderTest, AssetsQueuedBehindComeAfterEveryOtherRequestUnlessWaitedFor)
+{
+    TMutex* device = TRenderer::GetInstance()->GetDeviceMutex();
+    ASSERT_TRUE(device->Lock());
+    // The first load needs the device mutex, so the loader stands still until the waiter gives it up.
+    std::atomic<bool> firstStarted{false};
+    auto first = std::make_shared<TTestAsset>("first",
+                                              [&]
+                                              {
+                                                  firstStarted = true;
+                                                  device->Lock();
+                                                  device->Unlock();
+                                                  m_order.Add("first");
+                                                  return true;
+                                              });
+    auto moved = Recorded("moved");
+    auto ahead = Recorded("ahead");
+    auto behind = Recorded("behind");
+    auto waited = Recorded("waited");
+    auto later = Recorded("later");
+    m_loader->Enqueue(first, false);
+    ASSERT_TRUE(Eventually([&] { return firstStarted.load(); }));
+    m_loader->Enqueue(moved, false);
+    m_loader->Enqueue(ahead, false);
+    m_loader->QueueBehind(moved);
+    m_loader->QueueBehind(behind);
+    m_loader->QueueBehind(waited);
+    m_loader->Enqueue(later, false);
+
+    m_loader->Enqueue(waited, true);
+    EXPECT_EQ(waited->GetState(), TAsset::kLoaded);
+    device->Unlock();
+
+    ASSERT_TRUE(Eventually([&] { return IsDone(behind); }));
+    EXPECT_EQ(m_order.Get(), (std::vector<std::string>{"first", "waited", "ahead", "later", "moved", "behind"}));
+    for (const auto& asset : {moved, ahead, behind, waited, later})
+        EXPECT_EQ(asset->loads, 1) << asset->GetName().CStr();
+}
+
 TEST_F(TLoaderTest, TwoThreadsWaitingAtOnceBothFinish)
 {
     TTestGate gate;

@@ -7,6 +7,7 @@
 #include "engine/render/TAnimatedTexture.h"
 #include "engine/render/TRenderer.h"
 #include "engine/render/TTexture.h"
+#include "engine/sound/TSoundManager.h"
 #include "engine/ui/TButton.h"
 #include "engine/ui/TMessage.h"
 #include "engine/ui/TMessageListener.h"
@@ -520,8 +521,8 @@ TRect ScreenRectOf(const char* name)
     return window ? window->GetScreenRectCopy() : TRect();
 }
 
-// The start builds the geoscape behind the main menu; a run that goes to it at once builds it now, as New
-// Game does, and waits for its map to be in.
+// The start builds the geoscape behind the main menu, once its pictures are in; a run that goes to it at
+// once has it built now and waits for its map, as New Game waits behind the loading screen.
 bool MakeGeoscapeReady()
 {
     GeoscapeLoad& load = GetGameShell().geoscapeLoad;
@@ -1491,6 +1492,7 @@ constexpr int kEncyclopediaFrameLimit = 400;
 constexpr int kEncyclopediaSettleFrames = 2;
 constexpr int kEncyclopediaClickGap = 6;
 constexpr int kEncyclopediaQuietFrames = 30;
+constexpr int kEncyclopediaNoticeFrames = 2;
 constexpr int kEncyclopediaMaxCloses = 4;
 constexpr char kFirstTopic[] = "Researches.AlienInvasion";
 // The title's line: the first of the description, left-aligned.
@@ -1523,8 +1525,13 @@ public:
             m_run.researchNoticeOpened = true;
             m_noticeAt = frame;
         }
-        // The click's sound plays out before the run ends.
-        else if (m_noticeAt > 0 && frame == m_noticeAt + kEncyclopediaQuietFrames)
+        // The click's sound plays out before the run ends: a sound still playing at the quit is not let go.
+        // It plays in real time, so the frames it takes depend on the machine.
+        else if (m_noticeAt > 0 && frame >= m_noticeAt + kEncyclopediaQuietFrames && m_silentAt < 0 &&
+                 TSoundManager::GetInstance()->GetInstanceCount() == 0)
+            m_silentAt = frame;
+        // The finished sounds' notices are served in the frames after.
+        else if (m_silentAt > 0 && frame == m_silentAt + kEncyclopediaNoticeFrames)
             std::raise(SIGTERM);
         if (FrameLimitReached(frame, kEncyclopediaFrameLimit))
         {
@@ -1592,6 +1599,7 @@ private:
     int m_lastClick = 0;
     int m_pictureAt = -1;
     int m_noticeAt = -1;
+    int m_silentAt = -1;
 };
 
 // The invasion picture: a deep blue sky with light blue craft and the curve of the Earth.
@@ -3187,16 +3195,16 @@ struct EarlyStartRun
     bool newGameClicked = false;
     bool startClicked = false;
     bool readyAtStart = true;
+    bool loadingScreenShown = false;
     bool geoscapeShown = false;
-    bool viewMade = false;
-    bool mapIn = false;
-    bool readyAfter = false;
+    bool mapInWhenShown = false;
+    std::string topWhenShown;
     std::string state;
 };
 
-// New Game at the first chance, before the geoscape has loaded: the start waits only for what the geoscape's
-// screen needs, the geoscape comes up under the campaign's first notices, and its map follows.
-TEST(GameProgramTest, ANewGameStartedBeforeTheGeoscapeIsInShowsTheGeoscapeAndItsMapFollows)
+// New Game at the first chance, before the geoscape has loaded: the start waits behind the loading screen
+// for what is not in yet, and the campaign then starts on the geoscape, its map in.
+TEST(GameProgramTest, ANewGameStartedBeforeTheGeoscapeIsInWaitsBehindTheLoadingScreenThenShowsIt)
 {
     const CampaignKeeper keeper;
     TempFolder home;
@@ -3211,6 +3219,7 @@ TEST(GameProgramTest, ANewGameStartedBeforeTheGeoscapeIsInShowsTheGeoscapeAndIts
             if (IsPastDeadline(deadline, run.state, "the steps") || frame < nextStep)
                 return;
             MainMenu* menu = FindTopMainMenu();
+            TModalWindow* top = GetWindowManager()->GetTopModal();
             TWindow* start = menu ? menu->FindChild("startgame", TWindow::kUnlimitedDepth) : nullptr;
             // The menu takes clicks from its third frame on.
             if (!run.newGameClicked && menu && !menu->IsScrolling() && frame > 2)
@@ -3223,21 +3232,20 @@ TEST(GameProgramTest, ANewGameStartedBeforeTheGeoscapeIsInShowsTheGeoscapeAndIts
             else if (run.newGameClicked && !run.startClicked && start && !menu->IsScrolling())
             {
                 run.readyAtStart = GetGameShell().geoscapeLoad.IsReady();
+                // Named anew as the campaign starts.
+                GetGameShell().game.campaignId = str();
                 PushClickOnScreenRect(start->GetScreenRectCopy());
                 run.startClicked = true;
-                nextStep = frame + kSaveLoadStepGap;
             }
-            else if (run.startClicked && !run.geoscapeShown && IsNavigationBarVisible())
+            else if (run.startClicked && GetGameShell().game.campaignId.IsNotEmpty())
             {
-                run.geoscapeShown = true;
-                run.viewMade = FindEarthView() != nullptr;
-            }
-            else if (run.viewMade && FindEarthView()->IsMapLoaded())
-            {
-                run.mapIn = true;
-                run.readyAfter = GetGameShell().geoscapeLoad.IsReady();
+                run.geoscapeShown = IsNavigationBarVisible();
+                run.mapInWhenShown = FindEarthView() && FindEarthView()->IsMapLoaded();
+                run.topWhenShown = top ? top->GetName().CStr() : "";
                 std::raise(SIGTERM);
             }
+            else if (run.startClicked && top && top->GetName() == str("geoscapeLoading"))
+                run.loadingScreenShown = true;
         },
         kUntilDone, kFallbackStartWidth, kFallbackStartHeight);
     for (Base* base : GetGameShell().game.corporation.bases)
@@ -3247,10 +3255,11 @@ TEST(GameProgramTest, ANewGameStartedBeforeTheGeoscapeIsInShowsTheGeoscapeAndIts
     EXPECT_EQ(game.exitCode, 0);
     ASSERT_TRUE(run.startClicked) << run.state;
     EXPECT_FALSE(run.readyAtStart) << "the start came before the geoscape was in";
+    EXPECT_TRUE(run.loadingScreenShown);
     ASSERT_TRUE(run.geoscapeShown) << run.state << "\n" << ReadLog(home.Path());
-    ASSERT_TRUE(run.viewMade);
-    EXPECT_TRUE(run.mapIn) << run.state;
-    EXPECT_TRUE(run.readyAfter);
+    EXPECT_TRUE(run.mapInWhenShown);
+    EXPECT_NE(run.topWhenShown, "geoscapeLoading") << "the loading screen is gone";
+    EXPECT_NE(run.topWhenShown, "mainmenu");
 }
 
 // --- the role editor ---
