@@ -236,6 +236,11 @@ float CWeapon::ComputeHitChance(ICombatObject* shooter, int32_t level, const KW5
     {
         std::vector<tSightTraceStep> scratchA;
         std::vector<tSightTraceStep> scratchB;
+        // Room for a step of the trace on every sub-tile of the line at once: the AI's estimates trace
+        // thousands of shots a turn, and a trace grown step by step is copied over and over.
+        const int32_t span =
+            std::max(std::abs(targetTile.x - shooter->tile.x), std::abs(targetTile.y - shooter->tile.y)) + 1;
+        scratchA.reserve(static_cast<size_t>(span * CVisionGrid::kSubTilesPerTile));
         for (const auto& [sx, sy] : CBaseBullet::kFiringSubCells)
         {
             if (blocks[tSubTileBlock::Index(sx, sy)].shotPassable == 0)

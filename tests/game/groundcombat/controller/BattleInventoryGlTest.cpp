@@ -1,6 +1,6 @@
 #include "engine/foundation/FileTable.h"
-#include "engine/foundation/TAsset.h"
 #include "engine/foundation/MainLoop.h"
+#include "engine/foundation/TAsset.h"
 #include "engine/foundation/TPlatform.h"
 #include "engine/render/TTexture.h"
 #include "engine/ui/TModalWindow.h"
@@ -87,9 +87,11 @@ bool PictureSettled(const std::shared_ptr<KW50::TTexture>& picture)
 // Whether every picture of the window and the windows below it has come off the background loader.
 bool PicturesArrived(TWindow& window)
 {
-    if (window.IsKindOf(DragSource::GetCreateFn()) && !PictureSettled(static_cast<DragSource&>(window).texture))
+    if (window.IsKindOf(DragSource::GetCreateFn()) &&
+        !PictureSettled(static_cast<DragSource&>(window).texture))
         return false;
-    if (window.IsKindOf(TiledImage::GetCreateFn()) && !PictureSettled(static_cast<TiledImage&>(window).GetTexture()))
+    if (window.IsKindOf(TiledImage::GetCreateFn()) &&
+        !PictureSettled(static_cast<TiledImage&>(window).GetTexture()))
         return false;
     if (window.IsKindOf(ProgressBar::GetCreateFn()) &&
         !PictureSettled(static_cast<ProgressBar&>(window).GetBarTexture()))
