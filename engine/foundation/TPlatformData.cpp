@@ -1,6 +1,7 @@
 #include "engine/foundation/TPlatformData.h"
 
 #include "engine/foundation/CollectSpecs.h"
+#include "engine/foundation/EngineTime.h"
 #include "engine/foundation/EngineTrace.h"
 #include "engine/foundation/Log.h"
 #include "engine/foundation/TAssetManager.h"
@@ -16,7 +17,6 @@
 #include "platform/DeviceFramework.h"
 #include "platform/InstanceLock.h"
 #include "platform/PlatformCursor.h"
-#include "platform/PlatformTime.h"
 
 #include <cstdlib>
 
@@ -91,7 +91,7 @@ TPlatformData::TPlatformData(const str& commandLine, int showCommand, bool allow
     }
 
     m_assetsFolder = m_programFolder + str(kAssetsFolderName);
-    m_clockStart = PlatformGetMilliseconds();
+    m_clockStart = static_cast<uint32_t>(GetEngineMilliseconds());
     m_clockAdjustment = 0;
     m_userDataFolder = m_programFolder;
     m_commonDataFolder = m_programFolder;
@@ -147,7 +147,9 @@ void TPlatformData::SetDataFolders(const str& user, const str& common, const str
 
 uint32_t TPlatformData::GetMilliseconds() const
 {
-    return PlatformGetMilliseconds() + static_cast<uint32_t>(m_clockAdjustment) - m_clockStart;
+    // Engine time, the clock the animations and window tasks read too, so that they all move on together.
+    return static_cast<uint32_t>(GetEngineMilliseconds()) + static_cast<uint32_t>(m_clockAdjustment) -
+           m_clockStart;
 }
 
 void TPlatformData::SetHosted(bool hosted, bool ownHost)

@@ -7,6 +7,7 @@
 
 #include <tinyxml.h>
 
+#include <cctype>
 #include <cstring>
 
 namespace Skarvelans
@@ -18,11 +19,15 @@ constexpr const char* kAIPropsRoot = "AIProps";
 constexpr const char* kPsionicPowersRoot = "PsionicPowers";
 constexpr const char* kBehaviourElement = "Behaviour";
 
+// The tables' key of a name: its ASCII letters in lower case, as str::ToLower writes them. Looked up for
+// every traced shot of the AI's estimates, so made straight from the text.
 std::string AIPropsKey(const KW50::str& name)
 {
-    KW50::str lower = name;
-    lower.ToLower();
-    return std::string(lower.CStr());
+    std::string key(name.CStr());
+    for (char& c : key)
+        if (static_cast<unsigned char>(c) < 0x80)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
 }
 
 KW50::str AIPropsText(const TiXmlElement& element, const char* name)

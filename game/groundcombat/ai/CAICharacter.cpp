@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <set>
 
 namespace Skarvelans
@@ -508,7 +509,8 @@ void CAICharacter::OnTurnStart()
 
 bool CAICharacter::IsHuman() const
 {
-    return raceName == kRaceHuman;
+    // Asked for every shot the AI estimates: compared in place, without a str made of the name.
+    return std::strcmp(raceName.CStr(), kRaceHuman) == 0;
 }
 
 int32_t CAICharacter::GetSightRange() const

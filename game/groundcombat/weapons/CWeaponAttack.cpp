@@ -236,6 +236,9 @@ float CWeapon::ComputeHitChance(ICombatObject* shooter, int32_t level, const KW5
     {
         std::vector<tSightTraceStep> scratchA;
         std::vector<tSightTraceStep> scratchB;
+        // The line's steps are recorded only for a caller that reads them: the AI's estimates trace
+        // thousands of shots a turn and read only the blocks.
+        std::vector<tSightTraceStep>* steps = tileChancesA ? &scratchA : nullptr;
         for (const auto& [sx, sy] : CBaseBullet::kFiringSubCells)
         {
             if (blocks[tSubTileBlock::Index(sx, sy)].shotPassable == 0)
@@ -243,7 +246,7 @@ float CWeapon::ComputeHitChance(ICombatObject* shooter, int32_t level, const KW5
             const KW50::TPoint from(shooter->tile.x * CVisionGrid::kSubTilesPerTile + sx,
                                     shooter->tile.y * CVisionGrid::kSubTilesPerTile + sy);
             const float value = TraceShot(shooter, from, level, aimPoint, expectedDamage, target, traceFlag,
-                                          &scratchA, &scratchB);
+                                          steps, &scratchB);
             if (value > best)
             {
                 best = value;

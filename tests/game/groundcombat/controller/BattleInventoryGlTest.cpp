@@ -1,6 +1,8 @@
 #include "engine/foundation/FileTable.h"
 #include "engine/foundation/MainLoop.h"
+#include "engine/foundation/TAsset.h"
 #include "engine/foundation/TPlatform.h"
+#include "engine/render/TTexture.h"
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TWindowManager.h"
 #include "game/campaign/Game.h"
@@ -24,7 +26,10 @@
 #include "game/shell/GameLuaFunctions.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/GameWindowTypes.h"
+#include "game/widgets/DragSource.h"
+#include "game/widgets/NonUniformScaledImage.h"
 #include "game/widgets/ProgressBar.h"
+#include "game/widgets/TiledImage.h"
 #include "platform/PlatformEvents.h"
 #include "tests/engine/ui/SdlEventPush.h"
 #include "tests/engine/ui/WidgetTestFixture.h"
@@ -73,6 +78,33 @@ constexpr size_t kSecondHandSlot = 0;
 // Fewer pixels than this changing in the hand would be no picture.
 constexpr int32_t kHandPicturePixels = 100;
 
+// Whether the picture is on the device, or will never be (its load failed).
+bool PictureSettled(const std::shared_ptr<KW50::TTexture>& picture)
+{
+    return !picture || picture->IsFinished() || picture->GetState() == KW50::TAsset::kFailed;
+}
+
+// Whether every picture of the window and the windows below it has come off the background loader.
+bool PicturesArrived(TWindow& window)
+{
+    if (window.IsKindOf(DragSource::GetCreateFn()) &&
+        !PictureSettled(static_cast<DragSource&>(window).texture))
+        return false;
+    if (window.IsKindOf(TiledImage::GetCreateFn()) &&
+        !PictureSettled(static_cast<TiledImage&>(window).GetTexture()))
+        return false;
+    if (window.IsKindOf(ProgressBar::GetCreateFn()) &&
+        !PictureSettled(static_cast<ProgressBar&>(window).GetBarTexture()))
+        return false;
+    if (const NonUniformScaledImage* image = CastToNonUniformScaledImage(&window);
+        image && !PictureSettled(image->GetTexture()))
+        return false;
+    for (TWindow* child : window.GetChildren())
+        if (!PicturesArrived(*child))
+            return false;
+    return true;
+}
+
 int32_t g_inventoryFramesLeft = 0;
 void UpdateForInventoryFrames(float seconds)
 {
@@ -98,7 +130,8 @@ protected:
         RegisterGameWindowTypes(*m_manager);
         RegisterGroundCombatWindowTypes(*m_manager);
         BindGameLuaFunctions(GetGameShell(), Script()->GetLuaState());
-        Lua("screenResolutionW = 1024; screenResolutionH = 768");
+        // The main loop's screen coroutine without the geoscape screen, which the battle does not need.
+        Lua("screenResolutionW = 1024; screenResolutionH = 768; gNoGeoscapeScreen = true");
         Lua("return dofile('scripts/mainloop.lua')");
         m_screen->SetFlags(m_screen->GetFlags() | TWindow::kFlagShownBits);
         CGroundCombat::ResetShieldHandOut();
@@ -176,6 +209,18 @@ protected:
                 return true;
         }
         return false;
+    }
+    // Frames until every picture of the window's tree is on the device; false on time-out.
+    bool RunUntilPicturesArrive(TWindow& root)
+    {
+        const auto end = std::chrono::steady_clock::now() + kInventoryLoadTimeOut;
+        while (!PicturesArrived(root))
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            RunFrames(1);
+        }
+        return true;
     }
     static SDL_Window* Screen() { return SDL_GL_GetCurrentWindow(); }
     void Click(const TWindow& window)
@@ -269,6 +314,7 @@ TEST_F(BattleInventoryGlTest, AGroundItemDraggedIntoAHandIsShownWithThePointsLef
     ASSERT_GE(pointsBefore, handCost);
     const TRect handRect = hand->GetScreenRectCopy();
     const TRect barRect = points->GetScreenRectCopy();
+    ASSERT_TRUE(RunUntilPicturesArrive(*view)) << "the screen's pictures arrive from the loader";
     const std::vector<uint32_t> before = ReadFrame();
     const int32_t barBefore = GreenLength(before, barRect);
     EXPECT_GT(barBefore, 0);
@@ -288,6 +334,7 @@ TEST_F(BattleInventoryGlTest, AGroundItemDraggedIntoAHandIsShownWithThePointsLef
     EXPECT_EQ(unit->soldier->carried.hand2->name, str(kGroundPistol));
     EXPECT_EQ(points->GetValue(), pointsBefore - handCost);
 
+    ASSERT_TRUE(RunUntilPicturesArrive(*view)) << "the hand's picture arrives from the loader";
     const std::vector<uint32_t> after = ReadFrame();
     EXPECT_GT(ChangedPixels(before, after, handRect), kHandPicturePixels) << "the hand shows the pistol";
     const int32_t barAfter = GreenLength(after, barRect);

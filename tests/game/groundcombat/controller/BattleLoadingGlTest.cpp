@@ -1,6 +1,9 @@
+#include "engine/foundation/EngineTime.h"
 #include "engine/foundation/FileTable.h"
 #include "engine/foundation/TStringTable.h"
+#include "engine/foundation/TAssetManager.h"
 #include "engine/foundation/TPlatform.h"
+#include "engine/render/TTexture.h"
 #include "engine/sound/TSoundManager.h"
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TText.h"
@@ -50,6 +53,7 @@
 #include "game/shell/GameWindowTypes.h"
 #include "game/widgets/FormatMoney.h"
 #include "game/widgets/ListControl.h"
+#include "game/widgets/NonUniformScaledImage.h"
 #include "platform/PlatformEvents.h"
 #include "tests/engine/ui/WidgetTestFixture.h"
 #include "tests/game/campaign/CampaignTestSupport.h"
@@ -62,6 +66,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -96,12 +101,17 @@ constexpr uint32_t kHudPlateColour = 0x3D434Fu;
 constexpr int32_t kMapRows = 600;
 // At least this many of them show the map: the landing zone is explored from the start.
 constexpr size_t kLitMapPixels = 2000;
+// The wall-clock patience of every wait: the loaders' threads take the machine's time, however busy it is.
 constexpr auto kLoadTimeOut = std::chrono::seconds(120);
+// The pause between frames while the battle loader works, and between the frames of other waits.
 constexpr auto kFramePause = std::chrono::milliseconds(10);
-constexpr int32_t kFramesToOpen = 100;
-constexpr int32_t kTurnFrames = 300;
-// Frames that let a unit's pictures arrive from the loader.
+constexpr auto kFrameGap = std::chrono::milliseconds(1);
+// The engine time a frame moves on: a game that runs 30 frames a second.
+constexpr int32_t kFrameMs = 33;
+// Frames for the battle's first pictures before a frame is compared with a later one.
 constexpr int32_t kDrawFrames = 20;
+// A squad vehicle of these hit points outlasts any one alien turn, so that the battle goes on.
+constexpr int32_t kSturdyHitPoints = 1000000;
 constexpr int32_t kAllHintsShown = 0x7FFFFFFF;
 // The top middle of the screen, where the hidden-movement cover shows its sky.
 constexpr size_t kSkyPixel = 10 * kScreenWidth + kScreenWidth / 2;
@@ -112,15 +122,27 @@ constexpr float kTurnEffectsVolume = 0.25f;
 // A map cell's flag of what the aliens saw.
 constexpr size_t kAlienSightFlag = 4;
 
+// The engine clock while a battle test runs: it stands still between frames and each frame moves it on by
+// kFrameMs, so that the battle, its windows and its animations see the same time per frame on any machine.
+std::atomic<int32_t> g_battleClockMs{0};
+int32_t BattleClockMs()
+{
+    return g_battleClockMs.load();
+}
+
 // A landed light scout on the bundled farm reached by a carrack with three soldiers and a vehicle, started
 // through the controller on an offscreen OpenGL window with the bundled data, battle screen and loading
 // screen. The frames are run as the shell runs them while a battle loads: drawn under the battle mutex.
+// The engine clock is the test's: every frame moves it on by kFrameMs.
 class BattleLoadingGlTest : public KW50::WidgetTest
 {
 protected:
     void SetUp() override
     {
         StartEngine(kScreenWidth, kScreenHeight, false);
+        // The test's clock goes on from the engine's reading, so that nothing made so far sees time go back.
+        g_battleClockMs = KW50::GetEngineMilliseconds();
+        m_engineClock = KW50::SetMillisecondSource(&BattleClockMs);
         m_repository.emplace(RepositoryPath("").string());
         KW50::ClearFileTable();
         KW50::InitFileTable();
@@ -128,12 +150,17 @@ protected:
         RegisterGameWindowTypes(*m_manager);
         RegisterGroundCombatWindowTypes(*m_manager);
         BindGameLuaFunctions(GetGameShell(), Script()->GetLuaState());
-        Lua("screenResolutionW = 1024; screenResolutionH = 768");
-        // The game's main-loop screen coroutine waits for messages; the dialogs open beside it.
+        // The game's main-loop screen coroutine waits for messages; the dialogs open beside it. The
+        // battle opens over no geoscape: building the Earth view would cost each test seconds.
+        Lua("screenResolutionW = 1024; screenResolutionH = 768; gNoGeoscapeScreen = true");
         Lua("return dofile('scripts/mainloop.lua')");
         m_screen->SetFlags(m_screen->GetFlags() | TWindow::kFlagShownBits);
         CGroundCombat::ResetShieldHandOut();
         combat.ClearLists();
+        // The first battle frame's introduction tooltips read the shell's campaign: all seen there, so that
+        // none stands over the battle whatever an earlier test left.
+        m_shellHints = GetGameShell().game.shownHints;
+        GetGameShell().game.shownHints = kAllHintsShown;
     }
     void TearDown() override
     {
@@ -148,11 +175,13 @@ protected:
         game.ClearTables();
         // The battle's first frame may have opened a hint, which marks a dialog open in the shell.
         GetGameShell().dialogOpen = false;
+        GetGameShell().game.shownHints = m_shellHints;
         CGroundCombat::ResetShieldHandOut();
         GetTilesetAtlasCache().clear();
         KW50::PlatformResetMessageQueue();
         KW50::WidgetTest::TearDown();
         m_repository.reset();
+        KW50::SetMillisecondSource(m_engineClock);
     }
 
     // The battle's modules as the controller's first battle sets them up, with the tests' battle window.
@@ -179,11 +208,19 @@ protected:
                                                                       : nullptr;
     }
 
+    // The windows' update of one frame: the engine clock moves on by a frame, and the loader's finished
+    // pictures are handed over, as the main loop does at every event.
+    void UpdateWindows()
+    {
+        g_battleClockMs += kFrameMs;
+        KW50::GetAssetManager()->GetLoader();
+        m_manager->Update();
+    }
     // One frame as the shell runs it: the windows' update, then the drawing, under the battle mutex while
     // the battle loads.
     void Frame()
     {
-        m_manager->Update();
+        UpdateWindows();
         CCombatWindow* window = CCombatWindow::GetInstance();
         if (window && window->IsLoading())
         {
@@ -212,6 +249,43 @@ protected:
         }
         return false;
     }
+    // Frames until the condition holds after one; false when it still does not after kLoadTimeOut.
+    bool RunFramesUntil(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + kLoadTimeOut;
+        for (;;)
+        {
+            Frame();
+            if (done())
+                return true;
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(kFrameGap);
+        }
+    }
+    // Waits without a frame until the texture is on the device, the loader's finished pictures handed over
+    // as the main loop does; false when it is not after kLoadTimeOut.
+    static bool WaitForPicture(const std::shared_ptr<KW50::TTexture>& picture)
+    {
+        const auto end = std::chrono::steady_clock::now() + kLoadTimeOut;
+        for (;;)
+        {
+            KW50::GetAssetManager()->GetLoader();
+            if (!picture || picture->IsFinished())
+                return picture != nullptr;
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(kFrameGap);
+        }
+    }
+    // The squad's vehicles outlast any one alien turn: the aliens' fire may take every soldier down, and a
+    // test that waits for the squad's next turn needs a battle that goes on.
+    static void KeepTheSquadOnTheField()
+    {
+        for (ICombatObject* vehicle : CPlayerControl::GetInstance()->vehicles)
+            vehicle->hitPoints = vehicle->maxHitPoints = kSturdyHitPoints;
+    }
+
     // The exit code of a posted quit; -1 without one.
     static int64_t PostedQuitCode()
     {
@@ -348,6 +422,8 @@ protected:
     FarmSiteCampaign campaign{game, kSoldiers, kVehicles, kAliens, false};
     GroundMissionInfo& mission = campaign.mission;
     CGroundCombat combat;
+    KW50::TMillisecondSource m_engineClock = nullptr;
+    decltype(Game::shownHints) m_shellHints = 0;
 };
 
 TEST_F(BattleLoadingGlTest, TheFarmBattleLoadsBehindTheClimbingLoadingScreenAndStartsWithItsUnitsAndDisplay)
@@ -356,12 +432,8 @@ TEST_F(BattleLoadingGlTest, TheFarmBattleLoadsBehindTheClimbingLoadingScreenAndS
     CCombatWindow* window = Window();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->frozen);
-    for (int32_t frame = 0; frame < kFramesToOpen && !Screen(); ++frame)
-    {
-        Frame();
-        std::this_thread::sleep_for(kFramePause);
-    }
-    ASSERT_NE(Screen(), nullptr) << "the loading screen opens over the battle while it loads" << LogText();
+    ASSERT_TRUE(RunFramesUntil([this] { return Screen() != nullptr; }))
+        << "the loading screen opens over the battle while it loads" << LogText();
     const auto* tip = dynamic_cast<const KW50::TText*>(FindInTopModal("tip"));
     ASSERT_NE(tip, nullptr);
     EXPECT_NE(std::string(tip->GetText().CStr()).find("Move every soldier out"), std::string::npos)
@@ -416,9 +488,7 @@ TEST_F(BattleLoadingGlTest, TheFarmBattleLoadsBehindTheClimbingLoadingScreenAndS
 TEST_F(BattleLoadingGlTest, TheLoaderChoosesTheFirstSoldierWithoutTouchingAWindow)
 {
     StartBattle();
-    for (int32_t frame = 0; frame < kFramesToOpen && !Screen(); ++frame)
-        Frame();
-    ASSERT_NE(Screen(), nullptr);
+    ASSERT_TRUE(RunFramesUntil([this] { return Screen() != nullptr; })) << LogText();
     CCombatWindow* window = Window();
     {
         // A drawn frame leaves nothing to redraw; no frame runs until the loader has finished.
@@ -581,36 +651,28 @@ TEST_F(BattleLoadingGlTest, EndTurnRunsTheAliensTurnBehindTheCoverShowingWhatThe
     // The turn ends before the battle's first frame, whose introduction tooltips would stand over the window.
     window->firstFrameDone = 1;
 
+    KeepTheSquadOnTheField();
+
     Lua("GUIEventHandler('end_turn')");
     CAIMoveWindow* move = nullptr;
-    for (int32_t frame = 0; frame < kTurnFrames && !(move && move->phase >= CAIMoveWindow::kPhaseAITurn); ++frame)
-    {
-        Frame();
-        move = dynamic_cast<CAIMoveWindow*>(FindInTopModal("aimove"));
-        std::this_thread::sleep_for(kFramePause);
-    }
+    const bool begun = RunFramesUntil(
+        [&]
+        {
+            move = dynamic_cast<CAIMoveWindow*>(FindInTopModal("aimove"));
+            return move && move->phase >= CAIMoveWindow::kPhaseAITurn;
+        });
     ASSERT_NE(move, nullptr) << "the bundled layout opens the hidden-movement window; on top: "
                              << m_manager->GetTopModal()->GetName().CStr();
-    ASSERT_GE(move->phase, CAIMoveWindow::kPhaseAITurn);
+    ASSERT_TRUE(begun) << "the aliens' turn begins behind it" << LogText();
     // The turn's start sorts the roster into its acting order: the alien is found again.
     const auto place = std::find(ai->units.begin(), ai->units.end(), acting);
     ASSERT_NE(place, ai->units.end());
     turn->holdActingUnitForTests = true;
     turn->state = AITurn::kStateRunning;
     turn->currentIndex = static_cast<int32_t>(place - ai->units.begin());
-    // Frames until the screen shows what is asked; the picture may take a few frames to load.
+    // Frames until the screen shows what is asked; the picture may take a while to load.
     auto frameShows = [this](const std::function<bool(const std::vector<uint32_t>&)>& shows)
-    {
-        for (int32_t frame = 0; frame < kTurnFrames; ++frame)
-        {
-            Frame();
-            const std::vector<uint32_t> pixels = DrawAndReadScreen(kScreenWidth, kScreenHeight);
-            if (shows(pixels))
-                return true;
-            std::this_thread::sleep_for(kFramePause);
-        }
-        return false;
-    };
+    { return RunFramesUntil([&] { return shows(DrawAndReadScreen(kScreenWidth, kScreenHeight)); }); };
     // The cover hides the display, and its night sky is blue above all.
     auto coverSky = [](const std::vector<uint32_t>& pixels)
     {
@@ -631,11 +693,8 @@ TEST_F(BattleLoadingGlTest, EndTurnRunsTheAliensTurnBehindTheCoverShowingWhatThe
     seen = 0;
     turn->holdActingUnitForTests = false;
 
-    for (int32_t frame = 0; frame < kTurnFrames && window->turnNumber < 2; ++frame)
-    {
-        Frame();
-        std::this_thread::sleep_for(kFramePause);
-    }
+    EXPECT_TRUE(RunFramesUntil([window] { return window->turnNumber >= 2 || window->battleOver; }))
+        << "the aliens' turn ends";
     EXPECT_EQ(window->turnNumber, 2) << LogText();
     EXPECT_EQ(window->aiTurnRunning, 0);
     EXPECT_FALSE(window->battleOver);
@@ -706,32 +765,32 @@ TEST_F(BattleLoadingGlTest,
             planned.push_back(step.tile);
     ASSERT_EQ(planned, walk->entered) << "the soldier takes the walk that was looked at";
     ASSERT_FALSE(soldier->IsTurning()) << "it faces its first step already";
-    using tClock = std::chrono::steady_clock;
+    // The times on the engine clock, which the window's calm is counted on.
     bool opened = false;
     bool shown = false;
-    std::optional<tClock::time_point> lastBusy;
-    std::optional<tClock::time_point> closed;
-    for (int32_t frame = 0; frame < kTurnFrames * 2 && !closed; ++frame)
-    {
-        Frame();
-        TWindow* reaction = FindInTopModal(CCombatWindow::kReactionFireWindow);
-        opened = opened || reaction;
-        shown = shown || (reaction && (reaction->GetFlags() & TWindow::kFlagVisible));
-        const bool busy = window->shotInProgress || !window->timedEffects.empty() || HasPath(*soldier) ||
-                          soldier->IsTurning() || alien->state == ICombatObject::kStateFiring ||
-                          alien->state == ICharacter::kStateFiringAlt;
-        if (reaction && busy)
-            lastBusy = tClock::now();
-        if (opened && !reaction)
-            closed = tClock::now();
-        std::this_thread::sleep_for(kFramePause);
-    }
+    std::optional<int32_t> lastBusy;
+    std::optional<int32_t> closed;
+    RunFramesUntil(
+        [&]
+        {
+            TWindow* reaction = FindInTopModal(CCombatWindow::kReactionFireWindow);
+            opened = opened || reaction;
+            shown = shown || (reaction && (reaction->GetFlags() & TWindow::kFlagVisible));
+            const bool busy = window->shotInProgress || !window->timedEffects.empty() || HasPath(*soldier) ||
+                              soldier->IsTurning() || alien->state == ICombatObject::kStateFiring ||
+                              alien->state == ICharacter::kStateFiringAlt;
+            if (reaction && busy)
+                lastBusy = KW50::GetEngineMilliseconds();
+            if (opened && !reaction)
+                closed = KW50::GetEngineMilliseconds();
+            return closed.has_value();
+        });
     ASSERT_TRUE(opened) << "the walk drew a reaction" << LogText();
     EXPECT_TRUE(shown) << "the window shows with its shot";
     EXPECT_LT(alien->ap, alienPoints) << "the alien paid for its shot";
     ASSERT_TRUE(closed.has_value()) << "the window closes" << LogText();
     ASSERT_TRUE(lastBusy.has_value());
-    const double calmSeconds = std::chrono::duration<double>(*closed - *lastBusy).count();
+    const double calmSeconds = static_cast<double>(*closed - *lastBusy) / 1000.0;
     EXPECT_GE(calmSeconds, 0.9) << "a second at rest before it closes";
     EXPECT_LT(calmSeconds, 3.0);
     EXPECT_EQ(window->reactionFireWnd, nullptr);
@@ -800,24 +859,27 @@ TEST_F(BattleLoadingGlTest, AfterTheSquadsTurnAliensOfTheDefensiveAndGuardTreesS
     ASSERT_TRUE(placed) << "a free tile near the soldier from which the alien sees him";
     soldier->UpdateVision(soldier->level, soldier->tile);
     window->firstFrameDone = 1;
+    KeepTheSquadOnTheField();
 
     Lua("GUIEventHandler('end_turn')");
     bool alienTurnSeen = false;
     bool shot = false;
     bool turned = false;
-    for (int32_t frame = 0; frame < 20 * kTurnFrames && window->turnNumber < 2; ++frame)
-    {
-        Frame();
-        alienTurnSeen = alienTurnSeen || turn->IsRunning();
-        if (const AIBehaviour* current = turn->GetCurrentBehaviour())
+    EXPECT_TRUE(RunFramesUntil(
+        [&]
         {
-            const auto* shoot = dynamic_cast<const AIBehaviourShoot*>(
-                AICamera::FindActiveChildOfKind(*current, AIBehaviour::kActionShoot));
-            shot = shot || (shoot && shoot->shotMade && current->unit == shooter);
-            turned = turned || AICamera::FindActiveChildOfKind(*current, AIBehaviour::kActionTurn) != nullptr;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+            alienTurnSeen = alienTurnSeen || turn->IsRunning();
+            if (const AIBehaviour* current = turn->GetCurrentBehaviour())
+            {
+                const auto* shoot = dynamic_cast<const AIBehaviourShoot*>(
+                    AICamera::FindActiveChildOfKind(*current, AIBehaviour::kActionShoot));
+                shot = shot || (shoot && shoot->shotMade && current->unit == shooter);
+                turned =
+                    turned || AICamera::FindActiveChildOfKind(*current, AIBehaviour::kActionTurn) != nullptr;
+            }
+            return window->turnNumber >= 2 || window->battleOver;
+        }))
+        << "the aliens' turn ends";
     EXPECT_TRUE(alienTurnSeen);
     EXPECT_TRUE(shot) << "the alien beside the soldier shoots at it";
     EXPECT_TRUE(turned) << "the aliens without a target turn on the spot";
@@ -853,15 +915,6 @@ TEST_F(BattleLoadingGlTest, ABattleSavedDuringTheAliensTurnReopensTheirTurnWhich
     CCombatWindow* window = Window();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->loaded);
-    // The first frame's introduction tooltips read the shell's campaign: all seen there too, so that none
-    // stands over the aliens' turn whatever an earlier test left.
-    struct tShellHints
-    {
-        Game& shellGame = GetGameShell().game;
-        const decltype(Game::shownHints) saved = shellGame.shownHints;
-        ~tShellHints() { shellGame.shownHints = saved; }
-    } shellHints;
-    shellHints.shellGame.shownHints = kAllHintsShown;
     // What the aliens saw last turn; their turn's start forgets it. The cell is the one farthest from every
     // AI unit, so that no unit's sight at the turn's start marks it again.
     ASSERT_NE(CAIControl::GetInstance(), nullptr);
@@ -886,20 +939,19 @@ TEST_F(BattleLoadingGlTest, ABattleSavedDuringTheAliensTurnReopensTheirTurnWhich
         }
     uint8_t& sighting = window->battleMap->GetCell(0, far.y, far.x).flags[kAlienSightFlag];
     sighting = 1;
+    KeepTheSquadOnTheField();
     CAIMoveWindow* move = nullptr;
-    for (int32_t frame = 0; frame < kTurnFrames && !(move && move->phase >= CAIMoveWindow::kPhaseAITurn); ++frame)
-    {
-        Frame();
-        move = dynamic_cast<CAIMoveWindow*>(FindInTopModal("aimove"));
-        std::this_thread::sleep_for(kFramePause);
-    }
+    const bool begun = RunFramesUntil(
+        [&]
+        {
+            move = dynamic_cast<CAIMoveWindow*>(FindInTopModal("aimove"));
+            return move && move->phase >= CAIMoveWindow::kPhaseAITurn;
+        });
     ASSERT_NE(move, nullptr) << LogText();
+    ASSERT_TRUE(begun) << "the aliens' turn begins" << LogText();
     EXPECT_EQ(sighting, 0) << "the AI side's turn began";
-    for (int32_t frame = 0; frame < kTurnFrames && window->turnNumber < 2; ++frame)
-    {
-        Frame();
-        std::this_thread::sleep_for(kFramePause);
-    }
+    EXPECT_TRUE(RunFramesUntil([window] { return window->turnNumber >= 2 || window->battleOver; }))
+        << "the aliens' turn ends";
     EXPECT_EQ(window->turnNumber, 2) << LogText();
     EXPECT_EQ(window->aiTurnRunning, 0);
 }
@@ -924,8 +976,8 @@ TEST_F(BattleLoadingGlTest, TheWonBattlesDebriefingShowsItsRowsChangesTheCampaig
     window->won = 1;
     window->battleOver = 1;
     window->OpenDebriefing();
-    for (int32_t frame = 0; frame < 4; ++frame)
-        Frame();
+    ASSERT_TRUE(RunFramesUntil([this] { return FindInTopModal("endcombat") != nullptr; }))
+        << "the debriefing opens" << LogText();
     TWindow* dialog = FindInTopModal("endcombat");
     ASSERT_NE(dialog, nullptr) << LogText();
     ASSERT_TRUE(dialog->IsKindOf(CEndCombatWindow::GetCreateFn()));
@@ -1029,12 +1081,15 @@ TEST_F(BattleLoadingGlTest, TheLoadedBattlesBlackboardHasEveryLevelItsMapsAndIts
     CPlayerControl::GetInstance()->RevealMap();
     window->CenterOnTile(first->tile, first->level);
     first->ShowToPlayer(true);
+    ASSERT_TRUE(RunFramesUntil(
+        [first]
+        {
+            const std::shared_ptr<KW50::TTexture>& picture = first->sprite->GetImage();
+            return picture && picture->IsFinished();
+        }))
+        << "the unit's picture arrives from the loader";
+    // The frames light the unit as its tile is lit, which may be dark: in full light for the comparison.
     first->sprite->SetBrightness(1.0f);
-    for (int32_t frame = 0; frame < kDrawFrames; ++frame)
-    {
-        Frame();
-        std::this_thread::sleep_for(kFramePause);
-    }
     const std::vector<uint32_t> shown = DrawAndReadScreen(kScreenWidth, kScreenHeight);
     first->ShowToPlayer(false);
     Frame();
@@ -1098,11 +1153,16 @@ TEST_F(BattleLoadingGlTest, AnAliensFearOnASeenSoldierShowsItsMessageForItsTimeA
     soldier->moraleBonus = 0;
     window->battleMap->SetCellFlag2(soldier->level, soldier->tile.y, soldier->tile.x, true);
     alien->ap = alien->maxAP;
+    // The message's plate is a dark veil: the whole map in view and the camera on its middle put lit ground
+    // under it, where the plate shows.
+    player->RevealMap();
+    window->CenterOnTile(KW50::TPoint(window->battleMap->width / 2, window->battleMap->height / 2), 0);
     for (int32_t frame = 0; frame < kDrawFrames; ++frame)
         Frame();
     const std::vector<uint32_t> before = DrawAndReadScreen(kScreenWidth, kScreenHeight);
 
-    const auto shownAt = std::chrono::steady_clock::now();
+    // The message's time runs on the engine clock, which only the frames move on.
+    const int32_t shownAt = KW50::GetEngineMilliseconds();
     alien->PsiFear(soldier);
     TWindow* message = FindInTopModal("panickingFleeingMsg");
     ASSERT_NE(message, nullptr) << LogText();
@@ -1111,8 +1171,11 @@ TEST_F(BattleLoadingGlTest, AnAliensFearOnASeenSoldierShowsItsMessageForItsTimeA
     ASSERT_NE(text, nullptr);
     const std::string expected = std::string(soldier->name.CStr()) + " is gripped by fear.";
     EXPECT_NE(std::string(text->GetText().CStr()).find(expected), std::string::npos) << text->GetText().CStr();
-    const TWindow* picture = message->FindChild(str("namebg"), TWindow::kUnlimitedDepth);
+    TWindow* picture = message->FindChild(str("namebg"), TWindow::kUnlimitedDepth);
     ASSERT_NE(picture, nullptr);
+    const NonUniformScaledImage* image = CastToNonUniformScaledImage(picture);
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(WaitForPicture(image->GetTexture())) << "the message's picture arrives from the loader";
     const KW50::TRect box = picture->GetScreenRectCopy();
     ASSERT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= kScreenWidth && box.bottom <= kScreenHeight);
     const std::vector<uint32_t> shown = DrawAndReadScreen(kScreenWidth, kScreenHeight);
@@ -1128,15 +1191,11 @@ TEST_F(BattleLoadingGlTest, AnAliensFearOnASeenSoldierShowsItsMessageForItsTimeA
 
     // The power's message stays for its two seconds, the battle running beneath it, then closes.
     const AIPsionicPowers& powers = ai->tables.GetPsionicPowers();
-    while (FindInTopModal("panickingFleeingMsg") &&
-           std::chrono::steady_clock::now() - shownAt < std::chrono::seconds(10))
-    {
-        Frame();
-        std::this_thread::sleep_for(kFramePause);
-    }
-    const std::chrono::duration<float> open = std::chrono::steady_clock::now() - shownAt;
+    EXPECT_TRUE(RunFramesUntil([this] { return FindInTopModal("panickingFleeingMsg") == nullptr; }))
+        << "the message closes";
+    const float open = static_cast<float>(KW50::GetEngineMilliseconds() - shownAt) / 1000.0f;
     EXPECT_EQ(FindInTopModal("panickingFleeingMsg"), nullptr);
-    EXPECT_GE(open.count(), powers.fear.messageDuration);
+    EXPECT_GE(open, powers.fear.messageDuration);
     EXPECT_NE(std::string(m_manager->GetTopModal()->GetName().CStr()), "panickingFleeingMsgParent");
     EXPECT_EQ(soldier->morale, 0);
 }
@@ -1149,13 +1208,14 @@ class AlienTurnsEndGlTest : public BattleLoadingGlTest
 protected:
     static constexpr int32_t kTurns = 10;
 
-    // One alien turn as the hidden-movement window begins it, the battle stepped at a fixed sixtieth of a
-    // second without drawing, except that reaction fire runs through its own window in real time; the
-    // frames until the turn driver was idle again, or -1 when it was not idle after the bound that the
-    // driver's own per-unit limits give.
+    // One alien turn as the hidden-movement window begins it, the battle and the engine clock stepped at a
+    // fixed 17 ms (about a sixtieth of a second) without drawing, except that reaction fire runs through its
+    // own window frame by frame; the frames until the turn driver was idle again, or -1 when it was not
+    // idle after the bound that the driver's own per-unit limits give.
     int32_t RunAlienTurnUndrawn(CCombatWindow& window, CAIControl& ai, AITurn& turn)
     {
-        constexpr float kFrameSeconds = 1.0f / 60.0f;
+        constexpr int32_t kStepMs = 17;
+        constexpr float kFrameSeconds = static_cast<float>(kStepMs) / 1000.0f;
         // Per unit: its longest tree, its longest wait for the camera and the driver's gaps, a second spare.
         const float unitBound = AITurn::kMaxUnitSeconds + AITurn::kMaxCameraWaitSeconds + 1.0f;
         const auto maxFrames =
@@ -1179,10 +1239,10 @@ protected:
                 // The reaction's window steps the battle beneath it and closes once the field is calm.
                 if (std::chrono::steady_clock::now() > reactionDeadline)
                     break;
-                m_manager->Update();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                UpdateWindows();
                 continue;
             }
+            g_battleClockMs += kStepMs;
             window.UpdateBattle(kFrameSeconds);
             ++frames;
         }

@@ -244,6 +244,25 @@ TEST_F(ShippedGroundCombatDataTest, EveryCueOfTheBattleHasASoundInEachVariant)
 constexpr double kPhraseSeconds = 2.8;
 constexpr size_t kQuarterSecond = 2 * 44100 / 4;
 constexpr int kAudible = 100;
+// The quarter seconds read: both phrases, and half a second into the second.
+constexpr size_t kHeardWindows = static_cast<size_t>((kPhraseSeconds + 0.5) * 4);
+
+std::vector<int16_t> ReadMix(const std::string& file)
+{
+    const std::string bytes = ReadWholeFile(file).value_or("");
+    std::vector<int16_t> mixed(bytes.size() / 2);
+    std::memcpy(mixed.data(), bytes.data(), mixed.size() * 2);
+    return mixed;
+}
+
+// The first sample of the first sound, at the start of a stereo frame; the size of the mix without one.
+size_t FirstSound(const std::vector<int16_t>& mixed)
+{
+    size_t start = 0;
+    while (start < mixed.size() && std::abs(mixed[start]) < kAudible)
+        ++start;
+    return start - start % 2;
+}
 
 TEST_F(ShippedGroundCombatDataTest, TheBattleMusicPlaysOnePhraseAfterAnotherIntoTheMixedOutput)
 {
@@ -268,24 +287,26 @@ TEST_F(ShippedGroundCombatDataTest, TheBattleMusicPlaysOnePhraseAfterAnotherInto
         ASSERT_NE(music.GetCurrentInstance(), nullptr);
         EXPECT_NE(music.GetCurrentInstance(), first);
         EXPECT_TRUE(music.IsPlaying());
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        // The device writes the mix as the sound thread plays it, in real time: the file is read until it
+        // holds what is checked below.
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            const std::vector<int16_t> mixed = ReadMix(output / "mix.raw");
+            if (mixed.size() >= FirstSound(mixed) + kHeardWindows * kQuarterSecond)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }
     // The device writes out the rest of the file once nothing holds it.
     config.reset();
     manager.reset();
 
-    const std::string bytes = ReadWholeFile(output / "mix.raw").value_or("");
-    std::vector<int16_t> mixed(bytes.size() / 2);
-    std::memcpy(mixed.data(), bytes.data(), mixed.size() * 2);
+    const std::vector<int16_t> mixed = ReadMix(output / "mix.raw");
     // From the first sound on, both phrases and the step between them are heard: every quarter second up
     // to half a second into the second phrase holds sound.
-    size_t start = 0;
-    while (start < mixed.size() && std::abs(mixed[start]) < kAudible)
-        ++start;
-    start -= start % 2;
-    const size_t windows = static_cast<size_t>((kPhraseSeconds + 0.5) * 4);
-    ASSERT_GE(mixed.size(), start + windows * kQuarterSecond);
-    for (size_t w = 0; w < windows; ++w)
+    const size_t start = FirstSound(mixed);
+    ASSERT_GE(mixed.size(), start + kHeardWindows * kQuarterSecond);
+    for (size_t w = 0; w < kHeardWindows; ++w)
     {
         double sum = 0.0;
         for (size_t i = start + w * kQuarterSecond; i < start + (w + 1) * kQuarterSecond; ++i)

@@ -89,15 +89,19 @@ protected:
         vehicle.PlayIdleAnimation();
         return vehicle;
     }
-    // Frames until the animation the vehicle waits for has come off the background loader.
+    // Frames until the animation the vehicle waits for has come off the background loader, which takes the
+    // machine's time: a generous wall-clock patience, not a count of frames.
     static void Settle(CVehicle& vehicle)
     {
-        for (int32_t frame = 0; frame < 400; ++frame)
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        for (;;)
         {
             vehicle.Update(0.0f);
             if (vehicle.pendingAnimation.IsEmpty())
                 return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (std::chrono::steady_clock::now() > end)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ADD_FAILURE() << "the animation " << vehicle.pendingAnimation.CStr() << " never loaded";
     }

@@ -53,7 +53,6 @@ constexpr int32_t kLeavingScreenWidth = 1024;
 constexpr int32_t kLeavingScreenHeight = 768;
 constexpr auto kLeavingLoadTimeOut = std::chrono::seconds(120);
 constexpr auto kLeavingFramePause = std::chrono::milliseconds(10);
-constexpr int32_t kLeavingFrameBudget = 400;
 constexpr int32_t kLeavingSettleFrames = 5;
 constexpr const char* kLeavingIntroductionLayer = "explanatoryTooltipDlg";
 constexpr int32_t kAllHintsSeen = 0x7FFFFFFF;
@@ -63,7 +62,9 @@ constexpr int32_t kAllHintsSeen = 0x7FFFFFFF;
 struct LeavingRun
 {
     SDL_Window* window = nullptr;
-    int32_t frames = 0;
+    // The wall-clock time after which the run gives up: the battle's clock and its loader run on the
+    // machine's time, which a count of frames does not follow.
+    std::chrono::steady_clock::time_point deadline;
     int32_t settled = 0;
     bool leaveClicked = false;
     bool confirmClicked = false;
@@ -107,7 +108,6 @@ void ClickMiddleOf(const TWindow& target)
 void UpdateAndClick(float)
 {
     KW50::GetWindowManager()->Update();
-    ++g_leaving.frames;
     // The first battle's introductions are put away with Escape, as a player would; they are not what
     // this run is about.
     if (TopLayerName() == kLeavingIntroductionLayer && g_leaving.settled > kLeavingSettleFrames)
@@ -148,7 +148,7 @@ void UpdateAndClick(float)
     {
         g_leaving.debriefingSeen = true;
     }
-    if (g_leaving.debriefingSeen || g_leaving.frames >= kLeavingFrameBudget)
+    if (g_leaving.debriefingSeen || std::chrono::steady_clock::now() > g_leaving.deadline)
         KW50::TPlatform::Get()->Exit(0);
 }
 
@@ -170,7 +170,8 @@ protected:
         AddFile("scripts/combatdebrief.lua",
                 "MakeDialog { name = 'debrief', EndCombat { name = 'endcombat' } }\n");
         BindGameLuaFunctions(GetGameShell(), Script()->GetLuaState());
-        Lua("screenResolutionW = 1024; screenResolutionH = 768");
+        // The main loop's screen coroutine without the geoscape screen, which the battle does not need.
+        Lua("screenResolutionW = 1024; screenResolutionH = 768; gNoGeoscapeScreen = true");
         Lua("return dofile('scripts/mainloop.lua')");
         m_screen->SetFlags(m_screen->GetFlags() | TWindow::kFlagShownBits);
         CGroundCombat::ResetShieldHandOut();
@@ -259,6 +260,7 @@ TEST_F(SoldiersLeavingGlTest, ClicksOnTheDisplayAndTheDialogLeaveTheBattleAndOpe
     callbacks.update = &UpdateAndClick;
     g_leaving.window = SDL_GL_GetCurrentWindow();
     ASSERT_NE(g_leaving.window, nullptr);
+    g_leaving.deadline = std::chrono::steady_clock::now() + kLeavingLoadTimeOut;
     ASSERT_TRUE(KW50::RunMainLoop());
 
     ASSERT_TRUE(g_leaving.leaveClicked) << "the battle's layer comes on top; on top: " << g_leaving.lastTop;
