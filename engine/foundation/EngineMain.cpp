@@ -8,6 +8,7 @@
 #include "engine/foundation/MainLoop.h"
 #include "engine/foundation/TCodeCipher.h"
 #include "engine/foundation/TGameState.h"
+#include "engine/foundation/TLoader.h"
 #include "engine/foundation/TPlatform.h"
 #include "engine/foundation/TSettings.h"
 #include "engine/foundation/ThreadIndex.h"
@@ -84,15 +85,20 @@ void ReportAnotherInstance()
 
 void Shutdown(TPlatform* facade, const TGameCallbacks& callbacks)
 {
-    // The sound output takes a few of its chunks to drain; that runs beside the rest of the shutdown.
+    // The sound output takes a few of its chunks to drain, and the loader finishes the asset in its hands:
+    // both run beside the rest of the shutdown, which waits for them only at its end.
     if (TSoundManager* sound = TSoundManager::GetInstance())
         sound->StopOutput();
+    if (TLoader* loader = TLoader::Get())
+        loader->RequestStop();
     if (callbacks.shutdown)
         callbacks.shutdown();
     if (TWindowManager* manager = GetWindowManager())
         manager->DestroyWindows();
     TGameState::Destroy();
     delete facade;
+    // No thread of the engine's outlives its return.
+    TSoundManager::WaitForOutputStopped();
     TraceEngineStep("engine shut down");
 }
 

@@ -113,7 +113,14 @@ void TSoundManager::SetSuspended(bool suspend)
 void TSoundManager::StopOutput()
 {
     m_device->StopOutput();
+    // Nothing is heard any more: the thread ends the tick in its hands while the rest shuts down.
+    m_thread->RequestStop();
     TraceEngineStep("sound output stopped");
+}
+
+void TSoundManager::WaitForOutputStopped()
+{
+    TSoundManagerData::WaitForOutputStopped();
 }
 
 void TSoundManager::AddInstance(const std::shared_ptr<TSoundInstance>& instance)

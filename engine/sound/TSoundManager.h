@@ -53,8 +53,10 @@ public:
     bool IsSuspended() const { return m_suspended; }
 
     // The quit begins: the output ends now, and drains while the rest of the engine shuts down; the
-    // instances go on silently until the manager is deleted.
+    // instances stay, silent and no longer updated, until the manager is deleted.
     void StopOutput();
+    // The end of the quit: waits until the output has drained and closed (even after the manager is gone).
+    static void WaitForOutputStopped();
 
     void AddInstance(const std::shared_ptr<TSoundInstance>& instance);
     // Stops at once and drops the instances of the group (-1: all).

@@ -5,6 +5,7 @@
 
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace KW50
 {
@@ -15,6 +16,8 @@ namespace
 // Set and cleared on the main thread; read wherever an instance is made.
 std::mutex g_publishedMutex;
 std::shared_ptr<PlatformAudioDevice> g_published;
+// The output's close, which lets the last chunks drain (tens of milliseconds); main thread only.
+std::thread g_closing;
 
 void Publish(std::shared_ptr<PlatformAudioDevice> device)
 {
@@ -45,8 +48,16 @@ TSoundManagerData::~TSoundManagerData()
 
 void TSoundManagerData::StopOutput()
 {
-    if (m_device)
-        m_device->Close();
+    if (!m_device || g_closing.joinable())
+        return;
+    // The thread holds the device, so that the manager may go before the close has ended.
+    g_closing = std::thread([device = m_device] { device->Close(); });
+}
+
+void TSoundManagerData::WaitForOutputStopped()
+{
+    if (g_closing.joinable())
+        g_closing.join();
 }
 
 std::shared_ptr<PlatformAudioDevice> TSoundManagerData::GetDevice()

@@ -17,8 +17,11 @@ public:
     TSoundManagerData& operator=(const TSoundManagerData&) = delete;
     ~TSoundManagerData();
 
-    // Ends the device's output without waiting for it to drain; the device stays published for the rings.
+    // Ends the device's output: the close, which lets the last chunks drain, runs on a thread of its own
+    // until WaitForOutputStopped. The device stays published for the rings.
     void StopOutput();
+    // Waits for the close StopOutput began, if any: after it no thread of the sound output runs.
+    static void WaitForOutputStopped();
 
     // The published device, or null.
     static std::shared_ptr<PlatformAudioDevice> GetDevice();
