@@ -39,8 +39,8 @@ bool IsLoadingScreenOnTop()
 void GeoscapeLoad::Start(int32_t screenHeight)
 {
     m_queued.clear();
-    // In the order they are wanted: the bar's pictures and the masks, which the screen is made with, then
-    // the map and the regions' pictures.
+    // The loader serves in order: the bar's pictures and the masks first, which a screen built early waits
+    // for, then the map, which it does not.
     QueueTopBarPictures(screenHeight, m_queued);
     EarthView::QueueAssets(m_queued);
     // All of it behind whatever the menu and its dialogs ask for meanwhile.
