@@ -78,8 +78,8 @@ MakeDialog
         {
             name = "startgame", x = w - 20 - math.floor(w * 0.25), y = h - rowH - 16, w = math.floor(w * 0.25), h = rowH,
             graphics = buttonGraphics, bordersize = 6, label = "DiffSelect.start", font = font, flags = centred,
-            -- The geoscape first, then the menu goes: the campaign's first dialog opens over the geoscape.
-            command = function() WaitForGeoscapeScreen() PopModal("mainmenu") OnStartGame() end,
+            -- The menu goes first: the campaign's first dialog opens over the geoscape.
+            command = function() PopModal("mainmenu") OnStartGame() end,
         },
     },
 }

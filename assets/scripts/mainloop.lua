@@ -198,15 +198,6 @@ function BuildGeoscapeScreen()
     }
 end
 
--- A campaign started or loaded before the geoscape is ready waits here, behind the loading screen, until the
--- game has loaded what was not in yet and built the geoscape beneath; the game then closes the loading
--- screen and the campaign goes on as if the geoscape had been there all along.
-function WaitForGeoscapeScreen()
-    if IsGeoscapeLoading and IsGeoscapeLoading() then
-        DisplayDialog { "scripts/geoscapeloading.lua" }
-    end
-end
-
 -- Only where the game's window types exist; a harness that brings a geoscape of its own (the shell's
 -- tests do) sets gNoGeoscapeScreen before running the file. The game's start sets gGeoscapeScreenLater: it
 -- shows the main menu first and calls BuildGeoscapeScreen itself once the screen's pictures are loaded.

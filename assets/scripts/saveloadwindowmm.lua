@@ -43,7 +43,7 @@ MakeDialog
         {
             name = "load", x = 16, y = hostH - buttonH - 16, w = buttonW, h = buttonH, graphics = buttonGraphics,
             bordersize = 6, label = "SaveGameDialog.Load", font = { font, 14, white }, flags = centred, default = true,
-            command = function() WaitForGeoscapeScreen() if LoadGame() then PopModal("mainmenu") end end,
+            command = function() if LoadGame() then PopModal("mainmenu") end end,
         },
         TiledButton
         {

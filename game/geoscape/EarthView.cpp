@@ -310,8 +310,14 @@ void EarthView::QueueAssets(std::vector<std::shared_ptr<TAsset>>& held)
         RegionMask::QueueMask(key, held);
     TAssetManager* manager = GetAssetManager();
     for (const str& name : MapPictureNames())
-        if (std::shared_ptr<TAsset> asset = manager ? manager->LoadAsset(name, false, false) : nullptr)
-            held.push_back(asset);
+    {
+        std::shared_ptr<TAsset> asset = manager ? manager->LoadAsset(name, false, false) : nullptr;
+        if (!asset)
+            continue;
+        if (asset->GetState() == TAsset::kNotLoaded)
+            asset->Load(false);
+        held.push_back(asset);
+    }
     for (const char* key : kRegionFileKeys)
         RegionMask::QueuePictures(key, held);
 }

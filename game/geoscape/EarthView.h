@@ -106,9 +106,9 @@ public:
     KW50::TVec2 GetTranslation() const { return KW50::TVec2(m_translation.row[2].x, m_translation.row[2].y); }
 
     // --- the map textures, loaded in the background and polled ---
-    // Puts everything a view loads on the background loader, held by the list in the order it is wanted:
-    // the masks, the map's tiles and lightmaps, then the regions' pictures. A view made while they are held
-    // finds them in or on their way, and waits only for the masks it reads as it is made.
+    // Puts everything a view loads on the background loader, held by the list: the masks first, then the
+    // map's tiles and lightmaps, then the regions' pictures. A view made while they are held finds them in
+    // or on their way, and waits only for the masks it reads as it is made.
     static void QueueAssets(std::vector<std::shared_ptr<KW50::TAsset>>& held);
     void PreloadMapTextures();
     bool IsMapLoaded();

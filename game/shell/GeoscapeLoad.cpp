@@ -2,9 +2,6 @@
 
 #include "engine/foundation/Log.h"
 #include "engine/foundation/TAsset.h"
-#include "engine/foundation/TLoader.h"
-#include "engine/ui/LuaMemberBinding.h"
-#include "engine/ui/TModalWindow.h"
 #include "engine/ui/TWindowManager.h"
 #include "game/geoscape/EarthView.h"
 #include "game/geoscape/NavigationBar.h"
@@ -22,18 +19,8 @@ namespace
 // The geoscape screen's builder that "scripts/mainloop.lua" leaves for later.
 constexpr char kBuildGeoscapeScreen[] = "BuildGeoscapeScreen()";
 // The device work of the pictures the loader has decoded (their upload) is done a little in each frame, so
-// that the main menu keeps moving meanwhile; behind the loading screen, which does not move, more of it.
+// that the main menu keeps moving meanwhile.
 constexpr std::chrono::milliseconds kFinishingPerFrame(12);
-constexpr std::chrono::milliseconds kFinishingBehindLoadingScreen(50);
-// The loading screen's layer, which "scripts/geoscapeloading.lua" makes.
-constexpr char kLoadingLayer[] = "geoscapeLoading";
-
-bool IsLoadingScreenOnTop()
-{
-    TWindowManager* manager = GetWindowManager();
-    const TModalWindow* top = manager ? manager->GetTopModal() : nullptr;
-    return top && top->GetName() == str(kLoadingLayer);
-}
 } // namespace
 
 void GeoscapeLoad::Start(int32_t screenHeight)
@@ -43,24 +30,19 @@ void GeoscapeLoad::Start(int32_t screenHeight)
     // for, then the map, which it does not.
     QueueTopBarPictures(screenHeight, m_queued);
     EarthView::QueueAssets(m_queued);
-    // All of it behind whatever the menu and its dialogs ask for meanwhile.
-    if (TLoader* loader = TLoader::Get())
-        for (const std::shared_ptr<TAsset>& asset : m_queued)
-            loader->QueueBehind(asset);
     m_waiting = true;
-    BindLuaMember("IsGeoscapeLoading", this, &GeoscapeLoad::IsLoading, m_luaBindings);
 }
 
 void GeoscapeLoad::Serve()
 {
     if (!m_waiting)
         return;
-    FinishSome(IsLoadingScreenOnTop() ? kFinishingBehindLoadingScreen : kFinishingPerFrame);
+    FinishSome();
     if (IsEverythingIn())
         BuildNow();
 }
 
-void GeoscapeLoad::FinishSome(std::chrono::milliseconds budget)
+void GeoscapeLoad::FinishSome()
 {
     const auto start = std::chrono::steady_clock::now();
     for (const std::shared_ptr<TAsset>& asset : m_queued)
@@ -68,7 +50,7 @@ void GeoscapeLoad::FinishSome(std::chrono::milliseconds budget)
         if (asset->GetState() != TAsset::kLoaded || asset->IsFinished())
             continue;
         asset->FinishOnMainThread();
-        if (std::chrono::steady_clock::now() - start >= budget)
+        if (std::chrono::steady_clock::now() - start >= kFinishingPerFrame)
             return;
     }
 }
@@ -88,9 +70,6 @@ bool GeoscapeLoad::BuildNow()
         if (!FindNavigationBar())
             LogWrite("The geoscape's screen script made no navigation bar.");
     }
-    // Whoever waited behind the loading screen goes on once it closes.
-    if (IsLoadingScreenOnTop())
-        GetWindowManager()->DoPopModal(str(kLoadingLayer));
     return FindNavigationBar() != nullptr;
 }
 

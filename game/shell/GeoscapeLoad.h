@@ -1,8 +1,5 @@
 #pragma once
 
-#include "engine/ui/TLuaBindingScope.h"
-
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,9 +13,9 @@ namespace Skarvelans
 {
 
 // The geoscape's screen, made behind the main menu. At the start its pictures and masks go on the
-// background loader, behind whatever else is asked for, and the main menu shows at once; the screen is
-// built once everything it loads is in. A campaign started or loaded before that waits behind the loading
-// screen ("scripts/mainloop.lua" opens it) for what is not in yet. Main thread.
+// background loader and the main menu shows at once; the screen is built once everything it loads is in,
+// or at once when the player starts or loads a campaign before that: then only what is not in yet is
+// waited for, and the Earth view shows its loading text until its map is in. Main thread.
 class GeoscapeLoad
 {
 public:
@@ -27,26 +24,21 @@ public:
     // Once a frame: puts some of what the loader has decoded on the device, and builds the screen once
     // everything queued is in.
     void Serve();
-    // Builds the screen now, if the start asked for it later and it is not built yet, and closes the
-    // loading screen of whoever waited for it. False when the screen is still missing afterwards (no
-    // window system, or a screen script that made none).
+    // Builds the screen now, if the start asked for it later and it is not built yet. False when the
+    // screen is still missing afterwards (no window system, or a screen script that made none).
     bool BuildNow();
     // The screen is built and the Earth view's map is loaded: nothing is left to wait for.
     bool IsReady() const;
-    // The start left the screen for later and it is not built yet (Lua "IsGeoscapeLoading").
-    bool IsLoading() const { return m_waiting; }
     // Lets go of everything queued and forgets the screen (the engine's shutdown).
     void End();
 
 private:
-    void FinishSome(std::chrono::milliseconds budget);
+    void FinishSome();
     // Loaded and on the device, or given up.
     bool IsEverythingIn() const;
 
     std::vector<std::shared_ptr<KW50::TAsset>> m_queued;
     bool m_waiting = false;
-    // "IsGeoscapeLoading" goes inert with the record.
-    KW50::TLuaBindingScope m_luaBindings;
 };
 
 } // namespace Skarvelans

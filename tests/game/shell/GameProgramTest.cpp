@@ -521,8 +521,8 @@ TRect ScreenRectOf(const char* name)
     return window ? window->GetScreenRectCopy() : TRect();
 }
 
-// The start builds the geoscape behind the main menu, once its pictures are in; a run that goes to it at
-// once has it built now and waits for its map, as New Game waits behind the loading screen.
+// The start builds the geoscape behind the main menu; a run that goes to it at once builds it now, as New
+// Game does, and waits for its map to be in.
 bool MakeGeoscapeReady()
 {
     GeoscapeLoad& load = GetGameShell().geoscapeLoad;
@@ -3195,16 +3195,16 @@ struct EarlyStartRun
     bool newGameClicked = false;
     bool startClicked = false;
     bool readyAtStart = true;
-    bool loadingScreenShown = false;
     bool geoscapeShown = false;
-    bool mapInWhenShown = false;
-    std::string topWhenShown;
+    bool viewMade = false;
+    bool mapIn = false;
+    bool readyAfter = false;
     std::string state;
 };
 
-// New Game at the first chance, before the geoscape has loaded: the start waits behind the loading screen
-// for what is not in yet, and the campaign then starts on the geoscape, its map in.
-TEST(GameProgramTest, ANewGameStartedBeforeTheGeoscapeIsInWaitsBehindTheLoadingScreenThenShowsIt)
+// New Game at the first chance, before the geoscape has loaded: the start waits only for what the geoscape's
+// screen needs, the geoscape comes up under the campaign's first notices, and its map follows.
+TEST(GameProgramTest, ANewGameStartedBeforeTheGeoscapeIsInShowsTheGeoscapeAndItsMapFollows)
 {
     const CampaignKeeper keeper;
     TempFolder home;
@@ -3219,7 +3219,6 @@ TEST(GameProgramTest, ANewGameStartedBeforeTheGeoscapeIsInWaitsBehindTheLoadingS
             if (IsPastDeadline(deadline, run.state, "the steps") || frame < nextStep)
                 return;
             MainMenu* menu = FindTopMainMenu();
-            TModalWindow* top = GetWindowManager()->GetTopModal();
             TWindow* start = menu ? menu->FindChild("startgame", TWindow::kUnlimitedDepth) : nullptr;
             // The menu takes clicks from its third frame on.
             if (!run.newGameClicked && menu && !menu->IsScrolling() && frame > 2)
@@ -3232,20 +3231,21 @@ TEST(GameProgramTest, ANewGameStartedBeforeTheGeoscapeIsInWaitsBehindTheLoadingS
             else if (run.newGameClicked && !run.startClicked && start && !menu->IsScrolling())
             {
                 run.readyAtStart = GetGameShell().geoscapeLoad.IsReady();
-                // Named anew as the campaign starts.
-                GetGameShell().game.campaignId = str();
                 PushClickOnScreenRect(start->GetScreenRectCopy());
                 run.startClicked = true;
+                nextStep = frame + kSaveLoadStepGap;
             }
-            else if (run.startClicked && GetGameShell().game.campaignId.IsNotEmpty())
+            else if (run.startClicked && !run.geoscapeShown && IsNavigationBarVisible())
             {
-                run.geoscapeShown = IsNavigationBarVisible();
-                run.mapInWhenShown = FindEarthView() && FindEarthView()->IsMapLoaded();
-                run.topWhenShown = top ? top->GetName().CStr() : "";
+                run.geoscapeShown = true;
+                run.viewMade = FindEarthView() != nullptr;
+            }
+            else if (run.viewMade && FindEarthView()->IsMapLoaded())
+            {
+                run.mapIn = true;
+                run.readyAfter = GetGameShell().geoscapeLoad.IsReady();
                 std::raise(SIGTERM);
             }
-            else if (run.startClicked && top && top->GetName() == str("geoscapeLoading"))
-                run.loadingScreenShown = true;
         },
         kUntilDone, kFallbackStartWidth, kFallbackStartHeight);
     for (Base* base : GetGameShell().game.corporation.bases)
@@ -3255,11 +3255,10 @@ TEST(GameProgramTest, ANewGameStartedBeforeTheGeoscapeIsInWaitsBehindTheLoadingS
     EXPECT_EQ(game.exitCode, 0);
     ASSERT_TRUE(run.startClicked) << run.state;
     EXPECT_FALSE(run.readyAtStart) << "the start came before the geoscape was in";
-    EXPECT_TRUE(run.loadingScreenShown);
     ASSERT_TRUE(run.geoscapeShown) << run.state << "\n" << ReadLog(home.Path());
-    EXPECT_TRUE(run.mapInWhenShown);
-    EXPECT_NE(run.topWhenShown, "geoscapeLoading") << "the loading screen is gone";
-    EXPECT_NE(run.topWhenShown, "mainmenu");
+    ASSERT_TRUE(run.viewMade);
+    EXPECT_TRUE(run.mapIn) << run.state;
+    EXPECT_TRUE(run.readyAfter);
 }
 
 // --- the role editor ---
