@@ -133,6 +133,8 @@ void DiffSelector::OnStartGame()
     const bool ironman = IsChecked(*this, kIronmanButton);
     const bool tooltips = IsChecked(*this, kTooltipButton);
     GameShell& shell = GetGameShell();
+    // A start before the geoscape is ready waits for what its screen needs; its map loads on behind it.
+    shell.geoscapeLoad.BuildNow();
     shell.game.StartNewCampaign(ironman, difficulty, tooltips);
     ShowFirstBaseDialog(shell);
 

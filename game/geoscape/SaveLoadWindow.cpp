@@ -274,7 +274,10 @@ bool SaveLoadWindow::LoadGame()
         LogWrite("SaveLoadWindow: no save is selected; nothing is loaded.");
         return false;
     }
-    return GetGameShell().game.Load(m_selectedFile);
+    GameShell& shell = GetGameShell();
+    // A load before the geoscape is ready waits for what its screen needs; its map loads on behind it.
+    shell.geoscapeLoad.BuildNow();
+    return shell.game.Load(m_selectedFile);
 }
 
 void SaveLoadWindow::DeleteGame()
