@@ -69,13 +69,26 @@ local function SpeedButton(n, command)
     }
 end
 
--- A tab of the management screens. "geoscape" stands for the screen shown; the others take input once
--- the first base stands (the bar switches them).
+-- A tab of the management screens. "geoscape" stands for the screen shown and stays lit; the others take
+-- input once the first base stands (the bar switches them) and open their screen for the first base, where
+-- the player picks another base. The encyclopedia opens over the map, as it does from the management screen.
+-- They light only under the mouse: the geoscape is hidden while their screen is open, and "geoscape" is the
+-- tab lit when it comes back.
+local managementTabs = {
+    bases = "base", research = "research", workshop = "workshop", personnel = "personnel", store = "store",
+    equip = "equip", vehicle = "vehicle", aircraft = "aircraft",
+}
 local function Tab(name)
+    local command = nil
+    if managementTabs[name] then
+        command = function() OpenFirstBaseTab(managementTabs[name]) end
+    elseif name == "vaskpedia" then
+        command = function() DoModal("scripts/vaskpedia.lua") end
+    end
     return Button
     {
-        name = name, x = 0, y = 0, w = 8, h = 8, type = kRadio, beginGroup = (name == "geoscape"),
-        graphics = { nothing, nothing, nothing },
+        name = name, x = 0, y = 0, w = 8, h = 8, type = (name == "geoscape") and kRadio or kPush,
+        graphics = { nothing, nothing, nothing }, command = command,
     }
 end
 
