@@ -159,7 +159,7 @@ function BuildGeoscapeScreen()
             },
             Link("buildBaseLink", "NavBar.BuildBase", function() BuildNewBaseMode() end),
             Link("interceptLink", "NavBar.Intercept", function() OnLaunchInterceptorsButton() end),
-            Link("finalMissionLink", "NavBar.FinalMission", nil),
+            Link("finalMissionLink", "NavBar.FinalMission", function() OnLaunchFinalMission() end),
 
             -- The map coordinates under the mouse, in a box on the left narrow bar.
             Window { name = "maplocationbg", x = 0, y = 0, w = 8, h = 8, Label("maplocation", "", 4) },
