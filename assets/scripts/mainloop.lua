@@ -60,13 +60,23 @@ local function Link(name, label, command)
     }
 end
 
+-- A window made by a description takes its radio-group mark from BeginGroup() alone, never from a
+-- "beginGroup" field: the first button of a group is made right after that mark.
+local function FirstOfGroup(make)
+    return function()
+        SetBeginGroup()
+        make()
+    end
+end
+
 -- A speed button: the four are one radio group, and the one pressed is the speed of geoscape time.
 local function SpeedButton(n, command)
-    return Button
+    local button = Button
     {
-        name = "speed" .. n, x = 0, y = 0, w = 8, h = 8, type = kRadio, beginGroup = (n == 1),
+        name = "speed" .. n, x = 0, y = 0, w = 8, h = 8, type = kRadio,
         graphics = { nothing, nothing, nothing }, command = command,
     }
+    return n == 1 and FirstOfGroup(button) or button
 end
 
 -- A tab of the management screens. "geoscape" stands for the screen shown and stays lit; the others take

@@ -313,6 +313,19 @@ TEST_F(AirCombatGlTest, TheMouseResumesThePausedFightAndPausesItAgain)
     EXPECT_FALSE(Shown(play));
     EXPECT_TRUE(Shown(pause));
 
+    // The four speeds are one radio group: the one clicked is the one lit.
+    TWindow* speed3 = combat->FindChild(str("airspeed3"), TWindow::kUnlimitedDepth);
+    ASSERT_NE(speed3, nullptr);
+    ClickAt(Centre(*speed3));
+    EXPECT_EQ(fight.timeFactor, 2.0f);
+    for (int32_t n = 1; n <= 4; ++n)
+    {
+        auto* speed =
+            static_cast<TButton*>(combat->FindChild(str::Format("airspeed%d", n), TWindow::kUnlimitedDepth));
+        ASSERT_NE(speed, nullptr);
+        EXPECT_EQ(speed->IsToggled(), n == 3) << n;
+    }
+
     ClickAt(Centre(*pause));
     EXPECT_EQ(fight.timeFactor, 0.0f);
     EXPECT_TRUE(Shown(combat->FindChild(str("pauseText"), 1)));

@@ -211,6 +211,28 @@ TEST_F(MainMenuTest, TheDifficultyChoiceSetsItsDescriptionPictureLockAndSwitches
     EXPECT_FALSE(tooltips->IsToggled());
 }
 
+// The four difficulties are one radio group: choosing Easy puts out Normal, and Start begins an Easy
+// campaign.
+TEST_F(MainMenuTest, ChoosingEasyStartsAnEasyCampaign)
+{
+    Lua("OnNewGame()");
+    m_manager->Update();
+    ASSERT_TRUE(Button("easy") && Button("normal") && Button("startgame"));
+    ASSERT_TRUE(Button("normal")->IsToggled());
+    Button("easy")->Click();
+    EXPECT_TRUE(Button("easy")->IsToggled());
+    for (const char* name : {"normal", "veteran", "superhuman"})
+        EXPECT_FALSE(Button(name)->IsToggled()) << name;
+    Game& game = GetGameShell().game;
+    const int32_t savedDifficulty = game.difficulty;
+    game.difficulty = Game::kDifficultyNormal;
+    Button("startgame")->Click();
+    EXPECT_EQ(game.difficulty, Game::kDifficultyEasy);
+    // The start filled the hire pool of the new campaign.
+    game.EmptySoldierPool();
+    game.difficulty = savedDifficulty;
+}
+
 } // namespace
 } // namespace MainMenuTestFile
 } // namespace Skarvelans
