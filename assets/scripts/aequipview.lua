@@ -45,13 +45,23 @@ local function Push(name, x, y, width, caption, command)
     }
 end
 
+-- A window made by a description takes its radio-group mark from BeginGroup() alone, never from a
+-- "beginGroup" field: the first button of a group is made right after that mark.
+local function FirstOfGroup(make)
+    return function()
+        SetBeginGroup()
+        make()
+    end
+end
+
 local function Toggle(name, x, width, caption, first, command)
-    return Button
+    local button = Button
     {
-        name = name, x = x, y = margin, w = width, h = rowH + 4, type = kRadio, beginGroup = first,
+        name = name, x = x, y = margin, w = width, h = rowH + 4, type = kRadio,
         graphics = toggleGraphics, command = command,
         Text { name = name .. "Text", x = 0, y = 0, w = width, h = rowH + 4, label = caption, font = labelFont, flags = 10 },
     }
+    return first and FirstOfGroup(button) or button
 end
 
 local function Stat(name, caption, y)

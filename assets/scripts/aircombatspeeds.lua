@@ -6,13 +6,23 @@ local buttonGraphics = { "uitextures/button_normal", "uitextures/button_pressed"
 local white = { 1, 1, 1, 1 }
 local size = 28
 
+-- A window made by a description takes its radio-group mark from BeginGroup() alone, never from a
+-- "beginGroup" field: the first button of a group is made right after that mark.
+local function FirstOfGroup(make)
+    return function()
+        SetBeginGroup()
+        make()
+    end
+end
+
 local function Speed(n)
-    return TiledButton
+    local button = TiledButton
     {
         name = "airspeed" .. n, x = 4 + (n - 1) * (size + 2), y = 4, w = size, h = size, type = kRadio,
-        beginGroup = (n == 1), graphics = buttonGraphics, bordersize = 4, label = tostring(n),
+        graphics = buttonGraphics, bordersize = 4, label = tostring(n),
         font = { "fonts/skarvelans.mvec", 14, white }, flags = 5,
     }
+    return n == 1 and FirstOfGroup(button) or button
 end
 
 MakeDialog

@@ -213,6 +213,15 @@ Add(Button
 })
 Add(ScalingText { name = "ammo_counter", x = X(712), y = Y(88), w = S(44), h = S(18), label = "#", font = labelFont })
 
+-- A window made by a description takes its radio-group mark from BeginGroup() alone, never from a
+-- "beginGroup" field: the first button of a group is made right after that mark.
+local function FirstOfGroup(make)
+    return function()
+        SetBeginGroup()
+        make()
+    end
+end
+
 -- The action-point reserve: five radio buttons with their labels and costs, and the marker on the chosen one.
 local reserves = {
     { "no_reserve", "no_reserve_txt", nil, "GcGUI.Reserve.None", "no_reserve" },
@@ -223,8 +232,9 @@ local reserves = {
 }
 for i, r in ipairs(reserves) do
     local y = Y(12 + (i - 1) * 21)
-    Add(Button { name = r[1], x = X(792), y = y, w = S(220), h = S(19), type = kRadio, beginGroup = i == 1,
-                 on = i == 1, command = Send(r[5]) })
+    local button = Button { name = r[1], x = X(792), y = y, w = S(220), h = S(19), type = kRadio,
+                            on = i == 1, command = Send(r[5]) }
+    Add(i == 1 and FirstOfGroup(button) or button)
     Add(Text { name = r[2], x = X(796), y = y + S(2), w = S(160), h = S(16), label = r[4], font = labelFont })
     if r[3] then
         Add(Text { name = r[3], x = X(962), y = y + S(2), w = S(46), h = S(16), label = "#-", font = labelFont })

@@ -21,13 +21,23 @@ local pictureH = math.floor(pictureW * 160 / 256)
 local checkSize = math.floor(20 * scale)
 local lockSize = 14
 
+-- A window made by a description takes its radio-group mark from BeginGroup() alone, never from a
+-- "beginGroup" field: the first button of a group is made right after that mark.
+local function FirstOfGroup(make)
+    return function()
+        SetBeginGroup()
+        make()
+    end
+end
+
 local function Difficulty(name, index, label)
-    return TiledButton
+    local button = TiledButton
     {
         name = name, x = 0, y = index * (rowH + 8), w = choiceW, h = rowH, type = kRadio,
         graphics = toggleGraphics, bordersize = 6, label = label, font = font, flags = centred,
         command = function() DiffChanged(index) end,
     }
+    return index == 0 and FirstOfGroup(button) or button
 end
 
 local function Switch(name, y, label)

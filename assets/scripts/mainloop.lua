@@ -60,22 +60,45 @@ local function Link(name, label, command)
     }
 end
 
--- A speed button: the four are one radio group, and the one pressed is the speed of geoscape time.
-local function SpeedButton(n, command)
-    return Button
-    {
-        name = "speed" .. n, x = 0, y = 0, w = 8, h = 8, type = kRadio, beginGroup = (n == 1),
-        graphics = { nothing, nothing, nothing }, command = command,
-    }
+-- A window made by a description takes its radio-group mark from BeginGroup() alone, never from a
+-- "beginGroup" field: the first button of a group is made right after that mark.
+local function FirstOfGroup(make)
+    return function()
+        SetBeginGroup()
+        make()
+    end
 end
 
--- A tab of the management screens. "geoscape" stands for the screen shown; the others take input once
--- the first base stands (the bar switches them).
+-- A speed button: the four are one radio group, and the one pressed is the speed of geoscape time.
+local function SpeedButton(n, command)
+    local button = Button
+    {
+        name = "speed" .. n, x = 0, y = 0, w = 8, h = 8, type = kRadio,
+        graphics = { nothing, nothing, nothing }, command = command,
+    }
+    return n == 1 and FirstOfGroup(button) or button
+end
+
+-- A tab of the management screens. "geoscape" stands for the screen shown and stays lit; the others take
+-- input once the first base stands (the bar switches them) and open their screen for the first base, where
+-- the player picks another base. The encyclopedia opens over the map, as it does from the management screen.
+-- They light only under the mouse: the geoscape is hidden while their screen is open, and "geoscape" is the
+-- tab lit when it comes back.
+local managementTabs = {
+    bases = "base", research = "research", workshop = "workshop", personnel = "personnel", store = "store",
+    equip = "equip", vehicle = "vehicle", aircraft = "aircraft",
+}
 local function Tab(name)
+    local command = nil
+    if managementTabs[name] then
+        command = function() OpenFirstBaseTab(managementTabs[name]) end
+    elseif name == "vaskpedia" then
+        command = function() DoModal("scripts/vaskpedia.lua") end
+    end
     return Button
     {
-        name = name, x = 0, y = 0, w = 8, h = 8, type = kRadio, beginGroup = (name == "geoscape"),
-        graphics = { nothing, nothing, nothing },
+        name = name, x = 0, y = 0, w = 8, h = 8, type = (name == "geoscape") and kRadio or kPush,
+        graphics = { nothing, nothing, nothing }, command = command,
     }
 end
 
@@ -146,7 +169,7 @@ function BuildGeoscapeScreen()
             },
             Link("buildBaseLink", "NavBar.BuildBase", function() BuildNewBaseMode() end),
             Link("interceptLink", "NavBar.Intercept", function() OnLaunchInterceptorsButton() end),
-            Link("finalMissionLink", "NavBar.FinalMission", nil),
+            Link("finalMissionLink", "NavBar.FinalMission", function() OnLaunchFinalMission() end),
 
             -- The map coordinates under the mouse, in a box on the left narrow bar.
             Window { name = "maplocationbg", x = 0, y = 0, w = 8, h = 8, Label("maplocation", "", 4) },

@@ -43,12 +43,22 @@ local function Label(name, flags, x, y, w, h)
     }
 end
 
+-- A window made by a description takes its radio-group mark from BeginGroup() alone, never from a
+-- "beginGroup" field: the first button of a group is made right after that mark.
+local function FirstOfGroup(make)
+    return function()
+        SetBeginGroup()
+        make()
+    end
+end
+
 local function Tab(name, command)
-    return Button
+    local button = Button
     {
-        name = name, x = 0, y = 0, w = 8, h = 8, type = kRadio, beginGroup = (name == "geoscape"),
+        name = name, x = 0, y = 0, w = 8, h = 8, type = kRadio,
         graphics = { nothing, nothing, nothing }, command = command,
     }
+    return name == "geoscape" and FirstOfGroup(button) or button
 end
 
 local function TabTooltip(name, label)
@@ -65,10 +75,10 @@ local thumbSize = math.max(24, Scaled(40))
 local thumbGap = math.max(2, Scaled(4))
 local thumbTop = barTop + Scaled(92)
 local function Thumbnail(n)
-    return BaseButton
+    local button = BaseButton
     {
         name = "baseTN" .. n, x = screenW - (10 - n) * (thumbSize + thumbGap), y = thumbTop, w = thumbSize,
-        h = thumbSize, type = kRadio, beginGroup = (n == 1),
+        h = thumbSize, type = kRadio,
         graphics = { "uitextures/button_normal", "uitextures/button_pressed", "uitextures/button_over",
                      "uitextures/button_pressed" },
         command = function() SelectBaseByIndex(n - 1) end,
@@ -77,6 +87,7 @@ local function Thumbnail(n)
             name = "image", x = 3, y = 3, w = thumbSize - 6, h = thumbSize - 6, image = nothing,
         },
     }
+    return n == 1 and FirstOfGroup(button) or button
 end
 
 local thumbnails = {}

@@ -1,6 +1,6 @@
 -- The geoscape's pause menu, opened by Escape (DoModal). Time stands while it is open. "save" and "load" open
--- the save and load window above it; "save" is disabled in an ironman campaign. Quitting ends the campaign
--- for the main menu.
+-- the save and load window above it; "save" is disabled in an ironman campaign. "options" opens the options
+-- above it. Quitting ends the campaign for the main menu.
 local t = gPauseMenuButtons
 local screenW = screenResolutionW or 1024
 local screenH = screenResolutionH or 768
@@ -15,6 +15,7 @@ local buttons = t or
     { "resume", "PauseMenu.Resume", function() PopModal("pausemenu") end },
     { "save", "PauseMenu.Save", function() SaveGame() DisplayDialog { "scripts/saveloadwindow.lua", saveMode = true } end },
     { "load", "PauseMenu.Load", function() LoadGame() DisplayDialog { "scripts/saveloadwindow.lua" } end },
+    { "options", "PauseMenu.Options", function() DoModal("scripts/optionswindow.lua") end },
     { "quit", "PauseMenu.Quit", function() QuitButton() end },
 }
 gPauseMenuButtons = nil

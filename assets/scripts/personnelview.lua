@@ -36,16 +36,26 @@ local function Button(name, x, y, width, label, command)
     }
 end
 
+-- A window made by a description takes its radio-group mark from BeginGroup() alone, never from a
+-- "beginGroup" field: the first button of a group is made right after that mark.
+local function FirstOfGroup(make)
+    return function()
+        SetBeginGroup()
+        make()
+    end
+end
+
 -- Every tab carries the three tab buttons; the view switches their states.
 local function TabPanel(name)
     local bw = math.floor((tabW - 2 * margin) / 3)
     local function TabButton(buttonName, x, label, command)
-        return TiledButton
+        local button = TiledButton
         {
-            name = buttonName, x = x, y = 0, w = bw, h = rowH + 8, type = kRadio, beginGroup = (x == 0),
+            name = buttonName, x = x, y = 0, w = bw, h = rowH + 8, type = kRadio,
             graphics = buttonGraphics, bordersize = 6, label = label, font = labelFont, flags = 5,
             command = command,
         }
+        return x == 0 and FirstOfGroup(button) or button
     end
     return {
         name = name, x = margin, y = margin, w = tabW, h = tabH,

@@ -36,15 +36,24 @@ local function Bar(name, x, y, width)
     }
 end
 
+-- A window made by a description takes its radio-group mark from BeginGroup() alone, never from a
+-- "beginGroup" field: the first button of a group is made right after that mark.
+local function FirstOfGroup(make)
+    return function()
+        SetBeginGroup()
+        make()
+    end
+end
+
 -- Both tabs carry the two tab buttons; the view switches their states.
 local function AddTabButtons(tab)
     local bw = math.floor((tabW - margin) / 2)
-    tab[#tab + 1] = TiledButton
+    tab[#tab + 1] = FirstOfGroup(TiledButton
     {
-        name = "manageresearchbtn", x = 0, y = 0, w = bw, h = rowH + 8, type = kRadio, beginGroup = true,
+        name = "manageresearchbtn", x = 0, y = 0, w = bw, h = rowH + 8, type = kRadio,
         graphics = buttonGraphics, bordersize = 6, label = "WorkshopView.ManageBtn", font = labelFont, flags = 5,
         command = function() ManageSelected() end,
-    }
+    })
     tab[#tab + 1] = TiledButton
     {
         name = "hirefirebtn", x = bw + margin, y = 0, w = bw, h = rowH + 8, type = kRadio,

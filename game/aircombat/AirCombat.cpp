@@ -931,8 +931,10 @@ void AirCombat::UnlockThrottle(int32_t panel)
 void AirCombat::ShowPaused(bool paused)
 {
     SetWindowFlag(FindChild(str("pauseText"), 1), kFlagVisible, paused);
-    SetWindowFlag(FindChild(str("acplay"), kUnlimitedDepth), kFlagVisible, false);
-    SetWindowFlag(FindChild(str("acpause"), kUnlimitedDepth), kFlagVisible, false);
+    // The mouse must be able to resume the fight that starts paused: the button that undoes the current
+    // state is the one shown.
+    SetWindowFlag(FindChild(str("acplay"), kUnlimitedDepth), kFlagVisible, paused);
+    SetWindowFlag(FindChild(str("acpause"), kUnlimitedDepth), kFlagVisible, !paused);
 }
 
 void AirCombat::AskFuelQuestion(const AirCombatant& combatant)

@@ -9,6 +9,7 @@
 #include "game/campaign/GameConfig.h"
 #include "game/campaign/SpreadsheetTable.h"
 #include "game/geoscape/EarthView.h"
+#include "game/model/AircraftType.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/model/City.h"
@@ -74,6 +75,17 @@ bool IsEligible(const AlienDirector::WaveEntry& entry, int32_t ticker)
     return entry.create && ticker >= entry.ticker && entry.cooldown == 0.0f;
 }
 
+// The interceptor that the air-combat test gives a base with too few aircraft: the fastest type the
+// organisation can buy that comes armed; null when the tables have none.
+const AircraftType* FindTestInterceptorType(const Game& game)
+{
+    const AircraftType* fastest = nullptr;
+    for (const AircraftType& type : game.aircraftTypes)
+        if (type.buyable && !type.loadout.empty() && (!fastest || type.topSpeed > fastest->topSpeed))
+            fastest = &type;
+    return fastest;
+}
+
 } // namespace
 
 AlienDirector::AlienDirector()
@@ -120,8 +132,20 @@ void AlienDirector::StartAirCombatTest()
     Base& base = *game->corporation.bases.front();
     constexpr size_t kSecondAircraft = 1;
     constexpr size_t kLastEscortAircraft = 3;
-    if (base.airplanes.size() <= kSecondAircraft)
-        return;
+    // A new campaign's first base has only its dropship: the test brings the interceptor it sends.
+    while (base.airplanes.size() <= kSecondAircraft)
+    {
+        const AircraftType* type = FindTestInterceptorType(*game);
+        Airplane* airplane = type ? game->CreateAirplane(type->name, &base, 0.0f, 1.0f) : nullptr;
+        if (!airplane)
+        {
+            LogWrite("AlienDirector: the air-combat test has no aircraft type to give the first base");
+            return;
+        }
+        base.airplanes.push_back(airplane);
+        LogWrite(str::Format("AlienDirector: the air-combat test gives the base %s an aircraft %s",
+                             base.name.CStr(), type->name.CStr()));
+    }
     AlienMission::Mission* mission = airCombatTestKind();
     if (!mission)
         return;

@@ -1,6 +1,8 @@
 #include "game/basescreens/Vaskpedia.h"
 
 #include "engine/foundation/Log.h"
+#include "engine/foundation/TPlatform.h"
+#include "engine/foundation/TStringTable.h"
 #include "engine/ui/LuaMemberBinding.h"
 #include "engine/ui/TWindowManager.h"
 #include "engine/ui/TWindowStyle.h"
@@ -38,6 +40,8 @@ constexpr char kNoPicture[] = "uitextures/transparent";
 constexpr char kCategoryKeyPrefix[] = "cat:";
 constexpr char kEntryIndent[] = "    ";
 constexpr char kUnlockedResearchesScript[] = "scripts/unlockedresearches.lua";
+// The string-table label of a category's name is this followed by the category.
+constexpr char kCategoryLabelPrefix[] = "VPD.Category.";
 const TColor kDescriptionColour{1.0f, 1.0f, 1.0f, 1.0f};
 const TColor kSelectedColour{206.0f / 255.0f, 162.0f / 255.0f, 31.0f / 255.0f, 1.0f};
 
@@ -79,12 +83,23 @@ void EmptyList(ListControl& list)
     list.Clear();
 }
 
-// The popped layer takes the window with it: the chain goes on without touching it.
+// The name a category row shows: its string-table text, or the category itself (a mod's category without
+// a text of its own).
+str CategoryTitle(const str& category)
+{
+    const str label = str(kCategoryLabelPrefix) + category;
+    const TPlatform* platform = TPlatform::Get();
+    const TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+    return strings && strings->HasString(label) ? FormatLocalizedText(label) : category;
+}
+
+// The popped layer takes the window with it: the chain goes on without touching it. The notice of new
+// research projects follows only when there are any: a finished topic that opens none ends the chain.
 void EndEncyclopedia(bool showUnlockedResearches)
 {
     if (TWindowManager* manager = GetWindowManager())
         manager->DoPopModal(str(Vaskpedia::kModalName));
-    if (showUnlockedResearches)
+    if (showUnlockedResearches && GetGameShell().game.corporation.HasPendingResearchNotices())
         DisplayDialogScript(str(kUnlockedResearchesScript));
     else
         MessageBoxClosed(GetGameShell());
@@ -232,8 +247,8 @@ void Vaskpedia::FillKnowledgeList(const Corporation::Knowledge* selected)
     for (const str& category : categories)
     {
         const bool open = selected && selected->category == category;
-        list->AddItem(categorySize, category, str(kCategoryKeyPrefix) + category, false, false, true,
-                      open ? &kSelectedColour : nullptr, false, -1);
+        list->AddItem(categorySize, CategoryTitle(category), str(kCategoryKeyPrefix) + category, false, false,
+                      true, open ? &kSelectedColour : nullptr, false, -1);
         if (!open)
             continue;
         for (const Corporation::Knowledge& entry : entries)

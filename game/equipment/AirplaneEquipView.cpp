@@ -622,7 +622,8 @@ void AirplaneEquipView::ShowStatistics(const Airplane& airplane)
     } rows[] = {
         {"statlength", Localized("AEQ.M", str::Format("%.2f", static_cast<double>(airplane.length)))},
         {"statwidth", Localized("AEQ.M", str::Format("%.2f", static_cast<double>(airplane.width)))},
-        {"statweight", Localized("AEQ.KG", Number(static_cast<int32_t>(airplane.weight)))},
+        // The aircraft table gives the weight in tonnes.
+        {"statweight", Localized("AEQ.TONNES", Number(static_cast<int32_t>(airplane.weight)))},
         {"statpower", FormatLocalizedText(airplane.powerPlant)},
         {"statspeed", Localized("AEQ.KMPH", Number(static_cast<int32_t>(airplane.topSpeed)))},
         {"statchassis", FormatLocalizedText(airplane.airframe)},

@@ -78,6 +78,7 @@ MainMenu::MainMenu()
     BindLuaMember("OnNewGame", this, &MainMenu::OnNewGame, m_luaBindings);
     BindLuaMember("OnLoadGame", this, &MainMenu::OnLoadGame, m_luaBindings);
     BindLuaMember("OnOptions", this, &MainMenu::OnOptions, m_luaBindings);
+    BindLuaMember("CloseMenuDialog", this, &MainMenu::CloseDialog, m_luaBindings);
 }
 
 MainMenu::~MainMenu() = default;
@@ -242,7 +243,16 @@ bool MainMenu::ScrollBack()
         return false;
     m_dialogOpen = false;
     m_target = kRestPosition;
+    // The clipboard slides back over the dialog's place but does not cover all of it: the dialog goes, so
+    // that no panel stays drawn behind the menu.
+    if (TWindow* host = FindChild(kDialogHost, kUnlimitedDepth))
+        host->DeleteChildren();
     return true;
+}
+
+void MainMenu::CloseDialog()
+{
+    ScrollBack();
 }
 
 TRect ComputeMainMenuView(int32_t windowWidth, int32_t windowHeight, int32_t textureWidth, int32_t position)

@@ -56,8 +56,11 @@ public:
     void OnNewGame();
     void OnLoadGame();
     void OnOptions();
-    // Escape: when a dialog is open and the view rests on it, the view scrolls back up; true when it did.
+    // Escape: when a dialog is open and the view rests on it, the dialog closes and the view scrolls back
+    // up; true when it did.
     bool ScrollBack();
+    // Lua "CloseMenuDialog", the close button of a dialog in the menu: as Escape.
+    void CloseDialog();
 
     int32_t GetPosition() const { return m_position; }
     int32_t GetTarget() const { return m_target; }

@@ -1,5 +1,6 @@
 #include "game/geoscape/NavigationBar.h"
 
+#include "engine/foundation/Log.h"
 #include "engine/sound/TSoundInstance.h"
 #include "engine/ui/LuaMemberBinding.h"
 #include "engine/ui/TButton.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/TWindowScript.h"
 #include "game/geoscape/Cue.h"
 #include "game/geoscape/EarthView.h"
+#include "game/model/Base.h"
 #include "game/shell/DialogScripts.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/QueueMessageBox.h"
@@ -77,6 +79,7 @@ NavigationBar::NavigationBar()
     BindLuaMember("SetSpeed4", this, &NavigationBar::SetSpeed4, m_luaBindings);
     BindLuaMember("BuildNewBaseMode", this, &NavigationBar::BuildNewBaseMode, m_luaBindings);
     BindLuaMember("OpenBase", this, &NavigationBar::OpenBase, m_luaBindings);
+    BindLuaMember("OpenFirstBaseTab", this, &NavigationBar::OpenFirstBaseTab, m_luaBindings);
 }
 
 NavigationBar::~NavigationBar() = default;
@@ -213,6 +216,18 @@ void NavigationBar::OpenBase(const str& baseName)
 void NavigationBar::OpenManagementTab(const str& baseName, const str& tab)
 {
     OpenManagementScreen(baseName, tab);
+}
+
+void NavigationBar::OpenFirstBaseTab(const str& tab)
+{
+    const std::vector<Base*>& bases = GetGameShell().game.corporation.bases;
+    if (bases.empty() || !bases.front())
+    {
+        LogWrite(str::Format("NavigationBar: no base to open the tab %s for", tab.CStr()));
+        return;
+    }
+    // The player picks another base on the management screen itself.
+    OpenManagementScreen(bases.front()->name, tab);
 }
 
 void NavigationBar::OpenManagementScreen(const str& baseName, const str& tab)

@@ -69,6 +69,9 @@ public:
     void OpenBase(const KW50::str& baseName);
     // The management screen of the named base at the tab.
     void OpenManagementTab(const KW50::str& baseName, const KW50::str& tab);
+    // Lua "OpenFirstBaseTab", the command of the bar's management tabs: the management screen of the
+    // organisation's first base at the tab; with no base yet, nothing opens.
+    void OpenFirstBaseTab(const KW50::str& tab);
     // Input on or off for the tabs (except "geoscape"), the speed buttons and the links.
     void SetControlsEnabled(bool enabled);
     // Shows or hides the bar and with it the geoscape; with music the geoscape music resumes or pauses.

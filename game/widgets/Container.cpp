@@ -62,13 +62,14 @@ void Container::PostChildrenInit(TWindowStyle& style)
 
 void Container::UpdateExtent()
 {
+    // The extent is the content's, as it lies unpanned: the children stand m_offset away from there.
     int32_t extent = m_arrangeDown ? GetHeight() : 0;
     for (const TWindow* child : GetChildren())
     {
         if (!child || IsScrollbar(child))
             continue;
-        extent = m_arrangeDown ? std::min(extent, child->GetRect().top)
-                               : std::max(extent, child->GetRect().bottom);
+        extent = m_arrangeDown ? std::min(extent, child->GetRect().top - m_offset)
+                               : std::max(extent, child->GetRect().bottom - m_offset);
     }
     m_extent = extent;
 }

@@ -167,8 +167,9 @@ bool ListControl::AddChild(TWindow* child, bool attach)
         return false;
     if (hadChildren)
     {
+        // Below (or above) the content where it stands now: the rows may be scrolled.
         const int32_t y = m_arrangeDown ? m_extent - child->GetHeight() - kRowGap : m_extent + kRowGap;
-        child->SetPosition(0, y);
+        child->SetPosition(0, y + m_offset);
     }
     // The first row counts too: a list without a scroll bar would otherwise lay its second row over it.
     UpdateExtent();
@@ -254,13 +255,23 @@ ScalingText* ListControl::AddItem(int32_t size, const str& text, const str& name
 
 void ListControl::StackChildren()
 {
+    // The rows keep the scrolling the player gave them, so that rows and knob agree; a content that has
+    // become shorter is scrolled back as far as it must.
     int32_t y = 0;
     for (TWindow* row : GetRows())
     {
-        row->SetPosition(row->GetRect().left, y);
+        row->SetPosition(row->GetRect().left, y + m_offset);
         y += row->GetHeight() + kRowGap;
     }
     UpdateExtent();
+    const int32_t lowest = std::min(0, GetHeight() - m_extent);
+    if (m_offset < lowest)
+    {
+        const int32_t back = lowest - m_offset;
+        for (TWindow* row : GetRows())
+            row->SetPosition(row->GetRect().left, row->GetRect().top + back);
+        m_offset = lowest;
+    }
     UpdateScrollbar();
 }
 
@@ -442,6 +453,7 @@ void ListControl::Clear()
 
 void ListControl::SortItems(int32_t column, bool ascending)
 {
+    const int32_t kept = m_offset;
     std::vector<MultiColumnListItem*> work;
     for (;;)
     {
@@ -476,6 +488,10 @@ void ListControl::SortItems(int32_t column, bool ascending)
         for (auto it = work.rbegin(); it != work.rend(); ++it)
             AddChild(*it, false);
     }
+    // The new order is shown where the player had scrolled to, as far as it reaches.
+    if (kept != m_offset)
+        Pan(kept - m_offset);
+    UpdateScrollbar();
 }
 
 ListControl* CastToListControl(TWindow* window)

@@ -7,6 +7,9 @@
 #include "engine/render/TTextGraphic.h"
 #include "engine/ui/LuaMemberBinding.h"
 #include "engine/ui/TLuaFunction.h"
+#include "engine/ui/TMessage.h"
+#include "engine/ui/TWindowManager.h"
+#include "engine/ui/TWindowScript.h"
 #include "engine/ui/TWindowStyle.h"
 #include "game/shell/GameShell.h"
 #include "game/widgets/ShrinkTextToFit.h"
@@ -26,6 +29,8 @@ constexpr char kBoldOpen[] = "<b>";
 constexpr char kBoldClose[] = "</b>";
 // Rounds the band's cut to the nearest pixel.
 constexpr double kRoundingOffset = 0.5;
+// The name of the message that carries a link's command to the screen script, before the link's name.
+constexpr char kLinkMessagePrefix[] = "LuaAction:";
 
 // The laid-out text's rectangle with its right and bottom edges counted in.
 bool InsideInclusive(const TRect& rect, const TPoint& point)
@@ -158,6 +163,21 @@ void ScalingText::FitFontSize()
         ShrinkTextToFit(*this, GetWidth(), GetHeight());
 }
 
+void ScalingText::RunCommand()
+{
+    // A screen script that waits for its messages runs the command in its coroutine, as it runs a
+    // button's: there the command may open a dialog and wait for it. Otherwise it is called here.
+    TWindowManager* manager = GetWindowManager();
+    TWindowScript* script = manager ? manager->GetScript() : nullptr;
+    if (script && script->IsYielded() && script->GetWaitState() == TWindowScript::kWaitForMessage)
+    {
+        manager->OnScriptMessage(new TMessage(TMessage::kCommandOnly, str(kLinkMessagePrefix) + GetName()),
+                                 m_command.get());
+        return;
+    }
+    m_command->Call(0);
+}
+
 bool ScalingText::HandleClick(bool rightClick, const TPoint& point)
 {
     m_rightClick = rightClick;
@@ -170,7 +190,7 @@ bool ScalingText::HandleClick(bool rightClick, const TPoint& point)
     }
     else if (m_command)
     {
-        m_command->Call(0);
+        RunCommand();
         handled = true;
     }
     else if (m_action)

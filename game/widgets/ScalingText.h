@@ -70,6 +70,8 @@ public:
     // Runs the hyperlink handler (for a link under the point), else the command, else the action; answers
     // whether one ran. The right-click mark is set while they run.
     bool HandleClick(bool rightClick, const KW50::TPoint& point);
+    // Runs the "command" of a click.
+    void RunCommand();
     // Gives the graphic the font size and, with "autoscaleTexts", shrinks it until the text fits.
     void FitFontSize();
     // The rectangle the background band fills, in the window's own pixels.

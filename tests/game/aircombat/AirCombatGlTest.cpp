@@ -289,6 +289,50 @@ TEST_F(AirCombatGlTest, AnInterceptionIsFoughtOnScreenToItsEndAndTheGeoscapeCome
     EXPECT_EQ(Screen(), nullptr);
 }
 
+// The fight starts paused; the mouse alone resumes it with the play button and pauses it again with the
+// pause button, each shown while it has something to do.
+TEST_F(AirCombatGlTest, TheMouseResumesThePausedFightAndPausesItAgain)
+{
+    GameShell& shell = GetGameShell();
+    shell.airCombats.push_back(GameShell::AirCombat{m_lead->id, m_ufoId, 0});
+    ASSERT_TRUE(ServeAirCombat(shell));
+    AirCombat* combat = Screen();
+    ASSERT_NE(combat, nullptr);
+    AirCombatSimulation& fight = combat->GetSimulation();
+    TWindow* play = combat->FindChild(str("acplay"), TWindow::kUnlimitedDepth);
+    TWindow* pause = combat->FindChild(str("acpause"), TWindow::kUnlimitedDepth);
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(pause, nullptr);
+    EXPECT_EQ(fight.timeFactor, 0.0f);
+    EXPECT_TRUE(Shown(play));
+    EXPECT_FALSE(Shown(pause));
+
+    ClickAt(Centre(*play));
+    EXPECT_GT(fight.timeFactor, 0.0f);
+    EXPECT_FALSE(Shown(combat->FindChild(str("pauseText"), 1)));
+    EXPECT_FALSE(Shown(play));
+    EXPECT_TRUE(Shown(pause));
+
+    // The four speeds are one radio group: the one clicked is the one lit.
+    TWindow* speed3 = combat->FindChild(str("airspeed3"), TWindow::kUnlimitedDepth);
+    ASSERT_NE(speed3, nullptr);
+    ClickAt(Centre(*speed3));
+    EXPECT_EQ(fight.timeFactor, 2.0f);
+    for (int32_t n = 1; n <= 4; ++n)
+    {
+        auto* speed =
+            static_cast<TButton*>(combat->FindChild(str::Format("airspeed%d", n), TWindow::kUnlimitedDepth));
+        ASSERT_NE(speed, nullptr);
+        EXPECT_EQ(speed->IsToggled(), n == 3) << n;
+    }
+
+    ClickAt(Centre(*pause));
+    EXPECT_EQ(fight.timeFactor, 0.0f);
+    EXPECT_TRUE(Shown(combat->FindChild(str("pauseText"), 1)));
+    EXPECT_TRUE(Shown(play));
+    EXPECT_FALSE(Shown(pause));
+}
+
 } // namespace
 } // namespace AirCombatGlTestFile
 } // namespace Skarvelans

@@ -331,6 +331,29 @@ TEST_F(AlienDirectorTest, TheAirCombatTestSendsTheFirstBasesAircraftAtItsMission
     flights.flights.clear();
 }
 
+// A new campaign's first base has only its dropship: the test switch gives it the armed aircraft it sends,
+// so that it works from New Game.
+TEST_F(AlienDirectorTest, TheAirCombatTestGivesANewCampaignsFirstBaseTheInterceptorItSends)
+{
+    director.airCombatTestKind = &AirCombatTestMission::Create;
+    config.startingAirplane1 = KW50::str();
+    config.startingAirplane2 = KW50::str();
+    auto* base = new Base("Base.North");
+    game.corporation.bases.push_back(base);
+    base->SetupStartingBase();
+    ASSERT_EQ(base->airplanes.size(), 1u) << "the dropship alone";
+    g_airCombatTest = true;
+    director.Update(1.0f);
+    ASSERT_EQ(director.activeMissions.size(), 1u);
+    ASSERT_EQ(base->airplanes.size(), 2u);
+    Airplane* interceptor = base->airplanes[1];
+    EXPECT_FALSE(interceptor->weaponNames.empty());
+    FlightControl& flights = game.flightControl;
+    ASSERT_TRUE(flights.HasFlight(interceptor));
+    EXPECT_EQ(flights.GetFlight(interceptor).target, director.activeMissions.front()->GetFirstUFO());
+    flights.flights.clear();
+}
+
 TEST_F(AlienDirectorTest, TheTickerGrowsByTheDifficultysSpeed)
 {
     game.difficulty = Game::kDifficultyVeteran;

@@ -6,6 +6,7 @@
 #include "engine/ui/TWindowManager.h"
 #include "game/basescreens/Vaskpedia.h"
 #include "game/model/Corporation.h"
+#include "game/model/Research.h"
 #include "game/shell/GameShell.h"
 #include "game/widgets/ListControl.h"
 #include "game/widgets/NonUniformScaledImage.h"
@@ -13,6 +14,7 @@
 #include "tests/game/shell/ShellScriptFixture.h"
 #include "tests/support/TempFolder.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,7 +52,16 @@ protected:
         m_manager->DestroyPending();
         Vaskpedia::ClearPending();
         Organisation().knowledge.swap(m_savedKnowledge);
+        std::erase(Organisation().availableResearches, m_newResearch.get());
         ShellScriptTest::TearDown();
+    }
+
+    // A research project that has opened since the last notice of new projects.
+    void AddNewResearch()
+    {
+        m_newResearch = std::make_unique<Research>("Researches.Test", 5, "Rese.Armour", "", "", "", "");
+        m_newResearch->isNew = true;
+        Organisation().availableResearches.push_back(m_newResearch.get());
     }
 
     static Corporation& Organisation() { return GetGameShell().game.corporation; }
@@ -112,6 +123,7 @@ protected:
     }
 
     std::vector<Corporation::Knowledge> m_savedKnowledge;
+    std::unique_ptr<Research> m_newResearch;
 };
 
 } // namespace Skarvelans

@@ -38,6 +38,7 @@ TEST_F(VaskpediaTest, EntriesUnlockedOneAfterAnotherArePresentedInTurnThenTheRes
     EXPECT_EQ(Window(), window) << "the next entry shows in the same window";
     EXPECT_EQ(window->GetShownName(), str("B"));
     EXPECT_EQ(Rows(), (Names{"cat:Aliens", "cat:Craft*", "B*"}));
+    AddNewResearch();
     Lua("CloseVaskpedia()");
     EXPECT_NE(TopModal(), Vaskpedia::kModalName);
     ASSERT_EQ(ShownCount(), 1);
@@ -74,6 +75,34 @@ TEST_F(VaskpediaTest, TheChainEndsAtOnceForTheBriefingForQuietEntriesAndWhenOpen
         EXPECT_FALSE(GetGameShell().dialogOpen) << c.shown << ": closing ends the chain";
         EXPECT_EQ(ShownCount(), 0) << c.shown;
     }
+}
+
+// A finished topic that opens no new research project ends the chain when its entry is closed: no notice
+// of new projects with nothing in it follows.
+TEST_F(VaskpediaTest, WithoutNewResearchProjectsNoNoticeOfThemFollows)
+{
+    Unlock("Aliens", "A");
+    Vaskpedia::AddUnlockedEntry("A", false);
+    GetGameShell().dialogOpen = true;
+    ASSERT_NE(Open(), nullptr);
+    Lua("CloseVaskpedia()");
+    m_manager->DestroyPending();
+    EXPECT_NE(TopModal(), Vaskpedia::kModalName);
+    EXPECT_EQ(ShownCount(), 0);
+    EXPECT_FALSE(GetGameShell().dialogOpen) << "closing ends the chain";
+}
+
+// A category row shows the category's name from the string table; a category without one shows as it is.
+TEST_F(VaskpediaTest, CategoryRowsShowTheCategorysName)
+{
+    Unlock("ExtraterrestrialTech", "a");
+    Unlock("Homebrew", "b");
+    ASSERT_NE(Open(), nullptr);
+    std::vector<std::string> texts;
+    for (KW50::TWindow* row : List("knowledges")->GetRows())
+        if (row->GetName().Find(str("cat:")) == 0)
+            texts.push_back(CastToScalingText(row)->GetText().CStr());
+    EXPECT_EQ(texts, (Names{"Extraterrestrial Technology", "Homebrew"}));
 }
 
 TEST_F(VaskpediaTest, OnlyTheShownEntrysCategoryIsOpenAndLinksAndCategoriesShowTheirEntries)
@@ -134,6 +163,7 @@ TEST_F(VaskpediaTest, EscapeClosesTheEncyclopediaAlsoWhenItsLayerHasNoWindow)
     Unlock("Aliens", "B");
     Vaskpedia::AddUnlockedEntry("A", false);
     Vaskpedia::AddUnlockedEntry("B", false);
+    AddNewResearch();
     Vaskpedia* window = Open();
     SwitchScreen();
     EXPECT_EQ(window->GetShownName(), str("B")) << "Escape goes to the next entry first";

@@ -487,6 +487,28 @@ TEST_F(BundledDataReferencesTest, EveryNameARowGivesIsDefinedOrBelongsToAScreenT
             << " has its files, so its entry goes";
 }
 
+// Finishing a research topic opens the encyclopedia at the topic's own entry, which its finishing text
+// unlocks, and every category of the encyclopedia has its name in the string table.
+TEST_F(BundledDataReferencesTest, EveryResearchTopicOpensItsOwnEntryAndEveryEntryCategoryHasAName)
+{
+    ASSERT_FALSE(game.researches.empty());
+    std::set<std::string> shown;
+    for (const Research* research : game.researches)
+    {
+        const std::string where = research->name.CStr();
+        EXPECT_TRUE(research->knowledge.IsNotEmpty()) << where << " shows no entry of its own";
+        if (research->knowledge.IsEmpty())
+            continue;
+        EXPECT_TRUE(IsDefined(Kind::Knowledge, research->knowledge)) << where;
+        EXPECT_TRUE(shown.insert(research->knowledge.CStr()).second) << where << " shares its entry";
+        const str unlock = str("UnlockKnowledge(\"") + research->knowledge + "\")";
+        EXPECT_GE(research->whenFinished.Find(unlock), 0) << where << " does not unlock the entry it shows";
+    }
+    for (const Corporation::Knowledge& entry : game.vaskpedia)
+        EXPECT_TRUE(IsDefined(Kind::Label, str("VPD.Category.") + entry.category))
+            << entry.name.CStr() << ": category " << entry.category.CStr();
+}
+
 } // namespace
 } // namespace BundledDataReferencesTestFile
 } // namespace Skarvelans

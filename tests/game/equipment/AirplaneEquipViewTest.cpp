@@ -126,6 +126,19 @@ TEST_F(AirplaneEquipTest, TheLevelsShowFuelClampedHullAsComputedAndAmmunitionAlw
     EXPECT_EQ(Right(*view, "statrange"), "1000 km");
 }
 
+// The aircraft table gives weights in tonnes, and the screen shows them so with the bundled texts.
+TEST_F(AirplaneEquipTest, TheWeightShowsInTonnes)
+{
+    AddFile("strings.xml", ReadWholeFile(RepositoryPath("assets/strings.xml").string()).value_or(""));
+    ASSERT_TRUE(KW50::TPlatform::Get()->GetStringTable()->Load("strings.xml"));
+    Airplane* craft = AddCraft("airplane.human.lancer", "Kite");
+    craft->weight = 14.0f;
+    AirplaneEquipView* view = OpenScreen();
+    ASSERT_NE(view, nullptr);
+    view->ShowAirplane(craft);
+    EXPECT_EQ(Right(*view, "statweight"), "14 t");
+}
+
 TEST_F(AirplaneEquipTest, ABaseWithoutHangarsSaysSoAndOffersNoPurchase)
 {
     m_base->hangarSpace = 0;

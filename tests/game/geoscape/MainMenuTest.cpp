@@ -125,6 +125,7 @@ TEST_F(MainMenuTest, ADialogScrollsTheViewDownAtOneRowAMillisecondAndEscapeScrol
     SwitchScreen();
     EXPECT_EQ(m_menu->GetTarget(), MainMenu::kRestPosition);
     EXPECT_FALSE(m_menu->IsDialogOpen());
+    EXPECT_FALSE(HostShows("loadprobe")) << "the dialog goes with Escape, not left drawn behind the menu";
     SwitchScreen();
     FrameAfter(10);
     SwitchScreen();
@@ -209,6 +210,47 @@ TEST_F(MainMenuTest, TheDifficultyChoiceSetsItsDescriptionPictureLockAndSwitches
     Lua("DiffChanged(7)");
     EXPECT_EQ(description->GetText(), FormatLocalizedText("DiffSelect.normdiffdesc"));
     EXPECT_FALSE(tooltips->IsToggled());
+}
+
+// The bundled options of the main menu close with their OK as with Escape: the view scrolls back up and the
+// options go.
+TEST_F(MainMenuTest, TheOptionsCloseWithTheirOkButton)
+{
+    AddFile("scripts/optionswindowmm.lua",
+            ReadWholeFile(RepositoryPath("assets/scripts/optionswindowmm.lua").string()).value_or(""));
+    Lua("OnOptions()");
+    FrameAfter(kLongAfter);
+    ASSERT_TRUE(m_menu->IsDialogOpen());
+    ASSERT_TRUE(HostShows("optionswindow"));
+    TButton* ok = Button("optionsclose");
+    ASSERT_NE(ok, nullptr);
+    ok->Click();
+    m_manager->DestroyPending();
+    EXPECT_FALSE(m_menu->IsDialogOpen());
+    EXPECT_EQ(m_menu->GetTarget(), MainMenu::kRestPosition);
+    EXPECT_FALSE(HostShows("optionswindow"));
+}
+
+// The four difficulties are one radio group: choosing Easy puts out Normal, and Start begins an Easy
+// campaign.
+TEST_F(MainMenuTest, ChoosingEasyStartsAnEasyCampaign)
+{
+    Lua("OnNewGame()");
+    m_manager->Update();
+    ASSERT_TRUE(Button("easy") && Button("normal") && Button("startgame"));
+    ASSERT_TRUE(Button("normal")->IsToggled());
+    Button("easy")->Click();
+    EXPECT_TRUE(Button("easy")->IsToggled());
+    for (const char* name : {"normal", "veteran", "superhuman"})
+        EXPECT_FALSE(Button(name)->IsToggled()) << name;
+    Game& game = GetGameShell().game;
+    const int32_t savedDifficulty = game.difficulty;
+    game.difficulty = Game::kDifficultyNormal;
+    Button("startgame")->Click();
+    EXPECT_EQ(game.difficulty, Game::kDifficultyEasy);
+    // The start filled the hire pool of the new campaign.
+    game.EmptySoldierPool();
+    game.difficulty = savedDifficulty;
 }
 
 } // namespace

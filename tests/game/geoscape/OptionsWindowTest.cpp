@@ -12,6 +12,7 @@
 #include "game/geoscape/WriteOptions.h"
 #include "game/shell/KeyboardMessage.h"
 #include "game/shell/ShellFlags.h"
+#include "game/shell/SwitchScreen.h"
 #include "game/widgets/ClearingTextEdit.h"
 #include "game/widgets/ListControl.h"
 #include "game/widgets/ProgressBar.h"
@@ -178,6 +179,24 @@ TEST_F(OptionsWindowTest, HotKeyRowsAreBlackInTheMainMenuAndWhiteInTheGame)
         m_manager->PopModal();
         m_manager->DestroyPending();
     }
+}
+
+// In a campaign the pause menu opens the options above itself; Escape goes back to the pause menu.
+TEST_F(OptionsWindowTest, ThePauseMenuOpensTheOptions)
+{
+    Lua("DoModal('scripts/pausemenu.lua')");
+    ASSERT_EQ(TopModal(), "pausemenu");
+    auto* options = dynamic_cast<KW50::TButton*>(FindInTopModal("options"));
+    ASSERT_NE(options, nullptr);
+    options->Click();
+    m_manager->ProcessMessages();
+    EXPECT_EQ(TopModal(), "options");
+    EXPECT_NE(Row("GSSpeed1"), nullptr);
+    SwitchScreen();
+    m_manager->DestroyPending();
+    EXPECT_EQ(TopModal(), "pausemenu");
+    m_manager->PopModal();
+    m_manager->DestroyPending();
 }
 
 TEST_F(OptionsWindowTest, SlidersSwitchesAndTheListNameChangeTheSettingsAndWriteThePlayersFile)

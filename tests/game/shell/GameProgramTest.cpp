@@ -500,6 +500,8 @@ struct GeoscapeRun
     // The clock's state at speed 1.
     std::string state;
     int selectedSpeed = 0;
+    // How many speed buttons were lit once speed 3 was.
+    int litSpeeds = 0;
     // Game minutes per real second.
     double slowRate = -1.0;
     double fastRate = -1.0;
@@ -634,6 +636,11 @@ public:
         else if (frame > 2 + kRateFrames && m_fastFrom < 0 && GetSelectedGameSpeed() == 3)
         {
             m_run.selectedSpeed = 3;
+            for (int index = 1; index <= Game::kSpeedCount; ++index)
+                if (NavigationBar* bar = FindNavigationBar())
+                    if (TWindow* speed =
+                            bar->FindChild(str::Format("speed%d", index), TWindow::kUnlimitedDepth))
+                        m_run.litSpeeds += static_cast<TButton*>(speed)->IsToggled() ? 1 : 0;
             m_fastFrom = frame;
             Mark();
         }
@@ -798,9 +805,243 @@ TEST(GameProgramTest, TheGeoscapeOfANewCampaignShowsItsBarAndRunsFasterAtSpeed3)
         EXPECT_GT(BrightPixelsIn(run, run.timeRect), 20) << what;
         // Speed 3 was selected by the click, and the clock ran far faster than at speed 1.
         EXPECT_EQ(run.selectedSpeed, 3) << what;
+        EXPECT_EQ(run.litSpeeds, 1) << what << ": the speed buttons are one radio group";
         EXPECT_GT(run.slowRate, 0.0) << what << ": " << run.state;
         EXPECT_GT(run.fastRate, 20.0 * run.slowRate) << what << ": " << run.slowRate << " / " << run.fastRate;
     }
+}
+
+// --- the management tabs of the geoscape's bar ---
+
+// The bar's nine management tabs, each with the screen it opens: a view in the management screen's host,
+// or the encyclopedia's own window over the map.
+struct TabCase
+{
+    const char* tab;
+    const char* view;
+};
+constexpr TabCase kTabCases[] = {
+    {"bases", "baseview"},          {"research", "researchview"}, {"workshop", "workshopview"},
+    {"personnel", "personnelview"}, {"store", "storeview"},       {"equip", "sequipview"},
+    {"vehicle", "vequipview"},      {"aircraft", "aequipview"},   {"vaskpedia", nullptr}};
+constexpr int kTabCount = static_cast<int>(std::size(kTabCases));
+constexpr int kTabsFrameLimit = 600;
+
+// What a run that clicks every tab saw: for each tab, whether its screen opened and whether the geoscape
+// came back with its own tab lit when the screen was closed through its own button.
+struct TabsRun
+{
+    Base* base = nullptr;
+    bool barFound = false;
+    bool opened[kTabCount] = {};
+    bool returned[kTabCount] = {};
+    std::string state;
+};
+
+// The steps: a new campaign with a laid-out first base; each tab clicked through SDL in turn, its screen
+// awaited, then closed with the management screen's "geoscape" tab or the encyclopedia's "Close", and the
+// geoscape awaited before the next tab.
+class TabSteps
+{
+public:
+    explicit TabSteps(TabsRun& run) : m_run(run) {}
+
+    void AfterFrame(int frame)
+    {
+        if (frame == 1)
+        {
+            m_run.barFound = StartGeoscapeCampaign(m_run.base);
+            if (m_run.barFound)
+                m_run.base->SetupStartingBase();
+            m_readyAt = frame;
+        }
+        else if (m_run.barFound && m_tab < kTabCount)
+            Step(frame);
+        if (m_tab >= kTabCount || FrameLimitReached(frame, kTabsFrameLimit))
+        {
+            m_run.state = std::string("tab ") + std::to_string(m_tab) + ", top window " +
+                          GetWindowManager()->GetTopModal()->GetName().CStr();
+            std::raise(SIGTERM);
+        }
+    }
+
+private:
+    // A few frames between one screen and the next click, so that every step begins from a drawn screen.
+    static constexpr int kSettleFrames = 3;
+
+    void Step(int frame)
+    {
+        const TabCase& c = kTabCases[m_tab];
+        if (!m_clicked && frame >= m_readyAt + kSettleFrames)
+        {
+            NavigationBar* bar = FindNavigationBar();
+            TWindow* tab = bar ? bar->FindChild(c.tab, TWindow::kUnlimitedDepth) : nullptr;
+            if (!tab)
+                return;
+            PushClickOnScreenRect(tab->GetScreenRectCopy());
+            m_clicked = true;
+        }
+        else if (m_clicked && !m_run.opened[m_tab] && IsOpen(c))
+        {
+            m_run.opened[m_tab] = true;
+            m_openedAt = frame;
+        }
+        else if (m_run.opened[m_tab] && !m_closing && frame >= m_openedAt + kSettleFrames)
+        {
+            TWindow* close = CloseButton(c);
+            if (!close)
+                return;
+            PushClickOnScreenRect(close->GetScreenRectCopy());
+            m_closing = true;
+        }
+        else if (m_closing && !IsOpen(c) && IsNavigationBarVisible() &&
+                 GetWindowManager()->GetTopModal()->GetName() != str(ManagementBar::kDialogName))
+        {
+            NavigationBar* bar = FindNavigationBar();
+            auto* geoscape =
+                bar ? static_cast<TButton*>(bar->FindChild("geoscape", TWindow::kUnlimitedDepth)) : nullptr;
+            m_run.returned[m_tab] = geoscape && geoscape->IsToggled();
+            ++m_tab;
+            m_clicked = false;
+            m_closing = false;
+            m_readyAt = frame;
+        }
+    }
+    static bool IsOpen(const TabCase& c)
+    {
+        if (!c.view)
+            return GetWindowManager()->GetTopModal()->GetName() == str(Vaskpedia::kModalName);
+        ManagementBar* bar = FindOpenManagementBar();
+        return bar && bar->FindInScreenHost(str(c.view));
+    }
+    static TWindow* CloseButton(const TabCase& c)
+    {
+        TWindow* top = GetWindowManager()->GetTopModal();
+        if (!c.view)
+            return top->FindChild("vaskpediaclose", TWindow::kUnlimitedDepth);
+        ManagementBar* bar = FindOpenManagementBar();
+        return bar ? bar->FindChild("geoscape", TWindow::kUnlimitedDepth) : nullptr;
+    }
+
+    TabsRun& m_run;
+    int m_tab = 0;
+    bool m_clicked = false;
+    bool m_closing = false;
+    int m_readyAt = 0;
+    int m_openedAt = 0;
+};
+
+// The game on the bundled data: each of the geoscape bar's nine management tabs, clicked, opens its screen
+// for the first base (the encyclopedia over the map), and closing it brings the geoscape back.
+TEST(GameProgramTest, EachManagementTabOfTheGeoscapeOpensItsScreen)
+{
+    const CampaignKeeper keeper;
+    TempFolder home;
+    TabsRun run;
+    Base base(TPoint(2000, 1000), "Base.Tabs", "NA");
+    run.base = &base;
+    TabSteps steps(run);
+    const GameRun game = RunGameWithSteps(
+        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kTabsFrameLimit, 1024, 768);
+    GetGameShell().game.corporation.bases.clear();
+    EXPECT_EQ(game.exitCode, 0);
+    ASSERT_TRUE(run.barFound);
+    for (int i = 0; i < kTabCount; ++i)
+    {
+        EXPECT_TRUE(run.opened[i]) << kTabCases[i].tab << ": " << run.state;
+        EXPECT_TRUE(run.returned[i]) << kTabCases[i].tab << ": " << run.state;
+    }
+}
+
+// --- the final mission's link ---
+
+// What a run that follows the final mission's link saw: the link shown once unlocked, the confirmation it
+// asked, and the choice of the dropship that "Launch" opened.
+struct FinalMissionRun
+{
+    Base* base = nullptr;
+    bool barFound = false;
+    bool linkShown = false;
+    bool asked = false;
+    bool choosing = false;
+    std::string state;
+};
+
+constexpr int kFinalMissionFrameLimit = 300;
+
+// The steps: a new campaign whose final mission is unlocked; the link clicked through SDL, then "Launch"
+// in the confirmation.
+class FinalMissionSteps
+{
+public:
+    explicit FinalMissionSteps(FinalMissionRun& run) : m_run(run) {}
+
+    void AfterFrame(int frame)
+    {
+        const str top = GetWindowManager()->GetTopModal()->GetName();
+        if (frame == 1)
+        {
+            m_run.barFound = StartGeoscapeCampaign(m_run.base);
+            GetGameShell().game.UnlockFinalMission();
+        }
+        else if (m_run.barFound && !m_run.linkShown)
+        {
+            NavigationBar* bar = FindNavigationBar();
+            TWindow* link = bar ? bar->FindChild("finalMissionLink", TWindow::kUnlimitedDepth) : nullptr;
+            if (link && (link->GetFlags() & TWindow::kFlagVisible) != 0 && frame > 3)
+            {
+                m_run.linkShown = true;
+                PushClickOnScreenRect(link->GetScreenRectCopy());
+            }
+        }
+        else if (m_run.linkShown && !m_run.asked && top == str("confirmbox"))
+        {
+            m_run.asked = true;
+            m_askedAt = frame;
+        }
+        else if (m_run.asked && frame == m_askedAt + 3)
+        {
+            if (TWindow* launch =
+                    GetWindowManager()->GetTopModal()->FindChild("confirmok", TWindow::kUnlimitedDepth))
+                PushClickOnScreenRect(launch->GetScreenRectCopy());
+        }
+        else if (m_run.asked && top == str("finalmissiondialog"))
+        {
+            m_run.choosing = true;
+            std::raise(SIGTERM);
+        }
+        if (FrameLimitReached(frame, kFinalMissionFrameLimit))
+        {
+            m_run.state = std::string("top window ") + top.CStr() +
+                          (GetGameShell().game.timeLocked ? ", time locked" : ", time runs");
+            std::raise(SIGTERM);
+        }
+    }
+
+private:
+    FinalMissionRun& m_run;
+    int m_askedAt = -1;
+};
+
+// The game on the bundled data: the unlocked final mission's link asks for confirmation, and "Launch" opens
+// the choice of the dropship, the way into the campaign's last battle.
+TEST(GameProgramTest, TheFinalMissionLinkAsksAndOpensTheChoiceOfTheDropship)
+{
+    const CampaignKeeper keeper;
+    TempFolder home;
+    FinalMissionRun run;
+    Base base(TPoint(2000, 1000), "Base.Final", "NA");
+    run.base = &base;
+    FinalMissionSteps steps(run);
+    const GameRun game = RunGameWithSteps(
+        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kFinalMissionFrameLimit, 1024, 768);
+    GetGameShell().game.corporation.bases.clear();
+    GetGameShell().game.finalMissionUnlocked = false;
+    EXPECT_EQ(game.exitCode, 0);
+    ASSERT_TRUE(run.barFound);
+    EXPECT_TRUE(run.linkShown) << run.state;
+    EXPECT_TRUE(run.asked) << run.state;
+    EXPECT_TRUE(run.choosing) << run.state;
 }
 
 // --- the intercept dialog on the geoscape ---

@@ -169,6 +169,62 @@ TEST_F(ListControlTest, SortingRowsOrdersThemAndEqualRowsReverseOnlyWhenAscendin
     EXPECT_EQ(Names(list->GetRows()).front(), "high");
 }
 
+// Whatever the player scrolled, rows and knob agree: rows sorted, re-stacked or added while the list is
+// scrolled stand where the knob says (the scrolling is kept), and a content that has become shorter is
+// scrolled back into view.
+TEST_F(ListControlTest, ScrolledRowsStayWhereTheKnobSaysWhenTheyAreSortedRestackedOrAdded)
+{
+    Open(ListOf("list", "selectionLimit = 1"));
+    auto* list = Get<ListControl>("list");
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < 20; ++i)
+        names.push_back("r" + std::to_string(i));
+    for (int32_t i = 0; i < 20; ++i)
+        list->AddChild(new ValueRow(names[static_cast<size_t>(i)].c_str(), 20 - i), true);
+    ASSERT_GT(list->GetExtent(), 200);
+    NonUniformScaledImage* knob = list->GetKnob();
+    ASSERT_NE(knob, nullptr);
+    list->ScrollBy(30);
+    const int32_t offset = list->GetOffset();
+    ASSERT_LT(offset, -40);
+    // The first row stands at the offset (a row gap at most below it), and the knob is where the offset
+    // puts it.
+    auto agree = [&](const char* what)
+    {
+        const int32_t knobTop = knob->GetRect().top;
+        list->UpdateScrollbar();
+        EXPECT_EQ(knob->GetRect().top, knobTop) << what;
+        const int32_t firstTop = list->GetRows().front()->GetRect().top;
+        EXPECT_GE(firstTop, list->GetOffset()) << what;
+        EXPECT_LE(firstTop, list->GetOffset() + 1) << what;
+    };
+
+    list->SortItems(0, true);
+    EXPECT_EQ(list->GetRows().front()->GetName(), str("r19"));
+    EXPECT_EQ(list->GetOffset(), offset) << "sorting keeps the scrolling";
+    agree("sorted");
+    list->StackChildren();
+    EXPECT_EQ(list->GetOffset(), offset) << "re-stacking keeps the scrolling";
+    agree("re-stacked");
+    list->AddChild(new ValueRow("added", 0), true);
+    const std::vector<TWindow*> rows = list->GetRows();
+    EXPECT_EQ(rows.back()->GetRect().top, rows[rows.size() - 2]->GetRect().bottom + 1)
+        << "a row added while scrolled goes under the last one";
+    agree("added");
+
+    for (size_t i = 0; i < 16; ++i)
+    {
+        TWindow* row = list->FindChild(names[i].c_str(), 1);
+        list->RemoveChild(row);
+        m_manager->SafeDestroyWindow(row);
+    }
+    list->StackChildren();
+    EXPECT_EQ(list->GetOffset(), 0) << "the shorter content fits and is scrolled back";
+    agree("shortened");
+    EXPECT_EQ(knob->GetRect().top, 1);
+}
+
 TEST_F(ListControlTest, TextRowsTakeTheFixedHeightOrTheirTextsAndTheColumnsStopAtTheFirstGap)
 {
     Open(ListOf("fixed", "textsize = 20, font = { '__DEFAULT', 12 }") +
