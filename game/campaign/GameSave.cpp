@@ -386,7 +386,10 @@ bool Game::ReadBody(SaveFile& file)
             return Damaged("a research");
     }
 
-    // Without the section the rules' table stands; an entry the table has keeps the table's research.
+    // The map starts again from the rules' table, so that nothing of a campaign loaded before stays.
+    // Without the section that table stands; an entry the table has keeps the table's research.
+    missionResearches.clear();
+    LoadMissionResearches();
     if (file.ReadSectionTag(str(kMissionResearchTag)))
     {
         if (!file.ReadCount(count, kAnyCount, kMissionResearchBytes))
