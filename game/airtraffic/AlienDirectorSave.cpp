@@ -3,6 +3,8 @@
 #include "engine/foundation/Log.h"
 #include "game/campaign/SaveFile.h"
 
+#include <algorithm>
+
 namespace Skarvelans
 {
 
@@ -99,6 +101,13 @@ bool AlienDirector::Load(SaveFile& file)
             return DirectorDamaged("a pending mission");
         pendingMissions.push_back(pending);
     }
+    // Missions made after the load must not take an id a loaded one has: a base attack finds its mission
+    // by id. The counter belongs to the run, and the save may come from a run that counted further.
+    int32_t& nextId = AlienMission::MissionCounter();
+    for (const AlienMission::Mission* mission : activeMissions)
+        nextId = std::max(nextId, mission->missionId + 1);
+    for (const PendingMission& pending : pendingMissions)
+        nextId = std::max(nextId, pending.mission->missionId + 1);
     return true;
 }
 

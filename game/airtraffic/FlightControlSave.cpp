@@ -166,8 +166,10 @@ bool FlightControl::Load(SaveFile& file)
             return Damaged("a flight's listener");
         flight.listener = listenerId >= 0 ? FlightListenerRegistry().Find(listenerId) : nullptr;
 
-        // A flight holding with a target takes up the pursuit again.
-        if (flight.order == kOrderHold && flight.target)
+        // A flight holding with a target takes up the pursuit again: the meeting it waited at is not saved.
+        // A running campaign put back after a failed load still has that meeting before it.
+        const Game* current = GetCurrentGame();
+        if (flight.order == kOrderHold && flight.target && !(current && current->puttingBack))
             flight.order = kOrderFly;
         if (!flight.listener &&
             flight.leader->GetTypeName().Find(kHumanCraftKey, KW50::TStrFlags(KW50::kStrIgnoreCase)) >= 0)

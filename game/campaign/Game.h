@@ -318,6 +318,9 @@ public:
     // Set while a save is being restored, and kept until a restored battle has begun: what is made then is
     // being restored, not founded.
     bool justLoaded = false;
+    // Set while a load that failed puts the running campaign back from its own copy: what was running goes
+    // on as it was, without the changes a load of an older save makes.
+    bool puttingBack = false;
     // A campaign has been started or loaded: the clock and the autosaves need one.
     bool ready = false;
     int32_t difficulty = kDifficultyNormal;

@@ -148,6 +148,13 @@ struct CampaignObjects
         SoldierRegistry().Clear();
         VehicleRegistry().Clear();
         game.soldierIds.clear();
+        // Their markers go now: the loaded craft ask for their own, often under the same names, and a
+        // marker left behind would be taken away with its old craft, or keep pointing at it.
+        for (Airplane* airplane : objects.airplanes)
+        {
+            RemoveRouteMarkers(*airplane);
+            airplane->SetMarker(nullptr);
+        }
         // The alien craft are among the aircraft taken: the missions and the alien side let them go
         // without a word, and the alien bases go with the campaign.
         game.alienDirector.DiscardMissions();
@@ -379,7 +386,10 @@ bool Game::ReadBody(SaveFile& file)
             return Damaged("a research");
     }
 
-    // Without the section the rules' table stands; an entry the table has keeps the table's research.
+    // The map starts again from the rules' table, so that nothing of a campaign loaded before stays.
+    // Without the section that table stands; an entry the table has keeps the table's research.
+    missionResearches.clear();
+    LoadMissionResearches();
     if (file.ReadSectionTag(str(kMissionResearchTag)))
     {
         if (!file.ReadCount(count, kAnyCount, kMissionResearchBytes))
@@ -481,9 +491,13 @@ bool Game::Load(const str& fileName)
         // leave again with their objects.
         DeliverQueuedMessages();
         CampaignObjects::Detach(*this).Free();
+        RemoveSavedMarkers();
         SaveFile restore;
         restore.OpenMemoryForReading(snapshot.GetMemoryBytes(), SAVE_FILE_VERSION);
-        if (!ReadBody(restore))
+        puttingBack = true;
+        const bool putBack = ReadBody(restore);
+        puttingBack = false;
+        if (!putBack)
         {
             // Cannot happen for a body this campaign has just written; the old objects are kept, not freed.
             LogWrite("Game::Load: the running campaign could not be put back after the damaged save.");

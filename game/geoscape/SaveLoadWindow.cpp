@@ -15,6 +15,7 @@
 #include "game/geoscape/ScreenScaleGlobal.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/shell/Autosave.h"
+#include "game/shell/DialogScripts.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/ShowConfirmBox.h"
 
@@ -45,6 +46,9 @@ constexpr char kLoadTitleLabel[] = "SaveGameDialog.Title.Load";
 constexpr char kYesLabel[] = "Yes";
 constexpr char kNoLabel[] = "No";
 constexpr char kScaleGlobal[] = "screenScaleY";
+// The notice of a save that could not be loaded; %1% is the save's name.
+constexpr char kLoadFailedScript[] = "scripts/loadfailed.lua";
+constexpr char kLoadFailedLabel[] = "Load.Failed";
 // The list is one level below the window, the edit at most two.
 constexpr int32_t kListDepth = 1;
 constexpr int32_t kEditDepth = 2;
@@ -277,7 +281,18 @@ bool SaveLoadWindow::LoadGame()
     GameShell& shell = GetGameShell();
     // A load before the geoscape is ready waits for what its screen needs; its map loads on behind it.
     shell.geoscapeLoad.BuildNow();
-    return shell.game.Load(m_selectedFile);
+    if (shell.game.Load(m_selectedFile))
+        return true;
+    // The campaign that was running (or none, in the main menu) goes on as it was; the player hears why
+    // nothing changed.
+    SaveFile header;
+    const str name = header.OpenForReading(GetSaveFolder() + m_selectedFile) && header.saveName.IsNotEmpty()
+                         ? header.saveName
+                         : m_selectedFile;
+    header.Close();
+    DisplayDialogScript(str(kLoadFailedScript),
+                        {{"messageText", Shown(FormatLocalizedText(kLoadFailedLabel, name))}});
+    return false;
 }
 
 void SaveLoadWindow::DeleteGame()

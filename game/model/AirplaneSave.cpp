@@ -54,18 +54,23 @@ bool NameContains(const str& name, const char* label)
     return text.IsNotEmpty() && name.Find(text) >= 0;
 }
 
-// Asks the Earth view for the craft's marker again, unless it still names one. An alien craft the radars
-// cannot see (a terror's lead in its city) asks for none: its mission hid it, and the marker, made only
-// after the mission's own load, would show it again.
-void RequestMarker(const Airplane& airplane)
+// Asks the Earth view for the craft's marker again. The saved marker name names a window of the campaign
+// that wrote the save, which a load has taken away: the name is dropped, and the view names the new
+// marker. The player's craft ask for theirs (the view makes one for a craft in the air only). An alien
+// craft is shown again exactly when it was shown as it was saved: one the radars had not found stays
+// unfound, and one its mission hides (a terror's lead in its city) stays hidden. Crash sites and aerial
+// terror runs have markers of their own, which their flights ask for.
+void RequestMarker(Airplane& airplane)
 {
-    if (airplane.markerName.IsNotEmpty() || (airplane.homeBase.IsEmpty() && !airplane.detectable))
-        return;
+    const bool shown = airplane.markerName.IsNotEmpty();
+    airplane.markerName = str();
     if (airplane.homeBase.IsNotEmpty())
     {
         PostToWindowManager(new AddInterceptorUI(airplane.id));
         return;
     }
+    if (!shown || !airplane.detectable)
+        return;
     const str name = airplane.GetName();
     if (!NameContains(name, kCrashSiteLabel) && !NameContains(name, kAerialTerrorLabel))
         PostToWindowManager(new AddUFOUI(airplane.id));

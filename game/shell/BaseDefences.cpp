@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace Skarvelans
@@ -23,8 +24,9 @@ constexpr float kStrengthSpread = 0.5f;
 constexpr float kStrengthSpreadLow = 0.25f;
 constexpr float kLeastDamage = 1.0f;
 constexpr float kWholePercent = 100.0f;
-// The attack of a mission that is not known.
-constexpr int32_t kNoMissionId = 0;
+// The attack of a mission that is not known: an id no mission takes (the first mission of a run has 0,
+// one made while a save is restored -1).
+constexpr int32_t kNoMissionId = std::numeric_limits<int32_t>::min();
 
 // The UFO's hull left as a whole percentage of its maximum; none for a craft without a hull to speak of.
 int32_t HullPercent(const Airplane& ufo)

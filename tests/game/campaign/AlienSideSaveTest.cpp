@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace Skarvelans
@@ -91,6 +93,24 @@ TEST_F(AlienSideSaveTest, TheAlienSideReadsBackByteForByteAndALoadKeepsNothingOf
     director.Update(1.0f);
     EXPECT_TRUE(director.activeMissions.empty());
     EXPECT_EQ(game.alienCorporations.ufos.size(), 4u) << "the recording kind leaves its craft";
+}
+
+TEST_F(AlienSideSaveTest, MissionsMadeAfterALoadTakeIdsAboveEveryLoadedOne)
+{
+    StartWithBase();
+    AlienDirector& director = game.alienDirector;
+    auto* active = static_cast<RecordingA*>(RecordingA::Create());
+    auto* pending = static_cast<RecordingB*>(RecordingB::Create());
+    director.activeMissions.push_back(active);
+    director.pendingMissions.push_back({5.0f, pending});
+    ASSERT_TRUE(game.Save("ids.sav", "Ids"));
+    const int32_t highest = std::max(active->missionId, pending->missionId);
+
+    // A new run counts from 0 again; a base attack finds its mission by this id.
+    AlienMission::MissionCounter() = 0;
+    ASSERT_TRUE(game.Load("ids.sav"));
+    std::unique_ptr<AlienMission::Mission> made(RecordingA::Create());
+    EXPECT_GT(made->missionId, highest);
 }
 
 TEST_F(AlienSideSaveTest, ASaveWithAMissionOfAnUnknownKindIsRefusedAndTheCampaignStays)

@@ -6,8 +6,12 @@
 #include "game/airtraffic/AlienCorporations.h"
 #include "game/campaign/CurrentGame.h"
 #include "game/campaign/ModList.h"
+#include "game/campaign/SaveFile.h"
+#include "game/geoscape/CSDisplay.h"
 #include "game/geoscape/EarthView.h"
+#include "game/geoscape/InterceptorDisplay.h"
 #include "game/geoscape/RegionMask.h"
+#include "game/geoscape/UFODisplay.h"
 #include "game/model/AircraftType.h"
 #include "game/model/AlienBase.h"
 #include "game/model/Base.h"
@@ -38,6 +42,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -548,6 +553,197 @@ TEST_F(CampaignEarthSoakTest, ThePlayersSideFightsTheDirectorsWavesOnTheRealEart
     EXPECT_GT(done.groundWon + done.groundLost, 0);
 }
 
+
+// The craft markers on the map: each marker's name with the name of the craft it is bound to, and the
+// waypoint markers counted.
+struct MapMarkers
+{
+    std::map<std::string, std::string> craft;
+    int32_t waypoints = 0;
+    int32_t bases = 0;
+
+    bool operator==(const MapMarkers&) const = default;
+};
+
+void PrintTo(const MapMarkers& markers, std::ostream* out)
+{
+    *out << markers.bases << " bases, " << markers.waypoints << " waypoints;";
+    for (const auto& [marker, craft] : markers.craft)
+        *out << " " << marker << "=" << craft;
+}
+
+Airplane* MarkedCraft(TWindow& marker)
+{
+    if (const UFODisplay* ufo = CastToUFODisplay(&marker))
+        return ufo->GetAirplane();
+    if (const InterceptorDisplay* own = CastToInterceptorDisplay(&marker))
+        return own->GetAirplane();
+    if (const CSDisplay* site = CastToCSDisplay(&marker))
+        return site->GetAirplane();
+    return nullptr;
+}
+
+class CampaignLoadOnEarthTest : public CampaignEarthSoakTest
+{
+protected:
+    MapMarkers Markers() const
+    {
+        MapMarkers markers;
+        for (TWindow* child : m_view->GetChildren())
+        {
+            if (!child)
+                continue;
+            const std::string name = child->GetName().CStr();
+            if (name.rfind("waypoint:", 0) == 0)
+                ++markers.waypoints;
+            else if (name.rfind("xbase:", 0) == 0)
+                ++markers.bases;
+            else if (Airplane* craft = MarkedCraft(*child))
+            {
+                // The marker is bound to a live craft that names it.
+                EXPECT_EQ(AirplaneRegistry().Find(craft->id), craft) << name;
+                EXPECT_EQ(craft->markerName, child->GetName()) << name;
+                markers.craft[name] = craft->GetName().CStr();
+            }
+        }
+        return markers;
+    }
+    // The alien craft in the air that the map shows, and the player's craft in the air.
+    int32_t ShownUfosInTheAir() const
+    {
+        int32_t count = 0;
+        for (const FlightControl::Flight& flight : GetGameShell().game.flightControl.flights)
+            if (flight.leader->homeBase.IsEmpty() && flight.leader->altitude > 0.0f &&
+                flight.order != FlightControl::kOrderLanded && flight.leader->markerName.IsNotEmpty() &&
+                m_view->FindChild(flight.leader->markerName, 1))
+                ++count;
+        return count;
+    }
+    int32_t OwnCraftInTheAir() const
+    {
+        int32_t count = 0;
+        for (const FlightControl::Flight& flight : GetGameShell().game.flightControl.flights)
+            count += flight.leader->homeBase.IsNotEmpty() ? 1 : 0;
+        return count;
+    }
+    // Frames with the player's turns until a shown UFO and one of the player's craft are in the air.
+    void PlayUntilBothFly()
+    {
+        for (int32_t frame = 0; frame < 100000 && !(ShownUfosInTheAir() > 0 && OwnCraftInTheAir() > 0); ++frame)
+        {
+            Frame();
+            m_player->Turn();
+            ClearNewsLists(GetGameShell());
+        }
+        // The markers the last turn asked for are made.
+        Frame();
+        ClearNewsLists(GetGameShell());
+        ASSERT_GT(ShownUfosInTheAir(), 0);
+        ASSERT_GT(OwnCraftInTheAir(), 0);
+    }
+    void PlayDays(int32_t days)
+    {
+        const int32_t until = GetGameShell().game.clock.dayOfYear + days;
+        while (GetGameShell().game.clock.dayOfYear < until)
+        {
+            Frame();
+            m_player->Turn();
+            ClearNewsLists(GetGameShell());
+        }
+    }
+    static std::vector<uint8_t> Body()
+    {
+        SaveFile file;
+        file.OpenMemoryForWriting();
+        GetGameShell().game.WriteBody(file);
+        return file.GetMemoryBytes();
+    }
+};
+
+TEST_F(CampaignLoadOnEarthTest, ALoadShowsTheCraftInTheAirAsTheSaveShowedThemAndReportsNoneAnew)
+{
+    Game& game = GetGameShell().game;
+    PlayUntilBothFly();
+    const MapMarkers saved = Markers();
+    ASSERT_FALSE(saved.craft.empty());
+    ASSERT_TRUE(game.Save("flying.sav", "Flying"));
+    const int32_t ufoCounter = game.ufoCounter;
+
+    for (const bool later : {false, true})
+    {
+        SCOPED_TRACE(later ? "loaded days later" : "loaded at once");
+        // Later, other craft fly and some of the saved ones are gone; the same names come back all the same.
+        if (later)
+            PlayDays(2);
+        ASSERT_TRUE(game.Load("flying.sav"));
+        Frame();
+        EXPECT_EQ(Markers(), saved);
+        EXPECT_EQ(game.ufoCounter, ufoCounter);
+        // The radars' next sweeps find no craft to report that the save showed already.
+        GameShell& shell = GetGameShell();
+        shell.detectedUfos.clear();
+        for (int32_t frame = 0; frame < 30; ++frame)
+            Frame();
+        for (const GameShell::DetectedUfo& detected : shell.detectedUfos)
+        {
+            const Airplane* ufo = AirplaneRegistry().Find(detected.ufoId);
+            ASSERT_NE(ufo, nullptr);
+            EXPECT_EQ(saved.craft.count("ufo:" + std::string(ufo->GetName().CStr())), 0u)
+                << ufo->GetName().CStr() << " was shown in the save, and is reported again";
+        }
+        ClearNewsLists(shell);
+    }
+}
+
+TEST_F(CampaignLoadOnEarthTest, ASaveThatFailsInItsAircraftLeavesTheRunningCampaignAndItsMapAsTheyWere)
+{
+    Game& game = GetGameShell().game;
+    PlayUntilBothFly();
+    // Two craft of the save share an id: the save cannot be read past its aircraft.
+    std::vector<Airplane*> craft;
+    for (const auto& [id, airplane] : AirplaneRegistry().GetEntries())
+        if (airplane)
+            craft.push_back(airplane);
+    ASSERT_GE(craft.size(), 2u);
+    const int32_t ownId = craft.back()->id;
+    craft.back()->id = craft.front()->id;
+    ASSERT_TRUE(game.Save("twice.sav", "Twice"));
+    craft.back()->id = ownId;
+
+    // An interceptor waits at its target for the engage dialog; the running campaign keeps it waiting.
+    FlightControl::Flight* own = nullptr;
+    Airplane* ufo = nullptr;
+    for (FlightControl::Flight& flight : game.flightControl.flights)
+    {
+        if (flight.leader->homeBase.IsNotEmpty())
+            own = &flight;
+        else if (flight.order != FlightControl::kOrderLanded)
+            ufo = flight.leader;
+    }
+    ASSERT_TRUE(own && ufo);
+    own->order = FlightControl::kOrderHold;
+    own->target = ufo;
+
+    const MapMarkers before = Markers();
+    const std::vector<uint8_t> body = Body();
+    const int32_t ufoCounter = game.ufoCounter;
+    EXPECT_FALSE(game.Load("twice.sav"));
+    {
+        const std::vector<uint8_t> after = Body();
+        const auto differs = std::mismatch(body.begin(), body.end(), after.begin(), after.end());
+        EXPECT_TRUE(differs.first == body.end() && differs.second == after.end())
+            << "the first difference is at byte " << std::distance(body.begin(), differs.first) << " of "
+            << body.size() << " and " << after.size();
+    }
+    // The marker requests are served and the given-up markers go, as the next frame does, without time.
+    m_manager->ProcessMessages();
+    DestroyGivenUpWindows();
+    m_manager->DestroyPending();
+    EXPECT_EQ(Markers(), before);
+    EXPECT_EQ(game.ufoCounter, ufoCounter);
+    GameShell& shell = GetGameShell();
+    EXPECT_TRUE(shell.detectedUfos.empty());
+}
 } // namespace
 } // namespace CampaignEarthSoakTestFile
 } // namespace Skarvelans

@@ -18,7 +18,6 @@
 #include "game/geoscape/AddAerialTerrorUI.h"
 #include "game/geoscape/AddCrashSiteUI.h"
 #include "game/geoscape/AddInterceptorUI.h"
-#include "game/geoscape/AddUFOUI.h"
 #include "game/model/Airplane.h"
 #include "game/model/City.h"
 #include "game/model/IdRegistry.h"
@@ -192,9 +191,8 @@ public:
     // The load rules that change a value of a running campaign, each applied to it as a load would:
     // - a flight holding with a target takes up the pursuit again;
     // - a flight of the player's without a listener reports to the organisation;
-    // - a craft without a marker asks the Earth view for one again (an alien craft unless its name marks a
-    //   crash site or an aerial terror), and a view that makes it names it in the craft: a load shows every
-    //   alien craft in the air, the radar's next sweep drops those it does not track;
+    // - a craft of the player's without a marker asks the Earth view for one again, and a view that makes
+    //   it (for a craft in the air) names it in the craft; an alien craft shows as it showed;
     // - then every crash site and aerial terror asks for its site's marker again;
     // - after that, a terror under way hides its craft again: the lead in the city shows no marker.
     // Returns how many values they changed.
@@ -354,8 +352,8 @@ private:
         }
     }
 
-    // The marker requests of a load for the craft that name no marker, answered at once; how many craft
-    // got a marker.
+    // The marker requests of a load for the player's craft that name no marker and for the sites, answered
+    // at once; how many craft got a marker.
     int32_t RequestMissingMarkers()
     {
         KW50::TWindowManager* manager = KW50::GetWindowManager();
@@ -364,14 +362,9 @@ private:
         std::vector<Airplane*> asking;
         for (const auto& [id, craft] : AirplaneRegistry().GetEntries())
         {
-            if (!craft || craft->markerName.IsNotEmpty())
+            if (!craft || craft->markerName.IsNotEmpty() || craft->homeBase.IsEmpty())
                 continue;
-            if (craft->homeBase.IsNotEmpty())
-                manager->PostMessage(new AddInterceptorUI(id));
-            else if (!NameShows(*craft, "Crashsite") && !NameShows(*craft, "AerialTerror"))
-                manager->PostMessage(new AddUFOUI(id));
-            else
-                continue;
+            manager->PostMessage(new AddInterceptorUI(id));
             asking.push_back(craft);
         }
         for (const FlightControl::Flight& flight : game.flightControl.flights)
@@ -384,11 +377,6 @@ private:
         manager->ProcessMessages();
         return static_cast<int32_t>(std::count_if(asking.begin(), asking.end(), [](const Airplane* craft)
                                                   { return craft->markerName.IsNotEmpty(); }));
-    }
-    static bool NameShows(const Airplane& craft, const char* label)
-    {
-        const KW50::str text = FormatLocalizedText(label);
-        return text != KW50::str(KW50::kMissingStringMarker) && craft.GetName().Find(text) >= 0;
     }
 
     static constexpr uint32_t kCampaignSeed = 52;

@@ -237,10 +237,16 @@ TEST_F(GameSaveTest, AHirePoolIdThatNamesNoSoldierOfTheSaveIsLeftOut)
     EXPECT_EQ(game.soldierIds, pool);
 }
 
-TEST_F(GameSaveTest, MissionResearchesComeBackOnlyWithTheirTagAndNeverReplaceAPresentEntry)
+TEST_F(GameSaveTest, MissionResearchesComeBackOnlyWithTheirTagOverTheRulesTableAndNothingOfAnEarlierLoadStays)
 {
     StartWithBase();
-    game.missionResearches = {{{"Mission", "ufo.a"}, "Research.A"}, {{"Mission", "ufo.b"}, "Research.B"}};
+    using Map = std::map<std::pair<str, str>, str>;
+    const Map rules = game.missionResearches;
+    ASSERT_FALSE(rules.empty());
+    const std::pair<str, str> ruled = rules.begin()->first;
+    game.missionResearches[{"Mission", "ufo.a"}] = "Research.A";
+    game.missionResearches[{"Mission", "ufo.b"}] = "Research.B";
+    game.missionResearches[ruled] = "Research.Saved";
     ASSERT_TRUE(game.Save("tagged.sav", "Tagged"));
     GetGameConfig().saveCompatibility = true;
     ASSERT_TRUE(game.Save("compatible.sav", "Compatible"));
@@ -249,25 +255,26 @@ TEST_F(GameSaveTest, MissionResearchesComeBackOnlyWithTheirTagAndNeverReplaceAPr
     const std::string tag = "Game.AlienMissionResearchMap";
     EXPECT_EQ(std::search(compatible.begin(), compatible.end(), tag.begin(), tag.end()), compatible.end());
 
-    using Map = std::map<std::pair<str, str>, str>;
-    const Map changed = {{{"Mission", "ufo.a"}, "Research.Changed"}, {{"Other", "ufo.c"}, "Research.C"}};
+    // Entries a campaign loaded earlier brought along.
+    const Map earlier = {{{"Mission", "ufo.a"}, "Research.Changed"}, {{"Other", "ufo.c"}, "Research.C"}};
+    Map tagged = rules;
+    tagged[{"Mission", "ufo.a"}] = "Research.A";
+    // Two entries that differ only in their craft type are two entries.
+    tagged[{"Mission", "ufo.b"}] = "Research.B";
     struct Case
     {
         const char* file;
         Map expected;
     };
     const Case cases[] = {
-        // Without the tag the map stays as it stands.
-        {"compatible.sav", changed},
-        // With it, the missing entry that differs only in its craft type returns; a present one stays.
-        {"tagged.sav",
-         {{{"Mission", "ufo.a"}, "Research.Changed"},
-          {{"Mission", "ufo.b"}, "Research.B"},
-          {{"Other", "ufo.c"}, "Research.C"}}},
+        // Without the tag the rules' table stands.
+        {"compatible.sav", rules},
+        // With it the saved entries join the table; an entry the table has keeps the table's research.
+        {"tagged.sav", tagged},
     };
     for (const Case& c : cases)
     {
-        game.missionResearches = changed;
+        game.missionResearches.insert(earlier.begin(), earlier.end());
         ASSERT_TRUE(game.Load(c.file)) << c.file;
         EXPECT_EQ(game.missionResearches, c.expected) << c.file;
     }

@@ -383,6 +383,34 @@ TEST_F(SaveLoadWindowTest, AFailedSaveKeepsEveryFileAndTheWindowAndTellsThePlaye
     EXPECT_EQ(CountInLog("The save \"Blocked\" could not be written"), 1);
 }
 
+TEST_F(SaveLoadWindowTest, ASaveThatCannotBeLoadedLeavesTheCampaignAndTellsThePlayerInEitherForm)
+{
+    AddFile("test/load-strings.xml", "<Workbook>\n" + StringRow("Load.Failed", "Not loaded: %1%") + "</Workbook>\n");
+    ASSERT_TRUE(KW50::TPlatform::Get()->GetStringTable()->Load("test/load-strings.xml"));
+    WriteSave("Broken.sav", "Broken", kMarkerFunds, 10);
+    // The header stays readable, so that the save is listed; the body ends early.
+    fs::resize_file(Path("Broken.sav"), fs::file_size(Path("Broken.sav")) / 2);
+    for (const bool mainMenu : {false, true})
+    {
+        SCOPED_TRACE(mainMenu ? "main menu" : "pause menu");
+        GetGameShell().game.corporation.funds = 77;
+        SaveLoadWindow* window = mainMenu ? OpenInMainMenu() : Open(false);
+        ASSERT_NE(window, nullptr);
+        window->OnSelectionChanged("Broken.sav", List(window));
+        ASSERT_EQ(window->GetSelectedFile(), str("Broken.sav"));
+        Lua("LoadGame()");
+        m_manager->ProcessMessages();
+        EXPECT_EQ(GetGameShell().game.corporation.funds, 77);
+        ASSERT_EQ(TopModal(), "loadfailed");
+        const auto* text = static_cast<KW50::TText*>(FindInTopModal("loadfailedtext1"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(std::string(text->GetText().CStr()), "Not loaded: Broken");
+        Press(FindInTopModal("loadfailedbutton1"));
+        EXPECT_EQ(TopModal(), mainMenu ? m_screen->GetName().CStr() : "saveload");
+        CloseAllWindows();
+    }
+}
+
 TEST_F(SaveLoadWindowTest, EscapeWhileTypingTurnsSaveOffAndLeavesTheWindowOpen)
 {
     SaveLoadWindow* window = Open(true);

@@ -30,7 +30,7 @@ class BundledSaveTest : public BundledCampaignTest
 {
 };
 
-TEST_F(BundledSaveTest, AReloadedCraftAsksForItsMarkerUnlessItHasOneMarksACrashSiteOrIsHidden)
+TEST_F(BundledSaveTest, AReloadedCraftAsksForItsMarkerWhenItWasShownUnlessItMarksACrashSiteOrIsHidden)
 {
     KW50::TWindowManager* manager = KW50::GetWindowManager();
     ASSERT_NE(manager, nullptr);
@@ -45,16 +45,18 @@ TEST_F(BundledSaveTest, AReloadedCraftAsksForItsMarkerUnlessItHasOneMarksACrashS
         std::vector<int32_t> expected;
         bool detectable = true;
     };
+    // The saved marker name names a window of the campaign that saved: a craft shown then asks for a
+    // marker of its own, and an alien craft the radars had not found stays unfound.
     const Case cases[] = {
         {"airplane.human.carrack", true, "", "", {AddInterceptorUI::kType}},
-        {"airplane.human.carrack", true, "", "marker3", {}},
-        {"airplane.alien.fighter", false, "", "", {AddUFOUI::kType}},
-        {"airplane.alien.fighter", false, "UFO-4 Crash Site", "", {}},
-        {"airplane.alien.fighter", false, "Aerial Terror 2", "", {}},
-        {"airplane.alien.fighter", false, "UFO-5 crash site", "", {AddUFOUI::kType}},
-        {"airplane.alien.fighter", false, "", "ufo5", {}},
+        {"airplane.human.carrack", true, "", "marker3", {AddInterceptorUI::kType}},
+        {"airplane.alien.fighter", false, "", "", {}},
+        {"airplane.alien.fighter", false, "", "ufo5", {AddUFOUI::kType}},
+        {"airplane.alien.fighter", false, "UFO-4 Crash Site", "cs:UFO-4 Crash Site", {}},
+        {"airplane.alien.fighter", false, "Aerial Terror 2", "at:Aerial Terror 2", {}},
+        {"airplane.alien.fighter", false, "UFO-5 crash site", "ufo:UFO-5 crash site", {AddUFOUI::kType}},
         // Hidden from the radars by its mission, as a terror's lead in its city.
-        {"airplane.alien.fighter", false, "UFO-6", "", {}, false},
+        {"airplane.alien.fighter", false, "UFO-6", "ufo:UFO-6", {}, false},
     };
     for (const Case& c : cases)
     {
@@ -78,6 +80,7 @@ TEST_F(BundledSaveTest, AReloadedCraftAsksForItsMarkerUnlessItHasOneMarksACrashS
         ASSERT_NE(loaded, nullptr);
         manager->ProcessMessages();
         EXPECT_EQ(recorder.types, c.expected) << c.type << " " << c.callsign << " " << c.markerName;
+        EXPECT_EQ(loaded->markerName, str()) << "no view named a marker";
         recorder.types.clear();
         loaded->markerName = str();
         delete loaded;

@@ -298,7 +298,6 @@ TEST_F(SaveRecordsTest, ACraftComesBackWithItsFieldsAndTakesItsCapacitiesFromThe
     craft->hull = 61.5f;
     craft->fuel = 1234.0f;
     craft->position = KW50::TVec2(410.0f, 220.5f);
-    craft->markerName = "marker7";
     craft->slotEnabled[1] = false;
     craft->slotAmmo[2] = 17;
     craft->weaponNames = {"AV.cannon", "", "AV.missile"};
