@@ -14,6 +14,7 @@
 #include "game/model/Base.h"
 #include "game/model/City.h"
 #include "game/shell/ShellFlags.h"
+#include "platform/PlatformTime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,7 +91,9 @@ const AircraftType* FindTestInterceptorType(const Game& game)
 
 AlienDirector::AlienDirector()
 {
-    random.Seed(static_cast<uint32_t>(GetEngineMilliseconds()));
+    // The system's clock, not the engine's: the director is made with the program's shell, before the
+    // engine's clock has run, and a seed from that would draw the same waves in every launch.
+    random.Seed(PlatformGetMilliseconds());
     WireMissionKinds(*this);
 }
 

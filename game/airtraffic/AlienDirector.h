@@ -33,7 +33,7 @@ class AlienDirector
 public:
     using CreateFunction = AlienMission::Mission::CreateFunction;
 
-    // Its generator is seeded from the engine's clock.
+    // Its generator is seeded from the system's millisecond clock, so each launch draws its own waves.
     AlienDirector();
     AlienDirector(const AlienDirector&) = delete;
     AlienDirector& operator=(const AlienDirector&) = delete;

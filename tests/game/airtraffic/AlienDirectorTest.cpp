@@ -1,5 +1,7 @@
 #include "game/airtraffic/AlienDirector.h"
 
+#include "engine/foundation/EngineTime.h"
+#include "engine/foundation/TMersenneTwister.h"
 #include "game/model/Base.h"
 #include "game/shell/ShellFlags.h"
 #include "tests/game/airtraffic/RecordingMission.h"
@@ -361,6 +363,25 @@ TEST_F(AlienDirectorTest, TheTickerGrowsByTheDifficultysSpeed)
     config.alienAITickerIdle = 2.0f;
     director.Update(10.0f);
     EXPECT_FLOAT_EQ(director.alienTicker, 30.0f);
+}
+
+// The director is made with the program's shell, when the engine's clock has not run yet: its seed comes
+// from the system's clock, so two launches draw different waves.
+TEST(AlienDirectorSeedTest, ADirectorMadeBeforeTheEnginesClockRunsIsNotSeededWithZero)
+{
+    const KW50::TMillisecondSource previous = KW50::SetMillisecondSource([]() -> int32_t { return 0; });
+    AlienDirector made;
+    KW50::SetMillisecondSource(previous);
+    KW50::TMersenneTwister fromZero;
+    fromZero.Seed(0);
+    std::vector<uint32_t> drawn;
+    std::vector<uint32_t> zeroDraws;
+    for (int32_t draw = 0; draw < 4; ++draw)
+    {
+        drawn.push_back(made.random.NextUInt32());
+        zeroDraws.push_back(fromZero.NextUInt32());
+    }
+    EXPECT_NE(drawn, zeroDraws);
 }
 
 } // namespace

@@ -11,6 +11,8 @@ namespace CampaignSoakTestFile
 namespace
 {
 
+constexpr int32_t kFullSoakDays = 90;
+
 // A new campaign on the bundled data with its first base, over a map of a strip of land per region, run
 // at the top time speed, with a player who reads nothing: the geoscape's queues are drained every frame.
 class CampaignSoakTest : public CampaignSaveTest
@@ -37,8 +39,9 @@ TEST_F(CampaignSoakTest, ANewCampaignRunsDayAfterDayAndEverySaveLoadsBackToTheSa
     const int32_t days = CampaignSoakChecks::SoakDays();
     soak.RunDays(days, {[this] { game.Update(CampaignSoakChecks::kFrameSeconds); }, nullptr});
     EXPECT_EQ(soak.daysRun, days);
-    // With the fixed seeds a month is enough for the director to draw every kind of its wave table.
-    if (days >= CampaignSoakChecks::kMonth)
+    // The first month brings only the kinds of a young invasion; the full soak sees every kind of the wave
+    // table.
+    if (days >= kFullSoakDays)
         soak.ExpectEveryWaveKindDrawn();
     EXPECT_FALSE(soak.kindsSeen.empty()) << "the director started missions";
     EXPECT_GE(game.corporation.bases.size(), 1u);

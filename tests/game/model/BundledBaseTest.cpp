@@ -1,7 +1,9 @@
 #include "engine/render/TTexture.h"
+#include "game/airtraffic/AlienMission.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
+#include "game/model/AircraftType.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/model/Building.h"
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -105,6 +108,33 @@ TEST_F(BundledBaseTest, TheFirstBaseHasItsLayoutSquadAndCraftAndLeavesMoney)
     }
     EXPECT_EQ(ForcedPreNamedIndex(), -1);
     base.Empty();
+}
+
+// The first research missions fly one small craft; the first base has an interceptor that outflies it on
+// every difficulty.
+TEST_F(BundledBaseTest, TheFirstBasesInterceptorOutfliesTheFirstMissionsCraftOnEveryDifficulty)
+{
+    Base base(TPoint(100, 100), "Base.North", "Europe");
+    game.corporation.bases.push_back(&base);
+    base.SetupStartingBase();
+    const auto interceptor = std::find_if(base.airplanes.begin(), base.airplanes.end(), [](const Airplane* craft)
+                                          { return craft->soldierSeats <= 0 && !craft->weaponNames.empty(); });
+    ASSERT_NE(interceptor, base.airplanes.end()) << "the first base has an interceptor";
+    const str interceptorType = (*interceptor)->GetTypeName();
+    base.Empty();
+    game.alienDirector.alienTicker = 0.0f;
+    AircraftType* escort = nullptr;
+    const AircraftType* first = AlienMission::ChooseMissionCraft("assets/AM_Research.xml", escort);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(escort, nullptr);
+    for (int32_t difficulty = Game::kDifficultyEasy; difficulty <= Game::kDifficultySuperhuman; ++difficulty)
+    {
+        game.ScaleAircraftTypesForDifficulty(difficulty);
+        const AircraftType* type = game.FindAircraftType(interceptorType);
+        ASSERT_NE(type, nullptr);
+        EXPECT_GT(type->topSpeed, first->topSpeed) << first->name.CStr() << " on difficulty " << difficulty;
+    }
+    game.ScaleAircraftTypesForDifficulty(game.difficulty);
 }
 
 TEST_F(BundledBaseTest, TheThumbnailShowsTheGridWithPiecesOfTheDrawableSizes)
