@@ -1736,6 +1736,7 @@ constexpr int kEncyclopediaQuietFrames = 30;
 constexpr int kEncyclopediaNoticeFrames = 2;
 constexpr int kEncyclopediaMaxCloses = 4;
 constexpr char kFirstTopic[] = "Researches.AlienInvasion";
+constexpr char kOpenedTopic[] = "Researches.FlashGrenade";
 // The title's line: the first of the description, left-aligned.
 constexpr int32_t kTitleBandHeight = 30;
 
@@ -1752,7 +1753,13 @@ public:
         if (frame == 1)
             SetUpCampaign();
         else if (m_run.openedAt < 0 && top == "vaskpedia")
+        {
             m_run.openedAt = frame;
+            // A topic opened with the finished one, for the notice of new researches to list: the first
+            // topic opens none that needs work, and without one no notice follows.
+            if (Research* opened = GetGameShell().game.corporation.FindResearch(kOpenedTopic))
+                opened->isNew = true;
+        }
         else if (m_run.openedAt > 0 && m_run.frame.width == 0 && m_pictureAt < 0 && IsPictureLoaded())
             m_pictureAt = frame;
         else if (m_pictureAt > 0 && m_run.frame.width == 0 &&
@@ -1794,7 +1801,7 @@ private:
         topic->active = true;
         topic->daysLeft = 0.0f;
         topic->completionDelay = 1.0f;
-        m_run.researchSet = true;
+        m_run.researchSet = GetGameShell().game.corporation.FindResearch(kOpenedTopic) != nullptr;
     }
     // The picture loads in the background; it is drawn once it is there.
     static bool IsPictureLoaded()
@@ -1854,7 +1861,7 @@ bool IsInvasionBlue(uint32_t pixel)
 
 // The game on the bundled data: the first topic of a new campaign finishes, and the encyclopedia opens by
 // itself on the entry it unlocked, its picture filling the picture frame and its title written at the top of
-// the description; closing it through its button opens the notice of the researches the topic opened.
+// the description; closing it through its button opens the notice of the researches opened meanwhile.
 TEST(GameProgramTest, AFinishedResearchOpensItsEncyclopediaEntryAndClosingItShowsTheNewResearches)
 {
     const CampaignKeeper keeper;
