@@ -127,9 +127,16 @@ struct SoakReport
         int32_t shotDown = 0;
     };
     std::map<int32_t, Month> months;
+    std::set<int32_t> missionsSeen;
     std::set<int32_t> ufosSeen;
-    // (date, funds) at each calendar month's end, before the month's accounts.
-    std::vector<std::pair<std::string, int32_t>> monthEndFunds;
+    // At each calendar month's end: the date, the funds before the month's accounts and after them.
+    struct MonthEnd
+    {
+        std::string date;
+        int32_t fundsBefore = 0;
+        int32_t fundsAfter = 0;
+    };
+    std::vector<MonthEnd> monthEnds;
     std::vector<std::pair<std::string, int32_t>> researchDone;
     int32_t firstMeetingDay = -1;
     int32_t firstShotDownDay = -1;
@@ -604,14 +611,14 @@ void PrintReport(const SoakReport& report, const PlayerFigures& figures, int32_t
     std::printf("soak: seed %u, %d days played from %s\n", seed, daysRun, report.startDate.c_str());
     for (const auto& [month, seen] : report.months)
         std::printf(
-            "soak: month %d: missions begun %zu, UFOs seen %zu, meetings in the air %d, shot down %d\n",
+            "soak: month %d: missions begun %zu, UFOs first seen %zu, meetings in the air %d, shot down %d\n",
             month, seen.missions.size(), seen.ufos.size(), seen.meetings, seen.shotDown);
-    std::printf(
-        "soak: UFOs seen %zu, interceptors launched %d, meetings %d (shot down %d, driven off %d, aircraft "
-        "lost %d, broken off %d)\n",
-        report.ufosSeen.size(), figures.interceptorsLaunched,
-        figures.shotDown + figures.drivenOff + figures.aircraftLost + figures.brokenOff, figures.shotDown,
-        figures.drivenOff, figures.aircraftLost, figures.brokenOff);
+    std::printf("soak: missions %zu, UFOs seen %zu, interceptors launched %d, meetings %d (shot down %d, "
+                "driven off %d, aircraft "
+                "lost %d, broken off %d)\n",
+                report.missionsSeen.size(), report.ufosSeen.size(), figures.interceptorsLaunched,
+                figures.shotDown + figures.drivenOff + figures.aircraftLost + figures.brokenOff,
+                figures.shotDown, figures.drivenOff, figures.aircraftLost, figures.brokenOff);
     std::printf("soak: first interception day %d, first UFO shot down day %d\n", report.firstMeetingDay,
                 report.firstShotDownDay);
     std::printf(
@@ -621,8 +628,9 @@ void PrintReport(const SoakReport& report, const PlayerFigures& figures, int32_t
         figures.baseDefences, figures.basesLost);
     std::printf("soak: interceptors bought %d, scientists hired %d, items brought home %d\n",
                 report.interceptorsBought, report.scientistsHired, report.itemsSalvaged);
-    for (const auto& [date, funds] : report.monthEndFunds)
-        std::printf("soak: funds at the end of the month to %s: %d\n", date.c_str(), funds);
+    for (const SoakReport::MonthEnd& end : report.monthEnds)
+        std::printf("soak: funds at the month's end %s: %d, after the month's accounts %d\n",
+                    end.date.c_str(), end.fundsBefore, end.fundsAfter);
     for (const auto& [name, day] : report.researchDone)
         std::printf("soak: research finished by day %d: %s\n", day, name.c_str());
     if (report.finalMissionOpenDay >= 0)
@@ -680,18 +688,19 @@ void BM_CampaignSoak(benchmark::State& state)
                 const std::string date = game.clock.FormatDate(false).CStr();
                 campaign.Frame();
                 if (game.clock.month != calendarMonth)
-                    report.monthEndFunds.emplace_back(date, funds);
+                    report.monthEnds.push_back({date, funds, game.corporation.funds});
                 SoakReport::Month& month = report.months[daysRun / kMonthDays + 1];
                 for (const AlienMission::Mission* mission : game.alienDirector.activeMissions)
-                    month.missions.insert(mission->missionId);
+                    if (report.missionsSeen.insert(mission->missionId).second)
+                        month.missions.insert(mission->missionId);
                 for (const FlightControl::Flight& flight : game.flightControl.flights)
                 {
                     const Airplane* ufo = flight.leader;
                     if (ufo && ufo->homeBase.IsEmpty() && ufo->GetMarkerName().IsNotEmpty() &&
                         ufo->altitude > 0.0f)
                     {
-                        month.ufos.insert(ufo->id);
-                        report.ufosSeen.insert(ufo->id);
+                        if (report.ufosSeen.insert(ufo->id).second)
+                            month.ufos.insert(ufo->id);
                     }
                 }
                 player.Turn();
