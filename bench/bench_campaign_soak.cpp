@@ -3,14 +3,15 @@
 // step, then the windows' update and messages, the notices read by nobody), and the soak's player answers
 // after each frame. Besides intercepting, sending dropships and fighting (each battle's result drawn), this
 // player keeps the scientists at work, topics that lead to the final mission first, hires scientists while
-// the laboratories have room, buys an interceptor when the base has none, brings home what a won battle
-// leaves on the ground, and launches the final mission once it is open. The run ends at the campaign's end
-// (victory or game over) or after SKARVELANS_SOAK_MONTHS months of 30 days (12 by default); the draws follow
-// SKARVELANS_SOAK_SEED. The final mission is launched as soon as it opens, or not before the day
-// SKARVELANS_SOAK_FINAL_DAY, so that the later months' waves can be watched too. It prints what it saw month
-// by month: the missions begun, the alien craft the radar showed, the meetings in the air, the funds at each
-// month's end, the research finished, the day the final mission opened and the day the campaign ended.
-// Reads the repository's assets, so it runs from the repository's top folder (tools/bench does).
+// the laboratories have room, buys an interceptor or a dropship when the base has none, hires soldiers to
+// fill the dropships' seats and seats them, brings home what a won battle leaves on the ground, and launches
+// the final mission once it is open. The run ends at the campaign's end (victory or game over) or after
+// SKARVELANS_SOAK_MONTHS months of 30 days (12 by default); the draws follow SKARVELANS_SOAK_SEED. The final
+// mission is launched as soon as it opens, or not before the day SKARVELANS_SOAK_FINAL_DAY, so that the
+// later months' waves can be watched too. It prints what it saw month by month: the missions begun, the
+// alien craft the radar showed, the meetings in the air, the funds at each month's end, the research
+// finished, the day the final mission opened and the day the campaign ended. Reads the repository's assets,
+// so it runs from the repository's top folder (tools/bench does).
 
 #include "bench/OffscreenGlEngine.h"
 #include "engine/foundation/FileTable.h"
@@ -26,9 +27,11 @@
 #include "game/airtraffic/AlienCorporations.h"
 #include "game/airtraffic/AlienMission.h"
 #include "game/basescreens/ResearchView.h"
+#include "game/campaign/BuyableAircraftType.h"
 #include "game/campaign/CurrentGame.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
+#include "game/campaign/HirePool.h"
 #include "game/campaign/ModList.h"
 #include "game/geoscape/EarthView.h"
 #include "game/geoscape/FinalMissionDialog.h"
@@ -37,6 +40,7 @@
 #include "game/model/Base.h"
 #include "game/model/Item.h"
 #include "game/model/Research.h"
+#include "game/model/Soldier.h"
 #include "game/model/SoldierNameGenerator.h"
 #include "game/model/Vehicle.h"
 #include "game/shell/ClearNewsLists.h"
@@ -146,6 +150,8 @@ struct SoakReport
     int32_t endDay = -1;
     std::string endKind;
     int32_t interceptorsBought = 0;
+    int32_t dropshipsBought = 0;
+    int32_t soldiersHired = 0;
     int32_t scientistsHired = 0;
     int32_t itemsSalvaged = 0;
     std::vector<std::string> notes;
@@ -202,7 +208,9 @@ public:
         {
             m_lastDailyTurn = day;
             HireScientists();
-            BuyInterceptor();
+            BuyCraft();
+            HireSoldiers();
+            BoardSoldiers();
         }
         PlayFinalMission(day);
     }
@@ -297,16 +305,24 @@ private:
         }
     }
 
-    // A base without a craft that carries weapons and no troops buys the cheapest such type on sale.
-    void BuyInterceptor()
+    static bool IsDropship(const Airplane* craft)
+    {
+        return craft && craft->soldierSeats > 0 && craft->typeName != str(kBaseDefenceCraftType);
+    }
+    static bool IsInterceptor(const Airplane* craft)
+    {
+        return craft && craft->soldierSeats == 0 && !craft->weaponNames.empty() &&
+               craft->typeName != str(kBaseDefenceCraftType);
+    }
+
+    // The cheapest type the hangar sells that carries troops, or none; null when none is sold.
+    const AircraftType* CheapestType(bool troops, int32_t& price) const
     {
         const AircraftType* cheapest = nullptr;
-        int32_t price = 0;
         for (const AircraftType& type : m_game.aircraftTypes)
         {
             const Item* item = m_game.FindItem(type.name);
-            if (type.IsAlien() || type.soldiers > 0 || type.name == str(kBaseDefenceCraftType) || !item ||
-                item->sellValue <= 0)
+            if (!IsBuyableHumanAircraftType(type, !troops) || !item || item->sellValue <= 0)
                 continue;
             if (!cheapest || item->sellValue < price)
             {
@@ -314,27 +330,82 @@ private:
                 price = item->sellValue;
             }
         }
-        if (!cheapest)
-            return;
+        return cheapest;
+    }
+
+    // A base without an interceptor, or without a dropship, buys the cheapest one on sale, as the hangar's
+    // purchase does, unless one is on its way.
+    void BuyCraft()
+    {
         Corporation& corporation = m_game.corporation;
         for (Base* base : corporation.bases)
         {
-            const bool armed = std::any_of(base->airplanes.begin(), base->airplanes.end(),
-                                           [](const Airplane* craft)
-                                           {
-                                               return craft && craft->soldierSeats == 0 &&
-                                                      !craft->weaponNames.empty() &&
-                                                      craft->typeName != str(kBaseDefenceCraftType);
-                                           });
-            bool ordered = false;
-            for (const Transfer& transfer : base->transfers)
-                ordered = ordered || !transfer.airplaneTypes.empty();
-            if (armed || ordered || corporation.funds - price < kFundsReserve)
-                continue;
-            base->OrderAirplane(cheapest->name);
-            corporation.funds -= price;
-            ++m_report.interceptorsBought;
+            for (const bool troops : {false, true})
+            {
+                const bool owned = std::any_of(base->airplanes.begin(), base->airplanes.end(),
+                                               [troops](const Airplane* craft)
+                                               { return troops ? IsDropship(craft) : IsInterceptor(craft); });
+                int32_t price = 0;
+                const AircraftType* type = CheapestType(troops, price);
+                if (owned || !type || corporation.funds - price < kFundsReserve)
+                    continue;
+                bool ordered = false;
+                for (const Transfer& transfer : base->transfers)
+                    for (const str& name : transfer.airplaneTypes)
+                        if (const AircraftType* incoming = m_game.FindAircraftType(name))
+                            ordered = ordered || (incoming->soldiers > 0) == troops;
+                if (ordered)
+                    continue;
+                base->OrderAirplane(type->name);
+                corporation.funds -= price;
+                ++(troops ? m_report.dropshipsBought : m_report.interceptorsBought);
+            }
         }
+    }
+
+    // Recruits from the hire pool join a base whose soldiers, with those on their way, would not fill its
+    // dropships' seats, as the personnel screen hires them.
+    void HireSoldiers()
+    {
+        Corporation& corporation = m_game.corporation;
+        const int32_t wage = m_game.GetConfig().soldierCost;
+        for (Base* base : corporation.bases)
+        {
+            int32_t seats = 0;
+            for (const Airplane* craft : base->airplanes)
+                if (IsDropship(craft))
+                    seats += craft->soldierSeats;
+            int32_t wanted =
+                seats - static_cast<int32_t>(base->soldiers.size()) - base->CountIncomingSoldiers();
+            while (wanted > 0 && base->GetFreeLivingSpace() > 0 && corporation.funds - wage >= kFundsReserve)
+            {
+                Soldier* recruit = GetRecruit(m_game, 0);
+                if (!recruit)
+                    return;
+                base->AddSoldier(recruit, false, true);
+                m_game.soldierIds.erase(m_game.soldierIds.begin());
+                m_game.AddPoolSoldier();
+                corporation.funds -= wage;
+                ++m_report.soldiersHired;
+                --wanted;
+            }
+        }
+    }
+
+    // Soldiers at a base without a seat take the free seats of its dropships on the ground there, as the
+    // personnel screen's craft choice seats them.
+    void BoardSoldiers()
+    {
+        for (Base* base : m_game.corporation.bases)
+            for (Airplane* craft : base->airplanes)
+            {
+                if (!IsDropship(craft) || m_game.flightControl.HasFlight(craft))
+                    continue;
+                for (Soldier* soldier : base->soldiers)
+                    if (soldier && soldier->aircraftName.IsEmpty() &&
+                        craft->seatsUsed < craft->soldierSeats && craft->AddSoldier(soldier))
+                        soldier->aircraftName = craft->GetName();
+            }
     }
 
     // A dropship of the player's at its base, out of the air; one with soldiers aboard first.
@@ -626,19 +697,25 @@ void PrintReport(const SoakReport& report, const PlayerFigures& figures, int32_t
         "%d, bases lost %d\n",
         figures.dropshipsToCrashSites, figures.dropshipsToTerror, figures.groundWon, figures.groundLost,
         figures.baseDefences, figures.basesLost);
-    std::printf("soak: interceptors bought %d, scientists hired %d, items brought home %d\n",
-                report.interceptorsBought, report.scientistsHired, report.itemsSalvaged);
+    std::printf(
+        "soak: interceptors bought %d, dropships bought %d, scientists hired %d, soldiers hired %d, items "
+        "brought home %d\n",
+        report.interceptorsBought, report.dropshipsBought, report.scientistsHired, report.soldiersHired,
+        report.itemsSalvaged);
     for (const SoakReport::MonthEnd& end : report.monthEnds)
         std::printf("soak: funds at the month's end %s: %d, after the month's accounts %d\n",
                     end.date.c_str(), end.fundsBefore, end.fundsAfter);
     for (const auto& [name, day] : report.researchDone)
         std::printf("soak: research finished by day %d: %s\n", day, name.c_str());
-    if (report.finalMissionOpenDay >= 0)
+    if (report.finalMissionOpenDay < 0)
+        std::printf("soak: final mission link reached: no\n");
+    else if (report.finalMissionLaunchDay < 0)
+        std::printf("soak: final mission link reached: yes, day %d; not launched\n",
+                    report.finalMissionOpenDay);
+    else
         std::printf("soak: final mission link reached: yes, day %d; launched day %d%s\n",
                     report.finalMissionOpenDay, report.finalMissionLaunchDay,
                     report.finalMissionCrewAboard ? " (soldiers aboard)" : " (no soldiers aboard)");
-    else
-        std::printf("soak: final mission link reached: no\n");
     if (report.endDay >= 0)
         std::printf("soak: campaign end reached: %s, day %d\n", report.endKind.c_str(), report.endDay);
     else
