@@ -104,6 +104,8 @@ constexpr double kFinalWinChance = 0.75;
 // Frames of a day after which time that stands still is let run again (a day takes about 150 frames at the
 // top speed): a dialog the player did not answer.
 constexpr int32_t kStuckFrames = 20000;
+// Frames run after the campaign's end before its screen is looked for.
+constexpr int32_t kEndingFrames = 10;
 
 int32_t EnvironmentNumber(const char* name, int32_t fallback)
 {
@@ -156,6 +158,8 @@ struct SoakReport
     int32_t itemsSalvaged = 0;
     std::vector<std::string> notes;
     std::string startDate;
+    // The top window after the campaign's end.
+    std::string endScreen;
 };
 
 // The player's side beyond the soak's air and ground answers, played as the base screens and the final
@@ -717,7 +721,8 @@ void PrintReport(const SoakReport& report, const PlayerFigures& figures, int32_t
                     report.finalMissionOpenDay, report.finalMissionLaunchDay,
                     report.finalMissionCrewAboard ? " (soldiers aboard)" : " (no soldiers aboard)");
     if (report.endDay >= 0)
-        std::printf("soak: campaign end reached: %s, day %d\n", report.endKind.c_str(), report.endDay);
+        std::printf("soak: campaign end reached: %s, day %d; the screen on top: \"%s\"\n",
+                    report.endKind.c_str(), report.endDay, report.endScreen.c_str());
     else
         std::printf("soak: campaign end reached: no\n");
     for (const std::string& note : report.notes)
@@ -816,6 +821,14 @@ void BM_CampaignSoak(benchmark::State& state)
                     campaign.RunAtTopSpeed();
             }
             ++daysRun;
+        }
+        if (report.endDay >= 0)
+        {
+            // The ending's screen opens through the window system's main loop.
+            for (int32_t frame = 0; frame < kEndingFrames; ++frame)
+                campaign.Frame();
+            const TModalWindow* top = GetWindowManager()->GetTopModal();
+            report.endScreen = top ? top->GetName().CStr() : "";
         }
         PrintReport(report, player.figures, daysRun, seed);
         state.counters["days"] = daysRun;
