@@ -207,7 +207,7 @@ public:
         if (m_game.finalMissionUnlocked && m_report.finalMissionOpenDay < 0)
             m_report.finalMissionOpenDay = day;
         KeepScientistsBusy();
-        NoteFinishedResearch();
+        NoteFinishedResearch(day);
         if (day != m_lastDailyTurn)
         {
             m_lastDailyTurn = day;
@@ -278,14 +278,14 @@ private:
                 }
     }
 
-    void NoteFinishedResearch()
+    void NoteFinishedResearch(int32_t day)
     {
         for (const Research* research : m_game.corporation.availableResearches)
         {
             if (!research || research->daysLeft > 0.0f || research->completionDelay > 0.0f)
                 continue;
             if (m_finished.insert(research->name.CStr()).second)
-                m_report.researchDone.emplace_back(research->name.CStr(), m_lastDailyTurn);
+                m_report.researchDone.emplace_back(research->name.CStr(), day);
         }
     }
 
