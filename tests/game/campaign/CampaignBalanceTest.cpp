@@ -180,13 +180,14 @@ protected:
         return nullptr;
     }
 
-    // The intercept dialog's reading for the craft: in range and not out of reach in the air.
+    // The km the intercept dialog reads from the base to the craft.
     static float DistanceKm(const Base& base, const Airplane& ufo)
     {
         TVec2 nearest;
         const TVec2 from(static_cast<float>(base.position.x), static_cast<float>(base.position.y));
         const TVec2 at(std::floor(ufo.position.x), std::floor(ufo.position.y));
-        return PixelsToKm(MapWrapDistance(nearest, at, from));
+        MapWrapDistance(nearest, at, from);
+        return MapLineKm(from, nearest);
     }
 
     std::optional<ScopedCurrentFolder> m_repository;
