@@ -80,9 +80,6 @@ constexpr int32_t kTextLeftMiddle = 4;
 constexpr int32_t kTextCentred = 5;
 constexpr int32_t kTextRightBottom = 10;
 
-// The Earth map is 8184 units wide for the Earth's 40075 km.
-constexpr float kMapUnitsAcrossEarth = 8184.0f;
-constexpr float kKmAcrossEarth = 40075.0f;
 // A panel is this many times as high as it is wide.
 constexpr float kPanelAspect = 1.272727f;
 constexpr float kSlotAspect = 2.3829787f;
@@ -371,8 +368,8 @@ void AirCombat::CreateCombatants()
         if (flight.leader)
         {
             TVec2 nearest;
-            homeKm = MapWrapDistance(nearest, flight.home, flight.leader->position) / kMapUnitsAcrossEarth *
-                     kKmAcrossEarth;
+            MapWrapDistance(nearest, flight.home, flight.leader->position);
+            homeKm = MapLineKm(flight.leader->position, nearest);
         }
         int32_t k = 0;
         for (Airplane* airplane : FlightMembers(flight))

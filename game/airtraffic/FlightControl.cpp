@@ -36,6 +36,9 @@ constexpr int32_t kTwoDigitNumbers = 10;
 // The Earth's circumference across the map's width.
 constexpr float kMapWidthPixels = 8184.0f;
 constexpr float kEarthCircumferenceKm = 40075.0f;
+// The map is twice as wide as it is high: from pole to pole it spans half the Earth's circumference.
+constexpr float kMapWidthPerHeight = 2.0f;
+constexpr float kHalfTurn = 3.1415927f;
 // The weapon slots the auto-resolve strength counts.
 constexpr size_t kStrengthSlots = 4;
 // Below this fraction of a full tank, and below this many seconds of combat, the strength falls off.
@@ -103,6 +106,16 @@ float KmToPixels(float km)
 float PixelsToKm(float pixels)
 {
     return pixels / kMapWidthPixels * kEarthCircumferenceKm;
+}
+
+float MapLineKm(const TVec2& from, const TVec2& to)
+{
+    const float mapHeight = static_cast<float>(GetEarthMapWidth()) / kMapWidthPerHeight;
+    const float middle = std::clamp((from.y + to.y) / 2.0f, 0.0f, mapHeight);
+    const float latitude = (0.5f - middle / mapHeight) * kHalfTurn;
+    const float eastWest = (to.x - from.x) * std::cos(latitude);
+    const float northSouth = to.y - from.y;
+    return PixelsToKm(std::sqrt(eastWest * eastWest + northSouth * northSouth));
 }
 
 float MapWrapDistance(TVec2& nearest, const TVec2& point, const TVec2& origin)
@@ -582,8 +595,8 @@ bool FlightControl::CanReachHome(const Airplane* airplane, float factor) const
     if (!flight)
         return false;
     TVec2 nearest;
-    return KmToPixels(airplane->fuel) >
-           factor * MapWrapDistance(nearest, flight->home, flight->leader->position);
+    MapWrapDistance(nearest, flight->home, flight->leader->position);
+    return airplane->fuel > factor * MapLineKm(flight->leader->position, nearest);
 }
 
 bool FlightControl::HasEmptyTroopCarrier(const Airplane* airplane) const

@@ -257,6 +257,12 @@ int32_t& FlightListenerCounter();
 float KmToPixels(float km);
 float PixelsToKm(float pixels);
 
+// The km a craft flies along the straight map line between the points (the second taken as it is, not
+// wrapped). The map draws every parallel as long as the equator: the east-west part of the line is taken
+// back to its true length at the line's middle latitude, the north-south part keeps the map's scale. On
+// the equator it equals PixelsToKm of the line's length.
+float MapLineKm(const KW50::TVec2& from, const KW50::TVec2& to);
+
 // The distance from the origin to the nearest of the point's three copies on the wrapping map (as it is,
 // one map width left, one right); that copy goes to nearest. Ties keep the earlier copy.
 float MapWrapDistance(KW50::TVec2& nearest, const KW50::TVec2& point, const KW50::TVec2& origin);

@@ -32,8 +32,8 @@ constexpr float kClimbRate = 1000.0f;
 // short of it; the exact height is taken on arrival.
 constexpr float kApproachDistance = 100.0f;
 constexpr float kApproachMargin = 100.0f;
-// Pixels (1 km): the way home of a craft without a home base.
-constexpr float kNoHomeDistance = 0.20421709f;
+// Km: the way home of a craft without a home base.
+constexpr float kNoHomeKm = 1.0f;
 // The part of the group's top speed burned per hour while holding.
 constexpr float kHoldingFuelUse = 0.2f;
 constexpr float kMinutesPerHour = 60.0f;
@@ -52,10 +52,10 @@ constexpr bool kEscapedResumesAtSpeed1 = true;
 constexpr char kCrashSiteLabel[] = "Crashsite";
 constexpr char kAerialTerrorLabel[] = "AerialTerror";
 
-// Pixels flown in the minutes at the speed in km/h.
-float PixelsFlown(float speed, float minutes)
+// Km flown in the minutes at the speed in km/h.
+float KmFlown(float speed, float minutes)
 {
-    return KmToPixels(speed / kMinutesPerHour) * minutes;
+    return speed / kMinutesPerHour * minutes;
 }
 
 } // namespace
@@ -219,15 +219,22 @@ bool FlightControl::MoveFlight(Flight& flight, const TVec2& point, float altitud
     const float distance = MapWrapDistance(nearest, point, from);
     flight.heading = from - nearest;
     flight.heading.Normalize();
-    const float length = PixelsFlown(leader->currentSpeed, minutes);
-    const float topLength = PixelsFlown(GroupTopSpeed(flight), minutes);
+    // The way and the step in the km the craft flies: away from the equator a map pixel east or west is
+    // fewer km than one north or south.
+    const float distanceKm = MapLineKm(from, nearest);
+    const float lengthKm = KmFlown(leader->currentSpeed, minutes);
+    const float topLengthKm = KmFlown(GroupTopSpeed(flight), minutes);
 
     if (flight.order != kOrderReturnHome && leader->status != Airplane::kTransferring)
     {
-        TVec2 homeCopy;
-        const float home =
-            leader->homeBase.IsNotEmpty() ? MapWrapDistance(homeCopy, flight.home, from) : kNoHomeDistance;
-        if (KmToPixels(GroupFuel(flight)) + topLength < home)
+        float homeKm = kNoHomeKm;
+        if (leader->homeBase.IsNotEmpty())
+        {
+            TVec2 homeCopy;
+            MapWrapDistance(homeCopy, flight.home, from);
+            homeKm = MapLineKm(from, homeCopy);
+        }
+        if (GroupFuel(flight) + topLengthKm < homeKm)
         {
             const size_t index = static_cast<size_t>(&flight - flights.data());
             if (!flight.listener || flight.listener->OnLowFuel(leader))
@@ -246,17 +253,17 @@ bool FlightControl::MoveFlight(Flight& flight, const TVec2& point, float altitud
         }
     }
 
-    const float engageDistance = KmToPixels(static_cast<float>(GetCurrentConfig().airCombatEngageDistance));
+    const float engageKm = static_cast<float>(GetCurrentConfig().airCombatEngageDistance);
     if (flight.target && flight.order != kOrderOrbit && !flight.shadowing &&
-        std::fabs(distance - length) <= engageDistance)
+        std::fabs(distanceKm - lengthKm) <= engageKm)
     {
-        BurnFuel(flight, PixelsToKm(distance));
+        BurnFuel(flight, distanceKm);
         return true;
     }
     const std::vector<Airplane*> members = Members(flight);
-    if (length >= distance)
+    if (lengthKm >= distanceKm)
     {
-        BurnFuel(flight, PixelsToKm(distance));
+        BurnFuel(flight, distanceKm);
         for (Airplane* member : members)
         {
             member->SetPosition(point);
@@ -276,7 +283,9 @@ bool FlightControl::MoveFlight(Flight& flight, const TVec2& point, float altitud
     }
     TVec2 direction = nearest - from;
     direction.Normalize();
-    BurnFuel(flight, PixelsToKm(length));
+    // The step's share of the way, in map pixels along the line.
+    const float length = distance * (lengthKm / distanceKm);
+    BurnFuel(flight, lengthKm);
     for (Airplane* member : members)
     {
         member->SetPosition(from + direction * length);

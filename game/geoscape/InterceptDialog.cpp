@@ -222,10 +222,11 @@ void InterceptDialog::FillList(ListControl& list)
     const TVec2 targetPoint(static_cast<float>(target.x), static_cast<float>(target.y));
     const bool ground = IsGroundTarget();
     const bool waypoint = m_waypoint != TPoint();
+    // The km the aircraft would fly along the map to the target.
     struct BaseDistance
     {
         Base* base;
-        float pixels;
+        float km;
     };
     std::vector<BaseDistance> bases;
     for (Base* base : GetGameShell().game.corporation.bases)
@@ -234,10 +235,11 @@ void InterceptDialog::FillList(ListControl& list)
             continue;
         TVec2 nearest;
         const TVec2 from(static_cast<float>(base->position.x), static_cast<float>(base->position.y));
-        bases.push_back(BaseDistance{base, MapWrapDistance(nearest, targetPoint, from)});
+        MapWrapDistance(nearest, targetPoint, from);
+        bases.push_back(BaseDistance{base, MapLineKm(from, nearest)});
     }
     std::stable_sort(bases.begin(), bases.end(),
-                     [](const BaseDistance& a, const BaseDistance& b) { return a.pixels < b.pixels; });
+                     [](const BaseDistance& a, const BaseDistance& b) { return a.km < b.km; });
     const int32_t rowWidth = list.GetItemWidth() - kRowWidthMargin;
     const int32_t rowHeight = static_cast<int32_t>(std::floor(GetScreenLayout().screenScaleY * kRowHeight));
     for (const BaseDistance& entry : bases)
@@ -249,7 +251,7 @@ void InterceptDialog::FillList(ListControl& list)
             row->SetName(airplane->GetName());
             row->SetSize(rowWidth, rowHeight);
             list.AddChild(row, true);
-            row->SetData(airplane, entry.base, ground, waypoint, PixelsToKm(entry.pixels));
+            row->SetData(airplane, entry.base, ground, waypoint, entry.km);
         }
         if (aircraft.empty())
             continue;

@@ -516,8 +516,8 @@ int32_t Airplane::GetCombatSeconds() const
         return 0;
     TVec2 nearest;
     const FlightControl::Flight& flight = game->flightControl.GetFlight(this);
-    const float pixels = MapWrapDistance(nearest, position, flight.home);
-    const float spare = fuel - PixelsToKm(pixels);
+    MapWrapDistance(nearest, flight.home, position);
+    const float spare = fuel - MapLineKm(position, nearest);
     const float burnRate = GetCurrentConfig().airCombatFuelBurnRate;
     if (!(spare > 0.0f) || !(topSpeed > 0.0f) || !(burnRate > 0.0f))
         return 0;

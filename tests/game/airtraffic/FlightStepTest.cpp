@@ -25,6 +25,9 @@ namespace
 using KW50::str;
 using KW50::TVec2;
 
+// The equator's row on the standard map 8184 pixels wide and 4092 high.
+constexpr float kEquator = 2046.0f;
+
 // Hears every event of the flights that report to it.
 class RecordingListener : public FlightControl::FlightListener
 {
@@ -132,11 +135,12 @@ TEST_F(FlightStepTest, AnUpdateIsCutIntoStepsOfAtMostFiveMinutesAndAListenerMayK
 TEST_F(FlightStepTest, AWaypointWithinOneStepIsReachedExactly)
 {
     RecordingListener listener;
-    Airplane* craft = Launch("airplane.alien.fighter", TVec2(100.0f, 100.0f), &listener);
+    // On the equator, where a map pixel is as many km east as north.
+    Airplane* craft = Launch("airplane.alien.fighter", TVec2(100.0f, kEquator), &listener);
     craft->fuel = 1000.0f;
-    flights.FlyTo(craft, TVec2(110.0f, 100.0f), 500.0f);
+    flights.FlyTo(craft, TVec2(110.0f, kEquator), 500.0f);
     flights.Step(5.0f);
-    EXPECT_EQ(craft->position, TVec2(110.0f, 100.0f));
+    EXPECT_EQ(craft->position, TVec2(110.0f, kEquator));
     EXPECT_EQ(craft->altitude, 500.0f);
     EXPECT_FLOAT_EQ(craft->fuel, 1000.0f - PixelsToKm(10.0f));
     EXPECT_EQ(listener.events, std::vector<std::string>{"last waypoint"});
@@ -145,15 +149,45 @@ TEST_F(FlightStepTest, AWaypointWithinOneStepIsReachedExactly)
     EXPECT_TRUE(flights.GetFlight(craft).route.empty());
 }
 
+// Away from the equator a map pixel east or west is fewer km than one north or south: a craft flies the
+// km of its speed and burns as many whichever way it heads, and so crosses more of the map going east.
+TEST_F(FlightStepTest, ACraftFliesAndBurnsTheKmOfItsSpeedAtItsLatitude)
+{
+    // 60 degrees north on the standard map, where a parallel is half as long as the equator.
+    const float north60 = 4092.0f * 30.0f / 180.0f;
+    const TVec2 start(1000.0f, north60);
+    struct Case
+    {
+        const char* heading;
+        TVec2 to;
+        TVec2 expected;
+    };
+    const float tenKm = KmToPixels(10.0f);
+    const Case cases[] = {{"east", TVec2(4000.0f, north60), start + TVec2(2.0f * tenKm, 0.0f)},
+                          {"south", TVec2(1000.0f, kEquator), start + TVec2(0.0f, tenKm)}};
+    for (const Case& c : cases)
+    {
+        Airplane* craft = Launch("airplane.alien.fighter", start);
+        craft->fuel = 1000.0f;
+        flights.FlyTo(craft, c.to, 16000.0f);
+        craft->currentSpeed = 600.0f; // 10 km a minute
+        flights.Step(1.0f);
+        EXPECT_NEAR(craft->position.x, c.expected.x, 0.001f) << c.heading;
+        EXPECT_NEAR(craft->position.y, c.expected.y, 0.001f) << c.heading;
+        EXPECT_NEAR(craft->fuel, 990.0f, 0.001f) << c.heading;
+        flights.flights.clear();
+    }
+}
+
 TEST_F(FlightStepTest, APursuerWithinTheEngageDistanceBurnsFuelWithoutMoving)
 {
     RecordingListener listener;
-    Airplane* pursuer = Launch("airplane.human.carrack", TVec2(100.0f, 100.0f), &listener, "Base.North");
-    Airplane* ufo = Launch("airplane.alien.fighter", TVec2(130.0f, 100.0f));
+    Airplane* pursuer = Launch("airplane.human.carrack", TVec2(100.0f, kEquator), &listener, "Base.North");
+    Airplane* ufo = Launch("airplane.alien.fighter", TVec2(130.0f, kEquator));
     const float fuel = pursuer->fuel;
     flights.Intercept(pursuer, ufo);
     flights.Step(5.0f);
-    EXPECT_EQ(pursuer->position, TVec2(100.0f, 100.0f));
+    EXPECT_EQ(pursuer->position, TVec2(100.0f, kEquator));
     EXPECT_FLOAT_EQ(pursuer->fuel, fuel - PixelsToKm(30.0f));
     EXPECT_EQ(listener.events, std::vector<std::string>{"target"});
     EXPECT_EQ(flights.GetFlight(pursuer).order, FlightControl::kOrderHold);
@@ -172,14 +206,15 @@ TEST_F(FlightStepTest, AFlightCrossesTheMapEdgeTheShortWayAndStaysOnTheMap)
     const Case cases[] = {{999.0f, 5.0f, 999.0f + step - 1000.0f}, {1.0f, 995.0f, 1.0f - step + 1000.0f}};
     for (const Case& c : cases)
     {
-        Airplane* craft = Launch("airplane.alien.fighter", TVec2(c.from, 50.0f));
-        flights.FlyTo(craft, TVec2(c.to, 50.0f), 1000.0f);
+        // On the equator of the map 1000 pixels wide.
+        Airplane* craft = Launch("airplane.alien.fighter", TVec2(c.from, 250.0f));
+        flights.FlyTo(craft, TVec2(c.to, 250.0f), 1000.0f);
         craft->currentSpeed = 600.0f;
         flights.Step(1.0f);
         EXPECT_NEAR(craft->position.x, c.expected, 0.001f) << c.from;
         EXPECT_GE(craft->position.x, 0.0f);
         EXPECT_LT(craft->position.x, 1000.0f);
-        EXPECT_EQ(craft->position.y, 50.0f);
+        EXPECT_EQ(craft->position.y, 250.0f);
         flights.flights.clear();
     }
 }

@@ -180,13 +180,14 @@ protected:
         return nullptr;
     }
 
-    // The intercept dialog's reading for the craft: in range and not out of reach in the air.
+    // The km the intercept dialog reads from the base to the craft.
     static float DistanceKm(const Base& base, const Airplane& ufo)
     {
         TVec2 nearest;
         const TVec2 from(static_cast<float>(base.position.x), static_cast<float>(base.position.y));
         const TVec2 at(std::floor(ufo.position.x), std::floor(ufo.position.y));
-        return PixelsToKm(MapWrapDistance(nearest, at, from));
+        MapWrapDistance(nearest, at, from);
+        return MapLineKm(from, nearest);
     }
 
     std::optional<ScopedCurrentFolder> m_repository;
@@ -254,8 +255,8 @@ TEST_F(CampaignBalanceTest, ANormalCampaignStartsWithAFewMissionsThatGrowAndAnEa
                 for (const FlightControl::Flight& flight : game.flightControl.flights)
                 {
                     Airplane* ufo = flight.leader;
-                    if (ufo->homeBase.IsNotEmpty() || ufo->GetMarkerName().IsEmpty() || ufo->altitude <= 0.0f ||
-                        flight.order == FlightControl::kOrderLanded ||
+                    if (ufo->homeBase.IsNotEmpty() || ufo->GetMarkerName().IsEmpty() ||
+                        ufo->altitude <= 0.0f || flight.order == FlightControl::kOrderLanded ||
                         flight.order == FlightControl::kOrderAerialTerror ||
                         !IsEligibleFor(*interceptor, false, false, DistanceKm(base, *ufo)) ||
                         interceptor->topSpeed <= ufo->topSpeed)
@@ -292,10 +293,11 @@ TEST_F(CampaignBalanceTest, ANormalCampaignStartsWithAFewMissionsThatGrowAndAnEa
     int32_t regionsWithout = 0;
     for (const FundingRegion& region : game.continents)
         regionsWithout += region.relation > 0.0f ? 0 : 1;
-    std::printf("balance: missions in months 1, 2, 3: %zu, %zu, %zu; first craft in range on day %d, caught on day "
-                "%d; after %d days the alien ticker is %.0f and %d regions have no relation left\n",
-                month1, month2, month3, firstInRangeDay, firstCaughtDay, kMonths * kMonthDays,
-                static_cast<double>(game.alienDirector.alienTicker), regionsWithout);
+    std::printf(
+        "balance: missions in months 1, 2, 3: %zu, %zu, %zu; first craft in range on day %d, caught on day "
+        "%d; after %d days the alien ticker is %.0f and %d regions have no relation left\n",
+        month1, month2, month3, firstInRangeDay, firstCaughtDay, kMonths * kMonthDays,
+        static_cast<double>(game.alienDirector.alienTicker), regionsWithout);
     // A handful at first, more as the invasion grows.
     EXPECT_GE(month1, 3u);
     EXPECT_LE(month1, 12u);
@@ -306,7 +308,8 @@ TEST_F(CampaignBalanceTest, ANormalCampaignStartsWithAFewMissionsThatGrowAndAnEa
     // Even a player who lets every mission go keeps regions that back him for three months.
     EXPECT_LT(regionsWithout, kRegionCount);
     const std::string log = ReadWholeFile(GetLogPath().CStr()).value_or("");
-    EXPECT_EQ(log.find(kNoRelationLine), std::string::npos) << "every mission found a region that supports us";
+    EXPECT_EQ(log.find(kNoRelationLine), std::string::npos)
+        << "every mission found a region that supports us";
 }
 
 } // namespace

@@ -66,7 +66,8 @@ constexpr int32_t kNorthAfricaRegion = 5;
 constexpr int32_t kEuropeRegion = 3;
 constexpr char kInterceptorType[] = "airplane.human.lancer";
 constexpr int32_t kInterceptorsPerBase = 2;
-constexpr int32_t kFullSoakDays = 90;
+// The invasion grows over months: its base attacks may come only in the fourth.
+constexpr int32_t kFullSoakDays = 120;
 
 // The map point of a place on the standard map.
 TPoint MapPointAt(double lon, double lat)

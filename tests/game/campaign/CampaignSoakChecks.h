@@ -71,7 +71,7 @@ public:
     CampaignSoakChecks(const CampaignSoakChecks&) = delete;
     CampaignSoakChecks& operator=(const CampaignSoakChecks&) = delete;
 
-    // Game days the soak runs: a month by default, the full soak with SKARVELANS_SOAK_DAYS=90.
+    // Game days the soak runs: a month by default, the full soak with SKARVELANS_SOAK_DAYS=120.
     static int32_t SoakDays()
     {
         constexpr int32_t kDefaultDays = kMonth;

@@ -11,7 +11,8 @@ namespace CampaignSoakTestFile
 namespace
 {
 
-constexpr int32_t kFullSoakDays = 90;
+// The invasion grows over months: its base attacks may come only in the fourth.
+constexpr int32_t kFullSoakDays = 120;
 
 // A new campaign on the bundled data with its first base, over a map of a strip of land per region, run
 // at the top time speed, with a player who reads nothing: the geoscape's queues are drained every frame.

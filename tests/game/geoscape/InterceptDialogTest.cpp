@@ -310,6 +310,42 @@ TEST_F(InterceptDialogTest, FlightTimeIsShownWithinHalfTheRangeAndOutOfRangeBeyo
     }
 }
 
+// Away from the equator the map draws east and west wider than they are: the dialog counts the km the
+// aircraft flies at the way's latitude, not the map's pixels at the equator's scale.
+TEST_F(InterceptDialogTest, RangeAndFlightTimeCountTheKmOfTheWayAtItsLatitude)
+{
+    // The map point of a place on the standard 8184 x 4092 map.
+    const auto x = [](double lon) { return static_cast<float>((lon + 180.0) / 360.0 * 8184.0); };
+    const auto y = [](double lat) { return static_cast<float>((90.0 - lat) / 180.0 * 4092.0); };
+    {
+        // A craft landed near Moscow, some 2 500 km from a base in London: a 1 400 km/h dropship needs
+        // about an hour and three quarters, not the three hours of the map's pixels.
+        Base& london = AddBase("London", x(-0.1), y(51.5));
+        Airplane* dropship = Dropship("Carrack", london);
+        dropship->topSpeed = 1400.0f;
+        dropship->maxFuel = 9000.0f;
+        ShowInterceptDialog(Ufo(x(37.6), y(55.75), true));
+        ASSERT_NE(Dialog(), nullptr);
+        EXPECT_EQ(Cells("Carrack")[2], "<outline color='000000' size='1'>1:48</outline>");
+        EXPECT_EQ(EligibleRows(), std::vector<std::string>{"Carrack"});
+        Pop();
+        GetGameShell().game.flightControl.flights.clear();
+    }
+    {
+        // A craft in flight 1 500 km east of a base at 60 degrees north is within half a 5 000 km range.
+        Base& north = AddBase("North", x(10.0), y(60.0));
+        Airplane* fighter = Fighter("Lancer", north);
+        fighter->topSpeed = 2200.0f;
+        fighter->maxFuel = 5000.0f;
+        const float eastKm = 1500.0f;
+        const float pixelsEast = eastKm / (40075.0f / 8184.0f) / 0.5f;
+        ShowInterceptDialog(Ufo(static_cast<float>(north.position.x) + pixelsEast, y(60.0)));
+        ASSERT_NE(Dialog(), nullptr);
+        EXPECT_EQ(Cells("Lancer")[2], "<outline color='000000' size='1'>0:40</outline>");
+        EXPECT_EQ(EligibleRows(), std::vector<std::string>{"Lancer"});
+    }
+}
+
 // An empty dropship is no use where it must land, but may fly to a point or after a flying craft.
 TEST_F(InterceptDialogTest, EachTargetKindMakesItsOwnAircraftEligibleAndAnEmptyDropshipLaunchableOrNot)
 {

@@ -1,4 +1,5 @@
 #include "game/model/Airplane.h"
+#include "game/airtraffic/FlightControl.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/model/AircraftType.h"
 #include "game/model/AircraftWeapon.h"
@@ -280,6 +281,20 @@ TEST_F(AirplaneTest, CombatSecondsAreGreenAboveNineAndNoneWithoutSpeed)
     EXPECT_STREQ(craft->GetCombatSecondsText().CStr(), "<font color='00FF00'>10 sec</font>");
     craft->topSpeed = 0.0f;
     EXPECT_EQ(craft->GetCombatSeconds(), 0);
+    game.flightControl.RemoveFlightOf(craft.get());
+}
+
+// The way home is the km the craft flies: at 60 degrees north a map pixel east is half the km of one on the
+// equator.
+TEST_F(AirplaneTest, CombatSecondsCountTheKmHomeAtTheCraftsLatitude)
+{
+    auto craft = Make(AddType("airplane.human.test"));
+    const float north60 = 4092.0f * 30.0f / 180.0f;
+    game.flightControl.AddMissionFlight(TVec2(1000.0f, north60), craft.get(), nullptr);
+    craft->position = TVec2(1000.0f + 2.0f * KmToPixels(100.0f), north60);
+    // 51 km left after the 100 km home: ten seconds.
+    craft->fuel = 151.0f;
+    EXPECT_EQ(craft->GetCombatSeconds(), 10);
     game.flightControl.RemoveFlightOf(craft.get());
 }
 

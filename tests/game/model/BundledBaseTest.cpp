@@ -117,8 +117,9 @@ TEST_F(BundledBaseTest, TheFirstBasesInterceptorOutfliesTheFirstMissionsCraftOnE
     Base base(TPoint(100, 100), "Base.North", "Europe");
     game.corporation.bases.push_back(&base);
     base.SetupStartingBase();
-    const auto interceptor = std::find_if(base.airplanes.begin(), base.airplanes.end(), [](const Airplane* craft)
-                                          { return craft->soldierSeats <= 0 && !craft->weaponNames.empty(); });
+    const auto interceptor = std::find_if(
+        base.airplanes.begin(), base.airplanes.end(),
+        [](const Airplane* craft) { return craft->soldierSeats <= 0 && !craft->weaponNames.empty(); });
     ASSERT_NE(interceptor, base.airplanes.end()) << "the first base has an interceptor";
     const str interceptorType = (*interceptor)->GetTypeName();
     base.Empty();
