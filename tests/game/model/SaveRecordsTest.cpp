@@ -336,6 +336,53 @@ TEST_F(SaveRecordsTest, ACraftComesBackWithItsFieldsAndTakesItsCapacitiesFromThe
     owned->markerName = str();
 }
 
+TEST_F(SaveRecordsTest, AnEscortComesBackAsAnEscortAndACraftOfAnOlderSaveAsNone)
+{
+    Base& base = AddBase("Base.North");
+    const struct
+    {
+        bool escort;
+        // The older format, which has no escort flag.
+        bool compatible;
+        bool expected;
+    } cases[] = {{true, false, true}, {false, false, false}, {true, true, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.escort << c.compatible);
+        Airplane* craft = AddAirplane(base);
+        craft->homeBase = str();
+        craft->escort = c.escort;
+        GetGameConfig().saveCompatibility = c.compatible;
+        // The next record follows, as in a save: the flag's absence must leave it in step.
+        const Bytes bytes = Written(
+            [&](SaveFile& file)
+            {
+                SaveAirplane(file, *craft);
+                SaveAirplane(file, *craft);
+            });
+        GetGameConfig().saveCompatibility = false;
+        base.airplanes.clear();
+        delete craft;
+        AirplaneRegistry().Clear();
+
+        game.justLoaded = true;
+        SaveFile in;
+        in.OpenMemoryForReading(bytes, SAVE_FILE_VERSION);
+        Airplane* loaded = nullptr;
+        ASSERT_TRUE(LoadAirplane(in, loaded));
+        std::unique_ptr<Airplane> owned(loaded);
+        EXPECT_EQ(loaded->escort, c.expected);
+        AirplaneRegistry().Clear();
+        Airplane* next = nullptr;
+        ASSERT_TRUE(LoadAirplane(in, next));
+        std::unique_ptr<Airplane> ownedNext(next);
+        EXPECT_EQ(next->escort, c.expected);
+        EXPECT_EQ(in.BytesLeft(), 0u);
+        game.justLoaded = false;
+        AirplaneRegistry().Clear();
+    }
+}
+
 TEST_F(SaveRecordsTest, CraftRecordsOfUnknownTypesExtraWeaponsAndMissingOccupantsKeepTheFileInStep)
 {
     Base& base = AddBase("Base.North");
