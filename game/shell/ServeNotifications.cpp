@@ -352,7 +352,7 @@ bool ServeBaseAttack(GameShell& shell)
         return true;
     }
     shell.baseDefended = false;
-    const bool hasTroops = base->HasFightingSoldiers();
+    const bool hasTroops = base->HasDefenders();
     const bool hasDefences = !entry.defences.empty();
     const str firstDefence = hasDefences ? FormatLocalizedText(entry.defences.front().name) : str();
     const char* firstKey = hasDefences ? "BA.DefFiring" : hasTroops ? "BA.NoDefHasTroops" : "BA.NoDefNoTroops";
