@@ -40,6 +40,9 @@ namespace
 {
 
 constexpr char kBreak[] = "<br/>";
+// The notice of building types made available.
+constexpr char kNewBuildingsTitle[] = "NewBuildings";
+constexpr char kNewBuildingsMessage[] = "NewBuildings.Message";
 constexpr int32_t kListBaseLines = 2;
 // A city within this distance of a terror UFO's first route point is the one it is bound for.
 constexpr float kTerrorCityReach = 10.0f;
@@ -201,6 +204,32 @@ bool ServeExplanatoryTooltip(GameShell& shell)
     const GameShell::TextTriple next = shell.explanatoryTooltips.front();
     shell.explanatoryTooltips.pop_front();
     ShowExplanatoryTooltip(next.title, next.text, next.script, true);
+    return true;
+}
+
+// The building types research has made available since they were last told, in one list; the button
+// takes the player to the first base, where they are built.
+bool ServeNewBuildingTypes(GameShell& shell)
+{
+    Corporation& corporation = shell.game.corporation;
+    std::vector<str> names;
+    corporation.TakeBuildingNotices(names);
+    str list;
+    for (const str& name : names)
+    {
+        if (list.IsNotEmpty())
+            list += kBreak;
+        list += FormatLocalizedText(name);
+    }
+    const str baseName = corporation.bases.front()->name;
+    OpenNotice(shell, "scripts/messageboxlist.lua",
+               {{"title", Shown(FormatLocalizedText(kNewBuildingsTitle))},
+                {"message", Shown(FormatLocalizedText(kNewBuildingsMessage))},
+                {"list", Shown(list)},
+                NumberField("lineCount", CountListLines(list.CStr())),
+                {"baseName", baseName},
+                BooleanField("showGoToBaseBtn", true)},
+               true);
     return true;
 }
 
@@ -601,6 +630,9 @@ void ServeNotifications(GameShell& shell)
         ServeAircraftAtPoint(shell, shell.reachedGoals, "scripts/goalreacheddialog.lua", "dialogs.goalreached", true);
     else if (!shell.vaskpediaUnlocks.empty())
         ServeVaskpediaUnlocks(shell);
+    else if (barShown && !shell.game.corporation.bases.empty() &&
+             shell.game.corporation.HasPendingBuildingNotices() && !shell.game.timeLocked)
+        ServeNewBuildingTypes(shell);
     else if (!shell.game.corporation.bases.empty() && shell.game.corporation.HasPendingResearchNotices() &&
              !shell.game.timeLocked && HasNoticeScript(shell, kUnlockedResearchesScript))
         ServeUnlockedResearches(shell);

@@ -4,6 +4,7 @@
 #include "game/airtraffic/FlightControl.h"
 #include "game/geoscape/AddWaypointUI.h"
 #include "game/model/AircraftType.h"
+#include "game/model/BuildingTech.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/model/City.h"
@@ -543,6 +544,35 @@ TEST_F(ServeNotificationsTest, NewResearchesAreToldOnceABaseStandsAndTimeRuns)
     EXPECT_TRUE(shell.dialogAux);
     EXPECT_TRUE(shell.game.timeLocked);
     corporation.availableResearches.pop_back();
+    corporation.DestroyBase(corporation.FindBase("North"));
+}
+
+TEST_F(ServeNotificationsTest, NewBuildingTypesAreToldOnceInOneListThatLeadsToTheFirstBase)
+{
+    GameShell& shell = GetGameShell();
+    Corporation& corporation = shell.game.corporation;
+    const auto saved = corporation.availableBuildingTypes;
+    for (const char* name : {"Radar", "Hangar"})
+    {
+        auto type = std::make_shared<BuildingTech>();
+        type->name = name;
+        type->isNew = true;
+        corporation.availableBuildingTypes.push_back(type);
+    }
+    ServeNotifications(shell);
+    EXPECT_EQ(ShownCount(), 0) << "without a base";
+    corporation.bases.push_back(new Base(KW50::TPoint(5, 5), "North", "Europe"));
+    ServeNotifications(shell);
+    ASSERT_EQ(ShownCount(), 1);
+    EXPECT_EQ(ShownScript(1), "scripts/messageboxlist.lua");
+    // A line per type.
+    EXPECT_EQ(Shown(1, "lineCount"), "3") << Shown(1, "list");
+    EXPECT_EQ(Shown(1, "baseName"), "North");
+    EXPECT_FALSE(corporation.HasPendingBuildingNotices());
+    Close();
+    ServeNotifications(shell);
+    EXPECT_EQ(ShownCount(), 1) << "told once";
+    corporation.availableBuildingTypes = saved;
     corporation.DestroyBase(corporation.FindBase("North"));
 }
 
