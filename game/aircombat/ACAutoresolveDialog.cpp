@@ -12,6 +12,7 @@
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/model/Corporation.h"
+#include "game/shell/GameShell.h"
 #include "game/widgets/NonUniformScaledImage.h"
 #include "game/widgets/ScalingText.h"
 #include "game/widgets/TiledButton.h"
@@ -343,6 +344,13 @@ void ACAutoresolveDialog::ResolveAirstrike()
 void ACAutoresolveDialog::RemoveLostAircraft()
 {
     Game* game = GetCurrentGame();
+    // The dialog's "Return to base" and "Select new target" act on the notice's aircraft, the lead: when
+    // the lead is lost, they act on the aircraft that leads what is left of the flight, or on none.
+    GameShell& shell = GetGameShell();
+    const bool leadLost =
+        std::any_of(m_lostAircraft.begin(), m_lostAircraft.end(),
+                    [&](const Airplane* craft) { return craft->id == shell.notifyAircraftId; });
+    const std::vector<Airplane*> lost = m_lostAircraft;
     for (Airplane* craft : m_lostAircraft)
     {
         Base* base = game ? game->corporation.FindBase(craft->GetOwnName()) : nullptr;
@@ -356,6 +364,18 @@ void ACAutoresolveDialog::RemoveLostAircraft()
         base->RemoveAirplane(craft);
     }
     m_lostAircraft.clear();
+    if (!leadLost)
+        return;
+    shell.notifyAircraftId = 0;
+    for (const Airplane* craft : m_playerCraft)
+    {
+        // The lost ones may be gone: they are only compared.
+        if (std::find(lost.begin(), lost.end(), craft) != lost.end() || !game ||
+            !game->flightControl.HasFlight(craft))
+            continue;
+        shell.notifyAircraftId = game->flightControl.GetFlight(craft).leader->id;
+        return;
+    }
 }
 
 bool ACAutoresolveDialog::CompareRows(const AutoresolveRow& a, const AutoresolveRow& b)

@@ -160,6 +160,8 @@ Airplane::Airplane(AircraftType& type, Base* base, float left, float total)
 Airplane::~Airplane()
 {
     SetMarker(nullptr);
+    // Its waypoint markers name it: they go with it, however it is lost.
+    RemoveRouteMarkers(*this);
     Game* game = GetCurrentGame();
     Base* base = game ? game->corporation.FindBase(homeBase) : nullptr;
     if (base)

@@ -39,6 +39,8 @@ constexpr size_t kWeaponNameMinBytes = 4;
 constexpr size_t kBayEntryBytes = 24;
 constexpr size_t kCrewPairMinBytes = 8;
 constexpr int32_t kAnyAirplaneListCount = std::numeric_limits<int32_t>::max();
+// The optional end of the record: whether an alien craft flies escort (a save without it has none).
+constexpr char kEscortTag[] = "Airplane.Escort";
 
 // The string table's text of the label; empty when there is none, so that the missing-text marker is
 // never taken for a name.
@@ -218,6 +220,10 @@ bool ReadAirplaneFields(SaveFile& file, Airplane& airplane, bool registerId)
         ReadFileString(file, member.unitType);
         airplane.crew.push_back(member);
     }
+    // An escort that came back as a lead could call for reinforcements, which an escort never does.
+    airplane.escort = false;
+    if (file.IsGood() && file.ReadSectionTag(str(kEscortTag)))
+        file.ReadBool(airplane.escort);
     return file.IsGood();
 }
 
@@ -278,6 +284,8 @@ void SaveAirplane(SaveFile& file, const Airplane& airplane)
         WriteFileString(member.race, file);
         WriteFileString(member.unitType, file);
     }
+    if (file.WriteSectionTag(str(kEscortTag)))
+        file.WriteBool(airplane.escort);
 }
 
 bool LoadAirplane(SaveFile& file, Airplane*& loaded)

@@ -260,9 +260,4 @@ void Base::RemoveVehicle(Vehicle* vehicle, bool deleteVehicle)
         delete vehicle;
 }
 
-bool Base::HasFightingSoldiers() const
-{
-    return !soldiers.empty();
-}
-
 } // namespace Skarvelans

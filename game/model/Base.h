@@ -168,8 +168,6 @@ public:
     // equipped from the stores, with the default kit when his loadout cannot be met, then checked for
     // wounds. inTransfer: he is newly hired, at full health, and travels with the open delivery.
     void AddSoldier(Soldier* soldier, bool equip, bool inTransfer);
-    // At least one soldier is at the base to defend it.
-    bool HasFightingSoldiers() const;
     // Takes the soldier out of his aircraft's bay, the healing list and the base, his carried equipment
     // back into the stores; deletes him when asked. Null when deleted, else the soldier.
     Soldier* RemoveSoldier(Soldier* soldier, bool deleteSoldier);
@@ -237,8 +235,13 @@ public:
     void GetRecoveryDays(const std::vector<Soldier*>& list, std::vector<int32_t>& days) const;
     // The soldiers of the aircraft stop healing: it takes off.
     void RemoveCrewFromWounded(const Airplane* airplane);
-    // Somebody fit is at the base or aboard a craft on the ground, or a vehicle is.
+    // Somebody fit is at the base or aboard a craft on the ground, or a vehicle is: a soldier on his way
+    // here (newly hired) or aboard a craft in the air cannot defend it.
     bool HasDefenders() const;
+    // The name is one of this base's craft, which is in the air.
+    bool IsAboardFlyingAirplane(const KW50::str& airplaneName) const;
+    // Aboard a craft of this base in the air, or on his way here: not at the base to defend it.
+    bool IsAwayFromBase(const Soldier& soldier) const;
     // The hours per percent of health at the slowest healing rate.
     int32_t GetDefaultHealingHours() const;
 

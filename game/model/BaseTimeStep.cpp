@@ -219,12 +219,13 @@ void Base::AfterGroundMission(Airplane* airplane)
 {
     if (!airplane)
         return;
+    // A base defence fought with everybody at the base: nobody aboard a craft in the air or on his way.
     const bool wholeBase = airplane->typeName == KW50::str(kBaseDefenceType);
     const KW50::str airplaneName = airplane->GetName();
     const std::vector<Soldier*> crew = soldiers;
     for (Soldier* soldier : crew)
     {
-        if (!wholeBase && soldier->aircraftName != airplaneName)
+        if (wholeBase ? IsAwayFromBase(*soldier) : soldier->aircraftName != airplaneName)
             continue;
         soldier->battleActionPoints = soldier->GetActionPointsAfterWeight();
         soldier->battleBravery = soldier->GetBravery();
@@ -241,7 +242,7 @@ void Base::AfterGroundMission(Airplane* airplane)
     const std::vector<Vehicle*> cargo = vehicles;
     for (Vehicle* vehicle : cargo)
     {
-        if (!wholeBase && vehicle->aircraftName != airplaneName)
+        if (wholeBase ? IsAboardFlyingAirplane(vehicle->aircraftName) : vehicle->aircraftName != airplaneName)
             continue;
         if (vehicle->hitPoints > 0)
         {
@@ -290,24 +291,29 @@ void Base::RemoveCrewFromWounded(const Airplane* airplane)
                   [&](const WoundedEntry& entry) { return entry.soldier->aircraftName == airplaneName; });
 }
 
+bool Base::IsAboardFlyingAirplane(const KW50::str& airplaneName) const
+{
+    if (airplaneName.IsEmpty())
+        return false;
+    const Game* game = GetCurrentGame();
+    const Airplane* airplane = FindAirplane(airplaneName);
+    return game && airplane && game->flightControl.HasFlight(airplane);
+}
+
+bool Base::IsAwayFromBase(const Soldier& soldier) const
+{
+    return IsAboardFlyingAirplane(soldier.aircraftName) || GetHoursToArrive(&soldier) > 0;
+}
+
 bool Base::HasDefenders() const
 {
-    const Game* game = GetCurrentGame();
-    // Assigned to a craft of this base that is on the ground.
-    const auto grounded = [&](const KW50::str& airplaneName)
-    {
-        const Airplane* airplane = FindAirplane(airplaneName);
-        return airplane && !(game && game->flightControl.HasFlight(airplane));
-    };
     for (const Soldier* soldier : soldiers)
     {
-        if (soldier->recoveringHitPoints > soldier->GetResilience() / 2 &&
-            (soldier->aircraftName.IsEmpty() || grounded(soldier->aircraftName)))
+        if (soldier->recoveringHitPoints > soldier->GetResilience() / 2 && !IsAwayFromBase(*soldier))
             return true;
     }
     return std::any_of(vehicles.begin(), vehicles.end(),
-                       [&](const Vehicle* vehicle)
-                       { return vehicle->aircraftName.IsEmpty() || grounded(vehicle->aircraftName); });
+                       [&](const Vehicle* vehicle) { return !IsAboardFlyingAirplane(vehicle->aircraftName); });
 }
 
 int32_t Base::GetDefaultHealingHours() const

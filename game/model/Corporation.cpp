@@ -511,6 +511,17 @@ void Corporation::RenameLoadout(int32_t index, const KW50::str& newName)
             if (soldier->loadoutName == oldName)
                 soldier->SetLoadoutName(newName);
         }
+        // A soldier on his way to another base is in no base's list; he is equipped by his role's name
+        // when he arrives.
+        for (const Relocation& relocation : base->relocations)
+        {
+            for (const int32_t id : relocation.soldierIds)
+            {
+                Soldier* soldier = SoldierRegistry().Find(id);
+                if (soldier && soldier->loadoutName == oldName)
+                    soldier->SetLoadoutName(newName);
+            }
+        }
     }
 }
 

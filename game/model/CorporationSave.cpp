@@ -341,6 +341,9 @@ bool Corporation::LoadRecord(SaveFile& file)
                                        typeName.CStr()));
         game->UnlockBuilding(typeName);
     }
+    // The save keeps no notices of building types: the loaded ones are not told again as new.
+    for (const std::shared_ptr<BuildingTech>& type : availableBuildingTypes)
+        type->isNew = false;
 
     int32_t count = 0;
     if (!file.ReadCount(count, kAnyCount, kManufactureMinBytes))

@@ -25,6 +25,9 @@ constexpr char kSavedDeathLocation[] = "DeadSoldier.UnknownLoc";
 constexpr char kSavedDeathMission[] = "DeadSoldier.UnknownMission";
 // An empty armour name stands for the armour every soldier wears without another.
 constexpr char kBasicArmourName[] = "armour.basic";
+// A soldier without armour (a soldier of a new base, whose stores have none) is written with this name,
+// which no armour has; a reader that does not know it finds no such armour and leaves him without.
+constexpr char kNoArmourName[] = "armour.none";
 // The smallest slot entry (x, y and an empty name) and medal record (medal and an empty text).
 constexpr size_t kSlotEntryMinBytes = 12;
 constexpr size_t kMedalRecordMinBytes = 8;
@@ -134,9 +137,7 @@ std::shared_ptr<Equipable> HandItem(const str& itemName)
 
 void Soldier::SaveEquipmentSet(const EquipmentSet& set, SaveFile& file)
 {
-    // No armour reads back as the basic armour, so it is written as that: a save and the save of its
-    // reload then agree.
-    WriteFileString(set.armour ? ItemNameOf(set.armour.get()) : str(kBasicArmourName), file);
+    WriteFileString(set.armour ? ItemNameOf(set.armour.get()) : str(kNoArmourName), file);
     WriteFileString(ItemNameOf(set.hand1.get()), file);
     WriteFileString(ItemNameOf(set.hand2.get()), file);
     WriteSlots(set.belt, true, file);
@@ -156,8 +157,8 @@ bool Soldier::LoadEquipmentSet(EquipmentSet& set, SaveFile& file)
     EquipmentSet read;
     if (armourName.IsEmpty())
         armourName = kBasicArmourName;
-    read.armour = ShareArmour(armourName);
-    if (!read.armour)
+    read.armour = armourName == str(kNoArmourName) ? nullptr : ShareArmour(armourName);
+    if (!read.armour && armourName != str(kNoArmourName))
         KW50::LogWrite(
             str::Format("A saved soldier wears the armour \"%s\", which the campaign does not have; "
                         "he wears none.",

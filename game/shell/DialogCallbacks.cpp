@@ -136,7 +136,7 @@ void OnBeginBaseAttack(GameShell& shell)
         MessageBoxClosed(shell);
         return;
     }
-    if (!base->HasFightingSoldiers())
+    if (!base->HasDefenders())
     {
         corporation.DestroyBase(base);
         MessageBoxClosed(shell);

@@ -40,6 +40,9 @@ namespace
 {
 
 constexpr char kBreak[] = "<br/>";
+// The notice of building types made available.
+constexpr char kNewBuildingsTitle[] = "NewBuildings";
+constexpr char kNewBuildingsMessage[] = "NewBuildings.Message";
 constexpr int32_t kListBaseLines = 2;
 // A city within this distance of a terror UFO's first route point is the one it is bound for.
 constexpr float kTerrorCityReach = 10.0f;
@@ -204,6 +207,32 @@ bool ServeExplanatoryTooltip(GameShell& shell)
     return true;
 }
 
+// The building types research has made available since they were last told, in one list; the button
+// takes the player to the first base, where they are built.
+bool ServeNewBuildingTypes(GameShell& shell)
+{
+    Corporation& corporation = shell.game.corporation;
+    std::vector<str> names;
+    corporation.TakeBuildingNotices(names);
+    str list;
+    for (const str& name : names)
+    {
+        if (list.IsNotEmpty())
+            list += kBreak;
+        list += FormatLocalizedText(name);
+    }
+    const str baseName = corporation.bases.front()->name;
+    OpenNotice(shell, "scripts/messageboxlist.lua",
+               {{"title", Shown(FormatLocalizedText(kNewBuildingsTitle))},
+                {"message", Shown(FormatLocalizedText(kNewBuildingsMessage))},
+                {"list", Shown(list)},
+                NumberField("lineCount", CountListLines(list.CStr())),
+                {"baseName", baseName},
+                BooleanField("showGoToBaseBtn", true)},
+               true);
+    return true;
+}
+
 bool ServeCompletedBuildings(GameShell& shell)
 {
     auto& queue = shell.completedBuildings;
@@ -352,7 +381,7 @@ bool ServeBaseAttack(GameShell& shell)
         return true;
     }
     shell.baseDefended = false;
-    const bool hasTroops = base->HasFightingSoldiers();
+    const bool hasTroops = base->HasDefenders();
     const bool hasDefences = !entry.defences.empty();
     const str firstDefence = hasDefences ? FormatLocalizedText(entry.defences.front().name) : str();
     const char* firstKey = hasDefences ? "BA.DefFiring" : hasTroops ? "BA.NoDefHasTroops" : "BA.NoDefNoTroops";
@@ -601,6 +630,9 @@ void ServeNotifications(GameShell& shell)
         ServeAircraftAtPoint(shell, shell.reachedGoals, "scripts/goalreacheddialog.lua", "dialogs.goalreached", true);
     else if (!shell.vaskpediaUnlocks.empty())
         ServeVaskpediaUnlocks(shell);
+    else if (barShown && !shell.game.corporation.bases.empty() &&
+             shell.game.corporation.HasPendingBuildingNotices() && !shell.game.timeLocked)
+        ServeNewBuildingTypes(shell);
     else if (!shell.game.corporation.bases.empty() && shell.game.corporation.HasPendingResearchNotices() &&
              !shell.game.timeLocked && HasNoticeScript(shell, kUnlockedResearchesScript))
         ServeUnlockedResearches(shell);

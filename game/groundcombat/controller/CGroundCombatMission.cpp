@@ -56,25 +56,15 @@ Base* DefendedBase(const Airplane& craft)
 
 namespace
 {
-// Aboard a craft of the base that is flying: not in the base to defend it.
-bool IsAboardFlyingCraft(const Base& base, const str& aircraftName)
-{
-    if (aircraftName.IsEmpty())
-        return false;
-    const Game* game = GetCurrentGame();
-    const Airplane* airplane = base.FindAirplane(aircraftName);
-    return game && airplane && game->flightControl.HasFlight(airplane);
-}
-
 // Not in the base to defend it: aboard a flying craft of the base, or for a soldier still in transfer.
 bool IsAwayFromBase(const Base& base, const Soldier& soldier)
 {
-    return IsAboardFlyingCraft(base, soldier.aircraftName) || base.GetHoursToArrive(&soldier) > 0;
+    return base.IsAwayFromBase(soldier);
 }
 
 bool IsAwayFromBase(const Base& base, const Vehicle& vehicle)
 {
-    return IsAboardFlyingCraft(base, vehicle.aircraftName);
+    return base.IsAboardFlyingAirplane(vehicle.aircraftName);
 }
 
 // The squad by index: entry i of the craft's bay, or in a base defence position i of the base's list, with

@@ -335,6 +335,8 @@ TEST_F(AutoresolveDialogTest, AWinnerThatLosesItsLeadStillCreditsTheKillToAnAirc
         Airplane* member = Fighter(125, lead);
         Airplane* ufo = Ufo(100);
         Engage(lead, ufo);
+        // The dialog's buttons act on the notice's aircraft, which the shell sets to the lead.
+        GetGameShell().notifyAircraftId = leadId;
         // 125 against 100 without spread: R = 1.25, halfway to the harmless 1.5, so x = 0.5 and the member
         // takes 100 x 0.5 = 50 with a damage spread of 0.
         const uint32_t seed = SeedWhere(9,
@@ -349,6 +351,8 @@ TEST_F(AutoresolveDialogTest, AWinnerThatLosesItsLeadStillCreditsTheKillToAnAirc
         EXPECT_FLOAT_EQ(member->hull, 50.0f);
         EXPECT_EQ(member->kills, c.memberKills);
         EXPECT_EQ(FlightOf(member)->leader, member) << "the member leads what is left";
+        EXPECT_EQ(GetGameShell().notifyAircraftId, member->id) << "the buttons send what is left";
+        GetGameShell().notifyAircraftId = 0;
         ASSERT_EQ(dialog->GetRows().size(), 2u);
         EXPECT_EQ(dialog->GetRows()[0].health, str(kRedZero));
         EXPECT_EQ(dialog->GetRows()[1].health, member->GetHealthText(true));

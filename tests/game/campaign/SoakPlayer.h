@@ -276,7 +276,7 @@ private:
             if (!ufo || !base || ufo->hull <= 0.0f)
                 continue;
             ++figures.baseDefences;
-            if (!base->HasFightingSoldiers())
+            if (!base->HasDefenders())
             {
                 m_game.corporation.DestroyBase(base);
                 ++figures.basesLost;

@@ -8,6 +8,7 @@
 #include "game/geoscape/AddInterceptorUI.h"
 #include "game/geoscape/AddUFOUI.h"
 #include "game/geoscape/AddWaypointUI.h"
+#include "game/model/Corporation.h"
 #include "game/geoscape/BaseDisplay.h"
 #include "game/geoscape/ButtonChooser.h"
 #include "game/geoscape/CSDisplay.h"
@@ -73,6 +74,28 @@ TEST_F(EarthViewMarkerTest, AUfoMarkerThatExistsIsBoundAgainWithoutASecondScript
     EXPECT_EQ(again[0], first[0]);
     EXPECT_EQ(ufo->GetMarkerName(), first[0]->GetName());
     EXPECT_EQ(CastToUFODisplay(again[0])->GetAirplane(), ufo);
+}
+
+TEST_F(EarthViewMarkerTest, TheWaypointsOfACraftLostWithItsBaseGoWithTheCraft)
+{
+    Corporation& corporation = GetGameShell().game.corporation;
+    auto* base = new Base(KW50::TPoint(600, 600), "base", "Europe");
+    corporation.bases.push_back(base);
+    Airplane* flying = Launch(false, TVec2(600.0f, 600.0f), "base");
+    m_airplanes.pop_back();
+    base->airplanes.push_back(flying);
+    Airplane* other = Launch(false, TVec2(700.0f, 600.0f), "elsewhere");
+    Post(new AddWaypointUI(TVec2(1000.0f, 1000.0f), flying->id));
+    Post(new AddWaypointUI(TVec2(900.0f, 900.0f), other->id));
+    Deliver();
+    ASSERT_EQ(Markers("waypoint:").size(), 2u);
+
+    // No other base takes the craft in: it is lost with its base.
+    corporation.DestroyBase(base);
+    ASSERT_EQ(Markers("waypoint:").size(), 1u);
+    EXPECT_EQ(CastToWaypointDisplay(Markers("waypoint:")[0])->airplane, other);
+    m_view->Draw();
+    m_view->RemoveMarkers(nullptr);
 }
 
 TEST_F(EarthViewMarkerTest, AnInterceptorMarkerNeedsAFlightAndIsMadeOnce)

@@ -138,7 +138,11 @@ TEST_F(ShellBaseScreensTest, ADefendedBaseEquipsItsDefendersAndTheBattleTakesThe
     carrier.name = "airplane.human.base";
     shell.game.aircraftTypes.push_back(carrier);
     auto* base = new Base(KW50::TPoint(5, 5), "North", "Europe");
-    base->soldiers.push_back(new Soldier());
+    // A soldier fit to defend it.
+    auto* soldier = new Soldier();
+    soldier->resilience = 60;
+    soldier->recoveringHitPoints = 60;
+    base->soldiers.push_back(soldier);
     corporation.bases.push_back(base);
     auto* attack = new AlienMission::ForcedCS(nullptr);
     shell.game.alienDirector.activeMissions.push_back(attack);

@@ -187,6 +187,44 @@ TEST_F(BaseTimeStepTest, BaseDefendersAreTheFitOnTheGroundOrAnyVehicleOnTheGroun
     EXPECT_TRUE(base.HasDefenders());
 }
 
+TEST_F(BaseTimeStepTest, ABaseIsDefendedOnlyByThoseAtItAndItsBattleLeavesTheOthersAlone)
+{
+    Base& base = AddBase("Base.North");
+    Airplane* flying = AddAirplane(base);
+    Soldier* aboard = AddSoldier(base, 100, 100);
+    ASSERT_TRUE(flying->AddSoldier(aboard));
+    aboard->aircraftName = flying->GetName();
+    VehicleType& type = AddVehicleType("VEHICLE.WARDEN");
+    base.AddVehicle(&type, false);
+    Vehicle* carried = base.vehicles.front();
+    carried->aircraftName = flying->GetName();
+    game.flightControl.AddMissionFlight(KW50::TVec2(100.0f, 100.0f), flying, nullptr);
+    // Newly hired, on his way with the open delivery.
+    Soldier* hired = AddSoldier(base, 100, 100);
+    base.soldiers.pop_back();
+    base.AddSoldier(hired, false, true);
+    AddSoldier(base, 100, 50);
+    EXPECT_FALSE(base.HasDefenders()) << "one aboard a craft in the air, one on his way, one at half health";
+
+    AddSoldier(base, 100, 100);
+    EXPECT_TRUE(base.HasDefenders());
+    Soldier* fallen = AddSoldier(base, 100, 0);
+    // The battle of the base leaves those who were not there as they were.
+    for (Soldier* soldier : {aboard, hired})
+        soldier->battleActionPoints = 77;
+    carried->hitPoints = 0;
+    Airplane* defence = AddAirplane(base, "airplane.human.base");
+    base.airplanes.pop_back();
+    base.AfterGroundMission(defence);
+    delete defence;
+    EXPECT_EQ(std::count(base.soldiers.begin(), base.soldiers.end(), fallen), 0);
+    EXPECT_EQ(aboard->battleActionPoints, 77);
+    EXPECT_EQ(hired->battleActionPoints, 77);
+    EXPECT_EQ(base.vehicles, std::vector<Vehicle*>{carried}) << "the vehicle in the air is not lost";
+    EXPECT_EQ(flying->SoldierEntryCount(), 1);
+    game.flightControl.RemoveFlightOf(flying);
+}
+
 TEST_F(BaseTimeStepTest, AfterAMissionTheFallenAreRememberedAndTheLostVehiclesGone)
 {
     Base& base = AddBase("Base.North");

@@ -62,16 +62,6 @@ protected:
         campaign.soldierIds.clear();
     }
 
-    // The record has no value for "no armour": an empty name reads as the basic armour, which the stores
-    // of a new base do not stock. Soldiers without armour get it, so that their records read back alike.
-    void GiveBasicArmour(const Base& base)
-    {
-        for (Soldier* soldier : base.soldiers)
-            for (EquipmentSet* set : {&soldier->equipmentTemplate, &soldier->carried})
-                if (!set->armour)
-                    set->armour = std::static_pointer_cast<Armour>(game.GetArmour("armour.basic"));
-    }
-
     bool autosaveRequested = false;
     GameConfig config;
     Game game{config, CampaignShellLinks{nullptr, &autosaveRequested, nullptr}};

@@ -55,9 +55,7 @@ protected:
 
     Base* FoundFirstBase()
     {
-        Base* base = game.corporation.BuildBase(KW50::TPoint(180, 90), "Base.North", "Europe");
-        GiveBasicArmour(*base);
-        return base;
+        return game.corporation.BuildBase(KW50::TPoint(180, 90), "Base.North", "Europe");
     }
     // The soldiers', vehicles' and craft's records, then the organisation's.
     static std::vector<uint8_t> SaveOrganisation(const Corporation& corporation)

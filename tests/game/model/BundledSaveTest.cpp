@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace Skarvelans
@@ -107,7 +108,11 @@ TEST_F(BundledSaveTest, TheFirstBaseIsWrittenReadIntoAnEmptiedCampaignAndWritten
     ASSERT_FALSE(base->airplanes.empty());
     ASSERT_FALSE(base->airplanes.front()->bay.empty());
     ASSERT_FALSE(base->stores.empty());
-    GiveBasicArmour(*base);
+    // A new base's stores hold no armour: soldiers equipped from them wear none, and come back so.
+    std::vector<str> armours;
+    for (const Soldier* soldier : base->soldiers)
+        armours.push_back(soldier->carried.armour ? soldier->carried.armour->name : str("none"));
+    ASSERT_NE(std::find(armours.begin(), armours.end(), str("none")), armours.end());
     const size_t soldiers = base->soldiers.size();
     const size_t buildings = base->buildings.size();
     const std::vector<uint8_t> bytes = WriteBodyRecords({base});
@@ -129,6 +134,10 @@ TEST_F(BundledSaveTest, TheFirstBaseIsWrittenReadIntoAnEmptiedCampaignAndWritten
     EXPECT_EQ(loaded->soldiers.size(), soldiers);
     EXPECT_EQ(loaded->buildings.size(), buildings);
     EXPECT_EQ(loaded->airplanes.front()->bay.size(), soldiers);
+    std::vector<str> loadedArmours;
+    for (const Soldier* soldier : loaded->soldiers)
+        loadedArmours.push_back(soldier->carried.armour ? soldier->carried.armour->name : str("none"));
+    EXPECT_EQ(loadedArmours, armours);
     EXPECT_EQ(WriteBodyRecords({loaded}), bytes);
 }
 

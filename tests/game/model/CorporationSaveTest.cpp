@@ -140,7 +140,7 @@ TEST_F(CorporationSaveTest, ARecordReadsBackToTheSameBytes)
     EXPECT_EQ(corporation.fallenSoldiers.size(), 1u);
     EXPECT_EQ(corporation.lockedResearches, std::set<str>{"Researches.Later"});
     EXPECT_EQ(corporation.upgradedBuildings, std::set<str>{"LaserTurret"});
-    EXPECT_TRUE(corporation.HasPendingBuildingNotices()) << "building types come back as unlocked anew";
+    EXPECT_FALSE(corporation.HasPendingBuildingNotices()) << "loaded building types are not told as new";
     std::vector<str> notices;
     corporation.TakeUnlockNotices(notices);
     EXPECT_EQ(notices, std::vector<str>{"Manu.New"}) << "only the manufacture saved as new";

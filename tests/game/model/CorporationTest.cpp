@@ -187,7 +187,7 @@ TEST_F(CorporationTest, UpgradeBuildingFromLuaReplacesTheBuildingsOfEveryBase)
     (void)slow;
 }
 
-TEST_F(CorporationTest, RenameLoadoutFollowsItsSoldiersInEveryBase)
+TEST_F(CorporationTest, RenameLoadoutFollowsItsSoldiersInEveryBaseAndOnTheirWayBetweenBases)
 {
     Loadout sniper;
     sniper.name = "Sniper";
@@ -201,7 +201,19 @@ TEST_F(CorporationTest, RenameLoadoutFollowsItsSoldiersInEveryBase)
             base->soldiers.push_back(soldier);
         }
     }
+    // A third sniper of the north is on his way south.
+    auto travelling = std::make_unique<Soldier>();
+    constexpr int32_t kTravellerId = 9901;
+    travelling->id = kTravellerId;
+    travelling->loadoutName = "Sniper";
+    SoldierRegistry().Register(kTravellerId, travelling.get());
+    Base& north = *corporation.bases.front();
+    north.soldiers.push_back(travelling.get());
+    north.RelocateSoldier("South", travelling.get());
+    ASSERT_EQ(north.soldiers.size(), 2u);
     corporation.RenameLoadout(0, "Marksman");
+    EXPECT_EQ(travelling->loadoutName, str("Marksman"));
+    SoldierRegistry().Erase(kTravellerId);
     corporation.RenameLoadout(1, "Medic");
     ASSERT_EQ(corporation.loadouts.size(), 2u);
     EXPECT_EQ(corporation.loadouts[0].name, str("Marksman"));

@@ -213,8 +213,8 @@ TEST_F(SaveRecordsTest, ACorpseOnTheBeltIsNotWrittenAndATwoHandedWeaponIsNamedTw
     without.belt.push_back({1, 0, with.belt[1].item});
     const Bytes bytes = Written([&](SaveFile& file) { Soldier::SaveEquipmentSet(with, file); });
     EXPECT_EQ(bytes, Written([&](SaveFile& file) { Soldier::SaveEquipmentSet(without, file); }));
-    // No armour is written as the basic armour, which is what it reads back as.
-    const std::string start = StringBytes("armour.basic") + StringBytes("weapon.cannon") +
+    // No armour is written under a name no armour has, and reads back as none.
+    const std::string start = StringBytes("armour.none") + StringBytes("weapon.cannon") +
                               StringBytes("weapon.cannon") + Int32Bytes(1);
     EXPECT_EQ(ToString(bytes).substr(0, start.size()), start);
 
@@ -222,10 +222,18 @@ TEST_F(SaveRecordsTest, ACorpseOnTheBeltIsNotWrittenAndATwoHandedWeaponIsNamedTw
     in.OpenMemoryForReading(bytes, SAVE_FILE_VERSION);
     EquipmentSet loaded;
     ASSERT_TRUE(Soldier::LoadEquipmentSet(loaded, in));
-    ASSERT_NE(loaded.armour, nullptr);
-    EXPECT_EQ(loaded.armour->name, str("armour.basic")) << "an empty armour name";
+    EXPECT_EQ(loaded.armour, nullptr);
     ASSERT_EQ(loaded.belt.size(), 1u);
     EXPECT_EQ(loaded.belt[0].item->name, str("ammo.clip"));
+
+    // An empty armour name reads as the basic armour.
+    std::string older = ToString(bytes);
+    older.replace(0, StringBytes("armour.none").size(), StringBytes(""));
+    SaveFile olderIn;
+    olderIn.OpenMemoryForReading(Bytes(older.begin(), older.end()), SAVE_FILE_VERSION);
+    ASSERT_TRUE(Soldier::LoadEquipmentSet(loaded, olderIn));
+    ASSERT_NE(loaded.armour, nullptr);
+    EXPECT_EQ(loaded.armour->name, str("armour.basic"));
 }
 
 TEST_F(SaveRecordsTest, AnOldFormatSoldierHasNoFlagAndTheDefaultDeathRecord)
@@ -334,6 +342,53 @@ TEST_F(SaveRecordsTest, ACraftComesBackWithItsFieldsAndTakesItsCapacitiesFromThe
     owned->bay.clear();
     owned->homeBase = str();
     owned->markerName = str();
+}
+
+TEST_F(SaveRecordsTest, AnEscortComesBackAsAnEscortAndACraftOfAnOlderSaveAsNone)
+{
+    Base& base = AddBase("Base.North");
+    const struct
+    {
+        bool escort;
+        // The older format, which has no escort flag.
+        bool compatible;
+        bool expected;
+    } cases[] = {{true, false, true}, {false, false, false}, {true, true, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.escort << c.compatible);
+        Airplane* craft = AddAirplane(base);
+        craft->homeBase = str();
+        craft->escort = c.escort;
+        GetGameConfig().saveCompatibility = c.compatible;
+        // The next record follows, as in a save: the flag's absence must leave it in step.
+        const Bytes bytes = Written(
+            [&](SaveFile& file)
+            {
+                SaveAirplane(file, *craft);
+                SaveAirplane(file, *craft);
+            });
+        GetGameConfig().saveCompatibility = false;
+        base.airplanes.clear();
+        delete craft;
+        AirplaneRegistry().Clear();
+
+        game.justLoaded = true;
+        SaveFile in;
+        in.OpenMemoryForReading(bytes, SAVE_FILE_VERSION);
+        Airplane* loaded = nullptr;
+        ASSERT_TRUE(LoadAirplane(in, loaded));
+        std::unique_ptr<Airplane> owned(loaded);
+        EXPECT_EQ(loaded->escort, c.expected);
+        AirplaneRegistry().Clear();
+        Airplane* next = nullptr;
+        ASSERT_TRUE(LoadAirplane(in, next));
+        std::unique_ptr<Airplane> ownedNext(next);
+        EXPECT_EQ(next->escort, c.expected);
+        EXPECT_EQ(in.BytesLeft(), 0u);
+        game.justLoaded = false;
+        AirplaneRegistry().Clear();
+    }
 }
 
 TEST_F(SaveRecordsTest, CraftRecordsOfUnknownTypesExtraWeaponsAndMissingOccupantsKeepTheFileInStep)

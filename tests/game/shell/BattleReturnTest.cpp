@@ -196,7 +196,11 @@ TEST_F(BattleReturnTest, AnAttackedBaseWithSoldiersIsDefendedByThemInItsOwnCraft
     shell.game.aircraftTypes.push_back(carrier);
     auto* base = new Base(KW50::TPoint(5, 5), "North", "Europe");
     shell.game.corporation.bases.push_back(base);
-    base->soldiers.push_back(new Soldier());
+    // A soldier fit to defend it.
+    auto* soldier = new Soldier();
+    soldier->resilience = 60;
+    soldier->recoveringHitPoints = 60;
+    base->soldiers.push_back(soldier);
     Airplane* ufo = Craft();
     shell.baseAttacks.push_back({ufo->id, "North", {}, 0});
     shell.baseDefended = false;

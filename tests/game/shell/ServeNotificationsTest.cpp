@@ -4,6 +4,7 @@
 #include "game/airtraffic/FlightControl.h"
 #include "game/geoscape/AddWaypointUI.h"
 #include "game/model/AircraftType.h"
+#include "game/model/BuildingTech.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/model/City.h"
@@ -492,18 +493,34 @@ TEST_F(ServeNotificationsTest, ABaseWithoutDefendersIsLostUnlessItsDefencesWon)
     GameShell& shell = GetGameShell();
     Corporation& corporation = shell.game.corporation;
     Airplane* ufo = Ufo();
+    // No soldier, or only one aboard a craft of the base in the air: nobody is there to defend it.
     for (bool defended : {true, false})
-    {
-        SCOPED_TRACE(defended);
-        corporation.bases.push_back(new Base(KW50::TPoint(5, 5), "North", "Europe"));
-        shell.baseAttacks.push_back({ufo->id, "North", {}, 0});
-        shell.baseDefended = defended;
-        Lua("OnBeginBaseAttack()");
-        EXPECT_TRUE(shell.baseAttacks.empty());
-        EXPECT_EQ(corporation.FindBase("North") != nullptr, defended);
-        if (Base* base = corporation.FindBase("North"))
-            corporation.DestroyBase(base);
-    }
+        for (bool soldierInTheAir : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << defended << soldierInTheAir);
+            auto* base = new Base(KW50::TPoint(5, 5), "North", "Europe");
+            corporation.bases.push_back(base);
+            if (soldierInTheAir)
+            {
+                auto* craft = new Airplane(m_ufoType, base, 0.0f, 1.0f);
+                craft->callsign = "Petrel";
+                base->airplanes.push_back(craft);
+                shell.game.flightControl.AddMissionFlight(KW50::TVec2(5.0f, 5.0f), craft, nullptr);
+                auto* soldier = new Soldier();
+                soldier->resilience = 100;
+                soldier->recoveringHitPoints = 100;
+                soldier->aircraftName = craft->GetName();
+                base->soldiers.push_back(soldier);
+            }
+            shell.baseAttacks.push_back({ufo->id, "North", {}, 0});
+            shell.baseDefended = defended;
+            Lua("OnBeginBaseAttack()");
+            EXPECT_TRUE(shell.baseAttacks.empty());
+            EXPECT_EQ(corporation.FindBase("North") != nullptr, defended);
+            if (Base* left = corporation.FindBase("North"))
+                corporation.DestroyBase(left);
+            shell.game.flightControl.flights.clear();
+        }
     shell.baseDefended = false;
 }
 
@@ -527,6 +544,35 @@ TEST_F(ServeNotificationsTest, NewResearchesAreToldOnceABaseStandsAndTimeRuns)
     EXPECT_TRUE(shell.dialogAux);
     EXPECT_TRUE(shell.game.timeLocked);
     corporation.availableResearches.pop_back();
+    corporation.DestroyBase(corporation.FindBase("North"));
+}
+
+TEST_F(ServeNotificationsTest, NewBuildingTypesAreToldOnceInOneListThatLeadsToTheFirstBase)
+{
+    GameShell& shell = GetGameShell();
+    Corporation& corporation = shell.game.corporation;
+    const auto saved = corporation.availableBuildingTypes;
+    for (const char* name : {"Radar", "Hangar"})
+    {
+        auto type = std::make_shared<BuildingTech>();
+        type->name = name;
+        type->isNew = true;
+        corporation.availableBuildingTypes.push_back(type);
+    }
+    ServeNotifications(shell);
+    EXPECT_EQ(ShownCount(), 0) << "without a base";
+    corporation.bases.push_back(new Base(KW50::TPoint(5, 5), "North", "Europe"));
+    ServeNotifications(shell);
+    ASSERT_EQ(ShownCount(), 1);
+    EXPECT_EQ(ShownScript(1), "scripts/messageboxlist.lua");
+    // A line per type.
+    EXPECT_EQ(Shown(1, "lineCount"), "3") << Shown(1, "list");
+    EXPECT_EQ(Shown(1, "baseName"), "North");
+    EXPECT_FALSE(corporation.HasPendingBuildingNotices());
+    Close();
+    ServeNotifications(shell);
+    EXPECT_EQ(ShownCount(), 1) << "told once";
+    corporation.availableBuildingTypes = saved;
     corporation.DestroyBase(corporation.FindBase("North"));
 }
 
