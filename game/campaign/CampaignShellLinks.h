@@ -21,6 +21,8 @@ struct CampaignShellLinks
     int32_t (*getSelectedGameSpeed)() = nullptr;
     // Empties the geoscape's notification queues when the campaign ends.
     void (*clearNewsLists)() = nullptr;
+    // A notice dialog of the geoscape is open: the time it stopped stays stopped until it is closed.
+    const bool* noticeOpen = nullptr;
 };
 
 } // namespace Skarvelans

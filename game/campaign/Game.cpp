@@ -154,8 +154,9 @@ void Game::LockTime()
 
 void Game::UnlockTime()
 {
-    // While the navigation bar is hidden (a base screen is open), time stays locked.
-    if (!timeLocked || !IsNavigationBarVisible())
+    // While the navigation bar is hidden (a base screen is open), time stays locked; so it does while a
+    // notice is open, whoever else let go of it (a pause menu or a dialog closed beneath the notice).
+    if (!timeLocked || !IsNavigationBarVisible() || (m_shell.noticeOpen && *m_shell.noticeOpen))
         return;
     const float speeds[kSpeedCount] = {m_config.gameSpeed1, m_config.gameSpeed2, m_config.gameSpeed3,
                                        m_config.gameSpeed4};

@@ -145,6 +145,9 @@ void Game::DetectCraft(bool fullReport, Airplane& craft)
         craft.callsign =
             FormatLocalizedText(str(kUfoNameLabel)) + str::Format(kUfoNumberFormat, ufoCounter++);
     PostToWindowManager(new AddUFOUI(craft.id));
+    if (craft.reported)
+        return;
+    craft.reported = true;
     NotifyUfoDetected(craft);
 }
 

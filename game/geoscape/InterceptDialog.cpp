@@ -98,6 +98,8 @@ InterceptDialog::~InterceptDialog()
     // A way out that did not unlock (a script may skip "MessageBoxClosed") would otherwise leave time
     // running while it counts as locked, and the next dialog's lock could not stop it.
     GameShell& shell = GetGameShell();
+    // It was the open notice: with it gone, none is.
+    shell.dialogOpen = false;
     shell.game.UnlockTime();
     if (shell.game.timeLocked)
         return;

@@ -275,6 +275,9 @@ public:
     KW50::str missionName;
     // An alien craft flying escort to its mission's lead; an escort never calls for a reinforcement.
     bool escort = false;
+    // The radars' finding of this alien craft has been told: found again after they lost it, it is shown
+    // again without a second alert. Kept for the run only.
+    bool reported = false;
     // The crew variant of the type, -1 before the first choice.
     int32_t crewVariant = -1;
     // Display copies of ordered craft: hours until the craft arrives.

@@ -66,7 +66,7 @@ void MessageBoxClosed(GameShell& shell)
     if (!game.clock.IsAtStart())
     {
         game.UnlockTime();
-        if (shell.dialogAux)
+        if (shell.dialogAux && !game.timeLocked)
         {
             if (TButton* speed1 = FindSpeedButton(kSpeed1))
                 speed1->SetToggleState(true);

@@ -20,6 +20,7 @@ CampaignShellLinks LinksOf(GameShell& shell)
     links.autosaveRequested = &shell.autosaveRequested;
     links.getSelectedGameSpeed = &GetSelectedGameSpeed;
     links.clearNewsLists = [] { ClearNewsLists(); };
+    links.noticeOpen = &shell.dialogOpen;
     return links;
 }
 } // namespace

@@ -56,6 +56,9 @@ void ResumeAtSpeed1(GameShell& shell)
 {
     shell.dialogOpen = false;
     shell.game.UnlockTime();
+    // Time that stays locked (a base screen is open) is not started behind the lock.
+    if (shell.game.timeLocked)
+        return;
     if (TButton* speed1 = FindSpeedButton(kFirstSpeedButton))
         speed1->SetToggleState(true);
     shell.game.speedFactor = shell.config.gameSpeed1;

@@ -462,6 +462,7 @@ TEST_F(CampaignLoadOnEarthTest, ASaveThatFailsInItsAircraftLeavesTheRunningCampa
     GameShell& shell = GetGameShell();
     EXPECT_TRUE(shell.detectedUfos.empty());
 }
+
 } // namespace
 } // namespace CampaignEarthSoakTestFile
 } // namespace Skarvelans

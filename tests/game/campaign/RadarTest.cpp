@@ -114,6 +114,19 @@ TEST_F(RadarTest, ACraftExactlyAtABasesRangeIsDetectedAtTheFirstRollAndNamedInTu
     EXPECT_EQ(reports[2].ufoId, named->id);
 }
 
+TEST_F(RadarTest, ACraftFoundAgainAfterTheRadarsLostItIsShownAgainWithoutASecondAlert)
+{
+    Airplane* craft = Alien(TVec2(150.0f, 100.0f));
+    game.UpdateRadar(1);
+    ASSERT_EQ(GetGameShell().detectedUfos.size(), 1u);
+    // No marker names it (as after the radars lost it): the next sweep finds it again.
+    ASSERT_TRUE(craft->GetMarkerName().IsEmpty());
+    game.UpdateRadar(1);
+    EXPECT_EQ(GetGameShell().detectedUfos.size(), 1u);
+    EXPECT_EQ(craft->callsign, UfoName("-01"));
+    EXPECT_EQ(game.ufoCounter, 2) << "one number taken";
+}
+
 TEST_F(RadarTest, NoRollsOrAChanceOfZeroDetectNothingAndAHigherLevelUsesTheTopRange)
 {
     Airplane* craft = Alien(TVec2(350.0f, 100.0f));

@@ -547,6 +547,30 @@ TEST_F(ServeNotificationsTest, NewResearchesAreToldOnceABaseStandsAndTimeRuns)
     corporation.DestroyBase(corporation.FindBase("North"));
 }
 
+TEST_F(ServeNotificationsTest, ANoticeKeepsTimeStoppedWhenWhatStoppedItBeforeLetsGoBeneathIt)
+{
+    GameShell& shell = GetGameShell();
+    Game& game = shell.game;
+    MoveClockOn();
+    Airplane* ufo = Ufo();
+    // The pause menu stops the running clock; the radar's last report opens its notice meanwhile.
+    game.UnlockTime();
+    ASSERT_FALSE(game.timeLocked);
+    game.LockTime();
+    shell.detectedUfos.push_back({0, 0, "UFO-1", "", "", "", "", "", ufo->id, false});
+    ServeNotifications(shell);
+    ASSERT_EQ(ShownCount(), 1);
+    ASSERT_TRUE(shell.dialogOpen);
+
+    // The pause menu closes: the notice still holds the clock.
+    game.UnlockTime();
+    EXPECT_TRUE(game.timeLocked);
+    EXPECT_EQ(game.speedFactor, 0.0f);
+    Close();
+    EXPECT_FALSE(game.timeLocked) << "closing the notice lets the clock run";
+    EXPECT_GT(game.speedFactor, 0.0f);
+}
+
 TEST_F(ServeNotificationsTest, NewBuildingTypesAreToldOnceInOneListThatLeadsToTheFirstBase)
 {
     GameShell& shell = GetGameShell();
