@@ -118,21 +118,25 @@ SoldierNameGenerator& SoldierNameGenerator::Get(bool male)
 {
     static std::unique_ptr<SoldierNameGenerator> generators[2];
     std::unique_ptr<SoldierNameGenerator>& generator = generators[male ? 1 : 0];
-    if (!generator)
+    // A generator that found no names is read again on the next use: the data folder may not have been
+    // mounted yet when a soldier was first asked for, and an empty cache would leave every later soldier
+    // of the process without a nation or regiment. Only the first failed read is logged.
+    if (!generator || generator->nations.empty())
     {
+        const bool report = !generator;
         generator = std::make_unique<SoldierNameGenerator>();
-        generator->Load(male);
+        generator->Load(male, report);
     }
     return *generator;
 }
 
-void SoldierNameGenerator::Load(bool male)
+void SoldierNameGenerator::Load(bool male, bool reportEmpty)
 {
     const char* file = male ? kMaleNamesFile : kFemaleNamesFile;
     TiXmlDocument document;
     if (LoadXmlDocument(document, str(file)) && document.RootElement())
         Read(*document.RootElement());
-    if (nations.empty())
+    if (nations.empty() && reportEmpty)
         LogWrite(str::Format("The soldier name file %s gives no nation; new soldiers get no names from it.",
                              file));
     random.Seed(PlatformGetMilliseconds());

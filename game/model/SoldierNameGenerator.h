@@ -76,7 +76,7 @@ public:
     // Reads "assets/soldiernames.xml" (men) or "assets/soldiernamesfemale.xml" (women) and seeds the
     // generator from the tick count. A missing or empty file, or a nation without names, regiments or
     // ethnicities, is logged.
-    void Load(bool male);
+    void Load(bool male, bool reportEmpty = true);
     // Reads the children of a name file's root element.
     void Read(const TiXmlElement& root);
     // A new identity; a pre-named soldier may change the sex passed in.
