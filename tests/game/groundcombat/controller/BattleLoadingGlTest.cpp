@@ -101,8 +101,10 @@ constexpr uint32_t kHudPlateColour = 0x3D434Fu;
 constexpr int32_t kMapRows = 600;
 // At least this many of them show the map: the landing zone is explored from the start.
 constexpr size_t kLitMapPixels = 2000;
-// The wall-clock patience of every wait: the loaders' threads take the machine's time, however busy it is.
-constexpr auto kLoadTimeOut = std::chrono::seconds(120);
+// The wall-clock patience of every wait: the loaders' threads and a whole alien turn under the sanitizers
+// take the machine's time, however busy it is (an alien turn took over three minutes on an overloaded
+// machine). A wait that never ends still fails well inside the test program's own time limit.
+constexpr auto kLoadTimeOut = std::chrono::seconds(480);
 // The pause between frames while the battle loader works, and between the frames of other waits.
 constexpr auto kFramePause = std::chrono::milliseconds(10);
 constexpr auto kFrameGap = std::chrono::milliseconds(1);
