@@ -3,6 +3,7 @@
 #include "engine/foundation/TPlatform.h"
 #include "engine/render/TAnimatedSprite.h"
 #include "engine/render/TRenderer.h"
+#include "engine/ui/TModalWindow.h"
 #include "engine/ui/TWindowManager.h"
 #include "game/groundcombat/ai/CAICharacter.h"
 #include "game/groundcombat/ai/CAIControl.h"
@@ -68,13 +69,13 @@ KW50::str TitleOf(const char* text)
     return KW50::str(text) + ".Title";
 }
 
-// Shows the tooltip unless the campaign has shown it already, and marks it shown.
-void ShowHintOnce(Game& game, const tFrameHint& hint)
+// Queues the tooltip unless the campaign has shown it already, and marks it shown.
+void ShowHintOnce(Game& game, const tFrameHint& hint, std::vector<CCombatWindow::tQueuedHint>& queue)
 {
     if (game.shownHints & hint.bit)
         return;
     game.shownHints |= hint.bit;
-    ShowExplanatoryTooltip(TitleOf(hint.text), KW50::str(hint.text), KW50::str(hint.script), true);
+    queue.push_back({TitleOf(hint.text), KW50::str(hint.text), KW50::str(hint.script)});
 }
 
 // The alien ranks and the race the later objectives are about, among the AI units that were alive when
@@ -159,6 +160,8 @@ void CCombatWindow::UpdateBattle(float seconds)
         firstFrameDone = 1;
         ShowFirstFrameTooltips();
     }
+    else
+        ShowNextQueuedHint();
     if (frozen || !battleMap)
         return;
     UpdateTimedEffects(seconds);
@@ -178,14 +181,16 @@ void CCombatWindow::UpdateBattle(float seconds)
 void CCombatWindow::ShowFirstFrameTooltips()
 {
     Game& game = GetGameShell().game;
-    ShowHintOnce(game, {kFrameHintGroundCombat, kFrameIntroScript, "ExplanatoryTooltips.GroundCombat"});
+    ShowHintOnce(game, {kFrameHintGroundCombat, kFrameIntroScript, "ExplanatoryTooltips.GroundCombat"},
+                 queuedHints);
     const tFrameHint missionType = MissionTypeHint(tilesetIndex);
     // Kept whether shown now or not: the objectives button shows them again.
     missionTooltipText = KW50::str(missionType.text);
     missionTooltipTitle = TitleOf(missionType.text);
-    ShowHintOnce(game, missionType);
+    ShowHintOnce(game, missionType, queuedHints);
     if (battleMap && battleMap->night)
-        ShowHintOnce(game, {kFrameHintNightMission, kFrameIntroScript, "ExplanatoryTooltips.NightMission"});
+        ShowHintOnce(game, {kFrameHintNightMission, kFrameIntroScript, "ExplanatoryTooltips.NightMission"},
+                     queuedHints);
 
     const tObjectiveTargets targets = FindObjectiveTargets();
     const KW50::str objective = game.corporation.GetObjective();
@@ -197,7 +202,25 @@ void CCombatWindow::ShowFirstFrameTooltips()
     else if (objective == "Objectives.Objective10" && targets.hierarch)
         text = "ExplanatoryTooltips.AlienHierarch";
     if (text)
-        ShowExplanatoryTooltip(TitleOf(text), KW50::str(text), KW50::str(kFrameObjectivesScript), true);
+        queuedHints.push_back({TitleOf(text), KW50::str(text), KW50::str(kFrameObjectivesScript)});
+    ShowNextQueuedHint();
+}
+
+void CCombatWindow::ShowNextQueuedHint()
+{
+    if (queuedHints.empty())
+        return;
+    const KW50::TWindowManager* manager = KW50::GetWindowManager();
+    if (!manager)
+        return;
+    // The battle's own layer (the screen for a battle window in none) must be on top.
+    const KW50::TModalWindow* battle = FindModalAncestor();
+    const KW50::TWindow* below = battle ? static_cast<const KW50::TWindow*>(battle) : manager->GetScreenWindow();
+    if (static_cast<const KW50::TWindow*>(manager->GetTopModal()) != below)
+        return;
+    const tQueuedHint next = queuedHints.front();
+    queuedHints.erase(queuedHints.begin());
+    ShowExplanatoryTooltip(next.title, next.text, next.script, true);
 }
 
 void CCombatWindow::Draw()
