@@ -25,10 +25,12 @@ return function(name, texts, buttons, textLines, boxWidth, captions)
         name = name .. "frame", x = math.floor((screenW - boxW) / 2), y = math.floor((screenH - boxH) / 2),
         w = boxW, h = boxH,
     }
-    local captionW = captions and 120 or 0
+    local captionW = 120
     for index = 1, #texts do
         local y = 10 + lineH * (index - 1)
+        local indent = 0
         if captions and captions[index] and captions[index] ~= "" then
+            indent = captionW
             frame[#frame + 1] = Text
             {
                 name = name .. "caption" .. index, x = 12, y = y, w = captionW - 8, h = lineH,
@@ -37,7 +39,7 @@ return function(name, texts, buttons, textLines, boxWidth, captions)
         end
         frame[#frame + 1] = Text
         {
-            name = name .. "text" .. index, x = 12 + captionW, y = y, w = boxW - 24 - captionW,
+            name = name .. "text" .. index, x = 12 + indent, y = y, w = boxW - 24 - indent,
             h = lineH * (index == #texts and lines - #texts + 1 or 1), label = texts[index] or "", font = font,
         }
     end

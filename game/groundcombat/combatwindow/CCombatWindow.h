@@ -795,15 +795,6 @@ public:
     // String-table labels of the mission's objectives.
     KW50::str missionTooltipTitle;
     KW50::str missionTooltipText;
-    // The introduction tooltips still to show, first first: one at a time, each once the one before it is
-    // closed, so that they never lie on each other.
-    struct tQueuedHint
-    {
-        KW50::str title;
-        KW50::str text;
-        KW50::str script;
-    };
-    std::vector<tQueuedHint> queuedHints;
 
     // --- Ground items, corpses and the ground inventory ---
     // The battle item a campaign item becomes: a weapon, grenade, charge or shield (kinds 2, 4, 5, 7)
@@ -1017,11 +1008,8 @@ public:
     // and the sight of what changed. The modal windows over a battle call it too, to keep it moving.
     virtual void UpdateBattle(float seconds);
     // The first battle frame's introduction tooltips, each once a campaign, and the tooltip of an alien
-    // leader the current objective asks for, queued; the mission-type keys are kept for the objectives
-    // button.
+    // leader the current objective asks for; the mission-type keys are kept for the objectives button.
     void ShowFirstFrameTooltips();
-    // Shows the next queued tooltip while nothing stands over the battle.
-    void ShowNextQueuedHint();
     // Objects that go at the start of the next battle frame.
     std::vector<std::unique_ptr<IGameObject>> pendingDeletes;
 

@@ -69,13 +69,31 @@ KW50::str TitleOf(const char* text)
     return KW50::str(text) + ".Title";
 }
 
-// Queues the tooltip unless the campaign has shown it already, and marks it shown.
-void ShowHintOnce(Game& game, const tFrameHint& hint, std::vector<CCombatWindow::tQueuedHint>& queue)
+// Queues the tooltip unless the campaign has shown it already, and marks it shown. The queued tooltips show
+// one at a time, each once the one before it is closed, so that they never lie on each other.
+void ShowHintOnce(Game& game, const tFrameHint& hint)
 {
     if (game.shownHints & hint.bit)
         return;
     game.shownHints |= hint.bit;
-    queue.push_back({TitleOf(hint.text), KW50::str(hint.text), KW50::str(hint.script)});
+    ShowExplanatoryTooltip(TitleOf(hint.text), KW50::str(hint.text), KW50::str(hint.script), false);
+}
+
+// Shows the next queued tooltip while nothing stands over the battle window's layer (the screen, for a
+// battle window in none).
+void ShowNextQueuedHint(const KW50::TWindow& battleWindow)
+{
+    GameShell& shell = GetGameShell();
+    const KW50::TWindowManager* manager = KW50::GetWindowManager();
+    if (shell.explanatoryTooltips.empty() || !manager)
+        return;
+    const KW50::TModalWindow* layer = battleWindow.FindModalAncestor();
+    const KW50::TWindow* below = layer ? static_cast<const KW50::TWindow*>(layer) : manager->GetScreenWindow();
+    if (static_cast<const KW50::TWindow*>(manager->GetTopModal()) != below)
+        return;
+    const GameShell::TextTriple next = shell.explanatoryTooltips.front();
+    shell.explanatoryTooltips.pop_front();
+    ShowExplanatoryTooltip(next.title, next.text, next.script, true);
 }
 
 // The alien ranks and the race the later objectives are about, among the AI units that were alive when
@@ -161,7 +179,7 @@ void CCombatWindow::UpdateBattle(float seconds)
         ShowFirstFrameTooltips();
     }
     else
-        ShowNextQueuedHint();
+        ShowNextQueuedHint(*this);
     if (frozen || !battleMap)
         return;
     UpdateTimedEffects(seconds);
@@ -181,16 +199,14 @@ void CCombatWindow::UpdateBattle(float seconds)
 void CCombatWindow::ShowFirstFrameTooltips()
 {
     Game& game = GetGameShell().game;
-    ShowHintOnce(game, {kFrameHintGroundCombat, kFrameIntroScript, "ExplanatoryTooltips.GroundCombat"},
-                 queuedHints);
+    ShowHintOnce(game, {kFrameHintGroundCombat, kFrameIntroScript, "ExplanatoryTooltips.GroundCombat"});
     const tFrameHint missionType = MissionTypeHint(tilesetIndex);
     // Kept whether shown now or not: the objectives button shows them again.
     missionTooltipText = KW50::str(missionType.text);
     missionTooltipTitle = TitleOf(missionType.text);
-    ShowHintOnce(game, missionType, queuedHints);
+    ShowHintOnce(game, missionType);
     if (battleMap && battleMap->night)
-        ShowHintOnce(game, {kFrameHintNightMission, kFrameIntroScript, "ExplanatoryTooltips.NightMission"},
-                     queuedHints);
+        ShowHintOnce(game, {kFrameHintNightMission, kFrameIntroScript, "ExplanatoryTooltips.NightMission"});
 
     const tObjectiveTargets targets = FindObjectiveTargets();
     const KW50::str objective = game.corporation.GetObjective();
@@ -202,25 +218,8 @@ void CCombatWindow::ShowFirstFrameTooltips()
     else if (objective == "Objectives.Objective10" && targets.hierarch)
         text = "ExplanatoryTooltips.AlienHierarch";
     if (text)
-        queuedHints.push_back({TitleOf(text), KW50::str(text), KW50::str(kFrameObjectivesScript)});
-    ShowNextQueuedHint();
-}
-
-void CCombatWindow::ShowNextQueuedHint()
-{
-    if (queuedHints.empty())
-        return;
-    const KW50::TWindowManager* manager = KW50::GetWindowManager();
-    if (!manager)
-        return;
-    // The battle's own layer (the screen for a battle window in none) must be on top.
-    const KW50::TModalWindow* battle = FindModalAncestor();
-    const KW50::TWindow* below = battle ? static_cast<const KW50::TWindow*>(battle) : manager->GetScreenWindow();
-    if (static_cast<const KW50::TWindow*>(manager->GetTopModal()) != below)
-        return;
-    const tQueuedHint next = queuedHints.front();
-    queuedHints.erase(queuedHints.begin());
-    ShowExplanatoryTooltip(next.title, next.text, next.script, true);
+        ShowExplanatoryTooltip(TitleOf(text), KW50::str(text), KW50::str(kFrameObjectivesScript), false);
+    ShowNextQueuedHint(*this);
 }
 
 void CCombatWindow::Draw()

@@ -71,8 +71,8 @@ using namespace KW50;
 const std::filesystem::path kBuildFolder = std::filesystem::current_path();
 constexpr auto kLoadTimeout = std::chrono::seconds(120);
 // A screen that has not opened after this many frames (and at least kPatience) is reported as such.
-constexpr int kOpenFrames = 400;
-constexpr auto kPatience = std::chrono::seconds(30);
+constexpr int kOpenFrames = 20;
+constexpr auto kPatience = std::chrono::seconds(20);
 // Frames drawn on a screen before its texts are read: widgets that lay out over a frame or two settle.
 constexpr int kSettleFrames = 3;
 // Text must stand out from its background at least this much (the contrast ratio of the two colours'
@@ -664,7 +664,7 @@ std::vector<Screen> BattleScreens()
                        GetWindowManager()->DoPopModal(Top()->GetSerialText());
                        return false;
                    }
-                   return Combat() && Combat()->queuedHints.empty() && Top() == Combat()->FindModalAncestor();
+                   return Combat() && GetGameShell().explanatoryTooltips.empty() && Top() == Combat()->FindModalAncestor();
                },
                [] { return true; }, true},
         ModalScript("pausemenu_gc"),
@@ -689,13 +689,19 @@ struct Report
 class ScreenWalk
 {
 public:
-    ScreenWalk(int32_t width, int32_t height, std::vector<Screen> screens)
-        : m_width(width), m_height(height), m_screens(std::move(screens))
+    // The screens are listed once the game has started: their texts come from its string table.
+    ScreenWalk(int32_t width, int32_t height, std::function<std::vector<Screen>()> list)
+        : m_width(width), m_height(height), m_list(std::move(list))
     {
     }
 
     void AfterFrame(int frame)
     {
+        if (m_list)
+        {
+            m_screens = m_list();
+            m_list = nullptr;
+        }
         if (m_index >= m_screens.size())
         {
             m_done = true;
@@ -715,13 +721,14 @@ public:
             m_phase = Phase::kWaitOpen;
             return;
         case Phase::kWaitOpen:
-            if (screen.isOpen() && Top() && ArePicturesIn(*GetWindowManager()->GetScreenWindow()))
+            if (screen.isOpen() && Top() && ArePicturesIn(*Top()))
             {
                 m_phase = Phase::kSettle;
                 m_readyAt = frame;
             }
             else if (frame - m_openedAt > kOpenFrames && std::chrono::steady_clock::now() - m_openStart > kPatience)
-                Next({"did not open"});
+                Next({"did not open (top window " + std::string(Top() ? Top()->GetName().CStr() : "none") + ", " +
+                      (ArePicturesIn(*Top()) ? "pictures in" : "pictures loading") + ")"});
             return;
         case Phase::kSettle:
             if (frame < m_readyAt + kSettleFrames)
@@ -795,6 +802,8 @@ private:
 
     void Next(const std::vector<std::string>& more)
     {
+        if (std::getenv("SKARVELANS_TRACE"))
+            std::cerr << "screen check: " << m_screens[m_index].name << " done\n";
         Report report{m_screens[m_index].name, m_problems};
         report.problems.insert(report.problems.end(), more.begin(), more.end());
         m_reports.push_back(report);
@@ -807,6 +816,7 @@ private:
 
     int32_t m_width;
     int32_t m_height;
+    std::function<std::vector<Screen>()> m_list;
     std::vector<Screen> m_screens;
     size_t m_index = 0;
     Phase m_phase = Phase::kOpen;
@@ -918,13 +928,15 @@ TEST_P(ScreenCheckTest, EveryScreenReadsWell)
     TempFolder home;
     Base base(TPoint(2000, 1000), "Base.Tabs", "NA");
     g_base = &base;
-    std::vector<Screen> screens = MenuScreens();
-    for (Screen& screen : GeoscapeScreens())
-        screens.push_back(std::move(screen));
-    for (Screen& screen : BattleScreens())
-        screens.push_back(std::move(screen));
-    const size_t count = screens.size();
-    ScreenWalk walk(size.width, size.height, std::move(screens));
+    size_t count = 0;
+    ScreenWalk walk(size.width, size.height, [&count] {
+        std::vector<Screen> screens = MenuScreens();
+        for (std::vector<Screen> more : {GeoscapeScreens(), BattleScreens()})
+            for (Screen& screen : more)
+                screens.push_back(std::move(screen));
+        count = screens.size();
+        return screens;
+    });
     const auto start = std::chrono::steady_clock::now();
     const int exitCode = RunWalk(walk, size.width, size.height, home.Path());
     g_base = nullptr;
@@ -1016,15 +1028,17 @@ TEST(CleanLogTest, AStartANewCampaignAnHourOfPlayAndABattleLogNoTrouble)
     TempFolder home;
     Base base(TPoint(2000, 1000), "Base.Tabs", "NA");
     g_base = &base;
-    std::vector<Screen> screens = MenuScreens();
-    screens.resize(1);
-    std::vector<Screen> geoscape = GeoscapeScreens();
-    screens.push_back(geoscape.front());
-    screens.push_back(AnHourOfPlay());
-    for (Screen& screen : BattleScreens())
-        screens.push_back(std::move(screen));
-    const size_t count = screens.size();
-    ScreenWalk walk(kFallbackStartWidth, kFallbackStartHeight, std::move(screens));
+    size_t count = 0;
+    ScreenWalk walk(kFallbackStartWidth, kFallbackStartHeight, [&count] {
+        std::vector<Screen> screens = MenuScreens();
+        screens.resize(1);
+        screens.push_back(GeoscapeScreens().front());
+        screens.push_back(AnHourOfPlay());
+        for (Screen& screen : BattleScreens())
+            screens.push_back(std::move(screen));
+        count = screens.size();
+        return screens;
+    });
     const int exitCode = RunWalk(walk, kFallbackStartWidth, kFallbackStartHeight, home.Path());
     g_base = nullptr;
     EXPECT_EQ(exitCode, 0);
