@@ -218,11 +218,11 @@ TEST_F(CombatWindowFirstFrameTest, EachIntroductionShowsInTheCampaignsFirstBattl
             EXPECT_EQ(Global("explanatoryTooltipText"), text);
             CloseDialogs();
         }
-        EXPECT_EQ(std::string(window.missionTooltipText.CStr()), battle.missionText);
-        EXPECT_EQ(std::string(window.missionTooltipTitle.CStr()), std::string(battle.missionText) + ".Title");
         window.UpdateBattle(0.1f);
         window.UpdateBattle(0.1f);
         EXPECT_TRUE(Dialogs().empty()) << "the first frame's introductions only";
+        EXPECT_EQ(std::string(window.missionTooltipText.CStr()), battle.missionText);
+        EXPECT_EQ(std::string(window.missionTooltipTitle.CStr()), std::string(battle.missionText) + ".Title");
         window.battleMap.reset();
     }
     EXPECT_EQ(game.shownHints, 0x04 | 0x08 | 0x10 | 0x20 | 0x40 | 0x80);
