@@ -7,4 +7,5 @@ dofile("scripts/noticedialog.lua")("crashsiteinfoex",
         { "BUTTON_AIRSTRIKE", function() AirstrikeUFO() end },
         { "ShowLocation", function() ShowLocation() end },
         { "OK", function() MessageBoxClosed() end },
-    })
+    },
+    nil, nil, { "", "Notice.Size", "Notice.Terrain", "Notice.Airstrike", "Notice.Mission", "Notice.Race" })

@@ -4,16 +4,20 @@
 -- with its dialog's name, its texts in order (finished texts begin with "#" and are shown as they are,
 -- whatever they hold; a missing one stays empty) and its buttons as { label, function } pairs. Every
 -- button closes the dialog before its function runs. The texts are the dialog's children name .. "text1"
--- .., the buttons name .. "button1" ... A dialog with many buttons may ask for a wider box.
-return function(name, texts, buttons, textLines, boxWidth)
+-- .., the buttons name .. "button1" ... A dialog with many buttons may ask for a wider box. A dialog whose
+-- texts are values gives their captions (string-table labels, "" for none) in the same order: each shows
+-- before its value as name .. "caption1" ..., the value beside it.
+return function(name, texts, buttons, textLines, boxWidth, captions)
     local screenW = screenResolutionW or 1024
     local screenH = screenResolutionH or 768
     local lineH = 20
-    local lines = textLines or #texts
+    -- A notice of one message has room for it to wrap over a few lines.
+    local lines = textLines or (#texts == 1 and 3 or #texts)
     local boxW, boxH = boxWidth or 380, 70 + lineH * lines
     local white = { 1, 1, 1, 1 }
     local buttonGraphics = { "uitextures/button_normal", "uitextures/button_pressed", "uitextures/button_over" }
     local font = { "fonts/skarvelans.mvec", 12, white }
+    local captionFont = { "fonts/skarvelans.mvec", 12, { 0.7, 0.85, 1, 1 } }
     local centred = 5
     local buttonW = 112
     local frame =
@@ -21,10 +25,21 @@ return function(name, texts, buttons, textLines, boxWidth)
         name = name .. "frame", x = math.floor((screenW - boxW) / 2), y = math.floor((screenH - boxH) / 2),
         w = boxW, h = boxH,
     }
+    local captionW = 120
     for index = 1, #texts do
+        local y = 10 + lineH * (index - 1)
+        local indent = 0
+        if captions and captions[index] and captions[index] ~= "" then
+            indent = captionW
+            frame[#frame + 1] = Text
+            {
+                name = name .. "caption" .. index, x = 12, y = y, w = captionW - 8, h = lineH,
+                label = captions[index], font = captionFont,
+            }
+        end
         frame[#frame + 1] = Text
         {
-            name = name .. "text" .. index, x = 12, y = 10 + lineH * (index - 1), w = boxW - 24,
+            name = name .. "text" .. index, x = 12 + indent, y = y, w = boxW - 24 - indent,
             h = lineH * (index == #texts and lines - #texts + 1 or 1), label = texts[index] or "", font = font,
         }
     end

@@ -29,7 +29,7 @@ MakeDialog
         TiledButton
         {
             name = "relocatecancel", x = boxW - 12 - buttonW, y = boxH - 40, w = buttonW, h = 30,
-            graphics = buttonGraphics, bordersize = 6, label = "Cancel", font = font, flags = centred,
+            graphics = buttonGraphics, bordersize = 6, label = "BUTTON_CANCEL", font = font, flags = centred,
             cancel = true, command = function() PopModal("relocatedialog") end,
         },
     },

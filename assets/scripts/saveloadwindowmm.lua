@@ -3,8 +3,8 @@
 -- name, in-game date and funds, and the time of saving with the difficulty. "NoSave" says that there is
 -- nothing to load until the first row is listed. "load" (or a double click on a row) loads the picked save
 -- and leaves the main menu.
-local hostW = mmDialogW or 560
-local hostH = mmDialogH or 420
+local hostW = math.floor(mainMenuHostW or 560)
+local hostH = math.floor(mainMenuHostH or 420)
 local scale = mmScaleY or 1
 local font = "fonts/skarvelans.mvec"
 local white = { 1, 1, 1, 1 }
@@ -34,6 +34,9 @@ MakeDialog
     SaveLoadWindow
     {
         name = "saveloadwindowmm", x = 0, y = 0, w = hostW, h = hostH, hasExternalBorders = false,
+        -- The panel frames the window as the menu's other dialogs are framed.
+        TiledImage { name = "saveloadpanel", x = 0, y = 0, w = hostW, h = hostH, image = "uitextures/frametop",
+                     bordersize = 4 },
         ScalingText { name = "title", x = 16, y = 10, w = listW, h = 24, label = "", flags = centred,
             font = { font, math.floor(18 * scale), white } },
         ListControl(list),

@@ -56,7 +56,7 @@ MakeDialog
         TiledButton
         {
             name = "leavecancel", x = boxW - 24 - buttonW, y = boxH - 46, w = buttonW, h = 30,
-            graphics = buttonGraphics, bordersize = 6, label = "Cancel", font = { font, 14, white },
+            graphics = buttonGraphics, bordersize = 6, label = "BUTTON_CANCEL", font = { font, 14, white },
             flags = centred, cancel = true, command = function() PopModal("soldierLeavingDialog") end,
         },
     },

@@ -58,7 +58,7 @@ frame[#frame + 1] = TiledButton
 frame[#frame + 1] = TiledButton
 {
     name = "soldierpoolcancel", x = boxW - 12 - buttonW, y = boxH - 40, w = buttonW, h = 30,
-    graphics = buttonGraphics, bordersize = 6, label = "Cancel", font = font, flags = centred, cancel = true,
+    graphics = buttonGraphics, bordersize = 6, label = "BUTTON_CANCEL", font = font, flags = centred, cancel = true,
     command = function() PopModal("soldierpool") end,
 }
 

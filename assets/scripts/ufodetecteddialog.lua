@@ -7,4 +7,5 @@ dofile("scripts/noticedialog.lua")("ufodetecteddialog",
         { "Intercept", function() InterceptUFO() end },
         { "ShowLocation", function() ShowLocation() end },
         { "OK", function() MessageBoxClosed() end },
-    })
+    },
+    nil, nil, { "", "Notice.Size", "Notice.Altitude", "Notice.Heading", "Notice.Speed", "Notice.Escort" })

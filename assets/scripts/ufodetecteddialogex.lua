@@ -8,4 +8,5 @@ dofile("scripts/noticedialog.lua")("ufodetecteddialogex",
         { "Intercept", function() InterceptUFO() end },
         { "ShowLocation", function() ShowLocation() end },
         { "OK", function() MessageBoxClosed() end },
-    })
+    },
+    nil, nil, { "", "Notice.Size", "Notice.Altitude", "Notice.Heading", "Notice.Speed", "Notice.Escort", "Notice.Mission", "Notice.Race" })

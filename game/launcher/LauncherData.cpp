@@ -10,12 +10,6 @@ using namespace KW50;
 namespace Skarvelans
 {
 
-namespace
-{
-// The smallest width / height of a wide mode (16:10), compared in single precision.
-constexpr float kWideAspect = 1.6f;
-} // namespace
-
 wxString ToToolkitText(const str& text)
 {
     return wxString::FromUTF8(text.CStr());
@@ -39,11 +33,10 @@ LauncherData MakeLauncherData(const LauncherSettings& settings, const TDisplayMo
     {
         if (!IsPlayableDisplayMode(*mode))
             continue;
-        const wxString name = ToToolkitText(FormatResolution(mode->width, mode->height));
-        data.allModes.push_back(name);
-        if (static_cast<float>(mode->width) / static_cast<float>(mode->height) >= kWideAspect)
-            data.wideModes.push_back(name);
+        data.allModes.push_back(ToToolkitText(FormatResolution(mode->width, mode->height)));
     }
+    for (const auto& [width, height] : ListWindowSizes(modes))
+        data.windowSizes.push_back(ToToolkitText(FormatResolution(width, height)));
     data.mods.push_back(ToToolkitText(kNoMod));
     for (const str& name : ListModFolders())
         data.mods.push_back(ToToolkitText(name));

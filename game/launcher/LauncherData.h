@@ -27,8 +27,8 @@ struct LauncherData
     bool statTrackingDisabled = false;
     // Every playable display mode as "<width>x<height>", in the order of the display-mode list.
     std::vector<wxString> allModes;
-    // The playable modes whose width / height is at least 1.6.
-    std::vector<wxString> wideModes;
+    // The sizes offered for a window (ListWindowSizes), as "<width>x<height>".
+    std::vector<wxString> windowSizes;
     wxString resolution;
     // "No MOD", then every folder of "assets/mods/", sorted by name.
     std::vector<wxString> mods;
@@ -38,7 +38,7 @@ struct LauncherData
     wxString savePath;
 };
 
-// The launcher's record over the settings and the display-mode list: the two mode lists, the mod names, and
+// The launcher's record over the settings and the display-mode list: the mode list and the window sizes, the mod names, and
 // nothing started or changed.
 LauncherData MakeLauncherData(const LauncherSettings& settings, const KW50::TDisplayModeList& modes);
 

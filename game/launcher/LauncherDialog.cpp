@@ -104,7 +104,9 @@ LauncherDialog::LauncherDialog(wxWindow* parent, const wxString& title)
 
     auto* startRow = new wxBoxSizer(wxHORIZONTAL);
     auto* choiceColumn = new wxBoxSizer(wxVERTICAL);
-    choiceColumn->Add(new wxStaticText(m_mainPanel, wxID_ANY, "Screen Resolution"), 0, wxBOTTOM, kDialogSpacing);
+    m_modeCaption = new wxStaticText(m_mainPanel, wxID_ANY, "Screen Resolution", wxDefaultPosition, wxDefaultSize,
+                                     0, "modeCaption");
+    choiceColumn->Add(m_modeCaption, 0, wxBOTTOM, kDialogSpacing);
     m_modeChoice = new wxChoice(m_mainPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
                                 wxDefaultValidator, "modeChoice");
     choiceColumn->Add(m_modeChoice, 0, wxEXPAND);

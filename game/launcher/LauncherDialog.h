@@ -43,6 +43,7 @@ protected:
     wxPanel* m_mainPanel = nullptr;
     wxHtmlWindow* m_htmlWindow = nullptr;
     wxButton* m_forumsButton = nullptr;
+    wxStaticText* m_modeCaption = nullptr;
     wxChoice* m_modeChoice = nullptr;
     wxCheckBox* m_runInWindow = nullptr;
     wxCheckBox* m_statTracking = nullptr;

@@ -3,9 +3,11 @@
 #include "engine/foundation/Log.h"
 #include "engine/foundation/TDisplayModeList.h"
 #include "game/campaign/SaveFolder.h"
+#include "game/shell/InitGame.h"
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformRegistryKey.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace KW50;
@@ -24,6 +26,11 @@ constexpr const char* kWindowedValue = "Windowed";
 constexpr const char* kStatTrackingValue = "Disable Stat Tracking";
 // The longest text value that is read; a longer one counts as missing.
 constexpr int32_t kMaxTextLength = 259;
+// The window sizes people usually pick, offered whatever modes the display lists.
+constexpr std::pair<int32_t, int32_t> kUsualWindowSizes[] = {
+    {1024, 768},  {1152, 864},  {1280, 720},  {1280, 800},  {1280, 960},  {1280, 1024}, {1366, 768},
+    {1440, 900},  {1600, 900},  {1600, 1200}, {1680, 1050}, {1920, 1080}, {1920, 1200}, {2560, 1440},
+    {2560, 1600}, {3840, 2160}};
 
 bool OpenSettingsKey(PlatformRegistryKey& key)
 {
@@ -71,6 +78,26 @@ void GetPrimaryDisplaySize(const TDisplayModeList& modes, int32_t& width, int32_
             height = mode->height;
         }
     }
+}
+
+std::vector<std::pair<int32_t, int32_t>> ListWindowSizes(const TDisplayModeList& modes)
+{
+    int32_t desktopWidth = 0;
+    int32_t desktopHeight = 0;
+    GetPrimaryDisplaySize(modes, desktopWidth, desktopHeight);
+    std::vector<std::pair<int32_t, int32_t>> sizes;
+    const auto offer = [&](int32_t width, int32_t height) {
+        if (width <= desktopWidth && height <= desktopHeight)
+            sizes.emplace_back(width, height);
+    };
+    for (const auto& [width, height] : kUsualWindowSizes)
+        offer(width, height);
+    for (const TDisplayMode* mode = modes.GetNext(nullptr); mode; mode = modes.GetNext(mode))
+        if (IsPlayableDisplayMode(*mode))
+            offer(mode->width, mode->height);
+    std::sort(sizes.begin(), sizes.end());
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    return sizes;
 }
 
 str FormatResolution(int32_t width, int32_t height)

@@ -2,6 +2,10 @@
 
 #include "engine/foundation/str.h"
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 namespace KW50
 {
 class TDisplayModeList;
@@ -46,6 +50,11 @@ bool SaveLauncherSettings(const LauncherSettings& settings);
 // The primary display's size: the largest listed mode (the display's own mode heads its list); 0 x 0 for
 // an empty list.
 void GetPrimaryDisplaySize(const KW50::TDisplayModeList& modes, int32_t& width, int32_t& height);
+
+// The sizes a window can be given: the usual window sizes and the playable modes of the display, each only
+// when it fits on the primary display, by width and then height, each once. A window is not tied to the
+// display's own modes.
+std::vector<std::pair<int32_t, int32_t>> ListWindowSizes(const KW50::TDisplayModeList& modes);
 
 // The screen size as the settings store it, "<width>x<height>".
 KW50::str FormatResolution(int32_t width, int32_t height);

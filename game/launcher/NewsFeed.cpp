@@ -5,6 +5,8 @@
 
 #include <tinyxml.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 using namespace KW50;
@@ -24,6 +26,9 @@ constexpr const char* kNewPostSuffix = "?goto=newpost";
 constexpr size_t kDateLength = 11;
 constexpr const char* kWeekdaySeparator = ", ";
 constexpr size_t kDateStartWithoutWeekday = 1;
+// A bundled news page larger than this is not one that shipped with the game: it is not shown.
+constexpr size_t kLargestBundledNews = 1u << 20;
+constexpr const char* kNoNewsPage = "<html><body><b>Skarvelans</b><p>No news to show.</p></body></html>";
 
 std::string ChildText(const TiXmlElement& element, const char* name)
 {
@@ -128,9 +133,19 @@ str RssToHtml(const str& rss)
     return str(page.c_str(), static_cast<int>(page.size()));
 }
 
-str MakeNewsPage(const str& url)
+str MakeNewsPage(const str& url, const str& bundledNewsFile)
 {
     str answer;
+    if (url.IsEmpty())
+    {
+        std::ifstream file(bundledNewsFile.CStr(), std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        const std::string page = text.str();
+        if (!file || page.empty() || page.size() > kLargestBundledNews)
+            return str(kNoNewsPage);
+        return str(page.c_str(), static_cast<int>(page.size()));
+    }
     return FetchNewsFeed(url, answer) ? RssToHtml(answer) : str(kNewsUnavailablePage);
 }
 

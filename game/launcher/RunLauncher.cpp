@@ -23,6 +23,11 @@ std::optional<StartMode> FindLauncherMode(const TDisplayModeList& modes, const s
         if (IsPlayableDisplayMode(*mode) && FormatResolution(mode->width, mode->height) == resolution)
             return StartMode{mode->width, mode->height, windowed};
     }
+    // A window may also have one of the usual sizes that the display lists no mode for.
+    if (windowed)
+        for (const auto& [width, height] : ListWindowSizes(modes))
+            if (FormatResolution(width, height) == resolution)
+                return StartMode{width, height, true};
     return std::nullopt;
 }
 

@@ -32,7 +32,8 @@ std::optional<StartMode> StartFromLauncherData(const LauncherData& data, const K
 // default save folder. Every installed mod is made active; nothing is stored.
 std::optional<StartMode> StartWithoutLauncherDialog(const KW50::TDisplayModeList& modes);
 
-// The first playable mode of the list named "<width>x<height>" by the resolution, in the window mode.
+// The first playable mode of the list named "<width>x<height>" by the resolution, in the window mode; in a
+// window also one of the window sizes (ListWindowSizes) so named.
 std::optional<StartMode> FindLauncherMode(const KW50::TDisplayModeList& modes, const KW50::str& resolution,
                                           bool windowed);
 

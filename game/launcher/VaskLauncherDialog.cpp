@@ -34,6 +34,12 @@ constexpr const char* kQuickStartFile = "SkarvelansQuickStart.pdf";
 constexpr const char* kMovieFile = "assets/launcher/movie.avi";
 const wxSize kMovieSize(650, 500);
 constexpr const char* kSaveFolderMessage = "Choose savegames location";
+constexpr const char* kWindowSizeCaption = "Window Size";
+constexpr const char* kWindowSizeTip = "The size of the game's window.";
+constexpr const char* kFullScreenCaption = "Screen Resolution (full screen)";
+constexpr const char* kFullScreenTip =
+    "Full screen always covers the whole desktop: the game is laid out at this resolution and stretched to "
+    "fill the desktop. Choose the desktop's own resolution for the sharpest picture.";
 
 } // namespace
 
@@ -111,7 +117,11 @@ int VaskLauncherDialog::FillModeChoice(const std::vector<wxString>& modes)
 
 void VaskLauncherDialog::ShowModes(bool windowed)
 {
-    const int index = FillModeChoice(windowed ? m_data.wideModes : m_data.allModes);
+    // Which size the choice means: a window's own size, or the size the game is laid out at and then
+    // stretched to fill the desktop with.
+    m_modeCaption->SetLabel(windowed ? kWindowSizeCaption : kFullScreenCaption);
+    m_modeChoice->SetToolTip(windowed ? kWindowSizeTip : kFullScreenTip);
+    const int index = FillModeChoice(windowed ? m_data.windowSizes : m_data.allModes);
     const int count = static_cast<int>(m_modeChoice->GetCount());
     if (count > 0)
         m_modeChoice->SetSelection(index >= 0 ? index : count - 1);

@@ -55,6 +55,31 @@ bool ModFolderExists(const str& name)
 VaskMods::VaskMods(wxWindow* parent, VaskLauncherDialog& dialog, LauncherData& data)
     : ModsPanel(parent), m_dialog(dialog), m_data(data)
 {
+    // An editor that did not ship with the game could only fail: its button says so instead.
+    const struct
+    {
+        const char* button;
+        const char* program;
+        const char* tip;
+    } editors[] = {
+        {"levelEditorButton", kLevelEditorProgram, "The level editor is not included in this version of the game."},
+        {"submapEditorButton", kSubmapEditorProgram,
+         "The sub-map editor is not included in this version of the game."},
+    };
+    for (const auto& editor : editors)
+    {
+        wxWindow* button = FindWindowByName(editor.button, this);
+        if (!button || ToolExists(editor.program))
+            continue;
+        button->Disable();
+        button->SetToolTip(editor.tip);
+    }
+}
+
+bool VaskMods::ToolExists(const char* program)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(GetProgramFolder() + program, error);
 }
 
 void VaskMods::FillModList()

@@ -28,6 +28,9 @@ public:
     void DeleteMod(const wxString& name);
     // Starts the program of the program folder without waiting; a message box says when it cannot start.
     void RunTool(const wxString& program);
+    // Whether the program lies in the program folder. An editor button whose program does not is disabled
+    // with a tool tip that says the editor is not included.
+    static bool ToolExists(const char* program);
 
 protected:
     void OnLabelEnter(wxMouseEvent& event) override;

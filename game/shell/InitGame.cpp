@@ -229,9 +229,9 @@ int32_t AddUiTexturesToAtlas(const str& folder, TTextureAtlas& atlas)
     const int32_t before = assets ? assets->GetAssetCount() : 0;
     LogWrite("Building uiTextures atlas...");
     atlas.Build(true);
-    LogWrite("Done.");
     const int32_t after = assets ? assets->GetAssetCount() : 0;
-    LogWrite(str::Format("%d, %d", before, after));
+    LogWrite(str::Format("The uiTextures atlas holds %d pictures; %d assets are loaded (%d before it).",
+                         static_cast<int32_t>(paths.size()), after, before));
     return static_cast<int32_t>(paths.size());
 }
 

@@ -3,6 +3,7 @@
 #include "engine/foundation/TPlatform.h"
 #include "engine/render/TAnimatedSprite.h"
 #include "engine/render/TRenderer.h"
+#include "engine/ui/TModalWindow.h"
 #include "engine/ui/TWindowManager.h"
 #include "game/groundcombat/ai/CAICharacter.h"
 #include "game/groundcombat/ai/CAIControl.h"
@@ -68,13 +69,31 @@ KW50::str TitleOf(const char* text)
     return KW50::str(text) + ".Title";
 }
 
-// Shows the tooltip unless the campaign has shown it already, and marks it shown.
+// Queues the tooltip unless the campaign has shown it already, and marks it shown. The queued tooltips show
+// one at a time, each once the one before it is closed, so that they never lie on each other.
 void ShowHintOnce(Game& game, const tFrameHint& hint)
 {
     if (game.shownHints & hint.bit)
         return;
     game.shownHints |= hint.bit;
-    ShowExplanatoryTooltip(TitleOf(hint.text), KW50::str(hint.text), KW50::str(hint.script), true);
+    ShowExplanatoryTooltip(TitleOf(hint.text), KW50::str(hint.text), KW50::str(hint.script), false);
+}
+
+// Shows the next queued tooltip while nothing stands over the battle window's layer (the screen, for a
+// battle window in none).
+void ShowNextQueuedHint(const KW50::TWindow& battleWindow)
+{
+    GameShell& shell = GetGameShell();
+    const KW50::TWindowManager* manager = KW50::GetWindowManager();
+    if (shell.explanatoryTooltips.empty() || !manager)
+        return;
+    const KW50::TModalWindow* layer = battleWindow.FindModalAncestor();
+    const KW50::TWindow* below = layer ? static_cast<const KW50::TWindow*>(layer) : manager->GetScreenWindow();
+    if (static_cast<const KW50::TWindow*>(manager->GetTopModal()) != below)
+        return;
+    const GameShell::TextTriple next = shell.explanatoryTooltips.front();
+    shell.explanatoryTooltips.pop_front();
+    ShowExplanatoryTooltip(next.title, next.text, next.script, true);
 }
 
 // The alien ranks and the race the later objectives are about, among the AI units that were alive when
@@ -159,6 +178,8 @@ void CCombatWindow::UpdateBattle(float seconds)
         firstFrameDone = 1;
         ShowFirstFrameTooltips();
     }
+    else
+        ShowNextQueuedHint(*this);
     if (frozen || !battleMap)
         return;
     UpdateTimedEffects(seconds);
@@ -197,7 +218,8 @@ void CCombatWindow::ShowFirstFrameTooltips()
     else if (objective == "Objectives.Objective10" && targets.hierarch)
         text = "ExplanatoryTooltips.AlienHierarch";
     if (text)
-        ShowExplanatoryTooltip(TitleOf(text), KW50::str(text), KW50::str(kFrameObjectivesScript), true);
+        ShowExplanatoryTooltip(TitleOf(text), KW50::str(text), KW50::str(kFrameObjectivesScript), false);
+    ShowNextQueuedHint(*this);
 }
 
 void CCombatWindow::Draw()

@@ -20,6 +20,7 @@
 #include <wx/dirdlg.h>
 #include <wx/html/htmlwin.h>
 #include <wx/modalhook.h>
+#include <wx/stattext.h>
 #include <wx/msgdlg.h>
 
 #include <clocale>
@@ -172,23 +173,32 @@ TEST_F(LauncherToolkitTest, TheDialogDrivesTheRecordWhileNumbersKeepTheirDecimal
     hook.Register();
     m_dialog = std::make_unique<VaskLauncherDialog>(data);
 
-    // Windowed: the wide modes, and the stored size is not one of them, so the last is chosen.
-    EXPECT_EQ(ModeCount(), 2u);
-    EXPECT_EQ(ModeSelection(), "1920x1080");
+    // Windowed: the usual window sizes that fit the display, the stored size among them; full screen: the
+    // display's modes. The caption says which size the choice means.
+    EXPECT_EQ(ModeCount(), 11u);
+    EXPECT_EQ(ModeSelection(), "1280x1024");
+    EXPECT_EQ(Find<wxStaticText>("modeCaption")->GetLabel(), "Window Size");
     SetRunInWindow(false);
     EXPECT_EQ(ModeCount(), 4u);
     EXPECT_EQ(ModeSelection(), "1280x1024");
+    EXPECT_EQ(Find<wxStaticText>("modeCaption")->GetLabel(), "Screen Resolution (full screen)");
+    EXPECT_NE(Find<wxChoice>("modeChoice")->GetToolTipText().Find("whole desktop"), wxNOT_FOUND);
     SetRunInWindow(true);
-    EXPECT_EQ(ModeSelection(), "1920x1080");
+    EXPECT_EQ(ModeSelection(), "1280x1024");
     EXPECT_TRUE(Find<wxCheckBox>("statTracking")->GetValue());
     EXPECT_FALSE(Find<wxCheckBox>("statTracking")->IsShown());
     EXPECT_FALSE(Find<wxButton>("forumsButton")->IsEnabled());
 
-    // The news area shows the feed; with the server gone, "Try again" brings the unavailable page back.
+    // The news area shows the feed; with an address nobody answers, "Try again" brings the unavailable page
+    // back; without an address the news that ship with the game show, never the unavailable page.
     EXPECT_NE(NewsText().find("Patch notes"), std::string::npos) << NewsText();
+    TSettings::Set(kNewsFeedSetting, "http://127.0.0.1:1/feed");
+    ClickLink(kNewsRefreshLink);
+    EXPECT_NE(NewsText().find("Skarvelans news unavailable!"), std::string::npos) << NewsText();
     TSettings::Set(kNewsFeedSetting, "");
     ClickLink(kNewsRefreshLink);
-    EXPECT_NE(NewsText().find("Vask Feed unavailable!"), std::string::npos) << NewsText();
+    EXPECT_EQ(NewsText().find("unavailable"), std::string::npos) << NewsText();
+    EXPECT_NE(NewsText().find("Skarvelans"), std::string::npos) << NewsText();
 
     // The panels take the main panel's place and give it back.
     Click("moddingToolsButton");
@@ -231,9 +241,12 @@ TEST_F(LauncherToolkitTest, TheDialogDrivesTheRecordWhileNumbersKeepTheirDecimal
     EXPECT_EQ(modChoice->FindString("beta"), wxNOT_FOUND);
     EXPECT_FALSE(std::filesystem::exists(m_world / "assets/mods/beta"));
     EXPECT_FALSE(Find<wxButton>("deleteModButton")->IsEnabled());
-    hook.messages.clear();
-    Click("levelEditorButton");
-    EXPECT_EQ(hook.messages, std::vector<std::string>{"Unable to start \"skarvelans-level-editor\"."});
+    // No editor ships: both buttons are disabled and say why.
+    for (const char* editor : {"levelEditorButton", "submapEditorButton"})
+    {
+        EXPECT_FALSE(Find<wxButton>(editor)->IsEnabled()) << editor;
+        EXPECT_NE(Find<wxButton>(editor)->GetToolTipText().Find("not included"), wxNOT_FOUND) << editor;
+    }
 
     // A cancelled folder choice changes nothing; a chosen folder becomes the save folder.
     hook.messages.clear();
@@ -251,7 +264,7 @@ TEST_F(LauncherToolkitTest, TheDialogDrivesTheRecordWhileNumbersKeepTheirDecimal
     EXPECT_TRUE(data.started);
     EXPECT_TRUE(data.windowed);
     EXPECT_TRUE(data.statTrackingDisabled);
-    EXPECT_EQ(data.resolution, "1920x1080");
+    EXPECT_EQ(data.resolution, "1280x1024");
 
     m_dialog.reset();
     hook.Unregister();

@@ -2,9 +2,11 @@
 
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/StrPrinter.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -77,8 +79,25 @@ TEST(NewsFeedTest, TheFeedIsShownAndTheUnavailablePageWhenItCannotBeFetched)
     const str page = MakeNewsPage(url);
     EXPECT_EQ(page, str(kNewsUnavailablePage));
     EXPECT_GE(page.Find(str("href=\"") + kNewsRefreshLink + "\""), 0);
-    // Without an address there is no request at all.
-    EXPECT_EQ(MakeNewsPage(str()), str(kNewsUnavailablePage));
+}
+
+// Without a feed address nothing is requested: the news page that ships with the game is shown as it is,
+// and a short page of no news when that file cannot be read; never the "unavailable" page, which asks the
+// player to check a connection that plays no part.
+TEST(NewsFeedTest, WithoutAnAddressTheBundledNewsShow)
+{
+    TempFolder folder;
+    const std::string file = folder.Path() + "/news.html";
+    const std::string page = "<html><body><p><b>Welcome</b> to the first month.</p></body></html>";
+    std::ofstream(file) << page;
+    EXPECT_EQ(MakeNewsPage(str(), file.c_str()), str(page.c_str()));
+
+    for (const std::string& unreadable : {folder.Path() + "/missing.html", folder.Path()})
+    {
+        const str none = MakeNewsPage(str(), unreadable.c_str());
+        EXPECT_NE(none, str(kNewsUnavailablePage)) << unreadable;
+        EXPECT_GE(none.Find(str("No news")), 0) << unreadable;
+    }
 }
 
 } // namespace

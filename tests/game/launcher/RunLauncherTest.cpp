@@ -102,7 +102,7 @@ TEST_F(RunLauncherTest, SettingsComeBackAllFiveOrNotAtAll)
     EXPECT_TRUE(read.statTrackingDisabled);
 }
 
-TEST_F(RunLauncherTest, TheRecordListsPlayableAndWideModesAndEveryModFolderByName)
+TEST_F(RunLauncherTest, TheRecordListsPlayableModesWindowSizesThatFitAndEveryModFolderByName)
 {
     m_world.Write("assets/mods/zeta/modinfo.xml", "<mod/>");
     m_world.Write("assets/mods/Alpha/strings.xml", "<strings/>");
@@ -116,7 +116,11 @@ TEST_F(RunLauncherTest, TheRecordListsPlayableAndWideModesAndEveryModFolderByNam
     // The list's order is width x height x bits; 1152 x 648 is too low and the 16-bit mode has too few
     // colours; the 24-bit desktop report counts as 32 bits.
     EXPECT_EQ(data.allModes, (std::vector<wxString>{"1024x768", "1280x1024", "1280x800", "1920x1200"}));
-    EXPECT_EQ(data.wideModes, (std::vector<wxString>{"1280x800", "1920x1200"}));
+    // A window is offered the usual sizes that fit the 1920 x 1200 display, and the display's own modes.
+    EXPECT_EQ(data.windowSizes,
+              (std::vector<wxString>{"1024x768", "1152x864", "1280x720", "1280x800", "1280x960", "1280x1024",
+                                     "1366x768", "1440x900", "1600x900", "1600x1200", "1680x1050", "1920x1080",
+                                     "1920x1200"}));
     EXPECT_EQ(data.mods, (std::vector<wxString>{kNoMod, "Alpha", "zeta"}));
     EXPECT_EQ(data.resolution, wxString("1920x1200"));
     EXPECT_FALSE(data.started);
@@ -145,7 +149,7 @@ TEST_F(RunLauncherTest, PlayStoresTheChoicesSetsTheSaveFolderAndRebuildsTheFiles
     data.savePath = wxString::FromUTF8((m_world.MakeFolder("my saves") + "/").c_str());
     data.modsChanged = true;
 
-    const std::optional<StartMode> start = StartFromLauncherData(data, m_modes);
+    std::optional<StartMode> start = StartFromLauncherData(data, m_modes);
     ASSERT_TRUE(start.has_value());
     EXPECT_EQ(start->width, 1280);
     EXPECT_EQ(start->height, 800);
@@ -160,8 +164,19 @@ TEST_F(RunLauncherTest, PlayStoresTheChoicesSetsTheSaveFolderAndRebuildsTheFiles
     EXPECT_FALSE(stored.windowed);
     EXPECT_TRUE(stored.statTrackingDisabled);
 
-    // A resolution no listed playable mode has starts nothing.
+    // A resolution no listed playable mode has starts nothing in full screen; a window may have any of the
+    // usual sizes that fit the display, and no size larger than the display.
     data.resolution = "1152x648";
+    EXPECT_FALSE(StartFromLauncherData(data, m_modes).has_value());
+    data.resolution = "1440x900";
+    EXPECT_FALSE(StartFromLauncherData(data, m_modes).has_value());
+    data.windowed = true;
+    start = StartFromLauncherData(data, m_modes);
+    ASSERT_TRUE(start.has_value());
+    EXPECT_EQ(start->width, 1440);
+    EXPECT_EQ(start->height, 900);
+    EXPECT_TRUE(start->windowed);
+    data.resolution = "2560x1440";
     EXPECT_FALSE(StartFromLauncherData(data, m_modes).has_value());
 }
 

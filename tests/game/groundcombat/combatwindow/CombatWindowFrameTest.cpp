@@ -184,19 +184,18 @@ TEST_F(CombatWindowFirstFrameTest, EachIntroductionShowsInTheCampaignsFirstBattl
         const char* name;
         int32_t tileset;
         bool night;
-        int32_t shown;
-        const char* lastText;
+        // The introductions in the order they show, one at a time.
+        std::vector<std::string> shown;
         const char* missionText;
     } battles[] = {
-        {"the first battle, a crash site by day", 1, false, 2, "ExplanatoryTooltips.Crashsite",
-         "ExplanatoryTooltips.Crashsite"},
-        {"a crash site by night", 0, true, 1, "ExplanatoryTooltips.NightMission", "ExplanatoryTooltips.Crashsite"},
-        {"another crash site", 5, false, 0, "", "ExplanatoryTooltips.Crashsite"},
-        {"a town", 9, true, 1, "ExplanatoryTooltips.TerrorSite", "ExplanatoryTooltips.TerrorSite"},
-        {"an alien base", 6, true, 1, "ExplanatoryTooltips.AlienBase", "ExplanatoryTooltips.AlienBase"},
-        {"the base defence", 7, false, 1, "ExplanatoryTooltips.SkarvelanBase",
-         "ExplanatoryTooltips.SkarvelanBase"},
-        {"a second base defence", 7, false, 0, "", "ExplanatoryTooltips.SkarvelanBase"},
+        {"the first battle, a crash site by day", 1, false,
+         {"ExplanatoryTooltips.GroundCombat", "ExplanatoryTooltips.Crashsite"}, "ExplanatoryTooltips.Crashsite"},
+        {"a crash site by night", 0, true, {"ExplanatoryTooltips.NightMission"}, "ExplanatoryTooltips.Crashsite"},
+        {"another crash site", 5, false, {}, "ExplanatoryTooltips.Crashsite"},
+        {"a town", 9, true, {"ExplanatoryTooltips.TerrorSite"}, "ExplanatoryTooltips.TerrorSite"},
+        {"an alien base", 6, true, {"ExplanatoryTooltips.AlienBase"}, "ExplanatoryTooltips.AlienBase"},
+        {"the base defence", 7, false, {"ExplanatoryTooltips.SkarvelanBase"}, "ExplanatoryTooltips.SkarvelanBase"},
+        {"a second base defence", 7, false, {}, "ExplanatoryTooltips.SkarvelanBase"},
     };
     Game& game = GetGameShell().game;
     game.shownHints = 0;
@@ -209,14 +208,21 @@ TEST_F(CombatWindowFirstFrameTest, EachIntroductionShowsInTheCampaignsFirstBattl
         window.battleMap = std::make_unique<CBattleMap>(4, 4, &window);
         window.battleMap->AddLevel();
         window.battleMap->night = battle.night ? 1 : 0;
+        // Each shows alone, the next only once the one before it is closed: never one over another.
+        for (const std::string& text : battle.shown)
+        {
+            window.UpdateBattle(0.1f);
+            EXPECT_EQ(Dialogs(), std::vector<std::string>{tooltip});
+            window.UpdateBattle(0.1f);
+            EXPECT_EQ(Dialogs(), std::vector<std::string>{tooltip}) << "the next waits for this one";
+            EXPECT_EQ(Global("explanatoryTooltipText"), text);
+            CloseDialogs();
+        }
         window.UpdateBattle(0.1f);
-        EXPECT_EQ(Dialogs(), std::vector<std::string>(static_cast<size_t>(battle.shown), tooltip));
-        EXPECT_EQ(Global("explanatoryTooltipText"), battle.lastText);
+        window.UpdateBattle(0.1f);
+        EXPECT_TRUE(Dialogs().empty()) << "the first frame's introductions only";
         EXPECT_EQ(std::string(window.missionTooltipText.CStr()), battle.missionText);
         EXPECT_EQ(std::string(window.missionTooltipTitle.CStr()), std::string(battle.missionText) + ".Title");
-        CloseDialogs();
-        window.UpdateBattle(0.1f);
-        EXPECT_TRUE(Dialogs().empty()) << "only the first frame shows them";
         window.battleMap.reset();
     }
     EXPECT_EQ(game.shownHints, 0x04 | 0x08 | 0x10 | 0x20 | 0x40 | 0x80);
