@@ -103,9 +103,8 @@ void Game::SpawnForcedCrashSite(const str& race)
             str::Format("The story crash site is skipped: there is no aircraft type %s.", kStoryRangeType));
         return;
     }
-    // The carrier's range is in km and the map's distances in pixels: a site placed at the range taken as
-    // pixels lay about five times as far as the carrier could fly, and the dropship sent there turned back
-    // for fuel on its way out.
+    // The carrier's range is in km and the map's distances in pixels (about five km each): the dropship
+    // must reach the site and come back, or it turns home for fuel on its way out.
     const float maxDistance =
         KmToPixels(kCarrierRangeShare * static_cast<float>(carrier->range) - kCarrierRangeMargin);
     if (!(maxDistance > 0.0f))
