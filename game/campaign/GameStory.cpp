@@ -1,6 +1,7 @@
 #include "game/campaign/Game.h"
 
 #include "engine/foundation/Log.h"
+#include "game/airtraffic/FlightControl.h"
 #include "game/airtraffic/TestMissions.h"
 #include "game/geoscape/EarthView.h"
 #include "game/model/AircraftType.h"
@@ -41,9 +42,13 @@ constexpr char kKorrathRace[] = "korrath";
 constexpr char kStoryCraftType[] = "airplane.alien.lightscout";
 // The troop carrier whose range bounds how far from the base the site may lie.
 constexpr char kStoryRangeType[] = "airplane.human.carrack";
+// Map pixels beyond the base's radar range (which is in map pixels too).
 constexpr float kBeyondRadarMargin = 250.0f;
+// The carrier must fly there and back: half its range (km), less a margin in km.
 constexpr float kCarrierRangeShare = 0.5f;
 constexpr float kCarrierRangeMargin = 500.0f;
+// When the carrier's reach ends within the radar's range, the site lies in the outer half of the reach.
+constexpr float kNearestShareOfReach = 0.5f;
 // Far above any scout's hull: the craft comes down whole, not overkilled.
 constexpr float kForcedHullLoss = 10000.0f;
 // FlyTo's altitude 0 lets the flight choose its own.
@@ -98,15 +103,19 @@ void Game::SpawnForcedCrashSite(const str& race)
             str::Format("The story crash site is skipped: there is no aircraft type %s.", kStoryRangeType));
         return;
     }
-    const float minDistance = GetRadarRange(base.radarStrength) + kBeyondRadarMargin;
-    const float maxDistance = kCarrierRangeShare * static_cast<float>(carrier->range) - kCarrierRangeMargin;
-    if (!(maxDistance > minDistance))
+    // The carrier's range is in km and the map's distances in pixels (about five km each): the dropship
+    // must reach the site and come back, or it turns home for fuel on its way out.
+    const float maxDistance =
+        KmToPixels(kCarrierRangeShare * static_cast<float>(carrier->range) - kCarrierRangeMargin);
+    if (!(maxDistance > 0.0f))
     {
-        LogWrite(str::Format("The story crash site is skipped: %s reaches %g map pixels, not beyond %g.",
-                             kStoryRangeType, static_cast<double>(maxDistance),
-                             static_cast<double>(minDistance)));
+        LogWrite(str::Format("The story crash site is skipped: %s reaches no site beyond its %g km margin.",
+                             kStoryRangeType, static_cast<double>(kCarrierRangeMargin)));
         return;
     }
+    // Beyond the radar when the carrier reaches that far; the site must be reachable above all.
+    const float minDistance = std::min(GetRadarRange(base.radarStrength) + kBeyondRadarMargin,
+                                       maxDistance * kNearestShareOfReach);
     TPoint site;
     if (!RandomLandPointNear(base.position, minDistance, maxDistance, site))
     {

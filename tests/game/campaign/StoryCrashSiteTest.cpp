@@ -1,3 +1,4 @@
+#include "game/airtraffic/MissionPoints.h"
 #include "game/airtraffic/TestMissions.h"
 #include "game/campaign/Game.h"
 #include "game/model/AircraftType.h"
@@ -24,7 +25,7 @@ using namespace KW50;
 constexpr int32_t kCell = 1023;
 constexpr int32_t kStoryDay = 247;
 constexpr int32_t kSecondStoryDay = 250;
-// Half of it, less 500, is the farthest a story site lies from the first base.
+// Km: half of it, less 500 km, is the farthest a story site lies from the first base.
 constexpr int32_t kCarrierRange = 2000;
 
 // The shell's campaign on an Earth view whose land lies in mask columns 0 to 5 and whose one region covers
@@ -201,10 +202,13 @@ TEST_F(StoryCrashSiteTest, TheForcedCraftLiesOnLandInReachAsACrashSiteWithItsNot
     EXPECT_EQ(site->missionName, str(AlienMission::ForcedCS::kKindName));
     const TPoint at(static_cast<int32_t>(site->position.x), static_cast<int32_t>(site->position.y));
     EXPECT_EQ(FindRegionAtMapPoint(*m_view, at), 0);
+    // Map pixels to the base, and the km the carrier flies there: half its range less the margin reaches
+    // 500 km, short of the 250 pixels beyond the radar, so the site lies in the outer half of that reach.
     const float distance = std::hypot(site->position.x - static_cast<float>(m_base->position.x),
                                       site->position.y - static_cast<float>(m_base->position.y));
-    EXPECT_GE(distance, 250.0f - 1.0f) << "beyond the base's radar";
-    EXPECT_LE(distance, kCarrierRange / 2 - 500 + 1.0f) << "within half the carrier's range";
+    const float km = distance / AlienMission::kMapPixelsPerKm;
+    EXPECT_LE(km, kCarrierRange / 2 - 500 + 5.0f) << "within half the carrier's range";
+    EXPECT_GE(km, (kCarrierRange / 2 - 500) / 2 - 5.0f) << "in the outer half of its reach";
     ASSERT_EQ(GetGameShell().discoveredCrashSites.size(), 1u);
     EXPECT_EQ(GetGameShell().discoveredCrashSites.front().craftId, site->id);
     ASSERT_EQ(game.alienDirector.activeMissions.size(), 1u);
@@ -222,7 +226,7 @@ TEST_F(StoryCrashSiteTest, WithoutLandOrCarrierRangeTheEventIsSkipped)
     EXPECT_TRUE(GetGameShell().discoveredCrashSites.empty());
 
     SetRegions(TestBitMask([](int32_t x, int32_t) { return x <= 3; }));
-    game.FindAircraftType(str("airplane.human.carrack"))->range = 1500; // reaches only 250, not beyond
+    game.FindAircraftType(str("airplane.human.carrack"))->range = 1000; // reaches no farther than its margin
     game.SpawnForcedCrashSite(str("velari"));
     EXPECT_TRUE(Craft().empty());
     game.aircraftTypes.pop_back();

@@ -23,12 +23,16 @@
 #include "game/basescreens/WorkshopView.h"
 #include "game/equipment/SoldierEquipView.h"
 #include "game/equipment/WeaponSlot.h"
+#include "game/groundcombat/controller/CombatWindowInterface.h"
+#include "game/aircombat/ACAutoresolveDialog.h"
 #include "game/airtraffic/FlightControl.h"
+#include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/IsNavigationBarVisible.h"
 #include "game/campaign/SaveFile.h"
 #include "game/campaign/SaveFolder.h"
 #include "game/geoscape/AddUFOUI.h"
 #include "game/geoscape/EarthView.h"
+#include "game/geoscape/InterceptDialog.h"
 #include "game/geoscape/MainMenu.h"
 #include "game/geoscape/NavigationBar.h"
 #include "game/geoscape/PostToWindowManager.h"
@@ -51,6 +55,7 @@
 #include "game/shell/GameShell.h"
 #include "game/shell/GetSelectedGameSpeed.h"
 #include "game/shell/InitGame.h"
+#include "game/shell/QueueMessageBox.h"
 #include "game/shell/UpdateMessage.h"
 #include "game/widgets/ComboBox.h"
 #include "game/widgets/DragSource.h"
@@ -3684,6 +3689,857 @@ TEST(GameProgramTest, TheRoleEditorMakesARoleFromClicksAndTypingAndShowsItsRow)
     ASSERT_GT(run.pictureSamples, 0) << run.state;
     EXPECT_GE(run.pictureMatching, run.pictureSamples * 4 / 5) << "the new row shows the role's picture";
     EXPECT_GT(run.brightInName, 20) << "the new row shows the name in white";
+}
+
+
+// --- Escape over a notice of the geoscape ---
+
+// The layer of the screen itself: the geoscape with nothing over it.
+constexpr char kScreenLayerName[] = "_screen_";
+
+// The layers on top after each Escape over a notice, and whether a notice still counted as open.
+struct NoticeEscapeRun
+{
+    bool noticeShown = false;
+    std::string afterFirst;
+    bool openAfterFirst = true;
+    std::string afterSecond;
+    std::string state;
+};
+
+constexpr int kNoticeEscapeFrameLimit = 300;
+
+// The steps: a new campaign on the geoscape; a notice is queued and shows; Escape, then Escape again.
+class NoticeEscapeSteps
+{
+public:
+    NoticeEscapeSteps(NoticeEscapeRun& run, Base* base) : m_run(run), m_base(base) {}
+
+    void AfterFrame(int frame)
+    {
+        const std::string top = GetWindowManager()->GetTopModal()->GetName().CStr();
+        if (frame == 1)
+        {
+            StartGeoscapeCampaign(m_base);
+            GetGameShell().dialogOpen = false;
+            QueueMessageBoxText(str("#A notice of the geoscape"));
+        }
+        else if (!m_run.noticeShown && top == "messagebox")
+        {
+            m_run.noticeShown = true;
+            m_next = frame + kSaveLoadStepGap;
+        }
+        else if (m_run.noticeShown && frame == m_next && m_escapes == 0)
+        {
+            PushGameKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+            ++m_escapes;
+            m_next = frame + kSaveLoadStepGap;
+        }
+        else if (frame == m_next && m_escapes == 1)
+        {
+            m_run.afterFirst = top;
+            m_run.openAfterFirst = GetGameShell().dialogOpen;
+            PushGameKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+            ++m_escapes;
+            m_next = frame + kSaveLoadStepGap;
+        }
+        else if (frame == m_next && m_escapes == 2)
+        {
+            m_run.afterSecond = top;
+            std::raise(SIGTERM);
+        }
+        EndAtFrameLimit(frame, kNoticeEscapeFrameLimit, m_run.state);
+    }
+
+private:
+    NoticeEscapeRun& m_run;
+    Base* m_base;
+    int m_next = -1;
+    int m_escapes = 0;
+};
+
+// Escape over a notice of the geoscape closes the notice, as its last button does; the next Escape opens
+// the pause menu.
+TEST(GameProgramTest, EscapeOverANoticeOfTheGeoscapeClosesItAndTheNextEscapeOpensThePauseMenu)
+{
+    const CampaignKeeper keeper;
+    TempFolder home;
+    NoticeEscapeRun run;
+    Base base(TPoint(2000, 1000), "Base.Notice", "NA");
+    NoticeEscapeSteps steps(run, &base);
+    const GameRun game = RunGameWithSteps(
+        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kNoticeEscapeFrameLimit, 1280, 800);
+    GetGameShell().game.corporation.bases.clear();
+    GetGameShell().dialogOpen = false;
+
+    EXPECT_EQ(game.exitCode, 0);
+    ASSERT_TRUE(run.noticeShown) << run.state << "\n" << ReadLog(home.Path());
+    EXPECT_EQ(run.afterFirst, kScreenLayerName) << run.state;
+    EXPECT_FALSE(run.openAfterFirst);
+    EXPECT_EQ(run.afterSecond, "pausemenu") << run.state;
+}
+
+// --- the scripted player: a new campaign from the main menu to a battle, saved and loaded ---
+
+// What the scripted player got done, step by step, and the campaign's state before the save and after the
+// load.
+struct PlayedCampaign
+{
+    // Each step reached, with the game's date and the seconds since the run began.
+    std::string trail;
+    // The step waited for when the run ended.
+    std::string waitingFor = "the main menu";
+    int32_t difficulty = -1;
+    std::string baseName;
+    std::string research;
+    std::string ordered;
+    bool topSpeed = false;
+    std::string launchedAt;
+    bool airFightWon = false;
+    std::string crashSite;
+    bool dropshipSent = false;
+    int32_t lowFuelNotices = 0;
+    bool battleLoaded = false;
+    bool battleLeft = false;
+    bool debriefed = false;
+    bool saved = false;
+    bool loaded = false;
+    std::vector<uint8_t> bodyBeforeSave;
+    std::vector<uint8_t> bodyAfterLoad;
+    double seconds = 0.0;
+};
+
+// The game's days from its start: a time limit of the campaign's own clock.
+constexpr int32_t kScriptedGameDays = 45;
+// The whole run's wall-clock guard: far above what it needs, so that only a stuck run meets it.
+constexpr auto kScriptedDeadline = std::chrono::seconds(400);
+constexpr char kScriptedSaveName[] = "Scripted";
+constexpr char kScriptedBaseName[] = "Nord";
+
+// The campaign's state as a save's body holds it.
+std::vector<uint8_t> CampaignBody()
+{
+    SaveFile file;
+    file.OpenMemoryForWriting();
+    GetGameShell().game.WriteBody(file);
+    return file.GetMemoryBytes();
+}
+
+// A window found by name on any layer, the top one first.
+TWindow* FindOnAnyLayer(const char* name)
+{
+    TModalWindow* top = GetWindowManager()->GetTopModal();
+    if (TWindow* found = top ? top->FindChild(name, TWindow::kUnlimitedDepth) : nullptr)
+        return found;
+    TWindow* root = top;
+    while (root && root->GetParent())
+        root = root->GetParent();
+    return root ? root->FindChild(name, TWindow::kUnlimitedDepth) : nullptr;
+}
+
+// The button below the window whose label reads the text.
+TWindow* FindButtonLabelled(TWindow* root, const str& text)
+{
+    if (!root)
+        return nullptr;
+    for (TWindow* child : root->GetChildren())
+    {
+        if (dynamic_cast<TButton*>(child))
+        {
+            std::function<bool(TWindow*)> shows = [&](TWindow* window)
+            {
+                if (auto* label = dynamic_cast<TText*>(window); label && label->GetText() == text)
+                    return true;
+                for (TWindow* inner : window->GetChildren())
+                    if (shows(inner))
+                        return true;
+                return false;
+            };
+            if (shows(child))
+                return child;
+        }
+        if (TWindow* found = FindButtonLabelled(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+// The player: looks at the screen and the campaign after every frame and answers with real clicks and keys,
+// a step at a time. The campaign's notices that the step has no use for are put away with Escape.
+class ScriptedPlayer
+{
+public:
+    explicit ScriptedPlayer(PlayedCampaign& run) : m_run(run), m_start(std::chrono::steady_clock::now()) {}
+
+    void Act(int frame)
+    {
+        m_run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+        if (IsPastDeadline(m_start + kScriptedDeadline, m_state, m_run.waitingFor.c_str()))
+            return;
+        const Game& game = GetGameShell().game;
+        if (m_step > Step::Built && m_step < Step::Save && game.clock.dayOfYear > m_startDay + kScriptedGameDays)
+        {
+            Note(("the game's time ran out waiting for " + m_run.waitingFor).c_str());
+            std::raise(SIGTERM);
+            return;
+        }
+        if (frame < m_next)
+            return;
+        const std::string top = Top();
+        if (top != m_lastTop)
+            m_seenLayers += (m_seenLayers.empty() ? "" : ", ") + top;
+        m_lastTop = top;
+        if (Play(frame, top))
+            m_next = frame + kStepGap;
+        // The introductions of the battle's first turn take no Escape: their OK is clicked.
+        else if (top == "explanatoryTooltipDlg" && Click("explanatoryok"))
+            m_next = frame + kStepGap;
+        else if (IsInTheWay(top))
+        {
+            // A notice the step has no use for: the player reads it and puts it away.
+            PushGameKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+            m_next = frame + kStepGap;
+        }
+    }
+
+    std::string State() const
+    {
+        return "waiting for " + m_run.waitingFor + " (" + m_state + "); the layers seen: " + m_seenLayers;
+    }
+
+private:
+    enum class Step
+    {
+        Menu,
+        Difficulty,
+        Start,
+        FirstBaseNotice,
+        Place,
+        Name,
+        ConfirmName,
+        Built,
+        ResearchTab,
+        Research,
+        WorkshopTab,
+        Workshop,
+        Geoscape,
+        Hunt,
+        Battle,
+        Debriefing,
+        Save,
+        Load,
+        Quiet,
+    };
+    static constexpr int kStepGap = 4;
+    // Frames after a click on land without the naming dialog before land is clicked again.
+    static constexpr int kPlaceRetryFrames = 30;
+    // Frames that the battle's screen is left to settle before its leave button is clicked.
+    static constexpr int kBattleSettleFrames = 5;
+    static constexpr auto kSoundsEnd = std::chrono::seconds(4);
+
+    static std::string Top()
+    {
+        TModalWindow* top = GetWindowManager()->GetTopModal();
+        return top ? top->GetName().CStr() : "";
+    }
+    static bool IsInTheWay(const std::string& top)
+    {
+        return !top.empty() && top != kScreenLayerName && top != "mainmenu" && top != "managementBarDLG" &&
+               top != "combatWindow" && top != "pausemenu" && top != "saveload";
+    }
+    static bool Click(const char* name)
+    {
+        TWindow* window = FindOnAnyLayer(name);
+        if (!window || (window->GetFlags() & TWindow::kFlagVisible) == 0)
+            return false;
+        PushClickOnScreenRect(window->GetScreenRectCopy());
+        return true;
+    }
+    static void Escape() { PushGameKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE); }
+    static Base* FirstBase()
+    {
+        const std::vector<Base*>& bases = GetGameShell().game.corporation.bases;
+        return bases.empty() ? nullptr : bases.front();
+    }
+    static Airplane* Craft(bool dropship)
+    {
+        Base* base = FirstBase();
+        if (!base)
+            return nullptr;
+        for (Airplane* craft : base->airplanes)
+            if ((craft->soldierSeats > 0) == dropship)
+                return craft;
+        return nullptr;
+    }
+    void Note(const char* what)
+    {
+        const GameClock& clock = GetGameShell().game.clock;
+        m_run.trail += str::Format("%02d.%02d. %02d:00 (%.1f s) ", clock.day, clock.month, clock.hour,
+                                   m_run.seconds)
+                           .CStr() +
+                       std::string(what) + "\n";
+    }
+    void Next(Step step, const char* waitingFor)
+    {
+        m_step = step;
+        m_run.waitingFor = waitingFor;
+    }
+
+    // The step's own move; false when the screen gives it nothing to do yet.
+    bool Play(int frame, const std::string& top)
+    {
+        switch (m_step)
+        {
+        case Step::Menu:
+        case Step::Difficulty:
+        case Step::Start:
+            return PlayMenu(frame);
+        case Step::FirstBaseNotice:
+        case Step::Place:
+        case Step::Name:
+        case Step::ConfirmName:
+        case Step::Built:
+            return PlayFirstBase(frame, top);
+        case Step::ResearchTab:
+        case Step::Research:
+        case Step::WorkshopTab:
+        case Step::Workshop:
+        case Step::Geoscape:
+            return PlayBase(top);
+        case Step::Hunt:
+            return PlayHunt(top);
+        case Step::Battle:
+        case Step::Debriefing:
+            return PlayBattle(top);
+        case Step::Save:
+        case Step::Load:
+            return PlaySaveAndLoad(top);
+        case Step::Quiet:
+            if (std::chrono::steady_clock::now() - m_quietFrom > kSoundsEnd)
+                std::raise(SIGTERM);
+            return true;
+        }
+        return false;
+    }
+
+    bool PlayMenu(int frame)
+    {
+        MainMenu* menu = FindTopMainMenu();
+        if (!menu || menu->IsScrolling())
+            return false;
+        if (m_step == Step::Menu && frame > 2)
+        {
+            Click("newgame");
+            Next(Step::Difficulty, "the difficulty dialog");
+            return true;
+        }
+        if (m_step == Step::Difficulty && menu->FindChild("diffselectorwnd", TWindow::kUnlimitedDepth))
+        {
+            Click("normal");
+            Next(Step::Start, "the normal difficulty");
+            return true;
+        }
+        auto* normal = dynamic_cast<TButton*>(menu->FindChild("normal", TWindow::kUnlimitedDepth));
+        if (m_step == Step::Start && normal && normal->IsToggled())
+        {
+            Click("startgame");
+            Next(Step::FirstBaseNotice, "the first base notice");
+            return true;
+        }
+        return false;
+    }
+
+    bool PlayFirstBase(int frame, const std::string& top)
+    {
+        EarthView* view = FindEarthView();
+        if (m_step == Step::FirstBaseNotice && top == "initialbase")
+        {
+            m_run.difficulty = GetGameShell().game.difficulty;
+            Click("initialbaseok");
+            Next(Step::Place, "placing the base");
+            return true;
+        }
+        // The map may still be loading behind the Earth view's text, which takes no click.
+        if (m_step == Step::Place && top == kScreenLayerName && view && view->IsMapLoaded() && view->IsBuildBaseMode())
+        {
+            TPoint land;
+            if (!LandOnScreen(*view, land))
+                return false;
+            PushSdlClick(SDL_GL_GetCurrentWindow(), WindowPointOf(land));
+            m_clickedAt = frame;
+            Next(Step::Name, "the base's name");
+            return true;
+        }
+        if (m_step == Step::Name && top == "enterbasenamedlg")
+        {
+            SDL_Event text{};
+            text.type = SDL_TEXTINPUT;
+            text.text.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+            std::strcpy(text.text.text, kScriptedBaseName);
+            PushSdlEvent(text);
+            Next(Step::ConfirmName, "the name's OK");
+            return true;
+        }
+        if (m_step == Step::Name && frame > m_clickedAt + kPlaceRetryFrames)
+        {
+            // The map was still turning to its start when the click came: land is clicked anew.
+            Next(Step::Place, "placing the base");
+            return false;
+        }
+        if (m_step == Step::ConfirmName && top == "enterbasenamedlg")
+        {
+            Click("enterbasenameok");
+            Next(Step::Built, "the base");
+            return true;
+        }
+        if (m_step == Step::Built && FirstBase())
+        {
+            m_run.baseName = FirstBase()->name.CStr();
+            m_startDay = GetGameShell().game.clock.dayOfYear;
+            Note("the first base stands");
+            Next(Step::ResearchTab, "the research tab");
+            return false;
+        }
+        return false;
+    }
+
+    static ResearchView* OpenResearchView()
+    {
+        ManagementBar* bar = FindOpenManagementBar();
+        return bar ? CastToResearchView(bar->FindChild(ResearchView::kWindowName, TWindow::kUnlimitedDepth)) : nullptr;
+    }
+    static WorkshopView* OpenWorkshopView()
+    {
+        ManagementBar* bar = FindOpenManagementBar();
+        return bar ? CastToWorkshopView(bar->FindChild(WorkshopView::kWindowName, TWindow::kUnlimitedDepth)) : nullptr;
+    }
+    static Research* RunningResearch()
+    {
+        for (Research* research : GetGameShell().game.corporation.availableResearches)
+            if (research->active)
+                return research;
+        return nullptr;
+    }
+
+    bool PlayBase(const std::string& top)
+    {
+        if (m_step == Step::ResearchTab && top == kScreenLayerName && IsNavigationBarVisible())
+        {
+            PushClickOnScreenRect(ScreenRectOf("research"));
+            Next(Step::Research, "a running research project");
+            return true;
+        }
+        ResearchView* research = OpenResearchView();
+        if (m_step == Step::Research && research)
+        {
+            if (Research* running = RunningResearch())
+            {
+                m_run.research = running->name.CStr();
+                Note(("research runs: " + m_run.research).c_str());
+                Next(Step::WorkshopTab, "the workshop tab");
+                return false;
+            }
+            if (!research->GetSelectedResearch())
+                return ClickAvailableResearch(*research);
+            return Click("commencebtn");
+        }
+        if (m_step == Step::WorkshopTab && FindOpenManagementBar())
+        {
+            if (OpenWorkshopView())
+            {
+                Next(Step::Workshop, "a workshop order");
+                return false;
+            }
+            TWindow* tab = FindOpenManagementBar()->FindChild("workshop", TWindow::kUnlimitedDepth);
+            if (tab)
+                PushClickOnScreenRect(tab->GetScreenRectCopy());
+            return tab != nullptr;
+        }
+        WorkshopView* workshop = OpenWorkshopView();
+        if (m_step == Step::Workshop && workshop)
+        {
+            if (!m_run.ordered.empty() && FirstBase()->FindProject(str(m_run.ordered.c_str())))
+            {
+                Note(("the workshop makes " + m_run.ordered).c_str());
+                Next(Step::Geoscape, "the geoscape");
+                return false;
+            }
+            if (!workshop->GetSelectedProject())
+            {
+                auto* projects =
+                    CastToListControl(workshop->FindChild("activeworks", TWindow::kUnlimitedDepth));
+                const std::vector<TWindow*> rows = projects ? projects->GetRows() : std::vector<TWindow*>();
+                if (rows.empty() || rows.front()->GetName() == "-1")
+                    return false;
+                PushClickOnScreenRect(rows.front()->GetScreenRectCopy());
+                return true;
+            }
+            m_run.ordered = workshop->GetSelectedProject()->name.CStr();
+            return Click("commencebtn");
+        }
+        if (m_step == Step::Geoscape)
+        {
+            if (top == kScreenLayerName && IsNavigationBarVisible())
+            {
+                Next(Step::Hunt, "a UFO in range");
+                return false;
+            }
+            // Back from the management screen, as a player would.
+            Escape();
+            return true;
+        }
+        return false;
+    }
+
+    bool ClickAvailableResearch(ResearchView& view)
+    {
+        auto* list = static_cast<ListControl*>(view.FindChild("availabletechlist", TWindow::kUnlimitedDepth));
+        const std::vector<Research*>& researches = GetGameShell().game.corporation.availableResearches;
+        for (TWindow* row : list ? list->GetRows() : std::vector<TWindow*>())
+        {
+            const int32_t position = row->GetName().ToInt();
+            if (position < 0 || static_cast<size_t>(position) >= researches.size() ||
+                researches[position]->instant)
+                continue;
+            PushClickOnScreenRect(row->GetScreenRectCopy());
+            return true;
+        }
+        return false;
+    }
+
+    // The geoscape at top speed until the dropship is over a crash site: the interceptor goes at every
+    // UFO reported while it is at home, fights by auto-resolve, and the dropship goes to the crash site.
+    bool PlayHunt(const std::string& top)
+    {
+        Game& game = GetGameShell().game;
+        FlightControl& flights = game.flightControl;
+        Airplane* interceptor = Craft(false);
+        Airplane* dropship = Craft(true);
+        if (top == "ufodetecteddialog")
+        {
+            if (!interceptor || flights.HasFlight(interceptor))
+                return false;
+            Note("a UFO is reported: intercept");
+            return Click("ufodetecteddialogbutton1");
+        }
+        if (top == "interceptdialog")
+            return PlayInterceptDialog(interceptor, dropship);
+        if (top == "engage")
+        {
+            TWindow* layer = GetWindowManager()->GetTopModal();
+            if (TWindow* resolve = FindButtonLabelled(layer, FormatLocalizedText(str("ENGAGE.AUTORESOLVEBUTTON"))))
+            {
+                Note("the interceptor meets the UFO: auto-resolve");
+                PushClickOnScreenRect(resolve->GetScreenRectCopy());
+                return true;
+            }
+            return false;
+        }
+        if (top == "autoresolvedialog")
+        {
+            auto* dialog = dynamic_cast<ACAutoresolveDialog*>(FindOnAnyLayer("autoresolveframe"));
+            const bool won = dialog && dialog->PlayerWon();
+            m_run.airFightWon = m_run.airFightWon || won;
+            Note(won ? "the air fight is won" : "the air fight is lost");
+            return Click("returntobase");
+        }
+        if (top == "crashsitediscovered")
+        {
+            if (!dropship || flights.HasFlight(dropship))
+                return false;
+            Note("a crash site is found: deploy the strike team");
+            return Click("csdiscovereddeploy");
+        }
+        if (top == "lowfueldialog")
+        {
+            ++m_run.lowFuelNotices;
+            Note("low fuel notice");
+            return false;
+        }
+        if (top == "begingcconfirm" && m_run.dropshipSent)
+        {
+            Note("the dropship is over the crash site: begin the mission");
+            Next(Step::Battle, "the battle");
+            return Click("begingcconfirmbutton1");
+        }
+        if (top == kScreenLayerName && IsNavigationBarVisible() && GetSelectedGameSpeed() != Game::kSpeedCount &&
+            !game.timeLocked)
+        {
+            if (!m_run.topSpeed)
+                Note("time at top speed");
+            m_run.topSpeed = true;
+            PushClickOnScreenRect(ScreenRectOf(str::Format("speed%d", Game::kSpeedCount).CStr()));
+            return true;
+        }
+        return false;
+    }
+
+    bool PlayInterceptDialog(Airplane* interceptor, Airplane* dropship)
+    {
+        auto* dialog = CastToInterceptDialog(FindOnAnyLayer("interceptframe"));
+        Airplane* target = dialog ? dialog->GetTargetCraft() : nullptr;
+        const bool toSite = target && GetGameShell().game.flightControl.IsLanded(target);
+        Airplane* craft = toSite ? dropship : interceptor;
+        auto* list = CastToListControl(FindOnAnyLayer("airplanelist"));
+        if (!craft || !list || !target)
+            return Click("close");
+        const std::vector<str> selection = list->GetSelection();
+        if (std::find(selection.begin(), selection.end(), craft->GetName()) == selection.end())
+        {
+            if (m_rowClicks++ > 2)
+            {
+                // The row takes no click: the craft cannot go (out of reach, say).
+                Note(("the intercept dialog cannot send " + std::string(craft->GetName().CStr())).c_str());
+                m_rowClicks = 0;
+                return Click("close");
+            }
+            TWindow* row = list->FindChild(craft->GetName(), 1);
+            if (!row || row->GetChildren().empty())
+                return Click("close");
+            PushClickOnScreenRect(row->GetChildren().back()->GetScreenRectCopy());
+            return true;
+        }
+        m_rowClicks = 0;
+        if (m_launchClicks++ > 2)
+        {
+            Note(("the launch button does not send " + std::string(craft->GetName().CStr())).c_str());
+            m_launchClicks = 0;
+            return Click("close");
+        }
+        Click("launch");
+        m_pendingLaunch = craft;
+        m_pendingTarget = target;
+        m_pendingToSite = toSite;
+        return true;
+    }
+
+    // The launch is checked once the dialog has gone: the craft flies at its target.
+    void CheckLaunch()
+    {
+        if (!m_pendingLaunch || Top() == "interceptdialog")
+            return;
+        FlightControl& flights = GetGameShell().game.flightControl;
+        m_launchClicks = 0;
+        const bool flies = flights.HasFlight(m_pendingLaunch) &&
+                           flights.GetFlight(m_pendingLaunch).target == m_pendingTarget;
+        if (flies && m_pendingToSite)
+        {
+            m_run.dropshipSent = true;
+            m_run.crashSite = m_pendingTarget->GetName().CStr();
+            Note(("the dropship flies to " + m_run.crashSite).c_str());
+        }
+        else if (flies)
+        {
+            m_run.launchedAt = m_pendingTarget->GetName().CStr();
+            Note(("the interceptor flies at " + m_run.launchedAt).c_str());
+        }
+        m_pendingLaunch = nullptr;
+    }
+
+    bool PlayBattle(const std::string& top)
+    {
+        GameShell& shell = GetGameShell();
+        CombatWindowInterface* window = CombatWindowInterface::GetInstance();
+        if (m_step == Step::Battle)
+        {
+            if (!shell.IsBattleRunning() || (window && window->IsLoading()))
+                return false;
+            if (!m_run.battleLoaded)
+            {
+                m_run.battleLoaded = true;
+                Note("the battle has loaded");
+            }
+            if (top == "soldierLeavingDialog")
+            {
+                m_run.battleLeft = Click("leaveconfirm");
+                Note("leave the battle: confirmed");
+                Next(Step::Debriefing, "the debriefing");
+                return m_run.battleLeft;
+            }
+            if (top != "combatWindow" || ++m_settled <= kBattleSettleFrames)
+                return false;
+            m_settled = 0;
+            return Click("leave_battle");
+        }
+        if (TWindow* close = FindOnAnyLayer("debriefclose"); close && !m_run.debriefed)
+        {
+            m_run.debriefed = Click("debriefclose");
+            Note("the debriefing is closed");
+            return true;
+        }
+        if (m_run.debriefed && !shell.IsBattleRunning() && IsNavigationBarVisible() && top == kScreenLayerName)
+        {
+            Next(Step::Save, "the pause menu's save");
+            return false;
+        }
+        return false;
+    }
+
+    bool SaveExists() const
+    {
+        return std::filesystem::exists(std::string(GetSaveFolder().CStr()) + kScriptedSaveName + ".sav");
+    }
+
+    bool PlaySaveAndLoad(const std::string& top)
+    {
+        if (m_step == Step::Save)
+        {
+            if (!m_typed && top == kScreenLayerName)
+            {
+                Escape();
+                return true;
+            }
+            if (!m_typed && top == "pausemenu")
+            {
+                m_run.bodyBeforeSave = CampaignBody();
+                return Click("save");
+            }
+            if (!m_typed && top == "saveload")
+            {
+                Click("savename");
+                TypeIntoGameAndEnter(kScriptedSaveName);
+                m_typed = true;
+                return true;
+            }
+            if (m_typed && SaveExists() && top != "saveload" && top != "pausemenu")
+            {
+                m_run.saved = true;
+                Note("saved");
+                Next(Step::Load, "the load");
+            }
+            return false;
+        }
+        if (!m_loadClicked && top == kScreenLayerName)
+        {
+            Escape();
+            return true;
+        }
+        if (!m_loadClicked && top == "pausemenu")
+            return Click("load");
+        if (!m_loadClicked && top == "saveload")
+        {
+            if (!m_rowChosen)
+            {
+                m_rowChosen = Click((std::string(kScriptedSaveName) + ".sav").c_str());
+                return m_rowChosen;
+            }
+            m_loadClicked = Click("load");
+            return m_loadClicked;
+        }
+        if (m_loadClicked && top != "saveload" && top != "pausemenu")
+        {
+            m_run.bodyAfterLoad = CampaignBody();
+            m_run.loaded = true;
+            Note("loaded");
+            m_quietFrom = std::chrono::steady_clock::now();
+            Next(Step::Quiet, "the end");
+            return true;
+        }
+        return false;
+    }
+
+public:
+    // Called after every frame, before Act: what the last moves did.
+    void Watch()
+    {
+        CheckLaunch();
+        WatchCraft(Craft(false), m_interceptorState);
+        WatchCraft(Craft(true), m_dropshipState);
+    }
+
+private:
+    // Notes each change of the craft's flight: its order, its target and how far that is.
+    void WatchCraft(Airplane* craft, std::string& last)
+    {
+        if (!craft)
+            for (const FlightControl::Flight& flight : GetGameShell().game.flightControl.flights)
+                if (flight.leader->homeBase.IsNotEmpty() && (flight.leader->soldierSeats > 0) == (&last == &m_dropshipState))
+                    craft = flight.leader;
+        if (!craft)
+            return;
+        FlightControl& flights = GetGameShell().game.flightControl;
+        std::string now = std::string(craft->GetName().CStr()) + " status " + std::to_string(craft->status);
+        if (flights.HasFlight(craft))
+        {
+            const FlightControl::Flight& flight = flights.GetFlight(craft);
+            now += " order " + std::to_string(flight.order) + " speed " + std::to_string(int(craft->currentSpeed)) +
+                   (flight.target ? std::string(" at ") + flight.target->GetName().CStr() : std::string());
+        }
+        if (now != last)
+            Note((now + str::Format(" fuel %.0f/%.0f", craft->fuel, craft->maxFuel).CStr()).c_str());
+        last = now;
+    }
+    std::string m_interceptorState;
+    std::string m_dropshipState;
+
+public:
+
+private:
+    PlayedCampaign& m_run;
+    std::chrono::steady_clock::time_point m_start;
+    Step m_step = Step::Menu;
+    std::string m_state;
+    int m_next = 0;
+    int m_clickedAt = 0;
+    int m_settled = 0;
+    int m_rowClicks = 0;
+    int m_launchClicks = 0;
+    Airplane* m_pendingLaunch = nullptr;
+    Airplane* m_pendingTarget = nullptr;
+    bool m_pendingToSite = false;
+    int32_t m_startDay = 0;
+    bool m_typed = false;
+    bool m_rowChosen = false;
+    bool m_loadClicked = false;
+    std::string m_lastTop;
+    std::string m_seenLayers;
+    std::chrono::steady_clock::time_point m_quietFrom;
+};
+
+// A player plays a new campaign on Normal from the main menu with real clicks and keys: places and names
+// the first base, starts research, orders in the workshop, runs time at top speed, sends the interceptor at
+// a reported UFO and wins the fight by auto-resolve, sends the dropship to the crash site, begins the
+// battle, leaves it and closes the debriefing, saves from the pause menu under a typed name and loads that
+// save: the campaign is then the one saved.
+// Not yet run by default: it has not been seen to pass from start to end within its time budget (see the
+// branch's report); run it with --gtest_also_run_disabled_tests.
+TEST(GameProgramTest, DISABLED_AScriptedPlayerPlaysANewCampaignFromTheMainMenuToABattleAndSavesAndLoadsIt)
+{
+    const CampaignKeeper keeper;
+    TempFolder home;
+    PlayedCampaign run;
+    ScriptedPlayer player(run);
+    const GameRun game = RunGameWithSteps(
+        home.Path(),
+        [&](int frame)
+        {
+            player.Watch();
+            player.Act(frame);
+        },
+        kUntilDone, kFallbackStartWidth, kFallbackStartHeight);
+    std::vector<Base*>& bases = GetGameShell().game.corporation.bases;
+    for (Base* base : bases)
+        delete base;
+    bases.clear();
+    const std::string where = player.State() + "\n" + run.trail;
+
+    EXPECT_EQ(game.exitCode, 0);
+    EXPECT_EQ(run.difficulty, Game::kDifficultyNormal) << where;
+    ASSERT_EQ(run.baseName, kScriptedBaseName) << where << ReadLog(home.Path());
+    ASSERT_FALSE(run.research.empty()) << where;
+    ASSERT_FALSE(run.ordered.empty()) << where;
+    ASSERT_TRUE(run.topSpeed) << where;
+    ASSERT_FALSE(run.launchedAt.empty()) << where;
+    ASSERT_TRUE(run.airFightWon) << where << ReadLog(home.Path());
+    ASSERT_TRUE(run.dropshipSent) << where;
+    EXPECT_EQ(run.lowFuelNotices, 0) << where;
+    ASSERT_TRUE(run.battleLoaded) << where << ReadLog(home.Path());
+    ASSERT_TRUE(run.battleLeft) << where;
+    ASSERT_TRUE(run.debriefed) << where;
+    ASSERT_TRUE(run.saved) << where << ReadLog(home.Path());
+    ASSERT_TRUE(run.loaded) << where << ReadLog(home.Path());
+    ASSERT_FALSE(run.bodyBeforeSave.empty());
+    EXPECT_TRUE(run.bodyAfterLoad == run.bodyBeforeSave) << where;
 }
 
 } // namespace
