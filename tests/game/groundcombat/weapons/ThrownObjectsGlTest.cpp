@@ -252,19 +252,31 @@ TEST_F(ThrownObjectsGlTest, ASmokeGrenadeThrownBetweenASoldierAndAnAlienHidesThe
         window->visionGrid->AddLevel();
     }
     window->UpdateAllTiles();
-    AimingCharacter alien{ICombatObject::kSideAI, 11, kRow};
-    alien.human = false;
-    window->units = {&thrower, &alien};
-    window->OccupyUnitTiles();
     CVisionGrid& grid = *window->visionGrid;
     constexpr int32_t kReach = 20;
-    // The thrower's all-round view, as a unit's sight pass runs it: whether it reaches the alien's tile.
-    auto seesAlien = [&]
+    // The thrower's all-round view, as a unit's sight pass runs it: whether it reaches the tile.
+    auto seesTile = [&](const TPoint& tile)
     {
         grid.AdvanceStamp();
         window->ComputeAllRoundView(thrower.tile, kReach, 0, 0, 360, 0, -1);
-        return grid.IsVisible(0, alien.tile.x * 3 + 1, alien.tile.y * 3 + 1);
+        return grid.IsVisible(0, tile.x * 3 + 1, tile.y * 3 + 1);
     };
+    // The alien stands on the farthest tile the thrower sees, a smoke's width away at least.
+    constexpr int32_t kNearest = 4;
+    TPoint far = thrower.tile;
+    auto apart = [&](const TPoint& tile)
+    { return std::max(std::abs(tile.x - thrower.tile.x), std::abs(tile.y - thrower.tile.y)); };
+    for (int32_t y = 0; y < map->height; ++y)
+        for (int32_t x = 0; x < map->width; ++x)
+            if (apart(TPoint(x, y)) >= kNearest && apart(TPoint(x, y)) <= kReach / 2 &&
+                apart(TPoint(x, y)) > apart(far) && seesTile(TPoint(x, y)))
+                far = TPoint(x, y);
+    ASSERT_GE(apart(far), kNearest) << "the thrower sees the yard";
+    AimingCharacter alien{ICombatObject::kSideAI, far.x, far.y};
+    alien.human = false;
+    window->units = {&thrower, &alien};
+    window->OccupyUnitTiles();
+    auto seesAlien = [&] { return seesTile(alien.tile); };
     CWeapon rifle(weapons->GetProps(str("weapon.rifle")));
     rifle.ammoCount = 1;
     auto chance = [&]
@@ -272,7 +284,7 @@ TEST_F(ThrownObjectsGlTest, ASmokeGrenadeThrownBetweenASoldierAndAnAlienHidesThe
         return rifle.ComputeHitChance(&thrower, 0, alien.tile, TPoint(alien.tile.x * 3 + 1, alien.tile.y * 3 + 1),
                                       false, 0, false, nullptr, nullptr);
     };
-    ASSERT_TRUE(seesAlien()) << "the row is open";
+    ASSERT_TRUE(seesAlien());
     const float clearChance = chance();
     ASSERT_GT(clearChance, 0.0f);
 
@@ -280,7 +292,7 @@ TEST_F(ThrownObjectsGlTest, ASmokeGrenadeThrownBetweenASoldierAndAnAlienHidesThe
     tWeaponProps smokeGrenade = *weapons->GetProps(str("weapon.grenade.stungas"));
     ASSERT_FALSE(smokeGrenade.ammos.empty());
     smokeGrenade.ammos[0].gasType = str("Smoke");
-    const TPoint middle(6, kRow);
+    const TPoint middle((thrower.tile.x + far.x) / 2, (thrower.tile.y + far.y) / 2);
     CThrowableAmmo* grenade = Throw(&smokeGrenade, middle);
     ASSERT_NE(grenade, nullptr);
     for (int32_t frame = 0; frame < 200 && !grenade->finished; ++frame)
