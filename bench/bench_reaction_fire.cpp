@@ -100,7 +100,7 @@ public:
                     seen.emplace_back(x, y);
             m_player.units.push_back(&observer);
         }
-        window.aiMoving = 1;
+        window.aiTurnRunning = 1;
         complete = true;
     }
     ~ReactionBattle()

@@ -342,8 +342,6 @@ public:
     uint8_t closing = 0;
     // Set when something exploded in the current frame.
     uint8_t explosionThisFrame = 0;
-    // Set while the AI side's move runs, clear during the player's.
-    uint8_t aiMoving = 0;
     // Set when the AI side moved the camera to a unit or the target of an attack.
     uint8_t cameraChanged = 0;
     // While set no unit may start moving.
@@ -411,7 +409,8 @@ public:
     bool LoadBaseBuildingAreas(SaveFile& file);
     // The first frame's introduction tooltips were handled; a loaded battle does not show them again.
     uint8_t firstFrameDone = 0;
-    // The AI side's turn was running when the battle was saved.
+    // Set from the opening of the AI side's move window until it closes, clear during the player's turn;
+    // it decides which side's moves draw reaction fire and whose fire suppresses. Saved with the battle.
     uint8_t aiTurnRunning = 0;
     // Consecutive turn ends of the end test: the player's hold and the aliens' (base defence).
     uint32_t playerCaptureTurns = 0;

@@ -423,6 +423,29 @@ void CInteriorArea::RevealSprites()
     }
 }
 
+int32_t CInteriorArea::SightRoof(int32_t level)
+{
+    const int32_t sightings = ++roofSightings[level];
+    const auto entry = levelCells.find(level);
+    if (sightings > 1 || entry == levelCells.end() || !map)
+        return sightings;
+    for (const KW50::TPoint& cell : entry->second.cells)
+    {
+        for (const std::shared_ptr<CTileSprite>& sprite : map->GetCell(level, cell.y, cell.x).sprites)
+        {
+            if (sprite->kind != CTileSprite::kKindMapTile || sprite->seen)
+                continue;
+            sprite->seen = 1;
+            sprite->ApplySeenState();
+            if (sprite->notCutAway && map->GetCell(level, cell.y, cell.x).shown)
+                sprite->TSprite::SetVisible(true);
+            if (!map->night)
+                sprite->SetBrightness(map->fogMax[CBattleMap::kDay]);
+        }
+    }
+    return sightings;
+}
+
 // --- structural walls and collapse ---
 
 int32_t CInteriorArea::CountStructuralWalls(int32_t level, const tInteriorLevel& entry) const

@@ -90,6 +90,10 @@ public:
     // Shows every reveal sprite as seen (again on every call).
     void RevealSprites();
     bool HasRevealSprites() const { return !revealSprites.empty(); }
+    // The player's sight met a roof object of the area on the level: the first time on a level every map
+    // tile object of the area's cells there is revealed at once, so that a roof never shows in pieces;
+    // later sightings only count. Returns the sightings of the level so far.
+    int32_t SightRoof(int32_t level);
 
     // --- structural walls and collapse ---
     int32_t CountStructuralWalls(int32_t level, const tInteriorLevel& entry) const;
@@ -124,6 +128,9 @@ public:
     std::map<ICombatObject*, int32_t> trackedUnits;
     std::vector<std::shared_ptr<CTileSprite>> insideSprites;
     std::vector<std::shared_ptr<CTileSprite>> revealSprites;
+    // The player's sightings of the area's roof, by level (not saved: the objects a sighting revealed keep
+    // their seen flags in the map's save).
+    std::map<int32_t, int32_t> roofSightings;
 
 private:
     // A column of the collapsing level that falls, and the level it falls to.

@@ -347,6 +347,9 @@ private:
     // The terrain pass of every cell from the second turn on; the level and tile of every flammable object
     // that burnt are appended, in the order of the pass.
     void RenewTerrain(std::vector<std::pair<int32_t, KW50::TPoint>>& burnt);
+    // Closes to the view every open alien craft whose hatches are all shut and in which no unit of the
+    // squad stands.
+    void CloseEmptyCrafts();
     // The soldier's resistance to the dread of the source, with the battle's draws.
     void FaceDread(ICharacter& soldier, const ICombatObject& source, int32_t psionicPower);
     // State 1: opens the message window when needed and picks the next soldier to report, or ends the

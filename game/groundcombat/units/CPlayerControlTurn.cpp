@@ -95,7 +95,58 @@ bool HasMessageToShow(const ICharacter& soldier)
            soldier.bleedingWounds > 0 || soldier.dreaded;
 }
 
+// The area a unit standing on the tile is in: the first found up the column from level 0.
+const CInteriorArea* FirstAreaInColumn(CBattleMap& map, const KW50::TPoint& tile)
+{
+    for (int32_t level = 0; level < map.GetLevelCount(); ++level)
+    {
+        if (const CInteriorArea* area = map.GetCell(level, tile.y, tile.x).interior)
+            return area;
+    }
+    return nullptr;
+}
+
+// A hatch of the area stands open.
+bool HasOpenHatch(CBattleMap& map, const CInteriorArea& area)
+{
+    for (const auto& [level, entry] : area.levelCells)
+    {
+        for (const KW50::TPoint& cell : entry.cells)
+        {
+            for (const std::shared_ptr<CTileSprite>& sprite : map.GetCell(level, cell.y, cell.x).sprites)
+            {
+                const tSpectreState* state =
+                    sprite->definition ? sprite->definition->GetState(sprite->GetStateName(0)) : nullptr;
+                if (state && state->isUFODoor && sprite->GetStateName(0) == KW50::str(kOpenDoorState))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+void CPlayerControl::CloseEmptyCrafts()
+{
+    CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
+    if (!map)
+        return;
+    for (const auto& [id, area] : map->interiors)
+    {
+        if (!area->isUfo || area->ufoClosed || HasOpenHatch(*map, *area))
+            continue;
+        const bool occupied = std::any_of(units.begin(), units.end(),
+                                          [&](const ICombatObject* unit)
+                                          {
+                                              return unit && !unit->IsOutOfAction() &&
+                                                     map->IsInside(0, unit->tile.x, unit->tile.y) &&
+                                                     FirstAreaInColumn(*map, unit->tile) == area.get();
+                                          });
+        if (!occupied)
+            area->CloseUfo();
+    }
+}
 
 void CPlayerControl::OnNewTurn()
 {
@@ -128,6 +179,8 @@ void CPlayerControl::OnNewTurn()
                            smokeDelay + static_cast<float>(spread) / kSmokeDelayMsPerSecond,
                            KW50::str(kBurntTileGas));
         }
+        // Crafts whose hatches closed with the turn's end and that hold no soldier close to the view again.
+        CloseEmptyCrafts();
         for (const auto& [id, area] : map->interiors)
             area->Enter();
     }

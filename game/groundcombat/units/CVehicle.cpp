@@ -611,7 +611,7 @@ void CVehicle::OnTurnStart()
 
 void CVehicle::ProvokeReactionFire()
 {
-    const bool aiTurn = combatWindow && combatWindow->aiMoving;
+    const bool aiTurn = combatWindow && combatWindow->aiTurnRunning;
     // Only the side whose turn runs provokes.
     if (IsHuman() == aiTurn)
         return;
@@ -628,7 +628,7 @@ void CVehicle::StopMoving()
 
 void CVehicle::Update(float dt)
 {
-    if (combatWindow && combatWindow->aiMoving)
+    if (combatWindow && combatWindow->aiTurnRunning)
         dt *= GetCellFlag2() != 0 ? 1.0f : kVehicleHiddenTimeFactor;
     ICombatObject::Update(dt);
 

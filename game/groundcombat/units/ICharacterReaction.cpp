@@ -80,7 +80,7 @@ void ICharacter::LogReaction(const char* action) const
 
 void ICharacter::ProvokeReactionFire()
 {
-    const bool aiTurn = combatWindow && combatWindow->aiMoving;
+    const bool aiTurn = combatWindow && combatWindow->aiTurnRunning;
     if (aiTurn == IsHuman())
         return;
     if (fleeState == 1 || IsBerserk())

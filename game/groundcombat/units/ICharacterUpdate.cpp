@@ -7,6 +7,7 @@
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/controller/CGroundCombat.h"
 #include "game/groundcombat/map/CBattleMap.h"
+#include "game/groundcombat/map/CInteriorArea.h"
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/map/CSpectre.h"
 #include "game/groundcombat/map/CTileSprite.h"
@@ -286,6 +287,14 @@ bool ICharacter::ToggleDoor(int32_t doorLevel, const KW50::TPoint& doorTile)
     if (config && !openState->doorSound.IsEmpty())
         config->PlaySound(0, kSoundGeneral, openState->doorSound);
     combatWindow->AddChangedTiles(door.get());
+    // A soldier opening a hatch of an alien craft opens the craft to the player's view at the soldier's level.
+    CBattleMap* map = combatWindow->battleMap.get();
+    if (opening && IsPlayerSide() && map && map->IsInside(door->level, door->tile.x, door->tile.y))
+    {
+        CInteriorArea* area = map->GetCellInterior(door->level, door->tile.y, door->tile.x);
+        if (area && area->isUfo)
+            area->OpenUfo(level);
+    }
     return true;
 }
 

@@ -129,16 +129,30 @@ bool IsTallObject(const CBattleMap& map, const CTileSprite& sprite)
            (sprite.definition->GetWidth() > 1 || sprite.definition->GetHeight() > 1);
 }
 
-// Reveals an object met in this pass once; a tall one is collected for its footprint.
-void RevealObject(const tVisionPass& pass, tBlockingObject& object, std::vector<CTileSprite*>& tall)
+// A piece of an alien craft's hull seen from anywhere shows the sprites its area reveals together.
+void RevealCraftHull(const tVisionPass& pass, const CTileSprite& seen)
+{
+    const tSpectreState* state = seen.definition ? seen.definition->GetState(seen.GetStateName(1)) : nullptr;
+    if (!state || !state->isUFOHull || !pass.map->IsInside(seen.level, seen.tile.x, seen.tile.y))
+        return;
+    CInteriorArea* area = pass.map->GetCellInterior(seen.level, seen.tile.y, seen.tile.x);
+    if (area && area->HasRevealSprites())
+        area->RevealSprites();
+}
+
+// Reveals an object met in this pass once; a tall one is collected for its footprint. True when the object
+// revealed lies in the roof layer.
+bool RevealObject(const tVisionPass& pass, tBlockingObject& object, std::vector<CTileSprite*>& tall)
 {
     if (!object.pending || !object.sprite)
-        return;
+        return false;
     object.pending = 0;
     RevealSprite(pass, *object.sprite);
+    RevealCraftHull(pass, *object.sprite);
     if (pass.collectTallObjects && IsTallObject(*pass.map, *object.sprite) &&
         std::find(tall.begin(), tall.end(), object.sprite) == tall.end())
         tall.push_back(object.sprite);
+    return object.sprite->GetDepth() == pass.map->maxBaseLayer;
 }
 
 // A tall object seen anywhere shows the tile objects of every cell of its footprint.
@@ -208,6 +222,7 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
                 (player ? pass.window->TestTileBlockingPath(c, w, scanned, records.data(), objects)
                         : pass.window->TestTileBlocking(c, w, scanned, records.data(), false));
             bool openStamped = false;
+            bool roofRevealed = false;
             for (int32_t j = 0; j < kVisionSub; ++j)
             {
                 for (int32_t i = 0; i < kVisionSub; ++i)
@@ -231,8 +246,9 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
                         continue;
                     for (int32_t blocker : record.blockers)
                     {
-                        if (blocker >= 0 && static_cast<size_t>(blocker) < objects.size())
-                            RevealObject(pass, objects[static_cast<size_t>(blocker)], tall);
+                        if (blocker >= 0 && static_cast<size_t>(blocker) < objects.size() &&
+                            RevealObject(pass, objects[static_cast<size_t>(blocker)], tall))
+                            roofRevealed = true;
                     }
                 }
             }
@@ -251,6 +267,11 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
                 pass.dark ? pass.map->GetCellBrightness(scanned, w, c) : pass.map->GetFogMax();
             for (const TTileSpriteHandle& sprite : pass.map->GetCell(scanned, w, c).sprites)
                 sprite->SetBrightness(light);
+            if (roofRevealed)
+            {
+                if (CInteriorArea* area = pass.map->GetCellInterior(scanned, w, c))
+                    area->SightRoof(scanned);
+            }
         }
     }
     for (const CTileSprite* object : tall)

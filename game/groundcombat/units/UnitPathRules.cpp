@@ -141,7 +141,13 @@ CInteriorArea* FollowInteriorArea(const ICombatObject& unit, CInteriorArea* curr
     if (current)
         current->ReleaseView();
     if (area)
+    {
         area->AddView(unit.level);
+        // A craft entered by a way other than its hatch (an alien opened it, a wall was blown) opens too;
+        // the open hull keeps a view of its own that its closing gives back.
+        if (area->isUfo && area->ufoClosed)
+            area->OpenUfo(unit.level);
+    }
     return area;
 }
 

@@ -279,6 +279,8 @@ void CFireSmoke::EnterCell()
     map->AddObjectToCell(this, tile, level);
     m_inCell = true;
     combatWindow->UpdateTile(level, tile);
+    // The cloud's sight and aim values live apart from the tile's objects: the tile update leaves them.
+    combatWindow->UpdateTileGas(tile.x, tile.y, level);
 }
 
 void CFireSmoke::LeaveCell()
@@ -289,6 +291,7 @@ void CFireSmoke::LeaveCell()
     map->RemoveObjectFromCell(this, level, tile);
     m_inCell = false;
     combatWindow->UpdateTile(level, tile);
+    combatWindow->UpdateTileGas(tile.x, tile.y, level);
 }
 
 void CFireSmoke::UpdateFireSound()

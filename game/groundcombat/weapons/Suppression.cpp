@@ -211,7 +211,7 @@ void ApplySuppression(const tWeaponProps& weapon, int32_t ammoIndex, ICombatObje
     if (!map)
         return;
     // Reaction fire of the side that is not moving suppresses nobody.
-    const int32_t movingSide = window->aiMoving ? ICombatObject::kSideAI : ICombatObject::kSidePlayer;
+    const int32_t movingSide = window->aiTurnRunning ? ICombatObject::kSideAI : ICombatObject::kSidePlayer;
     if (shooter->side != movingSide)
         return;
     tSuppressionPass pass{};

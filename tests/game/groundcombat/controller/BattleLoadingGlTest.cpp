@@ -735,7 +735,7 @@ TEST_F(BattleLoadingGlTest,
     ASSERT_TRUE(walk.has_value()) << "the map near the squad has a walk into an alien's sight";
     const KW50::TPoint target = walk->entered.back();
     // What the walk's first step meets, as the reaction decides it.
-    ASSERT_EQ(window->aiMoving, 0) << "the squad's turn: the aliens react";
+    ASSERT_EQ(window->aiTurnRunning, 0) << "the squad's turn: the aliens react";
     ASSERT_EQ(player->messageState, 0) << "no turn-start message holds reactions back";
     ASSERT_NE(soldier->fleeState, 1);
     ASSERT_FALSE(soldier->IsBerserk());

@@ -1,6 +1,7 @@
 #include "game/campaign/GameConfig.h"
 #include "game/groundcombat/ai/CAICharacter.h"
 #include "game/groundcombat/controller/CGroundCombat.h"
+#include "game/groundcombat/map/CInteriorArea.h"
 #include "game/groundcombat/map/CSpectre.h"
 #include "game/groundcombat/units/CVehicle.h"
 #include "game/groundcombat/weapons/CCorpse.h"
@@ -144,11 +145,16 @@ class CharacterDoorTest : public CharacterActionsTest
 {
 protected:
     // A door of one tile on (3, 2) whose states have the orientation; its sprite is the openable door.
-    std::shared_ptr<CTileSprite> MakeDoor(int32_t orientation, bool playerOnly = false)
+    // A hatch of an alien craft when told.
+    std::shared_ptr<CTileSprite> MakeDoor(int32_t orientation, bool playerOnly = false, bool craftHatch = false)
     {
         CSpectre* definition = Definition(1, 1, orientation, 0.5f, {{"default", 100}, {"open", 100}});
+        tSpectreState shut = *definition->GetState("default");
+        shut.isUFODoor = craftHatch;
+        definition->AddState("default", shut);
         tSpectreState open = *definition->GetState("open");
         open.isPlayerOnlyDoor = playerOnly;
+        open.isUFODoor = craftHatch;
         definition->AddState("open", open);
         window->ExploreTile(0, kDoor);
         return CreateTileSprite(map.get(), nullptr, definition, CTileSprite::kKindMapTile, 1, 0, kDoor, false);
@@ -204,6 +210,51 @@ TEST_F(CharacterDoorTest, APlayerOnlyDoorRefusesAnAIUnitButOpensForASoldier)
     EXPECT_EQ(alien.ap, 100);
     EXPECT_TRUE(soldier.ToggleDoor(0, kDoor));
     EXPECT_STREQ(door->GetStateName(0).CStr(), "open");
+}
+
+TEST_F(CharacterDoorTest, ASoldierOpeningAHatchOpensTheCraftWhichClosesAtATurnStartWithItsHatchShutAndNobodyIn)
+{
+    // The hatch in the hull of a craft whose inside reaches the tile east of it.
+    constexpr int32_t kCraft = 5;
+    const TPoint inside(kDoor.x + 1, kDoor.y);
+    map->GetCell(0, kDoor.y, kDoor.x).ufoWallOutside = 1;
+    map->SetInterior(0, kDoor.y, kDoor.x, kCraft);
+    map->SetInterior(0, inside.y, inside.x, kCraft);
+    CInteriorArea* craft = map->FindInterior(kCraft);
+    ASSERT_NE(craft, nullptr);
+    ASSERT_EQ(craft->isUfo, 1);
+    const std::shared_ptr<CTileSprite> hatch = MakeDoor(1, false, true);
+    player.combatWindow = window.get();
+    player.units = {&soldier};
+    window->turnNumber = 2;
+    auto turnStartsWith = [&](const TPoint& standing)
+    {
+        soldier.tile = standing;
+        player.OnNewTurn();
+        soldier.ap = 100;
+        return craft->ufoClosed;
+    };
+
+    ActingCharacter alien{ICombatObject::kSideAI, 3, 3};
+    Ready(alien);
+    alien.human = false;
+    window->ExploreTile(0, kDoor, tVisionCell::kOtherSideExploredFlag);
+    ASSERT_TRUE(alien.ToggleDoor(0, kDoor));
+    EXPECT_EQ(craft->ufoClosed, 1) << "an alien opening its hatch shows the player nothing";
+    ASSERT_TRUE(alien.ToggleDoor(0, kDoor));
+
+    const TPoint outside = soldier.tile;
+    ASSERT_TRUE(soldier.ToggleDoor(0, kDoor));
+    EXPECT_EQ(craft->ufoClosed, 0) << "a soldier opening the hatch opens the craft to the view";
+    EXPECT_EQ(craft->viewers, 1);
+    EXPECT_EQ(turnStartsWith(outside), 0) << "the hatch stands open";
+
+    // A soldier inside keeps the craft open after its hatch shuts; once out it closes.
+    ASSERT_TRUE(soldier.ToggleDoor(0, kDoor));
+    EXPECT_EQ(turnStartsWith(inside), 0);
+    EXPECT_EQ(turnStartsWith(outside), 1);
+    EXPECT_EQ(craft->viewers, 0);
+    player.units.clear();
 }
 
 TEST_F(CharacterDoorTest, ADoorOrderWaitsUntilTheCharacterFacesTheWayItTurns)
@@ -553,7 +604,7 @@ TEST_F(CharacterActionsTest, AnObserverChecksAMoverAgainOnlyAfterTheShotsWorthOf
     // An alien moving during the AI's turn provokes the soldiers; a soldier then provokes no one.
     window->reactionWindow.pendingShooters.clear();
     alien.reactionTargets.clear();
-    window->aiMoving = 1;
+    window->aiTurnRunning = 1;
     soldier.ProvokeReactionFire();
     EXPECT_TRUE(queued.empty());
     ai.units.clear();

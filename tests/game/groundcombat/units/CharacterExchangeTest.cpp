@@ -69,7 +69,7 @@ TEST_F(CharacterExchangeTest, AnAimedShotThenAnAlienStepAnsweredByReactionFireFr
     EXPECT_EQ(window->reactionFireWnd, nullptr) << "an unseen shooter's move provokes nothing";
 
     // The AI's turn: the alien steps to (7, 2), where the second soldier sees it.
-    window->aiMoving = 1;
+    window->aiTurnRunning = 1;
     second.visibleTiles[0] = {TPoint(7, 2)};
     GridCell(9, 2).occupant = nullptr;
     alien.tile = TPoint(7, 2);

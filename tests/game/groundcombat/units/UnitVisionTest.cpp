@@ -1,5 +1,6 @@
 #include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/controller/CConfig.h"
+#include "game/groundcombat/map/CInteriorArea.h"
 #include "tests/game/groundcombat/TestUnits.h"
 #include "tests/game/groundcombat/map/LitMapFixture.h"
 
@@ -223,6 +224,37 @@ TEST_F(UnitVisionTest, ASeenTallObjectRevealsTheFloorsOfItsFootprintUnlessSightP
         Map().RemoveSpriteFromCells(true, tower);
         Map().RemoveSpriteFromCells(true, floor);
     }
+}
+
+TEST_F(UnitVisionTest, TheFirstSightOfARoofRevealsTheWholeRoofOfItsBuildingOnThatLevelAndLaterOnesCount)
+{
+    // A building whose roof runs from a tile in the viewer's cone to tiles outside it; a roof beside it
+    // belongs to no building.
+    constexpr int32_t kBuilding = 4;
+    Map().maxBaseLayer = 2;
+    const std::vector<KW50::TPoint> cells = {{8, 5}, {8, 1}, {8, 0}};
+    std::vector<TTileSpriteHandle> roof;
+    for (const KW50::TPoint& cell : cells)
+    {
+        Map().SetInterior(0, cell.y, cell.x, kBuilding);
+        roof.push_back(Place(Definition(1, 1), Map().maxBaseLayer, 0, cell.x, cell.y));
+        roof.back()->seen = 0;
+    }
+    TTileSpriteHandle apart = Place(Definition(1, 1), Map().maxBaseLayer, 0, 9, 0);
+    apart->seen = 0;
+    CInteriorArea* building = Map().FindInterior(kBuilding);
+    ASSERT_NE(building, nullptr);
+
+    Look();
+    ASSERT_TRUE(Sees(8, 5));
+    ASSERT_FALSE(Sees(8, 0));
+    for (const TTileSpriteHandle& piece : roof)
+        EXPECT_EQ(piece->seen, 1) << piece->tile.x << "," << piece->tile.y;
+    EXPECT_EQ(apart->seen, 0);
+    EXPECT_EQ(building->roofSightings[0], 1);
+    Look();
+    EXPECT_EQ(building->roofSightings[0], 2);
+    EXPECT_EQ(building->roofSightings.count(1), 0u) << "each level counts its own sightings";
 }
 
 TEST_F(UnitVisionTest, AtNightASoldierInARoomSeesTheLampLitYardThroughTheDoorway)

@@ -131,7 +131,7 @@ TEST_F(SuppressionTest, TheSideNotMovingSuppressesNobody)
     BlastTarget& alien = Alien(4, 5);
     ReportSingleImpact(6, 5, weapon, 0, &alienShooter, 0);
     EXPECT_EQ(Took(soldier), -1);
-    window->aiMoving = 1;
+    window->aiTurnRunning = 1;
     ReportSingleImpact(5, 5, weapon, 0, &shooter, 0);
     EXPECT_EQ(Took(alien), -1);
     ReportSingleImpact(6, 5, weapon, 0, &alienShooter, 0);

@@ -4,6 +4,8 @@
 #include "game/groundcombat/weapons/CFlare.h"
 #include "game/groundcombat/weapons/CThrowableAmmo.h"
 #include "game/groundcombat/weapons/CWeapon.h"
+#include "game/groundcombat/map/CMovementGrid.h"
+#include "game/groundcombat/map/CVisionGrid.h"
 #include "game/groundcombat/weapons/CWeaponManager.h"
 #include "tests/game/groundcombat/map/ShippedBarnyardFixture.h"
 #include "tests/game/groundcombat/weapons/WeaponAttackFixture.h"
@@ -53,7 +55,11 @@ protected:
     // Throws the weapon of the table at the tile and lets it go; null when nothing was thrown.
     CThrowableAmmo* Throw(const char* weaponName, const TPoint& tile)
     {
-        CWeapon weapon(weapons->GetProps(str(weaponName)));
+        return Throw(weapons->GetProps(str(weaponName)), tile);
+    }
+    CThrowableAmmo* Throw(const tWeaponProps* props, const TPoint& tile)
+    {
+        CWeapon weapon(props);
         weapon.ammoCount = 1;
         weapon.Fire(&thrower, 0, tile, TPoint(tile.x * 3 + 1, tile.y * 3 + 1), 0, false);
         if (weapon.lastShotProjectiles.empty())
@@ -233,6 +239,71 @@ TEST_F(ThrownObjectsGlTest, AReloadedBurningFlareStartsItsFlameAfterARandomDelay
     EXPECT_FALSE(loaded->m_sprite->Update(0));
     loaded->Step(loaded->m_startDelay);
     EXPECT_TRUE(loaded->m_sprite->Update(0));
+}
+
+TEST_F(ThrownObjectsGlTest, ASmokeGrenadeThrownBetweenASoldierAndAnAlienHidesTheAlienAndSpoilsTheAim)
+{
+    SeeTheGround();
+    window->movementGrid = std::make_unique<CMovementGrid>(window.get(), map);
+    window->visionGrid = std::make_unique<CVisionGrid>(map->width * 3, map->height * 3);
+    for (int32_t level = 0; level < map->GetLevelCount(); ++level)
+    {
+        window->movementGrid->AddLevel(map->width, map->height);
+        window->visionGrid->AddLevel();
+    }
+    window->UpdateAllTiles();
+    CVisionGrid& grid = *window->visionGrid;
+    constexpr int32_t kReach = 20;
+    // The thrower's all-round view, as a unit's sight pass runs it: whether it reaches the tile.
+    auto seesTile = [&](const TPoint& tile)
+    {
+        grid.AdvanceStamp();
+        window->ComputeAllRoundView(thrower.tile, kReach, 0, 0, 360, 0, -1);
+        return grid.IsVisible(0, tile.x * 3 + 1, tile.y * 3 + 1);
+    };
+    // The alien stands on the farthest tile the thrower sees, a smoke's width away at least.
+    constexpr int32_t kNearest = 4;
+    TPoint far = thrower.tile;
+    auto apart = [&](const TPoint& tile)
+    { return std::max(std::abs(tile.x - thrower.tile.x), std::abs(tile.y - thrower.tile.y)); };
+    for (int32_t y = 0; y < map->height; ++y)
+        for (int32_t x = 0; x < map->width; ++x)
+            if (apart(TPoint(x, y)) >= kNearest && apart(TPoint(x, y)) <= kReach / 2 &&
+                apart(TPoint(x, y)) > apart(far) && seesTile(TPoint(x, y)))
+                far = TPoint(x, y);
+    ASSERT_GE(apart(far), kNearest) << "the thrower sees the yard";
+    AimingCharacter alien{ICombatObject::kSideAI, far.x, far.y};
+    alien.human = false;
+    window->units = {&thrower, &alien};
+    window->OccupyUnitTiles();
+    auto seesAlien = [&] { return seesTile(alien.tile); };
+    CWeapon rifle(weapons->GetProps(str("weapon.rifle")));
+    rifle.ammoCount = 1;
+    auto chance = [&]
+    {
+        return rifle.ComputeHitChance(&thrower, 0, alien.tile, TPoint(alien.tile.x * 3 + 1, alien.tile.y * 3 + 1),
+                                      false, 0, false, nullptr, nullptr);
+    };
+    ASSERT_TRUE(seesAlien());
+    const float clearChance = chance();
+    ASSERT_GT(clearChance, 0.0f);
+
+    // The bundled table throws only stun gas, which hides nothing: the grenade here spreads the plain smoke.
+    tWeaponProps smokeGrenade = *weapons->GetProps(str("weapon.grenade.stungas"));
+    ASSERT_FALSE(smokeGrenade.ammos.empty());
+    smokeGrenade.ammos[0].gasType = str("Smoke");
+    const TPoint middle((thrower.tile.x + far.x) / 2, (thrower.tile.y + far.y) / 2);
+    CThrowableAmmo* grenade = Throw(&smokeGrenade, middle);
+    ASSERT_NE(grenade, nullptr);
+    for (int32_t frame = 0; frame < 200 && !grenade->finished; ++frame)
+        window->objectTree->Update(kFrame);
+    ASSERT_TRUE(grenade->finished);
+    // The cloud shows after its delay.
+    window->objectTree->Update(2.0f);
+    EXPECT_NE(grid.GetCloudId(0, middle.x * 3 + 1, middle.y * 3 + 1), 0) << "the smoke fills the tile";
+
+    EXPECT_FALSE(seesAlien()) << "the smoke blocks the line of sight";
+    EXPECT_LT(chance(), clearChance) << "a shot through the smoke is less likely to hit";
 }
 
 } // namespace
