@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace Skarvelans
@@ -317,6 +318,9 @@ TEST_F(BattleSaveTest, ADamagedBlockFailsCleanlyAtItsFirstFault)
     auto* medikit = new COtherItem("grounditemimages/60x30.png", "Items.Medikit");
     ASSERT_TRUE(medikit->PlaceOnGround(0, TPoint(4, 1)));
     const std::vector<uint8_t> record = Record(*medikit);
+    // Two stats the soldier's record holds just before the size, to find it by.
+    soldier->stats.bravery = 0x13572468;
+    soldier->stats.reflexes = 0x2468ACE0;
     const std::vector<uint8_t> saved = SavedBattle(*battle);
     const auto itemAt = static_cast<size_t>(std::search(saved.begin(), saved.end(), record.begin(), record.end()) -
                                             saved.begin());
@@ -331,6 +335,22 @@ TEST_F(BattleSaveTest, ADamagedBlockFailsCleanlyAtItsFirstFault)
         for (size_t i = 0; i < 4; ++i)
             bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
     };
+    // Where the int32 values follow each other from a point on.
+    const auto find32 = [&](std::initializer_list<uint32_t> values, size_t from)
+    {
+        std::vector<uint8_t> pattern(values.size() * 4);
+        size_t at = 0;
+        for (uint32_t value : values)
+            put32(pattern, (at++) * 4, value);
+        return static_cast<size_t>(
+            std::search(saved.begin() + static_cast<std::ptrdiff_t>(from), saved.end(), pattern.begin(), pattern.end()) -
+            saved.begin());
+    };
+    const size_t sizeAt = find32({0x13572468, 0x2468ACE0, 1}, 0) + 8;
+    ASSERT_LT(sizeAt, saved.size());
+    // The medikit lies on level 0 at 4, 1.
+    const size_t placeAt = find32({0, 4, 1}, itemAt);
+    ASSERT_LT(placeAt, itemAt + record.size());
     const struct
     {
         const char* name;
@@ -343,6 +363,15 @@ TEST_F(BattleSaveTest, ADamagedBlockFailsCleanlyAtItsFirstFault)
         {"no level", [&](std::vector<uint8_t>& bytes) { put32(bytes, kMapSizeAt, 0); }},
         {"a dropship area right of the map", [&](std::vector<uint8_t>& bytes) { bytes[dropshipAt] = kWidth; }},
         {"a dropship area of negative width", [&](std::vector<uint8_t>& bytes) { bytes[dropshipAt + 2] = 0xFF; }},
+        {"viewed level 2 of two", [&](std::vector<uint8_t>& bytes) { put32(bytes, 0, 2); }},
+        {"viewed level -1", [&](std::vector<uint8_t>& bytes) { put32(bytes, 0, 0xFFFFFFFFu); }},
+        {"a unit 100000 tiles wide", [&](std::vector<uint8_t>& bytes) { put32(bytes, sizeAt, 100000); }},
+        {"a unit 0x7fffffff tiles wide", [&](std::vector<uint8_t>& bytes) { put32(bytes, sizeAt, 0x7FFFFFFFu); }},
+        {"a unit 64 tiles wide", [&](std::vector<uint8_t>& bytes) { put32(bytes, sizeAt, 64); }},
+        {"a unit 0 tiles wide", [&](std::vector<uint8_t>& bytes) { put32(bytes, sizeAt, 0); }},
+        {"a unit -5 tiles wide", [&](std::vector<uint8_t>& bytes) { put32(bytes, sizeAt, static_cast<uint32_t>(-5)); }},
+        {"a ground item right of the map", [&](std::vector<uint8_t>& bytes) { put32(bytes, placeAt + 4, 100); }},
+        {"a ground item on level 7", [&](std::vector<uint8_t>& bytes) { put32(bytes, placeAt, 7); }},
         {"a file cut inside the map", [&](std::vector<uint8_t>& bytes) { bytes.resize(kMapSizeAt + 40); }},
         {"a file cut inside the item", [&](std::vector<uint8_t>& bytes) { bytes.resize(itemAt + 6); }},
         {"a file cut before the last field", [&](std::vector<uint8_t>& bytes) { bytes.pop_back(); }},
