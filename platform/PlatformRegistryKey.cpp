@@ -64,17 +64,17 @@ bool PlatformRegistryKey::Open(const std::string& filePath)
         return true;
     }
     TiXmlDocument document;
-    std::string error;
+    std::string why;
     bool unreadable = false;
-    if (!LoadXmlFile(document, filePath, TIXML_ENCODING_UTF8, error, unreadable))
+    if (!LoadXmlFile(document, filePath, TIXML_ENCODING_UTF8, why, unreadable))
     {
         if (unreadable)
         {
-            PlatformLog("The settings file %s cannot be read: %s", filePath.c_str(), error.c_str());
+            PlatformLog("The settings file %s cannot be read: %s", filePath.c_str(), why.c_str());
             return false;
         }
         PlatformLog("The settings file %s is damaged (it %s); it is taken as empty", filePath.c_str(),
-                    error.c_str());
+                    why.c_str());
         m_open = true;
         return true;
     }

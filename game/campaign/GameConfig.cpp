@@ -1,6 +1,7 @@
 #include "game/campaign/GameConfig.h"
 
 #include "engine/foundation/FileTable.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/TColor32.h"
 #include "engine/foundation/XmlFiles.h"
 #include "engine/sound/TSoundManager.h"

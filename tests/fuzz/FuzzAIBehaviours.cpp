@@ -1,0 +1,14 @@
+#include "game/groundcombat/ai/AIBehaviourLibrary.h"
+#include "tests/fuzz/FuzzWorld.h"
+
+// Reads each input as the AI behaviours file.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FUZZ_WORLD();
+    if (fuzz_world::TooLarge(size))
+        return 0;
+    fuzz_world::MemoryFile file("groundcombat/ai/fuzz.xml", data, size);
+    Skarvelans::AIBehaviourLibrary library;
+    library.Load("assets/groundcombat/ai/fuzz.xml");
+    return 0;
+}
