@@ -30,7 +30,7 @@ class FuzzCampaign
 public:
     FuzzCampaign()
     {
-        FUZZ_WORLD();
+        fuzz_world::TheWorld();
         GetActiveMods().clear();
         TiXmlDocument document;
         if (KW50::LoadXmlDocument(document, "assets/gameconfig.xml"))

@@ -7,7 +7,7 @@
 // place, over a configuration of defaults.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const fuzz_world::FuzzWorld& world = FUZZ_WORLD();
+    const fuzz_world::FuzzWorld& world = fuzz_world::TheWorld();
     if (fuzz_world::TooLarge(size))
         return 0;
     const std::string path = world.WriteScratch("gameconfig.xml", data, size);

@@ -9,7 +9,7 @@
 // "assets/maps/fuzz.xml".
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FUZZ_WORLD();
+    fuzz_world::TheWorld();
     static auto* spectres = new Skarvelans::CSpectreContainer();
     (void)spectres;
     if (fuzz_world::TooLarge(size))

@@ -5,7 +5,7 @@
 // Opens each input as a data package (a file of the real file system) into a table of its own.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const fuzz_world::FuzzWorld& world = FUZZ_WORLD();
+    const fuzz_world::FuzzWorld& world = fuzz_world::TheWorld();
     if (fuzz_world::TooLarge(size))
         return 0;
     const std::string path = world.WriteScratch("fuzz.mwp", data, size);

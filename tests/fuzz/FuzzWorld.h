@@ -65,8 +65,12 @@ inline bool TooLarge(size_t size)
     return size > size_t(16) << 20;
 }
 
-} // namespace fuzz_world
+// The one world of the process, made at the first call and never destroyed: the engine's own process-wide
+// caches go first at exit, and the world's engine would reach into them while it shuts down.
+inline FuzzWorld& TheWorld()
+{
+    static FuzzWorld* world = new FuzzWorld();
+    return *world;
+}
 
-// The world is made once and never destroyed: the engine's own process-wide caches go first at exit, and
-// the world's engine would reach into them while it shuts down.
-#define FUZZ_WORLD() (*[] { static fuzz_world::FuzzWorld* world = new fuzz_world::FuzzWorld(); return world; }())
+} // namespace fuzz_world
