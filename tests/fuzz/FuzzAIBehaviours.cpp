@@ -4,7 +4,6 @@
 // Reads each input as the AI behaviours file.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz_world::TheWorld();
     if (fuzz_world::TooLarge(size))
         return 0;
     fuzz_world::MemoryFile file("groundcombat/ai/fuzz.xml", data, size);

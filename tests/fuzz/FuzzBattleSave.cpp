@@ -3,14 +3,23 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace
+{
+fuzz_battle::FuzzWorld* g_world = nullptr;
+}
+
+// The world is made before the first input and never destroyed: the engine's own process-wide caches go
+// first at exit, and the world's engine would reach into them while it shuts down.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    g_world = new fuzz_battle::FuzzWorld();
+    return 0;
+}
+
 // Loads each input as the battle block of a campaign save into a fresh combat window; the sanitizers report
 // what goes wrong. Start from the seeds of make_battle_seeds, from the repository's top folder.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Never destroyed: the engine's own process-wide caches go first at exit, and the world's engine
-    // would reach into them while it shuts down.
-    static fuzz_battle::FuzzWorld* world = new fuzz_battle::FuzzWorld();
-    (void)world;
     fuzz_battle::FuzzWorld::Load(data, size);
     return 0;
 }

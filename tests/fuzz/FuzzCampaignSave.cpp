@@ -1,12 +1,24 @@
+#define FUZZ_WORLD_OWN_INITIALIZE
 #include "tests/fuzz/FuzzCampaign.h"
+
+namespace
+{
+fuzz_campaign::FuzzCampaign* g_campaign = nullptr;
+}
+
+// The campaign is made before the first input and never destroyed (see fuzz_world::TheWorld).
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    g_campaign = new fuzz_campaign::FuzzCampaign();
+    return 0;
+}
 
 // Loads each input as a campaign save (from the save folder, as the load window does) over a running new
 // campaign; a refused one puts the running campaign back.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static fuzz_campaign::FuzzCampaign* world = new fuzz_campaign::FuzzCampaign();
     if (fuzz_world::TooLarge(size))
         return 0;
-    world->Load(data, size);
+    g_campaign->Load(data, size);
     return 0;
 }

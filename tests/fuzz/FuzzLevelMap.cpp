@@ -9,7 +9,7 @@
 // "assets/maps/fuzz.xml".
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz_world::TheWorld();
+    // The tile maps look their tile objects up in the battle's definitions.
     static auto* spectres = new Skarvelans::CSpectreContainer();
     (void)spectres;
     if (fuzz_world::TooLarge(size))

@@ -4,7 +4,6 @@
 // Reads each input as a rules spreadsheet, as the base table and again as a mod's rows over it.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz_world::TheWorld();
     if (fuzz_world::TooLarge(size))
         return 0;
     fuzz_world::MemoryFile file("fuzz_table.xml", data, size);

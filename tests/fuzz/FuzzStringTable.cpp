@@ -4,7 +4,6 @@
 // Reads each input as a string table and looks a label up in it.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz_world::TheWorld();
     if (fuzz_world::TooLarge(size))
         return 0;
     fuzz_world::MemoryFile file("fuzz_strings.xml", data, size);

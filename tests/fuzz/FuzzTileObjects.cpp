@@ -8,7 +8,6 @@
 // ("tiles/fuzz/atlas.txt"), each into a fresh cache.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz_world::TheWorld();
     if (fuzz_world::TooLarge(size))
         return 0;
     {

@@ -74,3 +74,13 @@ inline FuzzWorld& TheWorld()
 }
 
 } // namespace fuzz_world
+
+// The world is made before the first input, so that the seconds it takes count against no input's time-out.
+// A target with a world of its own defines FUZZ_WORLD_OWN_INITIALIZE and its own initialisation.
+#ifndef FUZZ_WORLD_OWN_INITIALIZE
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz_world::TheWorld();
+    return 0;
+}
+#endif

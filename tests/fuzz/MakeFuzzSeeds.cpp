@@ -1,3 +1,4 @@
+#define FUZZ_WORLD_OWN_INITIALIZE
 #include "tests/fuzz/FuzzCampaign.h"
 
 #include <cstdio>
