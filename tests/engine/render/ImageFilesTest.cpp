@@ -227,6 +227,10 @@ TEST_F(ImageFilesTest, JpegFailuresAreLoggedWithTheLibrarysMessage)
         {"a file that ends inside the picture", jpeg.substr(0, jpeg.size() * 3 / 4), false,
          "Premature end of input file"},
         {"a file that ends inside the headers", jpeg.substr(0, 200), false, "Premature end of input file"},
+        // The library would paint the rest of the picture from nothing: for a small file that declares a
+        // picture of 8192 x 8192 that took seconds.
+        {"a picture whose data ends at a marker", jpeg.substr(0, jpeg.size() / 2) + "\xFF\xD9", false,
+         "Corrupt JPEG data: premature end of data segment"},
     };
     for (const TCase& c : cases)
     {
