@@ -302,6 +302,25 @@ TEST_F(ImageFilesTest, Jpeg2000ComponentsFillTheirBytes)
     }
 }
 
+// A picture cut into more tiles than any encoder makes is refused before it is decoded: 2 560 tiles of one
+// pixel took the decoder seconds.
+TEST_F(ImageFilesTest, Jpeg2000WithTooManyTilesIsRefused)
+{
+    std::vector<int32_t> grey(64 * 40, 99);
+    const struct
+    {
+        int tileSide;
+        bool ok;
+    } cases[] = {{8, true}, {1, false}};
+    for (const auto& c : cases)
+    {
+        const std::string bytes = TestImages::EncodeJpeg2000(TJpeg2000(64, 40, {grey}).WithTiles(c.tileSide));
+        ASSERT_FALSE(bytes.empty()) << c.tileSide;
+        str name = AddImage("tiles.jp2", bytes);
+        EXPECT_EQ(Decode(TFormat::Jpeg2000, name).ok, c.ok) << c.tileSide;
+    }
+}
+
 TEST_F(ImageFilesTest, WritersRoundTripThroughTheDecoders)
 {
     const int width = 5;
