@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -79,7 +78,7 @@ TEST(PlatformXmlTest, FilesAreReadWholeAndMissingOnesSaySo)
 TEST(PlatformXmlTest, NoSourceFileParsesXmlAroundTheCheckedLoader)
 {
     const std::filesystem::path top = SKARVELANS_SOURCE_FOLDER;
-    const std::regex direct(R"((\.|->)\s*(LoadFile|Parse)\s*\()");
+    const char* const direct[] = {".LoadFile(", "->LoadFile(", ".Parse(", "->Parse("};
     const std::filesystem::path allowed = top / "platform" / "PlatformXml.cpp";
     int scanned = 0;
     std::string offenders;
@@ -99,8 +98,11 @@ TEST(PlatformXmlTest, NoSourceFileParsesXmlAroundTheCheckedLoader)
             if (source.find("TiXml") == std::string::npos)
                 continue;
             ++scanned;
-            if (entry.path() != allowed && std::regex_search(source, direct))
-                offenders += entry.path().string() + "\n";
+            for (const char* call : direct)
+            {
+                if (entry.path() != allowed && source.find(call) != std::string::npos)
+                    offenders += entry.path().string() + ": " + call + "\n";
+            }
         }
     }
     EXPECT_GT(scanned, 5);

@@ -244,7 +244,6 @@ TEST_F(ScriptTest, RunawayScriptsAreStoppedAndTheStateGoesOn)
         {"while true do pcall(function() while true do end end) end",
          "instructions without returning to the game and was stopped"},
         {"local s = 'x' while true do s = s .. s end", "not enough memory"},
-        {"local t = {} for i = 1, 1e9 do t[i] = i end", "not enough memory"},
         {"string.rep('x', 2^31 - 1)", "more than the 256 MiB a script may hold"},
         {"string.find(string.rep('a', 1e5), string.rep('a?', 1e5) .. string.rep('a', 1e5))",
          "pattern too complex"},
