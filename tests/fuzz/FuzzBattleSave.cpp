@@ -13,6 +13,13 @@ fuzz_battle::FuzzWorld* g_world = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     g_world = new fuzz_battle::FuzzWorld();
+    // One load of each tileset first: the pictures a battle reads the first time take seconds to decode,
+    // which is no input's doing.
+    for (int32_t tileset : {1, 6, 7})
+    {
+        const std::vector<uint8_t> bytes = g_world->SeedBattle(tileset);
+        fuzz_battle::FuzzWorld::Load(bytes.data(), bytes.size());
+    }
     return 0;
 }
 

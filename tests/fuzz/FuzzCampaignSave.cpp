@@ -10,6 +10,10 @@ fuzz_campaign::FuzzCampaign* g_campaign = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     g_campaign = new fuzz_campaign::FuzzCampaign();
+    // One load of its own save first: the pictures a campaign reads the first time take seconds to decode,
+    // which is no input's doing.
+    const std::vector<uint8_t> bytes = g_campaign->Seed();
+    g_campaign->Load(bytes.data(), bytes.size());
     return 0;
 }
 
