@@ -2,6 +2,7 @@
 
 #include "platform/PlatformLog.h"
 #include "platform/PlatformReplaceFile.h"
+#include "platform/PlatformXml.h"
 
 #include <tinyxml.h>
 
@@ -63,15 +64,17 @@ bool PlatformRegistryKey::Open(const std::string& filePath)
         return true;
     }
     TiXmlDocument document;
-    if (!document.LoadFile(filePath.c_str(), TIXML_ENCODING_UTF8))
+    std::string why;
+    bool unreadable = false;
+    if (!LoadXmlFile(document, filePath, TIXML_ENCODING_UTF8, why, unreadable))
     {
-        if (document.ErrorId() == TiXmlBase::TIXML_ERROR_OPENING_FILE)
+        if (unreadable)
         {
-            PlatformLog("The settings file %s cannot be read", filePath.c_str());
+            PlatformLog("The settings file %s cannot be read: %s", filePath.c_str(), why.c_str());
             return false;
         }
-        PlatformLog("The settings file %s is damaged (%s); it is taken as empty", filePath.c_str(),
-                    document.ErrorDesc());
+        PlatformLog("The settings file %s is damaged (it %s); it is taken as empty", filePath.c_str(),
+                    why.c_str());
         m_open = true;
         return true;
     }

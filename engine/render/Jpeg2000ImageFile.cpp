@@ -274,6 +274,8 @@ bool ConvertComponents(const opj_image_t* image, OPJ_UINT32 width, OPJ_UINT32 he
     return hasAlpha;
 }
 
+constexpr int64_t kMaxTiles = 1024;
+
 bool SamplesFit(const opj_image_t* image)
 {
     int64_t samples = 0;
@@ -284,6 +286,16 @@ bool SamplesFit(const opj_image_t* image)
             return false;
     }
     return true;
+}
+
+// Every tile costs the decoder its own set-up: a small file that cuts a picture into tiles of a few pixels
+// takes seconds however few pixels it has. Encoders make one tile, or tiles of hundreds of pixels a side.
+bool TilesFit(opj_codec_t* codec)
+{
+    opj_codestream_info_v2_t* info = opj_get_cstr_info(codec);
+    const bool fit = info && int64_t(info->tw) * info->th <= kMaxTiles;
+    opj_destroy_cstr_info(&info);
+    return fit;
 }
 
 // Decodes the open file; the caller releases the stream, codec and image, also after a failure.
@@ -325,7 +337,7 @@ bool DecodeJpeg2000(TFile* file, opj_stream_t*& stream, opj_codec_t*& codec, opj
         return false;
 
     // The size was checked on the marker, and the pixel buffer refuses anything beyond the limits.
-    if (image->x1 <= image->x0 || image->y1 <= image->y0 || !SamplesFit(image))
+    if (image->x1 <= image->x0 || image->y1 <= image->y0 || !SamplesFit(image) || !TilesFit(codec))
         return false;
     OPJ_UINT32 imageWidth = image->x1 - image->x0;
     OPJ_UINT32 imageHeight = image->y1 - image->y0;

@@ -80,11 +80,22 @@ void OutputJpegMessage(j_common_ptr info)
     longjmp(reinterpret_cast<TJpegError*>(info->err)->jump, 1);
 }
 
+// A warning of the decoder is a damaged stream (data that ends inside a segment, a marker inside the
+// picture's data): the library would go on painting the rest of a picture the file holds nothing of, which
+// for a tiny file declaring a huge picture is seconds of work. Such a picture is refused like a broken one;
+// trace messages pass.
+void EmitJpegMessage(j_common_ptr info, int level)
+{
+    if (level < 0 && info->is_decompressor)
+        ExitOnJpegError(info);
+}
+
 void SetUpJpegErrors(TJpegError& error)
 {
     jpeg_std_error(&error.manager);
     error.manager.error_exit = ExitOnJpegError;
     error.manager.output_message = OutputJpegMessage;
+    error.manager.emit_message = EmitJpegMessage;
 }
 
 void InitJpegSource(j_decompress_ptr info)

@@ -68,15 +68,14 @@ bool TDaeFile::ReadScene()
             return false;
         }
     }
-    if (!XmlNestsWithin(text))
+    TiXmlDocument document;
+    std::string error;
+    if (!ParseXmlText(document, text, TIXML_ENCODING_UTF8, error) && !document.Error())
     {
         LogWrite(str::Format("ERROR: Collada File %s nests its elements deeper than %d levels.",
                              m_fileName.CStr(), kMaxXmlDepth));
         return false;
     }
-
-    TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     text.clear();
     text.shrink_to_fit();
     const TiXmlElement* root = document.RootElement();

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/FileTable.h"
 #include "engine/foundation/TFile.h"
+#include "engine/ui/LuaMemoryCap.h"
 #include "engine/ui/TLuaThread.h"
 
 #include <lua.hpp>
@@ -280,6 +281,74 @@ void RestrictPackage(lua_State* state)
     lua_pop(state, 2);
 }
 
+// Lua's pattern matcher recurses once for each repetition, optional item and capture of a pattern, on the C
+// stack (a screen's coroutine has 1 MiB of it): a pattern with more of them than this is refused as too
+// complex, as later Lua versions refuse it.
+constexpr int kMaxPatternRecursion = 200;
+
+// Pattern characters on which the matcher recurses.
+bool Recurses(char c)
+{
+    return c == '?' || c == '*' || c == '+' || c == '-' || c == '(' || c == ')';
+}
+
+// Calls the library's own function, kept as the first up-value, once the pattern (argument 2) is found
+// simple enough; string.find with its plain flag matches no pattern.
+int GuardedPatternFunction(lua_State* state)
+{
+    const bool plain =
+        lua_toboolean(state, lua_upvalueindex(2)) && lua_gettop(state) >= 4 && lua_toboolean(state, 4);
+    size_t length = 0;
+    const char* pattern = lua_type(state, 2) == LUA_TSTRING || lua_type(state, 2) == LUA_TNUMBER
+                              ? lua_tolstring(state, 2, &length)
+                              : nullptr;
+    if (pattern && !plain)
+    {
+        int recursions = 0;
+        for (size_t i = 0; i < length; ++i)
+        {
+            if (Recurses(pattern[i]) && ++recursions > kMaxPatternRecursion)
+                return luaL_error(state, "pattern too complex (more than %d repetitions, options and captures)",
+                                  kMaxPatternRecursion);
+        }
+    }
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+    return lua_gettop(state);
+}
+
+// string.rep refused at once when its result could not be held, instead of after building most of it.
+int GuardedRep(lua_State* state)
+{
+    size_t length = 0;
+    luaL_checklstring(state, 1, &length);
+    const lua_Number count = luaL_checknumber(state, 2);
+    if (count > 0 && static_cast<lua_Number>(length) * count > static_cast<lua_Number>(kScriptMemoryLimit))
+        return luaL_error(state, "string.rep would make %f bytes, more than the %d MiB a script may hold",
+                          static_cast<double>(length) * count, static_cast<int>(kScriptMemoryLimit >> 20));
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+    return lua_gettop(state);
+}
+
+// Puts the guard in place of the string library's function of that name, the original its up-value.
+void GuardStringFunction(lua_State* state, const char* name, lua_CFunction guard, bool findFlag)
+{
+    lua_getglobal(state, LUA_STRLIBNAME);
+    if (!lua_istable(state, -1))
+    {
+        lua_pop(state, 1);
+        return;
+    }
+    lua_getfield(state, -1, name);
+    lua_pushboolean(state, findFlag);
+    lua_pushcclosure(state, guard, 2);
+    lua_setfield(state, -2, name);
+    lua_pop(state, 1);
+}
+
 } // namespace
 
 void OpenScriptLibraries(lua_State* state)
@@ -292,6 +361,10 @@ void OpenScriptLibraries(lua_State* state)
     }
     RestrictOs(state);
     SetField(state, LUA_STRLIBNAME, "dump", nullptr);
+    GuardStringFunction(state, "find", &GuardedPatternFunction, true);
+    for (const char* name : {"match", "gmatch", "gsub"})
+        GuardStringFunction(state, name, &GuardedPatternFunction, false);
+    GuardStringFunction(state, "rep", &GuardedRep, false);
     SetField(state, "_G", "dofile", &ScriptDoFile);
     SetField(state, "_G", "loadfile", &ScriptLoadFile);
     SetField(state, "_G", "loadstring", &ScriptLoadString);

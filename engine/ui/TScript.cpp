@@ -141,6 +141,53 @@ void CallErrorMessageHandler(lua_State* state, const str& message)
     LuaProtectedCall(state, body);
 }
 
+// How many count-hook calls, of kHostHookInstructions instructions each, a call of the host into a state
+// that no watch covers may run before it is stopped: the screen coroutines' allowance, which the main loop's
+// first run (before it waits for the first time) and every later call from the game share.
+constexpr int kHostHookInstructions = 100'000;
+constexpr int64_t kHostHookCalls = TLuaThread::kMaxInstructionsWithoutWait / kHostHookInstructions;
+// The hook calls of the running budgeted call; -1 outside one (a coroutine made during a call keeps its
+// hook, which then does nothing).
+thread_local int64_t t_hostHookCalls = -1;
+
+void HostCallHook(lua_State* state, lua_Debug*)
+{
+    if (t_hostHookCalls < 0 || ++t_hostHookCalls < kHostHookCalls)
+        return;
+    // From now on every instruction fails, so that a pcall inside the script cannot carry on.
+    lua_sethook(state, &HostCallHook, LUA_MASKCOUNT, 1);
+    luaL_error(state, "the script ran more than %d instructions without returning to the game and was stopped",
+               static_cast<int>(TLuaThread::kMaxInstructionsWithoutWait));
+}
+
+// Watches the instructions of one call of the host into a state without a hook of its own; a call made
+// inside it is counted with it.
+class THostCallBudget
+{
+public:
+    explicit THostCallBudget(lua_State* state)
+        : m_state(state), m_watch(lua_gethook(state) == nullptr && t_hostHookCalls < 0)
+    {
+        if (!m_watch)
+            return;
+        t_hostHookCalls = 0;
+        lua_sethook(m_state, &HostCallHook, LUA_MASKCOUNT, kHostHookInstructions);
+    }
+    ~THostCallBudget()
+    {
+        if (!m_watch)
+            return;
+        lua_sethook(m_state, nullptr, 0, 0);
+        t_hostHookCalls = -1;
+    }
+    THostCallBudget(const THostCallBudget&) = delete;
+    THostCallBudget& operator=(const THostCallBudget&) = delete;
+
+private:
+    lua_State* m_state;
+    bool m_watch;
+};
+
 // The current depth of calls on a thread kept by a deferred deletion.
 int ThreadCallDepth(const TLuaObjectWrapper& thread, lua_State* main)
 {
@@ -160,7 +207,8 @@ int ThreadCallDepth(const TLuaObjectWrapper& thread, lua_State* main)
 TScript::TScript() : TAnimTask(nullptr), m_alive(std::make_shared<bool>(true))
 {
     Unschedule();
-    m_state = luaL_newstate();
+    m_memoryCap = std::make_unique<TLuaMemoryCap>();
+    m_state = NewCappedLuaState(*m_memoryCap);
     m_ownsState = m_state != nullptr;
     if (!m_state)
     {
@@ -385,7 +433,11 @@ int TScript::RunFunction(int nargs, int nresults)
     const int handler = lua_gettop(state) - nargs;
     lua_pushcfunction(state, &LuaAlert);
     lua_insert(state, handler);
-    const int code = lua_pcall(state, nargs, nresults, handler);
+    int code = 0;
+    {
+        THostCallBudget budget(state);
+        code = lua_pcall(state, nargs, nresults, handler);
+    }
     lua_remove(state, handler);
     if (code != 0)
     {

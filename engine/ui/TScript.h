@@ -4,6 +4,8 @@
 #include "engine/foundation/str.h"
 #include "engine/render/TAnimTask.h"
 
+#include "engine/ui/LuaMemoryCap.h"
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -151,6 +153,8 @@ private:
 
     lua_State* m_state = nullptr;
     bool m_ownsState = false;
+    // The memory the state it owns holds, capped; a child script shares its parent's state and has none.
+    std::unique_ptr<TLuaMemoryCap> m_memoryCap;
     TScript* m_parent = nullptr;
     TLuaThread* m_child = nullptr;
     str m_packagePath;

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/FileTable.h"
 #include "engine/foundation/TAssetManager.h"
+#include "engine/ui/LuaMemoryCap.h"
 #include "engine/ui/ScriptLibraries.h"
 
 #include <lua.hpp>
@@ -40,7 +41,8 @@ bool CompileScriptFile(const str& name, std::vector<char>& bytes, str& error)
         return false;
     }
     // Compiling runs nothing, so the state needs no library.
-    lua_State* state = luaL_newstate();
+    TLuaMemoryCap cap;
+    lua_State* state = NewCappedLuaState(cap);
     if (!state)
     {
         error = "no Lua state could be made";

@@ -2,10 +2,12 @@
 
 #include "engine/foundation/EngineTime.h"
 #include "engine/foundation/LittleEndian.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/TSettings.h"
 #include "engine/foundation/WrapArithmetic.h"
 #include "engine/web/DecimalPrefix.h"
 #include "platform/PlatformTime.h"
+#include "platform/PlatformXml.h"
 
 #include <tinyxml.h>
 
@@ -215,7 +217,13 @@ void MetricsWriter::WriteComputerSpecs() const
     if (specs.IsEmpty())
         return;
     TiXmlDocument document;
-    document.Parse(specs.CStr());
+    std::string error;
+    if (!ParseXmlText(document, std::string(specs.CStr(), static_cast<size_t>(specs.ByteLength())),
+                      TIXML_DEFAULT_ENCODING, error))
+    {
+        LogWrite(str::Format("The computer's specs were not written: their text %s.", error.c_str()));
+        return;
+    }
     const TiXmlElement* root = document.FirstChildElement();
     if (!root)
         return;

@@ -4,6 +4,7 @@
 #include "game/campaign/SaveFile.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Skarvelans
 {
@@ -30,6 +31,9 @@ void WritePoints(SaveFile& file, const std::vector<KW50::TVec2>& points)
     }
 }
 
+// Far beyond any campaign's ticker or minutes, and well inside what an int32_t holds.
+constexpr float kMaxSavedTicker = 1.0e9f;
+
 bool ReadPoints(SaveFile& file, std::vector<KW50::TVec2>& points)
 {
     points.clear();
@@ -39,7 +43,8 @@ bool ReadPoints(SaveFile& file, std::vector<KW50::TVec2>& points)
     for (int32_t index = 0; index < count; ++index)
     {
         KW50::TVec2 point;
-        if (!file.ReadFloat(point.x) || !file.ReadFloat(point.y))
+        if (!file.ReadFloat(point.x) || !file.ReadFloat(point.y) || !std::isfinite(point.x) ||
+            !std::isfinite(point.y))
             return false;
         points.push_back(point);
     }
@@ -77,6 +82,12 @@ bool AlienDirector::Load(SaveFile& file)
     DiscardMissions();
     if (!file.ReadFloat(alienTicker) || !file.ReadFloat(waveTimer))
         return DirectorDamaged("the ticker");
+    // The ticker is taken as a whole number of points and the timer counts minutes down to the next wave
+    // (the largest float meaning none): a value past these is no game's and would not convert or count.
+    if (!std::isfinite(alienTicker) || std::fabs(alienTicker) > kMaxSavedTicker)
+        return DirectorDamaged("the ticker is not a number of points");
+    if (std::isnan(waveTimer) || waveTimer < -kMaxSavedTicker)
+        return DirectorDamaged("the wave timer is not a number of minutes");
     if (!ReadPoints(file, pointsA) || !ReadPoints(file, pointsB))
         return DirectorDamaged("the points");
     int32_t count = 0;
@@ -94,7 +105,7 @@ bool AlienDirector::Load(SaveFile& file)
     for (int32_t index = 0; index < count; ++index)
     {
         PendingMission pending;
-        if (!file.ReadFloat(pending.delay))
+        if (!file.ReadFloat(pending.delay) || !std::isfinite(pending.delay))
             return DirectorDamaged("a pending mission");
         pending.mission = AlienMission::CreateByKindName(file);
         if (!pending.mission)

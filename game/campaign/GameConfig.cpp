@@ -1,10 +1,12 @@
 #include "game/campaign/GameConfig.h"
 
 #include "engine/foundation/FileTable.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/TColor32.h"
 #include "engine/foundation/XmlFiles.h"
 #include "engine/sound/TSoundManager.h"
 #include "game/campaign/DataText.h"
+#include "platform/PlatformXml.h"
 
 #include <cstring>
 #include <functional>
@@ -656,10 +658,26 @@ void GameConfig::Load(TiXmlDocument& document, bool alreadyParsed)
 {
     if (!alreadyParsed)
     {
-        // The player's own file is often not there yet; that is no error worth a log line.
+        // The player's own file is often not there yet; that is no error worth a log line. It lies in the
+        // save folder, a folder of the real file system that the file layer knows nothing of.
         const str name(document.Value());
-        if (!FileExists(name) || !LoadXmlDocument(document, name))
-            return;
+        if (FileExists(name))
+        {
+            if (!LoadXmlDocument(document, name))
+                return;
+        }
+        else
+        {
+            std::string error;
+            bool unreadable = false;
+            if (!LoadXmlFile(document, name.CStr(), TIXML_DEFAULT_ENCODING, error, unreadable))
+            {
+                if (!unreadable)
+                    LogWrite(str::Format("The player's settings file %s %s; the settings are left as they are.",
+                                         name.CStr(), error.c_str()));
+                return;
+            }
+        }
     }
     const TiXmlElement* root = document.FirstChildElement();
     if (!root || std::strcmp(root->Value(), kRootName) != 0)

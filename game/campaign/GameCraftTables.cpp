@@ -7,6 +7,7 @@
 #include "game/campaign/Game.h"
 #include "game/campaign/SpreadsheetTable.h"
 #include "game/model/AircraftType.h"
+#include "game/model/Airplane.h"
 #include "game/model/VehicleType.h"
 
 #include <array>
@@ -250,6 +251,18 @@ AircraftType ReadAircraftType(const SpreadsheetTable& sheet, int32_t row)
     type.seqBackground = sheet.GetString(row, "SEQBackground", kDefaultSeqBackground);
     ReadLoadout(type, sheet.GetString(row, "Loadout", str()));
     ReadSeparatedValues(sheet.GetString(row, "Grid", kDefaultGrid), kGridSeparators, type.grid);
+    for (int32_t side = Airplane::kBayLayoutCount; side < Airplane::kBayLayoutCount + 2; ++side)
+    {
+        int32_t& cells = type.grid[static_cast<size_t>(side)];
+        if (cells >= 0 && cells <= Airplane::kMaxBaySide)
+            continue;
+        LogWrite(str::Format("Aircraft type \"%s\": a troop bay %d cells %s is outside 0 to %d; it has no bay.",
+                             type.name.CStr(), cells, side == Airplane::kBayLayoutCount ? "wide" : "deep",
+                             Airplane::kMaxBaySide));
+        type.grid[Airplane::kBayLayoutCount] = 0;
+        type.grid[Airplane::kBayLayoutCount + 1] = 0;
+        break;
+    }
     ReadSeparatedValues(sheet.GetString(row, "WeaponPositions", str()), kWeaponPositionSeparators,
                         type.weaponPositions);
     ReadSeparatedValues(sheet.GetString(row, "SlotPositions", str()), kSlotPositionSeparators,

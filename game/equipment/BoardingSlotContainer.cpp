@@ -130,7 +130,7 @@ void BoardingSlotContainer::Build(int32_t columns, int32_t rows, const Airplane&
     DeleteChildren();
     SetName(str(kName));
     // The table's default bay has no cells: nothing to divide the window into.
-    if (columns <= 0 || rows <= 0)
+    if (columns <= 0 || rows <= 0 || columns > Airplane::kMaxBaySide || rows > Airplane::kMaxBaySide)
     {
         LogWrite(str::Format("BoardingSlotContainer: the bay of %s has %d columns and %d rows; no grid is built",
                              airplane.GetName().CStr(), columns, rows));

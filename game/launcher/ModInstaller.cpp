@@ -9,8 +9,10 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,20 +69,26 @@ bool IsSafeEntryName(const std::string& name, std::string& why)
     return why.empty();
 }
 
-// Checks every entry of the archive before anything is unpacked.
-bool IsSafeArchive(const std::string& zipPath)
+// Why an install failed, logged and kept for the player.
+ModInstallResult Refuse(ModInstallResult result, const std::string& zipPath, const std::string& why,
+                        std::string& reason)
+{
+    reason = why;
+    LogWrite(str::Format("Mod installer: %s is refused: %s.", zipPath.c_str(), why.c_str()));
+    return result;
+}
+
+// Checks every entry of the archive before anything is unpacked, and gives the unpacked size the directory
+// declares for each name (the largest, for a name given twice).
+ModInstallResult CheckArchive(const std::string& zipPath, std::map<std::string, uint64_t>& declared,
+                              std::string& reason)
 {
     std::vector<ZipDirectoryEntry> entries;
     if (!ReadZipDirectory(zipPath, entries))
-    {
-        LogWrite(str::Format("Mod installer: %s is not a zip archive that can be read.", zipPath.c_str()));
-        return false;
-    }
+        return Refuse(kModZipUnreadable, zipPath, "it is not a zip archive that can be read", reason);
     if (entries.size() > kMaxEntries)
-    {
-        LogWrite(str::Format("Mod installer: %s holds more than %zu entries.", zipPath.c_str(), kMaxEntries));
-        return false;
-    }
+        return Refuse(kModZipUnreadable, zipPath, "it holds more than " + std::to_string(kMaxEntries) + " entries",
+                      reason);
     uint64_t total = 0;
     for (const ZipDirectoryEntry& entry : entries)
     {
@@ -89,18 +97,14 @@ bool IsSafeArchive(const std::string& zipPath)
         if (IsSafeEntryName(entry.name, why) && type != 0 && type != kRegularType && type != kFolderType)
             why = "a link or device type";
         if (!why.empty())
-        {
-            LogWrite(str::Format("Mod installer: %s is refused: an entry has %s.", zipPath.c_str(), why.c_str()));
-            return false;
-        }
+            return Refuse(kModZipUnreadable, zipPath, "an entry has " + why, reason);
         total += entry.unpackedSize;
+        uint64_t& size = declared[entry.name];
+        size = std::max(size, entry.unpackedSize);
     }
     if (total > kMaxUnpackedBytes)
-    {
-        LogWrite(str::Format("Mod installer: %s unpacks to more than the installer takes.", zipPath.c_str()));
-        return false;
-    }
-    return true;
+        return Refuse(kModZipUnreadable, zipPath, "it unpacks to more than the 2 GiB the installer takes", reason);
+    return kModInstalled;
 }
 
 // Whether the path lies strictly inside the folder, both taken as written.
@@ -139,53 +143,89 @@ bool RemoveTree(const fs::path& folder)
     return fs::remove(folder, error);
 }
 
+// Makes the folders from the unpack folder down to the path's folder, each with the mod's permissions;
+// archives made without entries for their folders (most tools leave them out) name only the files.
+bool MakeFolders(const fs::path& folder, const fs::path& relative)
+{
+    fs::path made = folder;
+    for (const fs::path& part : relative)
+    {
+        made /= part;
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(made, error);
+        if (fs::is_directory(status))
+            continue;
+        if (fs::exists(status) || !fs::create_directory(made, error) || error)
+            return false;
+        FixPermissions(made);
+    }
+    return true;
+}
+
 // Unpacks every entry into the folder. Answers kModInstalled when all were written, with entries set
-// to their number.
-ModInstallResult Unpack(wxZipInputStream& zip, const fs::path& folder, size_t& entries)
+// to their number. An entry is cut off, and the archive refused, as soon as it gives more bytes than the
+// directory declared for it.
+ModInstallResult Unpack(wxZipInputStream& zip, const fs::path& folder, const std::map<std::string, uint64_t>& declared,
+                        const std::string& zipPath, size_t& entries, std::string& reason)
 {
     entries = 0;
-    uint64_t total = 0;
     std::vector<char> buffer(kCopyChunk);
     for (std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry()); entry; entry.reset(zip.GetNextEntry()))
     {
         const std::string name = entry->GetInternalName().utf8_string();
         std::string why;
         const fs::path target = folder / name;
-        if (++entries > kMaxEntries || !IsSafeEntryName(name, why) || !LiesUnder(target, folder))
-            return kModZipUnreadable;
-        std::error_code error;
+        if (++entries > kMaxEntries)
+            return Refuse(kModZipUnreadable, zipPath, "it holds more entries than its directory", reason);
+        if (!IsSafeEntryName(name, why) || !LiesUnder(target, folder))
+            return Refuse(kModZipUnreadable, zipPath, "the entry \"" + name + "\" would leave the mod's folder",
+                          reason);
+        const fs::path relative = target.lexically_relative(folder);
         if (entry->IsDir())
         {
-            fs::create_directories(target, error);
-            FixPermissions(target);
+            if (!MakeFolders(folder, relative))
+                return Refuse(kModFolderUnwritable, zipPath, "the folder \"" + name + "\" cannot be made", reason);
             continue;
         }
+        const auto internal = declared.find(name);
+        const auto limit = internal != declared.end() ? internal : declared.find(entry->GetName(wxPATH_UNIX).utf8_string());
+        if (limit == declared.end())
+            return Refuse(kModZipUnreadable, zipPath, "the entry \"" + name + "\" is not in its directory", reason);
         if (!zip.OpenEntry(*entry))
-            return kModZipUnreadable;
-        if (!fs::is_directory(fs::symlink_status(target.parent_path(), error)))
-            return kModFolderUnwritable;
+            return Refuse(kModZipUnreadable, zipPath, "the entry \"" + name + "\" cannot be read", reason);
+        if (!MakeFolders(folder, relative.parent_path()))
+            return Refuse(kModFolderUnwritable, zipPath, "the folder of \"" + name + "\" cannot be made", reason);
         std::ofstream file(target, std::ios::binary | std::ios::trunc);
         if (!file)
-            return kModFolderUnwritable;
+            return Refuse(kModFolderUnwritable, zipPath, "the file \"" + name + "\" cannot be made", reason);
         FixPermissions(target);
+        uint64_t written = 0;
         while (!zip.Eof())
         {
-            zip.Read(buffer.data(), buffer.size());
+            // One byte past what is left is asked for, so that an entry that lies about its size shows it
+            // without a byte too many being written.
+            const uint64_t left = limit->second - written;
+            zip.Read(buffer.data(), static_cast<size_t>(std::min<uint64_t>(buffer.size(), left + 1)));
             const size_t got = zip.LastRead();
-            total += got;
-            if (total > kMaxUnpackedBytes)
-                return kModZipUnreadable;
+            if (got > left)
+                return Refuse(kModZipUnreadable, zipPath,
+                              "the entry \"" + name + "\" unpacks to more than the " +
+                                  std::to_string(limit->second) + " bytes its directory gives",
+                              reason);
+            written += got;
             if (!file.write(buffer.data(), static_cast<std::streamsize>(got)))
-                return kModFolderUnwritable;
+                return Refuse(kModFolderUnwritable, zipPath, "the file \"" + name + "\" cannot be written", reason);
             if (got == 0 && zip.GetLastError() != wxSTREAM_NO_ERROR)
                 break;
         }
         if (zip.GetLastError() != wxSTREAM_EOF && zip.GetLastError() != wxSTREAM_NO_ERROR)
-            return kModZipUnreadable;
+            return Refuse(kModZipUnreadable, zipPath, "the entry \"" + name + "\" is damaged", reason);
         if (!file.flush())
-            return kModFolderUnwritable;
+            return Refuse(kModFolderUnwritable, zipPath, "the file \"" + name + "\" cannot be written", reason);
     }
-    return zip.GetLastError() == wxSTREAM_READ_ERROR ? kModZipUnreadable : kModInstalled;
+    if (zip.GetLastError() == wxSTREAM_READ_ERROR)
+        return Refuse(kModZipUnreadable, zipPath, "it is damaged", reason);
+    return kModInstalled;
 }
 
 } // namespace
@@ -210,48 +250,60 @@ str ModNameFromZipFile(const str& fileName)
     return dot == std::string::npos ? fileName : str(text.substr(0, dot).c_str());
 }
 
-ModInstallResult InstallModFromZip(const str& zipPath, const str& name)
+static ModInstallResult InstallArchive(const std::string& zipPath, const str& name, std::string& reason)
 {
     if (!IsPlainModName(name))
-    {
-        LogWrite(str::Format("Mod installer: \"%s\" cannot name a mod.", name.CStr()));
-        return kModFolderUnwritable;
-    }
-    wxFFileInputStream input(wxString::FromUTF8(zipPath.CStr()));
-    if (!input.IsOk() || !IsSafeArchive(zipPath.CStr()))
-        return kModZipUnreadable;
+        return Refuse(kModFolderUnwritable, zipPath, "\"" + std::string(name.CStr()) + "\" cannot name a mod",
+                      reason);
+    wxFFileInputStream input(wxString::FromUTF8(zipPath.c_str()));
+    if (!input.IsOk())
+        return Refuse(kModZipUnreadable, zipPath, "it cannot be opened", reason);
+    std::map<std::string, uint64_t> declared;
+    if (const ModInstallResult checked = CheckArchive(zipPath, declared, reason); checked != kModInstalled)
+        return checked;
     wxZipInputStream zip(input);
     if (!zip.IsOk())
-        return kModZipUnreadable;
+        return Refuse(kModZipUnreadable, zipPath, "it is not a zip archive that can be read", reason);
 
     std::error_code error;
     if (!fs::is_directory(kModsFolderPath, error) && !fs::create_directory(kModsFolderPath, error))
-        return kModFolderUnwritable;
-    const fs::path modFolder = fs::path(kModsFolder) / name.CStr();
+        return Refuse(kModFolderUnwritable, zipPath, "the folder assets/mods cannot be made", reason);
+    const fs::path modFolder = fs::path(kModsFolderPath) / name.CStr();
     if (fs::exists(fs::symlink_status(modFolder, error)))
-        return kModFolderUnwritable;
+        return Refuse(kModFolderUnwritable, zipPath, "the mod's folder " + modFolder.string() + " is there already",
+                      reason);
     std::string pattern = kUnpackPattern;
     if (!mkdtemp(pattern.data()))
-        return kModFolderUnwritable;
+        return Refuse(kModFolderUnwritable, zipPath, "no folder can be made in assets", reason);
     const fs::path unpacked = fs::canonical(pattern, error);
     fs::permissions(unpacked, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec, error);
     FixPermissions(unpacked);
 
     size_t entries = 0;
-    ModInstallResult result = error ? kModFolderUnwritable : Unpack(zip, unpacked, entries);
+    ModInstallResult result = error ? Refuse(kModFolderUnwritable, zipPath, "its unpack folder cannot be used", reason)
+                                    : Unpack(zip, unpacked, declared, zipPath, entries, reason);
     if (result == kModInstalled && entries == 0)
-        result = kModZipUnreadable;
+        result = Refuse(kModZipUnreadable, zipPath, "it holds no entry", reason);
     else if (result == kModInstalled && !fs::is_regular_file(unpacked / kModInfoName, error))
-        result = kModNotAMod;
+        result = Refuse(kModNotAMod, zipPath, std::string("it has no ") + kModInfoName + " at its top", reason);
     if (result == kModInstalled)
     {
         fs::rename(unpacked, modFolder, error);
         if (error)
-            result = kModFolderUnwritable;
+            result = Refuse(kModFolderUnwritable, zipPath, "the mod's folder cannot be put in place", reason);
     }
     if (result != kModInstalled)
         RemoveTree(pattern);
+    return result;
+}
+
+ModInstallResult InstallModFromZip(const str& zipPath, const str& name, str* why)
+{
+    std::string reason;
+    const ModInstallResult result = InstallArchive(zipPath.CStr(), name, reason);
+    if (why)
+        *why = str(reason.c_str());
     return result;
 }
 

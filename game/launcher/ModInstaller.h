@@ -29,9 +29,11 @@ KW50::str ModNameFromZipFile(const KW50::str& fileName);
 // folder beside "assets/mods/" and moved into place only when it is a mod, so that a failure leaves nothing
 // behind. Entries whose names could leave the mod's folder (absolute, "..", a backslash, a drive letter, a
 // NUL) and link or device entries refuse the whole archive; files get 0644 and folders 0755 (under the
-// umask), never the archive's own; the number of entries and the unpacked size are capped. A file whose
-// folder has no entry of its own before it cannot be made (kModFolderUnwritable).
-ModInstallResult InstallModFromZip(const KW50::str& zipPath, const KW50::str& name);
+// umask), never the archive's own; folders the archive names no entry for are made for its files. The
+// number of entries and the unpacked size are capped, and an entry that unpacks to more than its
+// directory declares is cut off there and refuses the archive. Every refusal is logged, and why is given
+// in why (for the player) when it is not null.
+ModInstallResult InstallModFromZip(const KW50::str& zipPath, const KW50::str& name, KW50::str* why = nullptr);
 
 // Removes a folder below "assets/mods/" with everything in it. Links are removed as links and never
 // followed. False, with a log line, when the path is not such a folder or something could not be removed.

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/Log.h"
 #include "platform/PlatformHttp.h"
+#include "platform/PlatformXml.h"
 
 #include <tinyxml.h>
 
@@ -112,7 +113,15 @@ bool FetchNewsFeed(const str& url, str& answer)
 str RssToHtml(const str& rss)
 {
     TiXmlDocument document;
-    document.Parse(rss.CStr(), nullptr, TIXML_ENCODING_UTF8);
+    std::string error;
+    if (!ParseXmlText(document, std::string(rss.CStr(), static_cast<size_t>(rss.ByteLength())),
+                      TIXML_ENCODING_UTF8, error) &&
+        !document.Error())
+    {
+        // Too deep to parse at all; a feed that merely breaks off still shows the items before the break.
+        LogWrite(str::Format("The news feed was refused: it %s.", error.c_str()));
+        return str();
+    }
     const TiXmlElement* root = document.FirstChildElement("rss");
     const TiXmlElement* channel = root ? root->FirstChildElement("channel") : nullptr;
     if (!channel)

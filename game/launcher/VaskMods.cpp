@@ -131,8 +131,12 @@ void VaskMods::InstallMod(const wxString& zipPath)
             return;
         DeleteMod(modName);
     }
-    const ModInstallResult result = InstallModFromZip(FromToolkitText(zipPath), name);
-    wxMessageBox(kInstallMessages[result].text, kInstallerCaption, wxOK | kInstallMessages[result].icon, this);
+    str why;
+    const ModInstallResult result = InstallModFromZip(FromToolkitText(zipPath), name, &why);
+    wxString message = kInstallMessages[result].text;
+    if (result != kModInstalled && why.IsNotEmpty())
+        message += "\n\nThe installer found that " + ToToolkitText(why) + ".";
+    wxMessageBox(message, kInstallerCaption, wxOK | kInstallMessages[result].icon, this);
     if (result != kModInstalled)
         return;
     m_modChoice->Append(modName);

@@ -38,6 +38,8 @@ public:
     // A craft has at most four weapon slots.
     static constexpr int32_t kMaxWeaponSlots = 4;
     static constexpr int32_t kBayLayoutCount = 4;
+    // The most cells a side of a troop bay may have: the bay is walked cell by cell and drawn as a grid.
+    static constexpr int32_t kMaxBaySide = 32;
     enum Status : int32_t
     {
         kReady = 0,

@@ -62,6 +62,25 @@ TEST(PlatformRegistryKeyTest, ADamagedFileIsTakenAsEmptyAndReplacedWhole)
     EXPECT_EQ(number, 1u);
 }
 
+// A settings file nested far deeper than any of ours is refused before the XML parser recurses through it.
+TEST(PlatformRegistryKeyTest, ADeeplyNestedFileIsTakenAsEmpty)
+{
+    TempFolder home;
+    std::string deep = "<key>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<value>";
+    const std::string path = home.Write("launcher.xml", deep);
+    PlatformRegistryKey key;
+    ASSERT_TRUE(key.Open(path));
+    std::string text;
+    EXPECT_FALSE(key.GetString("Resolution", text));
+    ASSERT_TRUE(key.SetString("Resolution", "800x600"));
+    PlatformRegistryKey reopened;
+    ASSERT_TRUE(reopened.Open(path));
+    EXPECT_TRUE(reopened.GetString("Resolution", text));
+    EXPECT_EQ(text, "800x600");
+}
+
 TEST(PlatformRegistryKeyTest, AFailedWriteKeepsNeitherTheValueNorATemporaryFile)
 {
     TempFolder home;

@@ -240,8 +240,11 @@ int32_t AITurn::CountNewLeafStarts()
     if (m_current)
         CollectLeafStartCounts(*m_current, counts);
     int32_t started = 0;
-    for (const auto& [leaf, count] : counts)
+    for (const auto& leafCount : counts)
     {
+        // Named apart: a lambda capturing a structured binding is C++20 that not every compiler takes.
+        const AIBehaviour* const leaf = leafCount.first;
+        const int32_t count = leafCount.second;
         const auto before = std::find_if(m_leafStartCounts.begin(), m_leafStartCounts.end(),
                                          [leaf](const auto& entry) { return entry.first == leaf; });
         const int32_t previous = before == m_leafStartCounts.end() ? 0 : before->second;

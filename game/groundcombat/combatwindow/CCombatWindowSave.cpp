@@ -267,6 +267,9 @@ bool CCombatWindow::LoadBattle(SaveFile& file)
     if (!loadedAISide)
         return SaveDamaged("the AI side cannot be made");
 
+    // The viewed level picks the levels drawn and the HUD's level buttons: one the map lacks was not saved.
+    if (viewedLevel < 0 || viewedLevel >= levelCount)
+        return SaveDamaged("the viewed level lies outside the map");
     if (!battleMap->Load(file))
         return SaveDamaged("the battle map is damaged");
     if (!visionGrid->Load(file))
@@ -424,6 +427,15 @@ bool CCombatWindow::LoadGroundItems(SaveFile& file)
         IItem* item = CreateItemFromSave(file);
         if (!item)
             return false;
+        // An item whose saved cell lies off the map is in no cell, and so would belong to nobody.
+        if (item->groundLevel < 0)
+        {
+            KW50::LogWrite(KW50::str::Format("Battle items: a saved ground item of kind %d lies outside the "
+                                             "map; the save is damaged.",
+                                             item->kind));
+            delete item;
+            return false;
+        }
         if (item->kind == IItem::kKindExplosive && item->GetTimer() > 0)
             AddArmedExplosive(item);
     }

@@ -62,8 +62,10 @@ KW50::TRect CBattleMap::FootprintOf(const CTileSprite& sprite) const
     const int32_t w = sprite.definition ? sprite.definition->GetWidth() : 1;
     const int32_t h = sprite.definition ? sprite.definition->GetHeight() : 1;
     // Inclusive bounds: columns toward smaller x from the anchor, rows toward larger y.
-    return KW50::TRect(std::max(sprite.tile.x - w + 1, 0), sprite.tile.y, sprite.tile.x,
-                       std::min(sprite.tile.y + h - 1, height - 1));
+    // Reckoned wide: a definition made by hand or a tile far off the map must not wrap the edges around.
+    const int64_t left = std::max<int64_t>(int64_t{sprite.tile.x} - w + 1, 0);
+    const int64_t bottom = std::min<int64_t>(int64_t{sprite.tile.y} + h - 1, int64_t{height} - 1);
+    return KW50::TRect(static_cast<int32_t>(left), sprite.tile.y, sprite.tile.x, static_cast<int32_t>(bottom));
 }
 
 void CBattleMap::InsertIntoCells(const TTileSpriteHandle& sprite, bool sorted)

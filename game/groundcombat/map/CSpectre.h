@@ -85,6 +85,9 @@ struct tStairs
     uint8_t pathScore = 4;
 };
 
+// The widest and deepest footprint of a tile object, in tiles.
+inline constexpr int32_t kMaxFootprintSide = 32;
+
 // A tile-object definition: the footprint in tiles, the stairs link and the named states of everything
 // that stands on the battle map and is not a unit. Made only by the definition cache, which owns it;
 // after loading only a state's sort point changes.

@@ -108,6 +108,13 @@ int32_t FootprintSide(const TiXmlElement& root, const char* attribute, const str
     if (!HasText(root, attribute))
         return 1;
     const int32_t side = IntAttribute(root, attribute);
+    if (side > kMaxFootprintSide)
+    {
+        // Every cell of the footprint holds the object, and its edges are sums of this side and a tile.
+        KW50::LogWrite(str::Format("Tile-object definition %s: %s \"%s\" is above %d; %d is used.", name.CStr(),
+                                   attribute, root.Attribute(attribute), kMaxFootprintSide, kMaxFootprintSide));
+        return kMaxFootprintSide;
+    }
     if (side >= 1)
         return side;
     KW50::LogWrite(str::Format("Tile-object definition %s: %s \"%s\" is below 1; 1 is used.", name.CStr(),

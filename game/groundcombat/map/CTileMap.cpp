@@ -11,6 +11,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -119,13 +120,21 @@ void ReadCell(const TiXmlElement& element, tTileMapCell& cell)
     }
 }
 
+// A row or column moved on by an offset, held far enough within the integers that the next offset cannot
+// wrap it: offsets that add up beyond any map only place the rest outside it.
+int32_t AddOffset(int32_t at, int32_t offset)
+{
+    constexpr int64_t kFar = int64_t{1} << 30;
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{at} + offset, -kFar, kFar));
+}
+
 void ReadLevel(const TiXmlElement& levelElement, tTileMapLevel& level, const CTileMap& map, const str& path)
 {
     int32_t row = 0;
     for (const TiXmlElement* rowElement = levelElement.FirstChildElement("row"); rowElement;
          rowElement = rowElement->NextSiblingElement("row"))
     {
-        row += IntAttribute(*rowElement, "offset");
+        row = AddOffset(row, IntAttribute(*rowElement, "offset"));
         if (row < 0 || row >= map.height)
         {
             KW50::LogWrite(str::Format("Tile map %s: row %d lies outside its height %d and is ignored.",
@@ -137,7 +146,7 @@ void ReadLevel(const TiXmlElement& levelElement, tTileMapLevel& level, const CTi
         for (const TiXmlElement* cellElement = rowElement->FirstChildElement("cell"); cellElement;
              cellElement = cellElement->NextSiblingElement("cell"))
         {
-            column += IntAttribute(*cellElement, "offset");
+            column = AddOffset(column, IntAttribute(*cellElement, "offset"));
             if (column < 0 || column >= map.width)
                 KW50::LogWrite(
                     str::Format("Tile map %s: cell %d of row %d lies outside its width %d and is ignored.",
@@ -178,7 +187,15 @@ void ReadTileMap(CTileMap& map, const str& name)
     int32_t levelIndex = 0;
     for (const TiXmlElement* levelElement = root->FirstChildElement("level"); levelElement;
          levelElement = levelElement->NextSiblingElement("level"))
+    {
+        if (levelIndex >= kMaxTileMapLevels)
+        {
+            KW50::LogWrite(str::Format("Tile map %s has more than %d levels; the rest are skipped.", name.CStr(),
+                                       kMaxTileMapLevels));
+            break;
+        }
         ReadLevel(*levelElement, *map.GetOrAddLevel(levelIndex++), map, name);
+    }
 }
 
 bool ReadTileMapSize(const str& name, int32_t& width, int32_t& height)

@@ -50,9 +50,13 @@ public:
 
 // The largest side of a tile map: the movement grid stores coordinates in bytes.
 inline constexpr int32_t kMaxTileMapSide = 255;
+// The most levels a tile map keeps: each level is a full grid of cells made when its element is read, so a
+// small file of many level elements could otherwise ask for gigabytes.
+inline constexpr int32_t kMaxTileMapLevels = 16;
 
 // Fills the map from "assets/maps/" + name (".xml" appended when missing). A file that cannot be read,
-// has no tilemap element or declares a size outside 0..kMaxTileMapSide leaves the map without levels.
+// has no tilemap element or declares a size outside 0..kMaxTileMapSide leaves the map without levels; level
+// elements past kMaxTileMapLevels are skipped (logged).
 void ReadTileMap(CTileMap& map, const KW50::str& name);
 // The declared size of a tile map: from the tile-map cache when it holds the name, else from the file.
 // False when the file or its tilemap element is missing or the size lies outside 0..kMaxTileMapSide.

@@ -29,6 +29,8 @@ constexpr char kPageFormat[] = "tiles/%s/atlas%02d.png";
 // The picture name of an index line is at most this long.
 constexpr int32_t kMaxPictureName = 259;
 constexpr int32_t kIndexFields = 6;
+// The widest and tallest atlas page, in pixels.
+constexpr int32_t kMaxPageSide = 16384;
 
 str TilesetOrDefault(const str& tileset)
 {
@@ -77,6 +79,16 @@ void AddIndexLine(tTilesetAtlas& atlas, const std::string& line, const str& inde
         KW50::LogWrite(
             str::Format("Tileset atlas %s: %s lies on page %d, which is not loaded; the line is skipped.",
                         indexName.CStr(), picture, page));
+        return;
+    }
+    // A rectangle past the largest page a graphics card takes cannot be a picture on a page; its right or
+    // bottom edge would not even be a number.
+    if (left < 0 || top < 0 || width <= 0 || height <= 0 || left > kMaxPageSide - width ||
+        top > kMaxPageSide - height)
+    {
+        KW50::LogWrite(str::Format("Tileset atlas %s: %s has the rectangle %d, %d, %d x %d, outside a page of "
+                                   "%d pixels; the line is skipped.",
+                                   indexName.CStr(), picture, left, top, width, height, kMaxPageSide));
         return;
     }
     const str key = str(kAtlasTilesFolder) + atlas.name + str("/") + str(picture);

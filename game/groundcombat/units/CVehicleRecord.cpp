@@ -26,7 +26,7 @@ constexpr int32_t kVehicleRecordPlayerSpriteKind = 1;
 constexpr int32_t kVehicleRecordAISpriteKind = 2;
 // No vehicle is wider than this; a larger saved size is a damaged record (its footprint would be
 // registered cell by cell).
-constexpr int32_t kVehicleRecordMaxSize = 8;
+constexpr int32_t kVehicleRecordMaxSize = kMaxUnitSize;
 
 bool VehicleLoadFailed(const CVehicle& vehicle, const char* reason)
 {

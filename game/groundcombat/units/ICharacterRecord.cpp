@@ -317,7 +317,12 @@ bool ICharacter::Load(SaveFile& file)
     file.ReadFloat(stats.strength);
     file.ReadInt32(stats.bravery);
     file.ReadInt32(stats.reflexes);
-    file.ReadInt32(stats.size);
+    if (file.ReadInt32(stats.size) && (stats.size < 1 || stats.size > kMaxUnitSize))
+    {
+        KW50::LogWrite(KW50::str::Format("The saved character %s is %d tiles wide, outside 1 to %d.",
+                                         name.CStr(), stats.size, kMaxUnitSize));
+        return LoadFailed(*this);
+    }
     file.ReadInt32(stats.hitPoints);
     file.ReadInt32(stats.actionPoints);
     ReadFileString(file, stats.abilities);

@@ -54,6 +54,10 @@ struct tPathMark
     int32_t secondHeightOffset = 0;
 };
 
+// The widest footprint a unit may have, in tiles on a side: the rules give 1 or 2, and a saved or modded
+// size beyond this is refused rather than walked, occupied and drawn as a square of that side.
+inline constexpr int32_t kMaxUnitSize = 8;
+
 // A unit on the battlefield: a soldier, an alien, a civilian or a vehicle. It holds what every unit shares
 // (its tile and facing, hit and action points with the reserve, its action state and the path it walks,
 // the prepared attack, the tiles it sees, its looping sound, the numbers floating above it and its part of

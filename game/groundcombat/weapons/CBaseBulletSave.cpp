@@ -5,6 +5,7 @@
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/controller/SaveStrings.h"
 #include "game/groundcombat/map/CBattleMap.h"
+#include "game/groundcombat/map/CVisionGrid.h"
 #include "game/groundcombat/weapons/CVehicleWeaponManager.h"
 #include "game/groundcombat/weapons/CWeaponManager.h"
 #include "game/groundcombat/weapons/Suppression.h"
@@ -24,6 +25,7 @@ constexpr int32_t kMostWaypoints = 1 << 16;
 // level, x and y of each impact of a volley.
 constexpr size_t kImpactBytes = 12;
 constexpr int32_t kMostImpacts = 1 << 16;
+constexpr uint32_t kSavedSubTiles = CVisionGrid::kSubTilesPerTile;
 
 bool CutShort()
 {
@@ -140,6 +142,14 @@ bool CBaseBullet::Load(SaveFile& file)
         !file.ReadByte(m_subCell[1]) || !file.ReadInt32(m_deflected) || !file.ReadFloat(m_delay) ||
         !file.ReadInt32(state) || !file.ReadByte(m_leader))
         return CutShort();
+    // The sub-cell picks the end point's edges from a table of kSubTiles x kSubTiles entries.
+    if (m_subCell[0] >= kSavedSubTiles || m_subCell[1] >= kSavedSubTiles)
+    {
+        KW50::LogWrite(KW50::str::Format("Projectile: the saved sub-cell %u, %u lies outside its tile; the save is "
+                                         "damaged.",
+                                         static_cast<unsigned>(m_subCell[0]), static_cast<unsigned>(m_subCell[1])));
+        return false;
+    }
     int32_t count = 0;
     if (!file.ReadCount(count, kMostWaypoints, kWaypointBytes))
         return CutShort();

@@ -227,6 +227,10 @@ TEST_F(ImageFilesTest, JpegFailuresAreLoggedWithTheLibrarysMessage)
         {"a file that ends inside the picture", jpeg.substr(0, jpeg.size() * 3 / 4), false,
          "Premature end of input file"},
         {"a file that ends inside the headers", jpeg.substr(0, 200), false, "Premature end of input file"},
+        // The library would paint the rest of the picture from nothing: for a small file that declares a
+        // picture of 8192 x 8192 that took seconds.
+        {"a picture whose data ends at a marker", jpeg.substr(0, jpeg.size() / 2) + "\xFF\xD9", false,
+         "Corrupt JPEG data: premature end of data segment"},
     };
     for (const TCase& c : cases)
     {
@@ -295,6 +299,25 @@ TEST_F(ImageFilesTest, Jpeg2000ComponentsFillTheirBytes)
         EXPECT_EQ(decoded.height, c.image.height) << c.what;
         EXPECT_EQ(decoded.pixels, c.expected) << c.what;
         EXPECT_EQ(decoded.hasAlpha, c.hasAlpha) << c.what;
+    }
+}
+
+// A picture cut into more tiles than any encoder makes is refused before it is decoded: 2 560 tiles of one
+// pixel took the decoder seconds.
+TEST_F(ImageFilesTest, Jpeg2000WithTooManyTilesIsRefused)
+{
+    std::vector<int32_t> grey(64 * 40, 99);
+    const struct
+    {
+        int tileSide;
+        bool ok;
+    } cases[] = {{8, true}, {1, false}};
+    for (const auto& c : cases)
+    {
+        const std::string bytes = TestImages::EncodeJpeg2000(TJpeg2000(64, 40, {grey}).WithTiles(c.tileSide));
+        ASSERT_FALSE(bytes.empty()) << c.tileSide;
+        str name = AddImage("tiles.jp2", bytes);
+        EXPECT_EQ(Decode(TFormat::Jpeg2000, name).ok, c.ok) << c.tileSide;
     }
 }
 

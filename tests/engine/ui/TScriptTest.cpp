@@ -155,6 +155,16 @@ TEST_F(ScriptFileTest, RunScriptFileAnswersFalseForWhatDoesNotRun)
     EXPECT_EQ(CountInLog("file failed"), 1);
 }
 
+// The main loop's script runs before it first waits; an endless one must not hang the start.
+TEST_F(ScriptFileTest, AnEndlessScriptFileIsStopped)
+{
+    m_files.Write("endless.lua", "while true do end\n");
+    EXPECT_FALSE(m_script.RunScriptFile(Name("endless.lua").c_str()));
+    EXPECT_EQ(CountInLog("instructions without returning to the game and was stopped"), 1);
+    m_files.Write("good.lua", "ran = 1\n");
+    EXPECT_TRUE(m_script.RunScriptFile(Name("good.lua").c_str()));
+}
+
 TEST_F(ScriptTest, GetGlobalTableAnswersOnlyTables)
 {
     Run("settings = { width = 640 }; count = 3; name = 'x'");
@@ -223,6 +233,34 @@ TEST_F(ScriptTest, WhatScriptsMayNotReachFailsCleanly)
     }
     EXPECT_EQ(Eval("select(2, loadfile('/etc/hostname'))"),
               "cannot open /etc/hostname: not a file of a script folder");
+}
+
+// Scripts come from mods: one that runs without end, grows without end or matches a pattern deeper than the
+// C stack is stopped with a log line, and the state goes on.
+TEST_F(ScriptTest, RunawayScriptsAreStoppedAndTheStateGoesOn)
+{
+    const SandboxCase cases[] = {
+        {"while true do end", "instructions without returning to the game and was stopped"},
+        {"while true do pcall(function() while true do end end) end",
+         "instructions without returning to the game and was stopped"},
+        {"local s = 'x' while true do s = s .. s end", "not enough memory"},
+        {"string.rep('x', 2^31 - 1)", "more than the 256 MiB a script may hold"},
+        {"string.find(string.rep('a', 1e5), string.rep('a?', 1e5) .. string.rep('a', 1e5))",
+         "pattern too complex"},
+        {"('x'):gsub(string.rep('(', 150) .. string.rep(')', 150), '')", "pattern too complex"},
+    };
+    for (const SandboxCase& c : cases)
+    {
+        const int top = lua_gettop(L());
+        EXPECT_NE(m_script.DoLuaString(c.text), 0) << c.text;
+        EXPECT_EQ(lua_gettop(L()), top) << c.text;
+        EXPECT_GE(CountInLog(c.error), 1) << c.text << "\n" << LogText();
+        EXPECT_EQ(Eval("1 + 1"), "2") << c.text;
+    }
+    EXPECT_GE(CountInLog("Lua: a script asked for more than the 256 MiB a script may hold"), 1);
+    // Plain finds match no pattern, and ordinary patterns still work.
+    EXPECT_EQ(Eval("string.find(string.rep('?', 300), string.rep('?', 250), 1, true)"), "1");
+    EXPECT_EQ(Eval("select(3, ('  key = value '):find('^%s*(%w+)%s*=%s*(%w+)%s*$'))"), "key");
 }
 
 TEST_F(ScriptTest, PrecompiledChunksAreNeverLoaded)

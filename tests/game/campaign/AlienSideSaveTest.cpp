@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -129,6 +130,44 @@ TEST_F(AlienSideSaveTest, ASaveWithAMissionOfAnUnknownKindIsRefusedAndTheCampaig
     EXPECT_FALSE(game.Load("unknown.sav"));
     EXPECT_FLOAT_EQ(game.alienDirector.alienTicker, 99.0f) << "the running campaign is put back";
     EXPECT_NE(Log().find("RecordingA"), std::string::npos);
+}
+
+// The ticker becomes a whole number and the timer counts down to a wave: a saved NaN, infinity or a value
+// past any campaign's is refused before either is used.
+TEST_F(AlienSideSaveTest, ATickerTimerOrPointThatIsNoNumberOfAGameIsRefused)
+{
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    const struct
+    {
+        float ticker;
+        float timer;
+        float pointX;
+        bool loads;
+    } cases[] = {
+        {321.5f, 60.0f, 1.0f, true},     {0.0f, kLargest, -5.0f, true}, {kNan, 60.0f, 1.0f, false},
+        {kInfinity, 60.0f, 1.0f, false}, {-kInfinity, 60.0f, 1.0f, false}, {3.0e9f, 60.0f, 1.0f, false},
+        {1.0f, kNan, 1.0f, false},       {1.0f, -kInfinity, 1.0f, false}, {1.0f, -1.0e30f, 1.0f, false},
+        {1.0f, 60.0f, kNan, false},      {1.0f, 60.0f, kInfinity, false},
+    };
+    for (const auto& c : cases)
+    {
+        SaveFile out;
+        out.OpenMemoryForWriting();
+        out.WriteFloat(c.ticker);
+        out.WriteFloat(c.timer);
+        out.WriteInt32(1);
+        out.WriteFloat(c.pointX);
+        out.WriteFloat(2.0f);
+        for (int i = 0; i < 3; ++i)
+            out.WriteInt32(0);
+        SaveFile in;
+        in.OpenMemoryForReading(out.GetMemoryBytes(), SAVE_FILE_VERSION);
+        EXPECT_EQ(game.alienDirector.Load(in), c.loads) << c.ticker << " " << c.timer << " " << c.pointX;
+    }
+    EXPECT_NE(Log().find("The alien director's section of the save is damaged (the ticker is not a number"),
+              std::string::npos);
 }
 
 } // namespace

@@ -316,6 +316,10 @@ TEST_F(CraftTablesTest, GridAndPositionsReadWhatTheTextGivesAndZeroTheRest)
          {0.25f, 0, 0, 0, 0, 0, 0, 0}},
         {"wrong separator", "1,2", "1;2", "", {1, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0, 0}, {}},
         {"empty", "", "", "", {}, {}, {}},
+        // A bay is walked cell by cell and drawn as a grid: one past 32 cells a side, or below 0, is none.
+        {"largest bay", "1;2;3;4;32;32", "", "", {1, 2, 3, 4, 32, 32}, {}, {}},
+        {"vast bay", "1;2;3;4;2000000000;3", "", "", {1, 2, 3, 4, 0, 0}, {}, {}},
+        {"negative bay", "1;2;3;4;3;-1", "", "", {1, 2, 3, 4, 0, 0}, {}, {}},
     };
     std::vector<Cells> rows = {{"Name", "Grid", "WeaponPositions", "SlotPositions"}};
     for (const Case& c : cases)

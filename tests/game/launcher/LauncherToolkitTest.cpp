@@ -232,6 +232,13 @@ TEST_F(LauncherToolkitTest, TheDialogDrivesTheRecordWhileNumbersKeepTheirDecimal
               (std::vector<std::string>{"A mod named \"beta\" is already installed.\nWould you like to overwrite it?",
                                         "Mod removed!", "Mod succesfully installed!"}));
     EXPECT_EQ(modChoice->GetCount(), 3u);
+    // A refused archive says why.
+    hook.messages.clear();
+    WriteTestZip(m_world / "plain.zip", {{"strings.xml", "<strings/>"}});
+    mods->InstallMod(wxString::FromUTF8((m_world / "plain.zip").c_str()));
+    EXPECT_EQ(hook.messages, std::vector<std::string>{"Error: File is not a mod file.\n\nThe installer found that "
+                                                      "it has no modinfo.xml at its top."});
+    EXPECT_EQ(modChoice->GetCount(), 3u);
 
     // Deleting the chosen mod leaves "No MOD" chosen.
     hook.messages.clear();

@@ -90,8 +90,12 @@ TEST_F(ModInstallerTest, FailedInstallsAnswerTheirCodeAndLeaveNothingBehind)
         {"a top folder", {{"mod/", "", kTestZipFolder}, {"mod/modinfo.xml", "<mod/>"}}, kModNotAMod},
         {"no modinfo", {{"strings.xml", "<strings/>"}}, kModNotAMod},
         {"an empty zip", {}, kModZipUnreadable},
-        {"a file without its folder's entry", {{"modinfo.xml", "<mod/>"}, {"sub/a.xml", "x"}},
-         kModFolderUnwritable},
+        {"an entry that unpacks to more than it declares",
+         {{"modinfo.xml", "<mod/>"}, {"big.dds", std::string(300000, 'x'), 0100644, true, 1000}},
+         kModZipUnreadable},
+        {"a stored entry that declares less than it holds",
+         {{"modinfo.xml", "<mod/>"}, {"big.dds", std::string(5000, 'y'), 0100644, false, 10}},
+         kModZipUnreadable},
         {"a parent step", {{"modinfo.xml", "<mod/>"}, {"../x", "outside"}}, kModZipUnreadable},
         {"a nested parent step", {{"modinfo.xml", "<mod/>"}, {"a/../../x", "outside"}}, kModZipUnreadable},
         {"an absolute name", {{"modinfo.xml", "<mod/>"}, {"/abs/x", "outside"}}, kModZipUnreadable},
@@ -112,6 +116,36 @@ TEST_F(ModInstallerTest, FailedInstallsAnswerTheirCodeAndLeaveNothingBehind)
     std::ofstream(m_world / "test.zip") << "not a zip at all";
     EXPECT_EQ(InstallModFromZip((m_world / "test.zip").c_str(), "test"), kModZipUnreadable);
     EXPECT_EQ(InstallModFromZip((m_world / "missing.zip").c_str(), "test"), kModZipUnreadable);
+}
+
+// Most zip tools write no entries for folders: the files' folders are made as they come.
+TEST_F(ModInstallerTest, AZipWithoutFolderEntriesIsInstalled)
+{
+    WriteTestZip(m_world / "flat.zip", {{"modinfo.xml", "<mod/>"},
+                                        {"textures/units/a.png", "png", 0100644, true},
+                                        {"textures/b.png", "b"}});
+    const mode_t mask = umask(022);
+    EXPECT_EQ(InstallModFromZip((m_world / "flat.zip").c_str(), "flat"), kModInstalled);
+    umask(mask);
+    EXPECT_EQ(ReadWholeFile(m_world / "assets/mods/flat/textures/units/a.png").value_or(""), "png");
+    EXPECT_EQ(ReadWholeFile(m_world / "assets/mods/flat/textures/b.png").value_or(""), "b");
+    EXPECT_EQ(Permissions(m_world / "assets/mods/flat/textures/units"), 0755u);
+}
+
+// An entry that gives more than its directory declares is cut off there: nothing past the declared size
+// is written, the archive is refused with a line saying why, and the player is told.
+TEST_F(ModInstallerTest, ARefusalIsLoggedAndSaysWhy)
+{
+    WriteTestZip(m_world / "liar.zip",
+                 {{"modinfo.xml", "<mod/>"}, {"big.dds", std::string(300000, 'x'), 0100644, true, 1000}});
+    str why;
+    EXPECT_EQ(InstallModFromZip((m_world / "liar.zip").c_str(), "liar", &why), kModZipUnreadable);
+    EXPECT_EQ(why, str("the entry \"big.dds\" unpacks to more than the 1000 bytes its directory gives"));
+    EXPECT_NE(LogText().find("Mod installer: " + (m_world / "liar.zip") + " is refused: the entry \"big.dds\""),
+              std::string::npos);
+    WriteTestZip(m_world / "plain.zip", {{"strings.xml", "<strings/>"}});
+    EXPECT_EQ(InstallModFromZip((m_world / "plain.zip").c_str(), "plain", &why), kModNotAMod);
+    EXPECT_EQ(why, str("it has no modinfo.xml at its top"));
 }
 
 TEST_F(ModInstallerTest, ModNamesThatCouldLeaveTheModsFolderAreRefused)

@@ -57,8 +57,13 @@ TEST(NewsFeedTest, TitleAndLinkCannotBreakOutOfTheirPlaceInThePage)
 
 TEST(NewsFeedTest, ATextThatIsNotRssGivesAnEmptyPage)
 {
-    for (const char* text : {"", "<html><body>hi</body></html>", "<rss version=\"2.0\"/>", "not xml at all <"})
-        EXPECT_EQ(RssToHtml(text), str()) << text;
+    std::string deep = "<rss><channel>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<item>";
+    for (const std::string& text :
+         {std::string(), std::string("<html><body>hi</body></html>"), std::string("<rss version=\"2.0\"/>"),
+          std::string("not xml at all <"), deep})
+        EXPECT_EQ(RssToHtml(text.c_str()), str()) << text.substr(0, 40);
 }
 
 TEST(NewsFeedTest, TheFeedIsShownAndTheUnavailablePageWhenItCannotBeFetched)

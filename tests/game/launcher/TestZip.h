@@ -17,7 +17,27 @@ struct TestZipEntry
     std::string name;
     std::string data;
     uint32_t unixMode = 0100644;
+    // Stored deflated instead of as it is.
+    bool deflated = false;
+    // The unpacked size the headers give, when not the data's own (an archive that lies about it).
+    int64_t declaredSize = -1;
 };
+
+// The data deflated raw, as a zip entry stores it.
+inline std::string DeflateForTestZip(const std::string& data)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
 
 inline constexpr uint32_t kTestZipFolder = 040755;
 inline constexpr uint32_t kTestZipLink = 0120777;
@@ -39,24 +59,28 @@ inline void WriteTestZip(const std::string& path, const std::vector<TestZipEntry
     {
         const uint32_t crc = static_cast<uint32_t>(
             crc32(0, reinterpret_cast<const Bytef*>(entry.data.data()), static_cast<uInt>(entry.data.size())));
-        const uint32_t size = static_cast<uint32_t>(entry.data.size());
+        const std::string stored = entry.deflated ? DeflateForTestZip(entry.data) : entry.data;
+        const uint32_t size =
+            static_cast<uint32_t>(entry.declaredSize >= 0 ? entry.declaredSize : int64_t(entry.data.size()));
+        const uint32_t storedSize = static_cast<uint32_t>(stored.size());
+        const uint32_t method = entry.deflated ? 8u : 0u;
         const uint32_t offset = static_cast<uint32_t>(archive.size());
         put32(archive, 0x04034b50);
-        for (uint32_t value : {10u, 0u, 0u, 0u, 0u})
+        for (uint32_t value : {20u, 0u, method, 0u, 0u})
             put16(archive, value);
         put32(archive, crc);
-        put32(archive, size);
+        put32(archive, storedSize);
         put32(archive, size);
         put16(archive, static_cast<uint32_t>(entry.name.size()));
         put16(archive, 0);
-        archive += entry.name + entry.data;
+        archive += entry.name + stored;
 
         put32(directory, 0x02014b50);
         put16(directory, 3u << 8 | 20u);
-        for (uint32_t value : {10u, 0u, 0u, 0u, 0u})
+        for (uint32_t value : {20u, 0u, method, 0u, 0u})
             put16(directory, value);
         put32(directory, crc);
-        put32(directory, size);
+        put32(directory, storedSize);
         put32(directory, size);
         put16(directory, static_cast<uint32_t>(entry.name.size()));
         for (uint32_t value : {0u, 0u, 0u, 0u})

@@ -26,7 +26,12 @@
 #include "game/groundcombat/controller/CombatWindowInterface.h"
 #include "game/aircombat/ACAutoresolveDialog.h"
 #include "game/airtraffic/FlightControl.h"
+<<<<<<< HEAD
 #include "game/campaign/FormatLocalizedText.h"
+=======
+#include "game/campaign/GameConfig.h"
+#include "game/campaign/HotkeyBinding.h"
+>>>>>>> hostile
 #include "game/campaign/IsNavigationBarVisible.h"
 #include "game/campaign/SaveFile.h"
 #include "game/campaign/SaveFolder.h"
@@ -36,6 +41,7 @@
 #include "game/geoscape/MainMenu.h"
 #include "game/geoscape/NavigationBar.h"
 #include "game/geoscape/PostToWindowManager.h"
+#include "game/geoscape/WriteOptions.h"
 #include "game/model/Airplane.h"
 #include "game/model/Armour.h"
 #include "game/model/Base.h"
@@ -462,6 +468,61 @@ TEST(GameProgramTest, ABrokenMainLoopScriptEndsTheGameAsAFailure)
     EXPECT_EQ(run.shutdowns, 1);
     const std::string log = ReadLog(home.Path());
     EXPECT_NE(log.find("The main loop script scripts/mainloop.lua could not run"), std::string::npos) << log;
+}
+
+// A main loop that never waits is stopped by the instruction budget: the start does not hang, and the game
+// ends as a failure saying why.
+TEST(GameProgramTest, AnEndlessMainLoopScriptIsStoppedAndEndsTheGameAsAFailure)
+{
+    TempFolder home;
+    TempFolder world;
+    MakeWorldWithScripts(world.Path(), "while true do end\n", "MakeDialog { name = 'mainmenu' }\n");
+
+    const GameRun run = RunGame(world.Path(), home.Path());
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(run.frames, 0);
+    const std::string log = ReadLog(home.Path());
+    EXPECT_NE(log.find("instructions without returning to the game and was stopped"), std::string::npos) << log;
+    EXPECT_NE(log.find("The main loop script scripts/mainloop.lua could not run"), std::string::npos) << log;
+}
+
+// The options window writes the player's options and hot keys into the save folder; the next start reads
+// them back over the bundled configuration.
+TEST(GameProgramTest, AChangedHotKeyAndOptionSurviveARestart)
+{
+    TempFolder home;
+    constexpr int32_t kAction = 8;
+    const HotkeyBinding changed{-100, false, false, true};
+    bool written = false;
+    g_afterFrame = [&](int frame)
+    {
+        if (frame != 2)
+            return;
+        GameConfig& config = GetGameConfig();
+        config.mouseSpeed = 17;
+        config.keyBindings[kAction] = changed;
+        written = WriteOptions();
+    };
+    const GameRun first = RunGame(kBuildFolder.string(), home.Path());
+    EXPECT_EQ(first.exitCode, 0);
+    ASSERT_TRUE(written);
+
+    int32_t mouseSpeed = 0;
+    HotkeyBinding binding{};
+    g_afterFrame = [&](int frame)
+    {
+        if (frame != 1)
+            return;
+        mouseSpeed = GetGameConfig().mouseSpeed;
+        binding = GetHotkeyBinding(GetGameConfig().keyBindings, kAction);
+    };
+    const GameRun second = RunGame(kBuildFolder.string(), home.Path());
+    g_afterFrame = nullptr;
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(mouseSpeed, 17);
+    EXPECT_EQ(binding, changed);
+    // The bundled file says otherwise: the value came from the player's file.
+    EXPECT_NE(GetHotkeyBinding(GetGameConfig().defaultKeyBindings, kAction), changed);
 }
 
 // A main menu that fails while it is built is closed with a log line, and the game goes on (here until its

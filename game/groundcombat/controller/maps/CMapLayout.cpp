@@ -12,6 +12,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <cstring>
 
@@ -231,6 +232,18 @@ bool CMapLayout<TSubmap>::LoadLevelMap(const str& name)
             placement.top = IntAttribute(*submap, "top");
             placement.width = IntAttribute(*submap, "width");
             placement.height = IntAttribute(*submap, "height");
+            // A placement is a part of the map: one larger than a map, or placed further off it than a map
+            // is wide, is no part of it, and its edges would not even be numbers.
+            if (placement.width <= 0 || placement.height <= 0 || placement.width > kMaxMapSide ||
+                placement.height > kMaxMapSide || std::abs(placement.left) > kMaxMapSide ||
+                std::abs(placement.top) > kMaxMapSide)
+            {
+                KW50::LogWrite(str::Format("Level map %s: the sub-map \"%s\" at %d, %d of %d x %d lies beyond any "
+                                           "map; that placement is skipped.",
+                                           path.CStr(), placement.name.CStr(), placement.left, placement.top,
+                                           placement.width, placement.height));
+                continue;
+            }
             if (!ReachesIntoMap(placement, width, height))
                 continue;
             // The name becomes part of a path: one that could lead out of the map folders is not placed.
@@ -240,6 +253,13 @@ bool CMapLayout<TSubmap>::LoadLevelMap(const str& name)
                                            "folders; that placement is skipped.",
                                            path.CStr(), placement.name.CStr()));
                 continue;
+            }
+            if (slot->placements.size() >= kMaxPlacements)
+            {
+                KW50::LogWrite(str::Format("Level map %s: the layer \"%s\" has more than %d placements; the "
+                                           "rest are skipped.",
+                                           path.CStr(), layerName.CStr(), static_cast<int32_t>(kMaxPlacements)));
+                break;
             }
             slot->placements.push_back(placement);
         }

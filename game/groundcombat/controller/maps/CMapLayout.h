@@ -2,6 +2,7 @@
 
 #include "engine/foundation/str.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -66,6 +67,8 @@ public:
     static constexpr int32_t kModeFinalMission = 2;
     // Dropship and UFO areas are kept in signed bytes: a level map may be at most this many tiles a side.
     static constexpr int32_t kMaxMapSide = 127;
+    // The most placements one slot keeps; a map's choice weighs every pair of two slots' placements.
+    static constexpr std::size_t kMaxPlacements = 1024;
 
     CMapLayout() = default;
     virtual ~CMapLayout() = default;

@@ -148,6 +148,9 @@ public:
     // left out). A folder without maps gives an empty list; false, with a log line, for a folder name that
     // leads outside the map folders.
     static bool ScanFolderMaps(std::vector<tSubmapBase>& variants, const KW50::str& folder);
+    // The squad's start area of a base defence as the battle keeps it, in signed bytes: the rectangle cut to
+    // the first 127 tiles of either side (logged when cut), since a base map is not held to that size.
+    static std::array<int8_t, 4> BaseStartAreaBytes(int32_t x, int32_t y, int32_t areaWidth, int32_t areaHeight);
     // True when every entry has the size of the first (an empty list too).
     static bool VariantsSameSize(const std::vector<tSubmapBase>& variants);
     // The cached variants of the folder, scanned while its entry is empty; null when the scan fails.

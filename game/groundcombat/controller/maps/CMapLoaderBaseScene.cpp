@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 using KW50::str;
 
@@ -73,12 +74,6 @@ tSpawnBuildingNames SpawnBuildingNames()
 bool KindNameHolds(const str& kind, const str& part)
 {
     return part.IsNotEmpty() && kind.Find(part) >= 0;
-}
-
-std::array<int8_t, 4> BaseSceneAreaBytes(int32_t x, int32_t y, int32_t areaWidth, int32_t areaHeight)
-{
-    return {static_cast<int8_t>(x), static_cast<int8_t>(y), static_cast<int8_t>(areaWidth),
-            static_cast<int8_t>(areaHeight)};
 }
 
 void SetBaseSceneProgress(CCombatWindow& window, float value)
@@ -183,6 +178,23 @@ void CMapLoader::AddBuilding(int32_t x, int32_t y, Building* building, int32_t t
     AddToSkarvelanBaseScene(x + w - 1, y + h, w + 1, h + 1, 1, 1, map);
 }
 
+std::array<int8_t, 4> CMapLoader::BaseStartAreaBytes(int32_t x, int32_t y, int32_t areaWidth, int32_t areaHeight)
+{
+    constexpr int64_t kLast = std::numeric_limits<int8_t>::max();
+    const int64_t left = std::clamp<int64_t>(x, 0, kLast);
+    const int64_t top = std::clamp<int64_t>(y, 0, kLast);
+    const int64_t right = std::clamp<int64_t>(int64_t{x} + areaWidth, left, kLast);
+    const int64_t bottom = std::clamp<int64_t>(int64_t{y} + areaHeight, top, kLast);
+    if (left != x || top != y || right - left != areaWidth || bottom - top != areaHeight)
+        KW50::LogWrite(str::Format("The squad's start area %d, %d of %d x %d tiles lies beyond the %d tiles a "
+                                   "battle area can say; it is cut to %d, %d of %d x %d.",
+                                   x, y, areaWidth, areaHeight, static_cast<int32_t>(kLast),
+                                   static_cast<int32_t>(left), static_cast<int32_t>(top),
+                                   static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top)));
+    return {static_cast<int8_t>(left), static_cast<int8_t>(top), static_cast<int8_t>(right - left),
+            static_cast<int8_t>(bottom - top)};
+}
+
 bool CMapLoader::BuildBaseScene(const str& tilesetName, const std::vector<Building*>* buildings)
 {
     CCombatWindow* window = CCombatWindow::GetInstance();
@@ -223,7 +235,7 @@ bool CMapLoader::BuildBaseScene(const str& tilesetName, const std::vector<Buildi
                 startSet = true;
                 dropshipX = submap.left + 1;
                 dropshipY = submap.top;
-                window->dropshipArea = BaseSceneAreaBytes(dropshipX, dropshipY, submap.width, submap.height);
+                window->dropshipArea = BaseStartAreaBytes(dropshipX, dropshipY, submap.width, submap.height);
             }
         }
     }
@@ -264,7 +276,7 @@ bool CMapLoader::BuildBaseScene(const str& tilesetName, const std::vector<Buildi
                 continue;
             dropshipX = cellTiles * building->x - baseOriginX + 1;
             dropshipY = cellTiles * building->y - baseOriginY;
-            window->dropshipArea = BaseSceneAreaBytes(dropshipX, dropshipY, cellTiles * building->width,
+            window->dropshipArea = BaseStartAreaBytes(dropshipX, dropshipY, cellTiles * building->width,
                                                       cellTiles * building->height);
             break;
         }

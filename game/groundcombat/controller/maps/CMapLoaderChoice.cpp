@@ -124,22 +124,39 @@ bool ChoiceDrawPlacesApart(KW50::TMersenneTwister& random, const std::vector<tSu
                            const std::vector<tSubmapBase>& second, tSubmapBase& firstPlace,
                            tSubmapBase& secondPlace)
 {
-    std::vector<std::pair<size_t, size_t>> pairs;
-    for (size_t a = 0; a < first.size(); ++a)
-        for (size_t b = 0; b < second.size(); ++b)
-            pairs.emplace_back(a, b);
-    while (!pairs.empty())
+    // The pairs are drawn as from a list of every pair in order, a failed one struck out, without making the
+    // list: a count tree over the pairs finds the drawn one among those left, in memory linear in the pairs
+    // and time logarithmic per draw (a mod's slots may hold a thousand placements each).
+    const size_t total = first.size() * second.size();
+    std::vector<uint32_t> tree(total + 1);
+    for (size_t i = 1; i <= total; ++i)
+        tree[i] = static_cast<uint32_t>(i & (~i + 1));
+    size_t highBit = 1;
+    while (highBit * 2 <= total)
+        highBit *= 2;
+    for (size_t left = total; left > 0; --left)
     {
-        const size_t drawn = ChoiceDrawIndex(random, pairs.size());
-        const tSubmapBase& a = first[pairs[drawn].first];
-        const tSubmapBase& b = second[pairs[drawn].second];
+        // The position of the drawn pair among those left, 0-based, found by descending the tree.
+        size_t rank = ChoiceDrawIndex(random, left);
+        size_t at = 0;
+        for (size_t step = highBit; step > 0; step /= 2)
+        {
+            if (at + step <= total && tree[at + step] <= rank)
+            {
+                at += step;
+                rank -= tree[at];
+            }
+        }
+        const tSubmapBase& a = first[at / second.size()];
+        const tSubmapBase& b = second[at % second.size()];
         if (!SetupRectanglesOverlap(a.left, a.top, a, b.left, b.top, b))
         {
             firstPlace = a;
             secondPlace = b;
             return true;
         }
-        pairs.erase(pairs.begin() + static_cast<std::ptrdiff_t>(drawn));
+        for (size_t i = at + 1; i <= total; i += i & (~i + 1))
+            --tree[i];
     }
     return false;
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace Skarvelans
@@ -331,6 +332,7 @@ TEST_F(BattleSaveTest, ADamagedBlockFailsCleanlyAtItsFirstFault)
         for (size_t i = 0; i < 4; ++i)
             bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
     };
+
     const struct
     {
         const char* name;
@@ -362,6 +364,66 @@ TEST_F(BattleSaveTest, ADamagedBlockFailsCleanlyAtItsFirstFault)
     for (size_t length = 0; length < saved.size(); length += 13)
         EXPECT_FALSE(Reload(std::vector<uint8_t>(saved.begin(), saved.begin() + static_cast<std::ptrdiff_t>(length))))
             << length;
+}
+
+// Every size, place and level the block gives is checked against the battle: a unit 100 000 tiles wide hung
+// the load, one of 2^31 - 1 overflowed, and an item off the map belonged to nobody.
+TEST_F(BattleSaveTest, SizesPlacesAndLevelsOutsideTheBattleAreRefused)
+{
+    auto* medikit = new COtherItem("grounditemimages/60x30.png", "Items.Medikit");
+    ASSERT_TRUE(medikit->PlaceOnGround(0, TPoint(4, 1)));
+    // Two stats the soldier's record holds just before the size, to find it by.
+    soldier->stats.bravery = 0x13572468;
+    soldier->stats.reflexes = 0x2468ACE0;
+    const std::vector<uint8_t> saved = SavedBattle(*battle);
+    const auto put32 = [](std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+    {
+        for (size_t i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    // Where the int32 values follow each other.
+    const auto find32 = [&](std::initializer_list<uint32_t> values)
+    {
+        std::vector<uint8_t> pattern(values.size() * 4);
+        size_t at = 0;
+        for (uint32_t value : values)
+            put32(pattern, (at++) * 4, value);
+        return static_cast<size_t>(std::search(saved.begin(), saved.end(), pattern.begin(), pattern.end()) -
+                                   saved.begin());
+    };
+    const size_t sizeAt = find32({0x13572468, 0x2468ACE0, 1}) + 8;
+    ASSERT_LT(sizeAt, saved.size());
+    // The medikit lies on level 0 at 4, 1 (the soldier stands at 2, 3).
+    const size_t placeAt = find32({0, 4, 1});
+    ASSERT_LT(placeAt, saved.size());
+    const struct
+    {
+        const char* name;
+        size_t at;
+        uint32_t value;
+        const char* logged;
+    } cases[] = {
+        {"viewed level 2 of two", 0, 2, "the viewed level lies outside the map"},
+        {"viewed level -1", 0, 0xFFFFFFFFu, "the viewed level lies outside the map"},
+        {"a unit 100000 tiles wide", sizeAt, 100000, "is 100000 tiles wide, outside 1 to 8"},
+        {"a unit 0x7fffffff tiles wide", sizeAt, 0x7FFFFFFFu, "is 2147483647 tiles wide"},
+        {"a unit 64 tiles wide", sizeAt, 64, "is 64 tiles wide"},
+        {"a unit 0 tiles wide", sizeAt, 0, "is 0 tiles wide"},
+        {"a unit -5 tiles wide", sizeAt, static_cast<uint32_t>(-5), "is -5 tiles wide"},
+        {"a ground item right of the map", placeAt + 4, 100, "lies outside the map; the save is damaged"},
+        {"a ground item on level 7", placeAt, 7, "lies outside the map; the save is damaged"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = saved;
+        put32(bytes, c.at, c.value);
+        EXPECT_FALSE(Reload(bytes));
+        EXPECT_NE(LogText().find(c.logged), std::string::npos);
+        loaded.reset();
+    }
+    // The block itself loads.
+    EXPECT_TRUE(Reload(saved));
 }
 
 } // namespace

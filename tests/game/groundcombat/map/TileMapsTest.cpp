@@ -161,13 +161,29 @@ TEST_F(TileMapsTest, SizesTheMovementGridCannotAddressAreRefused)
     EXPECT_NE(tileMaps->Get("huge"), nullptr);
 }
 
+// Every level element makes a full grid of cells: a small file of many of them could ask for gigabytes.
+TEST_F(TileMapsTest, LevelsPastTheMostAMapKeepsAreSkipped)
+{
+    std::string levels;
+    for (int32_t i = 0; i < kMaxTileMapLevels + 5; ++i)
+        levels += "<level/>";
+    Write("maps/tall.xml", TileMapText("width=\"255\" height=\"255\"", levels));
+    const CTileMap* map = tileMaps->Get("tall");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->levels.size(), static_cast<size_t>(kMaxTileMapLevels));
+    EXPECT_NE(LogText().find("Tile map tall has more than 16 levels; the rest are skipped."), std::string::npos);
+}
+
 TEST_F(TileMapsTest, RowsAndCellsBeyondTheSizeAreIgnoredAndTheRestLoads)
 {
     Write("maps/spill.xml", TileMapText("width=\"2\" height=\"2\"",
                                         "<level><row><cell/><cell/><cell vaskPoint=\"9\"/></row>"
                                         "<row><cell offset=\"1\" vaskPoint=\"3\"/></row>"
                                         "<row><cell vaskPoint=\"7\"/></row>"
-                                        "<row offset=\"-9\"><cell vaskPoint=\"8\"/></row></level>"));
+                                        "<row offset=\"-9\"><cell vaskPoint=\"8\"/></row>"
+                                        "<row offset=\"2147483647\"/><row offset=\"2147483647\"/>"
+                                        "<row offset=\"-2147483648\"><cell offset=\"2147483647\"/>"
+                                        "<cell offset=\"2147483647\"/></row></level>"));
     const CTileMap* map = tileMaps->Get("spill");
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(Cell(*map, 0, 0, 1).spawnPoint, -1);

@@ -56,6 +56,15 @@ TEST_F(TileObjectDefinitionsTest, FootprintsAndScoresTakeTheirDefaults)
     EXPECT_EQ(plain->bulletScore, 1.0f);
     EXPECT_EQ(plain->hp, 100);
     EXPECT_EQ(plain->sortPoint, 0.5f);
+
+    // A footprint of 2^31 - 1 tiles would wrap the sums of its edges and fill every cell of a map.
+    Write("vast_spectre.xml", Definition("width=\"2147483647\" height=\"33\"", "<state id=\"default\"/>"));
+    const CSpectre* vast = spectres->Get("vast");
+    ASSERT_NE(vast, nullptr);
+    EXPECT_EQ(vast->GetWidth(), kMaxFootprintSide);
+    EXPECT_EQ(vast->GetHeight(), kMaxFootprintSide);
+    EXPECT_NE(LogText().find("Tile-object definition vast: width \"2147483647\" is above 32; 32 is used."),
+              std::string::npos);
 }
 
 TEST_F(TileObjectDefinitionsTest, CoverStopsMoreBulletsByTheWeaponsTablesFactorButNeverAll)

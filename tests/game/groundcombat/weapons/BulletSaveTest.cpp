@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace Skarvelans
 {
 namespace BulletSaveTestFile
@@ -190,6 +192,26 @@ TEST_F(BulletSaveTest, DamagedOrForeignRecordsAreRefusedOrDroppedWithoutHarm)
     huge[countAt + 2] = 0xff;
     huge[countAt + 3] = 0x7f;
     EXPECT_EQ(Reload(huge), nullptr);
+
+    // A sub-cell beyond its tile's 3 x 3: the end point's edges are looked up by it. The byte is found as
+    // the one that differs between two records.
+    bullet->m_subCell[0] = 1;
+    bullet->m_subCell[1] = 1;
+    const std::vector<uint8_t> middle = Record(*bullet);
+    bullet->m_subCell[0] = 2;
+    const std::vector<uint8_t> right = Record(*bullet);
+    const auto subCellAt = static_cast<size_t>(
+        std::mismatch(middle.begin(), middle.end(), right.begin()).first - middle.begin());
+    ASSERT_LT(subCellAt + 1, middle.size());
+    for (size_t which : {subCellAt, subCellAt + 1})
+    {
+        for (uint8_t outside : {uint8_t{3}, uint8_t{255}})
+        {
+            std::vector<uint8_t> bytes = middle;
+            bytes[which] = outside;
+            EXPECT_EQ(Reload(bytes), nullptr) << which - subCellAt << " " << int{outside};
+        }
+    }
 
     // An unknown shooter: read whole and dropped.
     std::vector<uint8_t> stranger = record;

@@ -73,6 +73,26 @@ TEST(MapChoiceAircraftKey, SideAndNameComeFromTheTwoDots)
     }
 }
 
+// The battle keeps the squad's start area in signed bytes; a base map is not held to 127 tiles a side.
+TEST(MapChoiceBaseStartArea, AnAreaBeyondWhatASignedByteHoldsIsCutToIt)
+{
+    const struct
+    {
+        std::array<int32_t, 4> area;
+        std::array<int8_t, 4> kept;
+    } cases[] = {
+        {{10, 20, 30, 40}, {10, 20, 30, 40}},
+        {{0, 0, 127, 127}, {0, 0, 127, 127}},
+        {{120, 5, 30, 10}, {120, 5, 7, 10}},
+        {{200, 300, 20, 20}, {127, 127, 0, 0}},
+        {{-4, 3, 10, 2}, {0, 3, 6, 2}},
+        {{INT_MAX, INT_MIN, INT_MAX, INT_MAX}, {127, 0, 0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CMapLoader::BaseStartAreaBytes(c.area[0], c.area[1], c.area[2], c.area[3]), c.kept)
+            << c.area[0] << ", " << c.area[1];
+}
+
 TEST(MapChoiceBreaches, OneBreachMoreThanTheLivingAttackersDividedByTheRatio)
 {
     struct tCase
