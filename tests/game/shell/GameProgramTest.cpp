@@ -26,12 +26,9 @@
 #include "game/groundcombat/controller/CombatWindowInterface.h"
 #include "game/aircombat/ACAutoresolveDialog.h"
 #include "game/airtraffic/FlightControl.h"
-<<<<<<< HEAD
 #include "game/campaign/FormatLocalizedText.h"
-=======
 #include "game/campaign/GameConfig.h"
 #include "game/campaign/HotkeyBinding.h"
->>>>>>> hostile
 #include "game/campaign/IsNavigationBarVisible.h"
 #include "game/campaign/SaveFile.h"
 #include "game/campaign/SaveFolder.h"
