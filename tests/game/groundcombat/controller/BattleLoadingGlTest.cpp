@@ -529,21 +529,25 @@ TEST_F(BattleLoadingGlTest, EndingTheBattleWhileItLoadsStopsTheLoaderAndLeavesNo
     EXPECT_EQ(PostedQuitCode(), -1);
 }
 
-TEST_F(BattleLoadingGlTest, AFarmWithoutABuildableMapIsReportedAndEndsTheProgramWithAnError)
+TEST_F(BattleLoadingGlTest, AFarmWithoutABuildableMapIsReportedAndTheBattleEndsWithTheCampaignGoingOn)
 {
     // Both farm maps are damaged: the farm is the fallback of every UFO site, so no map can be built.
     const std::string broken = "<LevelMap><Layer";
     for (const char* name : {"maps/farm/fieldside.xml", "maps/farm/homestead.xml"})
         AddFile(name, broken);
+    Soldier* first = game.corporation.bases.front()->soldiers.front();
+    first->battleActionPoints = -7;
     StartBattle();
     ASSERT_NE(Window(), nullptr);
     ASSERT_TRUE(RunUntilLoaderDone()) << LogText();
     EXPECT_FALSE(Window()->loaded);
-    EXPECT_NE(LogText().find("The battle cannot be started: no map could be built for it. The game ends."),
+    EXPECT_NE(LogText().find("The battle cannot be started: no map could be built for it; the battle ends."),
               std::string::npos)
         << LogText();
-    EXPECT_EQ(PostedQuitCode(), 1);
+    EXPECT_EQ(combat.GetState(), GroundCombatInterface::kStateFinished) << "back to the geoscape";
+    EXPECT_EQ(PostedQuitCode(), -1) << "the program goes on";
     EndBattle();
+    EXPECT_EQ(first->battleActionPoints, -7) << "a battle that never began gives nothing back";
     EXPECT_EQ(CCombatWindow::GetInstance(), nullptr);
 }
 
