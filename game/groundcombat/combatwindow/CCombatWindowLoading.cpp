@@ -489,7 +489,15 @@ void CCombatWindow::ShutdownBattle()
     endAnimation.reset();
     SetGroundInterface(false);
 
-    // The battlefield's objects and units reach the catalogues and the map while they go.
+    // The battlefield's objects and units reach the catalogues and the map while they go. The window's own
+    // lists of sprites and items go first: held until the window is deleted they would read tile-object
+    // definitions and item tables freed below.
+    keyPropSprites.clear();
+    finalMissionBarrier.reset();
+    damageOnRavagerObjects.clear();
+    turnEndObjects.clear();
+    discardedItems.clear();
+    destroyedItems.clear();
     objectTree->ReleaseChildren();
     loadedAISide.reset();
     loadedPlayerSide.reset();
