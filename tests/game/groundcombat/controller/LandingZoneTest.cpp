@@ -1,0 +1,202 @@
+#include "game/groundcombat/combatwindow/debrief/SoldiersLeavingDialog.h"
+#include "game/groundcombat/combatwindow/hud/CCursorState.h"
+#include "game/groundcombat/controller/CConfig.h"
+#include "game/groundcombat/controller/CGroundCombat.h"
+#include "game/groundcombat/controller/GroundMissionInfo.h"
+#include "game/groundcombat/map/CBattleMap.h"
+#include "game/groundcombat/map/CTileMapContainer.h"
+#include "game/groundcombat/units/CPlayerControl.h"
+#include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
+#include "tests/game/model/BaseStepFixture.h"
+#include "tests/support/RepositoryPath.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Skarvelans
+{
+namespace LandingZoneTestFile
+{
+namespace
+{
+
+using KW50::str;
+using KW50::TPoint;
+
+// The bundled maps the squad starts on, with the battle kind and dropship orientation each is placed with.
+struct tLandingZoneMap
+{
+    const char* name;
+    int32_t tileset;
+    int32_t orientation;
+};
+constexpr tLandingZoneMap kLandingZoneMaps[] = {
+    {"dropships/carrack/carrack", 1, 0},
+    {"dropships/carrack/NE/carrack", 1, 1},
+    {"alienbase/SpawnMaps/landingzone", 6, 0},
+    {"finalmission/spawnTileMap", 10, 0},
+};
+// The bundled carrack's bay ("Grid" of assets/aircrafts.xml: 6 columns, 4 rows).
+constexpr int32_t kBayColumns = 6;
+constexpr int32_t kBayRows = 4;
+// The margin of open ground around the landing zone on the battle map.
+constexpr int32_t kMargin = 3;
+
+std::string ReadRepositoryFile(const std::string& relative)
+{
+    std::ifstream in(RepositoryPath(relative));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A campaign base with its carrack, and a battle whose map is one bundled landing zone on open ground.
+class LandingZoneTest : public BaseStepTest
+{
+protected:
+    void SetUp() override
+    {
+        BaseStepTest::SetUp();
+        CGroundCombat::ResetShieldHandOut();
+        home = &AddBase("Home");
+        craft = AddAirplane(*home);
+        for (const tLandingZoneMap& zone : kLandingZoneMaps)
+        {
+            const std::string file = std::string("maps/") + zone.name + ".xml";
+            WriteAsset(file, ReadRepositoryFile("assets/" + file));
+        }
+        tileMaps = std::make_unique<CTileMapContainer>();
+        battleConfig =
+            std::make_unique<CConfig>("missing_config.xml", "missing_sounds.xml", "missing_psionics.xml");
+        tankType = AddVehicleType("vehicle.tank");
+        tankType.gcWidth = 2;
+        mission.craft = craft;
+        combat.Start(&mission, true);
+    }
+    void TearDown() override
+    {
+        player.reset();
+        window.reset();
+        battleConfig.reset();
+        tileMaps.reset();
+        CGroundCombat::ResetShieldHandOut();
+        BaseStepTest::TearDown();
+    }
+
+    // The squad of the bay is made on a battle of the zone's kind whose map holds the zone's start marks
+    // kMargin tiles in from its corner; false when the bundled map cannot be read.
+    bool RunBattle(const tLandingZoneMap& zone)
+    {
+        const CTileMap* tiles = tileMaps->Get(str(zone.name));
+        if (!tiles || tiles->levels.empty())
+            return false;
+        player.reset();
+        window = std::make_unique<RecordingGroundCombatWindow>();
+        window->tilesetIndex = zone.tileset;
+        window->dropshipOrientation = zone.orientation;
+        window->battleMap = std::make_unique<CBattleMap>(tiles->width + 2 * kMargin,
+                                                         tiles->height + 2 * kMargin, window.get());
+        window->battleMap->AddLevel();
+        window->OccupyUnitTiles();
+        window->dropshipArea = {kMargin, kMargin, static_cast<int8_t>(tiles->width),
+                                static_cast<int8_t>(tiles->height)};
+        for (int32_t y = 0; y < tiles->height; ++y)
+        {
+            for (int32_t x = 0; x < tiles->width; ++x)
+            {
+                const tTileMapCell& from = tiles->levels[0][static_cast<size_t>(y)][static_cast<size_t>(x)];
+                tMapCell& to = window->battleMap->GetCell(0, y + kMargin, x + kMargin);
+                to.spawnPoint = from.spawnPoint;
+                to.vehicleSpawnPoint = from.vehiclePoint;
+            }
+        }
+        player = std::make_unique<CPlayerControl>(window.get(), std::make_shared<CCursorState>());
+        combat.InitUnits();
+        return true;
+    }
+    void BoardSoldier(const TPoint& seat)
+    {
+        Soldier* soldier = AddSoldier(*home, 50, 50);
+        soldier->name = str::Format("Seat %d,%d", seat.x, seat.y);
+        craft->bay.push_back(BoardingEntry{soldier, nullptr, seat.x, seat.y});
+    }
+    void BoardVehicle(const TPoint& seat)
+    {
+        auto* vehicle = new Vehicle();
+        vehicle->type = tankType;
+        vehicle->name = "Tank";
+        vehicle->hitPoints = 60;
+        vehicle->actionPoints = 45;
+        home->vehicles.push_back(vehicle);
+        craft->bay.push_back(BoardingEntry{nullptr, vehicle, seat.x, seat.y, 2, 2});
+    }
+    // Every unit of the squad counts as safe when the squad leaves at once: the leaving dialog lists
+    // nobody, and the debriefing's rule keeps every one.
+    void ExpectTheSquadSafe(size_t units) const
+    {
+        ASSERT_EQ(player->units.size(), units);
+        for (const ICombatObject* unit : player->units)
+        {
+            EXPECT_TRUE(window->battleMap->IsInLandingZone(unit->level, unit->tile, unit->GetSize()))
+                << unit->name.CStr() << " at " << unit->tile.x << "," << unit->tile.y;
+            EXPECT_FALSE(SoldiersLeavingDialog::IsOutsideLandingZone(*unit, *window->battleMap))
+                << unit->name.CStr();
+        }
+    }
+
+    Base* home = nullptr;
+    Airplane* craft = nullptr;
+    VehicleType tankType;
+    std::unique_ptr<CTileMapContainer> tileMaps;
+    std::unique_ptr<CConfig> battleConfig;
+    GroundMissionInfo mission;
+    CGroundCombat combat;
+    std::unique_ptr<RecordingGroundCombatWindow> window;
+    std::unique_ptr<CPlayerControl> player;
+};
+
+TEST_F(LandingZoneTest, ASquadThatLeavesAtOnceFromAnyBundledDropshipLeavesNobodyBehind)
+{
+    for (const tLandingZoneMap& zone : kLandingZoneMaps)
+    {
+        SCOPED_TRACE(zone.name);
+        // Each seat of the bay on its own, and a vehicle in each place it fits.
+        for (int32_t y = 0; y < kBayRows; ++y)
+        {
+            for (int32_t x = 0; x < kBayColumns; ++x)
+            {
+                craft->bay.clear();
+                BoardSoldier(TPoint(x, y));
+                ASSERT_TRUE(RunBattle(zone));
+                ExpectTheSquadSafe(1);
+            }
+        }
+        for (int32_t y = 0; y + 1 < kBayRows; ++y)
+        {
+            for (int32_t x = 0; x + 1 < kBayColumns; ++x)
+            {
+                craft->bay.clear();
+                BoardVehicle(TPoint(x, y));
+                ASSERT_TRUE(RunBattle(zone));
+                ExpectTheSquadSafe(1);
+            }
+        }
+        // A full load: eight soldiers around a vehicle.
+        craft->bay.clear();
+        BoardVehicle(TPoint(2, 1));
+        for (const TPoint seat : {TPoint(0, 0), TPoint(1, 0), TPoint(0, 1), TPoint(1, 1), TPoint(4, 2),
+                                  TPoint(5, 2), TPoint(4, 3), TPoint(5, 3)})
+            BoardSoldier(seat);
+        ASSERT_TRUE(RunBattle(zone));
+        ExpectTheSquadSafe(9);
+    }
+}
+
+} // namespace
+} // namespace LandingZoneTestFile
+} // namespace Skarvelans
