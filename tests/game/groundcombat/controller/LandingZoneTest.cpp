@@ -11,9 +11,12 @@
 #include "tests/support/RepositoryPath.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -195,6 +198,55 @@ TEST_F(LandingZoneTest, ASquadThatLeavesAtOnceFromAnyBundledDropshipLeavesNobody
         ASSERT_TRUE(RunBattle(zone));
         ExpectTheSquadSafe(9);
     }
+}
+
+// Whether the tile map file is one of the landing zones above.
+bool IsLandingZoneFile(const std::filesystem::path& relative)
+{
+    for (const tLandingZoneMap& zone : kLandingZoneMaps)
+        if (relative == std::filesystem::path(std::string(zone.name) + ".xml"))
+            return true;
+    return false;
+}
+
+TEST_F(LandingZoneTest, OnlyTheLandingZonesOfTheBundledMapsMarkWhereTheSquadStartsAndTheirMarksCount)
+{
+    // The squad's start area is the box around every start mark of the assembled map: a mark in any other
+    // placed map (a barn of a farm) would stretch it away from the dropship.
+    const std::filesystem::path folder = RepositoryPath("assets/maps");
+    std::set<std::string> zonesSeen;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    {
+        if (entry.path().extension() != ".xml")
+            continue;
+        TiXmlDocument document;
+        ASSERT_TRUE(document.LoadFile(entry.path().string().c_str())) << entry.path();
+        const TiXmlElement* root = document.RootElement();
+        if (!root || std::string(root->Value()) != "tilemap")
+            continue;
+        const std::filesystem::path relative = std::filesystem::relative(entry.path(), folder);
+        const bool zone = IsLandingZoneFile(relative);
+        if (zone)
+            zonesSeen.insert(relative.string());
+        int32_t marks = 0;
+        for (const TiXmlElement* level = root->FirstChildElement("level"); level;
+             level = level->NextSiblingElement("level"))
+            for (const TiXmlElement* row = level->FirstChildElement("row"); row;
+                 row = row->NextSiblingElement("row"))
+                for (const TiXmlElement* cell = row->FirstChildElement("cell"); cell;
+                     cell = cell->NextSiblingElement("cell"))
+                    for (const char* name : {"vaskPoint", "vaskVehiclePoint", "spawnPoint"})
+                    {
+                        int32_t id = 0;
+                        if (cell->QueryIntAttribute(name, &id) != TIXML_SUCCESS)
+                            continue;
+                        ++marks;
+                        EXPECT_GE(id, 1) << relative << ": a mark below 1 is no landing zone";
+                    }
+        EXPECT_EQ(marks > 0, zone) << relative;
+    }
+    for (const tLandingZoneMap& zone : kLandingZoneMaps)
+        EXPECT_EQ(zonesSeen.count(std::string(zone.name) + ".xml"), 1u) << zone.name;
 }
 
 } // namespace
