@@ -68,13 +68,21 @@ KW50::str TitleOf(const char* text)
     return KW50::str(text) + ".Title";
 }
 
+// Shows the tooltip now when no dialog is open, else queues it: the shell shows the next queued one once
+// the open dialog closes, so that the first frame's introductions come one after another instead of on
+// top of each other.
+void ShowTooltipInTurn(const KW50::str& title, const KW50::str& text, const KW50::str& script)
+{
+    ShowExplanatoryTooltip(title, text, script, !GetGameShell().dialogOpen);
+}
+
 // Shows the tooltip unless the campaign has shown it already, and marks it shown.
 void ShowHintOnce(Game& game, const tFrameHint& hint)
 {
     if (game.shownHints & hint.bit)
         return;
     game.shownHints |= hint.bit;
-    ShowExplanatoryTooltip(TitleOf(hint.text), KW50::str(hint.text), KW50::str(hint.script), true);
+    ShowTooltipInTurn(TitleOf(hint.text), KW50::str(hint.text), KW50::str(hint.script));
 }
 
 // The alien ranks and the race the later objectives are about, among the AI units that were alive when
@@ -197,7 +205,7 @@ void CCombatWindow::ShowFirstFrameTooltips()
     else if (objective == "Objectives.Objective10" && targets.hierarch)
         text = "ExplanatoryTooltips.AlienHierarch";
     if (text)
-        ShowExplanatoryTooltip(TitleOf(text), KW50::str(text), KW50::str(kFrameObjectivesScript), true);
+        ShowTooltipInTurn(TitleOf(text), KW50::str(text), KW50::str(kFrameObjectivesScript));
 }
 
 void CCombatWindow::Draw()

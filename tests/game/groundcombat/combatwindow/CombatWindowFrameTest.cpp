@@ -167,12 +167,23 @@ protected:
         lua_pop(state, 1);
         return value;
     }
+    // The texts waiting for the open dialog to close, in order.
+    static std::vector<std::string> Queued()
+    {
+        std::vector<std::string> texts;
+        for (const GameShell::TextTriple& waiting : GetGameShell().explanatoryTooltips)
+            texts.emplace_back(waiting.text.CStr());
+        return texts;
+    }
+    // Every dialog closes as the player closes it (the shell learns of it), and nothing waits any more.
     void CloseDialogs()
     {
         while (m_manager->GetTopModal() != m_screen)
             m_manager->PopModal();
         m_manager->Update();
         m_manager->Update();
+        GetGameShell().dialogOpen = false;
+        GetGameShell().explanatoryTooltips.clear();
     }
 };
 
@@ -187,19 +198,23 @@ TEST_F(CombatWindowFirstFrameTest, EachIntroductionShowsInTheCampaignsFirstBattl
         int32_t shown;
         const char* lastText;
         const char* missionText;
+        std::vector<std::string> queued;
     } battles[] = {
-        {"the first battle, a crash site by day", 1, false, 2, "ExplanatoryTooltips.Crashsite",
-         "ExplanatoryTooltips.Crashsite"},
-        {"a crash site by night", 0, true, 1, "ExplanatoryTooltips.NightMission", "ExplanatoryTooltips.Crashsite"},
-        {"another crash site", 5, false, 0, "", "ExplanatoryTooltips.Crashsite"},
-        {"a town", 9, true, 1, "ExplanatoryTooltips.TerrorSite", "ExplanatoryTooltips.TerrorSite"},
-        {"an alien base", 6, true, 1, "ExplanatoryTooltips.AlienBase", "ExplanatoryTooltips.AlienBase"},
+        // Two at once: the second waits for the first to close instead of covering it.
+        {"the first battle, a crash site by day", 1, false, 1, "ExplanatoryTooltips.GroundCombat",
+         "ExplanatoryTooltips.Crashsite", {"ExplanatoryTooltips.Crashsite"}},
+        {"a crash site by night", 0, true, 1, "ExplanatoryTooltips.NightMission", "ExplanatoryTooltips.Crashsite",
+         {}},
+        {"another crash site", 5, false, 0, "", "ExplanatoryTooltips.Crashsite", {}},
+        {"a town", 9, true, 1, "ExplanatoryTooltips.TerrorSite", "ExplanatoryTooltips.TerrorSite", {}},
+        {"an alien base", 6, true, 1, "ExplanatoryTooltips.AlienBase", "ExplanatoryTooltips.AlienBase", {}},
         {"the base defence", 7, false, 1, "ExplanatoryTooltips.SkarvelanBase",
-         "ExplanatoryTooltips.SkarvelanBase"},
-        {"a second base defence", 7, false, 0, "", "ExplanatoryTooltips.SkarvelanBase"},
+         "ExplanatoryTooltips.SkarvelanBase", {}},
+        {"a second base defence", 7, false, 0, "", "ExplanatoryTooltips.SkarvelanBase", {}},
     };
     Game& game = GetGameShell().game;
     game.shownHints = 0;
+    GetGameShell().dialogOpen = false;
     for (const auto& battle : battles)
     {
         SCOPED_TRACE(battle.name);
@@ -212,6 +227,7 @@ TEST_F(CombatWindowFirstFrameTest, EachIntroductionShowsInTheCampaignsFirstBattl
         window.UpdateBattle(0.1f);
         EXPECT_EQ(Dialogs(), std::vector<std::string>(static_cast<size_t>(battle.shown), tooltip));
         EXPECT_EQ(Global("explanatoryTooltipText"), battle.lastText);
+        EXPECT_EQ(Queued(), battle.queued);
         EXPECT_EQ(std::string(window.missionTooltipText.CStr()), battle.missionText);
         EXPECT_EQ(std::string(window.missionTooltipTitle.CStr()), std::string(battle.missionText) + ".Title");
         CloseDialogs();
@@ -247,6 +263,7 @@ TEST_F(CombatWindowFirstFrameTest, TheAlienTheObjectiveAsksForIsPointedOutInEver
     const KW50::str objective = game.corporation.objective;
     // Every introduction was shown in an earlier battle.
     game.shownHints = 0xfc;
+    GetGameShell().dialogOpen = false;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
