@@ -820,12 +820,15 @@ TEST_F(BattleLoadingGlTest, AfterTheSquadsTurnAliensOfTheDefensiveAndGuardTreesS
 
     // The first alien stands two tiles from the first soldier, in the squad's sight; the others guard.
     ICombatObject* soldier = player->units.front();
-    // An armed alien of the crew (the roster also holds the farm's civilians, in an order the set-up draws).
+    // An alien of the crew armed with a gun (the roster also holds the farm's civilians, in an order the
+    // set-up draws; a hound's claws strike only beside their target).
     CAICharacter* shooter = nullptr;
     for (ICombatObject* unit : ai->units)
     {
-        if (auto* alien = dynamic_cast<CAICharacter*>(unit); !shooter && alien && !alien->IsHuman() &&
-                                                              !alien->IsOutOfAction() && alien->GetReactionWeapon())
+        auto* alien = dynamic_cast<CAICharacter*>(unit);
+        const CWeapon* weapon = alien ? alien->GetReactionWeapon() : nullptr;
+        if (!shooter && alien && !alien->IsHuman() && !alien->IsOutOfAction() && weapon && weapon->props &&
+            !weapon->props->isMelee)
             shooter = alien;
     }
     ASSERT_NE(shooter, nullptr);
