@@ -237,9 +237,17 @@ function DoMainWindow(file)
     end)
 end
 
+-- A command run while this screen waits may open a screen of its own and wait in it; the close message of
+-- this screen can reach that inner wait, which notes it in gClosedWindows. The wait here is then ended as
+-- soon as the command returns, not at some later message: else every screen opened from code stayed on
+-- the stack beneath the next one until the stack overflowed.
 function WaitForCloseMessage(w)
     while true do
-        local m = WaitForMessage()
+        if gClosedWindows[w] == true then
+            gClosedWindows[w] = nil
+            return
+        end
+        local m = WaitForMessage(nil, nil, w)
         if m ~= nil then
             gLastMessage = m
             if m.type == kModalClosed then
@@ -279,7 +287,9 @@ end
 
 -- The message loop
 
-function WaitForMessage(timeout, ignoreQueue)
+-- closing: the screen whose close WaitForCloseMessage waits for; nil for any other wait. Once a command
+-- has closed it, nothing more is waited for.
+function WaitForMessage(timeout, ignoreQueue, closing)
     while true do
         if not ignoreQueue and #gMessageQueue > 0 then
             message = table.remove(gMessageQueue)
@@ -296,6 +306,9 @@ function WaitForMessage(timeout, ignoreQueue)
             end
         else
             return m
+        end
+        if closing ~= nil and gClosedWindows[closing] == true then
+            return nil
         end
     end
 end

@@ -747,6 +747,9 @@ void TWindowManager::Update()
     if (TModalWindow* top = GetTopModal())
         top->RunTasks(TTask::kUpdatePhase);
     DestroyPending();
+    // A layer destroyed here tells its screen script at once: a screen the code opens before the next
+    // update would else start its wait inside the closed one's, and such waits would pile up.
+    ProcessMessages();
 }
 
 void TWindowManager::Draw()

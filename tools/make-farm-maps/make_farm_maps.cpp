@@ -350,29 +350,30 @@ std::vector<TileMapSource> TileMaps()
         // The squad's dropship: nose toward y = 0, ramp open toward the largest y.
         {"dropships/carrack", "carrack", "Carrack",
          "The squad's dropship on the ground, 6 x 8 tiles, nose toward the map's top edge and ramp open toward "
-         "its bottom edge. Its spawn points and vehicle point mark where the squad starts.",
+         "its bottom edge. Its spawn points and vehicle point mark where the squad starts; they cover the whole "
+         "deck, which is the landing zone, and the craft's bay of 6 x 4 seats turns onto it.",
          &kCarrack,
          {{
              "qnnnnp",
-             "w____e",
              "wVVVVe",
              "wVVVVe",
-             "w____e",
-             "w_K__e",
-             "w____e",
-             "w____e",
+             "wVVVVe",
+             "wVVVVe",
+             "wVKVVe",
+             "wVVVVe",
+             "wVVVVe",
          }}},
         // The dropship turned for the places marked NE: nose toward the largest x, ramp toward x = 0.
         {"dropships/carrack/NE", "carrack", "Carrack (NE)",
          "The squad's dropship for the places marked NE, 8 x 6 tiles, nose toward the map's right edge and ramp "
-         "open toward its left edge.",
+         "open toward its left edge; its whole deck is the landing zone.",
          &kCarrack,
          {{
              "nnnnnnnp",
-             "_VV____e",
-             "_VV_K__e",
-             "_VV____e",
-             "_VV____e",
+             "VVVVVVVe",
+             "VVVVKVVe",
+             "VVVVVVVe",
+             "VVVVVVVe",
              "sssssssm",
          }}},
         // The alien craft, landed and crashed.
@@ -1155,7 +1156,8 @@ const std::vector<std::string> kAlienBaseTypes = {
 const std::vector<std::pair<std::string, std::string>> kTownCraft = {
     {"lightscout", "ufos/Landed/lightscout"}, {"fighter", "ufos/Crashed/fighter"}, {"corvette", "ufos/Landed/corvette"}};
 
-const Drawing kLandingZone = {"%%%%%%", "%VVVV%", "%VVVV%", "%V%%V%", "%VVKV%", "%%%%%%"};
+// Four columns of six spawn points: the carrack's bay of 6 x 4 seats turns onto them whole.
+const Drawing kLandingZone = {"%VVVV%", "%VVVV%", "%VVVV%", "%VVVV%", "%VVKV%", "%VVVV%"};
 const Drawing kCommandRoom = {"qnnnnnnp", "wiiiiiie", "wiCCCCie", "DiCTTCie",
                               "wiCCCCie", "wiiiiiie", "wiiiiiie", "zssoossm"};
 
@@ -1528,7 +1530,8 @@ constexpr char kTileMapFormat[] =
     "                                and things standing on the floor.\n"
     "       insideID                 the inside area the cell belongs to; one placed map's equal ids form one\n"
     "                                area, and roofed neighbours join it.\n"
-    "       vaskPoint                soldier spawn point number; vaskVehiclePoint: vehicle spawn point number.\n"
+    "       vaskPoint                soldier spawn point number; vaskVehiclePoint: vehicle spawn point number;\n"
+    "                                both from 1, and every cell that has one is part of the landing zone.\n"
     "       targetPoint              \"true\" marks a mission target.\n"
     "       ufoWallOutside           a cell of an alien craft's outer hull; ufoWallInside: the ring just inside\n"
     "                                the hull; ufoWallInternal: an internal wall; ufoRoof: the craft's roof\n"
@@ -1645,7 +1648,8 @@ std::string AttributeText(const Attributes& attributes, std::map<std::string, in
     std::string out;
     for (const auto& [name, value] : attributes)
     {
-        const std::string written = value == kNumbered ? std::to_string(counters[name]++) : value;
+        // Numbers start at 1: a cell marked 0 would not count as part of the landing zone.
+        const std::string written = value == kNumbered ? std::to_string(++counters[name]) : value;
         out += " " + name + "=\"" + Escape(written) + "\"";
     }
     return out;
@@ -1686,7 +1690,7 @@ std::string TileMapText(const TileMapSource& source)
         for (const std::string& row : source.levels[l])
             out += "       " + row + "\n";
     }
-    out += "\n     Legend (\"#\" counts up from 0 over the map):\n";
+    out += "\n     Legend (\"#\" counts up from 1 over the map):\n";
     for (char mark : used)
     {
         std::string line = "       ";

@@ -147,6 +147,7 @@ public:
     // Whether the character is the AI proxy of a mind-controlled soldier; only that proxy says yes.
     // Virtual: the proxy's class and the tests answer it.
     virtual bool IsMindControlProxy() const { return false; }
+    bool HoldsMindControl() const override { return mindControlProxy != nullptr; }
 
     // --- Unit operations as an AI character answers them ---
     void Update(float dt) override;

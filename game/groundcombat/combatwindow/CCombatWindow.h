@@ -884,6 +884,10 @@ public:
     // window): the squad's state goes to the campaign soldiers first, the HUD's vehicle buttons are hidden
     // and a cover over its background takes its clicks. Nothing while the screen is open already.
     void OpenEquipView();
+    // Whether the equipment screen can show the selected unit: the screen shows campaign soldiers, so a
+    // vehicle and a soldier without a campaign record (a level set-up soldier of a quick battle) have
+    // none. True without a selection (the screen then opens on its own list).
+    static bool HasEquipmentScreen(const ICombatObject* unit);
     // Ends the view's state: the battle runs again, the vehicle buttons show, the cover goes and the window
     // takes the keyboard focus back.
     void CloseEquipView();

@@ -69,8 +69,8 @@ int32_t CCombatWindow::GUIEventHandler(const KW50::str& commandText)
         EndPlayerTurn();
     else if (is("soldier_inv"))
     {
-        const ICombatObject* unit = CommandSelectedUnit();
-        if (unit && unit->isVehicle)
+        // A unit the screen cannot show would leave it saying that no soldier is selected.
+        if (!HasEquipmentScreen(CommandSelectedUnit()))
             PlayInvalidActionCue();
         else
             OpenEquipView();

@@ -40,6 +40,14 @@ void SetVehicleButtonsShown(CGameGUI& hud, bool shown)
 }
 } // namespace
 
+bool CCombatWindow::HasEquipmentScreen(const ICombatObject* unit)
+{
+    if (!unit)
+        return true;
+    const auto* character = dynamic_cast<const ICharacter*>(unit);
+    return !unit->isVehicle && character && character->soldier;
+}
+
 void CCombatWindow::OpenEquipView()
 {
     KW50::TWindowManager* manager = KW50::GetWindowManager();

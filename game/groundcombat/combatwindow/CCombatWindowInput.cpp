@@ -163,7 +163,7 @@ bool CCombatWindow::OnKeyDown(int8_t key, int32_t modifiers)
     }
     if (KeyPressMatches("GCInventory", message))
     {
-        if (selected && selected->isVehicle)
+        if (!HasEquipmentScreen(selected))
         {
             if (CConfig* config = CConfig::GetInstance())
                 config->PlaySound(0, kSoundGeneral, KW50::str(kInvalidActionCue));

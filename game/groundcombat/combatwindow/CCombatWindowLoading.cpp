@@ -409,7 +409,6 @@ bool CCombatWindow::PollLoader()
     StopLoader();
     loaderThread.reset();
 
-    KW50::TPlatform* platform = KW50::TPlatform::Get();
     KW50::TWindowManager* manager = KW50::GetWindowManager();
     Game* game = GetCurrentGame();
     CGroundCombat* ground = CGroundCombat::GetInstance();
@@ -417,21 +416,22 @@ bool CCombatWindow::PollLoader()
     {
         if (manager)
             manager->DoPopModal(str(kLoadingScreenLayer));
+        // The campaign keeps its soldiers as they were: the battle ends with nothing written back
+        // (CGroundCombat::End) and the player is back on the geoscape with the campaign going on.
         if (restoringBattle)
         {
-            // The campaign keeps its soldiers as they were saved: the battle ends with nothing written back.
             KW50::LogWrite("The saved battle cannot be restored; the battle ends.");
             ShowErrorBox("The saved battle cannot be restored. The battle ends.");
-            if (ground)
-                ground->AbandonBattle();
-            return false;
         }
-        const char* reason =
-            mapChoiceFailed.load() ? "no map could be built for it" : "it could not be set up";
-        KW50::LogWrite(str::Format("The battle cannot be started: %s. The game ends.", reason));
-        ShowErrorBox("The battle cannot be started: %s. The game ends.", reason);
-        if (platform)
-            platform->Exit(kBattleFailureExitCode);
+        else
+        {
+            const char* reason =
+                mapChoiceFailed.load() ? "no map could be built for it" : "it could not be set up";
+            KW50::LogWrite(str::Format("The battle cannot be started: %s; the battle ends.", reason));
+            ShowErrorBox("The battle cannot be started: %s. The battle ends.", reason);
+        }
+        if (ground)
+            ground->AbandonBattle();
         return false;
     }
 
@@ -489,7 +489,15 @@ void CCombatWindow::ShutdownBattle()
     endAnimation.reset();
     SetGroundInterface(false);
 
-    // The battlefield's objects and units reach the catalogues and the map while they go.
+    // The battlefield's objects and units reach the catalogues and the map while they go. The window's own
+    // lists of sprites and items go first: held until the window is deleted they would read tile-object
+    // definitions and item tables freed below.
+    keyPropSprites.clear();
+    finalMissionBarrier.reset();
+    damageOnRavagerObjects.clear();
+    turnEndObjects.clear();
+    discardedItems.clear();
+    destroyedItems.clear();
     objectTree->ReleaseChildren();
     loadedAISide.reset();
     loadedPlayerSide.reset();

@@ -314,10 +314,8 @@ void CCombatWindow::WriteMissionSummary()
         if (!soldier || soldier->isVehicle || soldier->IsDown())
             continue;
         // A soldier outside the landing zone when the squad leaves without a win stays behind.
-        const bool onMap = battleMap && battleMap->IsInside(soldier->level, soldier->tile.x, soldier->tile.y);
-        const int32_t spawnPoint =
-            onMap ? battleMap->GetCell(soldier->level, soldier->tile.y, soldier->tile.x).spawnPoint : -1;
-        if (!won && spawnPoint < 1)
+        const bool safe = battleMap && battleMap->IsInLandingZone(soldier->level, soldier->tile, 1);
+        if (!won && !safe)
             MissionLog::AddTypedEntry2(log, KW50::str(kLogSoldiers), KW50::str(kLogMIA), 1, true);
         else if (soldier->hitPoints != soldier->maxHitPoints)
             MissionLog::AddTypedEntry2(log, KW50::str(kLogSoldiers), KW50::str(kLogInjured), 1, true);

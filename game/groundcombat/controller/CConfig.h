@@ -143,7 +143,8 @@ public:
     // "Shot"
     float heavyWeaponMovePenalty = 0.0f;
     float minChance = 0.0f;
-    float maxChance = 0.0f;
+    // A configuration that leaves the upper bound out caps no chance (0 here would make every shot miss).
+    float maxChance = 100.0f;
     float damageRandomChance = 0.0f;
     float flameThrowerAngle = 0.0f;
     float burstDelay = 0.0f; // seconds

@@ -202,9 +202,12 @@ void CGroundCombat::End()
     const bool lostBaseDefence = m_mission && m_mission->tilesetIndex == kBaseDefenceTileset &&
                                  m_mission->result != GroundMissionInfo::kResultVictory &&
                                  m_mission->result != GroundMissionInfo::kResultWithdrawn;
-    // A battle still loading has nothing to give back, and its loader must not build on while it goes.
+    // A battle still loading, or one whose set-up failed, has nothing to give back; a loader must not
+    // build on while the battle goes.
     CCombatWindow* loadingWindow = CCombatWindow::GetInstance();
-    const bool stillLoading = loadingWindow && loadingWindow->loaderThread;
+    const bool stillLoading =
+        loadingWindow && (loadingWindow->loaderThread ||
+                          (loadingWindow->loaderFinished.load() && !loadingWindow->loaderSucceeded.load()));
     if (loadingWindow)
         loadingWindow->StopLoader();
     if (!restoring && !lostBaseDefence && !stillLoading)

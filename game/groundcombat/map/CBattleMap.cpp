@@ -13,6 +13,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -139,6 +140,21 @@ void CBattleMap::AddLevel()
 bool CBattleMap::IsInside(int32_t level, int32_t x, int32_t y) const
 {
     return level >= 0 && level < GetLevelCount() && x >= 0 && x < width && y >= 0 && y < height;
+}
+
+bool CBattleMap::IsInLandingZone(int32_t level, const KW50::TPoint& tile, int32_t size) const
+{
+    const int32_t side = std::max(size, 1);
+    for (int32_t dy = 0; dy < side; ++dy)
+    {
+        for (int32_t dx = 0; dx < side; ++dx)
+        {
+            if (IsInside(level, tile.x + dx, tile.y + dy) &&
+                GetCell(level, tile.y + dy, tile.x + dx).IsLandingZone())
+                return true;
+        }
+    }
+    return false;
 }
 
 KW50::TVec2 CBattleMap::TileToScreen(int32_t level, int32_t x, int32_t y) const

@@ -62,8 +62,11 @@ struct tMapCell
     uint8_t ufoWallInside = 0;
     uint8_t ufoWallInternal = 0;
     uint8_t ufoRoof = 0;
+    // Where the squad starts: soldier seats and vehicle points, numbered from 1 on the dropship's cells
+    // (-1: none). Every marked cell is part of the landing zone.
     int32_t spawnPoint = -1;
     int32_t vehicleSpawnPoint = -1;
+    bool IsLandingZone() const { return spawnPoint > 0 || vehicleSpawnPoint > 0; }
     uint8_t targetPoint = 0;
     uint8_t cmdRoomPoint = 0;
     // Items lying in the cell, owned by the map.
@@ -122,6 +125,10 @@ public:
     int32_t GetLevelCount() const { return static_cast<int32_t>(levels.size()); }
     // Whether the tile lies on the map and the level exists.
     bool IsInside(int32_t level, int32_t x, int32_t y) const;
+    // Whether a unit of the size (its footprint runs from the tile to the right and down) standing at the
+    // tile has a cell of the landing zone under it: a soldier on a seat or on the vehicle point, a vehicle
+    // with any of its cells on one.
+    bool IsInLandingZone(int32_t level, const KW50::TPoint& tile, int32_t size) const;
 
     // The screen point of a tile, and of a sub-tile (three by three per tile; the centre sub-tile of a
     // tile projects to the tile's point).

@@ -358,6 +358,9 @@ public:
     void WakeUp();
     // The soldier's own turn start treats its wounds; the character base bleeds here.
     virtual bool TendsOwnWounds() const { return false; }
+    // Whether the character holds someone under mind control now; only an alien can, the one that made the
+    // proxy. Its killer earns the mark for it.
+    virtual bool HoldsMindControl() const { return false; }
     // Stun points regained at each turn start, and the turn counter at which a Ravager host dies.
     static constexpr int32_t kStunRecoveryPerTurn = 3;
     static constexpr int32_t kRavagerHostTurns = 5;

@@ -107,6 +107,9 @@ void ICharacter::FallToKiller(ICombatObject* killer, bool byVehicle)
             if (shooter->soldier)
                 ++shooter->soldier->kills;
             ++shooter->killCount;
+            // The fall releases the held soldier later (UpdateFall): the hold is still known here.
+            if (HoldsMindControl())
+                shooter->killedMindController = 1;
         }
     }
     FinishDeath();

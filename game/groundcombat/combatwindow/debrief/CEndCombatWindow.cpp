@@ -172,8 +172,7 @@ void CEndCombatWindow::MarkUnitsLostInField()
         {
             if (unit->leftBattlefield)
                 continue;
-            const bool onMap = map && map->IsInside(unit->level, unit->tile.x, unit->tile.y);
-            if (onMap && map->GetCell(unit->level, unit->tile.y, unit->tile.x).spawnPoint > 0)
+            if (map && map->IsInLandingZone(unit->level, unit->tile, unit->GetSize()))
                 continue;
         }
         if (auto* soldier = dynamic_cast<CHumanCharacter*>(unit))

@@ -377,7 +377,7 @@ KW50::TRect CEndCombatWindow::GetSalvageRegion() const
         {
             for (int32_t x = 0; x < map->width; ++x)
             {
-                if (map->GetCell(level, y, x).spawnPoint <= 0)
+                if (!map->GetCell(level, y, x).IsLandingZone())
                     continue;
                 zone.left = std::min(zone.left, x);
                 zone.top = std::min(zone.top, y);

@@ -126,10 +126,7 @@ bool SoldiersLeavingDialog::IsOutsideLandingZone(const ICombatObject& unit, cons
 {
     if (unit.leftBattlefield || !map.IsInside(unit.level, unit.tile.x, unit.tile.y))
         return false;
-    const tMapCell& cell = map.GetCell(unit.level, unit.tile.y, unit.tile.x);
-    if (unit.isVehicle)
-        return cell.vehicleSpawnPoint <= 0 && cell.spawnPoint <= 0;
-    return cell.spawnPoint <= 0;
+    return !map.IsInLandingZone(unit.level, unit.tile, unit.GetSize());
 }
 
 void SoldiersLeavingDialog::AddUnitRow(ListControl& list, const ICombatObject& unit)

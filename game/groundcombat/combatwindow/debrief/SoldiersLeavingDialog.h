@@ -45,9 +45,9 @@ public:
     // without a battle window, while the battle loads and once the battle is over it does nothing.
     static void OnConfirmSoldierLeaving(bool confirm);
 
-    // Whether the unit stands outside the landing zone: a soldier on a cell without a spawn point, a
-    // vehicle on a cell without a vehicle point or a spawn point. A unit that has left the battlefield,
-    // or stands on no cell of the map, is not outside.
+    // Whether the unit stands outside the landing zone: no cell under it (a vehicle's whole footprint)
+    // carries a spawn point or a vehicle point (CBattleMap::IsInLandingZone). A unit that has left the
+    // battlefield, or stands on no cell of the map, is not outside.
     static bool IsOutsideLandingZone(const ICombatObject& unit, const CBattleMap& map);
 
 private:

@@ -94,6 +94,12 @@ bool CGameGUI::Update()
         return true;
     UpdateSoldierSlots();
     UpdateVehicleSlots();
+    // What the battle changed in a hand (a shot fired, a reload, an item taken out) shows at this update.
+    if (window->hudNeedsRefresh)
+    {
+        window->hudNeedsRefresh = 0;
+        handsRefreshPending = true;
+    }
     if (handsRefreshPending)
     {
         RefreshHands();

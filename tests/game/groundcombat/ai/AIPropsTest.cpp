@@ -1,6 +1,10 @@
+#include "game/groundcombat/ai/AIBehaviour.h"
+#include "game/groundcombat/ai/AIBehaviourLibrary.h"
 #include "game/groundcombat/ai/AIProps.h"
+#include "game/groundcombat/ai/AIWeights.h"
 #include "game/groundcombat/controller/AIUnitSetup.h"
 #include "game/groundcombat/weapons/CCorpseManager.h"
+#include "game/groundcombat/weapons/CWeaponManager.h"
 #include "tests/game/campaign/BundledDataFixture.h"
 #include "tests/game/campaign/CampaignTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -9,6 +13,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -228,6 +233,7 @@ TEST_F(BundledAIPropsTest, TheBundledTablesCoverEveryCrewTheirBodiesAndGearAndRe
     game.LoadWeapons();
     game.LoadAmmos();
     const CCorpseManager bodies("assets/corpseprops.xml");
+    const CWeaponManager battleWeapons("assets/weapons_gc.xml");
     AIPropsTables bundled;
     {
         ScopedEnvironment on{KW50::kTraceSwitch, "1"};
@@ -257,10 +263,14 @@ TEST_F(BundledAIPropsTest, TheBundledTablesCoverEveryCrewTheirBodiesAndGearAndRe
         {
             std::vector<str> names = set.beltItems;
             names.insert(names.end(), set.backpackItems.begin(), set.backpackItems.end());
-            names.push_back(set.primaryWeapon);
             for (const str& name : names)
                 EXPECT_TRUE(game.FindWeapon(name) || game.FindEquipment(name) || game.FindAmmo(name))
                     << name.CStr();
+            // A weapon grown into the unit (claws) is never carried off: the battle's table alone has it.
+            const tWeaponProps* builtIn = battleWeapons.GetProps(set.primaryWeapon);
+            EXPECT_TRUE(game.FindWeapon(set.primaryWeapon) || game.FindEquipment(set.primaryWeapon) ||
+                        (builtIn && builtIn->isIntegrated))
+                << set.primaryWeapon.CStr();
         }
     }
 
@@ -275,6 +285,78 @@ TEST_F(BundledAIPropsTest, TheBundledTablesCoverEveryCrewTheirBodiesAndGearAndRe
     for (int32_t ap : {powers.fear.ap, powers.hallucination.ap, powers.locateEnemies.ap, powers.paralyse.ap,
                        powers.mindControl.ap, powers.dread.loseAP, powers.bezerk.ap})
         EXPECT_GT(ap, 0);
+}
+
+// The kinds of the leaves of the tree.
+void CollectLeafKinds(const AIBehaviour& node, std::set<std::string>& kinds)
+{
+    if (node.children.empty())
+        kinds.insert(node.GetName().CStr());
+    for (const auto& child : node.children)
+        if (child)
+            CollectLeafKinds(*child, kinds);
+}
+
+TEST_F(BundledAIPropsTest, EveryBundledRaceAndRankIsArmedAndItsOrderRunsATreeThatCanUseItsWeapons)
+{
+    AIPropsTables bundled;
+    bundled.LoadAIProps();
+    const CWeaponManager weapons("assets/weapons_gc.xml");
+    AIBehaviourLibrary trees;
+
+    // Every crew of the craft and bases, the quick battle's aliens, and the units of the last battle.
+    std::vector<tAIUnitEntry> units = CrewUnits(m_world / "assets/ufocontents");
+    const std::string quick = ReadWholeFile(m_world / "assets/levelsetup_quickbattle.xml").value_or("");
+    const std::regex alien(R"re(<Alien [^>]*race="([^"]+)" rank="([^"]+)" script="([^"]+)")re");
+    for (std::sregex_iterator match(quick.begin(), quick.end(), alien), end; match != end; ++match)
+        units.push_back({str(), str((*match)[1].str().c_str()), str((*match)[2].str().c_str()),
+                         str((*match)[3].str().c_str()), false, -1});
+    for (const char* rank : {"Ravager", "RavagerAlpha"})
+        units.push_back({str(), str("Ravager"), str(rank), str("aggressive"), false, -1});
+    units.push_back({str(), str("Human"), str("Trooper"), str("friendlyai"), false, -1});
+    ASSERT_GT(units.size(), 10u);
+
+    for (const tAIUnitEntry& unit : units)
+    {
+        SCOPED_TRACE(std::string(unit.race.CStr()) + "/" + unit.rank.CStr() + "/" + unit.roleName.CStr());
+        if (unit.dead)
+            continue;
+        const AIUnitProps* props = bundled.GetAIUnitProps(unit.race, unit.rank);
+        ASSERT_NE(props, nullptr);
+        ASSERT_FALSE(props->equipmentSets.empty()) << "an unarmed unit never attacks";
+        // The tree the turn driver gives the unit: Ravagers run the melee leaf alone, the rest by order.
+        std::set<std::string> leaves;
+        if (str(unit.race).ToLower() == str("ravager"))
+            leaves.insert("Melee");
+        else
+        {
+            const AIRole role = ParseAIRole(unit.roleName);
+            const char* tree = role == AIRole::defensive || role == AIRole::command || role == AIRole::friendlyai
+                                   ? "Defensive"
+                               : role == AIRole::guard ? "Guard"
+                                                       : "Offensive";
+            const AIBehaviour* root = trees.Find(str(tree));
+            ASSERT_NE(root, nullptr) << tree;
+            CollectLeafKinds(*root, leaves);
+        }
+        for (const AIEquipmentSet& set : props->equipmentSets)
+        {
+            const tWeaponProps* weapon = weapons.GetProps(set.primaryWeapon);
+            ASSERT_NE(weapon, nullptr) << set.primaryWeapon.CStr();
+            // A melee weapon is carried to its target by the melee leaf; a gun is fired by the shoot leaf.
+            const char* needed = weapon->isMelee ? "Melee" : "Shoot";
+            EXPECT_EQ(leaves.count(needed), 1u) << set.primaryWeapon.CStr() << " needs a " << needed << " leaf";
+        }
+    }
+
+    // A soldier under mind control keeps its own gear; the entry gives its stand-in the weights to aim
+    // with, within an engagement range.
+    const str proxy("MindCtrledHuman");
+    ASSERT_NE(bundled.GetAIRaceProps(proxy), nullptr);
+    const AIUnitProps* controlled = bundled.GetAIUnitProps(proxy, proxy);
+    ASSERT_NE(controlled, nullptr);
+    EXPECT_GT(controlled->weights.Get(Decision::EngagementRange), 0.0);
+    EXPECT_GT(controlled->weights.Get(Effect::CharacterPreference), 0.0);
 }
 
 } // namespace

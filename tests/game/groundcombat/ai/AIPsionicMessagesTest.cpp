@@ -155,6 +155,20 @@ TEST_F(AIPsionicMessagesTest, OnlyAMindControlMessageRebuildsTheUnitButtonsWhenI
     }
 }
 
+TEST_F(AIPsionicMessagesTest, AThousandMessagesInARowEachOpenTheirWindowAndLeaveTheScriptAsItWas)
+{
+    const std::string screen = TopModal();
+    for (int32_t shown = 0; shown < 1000; ++shown)
+    {
+        ai.ShowPsionicMessage(str("GC.PsionicAttackMsg.Fear"), str("Ana"), kFrame, false);
+        ASSERT_NE(Shown().find("Fear Ana"), std::string::npos) << "message " << shown << "\n" << LogText();
+        RunUntilIdle();
+        m_manager->Update();
+        ASSERT_EQ(TopModal(), screen) << "message " << shown;
+    }
+    EXPECT_EQ(LogText().find("syntax levels"), std::string::npos) << LogText();
+}
+
 TEST_F(AIPsionicMessagesTest, SuccessfulPowersTellTheirVictimsNameUnderTheirOwnLabel)
 {
     ai.propsByName["grey/psion"].psionicPower = 100000;

@@ -232,6 +232,21 @@ TEST_F(MindControlProxyTest, KillingTheProxyKillsTheSoldierByTheSameKillerAndFre
     }
 }
 
+TEST_F(MindControlProxyTest, OnlyTheKillerOfTheAlienThatHoldsASoldierEarnsTheMindControllerMark)
+{
+    WatchedSoldier& held = AddSoldier("Held", TPoint(1, 4));
+    ASSERT_NE(TakeOver(held), nullptr);
+
+    other->KilledByCharacter(&Soldier(0));
+    EXPECT_EQ(Soldier(0).killCount, 1);
+    EXPECT_EQ(Soldier(0).killedMindController, 0) << "the other alien held nobody";
+
+    controller->KilledByCharacter(&Soldier(1));
+    EXPECT_EQ(Soldier(1).killCount, 1);
+    EXPECT_EQ(Soldier(1).killedMindController, 1);
+    EXPECT_EQ(controller->mindControlProxy, nullptr) << "its fall still frees the soldier";
+}
+
 TEST_F(MindControlProxyTest, ABattleWithAProxyAndAnAIVehicleComesBackAndLinksThatNameNoUnitReleaseQuietly)
 {
     CAIMindCtrledCharacter* proxy = TakeOver(Soldier(0));

@@ -1,5 +1,7 @@
 #include "engine/foundation/TPlatformEvent.h"
 #include "game/campaign/HotkeyBinding.h"
+#include "game/equipment/SoldierEquipView.h"
+#include "game/model/Soldier.h"
 #include "tests/game/groundcombat/combatwindow/TurnBattleFixture.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +193,23 @@ TEST_F(TurnBattleTest, SelectionCommandsCountFromOneInBaseTen)
         EXPECT_EQ(Window()->GUIEventHandler(str(c.command)), 1);
         EXPECT_EQ(m_player.selectedUnit, c.selected);
     }
+}
+
+TEST_F(TurnBattleTest, TheInventoryOpensOnlyForASoldierWithACampaignRecord)
+{
+    // A level set-up soldier (a quick battle's) has no campaign soldier for the screen to show.
+    m_player.selectedUnit = &m_soldiers[0];
+    ASSERT_EQ(m_soldiers[0].soldier, nullptr);
+    Window()->GUIEventHandler("soldier_inv");
+    EXPECT_EQ(Window()->frozen.load(), 0) << "no screen over the battle";
+
+    Soldier record;
+    m_soldiers[0].soldier = &record;
+    Window()->GUIEventHandler("soldier_inv");
+    EXPECT_EQ(Window()->frozen.load(), 1) << "the screen opens for a campaign soldier";
+    Window()->CloseEquipView();
+    m_soldiers[0].soldier = nullptr;
+    SoldierToEquip = nullptr;
 }
 
 TEST_F(TurnBattleTest, LeavingTheBattlefieldWinsOnlyInAnAlienBaseWithoutPower)

@@ -531,21 +531,25 @@ TEST_F(BattleLoadingGlTest, EndingTheBattleWhileItLoadsStopsTheLoaderAndLeavesNo
     EXPECT_EQ(PostedQuitCode(), -1);
 }
 
-TEST_F(BattleLoadingGlTest, AFarmWithoutABuildableMapIsReportedAndEndsTheProgramWithAnError)
+TEST_F(BattleLoadingGlTest, AFarmWithoutABuildableMapIsReportedAndTheBattleEndsWithTheCampaignGoingOn)
 {
     // Both farm maps are damaged: the farm is the fallback of every UFO site, so no map can be built.
     const std::string broken = "<LevelMap><Layer";
     for (const char* name : {"maps/farm/fieldside.xml", "maps/farm/homestead.xml"})
         AddFile(name, broken);
+    Soldier* first = game.corporation.bases.front()->soldiers.front();
+    first->battleActionPoints = -7;
     StartBattle();
     ASSERT_NE(Window(), nullptr);
     ASSERT_TRUE(RunUntilLoaderDone()) << LogText();
     EXPECT_FALSE(Window()->loaded);
-    EXPECT_NE(LogText().find("The battle cannot be started: no map could be built for it. The game ends."),
+    EXPECT_NE(LogText().find("The battle cannot be started: no map could be built for it; the battle ends."),
               std::string::npos)
         << LogText();
-    EXPECT_EQ(PostedQuitCode(), 1);
+    EXPECT_EQ(combat.GetState(), GroundCombatInterface::kStateFinished) << "back to the geoscape";
+    EXPECT_EQ(PostedQuitCode(), -1) << "the program goes on";
     EndBattle();
+    EXPECT_EQ(first->battleActionPoints, -7) << "a battle that never began gives nothing back";
     EXPECT_EQ(CCombatWindow::GetInstance(), nullptr);
 }
 
@@ -818,12 +822,15 @@ TEST_F(BattleLoadingGlTest, AfterTheSquadsTurnAliensOfTheDefensiveAndGuardTreesS
 
     // The first alien stands two tiles from the first soldier, in the squad's sight; the others guard.
     ICombatObject* soldier = player->units.front();
-    // An armed alien of the crew (the roster also holds the farm's civilians, in an order the set-up draws).
+    // An alien of the crew armed with a gun (the roster also holds the farm's civilians, in an order the
+    // set-up draws; a hound's claws strike only beside their target).
     CAICharacter* shooter = nullptr;
     for (ICombatObject* unit : ai->units)
     {
-        if (auto* alien = dynamic_cast<CAICharacter*>(unit); !shooter && alien && !alien->IsHuman() &&
-                                                              !alien->IsOutOfAction() && alien->GetReactionWeapon())
+        auto* alien = dynamic_cast<CAICharacter*>(unit);
+        const CWeapon* weapon = alien ? alien->GetReactionWeapon() : nullptr;
+        if (!shooter && alien && !alien->IsHuman() && !alien->IsOutOfAction() && weapon && weapon->props &&
+            !weapon->props->isMelee)
             shooter = alien;
     }
     ASSERT_NE(shooter, nullptr);

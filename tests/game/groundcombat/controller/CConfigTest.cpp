@@ -66,6 +66,15 @@ TEST_F(CConfigTest, WithoutSectionsOrWithoutAFileTheDefaultsStand)
     EXPECT_FALSE(CConfig::HasInstance());
 }
 
+TEST_F(CConfigTest, WithoutAnUpperBoundNoChanceIsCapped)
+{
+    std::unique_ptr<CConfig> read = Read("<Config><Shot><MinChance>5</MinChance></Shot></Config>");
+    EXPECT_FLOAT_EQ(read->minChance, 5.0f);
+    EXPECT_FLOAT_EQ(read->maxChance, 100.0f);
+    read = Read("<Config><Shot><MaxChance>95</MaxChance></Shot></Config>");
+    EXPECT_FLOAT_EQ(read->maxChance, 95.0f);
+}
+
 TEST_F(CConfigTest, EachKeyIsReadWithItsConversion)
 {
     const struct

@@ -76,8 +76,8 @@ TEST_F(ShippedFarmTilesGlTest, TheBarnyardFindsEveryDefinitionAndEveryPicture)
     EXPECT_EQ(map->width, 12);
     EXPECT_EQ(map->height, 12);
     ASSERT_EQ(map->levels.size(), 2u);
-    EXPECT_EQ(map->levels[0][0][0].spawnPoint, 0);
-    EXPECT_EQ(map->levels[0][6][1].vehiclePoint, 0);
+    EXPECT_EQ(map->levels[0][0][0].spawnPoint, -1) << "the squad starts in the dropship, not in a yard";
+    EXPECT_EQ(map->levels[0][6][1].vehiclePoint, -1);
     EXPECT_TRUE(map->levels[0][5][5].isTargetPoint);
     EXPECT_EQ(map->levels[0][5][5].insideId, 1);
     ASSERT_EQ(map->levels[1][4][4].layers.at(0).size(), 1u);

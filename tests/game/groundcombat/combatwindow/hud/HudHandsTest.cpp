@@ -283,6 +283,21 @@ TEST_F(HudHandsTest, TheClipTextTurnsYellowBelowAFifthOfTheClipAndRedWhenEmpty)
     }
 }
 
+TEST_F(HudHandsTest, AShotOrAReloadShowsInTheClipTextAtTheNextUpdate)
+{
+    BuildHud(false);
+    CWeapon* rifle = ana->Hold(1, "weapon.rifle", 30);
+    hud->Update();
+    ASSERT_EQ(TextOf("primary_wep_clip_size"), "30/30");
+
+    // The weapon fires: it counts the round down and asks the battle for a fresh HUD.
+    rifle->ammoCount = 29;
+    window.hudNeedsRefresh = 1;
+    hud->Update();
+    EXPECT_EQ(TextOf("primary_wep_clip_size"), "29/30");
+    EXPECT_EQ(window.hudNeedsRefresh, 0) << "the request is taken";
+}
+
 TEST_F(HudHandsTest, AWeaponPictureIsFittedIntoItsButtonInEveryButtonState)
 {
     struct tFitCase
