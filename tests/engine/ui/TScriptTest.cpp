@@ -244,7 +244,7 @@ TEST_F(ScriptTest, RunawayScriptsAreStoppedAndTheStateGoesOn)
         {"while true do pcall(function() while true do end end) end",
          "instructions without returning to the game and was stopped"},
         {"local s = 'x' while true do s = s .. s end", "not enough memory"},
-        {"string.rep('x', 2^31 - 1)", "more than the 256 MiB a script may hold"},
+        {"string.rep('x', 2^31 - 1)", "more than the 256 MiB of memory a script may hold"},
         {"string.find(string.rep('a', 1e5), string.rep('a?', 1e5) .. string.rep('a', 1e5))",
          "pattern too complex"},
         {"('x'):gsub(string.rep('(', 150) .. string.rep(')', 150), '')", "pattern too complex"},
