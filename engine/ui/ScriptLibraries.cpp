@@ -325,7 +325,8 @@ int GuardedRep(lua_State* state)
     luaL_checklstring(state, 1, &length);
     const lua_Number count = luaL_checknumber(state, 2);
     if (count > 0 && static_cast<lua_Number>(length) * count > static_cast<lua_Number>(kScriptMemoryLimit))
-        return luaL_error(state, "string.rep would make %f bytes, more than the %d MiB of memory a script may hold",
+        return luaL_error(state,
+                          "string.rep would make %f bytes, more than the %d MiB of memory a script may hold",
                           static_cast<double>(length) * count, static_cast<int>(kScriptMemoryLimit >> 20));
     lua_pushvalue(state, lua_upvalueindex(1));
     lua_insert(state, 1);
