@@ -15,6 +15,7 @@
 #include "engine/render/TRenderer.h"
 #include "engine/sound/TSoundManager.h"
 #include "engine/ui/TWindowManager.h"
+#include "engine/ui/TWindowScript.h"
 #include "engine/web/TDllGameState.h"
 #include "platform/CRuntimeRand.h"
 #include "platform/DeviceFramework.h"
@@ -91,6 +92,11 @@ void Shutdown(TPlatform* facade, const TGameCallbacks& callbacks)
         sound->StopOutput();
     if (TLoader* loader = TLoader::Get())
         loader->RequestStop();
+    // A screen waiting inside a window's code (a tab that opened a dialog) unwinds through that code: it
+    // ends before the game's tables and the windows go.
+    if (TWindowManager* manager = GetWindowManager())
+        if (TWindowScript* script = manager->GetScript())
+            script->EndWaitingScreen();
     if (callbacks.shutdown)
         callbacks.shutdown();
     if (TWindowManager* manager = GetWindowManager())

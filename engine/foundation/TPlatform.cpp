@@ -145,6 +145,11 @@ TPlatform::~TPlatform()
 {
     TSilhouette::FreeBuffers();
     TraceEngineStep("silhouette buffers freed");
+    // The script goes with the platform's tasks, after the window manager: a screen that still waits must
+    // unwind first, while the manager its frames may use stands.
+    if (TWindowManager* manager = m_data->GetWindowManager())
+        if (TWindowScript* script = manager->GetScript())
+            script->EndWaitingScreen();
     m_data->DeleteWindowManager();
     m_data->GetPlatformTaskList()->Clear();
     TMwMiniVecDraw::DeleteInstance();

@@ -408,6 +408,10 @@ bool TWindowManager::SetFocus(TWindow* window)
 {
     TWindow* previous = m_focus;
     m_focus = window;
+    // The old focus window hears of the loss after the new one is set, so that it no longer counts itself
+    // as focused (an empty edit shows its placeholder again).
+    if (previous && previous != window)
+        previous->OnLoseFocus(window);
     if (window)
         window->OnGainFocus(previous);
     return m_focus != previous;
@@ -453,8 +457,9 @@ void TWindowManager::OnWindowDestroyed(TWindow* window)
     // Lua descriptions must not build into a dead window.
     if (m_script)
         m_script->GetWindowTypes().ForgetWindow(window);
+    // A dying window is not told that it loses the focus: its own parts may be gone already.
     if (m_focus == window)
-        SetFocus(nullptr);
+        m_focus = nullptr;
     ForgetWindow(window);
     for (TModalWindow* modal : m_modalStack)
     {

@@ -92,7 +92,8 @@ public:
     bool HandleRawEvent(TWindow* window, const TPlatformEvent& event);
 
     // --- focus and the window under the mouse ---
-    // Calls the new focus window's OnGainFocus; answers whether the focus window changed.
+    // Calls the old focus window's OnLoseFocus (when it changes), then the new one's OnGainFocus; answers
+    // whether the focus window changed.
     bool SetFocus(TWindow* window);
     TWindow* GetFocus() const { return m_focus; }
     TWindow* GetHotWindow() const { return m_hotWindow; }

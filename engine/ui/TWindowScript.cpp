@@ -95,6 +95,16 @@ TWindowScript::~TWindowScript()
     TraceEngineStep("window script deleted");
 }
 
+void TWindowScript::EndWaitingScreen()
+{
+    if (!GetChild())
+        return;
+    // A coroutine in use cannot be ended; DeleteChild logs it and keeps it.
+    if (DeleteChild())
+        m_waitState = kWaitEnded;
+    TraceEngineStep("waiting screen ended");
+}
+
 void TWindowScript::StopMovieForPlatform()
 {
     // The window may close while a screen waits with values on its stack; they stay as they were.

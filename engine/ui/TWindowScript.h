@@ -43,6 +43,10 @@ public:
     // ("gDeferredCommand"), the command runs outside the coroutine and its result resumes it.
     int Resume(int nargs) override;
     int GetWaitState() const { return m_waitState; }
+    // Ends a screen coroutine that still waits, unwinding its frames. The engine's end calls it while the
+    // window manager and the windows still stand: a screen that waits inside C++ code (a screen script run
+    // by a window, which opened a dialog) goes on in that code as it unwinds.
+    void EndWaitingScreen();
     // The window types by name and the parent stack that Lua descriptions build into.
     TWindowTypes& GetWindowTypes() const { return *m_windowTypes; }
 

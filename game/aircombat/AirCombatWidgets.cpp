@@ -1,5 +1,6 @@
 #include "game/aircombat/AirCombatWidgets.h"
 
+#include "engine/render/TextureSize.h"
 #include "engine/foundation/TColor32.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/TRenderer.h"
@@ -325,10 +326,9 @@ void ThrottleControl::Setup(int32_t width, int32_t height)
     SetPosition(0, 0);
     SetSize(width, height);
     std::shared_ptr<TTexture> picture = GetModTexture(str(kKnobPicture));
-    if (picture && picture->GetState() == TAsset::kNotLoaded)
-        picture->LoadNow();
-    const int32_t pictureWidth = picture ? picture->GetWidth() : 0;
-    const int32_t pictureHeight = picture ? picture->GetHeight() : 0;
+    const TPoint pictureSize = WaitForTextureSize(picture);
+    const int32_t pictureWidth = pictureSize.x;
+    const int32_t pictureHeight = pictureSize.y;
     const int32_t knobHeight =
         pictureWidth > 0 ? static_cast<int32_t>(std::floor(static_cast<float>(pictureHeight) /
                                                            static_cast<float>(pictureWidth) * width))

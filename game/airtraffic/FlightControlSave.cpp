@@ -62,6 +62,30 @@ int32_t IdOf(const Airplane* airplane)
 {
     return airplane ? airplane->id : kNoneId;
 }
+
+// The squadron of a saved crash site as a flight of its own, taking the site's route, target and listener;
+// the site keeps only its wreck.
+FlightControl::Flight SplitSiteEscort(FlightControl::Flight& site)
+{
+    FlightControl::Flight escort = site;
+    escort.leader = site.squadron.front();
+    escort.squadron.erase(escort.squadron.begin());
+    escort.landedTimer = 0.0f;
+    escort.order = escort.route.empty() && !escort.target ? FlightControl::kOrderHold : FlightControl::kOrderFly;
+    // The landing stopped the whole flight; the escort flies on at the speed of its slowest craft.
+    float speed = escort.leader->topSpeed;
+    for (const Airplane* member : escort.squadron)
+        speed = std::min(speed, member->topSpeed);
+    escort.leader->currentSpeed = speed;
+    for (Airplane* member : escort.squadron)
+        member->currentSpeed = speed;
+    site.squadron.clear();
+    site.route.clear();
+    site.target = nullptr;
+    site.shadowing = false;
+    site.engageOverRegion = false;
+    return escort;
+}
 } // namespace
 
 void FlightControl::Save(SaveFile& file) const
@@ -176,6 +200,16 @@ bool FlightControl::Load(SaveFile& file)
         {
             if (Game* game = GetCurrentGame())
                 flight.listener = &game->corporation;
+        }
+        // Saves from before a wreck came down alone can hold a crash site with its squadron still in it:
+        // the orders the mission gives those craft would move the site. The wreck stays (it is the craft
+        // the site's marker names); the others fly on in a flight of their own with the route and target.
+        if (flight.order == kOrderLanded && !flight.squadron.empty())
+        {
+            KW50::LogWrite(KW50::str::Format("The crash site of aircraft %d was saved with %d craft in its "
+                                             "flight; they fly on in a flight of their own.",
+                                             flight.leader->id, static_cast<int32_t>(flight.squadron.size())));
+            loaded.push_back(SplitSiteEscort(flight));
         }
         loaded.push_back(std::move(flight));
     }

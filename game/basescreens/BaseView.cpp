@@ -1,5 +1,6 @@
 #include "game/basescreens/BaseView.h"
 
+#include "engine/render/TextureSize.h"
 #include "engine/foundation/Log.h"
 #include "engine/foundation/TAsset.h"
 #include "engine/foundation/TPlatformEvent.h"
@@ -183,8 +184,7 @@ void BaseView::Init(TWindowStyle& style)
 {
     TWindow::Init(style);
     m_previewTexture = GetModTexture(str(kPreviewPicture));
-    if (m_previewTexture && m_previewTexture->GetState() == TAsset::kNotLoaded)
-        m_previewTexture->LoadNow();
+    WaitForTextureSize(m_previewTexture);
 }
 
 Base* BaseView::GetBase() const
@@ -291,8 +291,7 @@ void BaseView::ShowBuilding(const Building& building, const str& hangarPicture)
     picture->SetSize(width, height);
     const std::shared_ptr<TTexture>& texture = building.GetImage(!building.IsComplete());
     // Shown at once, not a few frames later.
-    if (texture && texture->GetState() == TAsset::kNotLoaded)
-        texture->LoadNow();
+    WaitForTextureSize(texture);
     picture->SetTexture(texture);
     layout->AddChild(picture, true);
 
@@ -623,7 +622,7 @@ bool BaseView::OnMouseMove(const TPoint& point)
 void BaseView::DrawAfterChildren()
 {
     TWindow::DrawAfterChildren();
-    if (!m_previewTexture || m_previewTexture->GetState() != TAsset::kLoaded)
+    if (WaitForTextureSize(m_previewTexture).x <= 0)
         return;
     const BuildingTech* type = GetSelectedType();
     if (!type || type->cost > GetGameShell().game.corporation.funds)

@@ -41,16 +41,20 @@ constexpr int kBadTableExitCode = EXIT_FAILURE;
 
 // The material list is unusable and no campaign can run without it: report it and end the program at
 // once, before any campaign exists (nothing is saved or cleaned up).
-[[noreturn]] void StopOnBadMaterials(const str& name)
+// The message names the bad entry and where it was read (file, row, and the mod when a mod's copy gave it),
+// so that a player can tell which mod to remove.
+[[noreturn]] void StopOnBadMaterials(const str& name, const str& entry, const str& where)
 {
-    const str text = str::Format("Invalid material requirements for manufacture %s.", name.CStr());
+    const str text = str::Format("Invalid material requirements for manufacture %s. The entry \"%s\" of "
+                                 "\"Unit materials\" has no \"x\" between count and item (%s).",
+                                 name.CStr(), entry.CStr(), where.CStr());
     KW50::PlatformMessageBox(kFatalCaption, text.CStr());
     std::fflush(nullptr);
     std::_Exit(kBadTableExitCode);
 }
 
 // Adds the entries "<count>x<item>" separated by ";"; an empty rest ends the list.
-void AddMaterials(Manufacture& manufacture, str rest)
+void AddMaterials(Manufacture& manufacture, str rest, const str& where)
 {
     while (rest.IsNotEmpty())
     {
@@ -59,7 +63,7 @@ void AddMaterials(Manufacture& manufacture, str rest)
         rest = separator < 0 ? str() : rest.Substr(separator + 1, -1);
         const int32_t mark = entry.FindChar(kCountMark);
         if (mark < 0)
-            StopOnBadMaterials(manufacture.name);
+            StopOnBadMaterials(manufacture.name, entry, where);
         manufacture.AddMaterial(entry.Substr(mark + 1, -1), entry.Substr(0, mark).ToInt());
     }
 }
@@ -114,7 +118,8 @@ void Game::LoadManufactures()
             name, category, table.GetInt(row, "Unit cost", kDefaultUnitCost), unitDays,
             table.GetString(row, "Image", str()), table.GetString(row, "When unlocked", str()),
             table.GetString(row, "When unit produced", str()), table.GetString(row, "FillsSlot", str()));
-        AddMaterials(*manufacture, table.GetString(row, "Unit materials", str()));
+        AddMaterials(*manufacture, table.GetString(row, "Unit materials", str()),
+                     table.DescribeCell(row, "Unit materials"));
         manufactures.push_back(manufacture);
         if (table.GetBool(row, "Starting", false))
             pendingManufactureUnlocks.push_back(name);

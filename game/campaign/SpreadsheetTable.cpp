@@ -46,6 +46,8 @@ void SpreadsheetTable::LoadWithMods(const str& fileName)
 {
     m_columns.clear();
     m_rows.clear();
+    m_origins.clear();
+    m_files.clear();
     MergeMod(fileName, true);
 
     MergeModCopies(GetActiveMods(), fileName, "spreadsheet XML",
@@ -66,12 +68,18 @@ bool SpreadsheetTable::MergeMod(const str& path, bool base)
     if (!ReadHeader(*header, base))
         return false;
 
+    m_files.push_back(path);
+    CellOrigin origin{static_cast<int32_t>(m_files.size()) - 1, 1};
     for (const TiXmlElement* row = header->NextSiblingElement(kRow); row; row = row->NextSiblingElement(kRow))
     {
+        ++origin.line;
         Row cells = ReadRow(*row, path);
         if (base)
+        {
+            m_origins.emplace_back(cells.size(), origin);
             m_rows.push_back(std::move(cells));
-        else if (!MergeRow(std::move(cells)))
+        }
+        else if (!MergeRow(std::move(cells), origin))
             return false;
     }
     return true;
@@ -124,7 +132,7 @@ SpreadsheetTable::Row SpreadsheetTable::ReadRow(const TiXmlElement& row, const s
     return cells;
 }
 
-bool SpreadsheetTable::MergeRow(Row row)
+bool SpreadsheetTable::MergeRow(Row row, CellOrigin origin)
 {
     const str& key = row.front();
     auto found =
@@ -133,6 +141,7 @@ bool SpreadsheetTable::MergeRow(Row row)
     {
         const bool hasEmpty = HasEmptyValue(row);
         const str keyText = key;
+        m_origins.emplace_back(row.size(), origin);
         m_rows.push_back(std::move(row));
         if (hasEmpty)
             LogModError(str::Format("Adding new item %s which has empty column(s).", keyText.CStr()));
@@ -148,22 +157,30 @@ bool SpreadsheetTable::MergeRow(Row row)
 
     const size_t empty = static_cast<size_t>(
         std::count_if(row.begin() + 1, row.end(), [](const str& cell) { return cell.IsEmpty(); }));
+    Origins& origins = m_origins[static_cast<size_t>(found - m_rows.begin())];
     if (empty == 0)
     {
         LogModInfo(str::Format("Replacing item %s .", key.CStr()));
+        origins.assign(row.size(), origin);
         *found = std::move(row);
     }
     else if (empty == row.size() - 1)
     {
         LogModInfo(str::Format("Removing item %s .", key.CStr()));
+        m_origins.erase(m_origins.begin() + (found - m_rows.begin()));
         m_rows.erase(found);
     }
     else
     {
         LogModInfo(str::Format("Updating item %s .", key.CStr()));
-        for (size_t i = 1; i < row.size(); ++i)
-            if (row[i].IsEmpty())
+        // A cell the mod leaves empty keeps the value, and the origin, it had.
+        for (size_t i = 0; i < row.size(); ++i)
+        {
+            if (i > 0 && row[i].IsEmpty())
                 row[i] = (*found)[i];
+            else
+                origins[i] = origin;
+        }
         *found = std::move(row);
     }
     return true;
@@ -183,6 +200,27 @@ const str* SpreadsheetTable::FindCell(int32_t row, const str& column) const
         return nullptr;
     // Rows are padded to the header's width, so every column exists in every row.
     return &m_rows[static_cast<size_t>(row)][static_cast<size_t>(index)];
+}
+
+str SpreadsheetTable::DescribeCell(int32_t row, const str& column) const
+{
+    const int32_t index = FindColumn(column);
+    if (index < 0 || row < 0 || row >= GetRowCount())
+        return str();
+    const CellOrigin& origin = m_origins[static_cast<size_t>(row)][static_cast<size_t>(index)];
+    if (origin.file < 0 || static_cast<size_t>(origin.file) >= m_files.size())
+        return str();
+    const str& path = m_files[static_cast<size_t>(origin.file)];
+    str text = str::Format("row %d of %s", origin.line, path.CStr());
+    // A mod's copy lies at "assets/mods/<name>/...".
+    const str modsFolder("assets/mods/");
+    if (path.Substr(0, modsFolder.Length()) == modsFolder)
+    {
+        const str rest = path.Substr(modsFolder.Length(), -1);
+        const int32_t slash = rest.FindChar('/');
+        text += str(", mod ") + (slash < 0 ? rest : rest.Substr(0, slash));
+    }
+    return text;
 }
 
 str SpreadsheetTable::GetString(int32_t row, const str& column, const str& defaultValue) const

@@ -40,16 +40,32 @@ public:
     const Row& GetColumnNames() const { return m_columns; }
     const std::vector<Row>& GetRows() const { return m_rows; }
 
+    // Where the cell's value was read, for messages about bad data: "row N of <file>", with the mod's
+    // name when a mod's copy gave it ("row 4 of assets/mods/big/manufactures.xml, mod big"). Rows count
+    // from the header as row 1; empty for a cell outside the table.
+    KW50::str DescribeCell(int32_t row, const KW50::str& column) const;
+
 private:
+    // The file (an index into m_files) and the row of the file that a cell's value came from.
+    struct CellOrigin
+    {
+        int32_t file = -1;
+        int32_t line = 0;
+    };
+    using Origins = std::vector<CellOrigin>;
+
     // The cell, or null when the column is missing or the row lies outside the table.
     const KW50::str* FindCell(int32_t row, const KW50::str& column) const;
     bool ReadHeader(const TiXmlElement& header, bool base);
     Row ReadRow(const TiXmlElement& row, const KW50::str& path) const;
-    // Merges one mod row; false stops the file.
-    bool MergeRow(Row row);
+    // Merges one mod row read at the origin; false stops the file.
+    bool MergeRow(Row row, CellOrigin origin);
 
     Row m_columns;
     std::vector<Row> m_rows;
+    // Per row of m_rows, the origin of each of its cells; and the files read.
+    std::vector<Origins> m_origins;
+    std::vector<KW50::str> m_files;
 };
 
 } // namespace Skarvelans

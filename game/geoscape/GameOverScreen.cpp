@@ -1,5 +1,6 @@
 #include "game/geoscape/GameOverScreen.h"
 
+#include "engine/render/TextureSize.h"
 #include "engine/foundation/Log.h"
 #include "engine/foundation/TAsset.h"
 #include "engine/render/TTexture.h"
@@ -86,16 +87,15 @@ void GameOverScreen::PostChildrenInit(TWindowStyle& style)
 {
     TWindow::PostChildrenInit(style);
     const std::shared_ptr<TTexture> texture = GetModTexture(style.GetString("image", str()));
-    if (texture && texture->GetState() == TAsset::kNotLoaded)
-        texture->LoadNow();
-    if (!texture || texture->GetState() != TAsset::kLoaded || texture->GetHeight() <= 0)
+    const TPoint pictureSize = WaitForTextureSize(texture);
+    if (pictureSize.y <= 0)
     {
         LogWrite("GameOverScreen: the picture of \"image\" could not be loaded.");
         return;
     }
     TWindowManager* manager = GetWindowManager();
     const TRect root = manager ? manager->GetRootRect() : GetRect();
-    const float aspect = static_cast<float>(texture->GetWidth()) / static_cast<float>(texture->GetHeight());
+    const float aspect = static_cast<float>(pictureSize.x) / static_cast<float>(pictureSize.y);
     const TPoint size = PictureSize(aspect, GetHeight(), root.right - root.left, root.bottom - root.top);
     auto* picture = new NonUniformScaledImage;
     picture->SetTexture(texture);

@@ -1,5 +1,6 @@
 #include "game/geoscape/MainMenu.h"
 
+#include "engine/render/TextureSize.h"
 #include "engine/render/TAnimatedSprite.h"
 #include "engine/render/TAnimatedTexture.h"
 #include "engine/render/TDrawSpec.h"
@@ -152,9 +153,8 @@ void MainMenu::LayOut(int32_t position)
 void MainMenu::Draw()
 {
     const std::shared_ptr<TTexture>& texture = GetTexture();
-    if (texture && texture->GetState() != TAsset::kLoaded && texture->GetState() != TAsset::kFailed)
-        texture->LoadNow();
     // The picture's width is known only once it is loaded.
+    WaitForTextureSize(texture);
     if (m_shown.right == m_shown.left)
         LayOut(m_position);
     NonUniformScaledImage::Draw();

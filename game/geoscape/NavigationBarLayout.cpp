@@ -1,5 +1,6 @@
 #include "game/geoscape/NavigationBar.h"
 
+#include "engine/render/TextureSize.h"
 #include "engine/foundation/FileTable.h"
 #include "engine/foundation/TAsset.h"
 #include "engine/foundation/TRect.h"
@@ -138,9 +139,7 @@ private:
     std::shared_ptr<TTexture> Texture(const str& picture) const
     {
         std::shared_ptr<TTexture> texture = GetModTexture(m_folder + picture);
-        if (texture && texture->GetState() == TAsset::kNotLoaded)
-            texture->LoadNow();
-        return texture && texture->GetState() == TAsset::kLoaded ? texture : nullptr;
+        return WaitForTextureSize(texture).x > 0 ? texture : nullptr;
     }
 
     // The picture window of the name below the parent, sized to its picture and showing it; null when

@@ -186,7 +186,8 @@ void Base::ReceiveItem(const Item* item, int32_t count, int32_t& remaining, int3
     if (count == 0 ||
         (game && (game->IsItemUnlimited(item->name) || game->corporation.IsItemDisabled(item->name))))
         return;
-    if (game && game->UnlockResearchesFor(item->name))
+    // Only a receipt is a find: a take (a sale, a transfer out, a fitting) opens nothing and uses none.
+    if (count > 0 && game && game->UnlockResearchesFor(item->name))
     {
         ++usedForResearch;
         --remaining;

@@ -145,9 +145,12 @@ void OnBeginBaseAttack(GameShell& shell)
     Airplane* flight = game.CreateAirplane(str(kBaseDefenceCraftType), base, 0.0f, 1.0f);
     if (!flight)
     {
+        // The attack record is gone already: a defence that cannot be fought must still end the attack, and
+        // a base nobody can defend is lost, as one without defenders is.
         LogWrite(str::Format("OnBeginBaseAttack: the rules have no craft \"%s\" to carry the defenders of %s; "
-                             "the base is not defended.",
+                             "the base is not defended and is lost.",
                              kBaseDefenceCraftType, attack.baseName.CStr()));
+        corporation.DestroyBase(base);
         MessageBoxClosed(shell);
         return;
     }

@@ -1,5 +1,6 @@
 #include "game/shell/EngineCallbacks.h"
 
+#include "engine/render/TextureSize.h"
 #include "engine/foundation/TMutex.h"
 #include "engine/foundation/TPlatform.h"
 #include "engine/foundation/TPlatformEvent.h"
@@ -218,8 +219,7 @@ NonUniformScaledImage* ShowBattleStartPicture(TWindowManager* manager)
         return nullptr;
     auto* picture = new NonUniformScaledImage;
     std::shared_ptr<TTexture> texture = GetTexture(str(kBattleStartPicture));
-    if (texture && texture->GetState() != TAsset::kLoaded)
-        texture->LoadNow();
+    WaitForTextureSize(texture);
     picture->SetTexture(texture);
     picture->SetSize(top->GetWidth(), top->GetHeight());
     // A refused child has already been handed to safe destruction.

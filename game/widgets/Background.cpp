@@ -1,5 +1,6 @@
 #include "game/widgets/Background.h"
 
+#include "engine/render/TextureSize.h"
 #include "engine/foundation/Log.h"
 #include "engine/render/TTexture.h"
 #include "engine/ui/LuaMemberBinding.h"
@@ -79,9 +80,7 @@ void SetLuaNumber(const char* name, double value)
 std::shared_ptr<TTexture> LoadSizedPicture(const str& name)
 {
     std::shared_ptr<TTexture> texture = GetModTexture(name);
-    if (texture)
-        texture->LoadNow();
-    if (!texture || texture->GetWidth() <= 0 || texture->GetHeight() <= 0)
+    if (WaitForTextureSize(texture).x <= 0)
     {
         LogWrite(str::Format("Background: the picture %s could not be loaded", name.CStr()));
         return nullptr;

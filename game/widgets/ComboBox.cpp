@@ -279,7 +279,11 @@ bool ComboBox::OnMouseDown(const TPoint& point)
     TWindow* panel = GetPanel();
     if (s_openPanel && s_openPanel != panel && s_openPanel->GetScreenRectCopy().Contains(point))
         return false;
-    if (m_label->GetScreenRectCopy().Contains(point) && !m_button->GetScreenRectCopy().Contains(point))
+    // Every combo box sees every press: one on a layer beneath a modal dialog must not open through the
+    // dialog above it.
+    const bool onTopLayer = FindModalAncestor() == manager->GetTopModal();
+    if (onTopLayer && m_label->GetScreenRectCopy().Contains(point) &&
+        !m_button->GetScreenRectCopy().Contains(point))
         ToggleDropDown();
     else if (panel && (panel->GetFlags() & kFlagVisible) && !GetScreenRectCopy().Contains(point) &&
              !m_list->GetScreenRectCopy().Contains(point))

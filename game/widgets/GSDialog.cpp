@@ -1,5 +1,6 @@
 #include "game/widgets/GSDialog.h"
 
+#include "engine/render/TextureSize.h"
 #include "engine/foundation/TLoader.h"
 #include "engine/render/TTexture.h"
 #include "engine/ui/TWindowStyle.h"
@@ -73,14 +74,7 @@ str PieceName(const FramePiece& piece)
 // that the frame never depends on how far that loader has got.
 TPoint PictureSize(const char* picture)
 {
-    std::shared_ptr<TTexture> texture = GetModTexture(PicturePath(picture));
-    if (!texture)
-        return TPoint(0, 0);
-    // The asset loader may be decoding this picture right now (a battle loading behind the loading screen
-    // asks for frames too): its size is read once that load is over.
-    if (TLoader* loader = TLoader::Get())
-        loader->WaitForPending(texture);
-    return TPoint(texture->GetWidth(), texture->GetHeight());
+    return WaitForTextureSize(GetModTexture(PicturePath(picture)));
 }
 
 TWindow* MakePiece(const FramePiece& piece)

@@ -1,5 +1,6 @@
 #include "game/widgets/NonUniformScaledImage.h"
 
+#include "engine/render/TextureSize.h"
 #include "engine/foundation/Log.h"
 #include "engine/render/TDrawSpec.h"
 #include "engine/render/TRenderer.h"
@@ -81,8 +82,8 @@ void NonUniformScaledImage::Init(TWindowStyle& style)
     if (image.IsNotEmpty())
     {
         std::shared_ptr<TTexture> texture = GetModTexture(image);
-        if (loadNow && texture)
-            texture->LoadNow();
+        if (loadNow)
+            WaitForTextureSize(texture);
         m_texture = texture;
     }
     m_destroyOnClick = style.GetBool("destroyonclick", false);

@@ -1,5 +1,6 @@
 #include "game/widgets/Tooltip.h"
 
+#include "engine/render/TextureSize.h"
 #include "engine/render/TTexture.h"
 #include "engine/ui/TText.h"
 #include "engine/ui/TWindowManager.h"
@@ -80,15 +81,14 @@ void Tooltip::SetPicture(const str& name)
     std::shared_ptr<TTexture> texture = GetModTexture(name);
     if (!texture)
         return;
-    if (texture->GetState() != TAsset::kLoaded)
-        texture->LoadNow();
-    if (texture->GetState() == TAsset::kFailed)
+    const TPoint size = WaitForTextureSize(texture);
+    if (size.x <= 0)
         return;
     m_picture = new NonUniformScaledImage;
     m_picture->SetTexture(texture);
     m_picture->SetPosition(kMargin, kMargin);
-    m_picture->SetSize(static_cast<int32_t>(std::floor(static_cast<float>(texture->GetWidth()) * m_scale)),
-                       static_cast<int32_t>(std::floor(static_cast<float>(texture->GetHeight()) * m_scale)));
+    m_picture->SetSize(static_cast<int32_t>(std::floor(static_cast<float>(size.x) * m_scale)),
+                       static_cast<int32_t>(std::floor(static_cast<float>(size.y) * m_scale)));
     AddChild(m_picture, true);
 }
 

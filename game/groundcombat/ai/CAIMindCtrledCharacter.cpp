@@ -139,11 +139,28 @@ void CAIMindCtrledCharacter::Release()
     canSeeOnLoad = 0;
     if (soldier)
         soldier->EndMindControl(this);
+    // The proxy is deleted once the AI side lets it go: no unit may keep it as a reaction target until its
+    // own turn start, where a new unit made at the same address would match it.
+    auto forgetAsTarget = [this](const std::vector<ICombatObject*>& units) {
+        for (ICombatObject* unit : units)
+        {
+            auto* character = dynamic_cast<ICharacter*>(unit);
+            if (!character || character == this)
+                continue;
+            std::erase_if(character->reactionTargets,
+                          [this](const tReactionTarget& target) { return target.unit == this; });
+            if (character->reactionTarget == this)
+                character->reactionTarget = nullptr;
+        }
+    };
     if (CPlayerControl* player = CPlayerControl::GetInstance())
     {
+        forgetAsTarget(player->units);
         player->RemoveAlienAlert(this);
         player->ShowAlienAlerts();
     }
+    if (CAIControl* ai = CAIControl::GetInstance())
+        forgetAsTarget(ai->units);
     if (CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr)
     {
         for (const std::shared_ptr<CTileSprite>& part : {sprite, shadowSprite, suppressionIcon})

@@ -18,6 +18,14 @@ int32_t RoundRadius(float value)
 {
     return static_cast<int32_t>(value + kRoundHalf);
 }
+
+int32_t ChooseCone(const ICombatObject& unit, const CConfig& config, bool night, int32_t defaultCone)
+{
+    if (night && unit.isVehicle)
+        return config.headlightConeAngle;
+    const CArmourBase* worn = unit.GetArmour();
+    return worn && worn->hasVisualParams ? worn->coneAngle : defaultCone;
+}
 } // namespace
 
 int32_t DayRadius(const ICombatObject& unit)
@@ -36,10 +44,12 @@ int32_t NightRadius(const ICombatObject& unit, const CConfig& config)
 
 int32_t ViewCone(const ICombatObject& unit, const CConfig& config, bool night)
 {
-    if (night && unit.isVehicle)
-        return config.headlightConeAngle;
-    const CArmourBase* worn = unit.GetArmour();
-    return worn && worn->hasVisualParams ? worn->coneAngle : static_cast<int32_t>(config.losAngle);
+    return ChooseCone(unit, config, night, RoundRadius(config.losAngle));
+}
+
+int32_t FieldOfViewCone(const ICombatObject& unit, const CConfig& config, bool night)
+{
+    return ChooseCone(unit, config, night, static_cast<int32_t>(config.losAngle));
 }
 
 } // namespace VisionTables

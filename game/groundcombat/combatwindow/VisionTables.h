@@ -37,9 +37,11 @@ int32_t DayRadius(const ICombatObject& unit);
 // The sight radius in tiles at night: a vehicle's headlight reach; a character's sight range times
 // "LOSNightMultiplier" plus its night sight bonus, rounded. The level gives nothing at night.
 int32_t NightRadius(const ICombatObject& unit, const CConfig& config);
-// The view cone in degrees: a vehicle's headlight at night; else the worn armour's cone when the armour
-// has sight values, else "LOSAngle".
+// The view cone in degrees of the refresh passes: a vehicle's headlight at night; else the worn armour's
+// cone when the armour has sight values, else "LOSAngle" rounded to the nearest degree.
 int32_t ViewCone(const ICombatObject& unit, const CConfig& config, bool night);
+// The same cone for a unit's own field of view, where "LOSAngle" is cut to whole degrees instead.
+int32_t FieldOfViewCone(const ICombatObject& unit, const CConfig& config, bool night);
 
 // Whether a unit's sight square reaches a rectangle of tiles; both are compared with their bounds included.
 constexpr bool SquareReaches(const KW50::TRect& square, const KW50::TRect& rect)

@@ -76,10 +76,12 @@ struct tSightProfile
 namespace LevelWalk
 {
 
-// How far the field of view of a walk of the radius reaches, in sub-tiles: to the edge of the box.
+// How far the field of view of a walk of the radius reaches, in sub-tiles: the radius in tiles from the
+// middle of the source tile, so that a tile the radius away along a row is just in reach and one a step
+// off the row already is not.
 constexpr double SightRange(int32_t radius)
 {
-    return static_cast<double>(CVisionGrid::kSubTilesPerTile * radius + 1);
+    return static_cast<double>(CVisionGrid::kSubTilesPerTile * radius);
 }
 
 // The grid of the map's combat window, or null with a log line.

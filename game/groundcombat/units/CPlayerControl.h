@@ -399,6 +399,8 @@ public:
     // The soldier being reported, by its place in characters.
     int32_t messageUnitIndex = 0;
     KW50::TWindow* messageWindow = nullptr;
+    // The message script made no window in this sequence: the reactions play out without one.
+    bool messagesWithoutWindow = false;
     // The morale changes of this turn's civilian deaths; saved.
     int32_t civilianMoraleThisTurn = 0;
     KW50::TPoint hoverTile{-1, -1};

@@ -187,7 +187,7 @@ void CPlayerControl::UpdateMessages(float seconds)
 void CPlayerControl::ChooseNextMessage()
 {
     KW50::TWindowManager* manager = KW50::GetWindowManager();
-    if (!messageWindow)
+    if (!messageWindow && !messagesWithoutWindow)
     {
         KW50::TWindowScript* script = manager ? manager->GetScript() : nullptr;
         if (script)
@@ -197,20 +197,22 @@ void CPlayerControl::ChooseNextMessage()
             AsMessageWindow(root ? root->FindChild(KW50::str(CPanickingFleeingMsg::kWindowName),
                                                    KW50::TWindow::kUnlimitedDepth)
                                  : nullptr);
-        if (!made)
+        if (made)
         {
-            // The soldiers' reactions are not played out then; a layer the script made anyway must not
-            // hold the player's input.
-            KW50::LogWrite(KW50::str::Format("The panic messages end: %s made no %s window",
+            messageWindow = made;
+            messageWindow->SetVisible(true);
+        }
+        else
+        {
+            // The soldiers' flight, berserk fire and bleeding still play out, untold; a layer the script
+            // made anyway must not hold the player's input.
+            KW50::LogWrite(KW50::str::Format("The panic messages are not shown: %s made no %s window",
                                              CPanickingFleeingMsg::kScript,
                                              CPanickingFleeingMsg::kWindowName));
-            messageState = kMessageIdle;
+            messagesWithoutWindow = true;
             if (manager)
                 manager->DoPopModal(KW50::str(CPanickingFleeingMsg::kLayerName));
-            return;
         }
-        messageWindow = made;
-        messageWindow->SetVisible(true);
         messageUnitIndex = 0;
     }
     for (auto index = static_cast<size_t>(std::max(messageUnitIndex, 0)); index < characters.size(); ++index)
@@ -225,9 +227,12 @@ void CPlayerControl::ChooseNextMessage()
             messageState = kMessageDreadShown;
             SelectSoldierByIndex(position);
             ShowUnit(*soldier);
-            AsMessageWindow(messageWindow)->SetMessageText(MessageText(kDreadLabel, soldier->name));
-            messageWindow->SetVisible(true);
-            messageWindow->Reorder(KW50::TWindow::kReorderToFront);
+            if (CPanickingFleeingMsg* window = AsMessageWindow(messageWindow))
+            {
+                window->SetMessageText(MessageText(kDreadLabel, soldier->name));
+                window->SetVisible(true);
+                window->Reorder(KW50::TWindow::kReorderToFront);
+            }
             const CAIControl* ai = CAIControl::GetInstance();
             messageTimer = ai ? ai->GetDreadPower().messageDuration : 0.0f;
             SelectSoldierByIndex(position);
@@ -260,9 +265,11 @@ void CPlayerControl::ChooseNextMessage()
         return;
     }
     messageState = kMessageIdle;
+    const bool hadWindow = !messagesWithoutWindow;
     messageWindow = nullptr;
+    messagesWithoutWindow = false;
     SelectNextUnit(true, true);
-    if (manager)
+    if (manager && hadWindow)
         manager->DoPopModal(KW50::str(CPanickingFleeingMsg::kLayerName));
 }
 
@@ -270,7 +277,7 @@ void CPlayerControl::ShowMessage()
 {
     ICharacter* soldier = MessageSoldier();
     CPanickingFleeingMsg* window = AsMessageWindow(messageWindow);
-    if (!soldier || !window)
+    if (!soldier)
     {
         messageState = kMessageChoose;
         return;
@@ -297,10 +304,14 @@ void CPlayerControl::ShowMessage()
                                          MessageNumber(wounds * lossPerWound));
         break;
     }
-    window->SetMessageText(text);
-    window->SetVisible(true);
-    if (messageState == kMessageShowPanic || messageState == kMessageShowBleeding)
-        window->Reorder(KW50::TWindow::kReorderToFront);
+    // Without its window the message is untold, but its time and what follows it run as usual.
+    if (window)
+    {
+        window->SetMessageText(text);
+        window->SetVisible(true);
+        if (messageState == kMessageShowPanic || messageState == kMessageShowBleeding)
+            window->Reorder(KW50::TWindow::kReorderToFront);
+    }
     messageTimer = kMessageSeconds;
     const bool bleeding = messageState == kMessageShowBleeding;
     ++messageState;

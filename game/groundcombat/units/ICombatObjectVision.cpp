@@ -321,7 +321,7 @@ void ICombatObject::UpdateVision(int32_t fromLevel, const KW50::TPoint& fromTile
     const CPlayerControl* player = CPlayerControl::GetInstance();
     const bool revealed = player && player->mapRevealed;
     const bool dark = map->night != 0;
-    const int32_t cone = VisionTables::ViewCone(*this, *config, false);
+    const int32_t cone = VisionTables::FieldOfViewCone(*this, *config, false);
     const int32_t angle = FacingAngle(facing);
     const int32_t range = GetSightRange();
     const int32_t reach =
@@ -403,7 +403,7 @@ bool ICombatObject::ComputeNightView(int32_t fromLevel, const KW50::TPoint& from
     const CConfig* config = CConfig::GetInstance();
     if (!map || !combatWindow->visionGrid || !config || !map->IsInside(fromLevel, fromTile.x, fromTile.y))
         return false;
-    const int32_t lightCone = VisionTables::ViewCone(*this, *config, true);
+    const int32_t lightCone = VisionTables::FieldOfViewCone(*this, *config, true);
     const int32_t distance = VisionTables::NightRadius(*this, *config);
     const int32_t angle = FacingAngle(facing);
     const int32_t visionSide = GetVisionSide();

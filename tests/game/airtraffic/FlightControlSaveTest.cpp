@@ -188,6 +188,58 @@ TEST_F(FlightControlSaveTest, IdsThatNameNothingAreDroppedAndTheListenerCounterS
     EXPECT_GE(FlightListenerCounter(), game.corporation.listenerId);
 }
 
+TEST_F(FlightControlSaveTest, ACrashSiteSavedWithItsSquadronComesBackAloneAndTheSquadronFliesOn)
+{
+    std::unique_ptr<Airplane> wreck(Craft("airplane.alien.fighter"));
+    std::unique_ptr<Airplane> escort(Craft("airplane.alien.fighter"));
+    std::unique_ptr<Airplane> target(Craft("airplane.human.carrack"));
+    ASSERT_TRUE(wreck && escort && target);
+    wreck->position = TVec2(300.0f, 200.0f);
+    escort->position = TVec2(300.0f, 200.0f);
+    wreck->currentSpeed = 0.0f;
+    escort->currentSpeed = 0.0f;
+    // As an older version wrote a craft shot down out of a squadron: the whole flight landed.
+    FlightControl saved;
+    FlightControl::Flight site;
+    site.leader = wreck.get();
+    site.squadron = {escort.get()};
+    site.order = FlightControl::kOrderLanded;
+    site.landedTimer = 100.0f;
+    site.home = TVec2(5.0f, 6.0f);
+    site.route = {{TVec2(400.0f, 200.0f), 1000.0f}};
+    site.target = target.get();
+    saved.flights = {site};
+    SaveFile out;
+    out.OpenMemoryForWriting();
+    saved.Save(out);
+
+    FlightControl loaded;
+    SaveFile in;
+    in.OpenMemoryForReading(out.GetMemoryBytes(), SAVE_FILE_VERSION);
+    ASSERT_TRUE(loaded.Load(in));
+    ASSERT_EQ(loaded.flights.size(), 2u);
+    ASSERT_TRUE(loaded.HasFlight(wreck.get()) && loaded.HasFlight(escort.get()));
+    const FlightControl::Flight& back = loaded.GetFlight(wreck.get());
+    EXPECT_EQ(back.order, FlightControl::kOrderLanded);
+    EXPECT_EQ(back.landedTimer, 100.0f);
+    EXPECT_TRUE(back.squadron.empty());
+    EXPECT_TRUE(back.route.empty());
+    EXPECT_EQ(back.target, nullptr);
+    const FlightControl::Flight& onward = loaded.GetFlight(escort.get());
+    EXPECT_EQ(onward.leader, escort.get());
+    EXPECT_EQ(onward.order, FlightControl::kOrderFly);
+    EXPECT_EQ(onward.target, target.get());
+    EXPECT_EQ(onward.home.x, 5.0f);
+    ASSERT_EQ(onward.route.size(), 1u);
+    EXPECT_GT(escort->currentSpeed, 0.0f);
+
+    // The mission's next order for its surviving craft leaves the site where it came down.
+    loaded.ReturnHome(escort.get());
+    EXPECT_EQ(loaded.GetFlight(wreck.get()).order, FlightControl::kOrderLanded);
+    EXPECT_TRUE(loaded.GetFlight(wreck.get()).route.empty());
+    EXPECT_EQ(wreck->currentSpeed, 0.0f);
+}
+
 TEST_F(FlightControlSaveTest, ADamagedSectionFailsAndLeavesNoFlight)
 {
     std::unique_ptr<Airplane> leader(Craft("airplane.human.carrack"));

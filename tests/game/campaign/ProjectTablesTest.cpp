@@ -1,6 +1,7 @@
 #include "engine/foundation/FileTable.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
+#include "game/campaign/ModList.h"
 #include "game/model/Manufacture.h"
 #include "game/model/Research.h"
 #include "platform/PlatformLog.h"
@@ -213,6 +214,28 @@ TEST_F(ProjectTablesDeathTest, AMaterialWithoutCountEndsTheProgramAsAFailure)
         EXPECT_EXIT(LoadManufacturesLoggingToStandardError(game), testing::ExitedWithCode(EXIT_FAILURE),
                     "Error: Invalid material requirements for manufacture item\\.broken\\.");
     }
+}
+
+TEST_F(ProjectTablesDeathTest, ABadMaterialEntryIsNamedWithItsFileRowAndMod)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    WriteAsset("manufactures.xml", Workbook({{"Name", "Category", "Unit materials"},
+                                             {"item.fine", "Equipment", "1xitem.alloys"},
+                                             {"item.broken", "Equipment", "2xitem.alloys"}}));
+    // The mod changes only the materials of the second row; its other cells stay the base file's.
+    WriteAsset("mods/bigguns/manufactures.xml", Workbook({{"Name", "Category", "Unit materials"},
+                                                          {"item.new", "Equipment", "1xitem.alloys"},
+                                                          {"item.broken", "", "3 alloys"}}));
+    GetActiveMods() = {"mods/bigguns/"};
+    EXPECT_EXIT(LoadManufacturesLoggingToStandardError(game), testing::ExitedWithCode(EXIT_FAILURE),
+                "Invalid material requirements for manufacture item\\.broken\\. The entry \"3 alloys\" .*"
+                "\\(row 3 of assets/mods/bigguns/manufactures\\.xml, mod bigguns\\)");
+    GetActiveMods().clear();
+
+    WriteAsset("manufactures.xml", Workbook({{"Name", "Category", "Unit materials"},
+                                             {"item.broken", "Equipment", "2xitem.alloys;;"}}));
+    EXPECT_EXIT(LoadManufacturesLoggingToStandardError(game), testing::ExitedWithCode(EXIT_FAILURE),
+                "The entry \"\" .*\\(row 2 of assets/manufactures\\.xml\\)");
 }
 
 TEST_F(ProjectTablesTest, EncyclopediaEntriesFallBackToTheNamesText)

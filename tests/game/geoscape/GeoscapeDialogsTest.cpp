@@ -1,3 +1,5 @@
+#include "engine/foundation/FileTable.h"
+#include "engine/foundation/TLoader.h"
 #include "engine/foundation/TPlatform.h"
 #include "engine/foundation/TStringTable.h"
 #include "engine/render/TTextGraphic.h"
@@ -421,6 +423,30 @@ TEST_F(GeoscapeDialogTest, EachEndingOpensItsGameOverScreenWhichHoldsTheKeyboard
         EXPECT_TRUE(screen->OnKeyDown('a', 0));
         m_manager->DoPopModal(ending);
     }
+}
+
+// The picture's size decides the screen's layout at once: it does not depend on whether the background
+// loader got to the picture first, also when that loader cannot be waited for (held for the device here).
+TEST_F(GeoscapeDialogTest, TheEndingsPictureIsSizedFromItsFileWhileTheLoaderCannotBeWaitedFor)
+{
+    KW50::ScanFolder(RepositoryPath("assets/endings").c_str(), "endings/");
+    KW50::TLoader* loader = KW50::TLoader::Get();
+    ASSERT_NE(loader, nullptr);
+    ASSERT_TRUE(loader->HoldForDeviceLoss());
+    Lua("DisplayDialog { 'scripts/victory.lua' }");
+    loader->ReleaseDeviceHold();
+    ASSERT_EQ(TopModal(), "victory");
+    TWindow* screen = FindInTopModal("victoryscreen");
+    ASSERT_NE(screen, nullptr);
+    NonUniformScaledImage* picture = nullptr;
+    for (TWindow* child : screen->GetChildren())
+        if (NonUniformScaledImage* image = CastToNonUniformScaledImage(child))
+            picture = image;
+    ASSERT_NE(picture, nullptr) << "the picture was left out";
+    // The bundled picture is 160 x 100.
+    EXPECT_GT(picture->GetHeight(), 0);
+    EXPECT_NEAR(picture->GetWidth(), picture->GetHeight() * 160 / 100, 1);
+    m_manager->DoPopModal("victory");
 }
 
 } // namespace

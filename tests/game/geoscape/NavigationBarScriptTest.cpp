@@ -1,3 +1,4 @@
+#include "engine/ui/TButton.h"
 #include "engine/ui/TMessage.h"
 #include "engine/ui/TWindowManager.h"
 #include "engine/ui/TWindowScript.h"
@@ -172,6 +173,63 @@ TEST_F(ShellBaseScreensTest, ADefendedBaseEquipsItsDefendersAndTheBattleTakesThe
         << "a mission that is over";
     shell.game.alienDirector.activeMissions.pop_back();
     delete attack;
+}
+
+// A base with a soldier fit to defend it, under attack by a mission of the test's making; the notice stands.
+class BaseAttackNoticeTest : public ShellBaseScreensTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellBaseScreensTest::SetUp();
+        m_base = new Base(KW50::TPoint(5, 5), "North", "Europe");
+        auto* soldier = new Soldier();
+        soldier->resilience = 60;
+        soldier->recoveringHitPoints = 60;
+        m_base->soldiers.push_back(soldier);
+        GetGameShell().game.corporation.bases.push_back(m_base);
+        GetGameShell().baseAttacks.push_back({0, "North", {}, 0});
+        GetGameShell().dialogOpen = true;
+        Lua("gOpened = nil; baseNameToOpen = 'Earlier'; EquipDefenders = nil; DisplayDialog { 'scripts/baseattack.lua', text1 = '#Attack', "
+            "text2 = '#Defend', buttonText = '#Equip' }");
+        ASSERT_EQ(TopModal(), "baseattackdlg");
+    }
+    void TearDown() override
+    {
+        GameShell& shell = GetGameShell();
+        while (!TopModal().empty() && TopModal() != "_screen_")
+            m_manager->PopModal();
+        shell.baseAttacks.clear();
+        if (Base* left = shell.game.corporation.FindBase("North"))
+            shell.game.corporation.DestroyBase(left);
+        ShellBaseScreensTest::TearDown();
+    }
+    // Presses the notice's button; with deliver, the window manager then delivers what the press posted
+    // (the notice's close).
+    void PressTheNoticesButton(bool deliver)
+    {
+        auto* button = dynamic_cast<KW50::TButton*>(FindInTopModal("baseattackok"));
+        ASSERT_NE(button, nullptr);
+        button->DoCommand();
+        if (deliver)
+            m_manager->ProcessMessages();
+    }
+
+    Base* m_base = nullptr;
+};
+
+TEST_F(BaseAttackNoticeTest, ABaseWhoseDefendersTheRulesGiveNoCraftIsLostAndNoBattleBegins)
+{
+    GameShell& shell = GetGameShell();
+    ScopedStandInBattle standIn;
+    PressTheNoticesButton(true);
+
+    EXPECT_EQ(shell.game.corporation.FindBase("North"), nullptr) << "the attack ends: the base is lost";
+    EXPECT_TRUE(shell.baseAttacks.empty());
+    EXPECT_FALSE(shell.dialogOpen);
+    EXPECT_EQ(shell.battleStartState, GameShell::kBattleStartNone);
+    EXPECT_EQ(shell.baseDefenceFlight, nullptr);
+    EXPECT_NE(TopModal(), "baseattackdlg");
 }
 
 } // namespace

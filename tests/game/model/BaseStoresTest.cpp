@@ -110,6 +110,20 @@ TEST_F(BaseStoresTest, AnItemThatOpensAResearchIsUsedUpOnce)
     EXPECT_EQ(base.GetItemCount(datacore), 3) << "nothing new opens the second time";
 }
 
+TEST_F(BaseStoresTest, ATakeNeverOpensAResearch)
+{
+    const Item* datacore = AddItem("item.datacore", Item::kNormal);
+    auto* research = new Research("Researches.Datacore", 5, "Rese.Materials", "item.datacore", "", "", "");
+    game.researches.push_back(research);
+    base.stores["item.datacore"] = 5;
+    int32_t remaining = 0, used = -1, sold = -1, discarded = -1;
+    base.ReceiveItem(datacore, -1, remaining, used, sold, discarded);
+    EXPECT_EQ(base.GetItemCount(datacore), 4) << "a take of one removes one";
+    EXPECT_EQ(used, 0);
+    EXPECT_EQ(remaining, -1);
+    EXPECT_TRUE(game.corporation.availableResearches.empty()) << "a removal is no find";
+}
+
 TEST_F(BaseStoresTest, SuperheavyWeaponsSendAtMostThatManyEmptyCraftToRearm)
 {
     AddAircraftWeapon("AV.Lance", AircraftWeapon::kSuperheavy);

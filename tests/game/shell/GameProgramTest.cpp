@@ -14,6 +14,7 @@
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TText.h"
 #include "engine/ui/TWindowManager.h"
+#include "engine/ui/TWindowScript.h"
 #include "game/basescreens/BaseView.h"
 #include "game/basescreens/Vaskpedia.h"
 #include "game/basescreens/ManagementBar.h"
@@ -1013,6 +1014,116 @@ TEST(GameProgramTest, EachManagementTabOfTheGeoscapeOpensItsScreen)
     {
         EXPECT_TRUE(run.opened[i]) << kTabCases[i].tab << ": " << run.state;
         EXPECT_TRUE(run.returned[i]) << kTabCases[i].tab << ": " << run.state;
+    }
+}
+
+// --- quitting from the screens ---
+
+// Where a quitting run is when the window system's quit arrives.
+enum class QuitFrom
+{
+    kGeoscape,
+    kTabWithDialog,
+};
+constexpr int kQuitFrameLimit = 400;
+
+// The steps of a run that quits from a screen: a new campaign with a laid-out first base; for a tab, the
+// equipment tab clicked open through SDL (its screen then waits inside the bar's code) and a message box
+// opened over it, which waits in turn. A few drawn frames later the quit comes.
+class QuitSteps
+{
+public:
+    QuitSteps(QuitFrom from, Base* base) : m_from(from), m_base(base) {}
+
+    void AfterFrame(int frame)
+    {
+        if (frame == 1)
+        {
+            m_barFound = StartGeoscapeCampaign(m_base);
+            if (m_barFound)
+                m_base->SetupStartingBase();
+            m_readyAt = frame;
+        }
+        else if (m_barFound && !m_quitting)
+            Step(frame);
+        if (FrameLimitReached(frame, kQuitFrameLimit))
+            std::raise(SIGTERM);
+    }
+
+    bool barFound() const { return m_barFound; }
+    // The top window when the quit was asked for; empty when it never was.
+    const std::string& quitOver() const { return m_quitOver; }
+
+private:
+    static constexpr int kSettleFrames = 3;
+
+    void Step(int frame)
+    {
+        if (frame < m_readyAt + kSettleFrames)
+            return;
+        if (m_from == QuitFrom::kTabWithDialog && !m_dialogShown)
+        {
+            ManagementBar* open = FindOpenManagementBar();
+            if (!m_clicked)
+            {
+                NavigationBar* bar = FindNavigationBar();
+                TWindow* tab = bar ? bar->FindChild("equip", TWindow::kUnlimitedDepth) : nullptr;
+                if (!tab)
+                    return;
+                PushClickOnScreenRect(tab->GetScreenRectCopy());
+                m_clicked = true;
+            }
+            else if (open && open->FindInScreenHost(str("sequipview")))
+            {
+                GetWindowManager()->GetScript()->DoLuaString(
+                    "DisplayDialog { 'scripts/messagebox.lua', messageText = 'Still here' }");
+                m_dialogShown = true;
+                m_readyAt = frame;
+            }
+            return;
+        }
+        m_quitOver = GetWindowManager()->GetTopModal()->GetName().CStr();
+        m_quitting = true;
+        std::raise(SIGTERM);
+    }
+
+    QuitFrom m_from;
+    Base* m_base;
+    bool m_barFound = false;
+    bool m_clicked = false;
+    bool m_dialogShown = false;
+    bool m_quitting = false;
+    int m_readyAt = 0;
+    std::string m_quitOver;
+};
+
+// The game on the bundled data ends cleanly (exit code 0, one shutdown, no sanitizer report, which would
+// end this program) when the quit comes on the geoscape, or on a management tab whose screen waits inside
+// the bar's code under a message box that waits too: the waiting screens unwind while the windows and the
+// window manager still stand. (The main menu's quit is the run of FramesPostUpdatesToListenersAndShutdown.)
+TEST(GameProgramTest, TheGameEndsCleanlyWhenItQuitsFromTheGeoscapeOrAManagementTabWithADialogWaiting)
+{
+    const struct
+    {
+        const char* name;
+        QuitFrom from;
+        const char* top;
+    } cases[] = {{"geoscape", QuitFrom::kGeoscape, "_screen_"},
+                 {"equipment tab with a message box", QuitFrom::kTabWithDialog, "messagebox"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const CampaignKeeper keeper;
+        TempFolder home;
+        Base base(TPoint(2000, 1000), "Base.Quit", "NA");
+        QuitSteps steps(c.from, &base);
+        const GameRun game = RunGameWithSteps(
+            home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kQuitFrameLimit, 1024, 768);
+        GetGameShell().game.corporation.bases.clear();
+        ASSERT_TRUE(steps.barFound());
+        EXPECT_EQ(steps.quitOver(), c.top);
+        EXPECT_EQ(game.exitCode, 0);
+        EXPECT_EQ(game.shutdowns, 1);
     }
 }
 

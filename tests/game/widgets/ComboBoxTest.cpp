@@ -109,6 +109,23 @@ TEST_F(ComboBoxTest, APressInsideAnotherOpenPanelLeavesBothAsTheyAre)
     EXPECT_FALSE(second->GetPanel()->GetFlags() & TWindow::kFlagVisible);
 }
 
+TEST_F(ComboBoxTest, APressOnTheLabelThroughADialogAboveLeavesItClosed)
+{
+    Open(ComboAt("under", 10, 10));
+    ComboBox* box = MakeCombo("under");
+    ASSERT_NE(box, nullptr);
+    PushModal("above", TRect(0, 0, 200, 100));
+    ASSERT_NE(m_manager->GetTopModal(), box->FindModalAncestor());
+    Press(LabelOf(*box));
+    EXPECT_FALSE(box->IsOpen());
+    EXPECT_FALSE(PanelInTopModal(*box)) << "the panel stays in its combo box";
+    m_manager->PopModal();
+    Press(LabelOf(*box));
+    EXPECT_TRUE(box->IsOpen()) << "with the dialog gone the label opens it";
+    Press(LabelOf(*box));
+    m_manager->PopModal();
+}
+
 TEST_F(ComboBoxTest, ChoosingARowClosesShowsItAndTellsTheListenerOnce)
 {
     Open(ComboAt("first", 10, 10));

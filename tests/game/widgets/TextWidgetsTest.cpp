@@ -293,6 +293,24 @@ TEST_F(TextWidgetsTest, LosingTheFocusEmptyShowsTheUnderlinedPlaceholder)
     EXPECT_EQ(edit->GetText(), str("Type here")) << "read back without the markup";
 }
 
+TEST_F(TextWidgetsTest, MovingTheFocusAwayFromAnEmptyFieldBringsThePlaceholderBack)
+{
+    ClearingTextEdit* edit = Edit("emptytext = 'Type here', underline = true");
+    ClearingTextEdit* other = Edit("emptytext = 'Other'");
+    m_manager->SetFocus(edit);
+    ASSERT_EQ(edit->GetText(), str());
+    m_manager->SetFocus(other);
+    EXPECT_EQ(Shown(edit), "<u>Type here</u>") << "the focus went to another field";
+    EXPECT_EQ(other->GetText(), str());
+    m_manager->SetFocus(nullptr);
+    EXPECT_EQ(other->GetText(), str("Other")) << "the focus went nowhere";
+
+    m_manager->SetFocus(edit);
+    Type(edit, "Ab");
+    m_manager->SetFocus(other);
+    EXPECT_EQ(edit->GetText(), str("Ab")) << "a field with text keeps it";
+}
+
 TEST_F(TextWidgetsTest, EveryKeyIsReportedOrTheFirstKeyReplacesTheText)
 {
     ClearingTextEdit* reporting = Edit("label = 'x', updateeverykey = true, clearonfocus = false");

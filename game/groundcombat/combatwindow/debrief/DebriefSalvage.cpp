@@ -1,5 +1,6 @@
 #include "game/groundcombat/combatwindow/debrief/CEndCombatWindow.h"
 
+#include "engine/foundation/Log.h"
 #include "engine/foundation/TStringTable.h"
 #include "engine/ui/TText.h"
 #include "game/campaign/CurrentGame.h"
@@ -35,7 +36,7 @@ namespace
 
 constexpr const char* kSalvageNoAmmo = "ammo.none";
 constexpr const char* kSalvageAurelite = "Items.Aurelite";
-constexpr const char* kSalvageAlloys = "Items.Alienalloys";
+constexpr const char* kSalvageAlloys = "item.alloys";
 constexpr const char* kSalvageLeaderPrefix = "leader";
 constexpr int32_t kSalvageAlienSide = 1;
 // Past this many rows a spacer closes the list so that the last row can scroll clear of the edge.
@@ -219,7 +220,9 @@ void CEndCombatWindow::ScanGroundSalvage(const KW50::TRect& region, TSalvageTall
                     const tSpectreState* state = sprite->definition->GetState(sprite->GetStateName(0));
                     if (!state || !state->isRecoverable)
                         continue;
-                    ++materials[state->recoverItemString].count;
+                    // An object may give only alloys or the element, naming no item of its own.
+                    if (state->recoverItemString.IsNotEmpty())
+                        ++materials[state->recoverItemString].count;
                     if (state->recoverAurelite > 0)
                         materials[KW50::str(kSalvageAurelite)].count += state->recoverAurelite;
                     if (state->recoverAlienAlloys > 0)
@@ -435,7 +438,13 @@ void CEndCombatWindow::RecoverBattlefieldItems(TSalvageTally& research, TSalvage
     {
         entry.item = game->FindItem(name);
         if (!entry.item)
+        {
+            // A map object that names an item the tables lack is a data fault worth finding.
+            KW50::LogWrite(KW50::str::Format("Salvage: %d of \"%s\" recovered from the battlefield are lost: "
+                                             "the items table has no such item.",
+                                             entry.count, name.CStr()));
             continue;
+        }
         base->ReceiveItem(entry.item, entry.count, entry.kept, entry.toResearch, entry.sold, entry.discarded);
         if (entry.toResearch > 0)
             research[name] = entry;

@@ -247,6 +247,37 @@ TEST_F(MindControlProxyTest, OnlyTheKillerOfTheAlienThatHoldsASoldierEarnsTheMin
     EXPECT_EQ(controller->mindControlProxy, nullptr) << "its fall still frees the soldier";
 }
 
+TEST_F(MindControlProxyTest, AReleasedProxyLeavesNoReactionTargetListBehind)
+{
+    WatchedSoldier& watcher = Soldier(1);
+    const struct
+    {
+        const char* how;
+        bool killed;
+    } cases[] = {{"released at the next turn", false}, {"killed", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        WatchedSoldier& held = AddSoldier("Held", c.killed ? TPoint(1, 4) : TPoint(3, 4));
+        CAIMindCtrledCharacter* proxy = TakeOver(held);
+        ASSERT_NE(proxy, nullptr);
+        watcher.reactionTargets = {{other, 4, 30}, {proxy, 5, 40}};
+        watcher.reactionTarget = proxy;
+        other->reactionTargets = {{proxy, 6, 50}};
+        if (c.killed)
+            proxy->Kill(&Soldier(0));
+        else
+            proxy->Release();
+        ASSERT_EQ(watcher.reactionTargets.size(), 1u) << "the proxy's entry goes, the alien's stays";
+        EXPECT_EQ(watcher.reactionTargets[0].unit, other);
+        EXPECT_EQ(watcher.reactionTarget, nullptr);
+        EXPECT_TRUE(other->reactionTargets.empty());
+        side->Update(0.0f);
+        EXPECT_FALSE(InRoster(proxy));
+        watcher.reactionTargets.clear();
+    }
+}
+
 TEST_F(MindControlProxyTest, ABattleWithAProxyAndAnAIVehicleComesBackAndLinksThatNameNoUnitReleaseQuietly)
 {
     CAIMindCtrledCharacter* proxy = TakeOver(Soldier(0));

@@ -612,10 +612,11 @@ TEST_F(TileQueriesTest, TileRectanglesAreClampedToTheMapAndTheAllRoundViewIsCent
 
     window->visionGrid->AdvanceStamp();
     ASSERT_TRUE(window->ComputeAllRoundView({2, 2}, 1, 0, 0, 360, 0, -1));
-    // The middle sub-tile of (2, 2) is (7, 7); one tile reaches four sub-tiles out on every side.
-    for (const TPoint& seen : {TPoint(7, 7), TPoint(11, 7), TPoint(3, 7), TPoint(7, 3), TPoint(7, 11)})
+    // The middle sub-tile of (2, 2) is (7, 7); one tile of range reaches three sub-tiles out on every side.
+    for (const TPoint& seen : {TPoint(7, 7), TPoint(10, 7), TPoint(4, 7), TPoint(7, 4), TPoint(7, 10)})
         EXPECT_TRUE(window->visionGrid->IsVisible(0, seen.x, seen.y)) << seen.x << "," << seen.y;
-    EXPECT_FALSE(window->visionGrid->IsVisible(0, 12, 7));
+    for (const TPoint& beyond : {TPoint(11, 7), TPoint(3, 7), TPoint(7, 3), TPoint(7, 11)})
+        EXPECT_FALSE(window->visionGrid->IsVisible(0, beyond.x, beyond.y)) << beyond.x << "," << beyond.y;
     EXPECT_FALSE(window->visionGrid->IsVisible(1, 7, 7)) << "another level";
     EXPECT_FALSE(window->ComputeAllRoundView({kWidth, 0}, 1, 0, 0, 360, 0, -1)) << "off the map";
 

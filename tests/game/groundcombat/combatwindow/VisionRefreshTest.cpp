@@ -86,6 +86,18 @@ TEST_F(VisionRefreshTest, TheSightTablesGiveTheDayHeightBonusTheNightRangeAndThe
     EXPECT_EQ(VisionTables::ViewCone(soldier, *config, true), 200);
 }
 
+TEST_F(VisionRefreshTest, TheRefreshRoundsTheConfiguredConeWhereTheUnitsOwnViewCutsIt)
+{
+    TestCharacter soldier(ICombatObject::kSidePlayer, 0, 0);
+    for (const float angle : {90.4f, 90.5f, 90.6f})
+    {
+        SCOPED_TRACE(angle);
+        config->losAngle = angle;
+        EXPECT_EQ(VisionTables::ViewCone(soldier, *config, false), angle < 90.5f ? 90 : 91);
+        EXPECT_EQ(VisionTables::FieldOfViewCone(soldier, *config, false), 90);
+    }
+}
+
 TEST_F(VisionRefreshTest, ASightSquareReachesARectangleItTouchesButNotOneAGapAway)
 {
     const KW50::TRect square(2, 2, 7, 7);

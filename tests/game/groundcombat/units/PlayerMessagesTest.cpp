@@ -252,19 +252,37 @@ TEST_F(PlayerMessagesTest, ASoldierFallingDuringAFlightMessageCutsItShortButNotD
     }
 }
 
-TEST_F(PlayerMessagesTest, WithoutTheMessageWindowTheSequenceEndsAtOnceAndNoReactionIsPlayed)
+TEST_F(PlayerMessagesTest, WithoutTheMessageWindowFlightBerserkAndBleedingStillPlayOut)
 {
     // The script makes its window of another class.
     m_manager->AddWindowType(
         CPanickingFleeingMsg::kTypeName, +[]() { return new KW50::TWindow; });
+    ana.panickingThisTurn = 1;
+    ben.fleeState = ICharacter::kFleeing;
     cid.bleedingWounds = 1;
+    dee.panicState = ICharacter::kPanicChoosingTarget;
+    dee.dreaded = 1;
     side.messageState = CPlayerControl::kMessageChoose;
     const std::string screen = TopModal();
     side.UpdateMessages(kFrame);
+    EXPECT_EQ(TopModal(), screen) << "the script's layer does not hold the player's input";
+    EXPECT_TRUE(Run().empty()) << "nothing is told";
     EXPECT_EQ(side.messageState, CPlayerControl::kMessageIdle);
     EXPECT_EQ(side.messageWindow, nullptr);
     EXPECT_EQ(TopModal(), screen);
-    EXPECT_EQ(cid.hitPoints, 50);
+    EXPECT_EQ(ben.fleeState, ICharacter::kFleeIssued) << "the flight was made";
+    EXPECT_EQ(ben.ap, 0) << "and ended the turn";
+    EXPECT_EQ(cid.hitPoints, 45) << "the wound bled";
+    EXPECT_EQ(dee.panicState, ICharacter::kPanicOver) << "the berserk fire ran (without a weapon it ends)";
+    EXPECT_TRUE(dee.dreadMessageShown);
+
+    // The next sequence tries the script again.
+    m_manager->AddWindowType(CPanickingFleeingMsg::kTypeName, &CPanickingFleeingMsg::Create);
+    cid.bleedingMessageShown = 0;
+    m_frames = 0;
+    m_shown = false;
+    side.messageState = CPlayerControl::kMessageChoose;
+    EXPECT_EQ(Run(), (Events{"0.250 Bleeding Cid loses 5 hp 40", "3.250 hidden"}));
 }
 
 // A whole start of the player's second turn on a 12 x 10 map, then its messages through the shipped

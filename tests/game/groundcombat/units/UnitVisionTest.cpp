@@ -87,6 +87,24 @@ TEST_F(UnitVisionTest, HeightAddsTwoTilesPerLevelUpToTen)
     }
 }
 
+TEST_F(UnitVisionTest, TheFieldOfViewReachesThreeSubTilesPerTileOfRange)
+{
+    viewer.sightRange = 3;
+    viewer.tile = {0, 0};
+    WearCone(360);
+    Look();
+    const std::vector<KW50::TPoint>& spotted = viewer.spottedTiles[0];
+    auto spots = [&spotted](int32_t x, int32_t y) {
+        return std::find(spotted.begin(), spotted.end(), KW50::TPoint(x, y)) != spotted.end();
+    };
+    // From the middle sub-tile (1, 1) of tile (0, 0) the reach is 3 x 3 = 9 sub-tiles.
+    EXPECT_TRUE(spots(10, 1)) << "9 sub-tiles along the row";
+    EXPECT_FALSE(spots(11, 1)) << "10 sub-tiles along the row";
+    EXPECT_TRUE(Sees(3, 0));
+    EXPECT_TRUE(Sees(2, 2)) << "the middle 8.5 sub-tiles away";
+    EXPECT_FALSE(Sees(3, 1)) << "the middle 9.5 sub-tiles away";
+}
+
 TEST_F(UnitVisionTest, TheConeIsTheArmoursEvenAtZeroElseTheConfigurations)
 {
     const struct

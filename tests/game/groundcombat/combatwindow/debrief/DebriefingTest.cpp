@@ -1,7 +1,11 @@
 #include "engine/ui/TText.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/groundcombat/ai/CAICharacter.h"
+#include "engine/foundation/Log.h"
 #include "game/groundcombat/combatwindow/debrief/CEndCombatWindow.h"
+#include "game/groundcombat/map/CBattleMap.h"
+#include "game/groundcombat/map/CSpectre.h"
+#include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/units/CHumanCharacter.h"
 #include "game/groundcombat/units/CVehicle.h"
 #include "game/groundcombat/weapons/CClipItem.h"
@@ -252,6 +256,8 @@ protected:
     std::vector<std::unique_ptr<CAICharacter>> m_aliens;
     std::unique_ptr<CEndCombatWindow> m_dialog;
     std::unique_ptr<CWeaponManager> m_weapons;
+    // Tile-object definitions of the test's map objects: they outlive the map.
+    std::vector<std::unique_ptr<CSpectre>> m_definitions;
     // Soldiers shown in rows of the open dialog: they outlive it.
     std::vector<std::unique_ptr<Soldier>> rowsKept;
     std::string m_shippedLayout;
@@ -546,6 +552,32 @@ TEST_F(DebriefingTest, TheMissingKeepNothingAndPickedUpAlienGearIsTakenOff)
     EXPECT_EQ(finder.handItems[0], nullptr);
     EXPECT_EQ(m_game.corporation.funds, 300) << "the alien gun is tallied and sold";
     EXPECT_EQ(Stored(kLaserAmmo), 1) << "the finder's loaded clip; nothing of the missing soldier's";
+}
+
+TEST_F(DebriefingTest, AWreckGivesItsAlloysAndAPartTheItemsTableLacksIsLoggedByName)
+{
+    m_game.items.push_back(new Item(str("item.alloys"), 10, 0, Item::kNormal, str("uitextures/transparent"),
+                                    str("Item.Dispose.Destroyed"), 1));
+    tSpectreState state;
+    state.isRecoverable = true;
+    state.recoverItemString = "item.navigationcore";
+    state.recoverAlienAlloys = 4;
+    m_definitions.push_back(std::make_unique<CSpectre>(str("wreck"), str("wreck"), 1, 1));
+    m_definitions.back()->AddState(str("default"), state);
+    CBattleMap& map = *Window()->battleMap;
+    map.PlaceSprite(true, true,
+                    CreateTileSprite(nullptr, nullptr, m_definitions.back().get(), CTileSprite::kKindMapTile,
+                                     map.maxBaseLayer + 1, 0, KW50::TPoint(1, 1), false));
+    Outcome(true, false, 1);
+    const std::string logBefore = ReadWholeFile(KW50::GetLogPath().CStr()).value_or("");
+
+    OpenDebrief(kBareLayout);
+
+    EXPECT_EQ(Stored("item.alloys"), 4) << "the alloys reach the stores under the items table's name";
+    const std::string logAfter = ReadWholeFile(KW50::GetLogPath().CStr()).value_or("");
+    const std::string added = logAfter.size() > logBefore.size() ? logAfter.substr(logBefore.size()) : "";
+    EXPECT_NE(added.find("item.navigationcore"), std::string::npos) << added;
+    EXPECT_EQ(added.find("item.alloys"), std::string::npos) << added;
 }
 
 TEST_F(DebriefingTest, ItemRowsCountSpacersAndLineTheirCountsUpBehindTheResearchLeader)
