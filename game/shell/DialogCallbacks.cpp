@@ -156,7 +156,18 @@ void OnBeginBaseAttack(GameShell& shell)
     }
     shell.baseDefenceFlight = flight;
     shell.dialogOpen = false;
+    const int32_t flightId = flight->id;
+    // The equipment tab waits for the player to close it; whatever was done there meanwhile (a loaded game
+    // replaces every craft) may have taken the carrier, which is then never touched again.
     OpenDefendersEquipment(attack.baseName);
+    if (shell.baseDefenceFlight != flight || AirplaneRegistry().Find(flightId) != flight)
+    {
+        LogWrite(str::Format("OnBeginBaseAttack: the defence of %s was called off while its defenders were "
+                             "equipped; no battle begins.",
+                             attack.baseName.CStr()));
+        MessageBoxClosed(shell);
+        return;
+    }
     BeginGroundCombat(AirplaneRegistry().Find(attack.ufoId), flight,
                       GetBaseAttackMissionName(shell, attack.missionId));
 }

@@ -14,6 +14,7 @@
 #include "tests/game/shell/StandInBattle.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <string>
 
@@ -230,6 +231,78 @@ TEST_F(BaseAttackNoticeTest, ABaseWhoseDefendersTheRulesGiveNoCraftIsLostAndNoBa
     EXPECT_EQ(shell.battleStartState, GameShell::kBattleStartNone);
     EXPECT_EQ(shell.baseDefenceFlight, nullptr);
     EXPECT_NE(TopModal(), "baseattackdlg");
+}
+
+// What the player may do on the equipment tab before it closes: here, whatever takes the craft made to carry
+// the defenders.
+int DropTheDefendersCarrier(lua_State*)
+{
+    GameShell& shell = GetGameShell();
+    if (Airplane* carrier = shell.baseDefenceFlight)
+    {
+        AirplaneRegistry().Unregister(carrier->id, carrier);
+        delete carrier;
+        shell.baseDefenceFlight = nullptr;
+    }
+    return 0;
+}
+
+// The notice's button opens the equipment tab for the defenders and the battle begins after it, with the
+// craft made to carry them; a carrier gone while the tab stood starts no battle.
+TEST_F(BaseAttackNoticeTest, TheBattleBeginsAfterTheDefendersEquipmentAndNotWhenTheirCarrierIsGone)
+{
+    GameShell& shell = GetGameShell();
+    AircraftType carrierType;
+    carrierType.name = "airplane.human.base";
+    shell.game.aircraftTypes.push_back(carrierType);
+    AddFile("scripts/managementbar.lua",
+            "gOpened = { tab = gDialogTable.activeTab, name = gDialogTable.baseNameToOpen }\n"
+            "if gWhileEquipping then gWhileEquipping() end\n"
+            "MakeDialog { name = 'managementbar' }\n");
+    TWindow* barParent = m_navigation->GetParent();
+    for (const bool carrierGone : {false, true})
+    {
+        SCOPED_TRACE(carrierGone ? "the carrier went meanwhile" : "the carrier waits");
+        ScopedStandInBattle standIn;
+        if (carrierGone)
+        {
+            shell.baseAttacks.push_back({0, "North", {}, 0});
+            shell.dialogOpen = true;
+            Lua("DisplayDialog { 'scripts/baseattack.lua', text1 = '#Attack', text2 = '#Defend', "
+                "buttonText = '#Equip' }");
+            ASSERT_EQ(TopModal(), "baseattackdlg");
+            lua_register(Script()->GetLuaState(), "gWhileEquipping", &DropTheDefendersCarrier);
+        }
+        Lua("gOpened = nil");
+        PressTheNoticesButton(true);
+        ASSERT_TRUE(OpenedWith("equip", "North", "Earlier"));
+        // The screens' coroutine runs as the frames go by.
+        for (int32_t frame = 0; frame < 3; ++frame)
+            m_manager->Update();
+        EXPECT_TRUE(shell.baseAttacks.empty());
+        EXPECT_EQ(LogText().find("was called off") != std::string::npos, carrierGone);
+        if (carrierGone)
+        {
+            EXPECT_EQ(shell.battleStartState, GameShell::kBattleStartNone);
+            EXPECT_FALSE(shell.dialogOpen);
+            EXPECT_NE(shell.game.corporation.FindBase("North"), nullptr) << "nobody attacked it";
+            continue;
+        }
+        EXPECT_EQ(shell.battleStartState, GameShell::kBattleStartRequested);
+        Airplane* carrier = shell.baseDefenceFlight;
+        ASSERT_NE(carrier, nullptr);
+        EXPECT_EQ(shell.pendingMission.craft, carrier);
+        AirplaneRegistry().Unregister(carrier->id, carrier);
+        delete carrier;
+        shell.baseDefenceFlight = nullptr;
+        // The battle put the geoscape's bar away; it comes back for the next case.
+        if (TWindow* bar = shell.rememberedNavigationBar; bar && barParent)
+            barParent->AddChild(bar, true);
+        shell.rememberedNavigationBar = nullptr;
+        Show();
+    }
+    Lua("gWhileEquipping = nil");
+    shell.game.aircraftTypes.pop_back();
 }
 
 } // namespace
