@@ -105,8 +105,10 @@ using namespace KW50;
 const std::filesystem::path kBuildFolder = std::filesystem::current_path();
 // The program sits at the top of the build folder, beside its assets link.
 const std::string kProgram = (kBuildFolder / "skarvelans").string();
-// Start-up under the sanitizers on a shared machine takes its time.
-constexpr auto kFrameTimeout = std::chrono::seconds(120);
+// Start-up under the sanitizers on a shared machine takes its time: the geoscape's load behind the menu
+// took over two minutes on an overloaded machine. A wait that never ends still fails well inside the test
+// program's own time limit.
+constexpr auto kFrameTimeout = std::chrono::seconds(300);
 constexpr auto kPollStep = std::chrono::milliseconds(100);
 constexpr int kBytesPerPixel = 4;
 
