@@ -49,6 +49,8 @@ public:
     // Moves it left and up so that its right and bottom edges stay inside the screen.
     void KeepInsideRoot();
 
+    // The window's own scaling stays reachable beside the picture's scale.
+    using TiledImage::SetScale;
     void SetScale(float scale) { m_scale = scale; }
     void SetHoverRect(const KW50::TRect& rect) { m_hoverRect = rect; }
     void SetShowAtOnce(bool on) { m_showAtOnce = on; }

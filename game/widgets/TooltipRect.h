@@ -30,6 +30,8 @@ public:
     void SetPicture(const KW50::str& name) { m_pictureName = name; }
     void SetFrameless(bool on) { m_frameless = on; }
     void SetShowAtOnce(bool on) { m_showAtOnce = on; }
+    // The window's own scaling stays reachable beside the picture's scale.
+    using KW50::TWindow::SetScale;
     void SetScale(float scale) { m_scale = scale; }
     // Screen coordinates; an empty rectangle means none.
     void SetAnchorRect(const KW50::TRect& rect) { m_anchorRect = rect; }

@@ -132,8 +132,9 @@ void CPlayerControl::CloseEmptyCrafts()
     CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
     if (!map)
         return;
-    for (const auto& [id, area] : map->interiors)
+    for (const auto& entry : map->interiors)
     {
+        const auto& area = entry.second;
         if (!area->isUfo || area->ufoClosed || HasOpenHatch(*map, *area))
             continue;
         const bool occupied = std::any_of(units.begin(), units.end(),
