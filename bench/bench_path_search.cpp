@@ -1,7 +1,9 @@
 // The path search on a battle of 80 x 80 tiles on 4 levels made by a seeded generator: walled rooms with
 // doors, grass, burning cells, stairs between the levels and a teleporter pair. Corner-to-corner searches
 // on one level and across all four (also with the action-point limit), and a search that fails only after
-// exhausting the grid.
+// exhausting the grid. Beside the battle's search, a plain A* (octile estimate, binary heap, the same stairs)
+// on the same grid gives the yardstick: the counters of the corner-to-corner search across the levels give
+// the ratio of the battle's search to it.
 
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/map/CBattleMap.h"
@@ -12,6 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -163,6 +169,129 @@ GeneratedBattle& Battle()
     static GeneratedBattle battle;
     return battle;
 }
+
+// A plain A* over the grid's cells: a step enters a cell with a floor at the cell's cost for the direction,
+// stairs cost what they cost in the grid. No doors, grass, fire, footprint or turning: what any search of
+// such a grid must do at least.
+class PlainSearch
+{
+public:
+    explicit PlainSearch(const CMovementGrid& grid) : m_grid(grid)
+    {
+        const tMoveLevel& first = *grid.GetLevel(0);
+        m_width = first.width;
+        m_height = first.height;
+        m_levels = grid.GetLevelCount();
+        m_cost.resize(static_cast<size_t>(m_width * m_height * m_levels));
+        m_closed.resize(m_cost.size());
+    }
+
+    // The cost of the cheapest way, or -1.
+    int32_t Find(int32_t startLevel, int32_t startX, int32_t startY, int32_t targetLevel, int32_t targetX,
+                 int32_t targetY)
+    {
+        static constexpr int32_t kDx[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
+        static constexpr int32_t kDy[8] = {0, 1, 0, -1, 1, 1, -1, -1};
+        std::fill(m_cost.begin(), m_cost.end(), -1);
+        std::fill(m_closed.begin(), m_closed.end(), 0);
+        m_open.clear();
+        const auto estimate = [&](int32_t x, int32_t y) {
+            const int32_t dx = std::abs(targetX - x);
+            const int32_t dy = std::abs(targetY - y);
+            return 4 * std::max(dx, dy) + 2 * std::min(dx, dy);
+        };
+        const auto push = [&](int32_t level, int32_t x, int32_t y, int32_t cost) {
+            const size_t index = Index(level, x, y);
+            if (m_closed[index] || (m_cost[index] >= 0 && m_cost[index] <= cost))
+                return;
+            m_cost[index] = cost;
+            m_open.push_back({cost + estimate(x, y), static_cast<int32_t>(index)});
+            std::push_heap(m_open.begin(), m_open.end(), std::greater<>());
+        };
+        push(startLevel, startX, startY, 0);
+        const size_t target = Index(targetLevel, targetX, targetY);
+        while (!m_open.empty())
+        {
+            std::pop_heap(m_open.begin(), m_open.end(), std::greater<>());
+            const auto [key, at] = m_open.back();
+            m_open.pop_back();
+            const auto index = static_cast<size_t>(at);
+            if (m_closed[index])
+                continue;
+            m_closed[index] = 1;
+            if (index == target)
+                return m_cost[index];
+            const int32_t level = at / (m_width * m_height);
+            const int32_t x = at % m_width;
+            const int32_t y = at / m_width % m_height;
+            const tMoveLevel& cells = *m_grid.GetLevel(level);
+            for (int32_t direction = 0; direction < 8; ++direction)
+            {
+                const int32_t nx = x + kDx[direction];
+                const int32_t ny = y + kDy[direction];
+                if (!cells.IsInside(nx, ny))
+                    continue;
+                const tMoveCell& next = cells.Cell(nx, ny);
+                const int32_t step = next.dirCost[static_cast<size_t>(direction)];
+                if (next.hasFloor && step > 0)
+                    push(level, nx, ny, m_cost[index] + step);
+            }
+            if (const tMoveLink* link = m_grid.FindLinkAt(level, x, y))
+                push(link->targetLevel, link->targetX, link->targetY, m_cost[index] + link->cost);
+        }
+        return -1;
+    }
+
+private:
+    size_t Index(int32_t level, int32_t x, int32_t y) const
+    {
+        return static_cast<size_t>((level * m_height + y) * m_width + x);
+    }
+
+    const CMovementGrid& m_grid;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    int32_t m_levels = 0;
+    std::vector<int32_t> m_cost;
+    std::vector<uint8_t> m_closed;
+    std::vector<std::pair<int32_t, int32_t>> m_open;
+};
+
+// The battle's search and the plain one across the four levels, corner to corner, one after the other in
+// each iteration; the counters are the median of each and their ratio.
+void BM_AcrossFourLevelsAgainstAPlainSearch(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    GeneratedBattle& battle = Battle();
+    PlainSearch plain(*battle.grid);
+    std::vector<double> battleMs;
+    std::vector<double> plainMs;
+    for (auto _ : state)
+    {
+        auto start = Clock::now();
+        const bool found =
+            battle.grid->FindPathForUnit(&battle.soldier, 0, 0, 0, kLevels - 1, kLast, kLast, false, false);
+        battleMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        start = Clock::now();
+        const int32_t cost = plain.Find(0, 0, 0, kLevels - 1, kLast, kLast);
+        plainMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (!found || cost < 0)
+            state.SkipWithError("no path");
+        benchmark::DoNotOptimize(cost);
+    }
+    const auto median = [](std::vector<double>& values) {
+        if (values.empty())
+            return 0.0;
+        std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+        return values[values.size() / 2];
+    };
+    const double battleMedian = median(battleMs);
+    const double plainMedian = median(plainMs);
+    state.counters["battle_ms"] = battleMedian;
+    state.counters["plain_ms"] = plainMedian;
+    state.counters["ratio"] = plainMedian > 0.0 ? battleMedian / plainMedian : 0.0;
+}
+BENCHMARK(BM_AcrossFourLevelsAgainstAPlainSearch)->Unit(benchmark::kMicrosecond);
 
 void BM_CornerToCornerOneLevel(benchmark::State& state)
 {
