@@ -83,4 +83,11 @@ private:
 // Sleeps briefly while a request is waited for.
 void SleepBriefly();
 
+// Shows or hides the system's mouse cursor; nothing while there is no platform.
+inline void ShowHardwareCursor(bool shown)
+{
+    if (TPlatform* platform = TPlatform::Get())
+        platform->ShowCursor(shown);
+}
+
 } // namespace KW50

@@ -160,6 +160,8 @@ public:
     uint32_t GetFlags() const { return m_flags; }
     // Only the changeable bits take effect; an attempt at the others is logged.
     void SetFlags(uint32_t flags);
+    // Sets (on) or clears (off) the given bits, through SetFlags.
+    void SetFlag(uint32_t flag, bool on) { SetFlags(on ? m_flags | flag : m_flags & ~flag); }
     void SetVisible(bool visible);
     // The window and its ancestors up to its nearest modal window carry both shown bits.
     bool IsShown() const;
@@ -212,5 +214,12 @@ private:
     int32_t m_serial;
     TWindowAnim* m_animTask = nullptr;
 };
+
+// TWindow::SetFlag on a window a screen may lack; nothing for null.
+inline void SetWindowFlag(TWindow* window, uint32_t flag, bool on)
+{
+    if (window)
+        window->SetFlag(flag, on);
+}
 
 } // namespace KW50

@@ -56,12 +56,6 @@ constexpr float kThrottleSpeedSpan = 0.9f;
 
 } // namespace
 
-void SetWindowFlag(TWindow* window, uint32_t flag, bool on)
-{
-    if (window)
-        window->SetFlags(on ? window->GetFlags() | flag : window->GetFlags() & ~flag);
-}
-
 AirCombat* FindAirCombatScreen()
 {
     TWindowManager* manager = GetWindowManager();

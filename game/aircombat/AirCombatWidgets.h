@@ -21,9 +21,6 @@ class AirCombat;
 // The air-combat screen: the window named "aircombat" under the screen window; null when there is none.
 AirCombat* FindAirCombatScreen();
 
-// Sets or clears a window flag (visible, enabled, ...); nothing for null.
-void SetWindowFlag(KW50::TWindow* window, uint32_t flag, bool on);
-
 // The aircraft picture of a fighter panel. Its window name is the panel's index in decimal.
 class FighterUIImage : public NonUniformScaledImage
 {

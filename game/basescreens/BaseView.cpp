@@ -1,6 +1,5 @@
 #include "game/basescreens/BaseView.h"
 
-#include "engine/render/TextureSize.h"
 #include "engine/foundation/Log.h"
 #include "engine/foundation/TAsset.h"
 #include "engine/foundation/TPlatformEvent.h"
@@ -8,6 +7,7 @@
 #include "engine/render/TDrawSpec.h"
 #include "engine/render/TScoped2d.h"
 #include "engine/render/TTexture.h"
+#include "engine/render/TextureSize.h"
 #include "engine/ui/LuaMemberBinding.h"
 #include "engine/ui/TButton.h"
 #include "engine/ui/TText.h"
@@ -15,6 +15,7 @@
 #include "engine/ui/TWindowScript.h"
 #include "game/aircombat/AirCombatWidgets.h"
 #include "game/airtraffic/FlightControl.h"
+#include "game/basescreens/FindChildAs.h"
 #include "game/basescreens/ManagementBar.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/Game.h"
@@ -87,13 +88,6 @@ constexpr int32_t kMaintenanceNarrowing = 20;
 constexpr char kRampart[] = "VEHICLE.RAMPART";
 constexpr char kBastion[] = "VEHICLE.BASTION";
 
-template <class T>
-T* FindAs(const TWindow& root, const char* name, int32_t depth = TWindow::kUnlimitedDepth)
-{
-    TWindow* window = root.FindChild(name, depth);
-    return window && window->IsKindOf(T::GetCreateFn()) ? static_cast<T*>(window) : nullptr;
-}
-
 // The footprint's columns and rows: a quarter turn swaps them.
 void Footprint(int32_t width, int32_t height, int32_t rotation, int32_t& across, int32_t& down)
 {
@@ -115,7 +109,7 @@ TPoint CookieCell(int32_t cookie)
 
 void SetRight(const TWindow& root, const char* name, const str& text)
 {
-    if (DottedLabel* label = FindAs<DottedLabel>(root, name))
+    if (DottedLabel* label = FindChildAs<DottedLabel>(root, name))
         label->SetRightText(text);
 }
 
@@ -132,7 +126,7 @@ void SetMoney(const TWindow& root, const char* name, int32_t value)
 void SetCapacity(const TWindow& root, const char* label, const char* bar, int32_t used, int32_t capacity)
 {
     SetRight(root, label, str::Format("%d/%d", used, capacity));
-    if (ProgressBar* progress = FindAs<ProgressBar>(root, bar))
+    if (ProgressBar* progress = FindChildAs<ProgressBar>(root, bar))
     {
         progress->SetMinimum(0);
         progress->SetMaximum(capacity);
@@ -189,9 +183,7 @@ void BaseView::Init(TWindowStyle& style)
 
 Base* BaseView::GetBase() const
 {
-    TWindow* host = GetParent();
-    ManagementBar* bar = CastToManagementBar(host ? host->GetParent() : nullptr);
-    return bar ? bar->base : nullptr;
+    return FindHostingBase(*this);
 }
 
 void BaseView::PostChildrenInit(TWindowStyle& style)
@@ -236,7 +228,7 @@ void BaseView::BuildGrid()
 
 void BaseView::FillBuildingList()
 {
-    ListControl* list = FindAs<ListControl>(*this, kList);
+    ListControl* list = FindChildAs<ListControl>(*this, kList);
     if (!list)
         return;
     list->SetListener(this);
@@ -335,7 +327,7 @@ void BaseView::AddMaintenanceRows()
         script->SetGlobalNumber("aircraftmaintenancew", total->GetWidth() - kMaintenanceNarrowing);
         script->SetGlobalNumber("aircraftmaintenanceh", total->GetHeight());
         manager->RunScriptFile(total->GetParent(), str(kMaintenanceScript));
-        DottedLabel* row = FindAs<DottedLabel>(*total->GetParent(), kMaintenanceRow, 1);
+        DottedLabel* row = FindChildAs<DottedLabel>(*total->GetParent(), kMaintenanceRow, 1);
         if (!row)
             break;
         row->SetLeftText(airplane->GetDisplayName());
@@ -350,7 +342,7 @@ void BaseView::AddMaintenanceRows()
 
 BuildingTech* BaseView::GetSelectedType() const
 {
-    ListControl* list = FindAs<ListControl>(*this, kList);
+    ListControl* list = FindChildAs<ListControl>(*this, kList);
     if (!list)
         return nullptr;
     const str selected = list->GetSelectedItem();
@@ -382,7 +374,7 @@ void BaseView::OnSelectionChanged(const str& name, ListControl*)
                 shown->SetRotation(TVec2(0.0f, 1.0f));
             SetWindowFlag(shown, kFlagVisible, true);
         }
-        if (TText* title = FindAs<TText>(*this, "previewname"))
+        if (TText* title = FindChildAs<TText>(*this, "previewname"))
             title->SetText(FormatLocalizedText(type->name));
         SetMoney(*this, "previewcost", type->cost);
         SetMoney(*this, "previewmaintenance", type->upkeep);
@@ -391,7 +383,7 @@ void BaseView::OnSelectionChanged(const str& name, ListControl*)
             str::Format("%d ", static_cast<int32_t>(std::ceil(type->constructionMinutes / kMinutesPerDay))) +
                 FormatLocalizedText("days"));
 
-        if (DottedLabel* effect = FindAs<DottedLabel>(*this, "previewvar"))
+        if (DottedLabel* effect = FindChildAs<DottedLabel>(*this, "previewvar"))
         {
             const Base* base = GetBase();
             str left;
@@ -437,7 +429,7 @@ void BaseView::OnSelectionChanged(const str& name, ListControl*)
 
 void BaseView::RefreshPreview()
 {
-    ListControl* list = FindAs<ListControl>(*this, kList);
+    ListControl* list = FindChildAs<ListControl>(*this, kList);
     if (list)
         OnSelectionChanged(list->GetSelectedItem(), list);
     else
@@ -509,7 +501,7 @@ bool BaseView::OnMouseDown(const TPoint& point)
 void BaseView::PlaceAt(const TPoint& cell)
 {
     // Only while the build panel (the list's parent) is open.
-    ListControl* list = FindAs<ListControl>(*this, kList);
+    ListControl* list = FindChildAs<ListControl>(*this, kList);
     if (!list || !list->GetParent() || !(list->GetParent()->GetFlags() & kFlagVisible))
         return;
     const BuildingTech* type = GetSelectedType();

@@ -39,8 +39,7 @@ constexpr char kAngleUnit[] = " DEG";
 
 void SetPanelVisible(TWindow& window, bool visible)
 {
-    window.SetFlags(visible ? window.GetFlags() | TWindow::kFlagVisible
-                            : window.GetFlags() & ~TWindow::kFlagVisible);
+    window.SetFlag(TWindow::kFlagVisible, visible);
 }
 
 // Writes the panel's figures into its dotted labels; a label the panel lacks is passed over.

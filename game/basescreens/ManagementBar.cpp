@@ -586,6 +586,18 @@ ManagementBar* CastToManagementBar(TWindow* window)
     return static_cast<ManagementBar*>(window);
 }
 
+ManagementBar* FindHostingManagementBar(const TWindow& screen)
+{
+    TWindow* host = screen.GetParent();
+    return CastToManagementBar(host ? host->GetParent() : nullptr);
+}
+
+Base* FindHostingBase(const TWindow& screen)
+{
+    const ManagementBar* bar = FindHostingManagementBar(screen);
+    return bar ? bar->base : nullptr;
+}
+
 ManagementBar* FindOpenManagementBar()
 {
     TWindowManager* manager = GetWindowManager();

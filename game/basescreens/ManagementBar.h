@@ -111,6 +111,10 @@ StoreLayout& GetStoreLayout();
 
 // The window as a management bar when it is one, else null.
 ManagementBar* CastToManagementBar(KW50::TWindow* window);
+// The management bar a screen is shown in (the screen's host window is the bar's child), or null.
+ManagementBar* FindHostingManagementBar(const KW50::TWindow& screen);
+// The base of the bar a screen is shown in, or null outside a bar.
+Base* FindHostingBase(const KW50::TWindow& screen);
 // The open management screen under the window manager's root, or null.
 ManagementBar* FindOpenManagementBar();
 // The open management screen when it shows the soldier equipment screen, or null.

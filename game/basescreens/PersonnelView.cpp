@@ -109,14 +109,12 @@ bool PersonnelView::IsA(TTypeTag tag) const
 
 ManagementBar* PersonnelView::GetManagementBar() const
 {
-    TWindow* host = GetParent();
-    return CastToManagementBar(host ? host->GetParent() : nullptr);
+    return FindHostingManagementBar(*this);
 }
 
 Base* PersonnelView::GetBase() const
 {
-    const ManagementBar* bar = GetManagementBar();
-    return bar ? bar->base : nullptr;
+    return FindHostingBase(*this);
 }
 
 ListControl* PersonnelView::FindList(const char* name) const

@@ -176,9 +176,7 @@ bool ResearchView::IsA(TTypeTag tag) const
 
 Base* ResearchView::GetBase() const
 {
-    TWindow* host = GetParent();
-    ManagementBar* bar = CastToManagementBar(host ? host->GetParent() : nullptr);
-    return bar ? bar->base : nullptr;
+    return FindHostingBase(*this);
 }
 
 void ResearchView::PostChildrenInit(TWindowStyle& style)

@@ -126,9 +126,7 @@ bool StoreView::IsA(TTypeTag tag) const
 
 Base* StoreView::GetBase() const
 {
-    TWindow* host = GetParent();
-    ManagementBar* bar = CastToManagementBar(host ? host->GetParent() : nullptr);
-    return bar ? bar->base : nullptr;
+    return FindHostingBase(*this);
 }
 
 Base* StoreView::FindDestination() const

@@ -138,9 +138,7 @@ bool WorkshopView::IsA(TTypeTag tag) const
 
 Base* WorkshopView::GetBase() const
 {
-    TWindow* host = GetParent();
-    ManagementBar* bar = CastToManagementBar(host ? host->GetParent() : nullptr);
-    return bar ? bar->base : nullptr;
+    return FindHostingBase(*this);
 }
 
 void WorkshopView::PostChildrenInit(TWindowStyle& style)

@@ -158,14 +158,12 @@ void Game::UnlockTime()
     // notice is open, whoever else let go of it (a pause menu or a dialog closed beneath the notice).
     if (!timeLocked || !IsNavigationBarVisible() || (m_shell.noticeOpen && *m_shell.noticeOpen))
         return;
-    const float speeds[kSpeedCount] = {m_config.gameSpeed1, m_config.gameSpeed2, m_config.gameSpeed3,
-                                       m_config.gameSpeed4};
     const int32_t speed = rememberedSpeed < 1 ? 1 : rememberedSpeed;
     // A radio button releases the other speed buttons as it is pressed.
     if (TButton* button = FindSpeedButton(speed))
         button->SetToggleState(true);
     if (speed <= kSpeedCount)
-        speedFactor = speeds[speed - 1];
+        speedFactor = m_config.GetGameSpeedFactor(speed);
     timeLocked = false;
 }
 

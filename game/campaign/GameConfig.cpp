@@ -710,6 +710,21 @@ void GameConfig::LoadAirCombatColours(const TiXmlDocument& document)
     }
 }
 
+float GameConfig::GetGameSpeedFactor(int32_t speed) const
+{
+    switch (speed)
+    {
+    case 2:
+        return gameSpeed2;
+    case 3:
+        return gameSpeed3;
+    case 4:
+        return gameSpeed4;
+    default:
+        return gameSpeed1;
+    }
+}
+
 TColor GameConfig::GetRadarRangeColour(float chance, bool possible) const
 {
     TColor colour = possible ? TColor(radarPossibleRangeColorRed, radarPossibleRangeColorGreen,

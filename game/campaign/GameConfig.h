@@ -83,6 +83,8 @@ public:
     void SetMouseSpeed(int32_t speed) { mouseSpeed = speed; }
     // The radar range colour for a detection chance, from the plain or the possible-range colour.
     KW50::TColor GetRadarRangeColour(float chance, bool possible) const;
+    // The time factor of game speed 1..4 (gameSpeed1..gameSpeed4); speed 1's for any other number.
+    float GetGameSpeedFactor(int32_t speed) const;
 
     // True when an element of that name (a child of the named parent element, or of the root without
     // one) is read as a key.

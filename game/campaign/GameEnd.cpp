@@ -1,5 +1,6 @@
 #include "game/campaign/Game.h"
 
+#include "engine/foundation/FormatString.h"
 #include "engine/foundation/Log.h"
 #include "engine/ui/TWindowManager.h"
 #include "engine/ui/TWindowScript.h"
@@ -18,11 +19,6 @@ namespace
 
 constexpr char kVictoryDescriptionGlobal[] = "victoryDescription";
 constexpr char kVictoryDescriptionLabel[] = "GameOver.Victory.Description";
-
-str DecimalText(int32_t value)
-{
-    return str::Format("%d", value);
-}
 
 } // namespace
 
@@ -59,7 +55,7 @@ void Game::EndGame(int32_t reason, const str& screenScript)
         if (TWindowScript* script = manager ? manager->GetScript() : nullptr)
             script->SetGlobalString(
                 str(kVictoryDescriptionGlobal),
-                FormatLocalizedText(str(kVictoryDescriptionLabel), DecimalText(tally), DecimalText(dead)));
+                FormatLocalizedText(str(kVictoryDescriptionLabel), IntToStr(tally), IntToStr(dead)));
     }
     if (reason <= kEndEradicated)
         DoModalScript(screenScript);

@@ -15,6 +15,7 @@
 #include "game/equipment/AirplaneListItem.h"
 #include "game/equipment/AirplaneWeaponSlot.h"
 #include "game/equipment/BoardingSlotContainer.h"
+#include "game/equipment/DisplayCopyScope.h"
 #include "game/equipment/TroopSlot.h"
 #include "game/geoscape/Cue.h"
 #include "game/geoscape/EarthView.h"
@@ -232,9 +233,7 @@ void AirplaneEquipView::PostChildrenInit(TWindowStyle& style)
 
 Base* AirplaneEquipView::GetBase() const
 {
-    TWindow* host = GetParent();
-    ManagementBar* bar = CastToManagementBar(host ? host->GetParent() : nullptr);
-    return bar ? bar->base : nullptr;
+    return FindHostingBase(*this);
 }
 
 bool AirplaneEquipView::IsInterceptorsMode() const
@@ -251,24 +250,15 @@ void AirplaneEquipView::SetMode(bool interceptors)
         toggle->SetToggleState(!interceptors);
 }
 
-void AirplaneEquipView::KeepProvisional(Airplane* airplane, const std::map<int32_t, Airplane*>& registered)
+void AirplaneEquipView::KeepProvisional(Airplane* airplane, DisplayCopyScope<Airplane>& copies)
 {
     if (!airplane)
         return;
-    // The copy's id entry goes back to what it was before the copy was made.
-    IdRegistry<Airplane>& registry = AirplaneRegistry();
-    if (registry.Find(airplane->id) == airplane)
-    {
-        const auto previous = registered.find(airplane->id);
-        if (previous == registered.end())
-            registry.Erase(airplane->id);
-        else
-            registry.Register(airplane->id, previous->second);
-    }
+    copies.Release(*airplane);
     m_provisional.emplace_back(airplane);
 }
 
-void AirplaneEquipView::AddProductionCopies(const Base& base, const std::map<int32_t, Airplane*>& registered)
+void AirplaneEquipView::AddProductionCopies(const Base& base, DisplayCopyScope<Airplane>& copies)
 {
     Game& game = GetGameShell().game;
     for (const ManufactureProject& project : base.projects)
@@ -283,7 +273,7 @@ void AirplaneEquipView::AddProductionCopies(const Base& base, const std::map<int
         for (int32_t unit = 0; unit < project.quantity - project.done; ++unit)
         {
             const float hours = kHoursPerDay * (unitWork * static_cast<float>(unit) + project.work) / engineers;
-            KeepProvisional(game.CreateAirplane(definition->producedItem, nullptr, hours, perUnit), registered);
+            KeepProvisional(game.CreateAirplane(definition->producedItem, nullptr, hours, perUnit), copies);
         }
     }
 }
@@ -299,16 +289,14 @@ void AirplaneEquipView::RefreshAirplaneList(bool interceptors)
     str firstRow;
     if (base)
     {
-        // The copies are shown only: the running numbers they took go back.
-        Game& game = GetGameShell().game;
-        const int32_t nextId = game.corporation.nextId;
-        const std::map<int32_t, Airplane*> registered = AirplaneRegistry().GetEntries();
-        std::vector<Airplane*> incoming;
-        base->ListIncomingAirplanes(incoming);
-        for (Airplane* airplane : incoming)
-            KeepProvisional(airplane, registered);
-        AddProductionCopies(*base, registered);
-        game.corporation.nextId = nextId;
+        {
+            DisplayCopyScope<Airplane> copies(AirplaneRegistry());
+            std::vector<Airplane*> incoming;
+            base->ListIncomingAirplanes(incoming);
+            for (Airplane* airplane : incoming)
+                KeepProvisional(airplane, copies);
+            AddProductionCopies(*base, copies);
+        }
 
         auto addRow = [&](Airplane* airplane, const str& name) {
             if (!list || IsInterceptor(*airplane) != interceptors)

@@ -19,6 +19,8 @@ class AircraftWeapon;
 class Airplane;
 class Base;
 class Draggable;
+template <class T>
+class DisplayCopyScope;
 
 // The aircraft tab of the management screen: the craft of the base in one of two modes (interceptors, or
 // dropships with troop places), with the craft still in production or on their way and a purchase row
@@ -126,9 +128,9 @@ private:
     void ShowHardpoints(const Airplane& airplane, bool inProduction, bool arriving);
     // The boarding grid over the craft's picture and the troop strip under it.
     void ShowTroops(Airplane& airplane, bool inProduction);
-    void AddProductionCopies(const Base& base, const std::map<int32_t, Airplane*>& registered);
-    // Keeps the display copy and puts the registry, which saves walk, back as it was before the copy.
-    void KeepProvisional(Airplane* airplane, const std::map<int32_t, Airplane*>& registered);
+    void AddProductionCopies(const Base& base, DisplayCopyScope<Airplane>& copies);
+    // Keeps the display copy, released from the registry that saves walk.
+    void KeepProvisional(Airplane* airplane, DisplayCopyScope<Airplane>& copies);
 
     int32_t m_troopScroll = 0;
     Draggable* m_selectedUnit = nullptr;

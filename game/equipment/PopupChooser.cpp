@@ -9,8 +9,8 @@
 #include "game/widgets/TiledImage.h"
 
 #include <algorithm>
-
 #include <cmath>
+#include <vector>
 
 using namespace KW50;
 
@@ -109,10 +109,7 @@ bool PopupChooser::OnMouseDown(const TPoint& point)
     TWindowManager* manager = GetWindowManager();
     if (!manager || !manager->IsOfferingToWatchers())
         return false;
-    const TRect rect = GetScreenRectCopy();
-    const bool inside =
-        point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-    if (!inside)
+    if (!GetScreenRectCopy().Contains(point))
         Close();
     // The watched copy goes no further either way: passed on, its screen point would reach the windows
     // under the chooser as if it were theirs. The ordinary delivery that follows brings a press inside to
@@ -124,7 +121,9 @@ void PopupChooser::Close()
 {
     if (TWindow* parent = GetParent())
         parent->RemoveChild(this);
-    GetGameShell().deferredDeletes.push_back(this);
+    std::vector<TWindow*>& deletes = GetGameShell().deferredDeletes;
+    if (std::find(deletes.begin(), deletes.end(), this) == deletes.end())
+        deletes.push_back(this);
 }
 
 } // namespace Skarvelans

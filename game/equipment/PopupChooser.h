@@ -10,10 +10,11 @@
 namespace Skarvelans
 {
 
-// A chooser that the aircraft screen pops up over an anchor: it watches every press while it exists and
-// closes at one outside itself, by leaving its parent for the shell's deferred deletions, never by deleting
-// itself inside an event. It grows upwards from the anchor, one anchor height per row, and stays inside
-// the management area.
+// A chooser that a screen pops up over an anchor (the aircraft screen's weapons and craft, the vehicle
+// screen's types to buy): it watches every press while it exists and closes at one outside itself, by
+// leaving its parent for the shell's deferred deletions, never by deleting itself inside an event. A press
+// inside goes to its rows only, never to the windows beneath it. PlaceAbove grows it upwards from the
+// anchor, one anchor height per row, inside the management area.
 class PopupChooser : public KW50::TWindow
 {
 public:
@@ -22,7 +23,7 @@ public:
 
     // A watched press outside the chooser closes it.
     bool OnMouseDown(const KW50::TPoint& point) override;
-    // Leaves the parent for the deferred deletions.
+    // Leaves the parent for the deferred deletions (once, however often it is asked).
     void Close();
 
 protected:

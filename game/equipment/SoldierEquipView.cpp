@@ -90,12 +90,6 @@ constexpr const char* kPresentParts[] = {
 };
 constexpr const char* kCombatOnlyParts[] = {"backtobattle", "gcstats", "moveitemcost"};
 
-void SetFlag(TWindow* window, uint32_t flag, bool on)
-{
-    if (window)
-        window->SetFlags(on ? window->GetFlags() | flag : window->GetFlags() & ~flag);
-}
-
 int32_t RowIndex(const str& name)
 {
     return name.IsEmpty() ? -1 : std::atoi(name.CStr());
@@ -281,9 +275,7 @@ Base* SoldierEquipView::GetBase() const
         return GetGameShell().game.corporation.FindBase(combatCarrier->GetOwnName());
     if (EquipInGroundCombat)
         return nullptr;
-    TWindow* host = GetParent();
-    ManagementBar* bar = CastToManagementBar(host ? host->GetParent() : nullptr);
-    return bar ? bar->base : nullptr;
+    return FindHostingBase(*this);
 }
 
 bool SoldierEquipView::IsBaseDefence() const
@@ -351,12 +343,12 @@ void SoldierEquipView::UpdateNavigationButtons()
 {
     if (GetSoldierCount() >= 1)
         return;
-    SetFlag(Child<TWindow>("prevsoldierbutton"), kFlagShown, false);
-    SetFlag(Child<TWindow>("nextsoldierbutton"), kFlagShown, false);
+    SetWindowFlag(Child<TWindow>("prevsoldierbutton"), kFlagShown, false);
+    SetWindowFlag(Child<TWindow>("nextsoldierbutton"), kFlagShown, false);
     if (!EquipInGroundCombat)
     {
-        SetFlag(Child<TWindow>("soldierdismissbutton"), kFlagShown, false);
-        SetFlag(Child<TWindow>("relocatebutton"), kFlagShown, false);
+        SetWindowFlag(Child<TWindow>("soldierdismissbutton"), kFlagShown, false);
+        SetWindowFlag(Child<TWindow>("relocatebutton"), kFlagShown, false);
     }
 }
 
@@ -595,7 +587,7 @@ void SoldierEquipView::BuildUI(int32_t index)
         if (ComboBox* armour = Child<ComboBox>("armourcombo"))
             armour->SelectItem(str(Loadout::kDefaultArmour));
     for (const char* name : kSoldierControls)
-        SetFlag(Child<TWindow>(name), kFlagShown, shown);
+        SetWindowFlag(Child<TWindow>(name), kFlagShown, shown);
     ClearKit();
     ResetWeightDisplay();
     for (const char* name : kKitParts)

@@ -1,13 +1,10 @@
 #include "game/equipment/VehicleBuyPanel.h"
 
-#include "engine/ui/TWindowManager.h"
 #include "game/campaign/Game.h"
 #include "game/equipment/VehicleBuyItem.h"
 #include "game/model/VehicleType.h"
-#include "game/shell/ForgetDeferredWindow.h"
 #include "game/shell/GameShell.h"
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -22,19 +19,6 @@ int32_t CountBuyableVehicleTypes()
     for (const VehicleType& type : GetGameShell().game.vehicleTypes)
         count += type.buyable ? 1 : 0;
     return count;
-}
-
-VehicleBuyPanel::VehicleBuyPanel()
-{
-    if (TWindowManager* manager = GetWindowManager())
-        manager->AddEventWatcher(this);
-}
-
-VehicleBuyPanel::~VehicleBuyPanel()
-{
-    if (TWindowManager* manager = GetWindowManager())
-        manager->RemoveEventWatcher(this);
-    ForgetDeferredWindow(this);
 }
 
 TWindow* VehicleBuyPanel::Create()
@@ -54,7 +38,7 @@ const char* VehicleBuyPanel::GetClassName() const
 
 bool VehicleBuyPanel::IsKindOf(TTypeTag tag) const
 {
-    return tag == GetCreateFn() || TWindow::IsKindOf(tag);
+    return tag == GetCreateFn() || PopupChooser::IsKindOf(tag);
 }
 
 bool VehicleBuyPanel::IsA(TTypeTag tag) const
@@ -99,26 +83,6 @@ void VehicleBuyPanel::Build(const TRect& anchor)
         AddChild(row, true);
         y += rowHeight;
     }
-}
-
-bool VehicleBuyPanel::OnMouseDown(const TPoint& point)
-{
-    TWindowManager* manager = GetWindowManager();
-    if (!manager || !manager->IsOfferingToWatchers())
-        return false;
-    if (GetScreenRectCopy().Contains(point))
-        return false;
-    Close();
-    return true;
-}
-
-void VehicleBuyPanel::Close()
-{
-    if (TWindow* parent = GetParent())
-        parent->RemoveChild(this);
-    std::vector<TWindow*>& deletes = GetGameShell().deferredDeletes;
-    if (std::find(deletes.begin(), deletes.end(), this) == deletes.end())
-        deletes.push_back(this);
 }
 
 } // namespace Skarvelans

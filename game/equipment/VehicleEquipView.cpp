@@ -11,6 +11,7 @@
 #include "game/basescreens/ManagementBar.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/Game.h"
+#include "game/equipment/DisplayCopyScope.h"
 #include "game/equipment/VehicleBuyPanel.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
@@ -160,18 +161,11 @@ VehicleEquipView* s_comboGuardOwner = nullptr;
 
 std::unique_ptr<Vehicle> MakeDisplayVehicle(const str& typeName, float buildTimeLeft, float buildTime)
 {
+    DisplayCopyScope<Vehicle> copies(VehicleRegistry());
     std::unique_ptr<Vehicle> vehicle(GetGameShell().game.CreateVehicle(typeName, nullptr, buildTimeLeft, buildTime));
     if (vehicle)
-        DetachDisplayVehicle(*vehicle);
+        copies.Release(*vehicle);
     return vehicle;
-}
-
-void DetachDisplayVehicle(Vehicle& vehicle)
-{
-    // A save while the screen is open would otherwise write the copy as a vehicle of no base.
-    if (vehicle.id >= 0 && VehicleRegistry().Find(vehicle.id) == &vehicle)
-        VehicleRegistry().Erase(vehicle.id);
-    vehicle.id = -1;
 }
 
 VehicleEquipView::VehicleEquipView()
@@ -218,9 +212,7 @@ bool VehicleEquipView::IsA(TTypeTag tag) const
 
 Base* VehicleEquipView::GetBase() const
 {
-    TWindow* host = GetParent();
-    ManagementBar* bar = CastToManagementBar(host ? host->GetParent() : nullptr);
-    return bar ? bar->base : nullptr;
+    return FindHostingBase(*this);
 }
 
 void VehicleEquipView::PostChildrenInit(TWindowStyle& style)
@@ -296,11 +288,12 @@ int32_t VehicleEquipView::GetSlotCount(const Base& base) const
 void VehicleEquipView::BuildProvisionalVehicles(const Base& base)
 {
     m_provisional.clear();
+    DisplayCopyScope<Vehicle> copies(VehicleRegistry());
     std::vector<Vehicle*> incoming;
     base.ListIncomingVehicles(incoming);
     for (Vehicle* vehicle : incoming)
     {
-        DetachDisplayVehicle(*vehicle);
+        copies.Release(*vehicle);
         m_provisional.emplace_back(vehicle);
     }
     for (const ManufactureProject& project : base.projects)

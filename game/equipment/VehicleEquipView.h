@@ -114,10 +114,8 @@ private:
 // The window when it is a VehicleEquipView, else null, also for null.
 VehicleEquipView* CastToVehicleEquipView(KW50::TWindow* window);
 
-// A display copy of a vehicle of the type: made like any vehicle, then taken out of the vehicle registry
+// A display copy of a vehicle of the type: made like any vehicle, then released as DisplayCopyScope does
 // so that no save can list it. Null for a type the campaign does not know.
 std::unique_ptr<Vehicle> MakeDisplayVehicle(const KW50::str& typeName, float buildTimeLeft, float buildTime);
-// The same for a vehicle made elsewhere (the base's list of deliveries).
-void DetachDisplayVehicle(Vehicle& vehicle);
 
 } // namespace Skarvelans

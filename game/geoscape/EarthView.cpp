@@ -667,11 +667,8 @@ void EarthView::ToggleSlowestSpeed()
     for (int32_t i = 1; i <= Game::kSpeedCount; ++i)
         if (TButton* button = FindSpeedButton(i))
             button->SetToggleState(i == next);
-    const GameConfig& config = Config();
-    const float speeds[Game::kSpeedCount] = {config.gameSpeed1, config.gameSpeed2, config.gameSpeed3,
-                                             config.gameSpeed4};
     if (next >= 1 && next <= Game::kSpeedCount)
-        GetGameShell().game.speedFactor = speeds[next - 1];
+        GetGameShell().game.speedFactor = Config().GetGameSpeedFactor(next);
 }
 
 // --- the model's interface ---

@@ -27,13 +27,6 @@ constexpr const char* kFinalMissionBriefing = Vaskpedia::kFinalBriefing;
 constexpr char kEncyclopediaText[] = "DoModal(\"scripts/vaskpedia.lua\");";
 const TColor kEmptyDropshipColour{0.6f, 0.6f, 0.6f, 1.0f};
 
-void SetWindowEnabled(TWindow* window, bool enabled)
-{
-    if (window)
-        window->SetFlags(enabled ? window->GetFlags() | TWindow::kFlagShown
-                                 : window->GetFlags() & ~TWindow::kFlagShown);
-}
-
 } // namespace
 
 FinalMissionDialog::FinalMissionDialog()
@@ -95,14 +88,14 @@ void FinalMissionDialog::PostChildrenInit(TWindowStyle& style)
     {
         LogWrite("FinalMissionDialog: the dialog has no list \"dropships\".");
     }
-    SetWindowEnabled(FindChild(kLaunchButton, kUnlimitedDepth), false);
+    SetWindowFlag(FindChild(kLaunchButton, kUnlimitedDepth), TWindow::kFlagShown, false);
     shell.game.LockTime();
 }
 
 void FinalMissionDialog::OnSelectionChanged(const str&, ListControl* list)
 {
     const bool chosen = list && !list->GetSelection().empty();
-    SetWindowEnabled(FindChild(kLaunchButton, kUnlimitedDepth), chosen);
+    SetWindowFlag(FindChild(kLaunchButton, kUnlimitedDepth), TWindow::kFlagShown, chosen);
 }
 
 void FinalMissionDialog::FinalMissionStart(int32_t choice)

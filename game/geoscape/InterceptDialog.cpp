@@ -12,6 +12,7 @@
 #include "game/geoscape/AddInterceptorUI.h"
 #include "game/geoscape/EarthView.h"
 #include "game/geoscape/InterceptorListMenuItem.h"
+#include "game/geoscape/MarkerWindow.h"
 #include "game/geoscape/PostToWindowManager.h"
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
@@ -51,11 +52,6 @@ constexpr int32_t kGapRows = 4;
 // FlyTo's altitude: 0 and a negative value both take the default.
 constexpr float kGroundTargetAltitude = 0.0f;
 constexpr float kWaypointAltitude = -1.0f;
-
-TText* AsTextWindow(TWindow* window)
-{
-    return window && window->IsKindOf(TText::GetCreateFn()) ? static_cast<TText*>(window) : nullptr;
-}
 
 bool FasterFirst(const Airplane* a, const Airplane* b)
 {
@@ -210,7 +206,7 @@ bool InterceptDialog::BlocksEmptyDropship() const
 void InterceptDialog::PostChildrenInit(TWindowStyle& style)
 {
     GSDialog::PostChildrenInit(style);
-    if (TText* title = AsTextWindow(FindChild(str(kTitleChild), kUnlimitedDepth)))
+    if (TText* title = CastToTText(FindChild(str(kTitleChild), kUnlimitedDepth)))
         title->SetText(TitleText());
     if (ListControl* list = FindList())
         FillList(*list);
@@ -271,11 +267,7 @@ ListControl* InterceptDialog::FindList() const
 
 void InterceptDialog::SetLaunchEnabled(bool enabled)
 {
-    TWindow* launch = FindChild(str(kLaunchChild), kUnlimitedDepth);
-    if (!launch)
-        return;
-    const uint32_t flags = launch->GetFlags();
-    launch->SetFlags(enabled ? flags | kFlagShown : flags & ~kFlagShown);
+    SetWindowFlag(FindChild(str(kLaunchChild), kUnlimitedDepth), kFlagShown, enabled);
 }
 
 std::pair<Base*, Airplane*> InterceptDialog::FindRowAircraft(const str& rowName) const

@@ -7,6 +7,7 @@
 #include "engine/ui/TText.h"
 #include "engine/ui/TWindowManager.h"
 #include "engine/ui/TWindowScript.h"
+#include "game/basescreens/FindChildAs.h"
 #include "game/geoscape/Cue.h"
 #include "game/geoscape/EarthView.h"
 #include "game/model/Base.h"
@@ -57,18 +58,6 @@ constexpr float kMusicStart = 1.0f;
 constexpr float kMusicFade = 1.0f;
 constexpr float kFullVolume = 1.0f;
 
-TText* FindText(const TWindow& root, const char* name, int32_t depth)
-{
-    TWindow* window = root.FindChild(name, depth);
-    return window && window->IsKindOf(TText::GetCreateFn()) ? static_cast<TText*>(window) : nullptr;
-}
-
-void SetFlag(TWindow& window, uint32_t flag, bool on)
-{
-    const uint32_t flags = window.GetFlags();
-    window.SetFlags(on ? flags | flag : flags & ~flag);
-}
-
 } // namespace
 
 NavigationBar::NavigationBar()
@@ -117,11 +106,11 @@ void NavigationBar::PostChildrenInit(TWindowStyle& style)
     {
         if (geoscape->IsKindOf(TButton::GetCreateFn()))
             static_cast<TButton*>(geoscape)->SetToggleState(true);
-        SetFlag(*geoscape, kFlagShown, false);
+        geoscape->SetFlag(kFlagShown, false);
     }
     for (size_t i = 1; i < kTabNames.size(); ++i)
         if (TWindow* tab = FindChild(kTabNames[i], kUnlimitedDepth))
-            SetFlag(*tab, kFlagShown, false);
+            tab->SetFlag(kFlagShown, false);
 }
 
 void NavigationBar::Draw()
@@ -131,30 +120,27 @@ void NavigationBar::Draw()
     RefreshTopBarClock(*this);
     const Game& game = GetGameShell().game;
     if (TWindow* link = FindChild(kFinalMissionLink, kFinalMissionDepth))
-        SetFlag(*link, kFlagVisible, game.finalMissionUnlocked);
+        link->SetFlag(kFlagVisible, game.finalMissionUnlocked);
 }
 
 void RefreshTopBarClock(const TWindow& bar)
 {
     const GameClock& clock = GetGameShell().game.clock;
-    if (TText* time = FindText(bar, kTimeText, kClockDepth))
+    if (TText* time = FindChildAs<TText>(bar, kTimeText, kClockDepth))
     {
         const auto minutes = static_cast<int32_t>(clock.minutes);
         const auto seconds =
             static_cast<int32_t>((clock.minutes - static_cast<float>(minutes)) * kSecondsPerMinute);
         time->SetText(str::Format(kTimeFormat, clock.hour, minutes, seconds));
     }
-    if (TText* date = FindText(bar, kDateText, kClockDepth))
+    if (TText* date = FindChildAs<TText>(bar, kDateText, kClockDepth))
         date->SetText(str::Format(kDateFormat, clock.day, clock.GetMonthName().CStr(), clock.year));
 }
 
 void NavigationBar::SetSpeed(int32_t index)
 {
     GameShell& shell = GetGameShell();
-    const GameConfig& config = shell.config;
-    const float speeds[Game::kSpeedCount] = {config.gameSpeed1, config.gameSpeed2, config.gameSpeed3,
-                                             config.gameSpeed4};
-    shell.game.speedFactor = speeds[index - 1];
+    shell.game.speedFactor = shell.config.GetGameSpeedFactor(index);
 }
 
 void NavigationBar::SetSpeed1()
@@ -232,7 +218,7 @@ void NavigationBar::OpenFirstBaseTab(const str& tab)
 
 void NavigationBar::OpenManagementScreen(const str& baseName, const str& tab)
 {
-    SetFlag(*this, kFlagVisible, false);
+    SetFlag(kFlagVisible, false);
     // The names go to the script as values of its table, never as Lua source: a base name is typed by the
     // player.
     DisplayDialogScript(kManagementScript, {{kActiveTabField, tab}, {kBaseNameGlobal, baseName}});
@@ -242,12 +228,12 @@ void NavigationBar::SetControlsEnabled(bool enabled)
 {
     for (const char* name : kControlNames)
         if (TWindow* control = FindChild(name, kUnlimitedDepth))
-            SetFlag(*control, kFlagShown, enabled);
+            control->SetFlag(kFlagShown, enabled);
 }
 
 void NavigationBar::SetShown(bool show, bool music)
 {
-    SetFlag(*this, kFlagVisible, show);
+    SetFlag(kFlagVisible, show);
     if (!music)
         return;
     if (!m_music)
@@ -290,7 +276,7 @@ void NavigationBar::StopMusic()
 
 void NavigationBar::RefreshFunds()
 {
-    if (TText* funds = FindText(*this, kFundsText, kFundsDepth))
+    if (TText* funds = FindChildAs<TText>(*this, kFundsText, kFundsDepth))
         funds->SetText(FormatMoney(GetGameShell().game.corporation.funds));
 }
 

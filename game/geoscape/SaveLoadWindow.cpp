@@ -10,6 +10,7 @@
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/SaveFile.h"
 #include "game/campaign/SaveFolder.h"
+#include "game/geoscape/MarkerWindow.h"
 #include "game/geoscape/SaveLoadItem.h"
 #include "game/geoscape/SaveLoadItemMM.h"
 #include "game/geoscape/ScreenScaleGlobal.h"
@@ -62,11 +63,6 @@ bool IsBlank(str text)
 {
     text.Replace(str(" "), str(), TStrFlags(kStrAll));
     return text.IsEmpty();
-}
-
-TText* AsText(TWindow* window)
-{
-    return window && window->IsKindOf(TText::GetCreateFn()) ? static_cast<TText*>(window) : nullptr;
 }
 
 bool FileExistsInSaveFolder(const str& fileName)
@@ -140,10 +136,9 @@ void SaveLoadWindow::PostChildrenInit(TWindowStyle& style)
             edit->SetEmptyText(FormatLocalizedText(str(kEnterNameLabel)));
         }
         edit->SetText(str());
-        const uint32_t flags = edit->GetFlags();
-        edit->SetFlags(m_saveMode ? flags | kFlagShown : flags & ~kFlagShown);
+        edit->SetFlag(kFlagShown, m_saveMode);
     }
-    if (TText* title = AsText(FindChild(str(kTitle), kUnlimitedDepth)))
+    if (TText* title = CastToTText(FindChild(str(kTitle), kUnlimitedDepth)))
         title->SetText(FormatLocalizedText(str(m_saveMode ? kSaveTitleLabel : kLoadTitleLabel)));
     SetChildVisible(kSaveButtonName, m_saveMode);
     SetChildVisible(kLoadButtonName, !m_saveMode);
@@ -352,11 +347,7 @@ str SaveLoadWindow::TypedName() const
 
 void SaveLoadWindow::SetChildEnabled(const char* name, bool enabled)
 {
-    if (TWindow* child = FindChild(str(name), kUnlimitedDepth))
-    {
-        const uint32_t flags = child->GetFlags();
-        child->SetFlags(enabled ? flags | kFlagShown : flags & ~kFlagShown);
-    }
+    SetWindowFlag(FindChild(str(name), kUnlimitedDepth), kFlagShown, enabled);
 }
 
 void SaveLoadWindow::SetChildVisible(const char* name, bool visible)

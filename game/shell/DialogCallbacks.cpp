@@ -17,6 +17,7 @@
 #include "game/shell/DialogScripts.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/GroundCombatHandOver.h"
+#include "game/shell/NotificationFunctions.h"
 #include "game/shell/ShowExplanatoryTooltip.h"
 
 using namespace KW50;
@@ -27,7 +28,6 @@ namespace Skarvelans
 namespace
 {
 
-constexpr int32_t kSpeed1 = 1;
 // The interceptor dialog's choices that act on the craft.
 constexpr int32_t kIceptorChoiceGoOn = 1;
 constexpr int32_t kIceptorChoiceNewCourse = 2;
@@ -67,11 +67,7 @@ void MessageBoxClosed(GameShell& shell)
     {
         game.UnlockTime();
         if (shell.dialogAux && !game.timeLocked)
-        {
-            if (TButton* speed1 = FindSpeedButton(kSpeed1))
-                speed1->SetToggleState(true);
-            game.speedFactor = shell.config.gameSpeed1;
-        }
+            SetSpeed1(shell);
     }
     // The final mission chosen in its dialog begins once the dialog that followed the choice is closed.
     if (shell.finalMissionDropship)

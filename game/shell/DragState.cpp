@@ -25,12 +25,6 @@ namespace
 constexpr float kOpaque = 1.0f;
 constexpr float kUnscaledIcon = 1.0f;
 
-void ShowHardwareCursor(bool shown)
-{
-    if (TPlatform* platform = TPlatform::Get())
-        platform->ShowCursor(shown);
-}
-
 void StoreDrag(GameShell& shell, TWindow* source, int32_t iconWidth, int32_t iconHeight, Draggable* object)
 {
     shell.dragged = object;

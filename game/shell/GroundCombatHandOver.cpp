@@ -12,6 +12,7 @@
 #include "game/equipment/SoldierEquipView.h"
 #include "game/geoscape/EarthView.h"
 #include "game/geoscape/NavigationBar.h"
+#include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/controller/GroundCombatInterface.h"
 #include "game/model/Airplane.h"
 #include "game/model/AlienBase.h"
@@ -37,13 +38,7 @@ constexpr char kGeoscapeBarName[] = "navigationBar";
 // The Lua global the battle's screen scripts read: 1 while a battle is on.
 constexpr char kCombatModeGlobal[] = "gcSEQMode";
 
-// The battle's mission types and town terrains.
-constexpr int32_t kDefaultMissionType = 1;
-constexpr int32_t kAlienBaseMissionType = 6;
-constexpr int32_t kBaseDefenceMissionType = 7;
-constexpr int32_t kFinalMissionType = 10;
-constexpr int32_t kTownTerrain = 9;
-constexpr int32_t kOutsideTownTerrain = 8;
+// The region of a site that lies in none.
 constexpr int32_t kNoRegion = -1;
 // Alien-base sizes by the base's ticker.
 constexpr int32_t kSmallAlienBase = 0;
@@ -63,12 +58,6 @@ Game& BattleCampaign(GameShell& shell)
 {
     Game* current = GetCurrentGame();
     return current ? *current : shell.game;
-}
-
-void SetHardwareCursorShown(bool shown)
-{
-    if (TPlatform* platform = TPlatform::Get())
-        platform->ShowCursor(shown);
 }
 
 void SetCombatModeGlobal(double value)
@@ -115,7 +104,7 @@ void ReadTargetGround(GroundMissionInfo& record, const Airplane& target)
     const TPoint point(static_cast<int32_t>(std::floor(target.position.x)),
                        static_cast<int32_t>(std::floor(target.position.y)));
     record.tilesetIndex = target.IsCrashSite() ? target.crashTerrain : view->GetMaskValueAt(point);
-    record.altTilesetIndex = view->IsTownAt(point) ? kTownTerrain : kOutsideTownTerrain;
+    record.altTilesetIndex = view->IsTownAt(point) ? kTilesetSovietTown : kTilesetTown;
     record.isNight = view->IsNightAt(point);
     record.region = FindRegionAtMapPoint(*view, point);
     view->UnloadMap();
@@ -148,8 +137,8 @@ void PrepareRecord(GroundMissionInfo& record, Game& game, Airplane* target, Airp
     const bool finalMission = missionName == str(kFinalMissionName);
 
     record = GroundMissionInfo();
-    record.tilesetIndex = kDefaultMissionType;
-    record.altTilesetIndex = kOutsideTownTerrain;
+    record.tilesetIndex = kTilesetFarm;
+    record.altTilesetIndex = kTilesetTown;
     record.region = kNoRegion;
     record.target = target;
     record.craft = dropship;
@@ -164,13 +153,13 @@ void PrepareRecord(GroundMissionInfo& record, Game& game, Airplane* target, Airp
 
     if (baseDefence)
     {
-        record.tilesetIndex = kBaseDefenceMissionType;
+        record.tilesetIndex = kTilesetPlayerBase;
         record.base = game.corporation.FindBase(dropship->GetOwnName());
     }
     if (alienBase)
-        record.tilesetIndex = kAlienBaseMissionType;
+        record.tilesetIndex = kTilesetAlienBase;
     if (finalMission)
-        record.tilesetIndex = kFinalMissionType;
+        record.tilesetIndex = kTilesetFinalMission;
 
     if (target)
     {
@@ -354,7 +343,7 @@ void BeginGroundCombat(Airplane* target, Airplane* dropship, const str& missionN
     SetCombatModeGlobal(1.0);
     EquipInGroundCombat = true;
     combatCarrier = dropship;
-    SetHardwareCursorShown(false);
+    ShowHardwareCursor(false);
     shell.battleStartState = GameShell::kBattleStartRequested;
 }
 
@@ -365,7 +354,7 @@ void ReturnFromBattle(GameShell& shell)
         return;
     Game& game = BattleCampaign(shell);
     GroundMissionInfo& record = shell.pendingMission;
-    const bool finalMission = record.tilesetIndex == kFinalMissionType;
+    const bool finalMission = record.tilesetIndex == kTilesetFinalMission;
     // A battle a load replaces only ends: the campaign it belonged to is being replaced too.
     if (game.justLoaded)
         combat->End();
@@ -384,7 +373,7 @@ void ReturnFromBattle(GameShell& shell)
     EquipInGroundCombat = false;
     combatCarrier = nullptr;
     shell.cursorOwner = nullptr;
-    SetHardwareCursorShown(true);
+    ShowHardwareCursor(true);
     if (!shell.groundCombatRequests.empty())
         shell.groundCombatRequests.pop_front();
 

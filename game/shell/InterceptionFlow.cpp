@@ -16,6 +16,7 @@
 #include "game/shell/DialogScripts.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/NotifyFlightEvents.h"
+#include "game/shell/ServeNotifications.h"
 #include "platform/CRuntimeRand.h"
 
 #include <algorithm>
@@ -76,7 +77,7 @@ struct UfoSlotFields
 constexpr UfoSlotFields kUfoSlotFields[kEngageSlots] = {
     {"ufo1N", "ufo1T", "ufo1I"}, {"ufo2N", "ufo2T", "ufo2I"}, {"ufo3N", "ufo3T", "ufo3I"}};
 
-void OpenEngageDialog(GameShell& shell, Airplane& aircraft, Airplane& ufo, bool airSuperiority)
+bool OpenEngageDialog(GameShell& shell, Airplane& aircraft, Airplane& ufo, bool airSuperiority)
 {
     FlightControl& flights = shell.game.flightControl;
     FlightControl::Flight& playerFlight = flights.GetFlight(&aircraft);
@@ -125,20 +126,14 @@ void OpenEngageDialog(GameShell& shell, Airplane& aircraft, Airplane& ufo, bool 
     fields.push_back(
         {"autoresolveText",
          Shown(FormatLocalizedText("ENGAGE.AUTORESOLVE", str::Format("%d", AutoresolveWinChance())))});
-    DisplayDialogScript(str(kEngageScript), fields);
-    shell.dialogOpen = true;
-    shell.dialogAux = false;
-    shell.game.LockTime();
+    return OpenNotice(shell, kEngageScript, fields, false);
 }
 
 // The auto-resolve dialog for the aircraft, with time locked.
 void OpenAutoresolveDialog(GameShell& shell, int32_t aircraftId)
 {
-    shell.dialogOpen = true;
-    shell.dialogAux = false;
-    shell.game.LockTime();
     shell.notifyAircraftId = aircraftId;
-    DisplayDialogScript(str(kAutoresolveScript));
+    OpenNotice(shell, kAutoresolveScript, {}, false);
 }
 
 // The odds of a downed dropship's soldiers by where it came down.
@@ -240,7 +235,9 @@ bool ServeEngagement(GameShell& shell)
         shell.engagements.pop_front();
         return true;
     }
-    OpenEngageDialog(shell, *aircraft, *ufo, engagement.airSuperiority);
+    // Without its dialog nobody answers the engagement: it is passed over like any other notice.
+    if (!OpenEngageDialog(shell, *aircraft, *ufo, engagement.airSuperiority))
+        shell.engagements.pop_front();
     return true;
 }
 
@@ -313,11 +310,8 @@ bool ServeSurvivedCrash(GameShell& shell)
             home->AddSoldier(soldier, false, false);
     }
     survivedCrash() = SurvivedCrash{dropship, region, survivors};
-    DisplayDialogScript(str(kSurviveCrashScript),
-                        {{"dropshipname", dropship->GetDisplayName()}, NumberField("continent", region)});
-    shell.dialogOpen = true;
-    shell.dialogAux = false;
-    shell.game.LockTime();
+    OpenNotice(shell, kSurviveCrashScript,
+               {{"dropshipname", dropship->GetDisplayName()}, NumberField("continent", region)}, false);
     // The fallen are remembered and the dropship goes (kept wrecked with recovery on): the dialog has read
     // it.
     home->AfterGroundMission(dropship);

@@ -1,5 +1,6 @@
 #include "game/shell/NewsEvents.h"
 
+#include "engine/foundation/FormatString.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/FundingRegion.h"
 #include "game/campaign/Game.h"
@@ -162,11 +163,6 @@ void ChargeRegion(const NewsFrame& frame, const GameConfig::EventPenalty& penalt
                          casualties);
 }
 
-str Number(int32_t value)
-{
-    return str::Format("%d", value);
-}
-
 // A number drawn as random % span + low; a span of 0 is no draw and gives 0.
 struct DrawnNumber
 {
@@ -207,7 +203,7 @@ std::pair<int32_t, int32_t> LogCityCounts(const NewsFrame& frame, const TwoNumbe
 {
     const int32_t first = numbers.first.Draw();
     const int32_t second = numbers.second.Draw();
-    LogNews(frame, {frame.CityName(), frame.RegionName(), Number(first), Number(second)});
+    LogNews(frame, {frame.CityName(), frame.RegionName(), IntToStr(first), IntToStr(second)});
     return {first, second};
 }
 
@@ -274,7 +270,7 @@ void NewsAbduction(float x, float y)
     {
         const int32_t n = DrawnNumber{15, 8}.Draw();
         const char* boat = kBoatKinds[Draw() & kBoatKindMask];
-        LogNews(frame, {FormatLocalizedText(boat), Number(n)});
+        LogNews(frame, {FormatLocalizedText(boat), IntToStr(n)});
         tally = n;
     }
     ChargeRegion(frame, GetGameShell().config.eventsPenalty.Abduction, tally);
@@ -319,7 +315,7 @@ void NewsCivilianAttackMinor(float x, float y)
             tally = kWarshipCasualties.Draw();
             name = RandomWarshipName();
         }
-        LogNews(frame, {Number(crews), Number(tally), name});
+        LogNews(frame, {IntToStr(crews), IntToStr(tally), name});
     }
     ChargeRegion(frame, GetGameShell().config.eventsPenalty.MinorCivilianAttack, tally);
 }
@@ -334,7 +330,7 @@ void NewsAirliner(float x, float y)
     const int32_t casualties = DrawnNumber{static_cast<uint32_t>(range.high - range.low), range.low}.Draw();
     const char* airline = DrawFrom(kAirlines);
     const int32_t flightNumber = DrawnNumber{kFlightNumberSpan, kFlightNumberLow}.Draw();
-    LogNews(frame, {str(airline), str::Format("%03d", flightNumber), Number(casualties)});
+    LogNews(frame, {str(airline), str::Format("%03d", flightNumber), IntToStr(casualties)});
     ChargeRegion(frame, GetGameShell().config.eventsPenalty.AirlinerShotdown, casualties);
 }
 
@@ -352,13 +348,13 @@ void NewsCivilianAttackMajor(float x, float y)
     {
         tally = kMajorAttackLand[variant - 1].Draw();
         const char* station = variant == kStationVariant ? DrawFrom(kPowerStations) : kPowerStations[0];
-        LogNews(frame, {frame.CityName(), frame.RegionName(), Number(tally), FormatLocalizedText(station)});
+        LogNews(frame, {frame.CityName(), frame.RegionName(), IntToStr(tally), FormatLocalizedText(station)});
     }
     else
     {
         tally = kMajorAttackSea[variant - 1].Draw();
         const str name = variant == kRigVariant ? RandomRigName() : RandomShipName();
-        LogNews(frame, {Number(tally), name});
+        LogNews(frame, {IntToStr(tally), name});
     }
     ChargeRegion(frame, GetGameShell().config.eventsPenalty.MajorCivilianAttack, tally);
 }
@@ -378,7 +374,7 @@ void NewsMilitaryAttackMajor(float x, float y)
     else
     {
         tally = kMilitaryAttackSea[variant - 1].Draw();
-        LogNews(frame, {RandomWarshipName(), Number(tally)});
+        LogNews(frame, {RandomWarshipName(), IntToStr(tally)});
     }
     ChargeRegion(frame, GetGameShell().config.eventsPenalty.MajorMilitaryAttack, tally);
 }

@@ -20,6 +20,7 @@
 #include "game/shell/DialogScripts.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/QueueMessageBox.h"
+#include "game/shell/ServeNotifications.h"
 #include "game/widgets/FormatMoney.h"
 
 using namespace KW50;
@@ -40,9 +41,8 @@ constexpr char kAirstrikeDone[] = "CRASHSITE.AIRSTRIKEDONE";
 void OpenInterceptDialog(const str& target)
 {
     GameShell& shell = GetGameShell();
-    shell.dialogOpen = true;
-    shell.game.LockTime();
-    DisplayDialogScript(str(kInterceptScript), {{"targetName", target}});
+    // The intercept dialog keeps the resume rule it finds (a notice it was asked from set it).
+    OpenNotice(shell, kInterceptScript, {{"targetName", target}}, shell.dialogAux);
 }
 
 Airplane* NoticeAircraft(const GameShell& shell)
@@ -59,6 +59,11 @@ void ResumeAtSpeed1(GameShell& shell)
     // Time that stays locked (a base screen is open) is not started behind the lock.
     if (shell.game.timeLocked)
         return;
+    SetSpeed1(shell);
+}
+
+void SetSpeed1(GameShell& shell)
+{
     if (TButton* speed1 = FindSpeedButton(kFirstSpeedButton))
         speed1->SetToggleState(true);
     shell.game.speedFactor = shell.config.gameSpeed1;

@@ -14,6 +14,8 @@ class GameShell;
 // The end of a notice that sends the player back to the map: the dialog is closed, time runs again and
 // the speed is set to the first speed button's.
 void ResumeAtSpeed1(GameShell& shell);
+// Runs the unlocked clock at the first speed, its button pressed.
+void SetSpeed1(GameShell& shell);
 
 // The intercept dialog for a target: each opens it with time locked. A craft (none gives an empty target),
 // a city (none opens nothing), an alien base at a map point, a waypoint at a map point.

@@ -1,5 +1,6 @@
 #include "game/shell/NotifyFlightEvents.h"
 
+#include "engine/foundation/Rounding.h"
 #include "game/airtraffic/FlightControl.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/groundcombat/controller/GetTilesetName.h"
@@ -10,7 +11,6 @@
 #include "game/shell/ShellFlags.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace Skarvelans
 {
@@ -25,17 +25,12 @@ constexpr char kGroundedAltitude[] = "ufoaltitude.grounded";
 constexpr char kSteadyHeading[] = "ufoheading.steady";
 constexpr char kTerrainPrefix[] = "Terrain.";
 
-int32_t FloorToInt(float value)
-{
-    return static_cast<int32_t>(std::floor(value));
-}
-
 // A notice at the craft's map point, each coordinate floored, naming the craft as dialogs do.
 GameShell::AircraftAtPoint AtCraft(const Airplane& aircraft)
 {
     GameShell::AircraftAtPoint notice;
-    notice.x = FloorToInt(aircraft.position.x);
-    notice.y = FloorToInt(aircraft.position.y);
+    notice.x = KW50::FloorToInt(aircraft.position.x);
+    notice.y = KW50::FloorToInt(aircraft.position.y);
     notice.aircraftName = aircraft.GetDisplayName();
     return notice;
 }
@@ -64,8 +59,8 @@ void NotifyUfoDetected(const Airplane& ufo)
         return;
     GameShell& shell = GetGameShell();
     GameShell::DetectedUfo sighting;
-    sighting.x = FloorToInt(ufo.position.x);
-    sighting.y = FloorToInt(ufo.position.y);
+    sighting.x = KW50::FloorToInt(ufo.position.x);
+    sighting.y = KW50::FloorToInt(ufo.position.y);
     sighting.name = ufo.GetName();
     sighting.eventKey = kDetectedEvent;
     sighting.sizeText = ufo.GetSizeText();
@@ -81,9 +76,9 @@ void NotifyUfoDetected(const Airplane& ufo)
     {
         FlightControl& flights = shell.game.flightControl;
         const KW50::TVec2 heading = flights.HasFlight(&ufo) ? flights.GetFlight(&ufo).heading : KW50::TVec2();
-        sighting.altitudeText = KW50::str::Format("%dM", FloorToInt(ufo.altitude));
+        sighting.altitudeText = KW50::str::Format("%dM", KW50::FloorToInt(ufo.altitude));
         sighting.headingKey = UfoHeadingKey(heading.x, heading.y);
-        sighting.speedText = KW50::str::Format("%dKM/H", FloorToInt(ufo.currentSpeed));
+        sighting.speedText = KW50::str::Format("%dKM/H", KW50::FloorToInt(ufo.currentSpeed));
     }
     sighting.ufoId = ufo.id;
     sighting.identified = ufo.identified;
@@ -99,9 +94,9 @@ void NotifyCrashSite(const Airplane& crashSite)
 
 void NotifyTargetLost(const Airplane& ufo, const Airplane& aircraft)
 {
-    GetGameShell().lostTargets.push_back(GameShell::LostTarget{
-        FloorToInt(ufo.position.x), FloorToInt(ufo.position.y), aircraft.id, ufo.GetName(),
-        aircraft.GetDisplayName()});
+    GetGameShell().lostTargets.push_back(GameShell::LostTarget{KW50::FloorToInt(ufo.position.x),
+                                                               KW50::FloorToInt(ufo.position.y), aircraft.id,
+                                                               ufo.GetName(), aircraft.GetDisplayName()});
 }
 
 void NotifyAerialTerror(const City& city, const Airplane& ufo)

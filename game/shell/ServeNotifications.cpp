@@ -1,6 +1,7 @@
 #include "game/shell/ServeNotifications.h"
 
 #include "engine/foundation/FileTable.h"
+#include "engine/foundation/FormatString.h"
 #include "engine/foundation/Log.h"
 #include "engine/ui/TWindow.h"
 #include "engine/ui/TWindowManager.h"
@@ -11,8 +12,8 @@
 #include "game/campaign/IsNavigationBarVisible.h"
 #include "game/geoscape/CrashDiscovery.h"
 #include "game/geoscape/EarthView.h"
-#include "game/model/AlienBase.h"
 #include "game/model/Airplane.h"
+#include "game/model/AlienBase.h"
 #include "game/model/Base.h"
 #include "game/model/City.h"
 #include "game/model/CityLookup.h"
@@ -55,11 +56,6 @@ constexpr char kEradicatedScript[] = "scripts/eradicated.lua";
 constexpr char kUnlockedResearchesScript[] = "scripts/unlockedresearches.lua";
 constexpr char kUnlockedManufacturesScript[] = "scripts/unlockedmanufactures.lua";
 
-str Decimal(int32_t value)
-{
-    return str::Format("%d", value);
-}
-
 Airplane* FindCraft(int32_t id)
 {
     return AirplaneRegistry().Find(id);
@@ -75,19 +71,6 @@ bool HasNoticeScript(GameShell& shell, const char* script)
     if (shell.missingNoticeScripts.insert(script).second)
         LogWrite(str::Format("Notice dialog script missing, its notices are passed over: %s", script));
     return false;
-}
-
-// Opens the dialog of a notice: its script with the table, then the notice's flags and the time lock.
-// False, with nothing open, when the script is missing.
-bool OpenNotice(GameShell& shell, const char* script, const std::vector<DialogField>& fields, bool resumeAtSpeed1)
-{
-    if (!HasNoticeScript(shell, script))
-        return false;
-    DisplayDialogScript(str(script), fields);
-    shell.dialogOpen = true;
-    shell.dialogAux = resumeAtSpeed1;
-    shell.game.LockTime();
-    return true;
 }
 
 // The mission a UFO flies, as its identified dialogs name it: a terror mission names the city near the
@@ -250,13 +233,13 @@ bool ServeCompletedBuildings(GameShell& shell)
     if (count > kMostCompletedBuildingLines)
     {
         list += kBreak;
-        list += FormatLocalizedText("dialogs.moremessages", Decimal(count - kMostCompletedBuildingLines));
+        list += FormatLocalizedText("dialogs.moremessages", IntToStr(count - kMostCompletedBuildingLines));
         ++lines;
     }
     shell.notifyBaseName = queue.front().baseName;
     queue.clear();
     OpenNotice(shell, "scripts/buildingcompletedialog.lua",
-               {{"nameText", Shown(list)}, {"messageCount", Decimal(lines)}}, false);
+               {{"nameText", Shown(list)}, {"messageCount", IntToStr(lines)}}, false);
     return true;
 }
 
@@ -364,8 +347,8 @@ bool ServeCityTally(GameShell& shell, std::deque<GameShell::CityTally>& queue, c
     if (!TargetCity(shell, entry.cityName))
         return true;
     OpenNotice(shell, "scripts/terrorend.lua",
-               {{"nameText", Shown(FormatLocalizedText(key, FormatLocalizedText(entry.cityName), Decimal(entry.first),
-                                                      Decimal(entry.second)))}},
+               {{"nameText", Shown(FormatLocalizedText(key, FormatLocalizedText(entry.cityName),
+                                                       IntToStr(entry.first), IntToStr(entry.second)))}},
                false);
     return true;
 }
@@ -393,7 +376,7 @@ bool ServeBaseAttack(GameShell& shell)
     }
     const str button = !shell.baseDefended && hasTroops ? "BaseAttack.EquipDefenders" : "OK";
     const str first = FormatLocalizedText(firstKey, ufo->GetName(), entry.baseName,
-                                          Decimal(static_cast<int32_t>(entry.defences.size())), firstDefence,
+                                          IntToStr(static_cast<int32_t>(entry.defences.size())), firstDefence,
                                           FormatLocalizedText(ufo->typeName));
     const str second = std::strcmp(secondKey, kIgnore) != 0 ? FormatLocalizedText(secondKey) : str(kIgnore);
     // The record stays: the dialog's handler reads and removes it.
@@ -463,19 +446,20 @@ bool ServeInterceptorStatus(GameShell& shell)
             ? static_cast<int32_t>(std::floor(aircraft->hull * 100.0 / static_cast<double>(aircraft->maxHull)))
             : 0;
     const str script = str::Format("scripts/%s.lua", flight.shadowing ? "interceptordialogt" : "interceptordialog");
-    OpenNotice(shell, script.CStr(),
-               {{"nameText", Shown(alone ? aircraft->GetDisplayName() : flight.name)},
-                {"typeLabelText", str(alone ? "ICEPTDIALOG.TYPE" : "ICEPTDIALOG.NAMES")},
-                {"typeText", alone ? aircraft->GetTypeName() : Shown(names)},
-                {"statusText", Shown(flights.GetStatusText(aircraft))},
-                {"healthText", Shown(str::Format("%d%%", health))},
-                {"baseText", Shown(aircraft->GetOwnName())},
-                {"speedText", Shown(Decimal(static_cast<int32_t>(std::floor(aircraft->currentSpeed))) + "KM/H")},
-                {"altitudeText", Shown(Decimal(static_cast<int32_t>(std::floor(aircraft->altitude))) + "M")},
-                {"fuelText",
-                 Shown(Decimal(static_cast<int32_t>(std::floor(aircraft->GetFuelFraction() * 100.0f))) + "%")},
-                BooleanField("disableControls", aircraft->controlsDisabled)},
-               false);
+    OpenNotice(
+        shell, script.CStr(),
+        {{"nameText", Shown(alone ? aircraft->GetDisplayName() : flight.name)},
+         {"typeLabelText", str(alone ? "ICEPTDIALOG.TYPE" : "ICEPTDIALOG.NAMES")},
+         {"typeText", alone ? aircraft->GetTypeName() : Shown(names)},
+         {"statusText", Shown(flights.GetStatusText(aircraft))},
+         {"healthText", Shown(str::Format("%d%%", health))},
+         {"baseText", Shown(aircraft->GetOwnName())},
+         {"speedText", Shown(IntToStr(static_cast<int32_t>(std::floor(aircraft->currentSpeed))) + "KM/H")},
+         {"altitudeText", Shown(IntToStr(static_cast<int32_t>(std::floor(aircraft->altitude))) + "M")},
+         {"fuelText",
+          Shown(IntToStr(static_cast<int32_t>(std::floor(aircraft->GetFuelFraction() * 100.0f))) + "%")},
+         BooleanField("disableControls", aircraft->controlsDisabled)},
+        false);
     return true;
 }
 
@@ -486,8 +470,6 @@ bool ServeArrivedTransport(GameShell& shell)
     Base* base = shell.game.corporation.FindBase(entry.baseName);
     if (!base)
         return true;
-    shell.dialogOpen = true;
-    shell.dialogAux = true;
     shell.notifyX = base->position.x;
     shell.notifyY = base->position.y;
     for (const auto& [item, count] : entry.items)
@@ -507,9 +489,9 @@ bool ServeArrivedTransport(GameShell& shell)
             base->vehicles.push_back(vehicle);
         base->incomingVehicles = std::max(base->incomingVehicles - 1, 0);
     }
-    DisplayDialogScript(str("scripts/messagebox.lua"),
-                        {{"messageText", Shown(FormatLocalizedText("dialogs.transportarrived", entry.baseName))}});
-    shell.game.LockTime();
+    OpenNotice(shell, "scripts/messagebox.lua",
+               {{"messageText", Shown(FormatLocalizedText("dialogs.transportarrived", entry.baseName))}},
+               true);
     return true;
 }
 
@@ -575,6 +557,18 @@ bool ServeDiscoveredAlienBase(GameShell& shell)
 }
 
 } // namespace
+
+bool OpenNotice(GameShell& shell, const char* script, const std::vector<DialogField>& fields,
+                bool resumeAtSpeed1)
+{
+    if (!HasNoticeScript(shell, script))
+        return false;
+    DisplayDialogScript(str(script), fields);
+    shell.dialogOpen = true;
+    shell.dialogAux = resumeAtSpeed1;
+    shell.game.LockTime();
+    return true;
+}
 
 int32_t CountListLines(const char* list)
 {

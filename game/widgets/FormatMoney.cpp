@@ -16,11 +16,4 @@ str FormatMoney(int32_t amount)
     return str("$") + grouped;
 }
 
-str FormatMoneyChange(int32_t amount)
-{
-    if (amount > 0)
-        return str("+") + FormatMoney(amount);
-    return FormatMoney(amount);
-}
-
 } // namespace Skarvelans

@@ -8,6 +8,7 @@
 #include "game/groundcombat/ai/CAICharacter.h"
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/units/ICharacter.h"
 
@@ -23,7 +24,6 @@ constexpr int32_t kGoalAlliedFaction = static_cast<int32_t>(Faction::AlliedUnits
 constexpr int32_t kGoalCivilianFaction = static_cast<int32_t>(Faction::Civilians);
 constexpr int32_t kGoalAlienFaction = static_cast<int32_t>(Faction::Aliens);
 // The battle kind that is the defence of one of the player's bases.
-constexpr int32_t kGoalBaseDefenceTileset = 7;
 // Friendly sides flee the goal tiles (which the aliens make for) towards their dropship.
 constexpr double kGoalAvoided = -20.0;
 constexpr double kGoalDropship = 20.0;
@@ -160,7 +160,7 @@ void AIGoalFunction::onCharacterTurnStart(CCombatWindow* window, AILevelMatrix& 
     const double floorPreference = weights.Get(PathingMechanics::FloorPreference);
     const CAIControl* ai = CAIControl::GetInstance();
     const int32_t role = ai ? ai->GetAIRole(*unit) : CAIControl::kRoleOther;
-    const bool baseDefence = window->tilesetIndex == kGoalBaseDefenceTileset;
+    const bool baseDefence = window->tilesetIndex == kTilesetPlayerBase;
 
     if ((faction == kGoalAlliedFaction || faction == kGoalCivilianFaction) && !baseDefence)
     {
@@ -182,8 +182,7 @@ void AIGoalFunction::onCharacterTurnStart(CCombatWindow* window, AILevelMatrix& 
     if (!command)
         PullToGoalTiles(matrix, channel, window->targetTiles, kGoalDefendedBase, 1.0, floorPreference, expand,
                         blocked);
-    if (command || window->tilesetIndex == CCombatWindow::kTilesetAlienBase ||
-        window->tilesetIndex == CCombatWindow::kTilesetFinalMission)
+    if (command || window->tilesetIndex == kTilesetAlienBase || window->tilesetIndex == kTilesetFinalMission)
         PullToGoalTiles(matrix, channel, window->commandRoomTiles, kGoalCommandBase, -1.0, floorPreference, expand,
                         blocked);
 }

@@ -6,6 +6,7 @@
 #include "game/groundcombat/ai/AIWeights.h"
 #include "game/groundcombat/ai/CAICharacter.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/map/CTileSprite.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@ namespace Skarvelans
 
 namespace
 {
-constexpr const char* kKnowledgeCommanderRace = "Hierarch";
 constexpr const char* kNoTargetTrace = "AI/AIKnowledgeSystem::factRequest() NO TARGET SET FOR ATTACK REQUEST \n";
 constexpr const char* kUnknownAbilityText = "Did not find enum for: ";
 constexpr uint8_t kFactFlagSet = 1;
@@ -163,7 +163,7 @@ void AIKnowledgeSystem::UpdatePerception(ICombatObject& unit)
                                             enemy->tile);
         AddSighting(unit, enemy, enemy->level, visible ? kFactFlagSet : 0, enemy->tile.x, enemy->tile.y);
     }
-    if (window->tilesetIndex != CCombatWindow::kTilesetBaseDefence)
+    if (window->tilesetIndex != kTilesetPlayerBase)
         return;
     for (const std::shared_ptr<CTileSprite>& prop : window->keyPropSprites)
     {
@@ -260,7 +260,7 @@ void AIKnowledgeSystem::RecordAbilityUse(ICombatObject& unit, int32_t ability)
         return;
     }
     int32_t lifetime = kAbilityLifetime;
-    if (ability == kAbilityMindControl && !(unit.GetTypeName() == KW50::str(kKnowledgeCommanderRace)))
+    if (ability == kAbilityMindControl && !(unit.GetTypeName() == KW50::str(CAICharacter::kRaceHierarch)))
         lifetime = kMindControlLifetime;
     AIFactEntry& fact = AppendFact(faction, kFactAbilityUse, lifetime);
     fact.first = &unit;

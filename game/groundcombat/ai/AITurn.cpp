@@ -14,6 +14,7 @@
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/combatwindow/Directions.h"
+#include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/units/ICombatObject.h"
 
 #include <algorithm>
@@ -28,12 +29,10 @@ namespace
 constexpr int32_t kAliensFactionIndex = static_cast<int32_t>(Faction::Aliens);
 constexpr int32_t kCiviliansFactionIndex = static_cast<int32_t>(Faction::Civilians);
 // The tileset of the defence of the player's base.
-constexpr int32_t kTilesetPlayerBase = 7;
 // The nearest-enemy distance of a unit without enemies: farther than any map.
 constexpr double kNoEnemyDistance = 999999999999999.0;
 
 constexpr const char* kRaceRavager = CAICharacter::kRaceRavager;
-constexpr const char* kRaceHierarch = "Hierarch";
 constexpr const char* kRankRavager = "Ravager";
 constexpr const char* kRankRavagerAlpha = "RavagerAlpha";
 // The single leaf a Ravager runs, and the trees by race and role.
@@ -339,7 +338,7 @@ AIBehaviour* AITurn::ChooseBehaviour(ICombatObject& unit)
             character->role = CAIControl::kRoleAggressive;
         return m_ownedLeaf.get();
     }
-    if (race == kRaceHierarch)
+    if (race == CAICharacter::kRaceHierarch)
     {
         if (character)
             character->role = CAIControl::kRoleCommand;
@@ -384,7 +383,7 @@ void AITurn::FinishUnit(ICombatObject& unit)
                 cover += blackboard->GetNormalisedAlienCover(unit.tile.x, unit.tile.y, unit.level, column, row);
         }
         const KW50::str race = RaceOf(unit);
-        if (cover > 0.0 && race != CAICharacter::kRaceMechanoid && race != kRaceHierarch)
+        if (cover > 0.0 && race != CAICharacter::kRaceMechanoid && race != CAICharacter::kRaceHierarch)
             character->ToggleKneel();
     }
     AIKnowledgeSystem* knowledge = blackboard ? blackboard->knowledge.get() : nullptr;

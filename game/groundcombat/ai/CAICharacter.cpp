@@ -7,6 +7,7 @@
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/controller/CConfig.h"
+#include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/weapons/CWeapon.h"
@@ -37,8 +38,6 @@ constexpr float kAIFullBrightness = 1.0f;
 constexpr const char* kAIRoboticAbility = "Robotic";
 constexpr const char* kAIJetpackAbility = "Jetpack";
 constexpr float kMovingSoundFade = 0.2f;
-// A tileset index no battle has: the civilian folders are read with the first civilian of the run.
-constexpr int32_t kNoCivilianTileset = 11;
 // The unit's own tile and its four orthogonal neighbours, whose doors a cache refresh opens.
 constexpr std::array<KW50::TPoint, 5> kDoorCheckOffsets{{{0, 0}, {0, -1}, {1, 0}, {0, 1}, {-1, 0}}};
 
@@ -50,7 +49,8 @@ bool AISpectreExists(const KW50::str& path)
 // The civilian spectre folders of the last tileset read, in name order so that battles replay alike.
 struct tCivilianFolders
 {
-    int32_t tileset = kNoCivilianTileset;
+    // A tileset index no battle has: the folders are read with the first civilian of the run.
+    int32_t tileset = kTilesetCount;
     std::vector<KW50::str> names;
 };
 

@@ -37,6 +37,8 @@ public:
     static constexpr const char* kRaceHuman = "Human";
     static constexpr const char* kRaceMechanoid = "Mechanoid";
     static constexpr const char* kRaceRavager = "Ravager";
+    // The commanding race: the only one that mind-controls, and the source of dread.
+    static constexpr const char* kRaceHierarch = "Hierarch";
     // The footstep variants of the configuration's footstep sets that a race walks with; the unit keeps its
     // variant in loopCueSpare.
     static constexpr int32_t kFootstepsPowerArmour = 1;

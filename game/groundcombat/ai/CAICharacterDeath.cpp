@@ -4,14 +4,15 @@
 #include "game/groundcombat/ai/AIKnowledgeSystem.h"
 #include "game/groundcombat/ai/AIProps.h"
 #include "game/groundcombat/ai/CAICharacter.h"
-#include "game/groundcombat/units/BloodStain.h"
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/ai/CDeathExplosionInfo.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/controller/CConfig.h"
+#include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CInteriorArea.h"
 #include "game/groundcombat/map/CTileSprite.h"
+#include "game/groundcombat/units/BloodStain.h"
 #include "game/groundcombat/units/CMoraleManager.h"
 #include "game/groundcombat/units/CPlayerControl.h"
 #include "game/groundcombat/weapons/CCorpse.h"
@@ -143,8 +144,7 @@ void CAICharacter::KilledByCharacter(ICombatObject* killer)
     ICharacter::KilledByCharacter(killer);
     DoDeathExplosion();
     CPlayerControl* player = CPlayerControl::GetInstance();
-    if (player && combatWindow && combatWindow->tilesetIndex == CCombatWindow::kTilesetAlienBase &&
-        !player->mapRevealed)
+    if (player && combatWindow && combatWindow->tilesetIndex == kTilesetAlienBase && !player->mapRevealed)
         player->CheckRevealMap();
 }
 
@@ -215,8 +215,7 @@ void CAICharacter::UpdateFall()
         player->ShowAlienAlerts();
     }
     const AIUnitProps* props = GetUnitAIProps();
-    if (combatWindow && combatWindow->tilesetIndex == CCombatWindow::kTilesetFinalMission && props &&
-        props->endGameOnKill)
+    if (combatWindow && combatWindow->tilesetIndex == kTilesetFinalMission && props && props->endGameOnKill)
     {
         // The leader's fall wins the final mission whatever happens after it. The end waits for the fall as
         // any other end does: with the end flags alone the battle would stand still.

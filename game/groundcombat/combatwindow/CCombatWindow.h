@@ -10,9 +10,10 @@
 #include "engine/ui/TWindow.h"
 #include "game/equipment/SoldierEquipView.h"
 #include "game/groundcombat/combatwindow/LevelSetup.h"
+#include "game/groundcombat/controller/CSoundLoop.h"
 #include "game/groundcombat/controller/CombatWindowInterface.h"
 #include "game/groundcombat/controller/FireSound.h"
-#include "game/groundcombat/controller/CSoundLoop.h"
+#include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/controller/Singleton.h"
 #include "game/groundcombat/map/LevelField.h"
 
@@ -282,8 +283,10 @@ public:
     // How far loading has come, 0 to 1: the loader thread writes it, the main thread's loading screen
     // reads it.
     std::atomic<float> loadingProgress{0.0f};
-    static constexpr int32_t kTilesetAlienBase = 6;
-    static constexpr int32_t kTilesetFinalMission = 10;
+    // The battle's names for the tilesets its rules single out; the numbers live beside the tileset names.
+    static constexpr int32_t kTilesetAlienBase = Skarvelans::kTilesetAlienBase;
+    static constexpr int32_t kTilesetFinalMission = Skarvelans::kTilesetFinalMission;
+    static constexpr int32_t kTilesetBaseDefence = Skarvelans::kTilesetPlayerBase;
     // The battle tileset 0..10 of the mission being fought: 6 an alien base (always a night map), 7 the
     // player's base (always a day map), 8 and 9 towns, 10 the final mission.
     int32_t tilesetIndex = 0;
@@ -472,6 +475,13 @@ public:
     void CreateCatalogues();
     // The lower-case name of the battle tileset of the index; empty, with a log line, outside 0..10.
     static KW50::str GetTilesetName(int32_t index);
+    // True for a craft (type key or name) whose squad lands in drop pods: "halberd" in any case, anywhere
+    // in the name.
+    static bool IsDropPodCraft(const KW50::str& craft);
+    // A window of the name on the screen, null without a window manager. The HUD's own windows are looked
+    // for under the screen window; a battle dialog (withDialogs) under the bottom of the modal stack, which
+    // holds every layer above the screen as well.
+    static KW50::TWindow* FindScreenWindow(const KW50::str& name, bool withDialogs);
     // A battle weapon of the campaign item's name with the item's loaded ammunition, count field and timer;
     // the item kind decides the weapon's (2 for a weapon or shield, 4, 5 and 6 as they are). Null for no
     // item or a name the weapons table lacks. The caller owns the weapon.
@@ -985,7 +995,6 @@ public:
     uint8_t reactionPromptShown = 0;
     // Consecutive turn ends held on the capture cells that decide the battle.
     static constexpr uint32_t kCaptureTurnsToWin = 5;
-    static constexpr int32_t kTilesetBaseDefence = 7;
     // The scripts and windows of the turn sequence.
     static constexpr const char* kHiddenMoveScript = "scripts/hiddenmove.lua";
     static constexpr const char* kHiddenMoveLargeScript = "scripts/hiddenmove_large.lua";

@@ -8,6 +8,7 @@
 #include "game/groundcombat/ai/CAICharacter.h"
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/combatwindow/hud/TCustomCursor.h"
+#include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/units/CPlayerControl.h"
@@ -37,9 +38,6 @@ constexpr char kFrameIntroScript[] = "explanatorytooltip.lua";
 constexpr char kFrameMissionTypeScript[] = "missiontypetooltip.lua";
 constexpr char kFrameObjectivesScript[] = "missionobjectivestooltip.lua";
 
-constexpr int32_t kFrameTilesetPlayerBase = 7;
-constexpr int32_t kFrameTilesetTown = 8;
-constexpr int32_t kFrameTilesetOtherTown = 9;
 // The sprite's whole tree of animations is asked whether it still plays.
 constexpr int32_t kFrameWholeSpriteTree = -1;
 
@@ -55,11 +53,11 @@ struct tFrameHint
 // The mission type's tooltip of the battle's tileset.
 tFrameHint MissionTypeHint(int32_t tileset)
 {
-    if (tileset == CCombatWindow::kTilesetAlienBase)
+    if (tileset == kTilesetAlienBase)
         return {kFrameHintAlienBase, kFrameMissionTypeScript, "ExplanatoryTooltips.AlienBase"};
-    if (tileset == kFrameTilesetPlayerBase)
+    if (tileset == kTilesetPlayerBase)
         return {kFrameHintPlayerBase, kFrameMissionTypeScript, "ExplanatoryTooltips.SkarvelanBase"};
-    if (tileset == kFrameTilesetTown || tileset == kFrameTilesetOtherTown)
+    if (tileset == kTilesetTown || tileset == kTilesetSovietTown)
         return {kFrameHintTerrorSite, kFrameMissionTypeScript, "ExplanatoryTooltips.TerrorSite"};
     return {kFrameHintCrashSite, kFrameMissionTypeScript, "ExplanatoryTooltips.Crashsite"};
 }
@@ -118,7 +116,7 @@ tObjectiveTargets FindObjectiveTargets()
             continue;
         found.officer = found.officer || alien->rankName == "Officer";
         found.leader = found.leader || alien->rankName == "Leader";
-        found.hierarch = found.hierarch || alien->raceName == "Hierarch";
+        found.hierarch = found.hierarch || alien->raceName == CAICharacter::kRaceHierarch;
     }
     return found;
 }

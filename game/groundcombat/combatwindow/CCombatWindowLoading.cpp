@@ -79,11 +79,6 @@ constexpr float kProgressAtlas = 0.04f;
 constexpr float kProgressCatalogues = 0.05f;
 constexpr float kProgressDone = 1.0f;
 
-constexpr int32_t kLoadingFinalMission = 10;
-constexpr int32_t kLoadingBaseDefence = 7;
-constexpr int32_t kLoadingAlienBase = 6;
-constexpr char kLoadingHalberd[] = "halberd";
-
 constexpr std::array<const char*, 4> kDifficultyNames = {"Easy", "Normal", "Veteran", "Insane"};
 constexpr char kCommonCategory[] = "Common";
 
@@ -92,14 +87,6 @@ using tLoadingClock = std::chrono::steady_clock;
 double SecondsSince(tLoadingClock::time_point start)
 {
     return std::chrono::duration<double>(tLoadingClock::now() - start).count();
-}
-
-bool LoadingNameHasHalberd(const str& name)
-{
-    std::string lower = name.CStr();
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower.find(kLoadingHalberd) != std::string::npos;
 }
 
 KW50::TScript* LoadingScript()
@@ -353,7 +340,7 @@ bool CCombatWindow::SetUpBattle(uint32_t tickCount)
 
     // The deployment itself opens a message and makes sprites: the main thread does it (FinishBattleLoad).
     loadedDeployment = kLoadedDeploymentNone;
-    if (tilesetIndex == kLoadingBaseDefence)
+    if (tilesetIndex == kTilesetPlayerBase)
     {
         RevealRect(0, battleMap->width, 0, battleMap->height, battleMap->GetFogMax(), false);
         RevealAroundDropship();
@@ -361,7 +348,7 @@ bool CCombatWindow::SetUpBattle(uint32_t tickCount)
         CountBuildingObjects();
         loadedDeployment = kLoadedDeploymentMarks;
     }
-    else if (tilesetIndex == kLoadingAlienBase)
+    else if (tilesetIndex == kTilesetAlienBase)
     {
         ScanBasePowerUnits();
         RevealAroundDropship();
@@ -370,12 +357,12 @@ bool CCombatWindow::SetUpBattle(uint32_t tickCount)
     }
     else
     {
-        if (tilesetIndex == kLoadingFinalMission)
+        if (tilesetIndex == kTilesetFinalMission)
             ScanBasePowerUnits();
         str dropship = levelSetupPresent ? levelSetup.dropshipType : str();
         if (dropship.IsEmpty() && ground)
             dropship = ground->GetCraftTypeKey();
-        if (LoadingNameHasHalberd(dropship))
+        if (IsDropPodCraft(dropship))
         {
             RevealAroundDropship();
             loadedDeployment = kLoadedDeploymentReenter;
@@ -388,7 +375,7 @@ bool CCombatWindow::SetUpBattle(uint32_t tickCount)
     LookAroundFromPlacedTiles(*this);
 
     const CConfig* config = CConfig::GetInstance();
-    roofsShown = tilesetIndex == kLoadingFinalMission || (config && config->toggleRoof);
+    roofsShown = tilesetIndex == kTilesetFinalMission || (config && config->toggleRoof);
     return !IsLoaderStopRequested();
 }
 

@@ -22,13 +22,6 @@ namespace
 
 constexpr float kMapChoiceStartProgress = 0.15f;
 // UFO sites lie on the tilesets 0 ("arctic") to 5 ("tundra"); the farm is their fallback.
-constexpr int32_t kMapChoiceLastUfoSiteTileset = 5;
-constexpr int32_t kMapChoiceFarmTileset = 1;
-constexpr int32_t kMapChoiceAlienBaseTileset = 6;
-constexpr int32_t kMapChoiceBaseDefenceTileset = 7;
-constexpr int32_t kMapChoiceTownTileset = 8;
-constexpr int32_t kMapChoiceSovietTownTileset = 9;
-constexpr int32_t kMapChoiceFinalMissionTileset = 10;
 // The start camera centres the map's width in a view this many pixels wide, this far down.
 constexpr float kMapChoiceCameraViewWidth = 1024.0f;
 constexpr int32_t kMapChoiceCameraY = 384;
@@ -113,9 +106,9 @@ bool ChooseUfoSite(tMapChoice& choice)
     if (BuildUfoSite(choice, status))
         return true;
     LogMapNotLoaded(choice);
-    if (choice.window.tilesetIndex == kMapChoiceFarmTileset)
+    if (choice.window.tilesetIndex == kTilesetFarm)
         return false;
-    UseMapChoiceTileset(choice.window, kMapChoiceFarmTileset);
+    UseMapChoiceTileset(choice.window, kTilesetFarm);
     if (BuildUfoSite(choice, status))
         return true;
     LogMapNotLoaded(choice);
@@ -132,7 +125,7 @@ bool ChooseTown(tMapChoice& choice)
     {
         LogMapNotLoaded(choice);
         KW50::LogWrite(str("Trying Town tileset instead..."));
-        UseMapChoiceTileset(window, kMapChoiceTownTileset);
+        UseMapChoiceTileset(window, kTilesetTown);
         if (!choice.loader.ChooseMissionMap(choice.combat.GetTargetTypeKey(), window.tilesetName,
                                             choice.combat.GetCraftTypeKey(), choice.setup,
                                             window.tilesetIndex))
@@ -197,18 +190,18 @@ bool ChooseBaseDefence(tMapChoice& choice)
 bool ChooseAndBuildByTileset(tMapChoice& choice)
 {
     const int32_t index = choice.window.tilesetIndex;
-    if (index >= 0 && index <= kMapChoiceLastUfoSiteTileset)
+    if (index >= 0 && index <= kTilesetTundra)
         return ChooseUfoSite(choice);
     switch (index)
     {
-    case kMapChoiceAlienBaseTileset:
+    case kTilesetAlienBase:
         return ChooseAlienBase(choice);
-    case kMapChoiceBaseDefenceTileset:
+    case kTilesetPlayerBase:
         return ChooseBaseDefence(choice);
-    case kMapChoiceTownTileset:
-    case kMapChoiceSovietTownTileset:
+    case kTilesetTown:
+    case kTilesetSovietTown:
         return ChooseTown(choice);
-    case kMapChoiceFinalMissionTileset:
+    case kTilesetFinalMission:
         return ChooseFinalMission(choice);
     default:
         KW50::LogWrite(
@@ -230,7 +223,7 @@ void TakeOverMapResults(CCombatWindow& window, CMapLoader& loader)
     window.alienIdSpawnTiles.clear();
     window.ravagerSpawnTiles.clear();
     window.turnsBeforeRavagerSpawn = 0;
-    if (window.tilesetIndex != kMapChoiceFinalMissionTileset)
+    if (window.tilesetIndex != kTilesetFinalMission)
         return;
     window.turnsBeforeRavagerSpawn = loader.turnsBeforeRavagerSpawn;
     window.alienIdSpawnTiles.swap(loader.alienIdSpawnTiles);

@@ -57,21 +57,6 @@ void OpenAPReservedMsg(const KW50::str& text)
                                          CAPReservedMsg::kScript));
 }
 
-// The window of the name anywhere on the screen: under the bottom of the modal stack, which holds every
-// layer above it.
-KW50::TWindow* FindScreenWindowNamed(const char* name)
-{
-    const KW50::TWindowManager* manager = KW50::GetWindowManager();
-    if (!manager)
-        return nullptr;
-    KW50::TWindow* root = manager->GetTopModal();
-    while (root && root->GetParent())
-        root = root->GetParent();
-    if (!root)
-        root = manager->GetScreenWindow();
-    return root ? root->FindChild(KW50::str(name), KW50::TWindow::kUnlimitedDepth) : nullptr;
-}
-
 // The HUD's reserve buttons show the unit's mode again after a refused reserve.
 void RestoreReserveButtons(const ICombatObject& unit)
 {
@@ -164,7 +149,7 @@ void CCombatWindow::ReserveMode(int32_t mode)
 
 bool CCombatWindow::IsAPReservedMsgOpen()
 {
-    return FindScreenWindowNamed(CAPReservedMsg::kWindowName) != nullptr;
+    return FindScreenWindow(KW50::str(CAPReservedMsg::kWindowName), true) != nullptr;
 }
 
 void CCombatWindow::ShowAPReservedText(const KW50::str& label)
@@ -194,7 +179,7 @@ void CCombatWindow::ShowReactionFirePrompt(bool show)
         if (!DoModalScript(KW50::str(kReactionFireScript)))
             KW50::LogWrite(KW50::str::Format("CCombatWindow: the reaction-fire window %s could not open.",
                                              kReactionFireScript));
-        KW50::TWindow* window = FindScreenWindowNamed(kReactionFireWindow);
+        KW50::TWindow* window = FindScreenWindow(KW50::str(kReactionFireWindow), true);
         reactionFireWnd = window && window->IsKindOf(CReactionFireWnd::GetCreateFn())
                               ? static_cast<CReactionFireWnd*>(window)
                               : nullptr;

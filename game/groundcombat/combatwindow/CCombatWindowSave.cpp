@@ -17,6 +17,7 @@
 #include "game/groundcombat/combatwindow/hud/CGameGUI.h"
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/controller/CGroundCombat.h"
+#include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/controller/SaveStrings.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CMovementGrid.h"
@@ -40,7 +41,6 @@ namespace
 {
 // Areas are saved as signed bytes, so a battle map larger than this a side cannot be saved or loaded.
 constexpr int32_t kSaveMaxMapSide = 127;
-constexpr int32_t kSaveTilesetBaseDefence = 7;
 // No list of a battle holds more entries than a map has tiles on all levels; these bound damaged counts.
 constexpr int32_t kSaveMaxListEntries = 1 << 20;
 constexpr int32_t kSaveMaxBuildings = 1024;
@@ -53,7 +53,6 @@ constexpr float kSaveProgressObjects = 0.9f;
 constexpr float kSaveProgressAreas = 0.95f;
 constexpr int32_t kSaveAnimationDelayMs = 16;
 constexpr char kSaveReloadLabel[] = "RELOAD";
-constexpr char kSaveHalberd[] = "halberd";
 constexpr char kSaveMusicCue[] = "GC Music";
 constexpr char kSaveNightMusicCue[] = "GC Music Night";
 constexpr char kSaveLogAction[] = "General";
@@ -112,13 +111,6 @@ bool AreaFitsMap(const std::array<int8_t, 4>& area, const CBattleMap& map)
     return x < map.width && y < map.height && x + width > 0 && y + height > 0;
 }
 
-bool NameHasHalberd(const KW50::str& name)
-{
-    std::string lower = name.CStr();
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower.find(kSaveHalberd) != std::string::npos;
-}
 } // namespace
 
 void DeleteLoadedBattle(CCombatWindow& window)
@@ -163,7 +155,7 @@ void CCombatWindow::SaveBattle(SaveFile& file)
     SaveArea(file, ufoArea);
     if (tilesetIndex == kTilesetAlienBase || tilesetIndex == kTilesetFinalMission)
         file.WriteByte(hasBasePowerUnits);
-    else if (tilesetIndex == kSaveTilesetBaseDefence)
+    else if (tilesetIndex == kTilesetPlayerBase)
         SaveBaseBuildingAreas(file);
     file.WriteByte(deploymentPhase);
     file.WriteByte(aiTurnRunning);
@@ -318,7 +310,7 @@ bool CCombatWindow::LoadBattle(SaveFile& file)
         hasBasePowerUnits = powerUnits;
         dropshipTest = tilesetIndex == kTilesetFinalMission;
     }
-    else if (tilesetIndex == kSaveTilesetBaseDefence)
+    else if (tilesetIndex == kTilesetPlayerBase)
     {
         if (!LoadBaseBuildingAreas(file))
             return SaveDamaged("the base buildings are damaged");
@@ -340,7 +332,7 @@ bool CCombatWindow::LoadBattle(SaveFile& file)
         if (dropship.IsEmpty())
             if (const CGroundCombat* ground = CGroundCombat::GetInstance())
                 dropship = ground->GetCraftTypeKey();
-        if (NameHasHalberd(dropship))
+        if (IsDropPodCraft(dropship))
             loadedDeployment = kLoadedDeploymentReenter;
     }
 

@@ -6,6 +6,7 @@
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/controller/CGroundCombat.h"
+#include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CSpectre.h"
 #include "game/groundcombat/map/CTileSprite.h"
@@ -25,10 +26,10 @@ namespace Skarvelans
 namespace
 {
 
-// A craft of this name lands its squad in drop pods: the squad moves first.
+// A craft of this name lands its squad in drop pods.
 constexpr char kPodDropshipName[] = "halberd";
 // The two town tilesets, where the map is revealed after a set number of turns as in a base defence.
-constexpr int32_t kTurnTownTilesets[] = {8, 9};
+constexpr int32_t kTurnTownTilesets[] = {kTilesetTown, kTilesetSovietTown};
 constexpr char kRavagerDamagedState[] = "damaged";
 constexpr char kRavagerDestroyedState[] = "destroyed";
 
@@ -98,7 +99,7 @@ bool CCombatWindow::CheckBattleOver()
 bool CCombatWindow::EvaluateTurnEnd()
 {
     const bool finalMission = tilesetIndex == kTilesetFinalMission;
-    const bool baseDefence = tilesetIndex == kTilesetBaseDefence;
+    const bool baseDefence = tilesetIndex == kTilesetPlayerBase;
     bool noActiveAlien = !finalMission;
     bool alienOnCapture = false;
     if (!finalMission)
@@ -197,11 +198,15 @@ void CCombatWindow::EndPlayerTurn()
         player->OnDeploymentEnd(dropship);
     // Drop pods and an alien base put the squad in first; elsewhere the aliens, warned by the landing, move
     // first.
-    if (dropship.Find(KW50::str(kPodDropshipName), KW50::kStrIgnoreCase) >= 0 ||
-        tilesetIndex == kTilesetAlienBase)
+    if (IsDropPodCraft(dropship) || tilesetIndex == kTilesetAlienBase)
         StartPlayerTurn();
     else
         StartAITurn();
+}
+
+bool CCombatWindow::IsDropPodCraft(const KW50::str& craft)
+{
+    return craft.Find(KW50::str(kPodDropshipName), KW50::kStrIgnoreCase) >= 0;
 }
 
 void CCombatWindow::StartAITurn()
@@ -233,7 +238,7 @@ void CCombatWindow::StartPlayerTurn()
         return;
     const CConfig* config = CConfig::GetInstance();
     CPlayerControl* player = CPlayerControl::GetInstance();
-    const bool revealingBattle = tilesetIndex == kTilesetBaseDefence ||
+    const bool revealingBattle = tilesetIndex == kTilesetPlayerBase ||
                                  std::find(std::begin(kTurnTownTilesets), std::end(kTurnTownTilesets),
                                            tilesetIndex) != std::end(kTurnTownTilesets);
     if (revealingBattle && config && turnNumber - 1 == config->revealAllTilesAfterTurns)

@@ -1,6 +1,7 @@
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 
 #include "engine/ui/TButton.h"
+#include "engine/ui/TModalWindow.h"
 #include "engine/ui/TWindowManager.h"
 #include "game/groundcombat/combatwindow/hud/CCursorState.h"
 #include "game/groundcombat/controller/CGame.h"
@@ -24,17 +25,9 @@ constexpr char kRoofsCutButton[] = "rooftoggle_off";
 // The map's drawn-level limit that draws every level.
 constexpr int32_t kDrawEveryLevel = -1;
 
-// A window of the name anywhere on the screen; null without a window manager or screen.
-KW50::TWindow* FindScreenWindow(const KW50::str& name)
-{
-    KW50::TWindowManager* manager = KW50::GetWindowManager();
-    KW50::TWindow* screen = manager ? manager->GetScreenWindow() : nullptr;
-    return screen ? screen->FindChild(name, KW50::TWindow::kUnlimitedDepth) : nullptr;
-}
-
 void ShowScreenWindow(const char* name, bool shown)
 {
-    if (KW50::TWindow* window = FindScreenWindow(KW50::str(name)))
+    if (KW50::TWindow* window = CCombatWindow::FindScreenWindow(KW50::str(name), false))
         window->SetVisible(shown);
 }
 
@@ -53,6 +46,19 @@ void CutUnitInterior(const ICombatObject* unit, int32_t level)
 }
 } // namespace
 
+KW50::TWindow* CCombatWindow::FindScreenWindow(const KW50::str& name, bool withDialogs)
+{
+    const KW50::TWindowManager* manager = KW50::GetWindowManager();
+    if (!manager)
+        return nullptr;
+    KW50::TWindow* root = withDialogs ? manager->GetTopModal() : nullptr;
+    while (root && root->GetParent())
+        root = root->GetParent();
+    if (!root)
+        root = manager->GetScreenWindow();
+    return root ? root->FindChild(name, KW50::TWindow::kUnlimitedDepth) : nullptr;
+}
+
 void CCombatWindow::SetViewLevel(int32_t level)
 {
     if (!battleMap || level < 0 || level >= battleMap->GetLevelCount() || !viewEnabled)
@@ -60,7 +66,7 @@ void CCombatWindow::SetViewLevel(int32_t level)
     viewedLevel = level;
     for (int32_t index = 0; index < kLevelButtonCount; ++index)
     {
-        KW50::TWindow* window = FindScreenWindow(KW50::str::Format(kLevelButtonFormat, index));
+        KW50::TWindow* window = FindScreenWindow(KW50::str::Format(kLevelButtonFormat, index), false);
         if (window && window->IsKindOf(KW50::TButton::GetCreateFn()))
             static_cast<KW50::TButton*>(window)->SetToggleState(level >= index);
     }

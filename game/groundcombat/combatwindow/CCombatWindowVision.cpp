@@ -8,6 +8,7 @@
 #include "game/groundcombat/map/CVisionGrid.h"
 #include "game/groundcombat/map/LevelWalks.h"
 #include "game/groundcombat/map/LightFunctors.h"
+#include "game/groundcombat/map/UnitFootprint.h"
 #include "game/groundcombat/units/CPlayerControl.h"
 #include "game/groundcombat/units/ICharacter.h"
 #include "game/groundcombat/units/ICombatObject.h"
@@ -405,8 +406,8 @@ void CCombatWindow::RefreshBodies()
             IsBodyCarried(*unit))
             continue;
         const int32_t size = std::max(unit->GetSize(), 1);
-        const int32_t first = -(size - 1) / 2;
-        const int32_t last = size - 1 - (size - 1) / 2;
+        const int32_t first = -FootprintBack(size);
+        const int32_t last = first + size - 1;
         bool explored = false;
         float light = 0.0f;
         for (int32_t dy = first; dy <= last; ++dy)

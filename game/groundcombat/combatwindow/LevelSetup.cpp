@@ -4,6 +4,7 @@
 #include "engine/foundation/Log.h"
 #include "engine/foundation/XmlFiles.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/shell/ShellFlags.h"
 
 #include <tinyxml.h>
@@ -143,7 +144,7 @@ const char* LevelSetupFileName(bool quickBattle, int32_t tilesetIndex)
 {
     if (quickBattle)
         return kQuickBattleSetupFile;
-    return tilesetIndex == CCombatWindow::kTilesetFinalMission ? kFinalMissionSetupFile : kGeneralSetupFile;
+    return tilesetIndex == kTilesetFinalMission ? kFinalMissionSetupFile : kGeneralSetupFile;
 }
 
 bool ReadLevelSetupFile(const KW50::str& fileName, tLevelSetup& setup)

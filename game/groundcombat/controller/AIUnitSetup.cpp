@@ -7,6 +7,7 @@
 #include "game/groundcombat/ai/CAICharacter.h"
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/combatwindow/RandomIntInRange.h"
+#include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/weapons/CClipItem.h"
 #include "game/groundcombat/weapons/CWeapon.h"
@@ -40,7 +41,6 @@ constexpr int32_t kSecondarySlot = 0;
 // Who brought an item into the battle (IItem::originMark).
 constexpr int32_t kOriginAIUnit = 1;
 constexpr int32_t kOriginFriendlyWeapon = 2;
-constexpr int32_t kTilesetBaseDefence = 7;
 // Units rising during a battle hunt the player's side.
 constexpr int32_t kRisingUnitRole = CAIControl::kRoleAggressive;
 
@@ -400,12 +400,12 @@ bool CAIUnitSetup::PlaceAlien(int32_t role, const tAIUnitEntry& entry, bool dron
                TakeRandomFreeTile(lists.alienEntryTiles, lists.alienEntryUsed, size, tile);
     };
     bool placed = false;
-    if (tileset == kTilesetBaseDefence)
+    if (tileset == kTilesetPlayerBase)
     {
         // Aliens enter through the breaches; once those are taken they go anywhere free.
         placed = TakeRandomFreeTile(lists.alienEntryTiles, lists.alienEntryUsed, size, tile);
     }
-    else if (tileset == CCombatWindow::kTilesetAlienBase)
+    else if (tileset == kTilesetAlienBase)
     {
         if (role == CAIControl::kRoleCommand)
             placed =
@@ -415,7 +415,7 @@ bool CAIUnitSetup::PlaceAlien(int32_t role, const tAIUnitEntry& entry, bool dron
     }
     else
     {
-        const bool finalMission = tileset == CCombatWindow::kTilesetFinalMission;
+        const bool finalMission = tileset == kTilesetFinalMission;
         auto idPoint = [&]
         {
             return entry.alienId >= 0 &&
@@ -454,8 +454,8 @@ void CAIUnitSetup::CreateListedUnit(const tAIUnitEntry& entry, int32_t role, tPl
         return;
     const int32_t facing = RandomIntInRange(m_window.GetRandom(), 0, kFacingCount - 1);
     const int32_t size = props->pathWidth;
-    const bool ordinarySite = m_window.tilesetIndex != kTilesetBaseDefence &&
-                              m_window.tilesetIndex != CCombatWindow::kTilesetAlienBase;
+    const bool ordinarySite =
+        m_window.tilesetIndex != kTilesetPlayerBase && m_window.tilesetIndex != kTilesetAlienBase;
     int32_t level = 0;
     KW50::TPoint tile;
     CAICharacter* unit = nullptr;
@@ -566,7 +566,7 @@ void CAIUnitSetup::CreateUnits(const GroundMissionInfo* mission, const TMissionT
     tPlacementLists lists;
     const std::array<int8_t, 4>& dropship = m_window.dropshipArea;
     const auto& ufo = m_window.ufoArea;
-    if (m_window.tilesetIndex == kTilesetBaseDefence)
+    if (m_window.tilesetIndex == kTilesetPlayerBase)
     {
         for (const KW50::TRect& rect : m_window.alienSpawnRects)
             for (int32_t y = rect.top; y < rect.bottom; ++y)

@@ -57,7 +57,6 @@ constexpr int32_t kLargeScreenWidth = 1680;
 // The HUD's grenade selector starts hidden.
 constexpr const char kGrenadeSelectorTile[] = "grenadeselector_tile";
 // The tileset of a base defence.
-constexpr int32_t kBaseDefenceTileset = 7;
 // A saved battle longer than this is taken for a damaged file rather than copied.
 constexpr uint64_t kMaxSavedBattleBytes = 256ull << 20;
 
@@ -199,7 +198,7 @@ void CGroundCombat::End()
     const Game* game = GetCurrentGame();
     const bool restoring = game && game->justLoaded;
     // A lost base defence leaves the base's soldiers as the campaign has them.
-    const bool lostBaseDefence = m_mission && m_mission->tilesetIndex == kBaseDefenceTileset &&
+    const bool lostBaseDefence = m_mission && m_mission->tilesetIndex == kTilesetPlayerBase &&
                                  m_mission->result != GroundMissionInfo::kResultVictory &&
                                  m_mission->result != GroundMissionInfo::kResultWithdrawn;
     // A battle still loading, or one whose set-up failed, has nothing to give back; a loader must not

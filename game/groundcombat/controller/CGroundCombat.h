@@ -2,6 +2,7 @@
 
 #include "engine/foundation/TPoint.h"
 #include "engine/foundation/str.h"
+#include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/controller/GroundCombatInterface.h"
 
 #include <array>
@@ -35,7 +36,7 @@ class CGroundCombat : public GroundCombatInterface
 {
 public:
     // The battle tilesets, one recently-used list each.
-    static constexpr int32_t kTilesetCount = 11;
+    static constexpr int32_t kTilesetCount = Skarvelans::kTilesetCount;
 
     using TMapList = std::vector<KW50::str>;
 

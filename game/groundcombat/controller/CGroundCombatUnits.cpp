@@ -9,6 +9,7 @@
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/combatwindow/RandomIntInRange.h"
 #include "game/groundcombat/controller/CConfig.h"
+#include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/controller/GroundMissionInfo.h"
 #include "game/groundcombat/controller/SquadMembers.h"
 #include "game/groundcombat/map/CBattleMap.h"
@@ -51,7 +52,6 @@ constexpr int32_t kTimerCleared = -1;
 // still caps them).
 constexpr size_t kHitPointBonusRank = 1;
 constexpr int32_t kRankHitPointBonus = 2;
-constexpr int32_t kSquadTilesetBaseDefence = 7;
 constexpr const char kCombatShieldName[] = "weapon.combatshield";
 constexpr const char kBaseDefenceRifleName[] = "weapon.rifle";
 constexpr const char kNoArmourName[] = "none";
@@ -210,8 +210,7 @@ private:
 
 bool SquadPlacer::UsesStartGroups() const
 {
-    return m_window.tilesetIndex == CCombatWindow::kTilesetAlienBase ||
-           m_window.tilesetIndex == kSquadTilesetBaseDefence;
+    return m_window.tilesetIndex == kTilesetAlienBase || m_window.tilesetIndex == kTilesetPlayerBase;
 }
 
 void SquadPlacer::SetUpStartAreas()
@@ -383,7 +382,7 @@ void SquadPlacer::CreateSquadSoldier(const Airplane& craft, Soldier& soldier)
     {
         secondary = MakeWeapon(soldier.carried.hand2.get());
     }
-    if (m_window.tilesetIndex == kSquadTilesetBaseDefence && !primary && !shield)
+    if (m_window.tilesetIndex == kTilesetPlayerBase && !primary && !shield)
     {
         const Game* game = GetCurrentGame();
         primary = game ? MakeWeapon(game->FindWeapon(str(kBaseDefenceRifleName))) : nullptr;

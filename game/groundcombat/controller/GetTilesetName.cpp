@@ -16,7 +16,7 @@ struct tTilesetNames
     const char* atlasName;
 };
 
-constexpr std::array<tTilesetNames, 11> kTilesetNames = {{
+constexpr std::array<tTilesetNames, kTilesetCount> kTilesetNames = {{
     {"arctic", "Arctic"},
     {"farm", "Farm"},
     {"desert", "Desert"},

@@ -6,6 +6,7 @@
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/controller/CGroundCombat.h"
+#include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/controller/GroundMissionInfo.h"
 #include "game/groundcombat/map/CInteriorArea.h"
 #include "game/groundcombat/weapons/IItem.h"
@@ -24,8 +25,6 @@ namespace
 {
 
 // Mission tilesets that fix the time of day whatever the mission says.
-constexpr int32_t kAlienBaseTileset = 6;
-constexpr int32_t kPlayerBaseTileset = 7;
 
 constexpr char kSettingsRoot[] = "tileRendererSettings";
 
@@ -73,12 +72,12 @@ CBattleMap::~CBattleMap()
 void CBattleMap::DecideNight()
 {
     const int32_t tileset = owner ? owner->tilesetIndex : 0;
-    if (tileset == kPlayerBaseTileset)
+    if (tileset == kTilesetPlayerBase)
     {
         night = 0;
         return;
     }
-    if (tileset == kAlienBaseTileset)
+    if (tileset == kTilesetAlienBase)
     {
         night = 1;
         return;

@@ -6,8 +6,10 @@
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/controller/CConfig.h"
+#include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/MovementGridSearch.h"
+#include "game/groundcombat/map/UnitFootprint.h"
 #include "game/groundcombat/units/ICharacter.h"
 #include "game/groundcombat/weapons/CFireSmoke.h"
 
@@ -293,17 +295,15 @@ bool CMovementGrid::CanUnitFit(const ICombatObject* unit, int32_t level, int32_t
     allowOccupiedTarget = false;
     if (!unit)
         return false;
-    const int32_t size = unit->GetSize();
-    const int32_t low = (size - 1) / 2;
-    return IsAreaFree(level, x - low, y - low, x + size - low - 1, y + size - low - 1, unit);
+    const KW50::TRect footprint = FootprintRect(KW50::TPoint(x, y), unit->GetSize());
+    return IsAreaFree(level, footprint.left, footprint.top, footprint.right, footprint.bottom, unit);
 }
 
 bool CMovementGrid::GetFootprintCells(const ICombatObject* unit, int32_t level, int32_t x, int32_t y) const
 {
-    const int32_t size = unit ? unit->GetSize() : 1;
-    const int32_t low = (size - 1) / 2;
-    return TestStepFor(tMover(), level, x - low, y - low, x + size - low - 1, y + size - low - 1, tCrossed(),
-                       nullptr);
+    const KW50::TRect footprint = FootprintRect(KW50::TPoint(x, y), unit ? unit->GetSize() : 1);
+    return TestStepFor(tMover(), level, footprint.left, footprint.top, footprint.right, footprint.bottom,
+                       tCrossed(), nullptr);
 }
 
 bool CMovementGrid::CanMoveBetween(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const
@@ -323,8 +323,7 @@ bool CMovementGrid::CanEnterCell(int32_t level, int32_t fromX, int32_t fromY, in
     const tUnitMoveFlags flags = GetUnitMoveFlags(character);
     const bool vehicle = character && character->isVehicle;
     const bool restricted = character && !character->IsPlayerSide() &&
-                            (MissionKind() == CCombatWindow::kTilesetAlienBase ||
-                             MissionKind() == CCombatWindow::kTilesetFinalMission);
+                            (MissionKind() == kTilesetAlienBase || MissionKind() == kTilesetFinalMission);
     return !TestStepFor(MoverFor(flags.hovering, vehicle, flags.heavy, restricted), level, fromX, fromY, toX, toY,
                         tCrossed(), nullptr);
 }
@@ -666,7 +665,7 @@ void CMovementGrid::Save(SaveFile& file) const
     constexpr size_t kEscapeCellBytes = 3;
     file.WriteUInt32(static_cast<uint32_t>(linked.size() / kLinkedCellBytes));
     file.WriteBytes(linked.data(), linked.size());
-    if (MissionKind() != CCombatWindow::kTilesetFinalMission)
+    if (MissionKind() != kTilesetFinalMission)
         return;
     file.WriteUInt32(static_cast<uint32_t>(escapes.size() / kEscapeCellBytes));
     file.WriteBytes(escapes.data(), escapes.size());
@@ -714,7 +713,7 @@ bool CMovementGrid::Load(SaveFile& file)
         if (grid && bytes[3] < GetLevelCount())
             grid->SetCellLink(bytes[2], bytes[1], bytes[3], bytes[4], bytes[5]);
     }
-    if (MissionKind() != CCombatWindow::kTilesetFinalMission)
+    if (MissionKind() != kTilesetFinalMission)
         return true;
     int32_t escapes = 0;
     if (!file.ReadCount(escapes, kAnyCount, kEscapeBytes))

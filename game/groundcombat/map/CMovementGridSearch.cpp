@@ -1,8 +1,10 @@
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/combatwindow/Directions.h"
 #include "game/groundcombat/controller/CConfig.h"
+#include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/map/MovementGridSearch.h"
+#include "game/groundcombat/map/UnitFootprint.h"
 #include "game/groundcombat/units/ICharacter.h"
 #include "game/groundcombat/weapons/IItem.h"
 #include "game/model/Equipable.h"
@@ -197,8 +199,7 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
     search.unit = unit;
     search.vehicle = unit && unit->isVehicle;
     const bool restricted = unit && unit->side == ICombatObject::kSideAI &&
-                            (MissionKind() == CCombatWindow::kTilesetAlienBase ||
-                             MissionKind() == CCombatWindow::kTilesetFinalMission);
+                            (MissionKind() == kTilesetAlienBase || MissionKind() == kTilesetFinalMission);
     if (IsTargetBlocked(hovering, search.vehicle, targetLevel, targetX, targetY, heavy, restricted, unit))
         return false;
 
@@ -232,8 +233,8 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
     search.mayVault = !hovering && !heavy && !search.vehicle && !HoldsCombatItem(unit);
     search.limitByAP = limitByAP && unit;
     search.freeAP = unit ? unit->GetFreeAP() : 0;
-    search.footprintLow = -((size - 1) / 2);
-    search.footprintHigh = size - (size - 1) / 2 - 1;
+    search.footprintLow = -FootprintBack(size);
+    search.footprintHigh = search.footprintLow + size - 1;
     if (const CConfig* config = CConfig::GetInstance())
     {
         search.moveAP = static_cast<int32_t>(config->moveAP);

@@ -10,11 +10,13 @@
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/combatwindow/Directions.h"
 #include "game/groundcombat/controller/CConfig.h"
+#include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/units/CMoraleManager.h"
 #include "game/groundcombat/units/CPlayerControl.h"
+#include "game/groundcombat/units/UnitPathRules.h"
 #include "game/groundcombat/weapons/CCorpse.h"
 #include "game/model/Soldier.h"
 #include "game/shell/GameShell.h"
@@ -37,11 +39,7 @@ constexpr int32_t kDebriefingHitPoints = -20;
 constexpr int32_t kActiveBattleProgress = 100;
 constexpr int32_t kProgressBravery = 3;
 constexpr int32_t kProgressStrength = 4;
-constexpr int32_t kPreviewLayer = 8;
 constexpr int32_t kHalfTurnSteps = 4;
-constexpr const char* kPlainMarker = "tiles/selectTile.png?alpha";
-constexpr const char* kRedMarker = "tiles/selectTileRed.png?alpha";
-constexpr const char* kYellowMarker = "tiles/selectTileYellow.png?alpha";
 constexpr const char* kUnexploredLabel = "?";
 // Where the walk preview's label stands from its last marker, in screen pixels.
 constexpr KW50::TPoint kPathCostOffset{-4, 0};
@@ -202,8 +200,7 @@ void CHumanCharacter::OnTileEntered()
         return;
     }
     CPlayerControl* player = CPlayerControl::GetInstance();
-    if (!player || !combatWindow || player->mapRevealed ||
-        combatWindow->tilesetIndex != CCombatWindow::kTilesetAlienBase)
+    if (!player || !combatWindow || player->mapRevealed || combatWindow->tilesetIndex != kTilesetAlienBase)
         return;
     const std::array<uint8_t, 4>& zone = combatWindow->revealZone;
     const int32_t size = GetSize();
@@ -366,20 +363,17 @@ void CHumanCharacter::ShowPathPreview(const tPath& shown)
     const CConfig* config = CConfig::GetInstance();
     if (stepCount < 2 || !config || !combatWindow)
         return;
-    const std::array<std::shared_ptr<KW50::TTexture>, 3> markers{
-        GetModTexture(kPlainMarker), GetModTexture(kRedMarker), GetModTexture(kYellowMarker)};
+    const tPathPreviewMarkers markers;
     int32_t cost = isKneeling ? static_cast<int32_t>(config->kneelingAP) : 0;
-    const bool unexplored = PricePath(
-        shown, true, cost,
-        [&](int32_t stepLevel, const KW50::TPoint& step, int32_t runningCost)
-        {
-            const std::shared_ptr<KW50::TTexture>& image =
-                runningCost > ap ? markers[1] : (runningCost > ap - reservedAP ? markers[2] : markers[0]);
-            std::shared_ptr<CTileSprite> marker =
-                CreateBareTileSprite(combatWindow->battleMap.get(), CTileSprite::kKindCursor, kPreviewLayer,
-                                     stepLevel, step, false, image);
-            overlaySprites.push_back(marker);
-        });
+    const bool unexplored = PricePath(shown, true, cost,
+                                      [&](int32_t stepLevel, const KW50::TPoint& step, int32_t runningCost)
+                                      {
+                                          std::shared_ptr<CTileSprite> marker = CreateBareTileSprite(
+                                              combatWindow->battleMap.get(), CTileSprite::kKindCursor,
+                                              tPathPreviewMarkers::kLayer, stepLevel, step, false,
+                                              markers.For(runningCost, ap, reservedAP));
+                                          overlaySprites.push_back(marker);
+                                      });
     if (overlaySprites.empty())
         return;
     int32_t left = ap - cost;
@@ -393,10 +387,9 @@ void CHumanCharacter::ShowPathPreview(const tPath& shown)
     {
         label = kUnexploredLabel;
     }
-    const KW50::TColor colour =
-        left >= 0 ? KW50::TColor(1.0f, 1.0f, 1.0f, 1.0f) : KW50::TColor(1.0f, 0.0f, 0.0f, 1.0f);
     if (CPlayerControl* player = CPlayerControl::GetInstance())
-        player->ShowPathCost(label, colour, overlaySprites.back(), kPathCostOffset);
+        player->ShowPathCost(label, tPathPreviewMarkers::LabelColour(left), overlaySprites.back(),
+                             kPathCostOffset);
 }
 
 void CHumanCharacter::DiscardPathPreview()

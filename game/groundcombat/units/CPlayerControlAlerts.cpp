@@ -53,7 +53,7 @@ void RemoveAlertOf(std::vector<ICombatObject*>& list, const ICombatObject* unit)
 void SetAlertButtonShown(KW50::TWindow& button, bool shown)
 {
     for (uint32_t flag : {KW50::TWindow::kFlagVisible, KW50::TWindow::kFlagShown})
-        button.SetFlags(shown ? button.GetFlags() | flag : button.GetFlags() & ~flag);
+        button.SetFlag(flag, shown);
 }
 
 // The text of a label with the arguments put in; the label itself without a string table.

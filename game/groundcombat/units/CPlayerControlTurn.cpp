@@ -1,6 +1,7 @@
 #include "game/groundcombat/units/CPlayerControl.h"
 
 #include "engine/foundation/TVec2.h"
+#include "game/groundcombat/ai/CAICharacter.h"
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/combatwindow/RandomIntInRange.h"
@@ -26,10 +27,7 @@ namespace Skarvelans
 namespace
 {
 
-constexpr char kDreadSourceRace[] = "hierarch";
 constexpr char kDreadAttack[] = "Dread";
-// The craft whose squad lands in drop pods that go once it is deployed.
-constexpr char kDropPodCraft[] = "halberd";
 constexpr char kOpenDoorState[] = "open";
 constexpr float kSmokeDelayMsPerSecond = 1000.0f;
 constexpr float kDreadPercent = 100.0f;
@@ -83,7 +81,7 @@ void HideUntilSeen(ICombatObject& unit, int32_t maxBaseLayer)
 bool IsDreadSource(const ICombatObject& unit, const CAIControl& ai)
 {
     if (unit.IsOutOfAction() ||
-        unit.GetTypeName().Compare(KW50::str(kDreadSourceRace), KW50::kStrIgnoreCase) != 0)
+        unit.GetTypeName().Compare(KW50::str(CAICharacter::kRaceHierarch), KW50::kStrIgnoreCase) != 0)
         return false;
     const AIUnitProps* props = ai.GetAIUnitProps(unit);
     return props && props->psionicAttacks.Find(KW50::str(kDreadAttack), KW50::kStrIgnoreCase) >= 0;
@@ -365,7 +363,7 @@ void CPlayerControl::CheckRevealMap()
 void CPlayerControl::OnDeploymentEnd(const KW50::str& craftName)
 {
     RemoveDeployMarkers();
-    if (craftName.Find(KW50::str(kDropPodCraft), KW50::kStrIgnoreCase) >= 0)
+    if (CCombatWindow::IsDropPodCraft(craftName))
         RemoveDropPods();
 }
 

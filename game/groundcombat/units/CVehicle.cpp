@@ -13,6 +13,7 @@
 #include "game/groundcombat/map/CInteriorArea.h"
 #include "game/groundcombat/map/CSpectreContainer.h"
 #include "game/groundcombat/map/CTileSprite.h"
+#include "game/groundcombat/map/UnitFootprint.h"
 #include "game/groundcombat/units/CArmourManager.h"
 #include "game/groundcombat/units/CMoraleManager.h"
 #include "game/groundcombat/units/CPlayerControl.h"
@@ -200,20 +201,20 @@ std::shared_ptr<CTileSprite> CVehicle::MakeSprite(const KW50::str& definitionNam
 
 KW50::TPoint CVehicle::AnchorTile(const KW50::TPoint& ofTile) const
 {
-    const int32_t e = (size - 1) / 2;
+    const int32_t e = FootprintBack(size);
     return KW50::TPoint(ofTile.x + e, ofTile.y - e);
 }
 
 int32_t CVehicle::SpriteLift() const
 {
     const CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
-    return map ? static_cast<int32_t>(map->tileHeight) * ((size - 1) / 2) : 0;
+    return map ? static_cast<int32_t>(map->tileHeight) * FootprintBack(size) : 0;
 }
 
 std::vector<KW50::TPoint> CVehicle::FootprintCells(const KW50::TPoint& onTile) const
 {
     std::vector<KW50::TPoint> cells;
-    const int32_t first = -((size - 1) / 2);
+    const int32_t first = -FootprintBack(size);
     for (int32_t dy = first; dy < first + size; ++dy)
     {
         for (int32_t dx = first; dx < first + size; ++dx)

@@ -9,6 +9,7 @@
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/map/CSpectre.h"
 #include "game/groundcombat/map/CTileSprite.h"
+#include "game/groundcombat/map/UnitFootprint.h"
 #include "game/groundcombat/units/CPlayerControl.h"
 #include "game/groundcombat/units/ICharacter.h"
 #include "game/groundcombat/units/UnitPathRules.h"
@@ -21,8 +22,6 @@ namespace Skarvelans
 namespace
 {
 
-// What a crushed object takes: enough to destroy any of them.
-constexpr int32_t kCrushDamage = 10000;
 // The search cost above which the nearest reachable neighbour of an unreachable target is not driven to.
 constexpr int32_t kMostNeighbourCost = 9999;
 // Seconds over which the surface sound fades when the ground changes.
@@ -32,11 +31,6 @@ constexpr int32_t kSeenStateIndex = 1;
 constexpr int32_t kActualStateIndex = 0;
 // Flag 0 of a map cell: the player has explored it.
 constexpr size_t kExploredByPlayer = 0;
-// The drive preview's marks: within the points left, into the reserve, beyond the points left.
-constexpr int32_t kDriveMarkerLayer = 8;
-constexpr const char* kDrivePlainMarker = "tiles/selectTile.png?alpha";
-constexpr const char* kDriveRedMarker = "tiles/selectTileRed.png?alpha";
-constexpr const char* kDriveYellowMarker = "tiles/selectTileYellow.png?alpha";
 constexpr const char* kDriveUnexploredLabel = "?";
 
 // Whether a vehicle crushes an object of the wall type: hovering vehicles pass over low objects, heavy
@@ -119,32 +113,9 @@ void CVehicle::CrushObstacles()
     const bool hovers = CMovementGrid::GetUnitMoveFlags(this).hovering;
     const bool heavy = isHeavy != 0;
     const int32_t stateIndex = IsPlayerSide() ? kSeenStateIndex : kActualStateIndex;
-    const int32_t first = -((size - 1) / 2);
-    const int32_t left = tile.x + first;
-    const int32_t top = tile.y + first;
-    const int32_t right = left + size - 1;
-    const int32_t bottom = top + size - 1;
-    for (int32_t y = top; y <= bottom; ++y)
-    {
-        for (int32_t x = left; x <= right; ++x)
-        {
-            if (!map->IsInside(level, x, y))
-                continue;
-            // A copy: destroyed objects leave the cell.
-            const std::vector<TTileSpriteHandle> sprites = map->GetCellSprites(level, y, x);
-            for (const TTileSpriteHandle& object : sprites)
-            {
-                if (!object || !object->definition || !IsStandingObject(*object, *map))
-                    continue;
-                const tSpectreState* state = CurrentState(*object, stateIndex);
-                if (!state || !CrushesWallType(state->wallType, hovers, heavy) ||
-                    FacesOutward(state->orientation, x == left, x == right, y == top, y == bottom))
-                    continue;
-                object->ApplyDamage(kCrushDamage);
-            }
-        }
-    }
-    map->UpdatePendingSprites();
+    CrushStandingObjects(*map, level, FootprintRect(tile, size), stateIndex,
+                         [hovers, heavy](const tSpectreState& state)
+                         { return CrushesWallType(state.wallType, hovers, heavy); });
 }
 
 void CVehicle::OnEnteredTile()
@@ -522,8 +493,7 @@ void CVehicle::ShowPathPreview(const tPath& shown)
     CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
     if (stepCount < 2 || !config || !grid || !map)
         return;
-    const std::array<std::shared_ptr<KW50::TTexture>, 3> markers{
-        GetModTexture(kDrivePlainMarker), GetModTexture(kDriveRedMarker), GetModTexture(kDriveYellowMarker)};
+    const tPathPreviewMarkers markers;
     const auto markerAt = [this](int32_t onLevel, const KW50::TPoint& cell) -> std::shared_ptr<CTileSprite>
     {
         for (const std::shared_ptr<CTileSprite>& marker : overlaySprites)
@@ -558,14 +528,14 @@ void CVehicle::ShowPathPreview(const tPath& shown)
                 unexplored = !map->IsInside(segment->level, at.x, at.y) ||
                              map->GetCell(segment->level, at.y, at.x).flags[kExploredByPlayer] == 0;
             cost += unexplored ? StepCost(previous, direction, at) : step->cost;
-            const std::shared_ptr<KW50::TTexture>& image =
-                cost > ap ? markers[1] : (cost > ap - reservedAP ? markers[2] : markers[0]);
+            const std::shared_ptr<KW50::TTexture>& image = markers.For(cost, ap, reservedAP);
             for (const KW50::TPoint& cell : FootprintCells(at))
             {
                 if (!map->IsInside(segment->level, cell.x, cell.y) || markerAt(segment->level, cell))
                     continue;
-                std::shared_ptr<CTileSprite> marker = CreateBareTileSprite(
-                    map, CTileSprite::kKindCursor, kDriveMarkerLayer, segment->level, cell, false, image);
+                std::shared_ptr<CTileSprite> marker =
+                    CreateBareTileSprite(map, CTileSprite::kKindCursor, tPathPreviewMarkers::kLayer,
+                                         segment->level, cell, false, image);
                 overlaySprites.push_back(marker);
             }
             previousLevel = segment->level;
@@ -580,10 +550,8 @@ void CVehicle::ShowPathPreview(const tPath& shown)
         lastCells.empty() ? nullptr : markerAt(previousLevel, lastCells.front());
     const int32_t left = ap - cost;
     const KW50::str label = unexplored ? KW50::str(kDriveUnexploredLabel) : KW50::str::Format("%d", left);
-    const KW50::TColor colour =
-        left >= 0 ? KW50::TColor(1.0f, 1.0f, 1.0f, 1.0f) : KW50::TColor(1.0f, 0.0f, 0.0f, 1.0f);
     if (CPlayerControl* player = CPlayerControl::GetInstance())
-        player->ShowPathCost(label, colour, labelled, KW50::TPoint(0, 0));
+        player->ShowPathCost(label, tPathPreviewMarkers::LabelColour(left), labelled, KW50::TPoint(0, 0));
 }
 
 } // namespace Skarvelans

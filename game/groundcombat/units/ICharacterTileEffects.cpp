@@ -6,6 +6,7 @@
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/map/CSpectre.h"
 #include "game/groundcombat/map/CTileSprite.h"
+#include "game/groundcombat/map/UnitFootprint.h"
 #include "game/groundcombat/units/ICharacter.h"
 #include "game/groundcombat/units/UnitPathRules.h"
 #include "game/groundcombat/weapons/CFireSmoke.h"
@@ -366,10 +367,7 @@ void ICharacter::CrushObjectsUnderfoot()
 {
     if (IsFlying())
         return;
-    const int32_t size = GetSize();
-    const int32_t first = -((size - 1) / 2);
-    CrushObjects(KW50::TRect(tile.x + first, tile.y + first, tile.x + first + size - 1, tile.y + first + size - 1),
-                 true);
+    CrushObjects(FootprintRect(tile, GetSize()), true);
 }
 
 void ICharacter::CrushObjectsInRect(const KW50::TRect& tiles)
@@ -384,30 +382,11 @@ void ICharacter::CrushObjects(const KW50::TRect& tiles, bool grassOnly)
     CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
     if (!map || level < 0 || level >= map->GetLevelCount())
         return;
-    constexpr int32_t kCrushDamage = 10000;
-    for (int32_t y = tiles.top; y <= tiles.bottom; ++y)
-    {
-        for (int32_t x = tiles.left; x <= tiles.right; ++x)
-        {
-            if (x < 0 || y < 0 || x >= map->width || y >= map->height)
-                continue;
-            // A copy: damage may take sprites out of the cell.
-            const std::vector<TTileSpriteHandle> sprites = map->GetCell(level, y, x).sprites;
-            for (const TTileSpriteHandle& sprite : sprites)
-            {
-                if (!sprite || !sprite->definition || !IsStandingObject(*sprite, *map))
-                    continue;
-                const tSpectreState* state = CurrentState(*sprite);
-                if (!state || (grassOnly ? !state->isCrushableGrass : state->wallType == tSpectreState::kWallNone))
-                    continue;
-                if (FacesOutward(state->orientation, x == tiles.left, x == tiles.right, y == tiles.top,
-                                 y == tiles.bottom))
-                    continue;
-                sprite->ApplyDamage(kCrushDamage);
-            }
-        }
-    }
-    map->UpdatePendingSprites();
+    CrushStandingObjects(*map, level, tiles, 0,
+                         [grassOnly](const tSpectreState& state) {
+                             return grassOnly ? state.isCrushableGrass
+                                              : state.wallType != tSpectreState::kWallNone;
+                         });
 }
 
 void ICharacter::UpdateFootstepSound()

@@ -8,6 +8,8 @@
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/map/CTileSprite.h"
 #include "game/groundcombat/map/CVisionGrid.h"
+#include "game/groundcombat/map/LevelWalks.h"
+#include "game/groundcombat/map/UnitFootprint.h"
 #include "game/groundcombat/units/CPlayerControl.h"
 #include "game/groundcombat/units/ICharacter.h"
 
@@ -30,21 +32,25 @@ struct tFacingRow
     const char* suffix;
     const char* deathAnimation;
     const char* shadowAnimation;
-    int32_t angle;
 };
 
-// Sprite suffix, death and shadow animations and view angle in degrees of each facing.
+// Sprite suffix, death and shadow animations of each facing.
 constexpr tFacingRow kFacingRows[ICombatObject::kFacingCount] = {
-    {"D", "death_D", "shadow_D", 225},    {"DK", "death_DK", "shadow_DK", 270},
-    {"K", "death_K", "shadow_K", 315},    {"EK", "death_EK", "shadow_EK", 0},
-    {"E", "death_E", "shadow_E", 45},     {"ENY", "death_ENY", "shadow_ENY", 90},
-    {"NY", "death_NY", "shadow_NY", 135}, {"DNY", "death_DNY", "shadow_DNY", 180},
+    {"D", "death_D", "shadow_D"},    {"DK", "death_DK", "shadow_DK"},    {"K", "death_K", "shadow_K"},
+    {"EK", "death_EK", "shadow_EK"}, {"E", "death_E", "shadow_E"},       {"ENY", "death_ENY", "shadow_ENY"},
+    {"NY", "death_NY", "shadow_NY"}, {"DNY", "death_DNY", "shadow_DNY"},
 };
+
+// The facing a unit's pictures and view use: an unknown one is the last.
+int32_t KnownFacing(int32_t facing)
+{
+    constexpr int32_t kLastFacing = ICombatObject::kFacingCount - 1;
+    return facing >= 0 && facing < kLastFacing ? facing : kLastFacing;
+}
 
 const tFacingRow& FacingRow(int32_t facing)
 {
-    constexpr int32_t kLastFacing = ICombatObject::kFacingCount - 1;
-    return kFacingRows[facing >= 0 && facing < kLastFacing ? facing : kLastFacing];
+    return kFacingRows[KnownFacing(facing)];
 }
 
 bool IsDiagonalDirection(int32_t direction)
@@ -314,7 +320,7 @@ void ICombatObject::SetOccupiedTiles(int32_t onLevel, const KW50::TPoint& onTile
     const bool visionLevel =
         vision && onLevel >= 0 && static_cast<uint32_t>(onLevel) < vision->GetLevelCount();
     const int32_t size = GetSize();
-    const int32_t first = (size - 1) / 2;
+    const int32_t first = FootprintBack(size);
     for (int32_t y = onTile.y - first; y < onTile.y - first + size; ++y)
     {
         for (int32_t x = onTile.x - first; x < onTile.x - first + size; ++x)
@@ -428,7 +434,8 @@ KW50::str ICombatObject::ShadowAnimationName(int32_t ofFacing)
 
 int32_t ICombatObject::FacingAngle(int32_t ofFacing)
 {
-    return FacingRow(ofFacing).angle;
+    // The walks' angle table; the unit turns an unknown facing into its last one first.
+    return Skarvelans::FacingAngle(KnownFacing(ofFacing));
 }
 
 const char* ICombatObject::FacingSuffix(int32_t ofFacing)

@@ -1,6 +1,8 @@
 #include "game/groundcombat/units/UnitPathRules.h"
 
+#include "game/geoscape/GetModTexture.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CInteriorArea.h"
 #include "game/groundcombat/map/CSpectre.h"
@@ -37,6 +39,59 @@ bool IsStandingObject(const CTileSprite& sprite, const CBattleMap& map)
     return sprite.kind == CTileSprite::kKindMapTile && sprite.GetDepth() > map.maxBaseLayer;
 }
 
+namespace
+{
+constexpr const char* kPlainMarker = "tiles/selectTile.png?alpha";
+constexpr const char* kRedMarker = "tiles/selectTileRed.png?alpha";
+constexpr const char* kYellowMarker = "tiles/selectTileYellow.png?alpha";
+} // namespace
+
+tPathPreviewMarkers::tPathPreviewMarkers()
+    : m_plain(GetModTexture(kPlainMarker)), m_red(GetModTexture(kRedMarker)),
+      m_yellow(GetModTexture(kYellowMarker))
+{
+}
+
+const std::shared_ptr<KW50::TTexture>& tPathPreviewMarkers::For(int32_t cost, int32_t ap,
+                                                                int32_t reservedAP) const
+{
+    return cost > ap ? m_red : (cost > ap - reservedAP ? m_yellow : m_plain);
+}
+
+KW50::TColor tPathPreviewMarkers::LabelColour(int32_t left)
+{
+    return left >= 0 ? KW50::TColor(1.0f, 1.0f, 1.0f, 1.0f) : KW50::TColor(1.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void CrushStandingObjects(CBattleMap& map, int32_t level, const KW50::TRect& tiles, int32_t stateIndex,
+                          const std::function<bool(const tSpectreState&)>& crushes)
+{
+    // What a crushed object takes: enough to destroy any of them.
+    constexpr int32_t kCrushDamage = 10000;
+    for (int32_t y = tiles.top; y <= tiles.bottom; ++y)
+    {
+        for (int32_t x = tiles.left; x <= tiles.right; ++x)
+        {
+            if (!map.IsInside(level, x, y))
+                continue;
+            // A copy: destroyed objects leave the cell.
+            const std::vector<TTileSpriteHandle> sprites = map.GetCellSprites(level, y, x);
+            for (const TTileSpriteHandle& sprite : sprites)
+            {
+                if (!sprite || !sprite->definition || !IsStandingObject(*sprite, map))
+                    continue;
+                const tSpectreState* state = CurrentState(*sprite, stateIndex);
+                if (!state || !crushes(*state) ||
+                    FacesOutward(state->orientation, x == tiles.left, x == tiles.right, y == tiles.top,
+                                 y == tiles.bottom))
+                    continue;
+                sprite->ApplyDamage(kCrushDamage);
+            }
+        }
+    }
+    map.UpdatePendingSprites();
+}
+
 bool FacesOutward(int32_t orientation, bool firstColumn, bool lastColumn, bool firstRow, bool lastRow)
 {
     const auto among = [orientation](std::initializer_list<int32_t> values)
@@ -67,9 +122,8 @@ bool IsUnitPathBlocked(const ICombatObject& unit, const tPath& walked, int32_t s
     if (!grid)
         return false;
     const tUnitMoveFlags flags = CMovementGrid::GetUnitMoveFlags(&unit);
-    const bool inOwnBase =
-        !unit.IsPlayerSide() && (window->tilesetIndex == CCombatWindow::kTilesetAlienBase ||
-                                 window->tilesetIndex == CCombatWindow::kTilesetFinalMission);
+    const bool inOwnBase = !unit.IsPlayerSide() && (window->tilesetIndex == kTilesetAlienBase ||
+                                                    window->tilesetIndex == kTilesetFinalMission);
     const std::vector<tPathTile> tiles = WalkingOrder(walked);
     for (size_t i = 0; i < tiles.size(); ++i)
     {

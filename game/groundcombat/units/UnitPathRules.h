@@ -1,10 +1,19 @@
 #pragma once
 
+#include "engine/foundation/TColor.h"
 #include "engine/foundation/TPoint.h"
+#include "engine/foundation/TRect.h"
 #include "game/groundcombat/map/CMovementGrid.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
+
+namespace KW50
+{
+class TTexture;
+}
 
 namespace Skarvelans
 {
@@ -36,6 +45,30 @@ const tSpectreState* CurrentState(const CTileSprite& sprite, int32_t stateIndex 
 bool IsStandingObject(const CTileSprite& sprite, const CBattleMap& map);
 // Whether an object on the edge of a trampled rectangle faces out of it, and so is left standing.
 bool FacesOutward(int32_t orientation, bool firstColumn, bool lastColumn, bool firstRow, bool lastRow);
+// The marks of a walk's or a drive's path preview: a marker per step, picked by the running cost of the
+// path up to it (plain within the points left beyond the reserve, yellow into the reserve, red beyond the
+// points left), on the preview's layer, and the colour of the label with the points left.
+class tPathPreviewMarkers
+{
+public:
+    static constexpr int32_t kLayer = 8;
+
+    tPathPreviewMarkers();
+    const std::shared_ptr<KW50::TTexture>& For(int32_t cost, int32_t ap, int32_t reservedAP) const;
+    // White while points are left, red below none.
+    static KW50::TColor LabelColour(int32_t left);
+
+private:
+    std::shared_ptr<KW50::TTexture> m_plain;
+    std::shared_ptr<KW50::TTexture> m_red;
+    std::shared_ptr<KW50::TTexture> m_yellow;
+};
+
+// Tramples the tiles of the rectangle (corners inclusive; tiles off the map passed over): every standing
+// object whose state (CurrentState's index) the rule crushes is damaged to destruction, except one on the
+// edge that faces out of it.
+void CrushStandingObjects(CBattleMap& map, int32_t level, const KW50::TRect& tiles, int32_t stateIndex,
+                          const std::function<bool(const tSpectreState&)>& crushes);
 // The ground of a cell: its sprite of the highest base layer (the last of equal layers); null when there
 // is none or the cell lies off the map.
 const CTileSprite* FindGroundSprite(const CBattleMap& map, int32_t level, const KW50::TPoint& tile);

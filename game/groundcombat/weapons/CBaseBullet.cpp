@@ -27,7 +27,6 @@ namespace
 
 constexpr int32_t kSubTiles = CVisionGrid::kSubTilesPerTile;
 constexpr int32_t kRollSides = 100;
-constexpr float kPercentToFraction = 0.01f;
 // The roll of every shot while the configuration's testing switch makes every shot scatter.
 constexpr int32_t kAlwaysMissRoll = 100;
 constexpr const char* kShotsFiredEntry = "Shots Fired";
@@ -258,12 +257,7 @@ float LaunchRangeFactor(const tWeaponProps& weapon, const ICombatObject& shooter
 // One value of the ammunition spread by its own draw of the configured percentage.
 int32_t SpreadValue(int32_t base, float factor, float (*draw)())
 {
-    const CConfig* config = CConfig::GetInstance();
-    const float spread = config ? config->damageRandomChance : 0.0f;
-    const int32_t delta = static_cast<int32_t>(draw() * static_cast<float>(static_cast<int32_t>(2.0f * spread) + 1)) -
-                          static_cast<int32_t>(spread);
-    return static_cast<int32_t>(static_cast<float>(base) * (static_cast<float>(delta) * kPercentToFraction + 1.0f) *
-                                factor);
+    return static_cast<int32_t>(static_cast<float>(base) * SpreadFactorOfDraw(draw()) * factor);
 }
 
 } // namespace

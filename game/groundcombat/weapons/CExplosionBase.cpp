@@ -146,10 +146,15 @@ float ExplosionFalloff(float distance, float radius)
 
 float SpreadFactor(CCombatWindow& window)
 {
+    return SpreadFactorOfDraw(window.GetRandom().NextDouble());
+}
+
+float SpreadFactorOfDraw(double draw)
+{
     const CConfig* config = CConfig::GetInstance();
     const float chance = config ? config->damageRandomChance : 0.0f;
     const auto span = static_cast<int32_t>(2.0f * chance) + 1;
-    const auto k = static_cast<int32_t>(window.GetRandom().NextDouble() * span);
+    const auto k = static_cast<int32_t>(draw * span);
     return static_cast<float>(k - static_cast<int32_t>(chance)) * kPercentToFactor + 1.0f;
 }
 

@@ -68,6 +68,8 @@ float ExplosionFalloff(float distance, float radius);
 // A damage spread of the configuration's chance R, one draw of the window's generator: 1 + (k - trunc(R)) /
 // 100 with k = trunc(u (trunc(2R) + 1)).
 float SpreadFactor(CCombatWindow& window);
+// The same spread for a draw u in [0, 1) the caller made.
+float SpreadFactorOfDraw(double draw);
 // The distance between two tiles, in tiles.
 float TileDistance(const KW50::TPoint& a, const KW50::TPoint& b);
 // The terrain damage of an explosion: the description's damage scaled down when the attacker stands beyond

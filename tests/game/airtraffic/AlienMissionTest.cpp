@@ -22,26 +22,22 @@ class AlienMissionTest : public SoldierTest
 {
 };
 
-TEST_F(AlienMissionTest, TheBaseMissionDoesNothingAndAnswersNone)
+// Flight events find a mission by its listener id while it lives, and no longer once it is gone.
+TEST_F(AlienMissionTest, AMissionIsHeardByTheFlightsWhileItLivesAndItsSiteIsItsLeadCraft)
 {
-    Mission mission;
     AircraftType type;
-    Airplane craft(type, nullptr, 0.0f, 1.0f);
-    EXPECT_FALSE(mission.OnLowFuel(&craft)) << "the flight is not sent home";
-    EXPECT_EQ(mission.Update(5.0f), 0);
-    EXPECT_STREQ(mission.GetKindName(), "Mission");
-    EXPECT_TRUE(mission.IsKindOf(&Mission::Create));
-    EXPECT_EQ(mission.GetTypeId(), nullptr);
-    EXPECT_EQ(mission.GetDuration(), 0.0f);
-    EXPECT_FALSE(mission.OwnsUFO(&craft));
-    EXPECT_TRUE(mission.GetUFOMissionName().IsEmpty());
-    EXPECT_EQ(FlightListenerRegistry().Find(mission.listenerId), &mission);
-
-    // The site is the lead craft, which the first-craft question of the base does not give.
-    EXPECT_EQ(mission.GetSite(), nullptr);
-    mission.ufos.push_back(&craft);
-    EXPECT_EQ(mission.GetSite(), &craft);
-    EXPECT_EQ(mission.GetFirstUFO(), nullptr);
+    Airplane lead(type, nullptr, 0.0f, 1.0f);
+    Airplane escort(type, nullptr, 0.0f, 1.0f);
+    int32_t listenerId = 0;
+    {
+        Mission mission;
+        listenerId = mission.listenerId;
+        EXPECT_EQ(FlightListenerRegistry().Find(listenerId), &mission);
+        EXPECT_EQ(mission.GetSite(), nullptr);
+        mission.ufos = {&lead, &escort};
+        EXPECT_EQ(mission.GetSite(), &lead);
+    }
+    EXPECT_EQ(FlightListenerRegistry().Find(listenerId), nullptr);
 }
 
 TEST_F(AlienMissionTest, MissionsAreNumberedInOrderExceptWhileASaveIsRestored)

@@ -135,6 +135,41 @@ TEST_F(VehicleBuyPanelPressTest, APressOnARowClosesThePanelAndAsksToBuyThatType)
     EXPECT_EQ(m_base->CountTransferEntries(), 1);
 }
 
+// A window that takes every press that reaches it.
+class PressRecorder : public KW50::TWindow
+{
+public:
+    bool OnMouseDown(const KW50::TPoint&) override
+    {
+        ++presses;
+        return true;
+    }
+    int32_t presses = 0;
+};
+
+TEST_F(VehicleBuyPanelPressTest, APressInsideThePanelNeverReachesTheWindowsBeneathIt)
+{
+    m_base->garageSpace = 2;
+    VehicleEquipView* view = OpenScreen();
+    ASSERT_NE(view, nullptr);
+    VehicleBuyPanel* panel = BuyPanel(*view);
+    ASSERT_NE(panel, nullptr);
+    auto* beneath = new PressRecorder;
+    view->AddChild(beneath, true);
+    beneath->SetSize(100000, 100000);
+    panel->Reorder(KW50::TWindow::kReorderToFront);
+    const TRect rect = panel->GetScreenRectCopy();
+
+    // On the first row: the row takes it (and asks to buy its type), the window beneath hears nothing.
+    Press(KW50::TPoint(rect.left + 1, rect.top + 1));
+    EXPECT_EQ(beneath->presses, 0);
+    EXPECT_EQ(BuyPanel(*view), nullptr);
+    FreeDeferredWindows();
+    Pump();
+    Lua("OnConfirmButton(false)");
+    Pump();
+}
+
 } // namespace
 } // namespace VehicleBuyPanelTestFile
 } // namespace Skarvelans

@@ -646,6 +646,20 @@ GameRun RunGameWithSteps(const std::string& home, const std::function<void(int)>
     return game;
 }
 
+// The run of most tests below: the run's steps, made from it, play a new campaign whose base is the given
+// one; the campaign's bases are emptied again afterwards.
+template <class Steps, class Run>
+GameRun RunStepsOnBase(const TempFolder& home, Base& base, Run& run, int frameLimit, int32_t width,
+                       int32_t height)
+{
+    run.base = &base;
+    Steps steps(run);
+    const GameRun game = RunGameWithSteps(
+        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, frameLimit, width, height);
+    GetGameShell().game.corporation.bases.clear();
+    return game;
+}
+
 // The window's own pixel of a point of the screen. The window may be smaller than the screen it shows (the
 // offscreen display's size), which is then scaled down to fit it and centred.
 TPoint WindowPointOf(const TPoint& screenPoint)
@@ -845,12 +859,8 @@ TEST(GameProgramTest, TheGeoscapeOfANewCampaignShowsItsBarAndRunsFasterAtSpeed3)
         TempFolder home;
         GeoscapeRun run;
         Base base(TPoint(2000, 1000), "Base.Geoscape", "NA");
-        run.base = &base;
-        GeoscapeSteps steps(run);
-        const GameRun game = RunGameWithSteps(
-            home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kGeoscapeFrameLimit, size.width,
-            size.height);
-        GetGameShell().game.corporation.bases.clear();
+        const GameRun game =
+            RunStepsOnBase<GeoscapeSteps>(home, base, run, kGeoscapeFrameLimit, size.width, size.height);
 
         const std::string what = std::to_string(size.width) + " x " + std::to_string(size.height);
         EXPECT_EQ(game.exitCode, 0) << what;
@@ -1006,11 +1016,7 @@ TEST(GameProgramTest, EachManagementTabOfTheGeoscapeOpensItsScreen)
     TempFolder home;
     TabsRun run;
     Base base(TPoint(2000, 1000), "Base.Tabs", "NA");
-    run.base = &base;
-    TabSteps steps(run);
-    const GameRun game = RunGameWithSteps(
-        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kTabsFrameLimit, 1024, 768);
-    GetGameShell().game.corporation.bases.clear();
+    const GameRun game = RunStepsOnBase<TabSteps>(home, base, run, kTabsFrameLimit, 1024, 768);
     EXPECT_EQ(game.exitCode, 0);
     ASSERT_TRUE(run.barFound);
     for (int i = 0; i < kTabCount; ++i)
@@ -1262,11 +1268,8 @@ TEST(GameProgramTest, TheFinalMissionLinkAsksAndOpensTheChoiceOfTheDropship)
     TempFolder home;
     FinalMissionRun run;
     Base base(TPoint(2000, 1000), "Base.Final", "NA");
-    run.base = &base;
-    FinalMissionSteps steps(run);
-    const GameRun game = RunGameWithSteps(
-        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kFinalMissionFrameLimit, 1024, 768);
-    GetGameShell().game.corporation.bases.clear();
+    const GameRun game =
+        RunStepsOnBase<FinalMissionSteps>(home, base, run, kFinalMissionFrameLimit, 1024, 768);
     GetGameShell().game.finalMissionUnlocked = false;
     EXPECT_EQ(game.exitCode, 0);
     ASSERT_TRUE(run.barFound);
@@ -1446,12 +1449,8 @@ TEST(GameProgramTest, AUfoMarkerClickOpensTheInterceptDialogAndALaunchedIntercep
     TempFolder home;
     InterceptRun run;
     Base base(TPoint(2000, 1000), "Base.Intercept", "NA");
-    run.base = &base;
-    InterceptSteps steps(run);
-    const GameRun game = RunGameWithSteps(
-        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kInterceptFrameLimit, 1280, 800);
+    const GameRun game = RunStepsOnBase<InterceptSteps>(home, base, run, kInterceptFrameLimit, 1280, 800);
     GetGameShell().game.flightControl.flights.clear();
-    GetGameShell().game.corporation.bases.clear();
     delete run.ufo;
 
     EXPECT_EQ(game.exitCode, 0);
@@ -1619,11 +1618,7 @@ TEST(GameProgramTest, AClickOnTheBaseGridPlacesABuildingAndTheBarShowsTheFundsLo
     TempFolder home;
     BuildRun run;
     Base base(TPoint(2000, 1000), "Base.Layout", "NA");
-    run.base = &base;
-    BuildSteps steps(run);
-    const GameRun game = RunGameWithSteps(
-        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kBuildFrameLimit, 1280, 800);
-    GetGameShell().game.corporation.bases.clear();
+    const GameRun game = RunStepsOnBase<BuildSteps>(home, base, run, kBuildFrameLimit, 1280, 800);
 
     EXPECT_EQ(game.exitCode, 0);
     ASSERT_TRUE(run.opened) << run.state << "\n" << ReadLog(home.Path());
@@ -1783,11 +1778,7 @@ TEST(GameProgramTest, AClickOnTheWorkshopsStartButtonOrdersTheChosenProjectAndIt
     TempFolder home;
     WorkshopRun run;
     Base base(TPoint(2000, 1000), "Base.Layout", "NA");
-    run.base = &base;
-    WorkshopSteps steps(run);
-    const GameRun game = RunGameWithSteps(
-        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kWorkshopFrameLimit, 1280, 800);
-    GetGameShell().game.corporation.bases.clear();
+    const GameRun game = RunStepsOnBase<WorkshopSteps>(home, base, run, kWorkshopFrameLimit, 1280, 800);
 
     EXPECT_EQ(game.exitCode, 0);
     ASSERT_TRUE(run.opened) << run.state << "\n" << ReadLog(home.Path());
@@ -1923,11 +1914,7 @@ TEST(GameProgramTest, TheResearchTabStartsAClickedProjectAndShowsItsRow)
     TempFolder home;
     ResearchRun run;
     Base base(TPoint(2000, 1000), "Base.Layout", "NA");
-    run.base = &base;
-    ResearchSteps steps(run);
-    const GameRun game = RunGameWithSteps(
-        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kResearchFrameLimit, 1280, 800);
-    GetGameShell().game.corporation.bases.clear();
+    const GameRun game = RunStepsOnBase<ResearchSteps>(home, base, run, kResearchFrameLimit, 1280, 800);
 
     EXPECT_EQ(game.exitCode, 0);
     ASSERT_TRUE(run.tabOpened) << run.state << "\n" << ReadLog(home.Path());
@@ -2099,11 +2086,8 @@ TEST(GameProgramTest, AFinishedResearchOpensItsEncyclopediaEntryAndClosingItShow
     TempFolder home;
     EncyclopediaRun run;
     Base base(TPoint(2000, 1000), "Base.Layout", "NA");
-    run.base = &base;
-    EncyclopediaSteps steps(run);
-    const GameRun game = RunGameWithSteps(
-        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kEncyclopediaFrameLimit, 1280, 800);
-    GetGameShell().game.corporation.bases.clear();
+    const GameRun game =
+        RunStepsOnBase<EncyclopediaSteps>(home, base, run, kEncyclopediaFrameLimit, 1280, 800);
     GetGameShell().vaskpediaUnlocks.clear();
     Vaskpedia::ClearPending();
 
@@ -2285,11 +2269,7 @@ TEST(GameProgramTest, ARecruitCheckedAndHiredOnThePersonnelTabIsPaidForAndLeaves
     TempFolder home;
     PersonnelRun run;
     Base base(TPoint(2000, 1000), "Base.Layout", "NA");
-    run.base = &base;
-    PersonnelSteps steps(run);
-    const GameRun game = RunGameWithSteps(
-        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kPersonnelFrameLimit, 1280, 800);
-    GetGameShell().game.corporation.bases.clear();
+    const GameRun game = RunStepsOnBase<PersonnelSteps>(home, base, run, kPersonnelFrameLimit, 1280, 800);
 
     EXPECT_EQ(game.exitCode, 0);
     ASSERT_TRUE(run.tabOpened) << run.state << "\n" << ReadLog(home.Path());
@@ -2558,11 +2538,7 @@ TEST(GameProgramTest, AWeaponDraggedFromTheStockListIntoAHandIsHeldAndDrawnThere
     TempFolder home;
     EquipRun run;
     Base base(TPoint(2000, 1000), "Base.Layout", "NA");
-    run.base = &base;
-    EquipSteps steps(run);
-    const GameRun game = RunGameWithSteps(
-        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kEquipFrameLimit, 1280, 800);
-    GetGameShell().game.corporation.bases.clear();
+    const GameRun game = RunStepsOnBase<EquipSteps>(home, base, run, kEquipFrameLimit, 1280, 800);
     // The sizes the screen measured are process-wide; later tests start from the defaults.
     InventoryCellScale = InventoryCellSizes{};
 
@@ -2699,11 +2675,7 @@ TEST(GameProgramTest, TheEquipmentTabDrawsTheSoldiersFigureInHisArmour)
     TempFolder home;
     FigureRun run;
     Base base(TPoint(2000, 1000), "Base.Layout", "NA");
-    run.base = &base;
-    FigureSteps steps(run);
-    const GameRun game = RunGameWithSteps(
-        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kFigureFrameLimit, 1280, 800);
-    GetGameShell().game.corporation.bases.clear();
+    const GameRun game = RunStepsOnBase<FigureSteps>(home, base, run, kFigureFrameLimit, 1280, 800);
     InventoryCellScale = InventoryCellSizes{};
 
     EXPECT_EQ(game.exitCode, 0);
@@ -2909,11 +2881,7 @@ TEST(GameProgramTest, ARolesLoadoutAndADropshipSeatAreChosenOnTheEquipmentTabWit
     TempFolder home;
     LoadoutRun run;
     Base base(TPoint(2000, 1000), "Base.Layout", "NA");
-    run.base = &base;
-    LoadoutSteps steps(run);
-    const GameRun game = RunGameWithSteps(
-        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kLoadoutFrameLimit, 1280, 800);
-    GetGameShell().game.corporation.bases.clear();
+    const GameRun game = RunStepsOnBase<LoadoutSteps>(home, base, run, kLoadoutFrameLimit, 1280, 800);
     InventoryCellScale = InventoryCellSizes{};
 
     EXPECT_EQ(game.exitCode, 0);
@@ -3085,11 +3053,7 @@ TEST(GameProgramTest, TheStoresTabSellsAClickedItemAndShowsTheFundsAndStockChang
     TempFolder home;
     StoresRun run;
     Base base(TPoint(2000, 1000), "Base.Layout", "NA");
-    run.base = &base;
-    StoresSteps steps(run);
-    const GameRun game = RunGameWithSteps(
-        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kStoresFrameLimit, 1280, 800);
-    GetGameShell().game.corporation.bases.clear();
+    const GameRun game = RunStepsOnBase<StoresSteps>(home, base, run, kStoresFrameLimit, 1280, 800);
 
     EXPECT_EQ(game.exitCode, 0);
     ASSERT_TRUE(run.tabOpened) << run.state << "\n" << ReadLog(home.Path());
@@ -3898,11 +3862,7 @@ TEST(GameProgramTest, TheRoleEditorMakesARoleFromClicksAndTypingAndShowsItsRow)
     TempFolder home;
     RoleEditorRun run;
     Base base(TPoint(2000, 1000), "Base.Layout", "NA");
-    run.base = &base;
-    RoleEditorSteps steps(run);
-    const GameRun game = RunGameWithSteps(
-        home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kRoleEditorFrameLimit, 1280, 800);
-    GetGameShell().game.corporation.bases.clear();
+    const GameRun game = RunStepsOnBase<RoleEditorSteps>(home, base, run, kRoleEditorFrameLimit, 1280, 800);
     InventoryCellScale = InventoryCellSizes{};
 
     EXPECT_EQ(game.exitCode, 0);

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -387,6 +389,42 @@ TEST_F(InterceptionFlowTest, AnAirCombatGoesToTheAutoresolveDialogOnlyWithALoade
         EXPECT_EQ(pendingEngagement().airStrike, autoresolve);
         pendingEngagement() = PendingEngagement();
     }
+}
+
+// A dialog whose script is not there (a mod without it) opens nothing, so that no dialog that can never
+// close holds the notices and the campaign's clock.
+TEST_F(InterceptionFlowTest, WithoutItsDialogScriptAMeetingOrACrashLeavesNoDialogOpenAndTimeRunning)
+{
+    GameShell& shell = GetGameShell();
+    for (const char* script :
+         {"scripts/engage.lua", "scripts/autoresolvedialog.lua", "scripts/survivecrash.lua"})
+        KW50::AddMemoryFile(script, nullptr, 0);
+    shell.missingNoticeScripts.clear();
+    AddBase("Home");
+    SeaCrashOdds(0, 0, 100);
+    const std::function<void()> serves[] = {
+        [&]
+        {
+            QueueInterception(*Fighter(), *Ufo(), false);
+            ServeNotifications(shell);
+        },
+        [&]
+        {
+            QueueAirCombat(*Fighter(true, 2), *Ufo(), 3);
+            ServeNotifications(shell);
+        },
+        [&] { ServeCrash(Dropship("Home", {40})); },
+    };
+    for (const std::function<void()>& serve : serves)
+    {
+        serve();
+        EXPECT_EQ(ShownCount(), 0);
+        EXPECT_FALSE(shell.dialogOpen);
+        EXPECT_FALSE(shell.game.timeLocked);
+    }
+    EXPECT_TRUE(shell.engagements.empty()) << "an engagement nobody can answer is passed over";
+    EXPECT_EQ(shell.game.corporation.bases.front()->soldiers.size(), 1u)
+        << "the survivor is home all the same";
 }
 
 TEST_F(InterceptionFlowTest, ACrashWithoutDeathsOrWoundsBringsEveryLivingSoldierHomeUnhurt)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace Skarvelans
 {
 namespace NotifyFlightEventsTestFile
@@ -63,6 +65,25 @@ TEST_F(NotifyFlightEventsTest, AnAttackWhoseAirCombatIsWaitingIsNotQueuedAgain)
     // The player's own pursuit is asked about all the same.
     QueueInterception(aircraft, ufo, false);
     ASSERT_EQ(shell.engagements.size(), 1u);
+}
+
+// A damaged save can put a craft at a point no pixel has: the notice's point saturates instead.
+TEST_F(NotifyFlightEventsTest, ANoticeAtACraftOffTheMapHasAPointInRange)
+{
+    GameShell& shell = GetGameShell();
+    shell.lowFuelAircraft.clear();
+    aircraft.position.x = std::numeric_limits<float>::quiet_NaN();
+    aircraft.position.y = 1.0e20f;
+    NotifyLowFuel(aircraft);
+    aircraft.position.x = -1.0e20f;
+    aircraft.position.y = -2.5f;
+    NotifyLowFuel(aircraft);
+    ASSERT_EQ(shell.lowFuelAircraft.size(), 2u);
+    EXPECT_EQ(shell.lowFuelAircraft[0].x, 0);
+    EXPECT_EQ(shell.lowFuelAircraft[0].y, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(shell.lowFuelAircraft[1].x, std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(shell.lowFuelAircraft[1].y, -3);
+    shell.lowFuelAircraft.clear();
 }
 
 TEST_F(NotifyFlightEventsTest, AGroundCombatNeedsADropship)

@@ -720,6 +720,27 @@ TEST_F(ServeNotificationsTest, ANoticeWithoutItsDialogScriptIsPassedOverAndTheCh
     corporation.DestroyBase(corporation.FindBase("North"));
 }
 
+// The transport's message and the intercept dialog open like any notice: without their script, nothing.
+TEST_F(ServeNotificationsTest, WithoutItsScriptATransportOrInterceptLeavesNoDialogOpenAndTimeRunning)
+{
+    GameShell& shell = GetGameShell();
+    for (const char* script : {"scripts/messagebox.lua", "scripts/interceptdialog.lua"})
+        KW50::AddMemoryFile(script, nullptr, 0);
+    shell.missingNoticeScripts.clear();
+    Corporation& corporation = shell.game.corporation;
+    corporation.bases.push_back(new Base(KW50::TPoint(40, 30), "North", "Europe"));
+    shell.arrivedTransports.push_back({"North", {}, {}, {}});
+    ServeNotifications(shell);
+    EXPECT_TRUE(shell.arrivedTransports.empty());
+    EXPECT_FALSE(shell.dialogOpen);
+    EXPECT_FALSE(shell.game.timeLocked);
+    ShowInterceptDialog(Ufo());
+    EXPECT_EQ(ShownCount(), 0);
+    EXPECT_FALSE(shell.dialogOpen);
+    EXPECT_FALSE(shell.game.timeLocked);
+    corporation.DestroyBase(corporation.FindBase("North"));
+}
+
 } // namespace
 } // namespace ServeNotificationsTestFile
 } // namespace Skarvelans

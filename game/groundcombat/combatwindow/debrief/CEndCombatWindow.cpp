@@ -11,6 +11,7 @@
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/combatwindow/hud/TCustomCursor.h"
 #include "game/groundcombat/controller/CGroundCombat.h"
+#include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/controller/GroundMissionInfo.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/units/CHumanCharacter.h"
@@ -194,7 +195,7 @@ void CEndCombatWindow::MarkUnitsLostInField()
 tResultCounts CEndCombatWindow::CountResults() const
 {
     tResultCounts counts;
-    const bool abortedAlienBase = MissionAborted() && TilesetIndex() == CCombatWindow::kTilesetAlienBase;
+    const bool abortedAlienBase = MissionAborted() && TilesetIndex() == kTilesetAlienBase;
     if (const CAIControl* ai = CAIControl::GetInstance())
     {
         for (const ICombatObject* unit : ai->units)

@@ -10,6 +10,7 @@
 #include "game/groundcombat/combatwindow/RandomIntInRange.h"
 #include "game/groundcombat/combatwindow/debrief/CEndCombatWindow.h"
 #include "game/groundcombat/controller/CGroundCombat.h"
+#include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/controller/GroundMissionInfo.h"
 #include "game/groundcombat/units/CHumanCharacter.h"
 #include "game/groundcombat/units/CPlayerControl.h"
@@ -45,10 +46,6 @@ constexpr int32_t kResultWoundedBelowPercent = 50;
 constexpr int32_t kResultUnknownHealingDays = 1;
 constexpr int32_t kResultBraveryKills = 5;
 constexpr int32_t kResultActiveMissionPoints = 100;
-constexpr int32_t kResultTilesetAlienBase = 6;
-constexpr int32_t kResultTilesetBaseDefence = 7;
-constexpr int32_t kResultTilesetTown = 8;
-constexpr int32_t kResultTilesetOtherTown = 9;
 // The kill orders and service medals: the grade for at least so many kills or active missions, highest first.
 struct tResultMedalGrade
 {
@@ -245,12 +242,11 @@ int32_t AwardResultMedals(Soldier& soldier, const tResultMedalFacts& facts)
             due.push_back(kSurvivalMedal);
         if (facts.activityPoints >= kResultActiveMissionPoints)
         {
-            if (facts.tilesetIndex == kResultTilesetAlienBase)
+            if (facts.tilesetIndex == kTilesetAlienBase)
                 due.push_back(kCitationForValor);
-            else if (facts.tilesetIndex == kResultTilesetTown ||
-                     facts.tilesetIndex == kResultTilesetOtherTown)
+            else if (facts.tilesetIndex == kTilesetTown || facts.tilesetIndex == kTilesetSovietTown)
                 due.push_back(kCitationForCurage);
-            else if (facts.tilesetIndex == kResultTilesetBaseDefence)
+            else if (facts.tilesetIndex == kTilesetPlayerBase)
                 due.push_back(kCitationForBravery);
         }
         // Of each graded medal only the highest grade reached is tried; a higher grade replaces the one

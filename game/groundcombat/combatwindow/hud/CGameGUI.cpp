@@ -125,12 +125,6 @@ constexpr const char* kMeleeWindowNames[] = {
     "secondary_wep_melee_mode",      "secondary_wep_melee_mode_img_active", "secondary_wep_melee_mode_img_inactive",
 };
 
-void SetWindowFlag(TWindow* window, uint32_t flag, bool on)
-{
-    if (window)
-        window->SetFlags(on ? window->GetFlags() | flag : window->GetFlags() & ~flag);
-}
-
 } // namespace
 
 CGameGUI::CGameGUI() = default;

@@ -114,19 +114,13 @@ constexpr int32_t kNormalSet = 1;
 constexpr int32_t kAimedSet = 2;
 constexpr int32_t kCarefulAimedSet = 3;
 
-void SetPanelFlag(TWindow* window, uint32_t flag, bool on)
-{
-    if (window)
-        window->SetFlags(on ? window->GetFlags() | flag : window->GetFlags() & ~flag);
-}
-
 // Moves the window in its parent's order and sets or clears its enabled bit.
 void PlaceAndEnable(TWindow* window, int32_t reorder, bool enabled)
 {
     if (!window)
         return;
     window->Reorder(reorder);
-    SetPanelFlag(window, TWindow::kFlagShown, enabled);
+    SetWindowFlag(window, TWindow::kFlagShown, enabled);
 }
 
 str ValueText(int32_t value, int32_t maximum)
@@ -186,7 +180,7 @@ void SetRotatedCount(TText& text, const str& value, float degrees)
 {
     text.SetText(value);
     text.SetColor(kPanelWhite);
-    SetPanelFlag(&text, TWindow::kFlagVisible, true);
+    SetWindowFlag(&text, TWindow::kFlagVisible, true);
     const KW50::TRect box = text.GetTextRect();
     text.SetRotation(degrees, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
 }
@@ -261,7 +255,7 @@ void CGameGUI::UpdateVehiclePanel(ICombatObject& unit)
     SetText(GetCachedWindowAs<TText>(str("moralevalue")), TranslateLabel(str(kNotAvailableLabel)));
     for (const char* name : {"moralevalue_limiter", "soldierImage", "soldierRankImage", "soldierRoleImage",
                              "bleedingWoundsIcon"})
-        SetPanelFlag(GetCachedWindow(str(name)), kFlagVisible, false);
+        SetWindowFlag(GetCachedWindow(str(name)), kFlagVisible, false);
 
     const Vehicle* record = nullptr;
     if (const auto* vehicle = dynamic_cast<const CVehicle*>(&unit))
@@ -269,7 +263,7 @@ void CGameGUI::UpdateVehiclePanel(ICombatObject& unit)
     if (NonUniformScaledImage* image = GetCachedWindowAs<NonUniformScaledImage>(str("vehicleImage")))
     {
         image->SetTexture(record ? record->GetImagePath(false) : nullptr);
-        SetPanelFlag(image, kFlagVisible, true);
+        SetWindowFlag(image, kFlagVisible, true);
     }
     if (TText* name = GetCachedWindowAs<TText>(str("soldiername")); name && record)
     {
@@ -289,11 +283,11 @@ void CGameGUI::UpdateVehiclePanel(ICombatObject& unit)
     PlaceAndEnable(GetCachedWindow(str(kSecondaryButton)), kReorderToBack, false);
     PlaceAndEnable(GetCachedWindow(str("primary_wep_clip_size")), kReorderToFront, false);
 
-    SetPanelFlag(GetCachedWindow(str("first_wep_timer")), kFlagVisible, false);
-    SetPanelFlag(GetCachedWindow(str("second_wep_timer")), kFlagVisible, false);
+    SetWindowFlag(GetCachedWindow(str("first_wep_timer")), kFlagVisible, false);
+    SetWindowFlag(GetCachedWindow(str("second_wep_timer")), kFlagVisible, false);
     CloseGrenadeSelector();
     for (const char* name : {"grenade_selector", "weapon_reload", "crouch", "soldier_inv"})
-        SetPanelFlag(GetCachedWindow(str(name)), kFlagShown, false);
+        SetWindowFlag(GetCachedWindow(str(name)), kFlagShown, false);
     SetPicture(GetCachedWindowAs<NonUniformScaledImage>(str("grenade_image")), nullptr);
     SetText(GetCachedWindowAs<TText>(str("grenade_counter")), str());
     SetText(GetCachedWindowAs<TText>(str("ammo_counter")), str());
@@ -311,7 +305,7 @@ void CGameGUI::UpdateCharacterPanel(ICombatObject& unit, bool selectorOpen)
     SetBar(GetCachedWindowAs<ProgressBar>(str("moralebar")), moraleMax, morale, morale);
     SetText(GetCachedWindowAs<TText>(str("moralevalue")),
             morale > kMoraleShownMax ? ValueText(kMoraleShownMax, kMoraleShownMax) : ValueText(morale, moraleMax));
-    SetPanelFlag(GetCachedWindow(str("moralevalue_limiter")), kFlagVisible, morale > kMoraleShownMax);
+    SetWindowFlag(GetCachedWindow(str("moralevalue_limiter")), kFlagVisible, morale > kMoraleShownMax);
 
     // The soldier's pictures; empty without a soldier record or loadout.
     Game* game = GetCurrentGame();
@@ -324,9 +318,9 @@ void CGameGUI::UpdateCharacterPanel(ICombatObject& unit, bool selectorOpen)
     SetPicture(GetCachedWindowAs<NonUniformScaledImage>(str("soldierRoleImage")),
                loadout ? GetModTexture(loadout->image) : nullptr);
     for (const char* name : {"soldierImage", "soldierRankImage", "soldierRoleImage"})
-        SetPanelFlag(GetCachedWindow(str(name)), kFlagVisible, true);
-    SetPanelFlag(GetCachedWindow(str("bleedingWoundsIcon")), kFlagVisible, character->bleedingWounds > 0);
-    SetPanelFlag(GetCachedWindow(str("vehicleImage")), kFlagVisible, false);
+        SetWindowFlag(GetCachedWindow(str(name)), kFlagVisible, true);
+    SetWindowFlag(GetCachedWindow(str("bleedingWoundsIcon")), kFlagVisible, character->bleedingWounds > 0);
+    SetWindowFlag(GetCachedWindow(str("vehicleImage")), kFlagVisible, false);
 
     if (TText* nameText = GetCachedWindowAs<TText>(str("soldiername")))
     {
@@ -343,20 +337,20 @@ void CGameGUI::UpdateCharacterPanel(ICombatObject& unit, bool selectorOpen)
     const int32_t spare = weapon ? character->CountCarriedAmmo(character->GetActiveWeaponSlot()) : 0;
     const bool reloadable = weapon && !singleUse;
     TWindow* reload = GetCachedWindow(str("weapon_reload"));
-    SetPanelFlag(reload, kFlagShown, spare > 0 && !singleUse);
-    SetPanelFlag(reload, kFlagVisible, reloadable);
-    SetPanelFlag(GetCachedWindow(str("ammo_image")), kFlagVisible, reloadable);
+    SetWindowFlag(reload, kFlagShown, spare > 0 && !singleUse);
+    SetWindowFlag(reload, kFlagVisible, reloadable);
+    SetWindowFlag(GetCachedWindow(str("ammo_image")), kFlagVisible, reloadable);
     if (TText* counter = GetCachedWindowAs<TText>(str("ammo_counter")))
     {
-        SetPanelFlag(counter, kFlagVisible, reloadable);
+        SetWindowFlag(counter, kFlagVisible, reloadable);
         if (weapon)
         {
             counter->SetText(CountText(spare));
             counter->SetColor(spare > 0 ? kPanelWhite : kPanelRed);
         }
     }
-    SetPanelFlag(GetCachedWindow(str("crouch")), kFlagShown, true);
-    SetPanelFlag(GetCachedWindow(str("soldier_inv")), kFlagShown, true);
+    SetWindowFlag(GetCachedWindow(str("crouch")), kFlagShown, true);
+    SetWindowFlag(GetCachedWindow(str("soldier_inv")), kFlagShown, true);
 
     if (TWindow* timer = GetCachedWindow(str("first_wep_timer")))
         CGroundCombat::SetAmmoLabel(&unit, 1, timer);
@@ -369,7 +363,7 @@ void CGameGUI::UpdateCharacterPanel(ICombatObject& unit, bool selectorOpen)
     auto chosen = throwables.end();
     if (bigGunsOnly)
     {
-        SetPanelFlag(GetCachedWindow(str("grenade_selector")), kFlagShown, false);
+        SetWindowFlag(GetCachedWindow(str("grenade_selector")), kFlagShown, false);
         SetPicture(GetCachedWindowAs<NonUniformScaledImage>(str("grenade_image")), nullptr);
         SetText(GetCachedWindowAs<TText>(str("grenade_counter")), str());
     }
@@ -380,7 +374,7 @@ void CGameGUI::UpdateCharacterPanel(ICombatObject& unit, bool selectorOpen)
         const int32_t index = human ? human->selectedThrowable : -1;
         if (index >= 0 && index < static_cast<int32_t>(throwables.size()))
             chosen = std::next(throwables.begin(), index);
-        SetPanelFlag(GetCachedWindow(str("grenade_selector")), kFlagShown, !throwables.empty());
+        SetWindowFlag(GetCachedWindow(str("grenade_selector")), kFlagShown, !throwables.empty());
         if (selectorOpen && throwables.empty())
         {
             CloseGrenadeSelector();
@@ -401,7 +395,7 @@ void CGameGUI::UpdateCharacterPanel(ICombatObject& unit, bool selectorOpen)
             else if (chosen != throwables.end() && chosen->second > 0)
                 SetRotatedCount(*counter, CountText(chosen->second), 0.0f);
             else
-                SetPanelFlag(counter, kFlagVisible, false);
+                SetWindowFlag(counter, kFlagVisible, false);
         }
     }
 
@@ -415,9 +409,9 @@ void CGameGUI::UpdateCharacterPanel(ICombatObject& unit, bool selectorOpen)
     {
         RestorePrimaryWeaponButton();
         for (const char* name : {kPrimaryButton, kFirstWeapon, kSecondaryButton})
-            SetPanelFlag(GetCachedWindow(str(name)), kFlagShown, false);
+            SetWindowFlag(GetCachedWindow(str(name)), kFlagShown, false);
         for (const char* name : kHandOverlayNames)
-            SetPanelFlag(GetCachedWindow(str(name)), kFlagShown, false);
+            SetWindowFlag(GetCachedWindow(str(name)), kFlagShown, false);
         FillGrenadeSelector(unit, throwables, chosen != throwables.end() ? chosen->first : str());
     }
     SetCrouchToggle(character->IsKneeling());
@@ -495,7 +489,7 @@ void CGameGUI::FillGrenadeSelector(ICombatObject& unit, const std::map<str, int3
         const bool present = entry != throwables.end();
         if (NonUniformScaledImage* image = GetCachedWindowAs<NonUniformScaledImage>(str::Format("grenade%i_image", i)))
         {
-            SetPanelFlag(image, kFlagVisible, present);
+            SetWindowFlag(image, kFlagVisible, present);
             if (present)
             {
                 const Weapon* definition = game ? game->FindEquipment(entry->first) : nullptr;
@@ -513,14 +507,14 @@ void CGameGUI::FillGrenadeSelector(ICombatObject& unit, const std::map<str, int3
         }
         if (TText* counter = GetCachedWindowAs<TText>(str::Format("grenade%i_counter", i)))
         {
-            SetPanelFlag(counter, kFlagVisible, present);
+            SetWindowFlag(counter, kFlagVisible, present);
             if (present)
             {
                 counter->SetText(CountText(entry->second));
                 counter->SetColor(entry->second > 0 ? kPanelWhite : kPanelRed);
             }
         }
-        SetPanelFlag(GetCachedWindow(str::Format("grenade_select%i", i)), kFlagShown, present);
+        SetWindowFlag(GetCachedWindow(str::Format("grenade_select%i", i)), kFlagShown, present);
         if (present)
             ++entry;
     }
@@ -554,7 +548,7 @@ void CGameGUI::ResetReservePanel()
             cost->SetColor(kPanelGrey);
         }
         SetTextColour(GetCachedWindowAs<TText>(str(row.label)), kPanelGrey);
-        SetPanelFlag(GetCachedWindow(str(row.button)), kFlagShown, false);
+        SetWindowFlag(GetCachedWindow(str(row.button)), kFlagShown, false);
     }
     const CPlayerControl* side = CPlayerControl::GetInstance();
     if (ProgressBar* bar = GetCachedWindowAs<ProgressBar>(str("apbar")); bar && side && side->selectedUnit)
@@ -593,7 +587,7 @@ void CGameGUI::UpdateReservePanel(ICombatObject* unit)
         TWindow* button = GetCachedWindow(str(row.button));
         if (cost <= unit->ap)
         {
-            SetPanelFlag(button, kFlagShown, true);
+            SetWindowFlag(button, kFlagShown, true);
             const bool chosen = unit->reserveMode == row.mode;
             if (chosen && button)
                 MoveReserveSlider(*button);

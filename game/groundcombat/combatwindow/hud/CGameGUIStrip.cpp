@@ -30,12 +30,6 @@ namespace
 
 constexpr const char* kSmallRoleSuffix = "_small";
 
-void SetStripFlag(TWindow* window, uint32_t flag, bool on)
-{
-    if (window)
-        window->SetFlags(on ? window->GetFlags() | flag : window->GetFlags() & ~flag);
-}
-
 bool IsUnitOut(const ICombatObject* unit)
 {
     return unit->IsOutOfAction() || unit->leftBattlefield != 0;
@@ -46,7 +40,7 @@ void SetStripBar(ProgressBar* bar, bool shown, int32_t maximum, int32_t value, i
 {
     if (!bar)
         return;
-    SetStripFlag(bar, TWindow::kFlagVisible, shown);
+    SetWindowFlag(bar, TWindow::kFlagVisible, shown);
     if (!shown)
         return;
     bar->SetMaximum(maximum);
@@ -120,7 +114,7 @@ void CGameGUI::UpdateLevelButtons()
         if (!button)
             continue;
         button->SetToggleState(i <= window->viewedLevel);
-        SetStripFlag(button, kFlagShown, i < levels);
+        SetWindowFlag(button, kFlagShown, i < levels);
     }
 }
 
@@ -129,13 +123,13 @@ void CGameGUI::PlaceUnitButton(TWindow& button, bool out, bool rise)
     int32_t backgroundTop = 0;
     if (out)
     {
-        SetStripFlag(&button, kFlagShown, false);
+        SetWindowFlag(&button, kFlagShown, false);
         if (auto* toggle = dynamic_cast<TButton*>(&button))
             toggle->SetToggleState(false);
     }
     else
     {
-        SetStripFlag(&button, kFlagShown, true);
+        SetWindowFlag(&button, kFlagShown, true);
     }
     if (!GetBackgroundTop(backgroundTop))
         return;
@@ -164,17 +158,17 @@ void CGameGUI::UpdateSoldierSlots()
         if (TWindow* button = GetCachedWindow(str::Format("soldier%d", n)))
         {
             if (!unit)
-                SetStripFlag(button, kFlagVisible, false);
+                SetWindowFlag(button, kFlagVisible, false);
             else
                 PlaceUnitButton(*button, !present, true);
         }
-        SetStripFlag(GetCachedWindow(str::Format("soldier%d_number", n)), kFlagVisible, present);
+        SetWindowFlag(GetCachedWindow(str::Format("soldier%d_number", n)), kFlagVisible, present);
         if (!present)
         {
             SetStripBar(GetCachedWindowAs<ProgressBar>(str::Format("soldier%d_hpbar", n)), false, 0, 0, 0);
             SetStripBar(GetCachedWindowAs<ProgressBar>(str::Format("soldier%d_apbar", n)), false, 0, 0, 0);
             SetStripBar(GetCachedWindowAs<ProgressBar>(str::Format("soldier%d_moralebar", n)), false, 0, 0, 0);
-            SetStripFlag(GetCachedWindow(str::Format("soldier%d_roleimage", n)), kFlagVisible, false);
+            SetWindowFlag(GetCachedWindow(str::Format("soldier%d_roleimage", n)), kFlagVisible, false);
             continue;
         }
         SetStripBar(GetCachedWindowAs<ProgressBar>(str::Format("soldier%d_hpbar", n)), true, FullHitPoints(*unit),
@@ -188,7 +182,7 @@ void CGameGUI::UpdateSoldierSlots()
         {
             if (auto texture = LoadRoleThumbnail(*unit))
                 role->SetTexture(texture);
-            SetStripFlag(role, kFlagVisible, true);
+            SetWindowFlag(role, kFlagVisible, true);
         }
     }
 }
@@ -205,11 +199,11 @@ void CGameGUI::UpdateVehicleSlots()
         if (TWindow* button = GetCachedWindow(str::Format("vehicle%d", n)))
         {
             if (!unit)
-                SetStripFlag(button, kFlagVisible, false);
+                SetWindowFlag(button, kFlagVisible, false);
             else if (!present)
                 PlaceUnitButton(*button, true, false);
         }
-        SetStripFlag(GetCachedWindow(str::Format("vehicle%d_number", n)), kFlagVisible, present);
+        SetWindowFlag(GetCachedWindow(str::Format("vehicle%d_number", n)), kFlagVisible, present);
         const int32_t maxHitPoints = present ? FullHitPoints(*unit) : 0;
         SetStripBar(GetCachedWindowAs<ProgressBar>(str::Format("vehicle%d_hpbar", n)), present, maxHitPoints,
                     present ? unit->hitPoints : 0, maxHitPoints);

@@ -46,13 +46,6 @@ CBattleMap* LoaderBattleMap()
     return window ? window->battleMap.get() : nullptr;
 }
 
-template <class T>
-void ResizeGrid(tTileGrid<T>& grid, int32_t columns, int32_t rows, const T& value)
-{
-    grid.assign(static_cast<size_t>(std::max(rows, 0)),
-                std::vector<T>(static_cast<size_t>(std::max(columns, 0)), value));
-}
-
 } // namespace
 
 CMapLoader::CMapLoader(uint32_t seed)
@@ -137,14 +130,14 @@ void CMapLoader::LinkTeleporters()
 void CMapLoader::ResetPlacementStamps()
 {
     for (tTileGrid<tPlacementStamps>& grid : stampGrids)
-        ResizeGrid(grid, width, height, tPlacementStamps{});
+        grid = MakeTileGrid(width, height, tPlacementStamps{});
     placementStamp = 0;
 }
 
 void CMapLoader::ResetAssembly()
 {
     ResetPlacementStamps();
-    ResizeGrid(groundFloorSprites, width, height, std::vector<std::shared_ptr<CTileSprite>>());
+    groundFloorSprites = MakeTileGrid(width, height, std::vector<std::shared_ptr<CTileSprite>>());
     ufoDoorSprites.clear();
     interiorNumbers.clear();
     teleporters.clear();

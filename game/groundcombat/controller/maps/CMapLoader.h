@@ -77,6 +77,14 @@ struct tPlacementStamps
 template <class T>
 using tTileGrid = std::vector<std::vector<T>>;
 
+// A grid of the rows and columns, every cell the value; a negative count is 0.
+template <class T>
+tTileGrid<T> MakeTileGrid(int32_t columns, int32_t rows, const T& value)
+{
+    return tTileGrid<T>(static_cast<size_t>(rows > 0 ? rows : 0),
+                        std::vector<T>(static_cast<size_t>(columns > 0 ? columns : 0), value));
+}
+
 // The map loader of one new battle: what the map choice reads from a level map and decides (slots,
 // candidates, positions, spawn points), and the bookkeeping of the assembly that places the tile maps
 // (placement stamps, interiors, teleporters, loading progress). Made by the map choice on the battle

@@ -4,6 +4,7 @@
 #include "game/campaign/DataText.h"
 #include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/controller/maps/MapFolders.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CInteriorArea.h"
@@ -34,8 +35,6 @@ constexpr int32_t kRecordSlot = 0;
 // The four main layer slots that every level map has.
 constexpr int32_t kMainSlotCount = 4;
 constexpr int32_t kAlienBaseDoorsSlot = 2;
-constexpr int32_t kAlienBaseTilesetIndex = 6;
-constexpr char kAlienBaseTilesetName[] = "alienbase";
 
 // Sub-map folders by a slot's kind, and on the alien-base tileset by the slot's index.
 constexpr std::array<const char*, 4> kKindFolders = {"building", "props", "walls", "ground"};
@@ -105,13 +104,6 @@ T* GridCell(tTileGrid<T>& grid, int32_t x, int32_t y)
         return nullptr;
     std::vector<T>& row = grid[static_cast<size_t>(y)];
     return x >= 0 && x < static_cast<int32_t>(row.size()) ? &row[static_cast<size_t>(x)] : nullptr;
-}
-
-template <class T>
-tTileGrid<T> MakeGrid(int32_t columns, int32_t rows, const T& value)
-{
-    return tTileGrid<T>(static_cast<size_t>(std::max(rows, 0)),
-                        std::vector<T>(static_cast<size_t>(std::max(columns, 0)), value));
 }
 
 // A definition's footprint on the battle map: from its anchor toward smaller columns and larger rows.
@@ -361,7 +353,8 @@ bool CMapLoader::BuildScene(const str& tilesetName)
 
     progressBase = kLayersProgressBase;
     SetProgress(progressBase);
-    const bool alienBaseFolders = EqualsIgnoringCase(tilesetName.CStr(), kAlienBaseTilesetName);
+    const bool alienBaseFolders =
+        EqualsIgnoringCase(tilesetName.CStr(), GetTilesetName(kTilesetAlienBase).CStr());
     progressTotalArea = SlotsArea(*this, {0, 1, 2, 3});
     progressStep = kLayersProgressStep;
     progressDoneArea = 0;
@@ -387,7 +380,7 @@ bool CMapLoader::BuildAlienBaseScene(const str& tilesetName)
                                    tilesetName.CStr()));
         return false;
     }
-    alienBaseAssembly = window->tilesetIndex == kAlienBaseTilesetIndex;
+    alienBaseAssembly = window->tilesetIndex == kTilesetAlienBase;
     ResetAssembly();
 
     tFolderCache folderCache;
@@ -452,9 +445,9 @@ void CMapLoader::PlaceTileMap(int32_t originX, int32_t originY, CTileMap* map, t
             window->aiBlackboard->AddLevel();
     }
     while (static_cast<int32_t>(ufoDoorSprites.size()) < mapLevels)
-        ufoDoorSprites.push_back(MakeGrid(width, height, std::vector<std::shared_ptr<CTileSprite>>()));
+        ufoDoorSprites.push_back(MakeTileGrid(width, height, std::vector<std::shared_ptr<CTileSprite>>()));
     while (static_cast<int32_t>(interiorNumbers.size()) < mapLevels)
-        interiorNumbers.push_back(MakeGrid(width, height, kNoMark));
+        interiorNumbers.push_back(MakeTileGrid(width, height, kNoMark));
 
     const int32_t maxBaseLayer = battleMap.maxBaseLayer;
     const int32_t placedLevels = std::min(mapLevels, battleMap.GetLevelCount());
@@ -606,7 +599,7 @@ void CMapLoader::AssignInteriors(int32_t areaWidth, int32_t areaHeight)
     const std::array<int8_t, 4> ufo = window->ufoArea;
 
     tAreaAssignment assignment;
-    assignment.areas = MakeGrid(columns, rows, 0);
+    assignment.areas = MakeTileGrid(columns, rows, 0);
     assignment.firstArea = static_cast<int32_t>(map->interiors.size()) + 1;
     assignment.nextArea = assignment.firstArea;
     for (int32_t y = 0; y < rows; ++y)

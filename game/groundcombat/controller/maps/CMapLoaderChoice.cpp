@@ -21,9 +21,6 @@ namespace
 {
 
 // The tilesets "arctic" (0) to "finalmission" (10).
-constexpr int32_t kChoiceTilesetCount = 11;
-constexpr int32_t kChoiceFarmTileset = 1;
-constexpr int32_t kChoicePlayerBaseTileset = 7;
 constexpr char kAircraftKeySeparator = '.';
 constexpr char kChoiceHumanSide[] = "human";
 constexpr char kChoiceAlienSide[] = "alien";
@@ -229,8 +226,8 @@ int32_t CMapLoader::ResolveTilesetIndex(const str& setupTileset, int32_t mission
 {
     if (setupTileset.IsEmpty())
         return ownIndex;
-    int32_t index = kChoiceFarmTileset;
-    for (int32_t i = 0; i < kChoiceTilesetCount; ++i)
+    int32_t index = kTilesetFarm;
+    for (int32_t i = 0; i < kTilesetCount; ++i)
     {
         if (KW50::CompareText(setupTileset.CStr(), GetTilesetName(i).CStr(), true) == 0)
         {
@@ -239,7 +236,7 @@ int32_t CMapLoader::ResolveTilesetIndex(const str& setupTileset, int32_t mission
         }
     }
     // The player's base is only fought over in a base defence: its map needs the base under attack.
-    if (index == kChoicePlayerBaseTileset && missionTilesetIndex != kChoicePlayerBaseTileset)
+    if (index == kTilesetPlayerBase && missionTilesetIndex != kTilesetPlayerBase)
         return ownIndex;
     return index;
 }

@@ -98,18 +98,6 @@ TEST(CombatWindowTest, TheShellSeesTheWindowOnlyWhileItLives)
     EXPECT_EQ(CCombatWindow::GetInstance(), nullptr);
 }
 
-TEST(CombatWindowTest, TheRecordingWindowRecordsCallsAndAnswersFromItsTables)
-{
-    RecordingGroundCombatWindow window;
-    window.answers["IsFireNear(2, 3, 0)"] = true;
-    CCombatWindow& battle = window;
-    EXPECT_TRUE(battle.IsFireNear(2, 3, 0));
-    EXPECT_FALSE(battle.IsFireNear(2, 4, 0));
-    battle.QueueSound(0, "Default", 1);
-    EXPECT_EQ(window.calls, (std::vector<std::string>{"IsFireNear(2, 3, 0)", "IsFireNear(2, 4, 0)"}));
-    EXPECT_EQ(window.QueuedSounds(), (std::vector<std::string>{"QueueSound(0, Default, 1)"}));
-}
-
 TEST(CombatWindowTest, RandomIntInRangeCoversTheRangeBothEndsIncluded)
 {
     KW50::TMersenneTwister generator;

@@ -39,6 +39,13 @@ TEST(MathTest, ANormalDrawTakesTwoUniformsPerPairInTheOrderU1ThenU2)
     const double v2 = twin.NextDouble();
     EXPECT_EQ(third, Math::norm_dist::PairFromUniforms(v1, v2, 2.0f, 3.0f).first);
     EXPECT_EQ(generator.NextUInt32(), twin.NextUInt32());
+
+    // The transform itself, on a pair worked out by hand: u1 = e^-2 gives the radius sqrt(-2 ln u1) = 2 and
+    // u2 = 1/6 the angle 60 degrees, so the pair is 2 + 3 * 2 * (cos 60, sin 60).
+    const Math::norm_dist::TPair known =
+        Math::norm_dist::PairFromUniforms(std::exp(-2.0), 1.0 / 6.0, 2.0f, 3.0f);
+    EXPECT_NEAR(known.first, 5.0f, 1e-5f);
+    EXPECT_NEAR(known.second, 7.1961524f, 1e-5f);
 }
 
 TEST(MathTest, NormalValuesStayFiniteAndASigmaOfZeroGivesTheMean)
