@@ -30,7 +30,7 @@ MakeDialog
             name = "explanatoryok", x = math.floor((boxW - 120) / 2), y = boxH - 46, w = 120, h = 30,
             graphics = buttonGraphics, bordersize = 6, label = "BUTTON_OK",
             font = { "fonts/skarvelans.mvec", 14, white }, flags = centred, close = true, default = true,
-            command = function() MessageBoxClosed() end,
+            cancel = true, command = function() MessageBoxClosed() end,
         },
     },
 }

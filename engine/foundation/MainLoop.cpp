@@ -222,7 +222,14 @@ void RunFrameUpdate(TUpdateCallback update, float elapsed)
 void OnFrameMove(double, float elapsed, TPlatformData* data)
 {
     DrainPlatformEvents();
-    RunFrameUpdate(data ? data->GetCallbacks().update : nullptr, elapsed);
+    if (!data)
+    {
+        RunFrameUpdate(nullptr, elapsed);
+        return;
+    }
+    // The update follows engine time, as the animations and window tasks do, so that all of them move on
+    // together (and with any clock installed in place of the steady one).
+    RunFrameUpdate(data->GetCallbacks().update, data->TakeUpdateSeconds(elapsed));
 }
 
 void OnFrameRender(double, float, TPlatformData* data)

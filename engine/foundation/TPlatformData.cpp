@@ -32,6 +32,7 @@ constexpr const char kDefaultInternalName[] = "KilnworksGame";
 constexpr const char kDefaultGameName[] = "Kilnworks Application";
 constexpr const char kInstanceSuffix[] = "_MUTEX";
 constexpr const char kAssetsFolderName[] = "assets/";
+constexpr float kMillisecondsPerSecond = 1000.0f;
 
 // The single-instance name: the program's path, lower-cased, without its separators.
 str MakeInstanceName(const str& programPath)
@@ -150,6 +151,20 @@ uint32_t TPlatformData::GetMilliseconds() const
     // Engine time, the clock the animations and window tasks read too, so that they all move on together.
     return static_cast<uint32_t>(GetEngineMilliseconds()) + static_cast<uint32_t>(m_clockAdjustment) -
            m_clockStart;
+}
+
+float TPlatformData::TakeUpdateSeconds(float firstSeconds)
+{
+    const uint32_t now = GetMilliseconds();
+    const uint32_t last = m_lastUpdateMs;
+    m_lastUpdateMs = now;
+    if (!m_updateTimed)
+    {
+        m_updateTimed = true;
+        return firstSeconds;
+    }
+    // Engine time wraps: the difference of the wrapped readings is the time that passed.
+    return static_cast<float>(now - last) / kMillisecondsPerSecond;
 }
 
 void TPlatformData::SetHosted(bool hosted, bool ownHost)

@@ -108,6 +108,9 @@ public:
     const str& GetStartupDir() const { return m_startupFolder; }
     void SetDataFolders(const str& user, const str& common, const str& desktop);
     uint32_t GetMilliseconds() const;
+    // The seconds of engine time since the last call, the frame time the game's update is given; the
+    // first call answers firstSeconds.
+    float TakeUpdateSeconds(float firstSeconds);
 
     // --- host mode and callbacks ---
     bool IsHosted() const { return m_hosted; }
@@ -141,6 +144,8 @@ private:
 
     uint32_t m_clockStart = 0;
     int32_t m_clockAdjustment = 0;
+    bool m_updateTimed = false;
+    uint32_t m_lastUpdateMs = 0;
     bool m_hoverArmed = false;
     bool m_leaveArmed = false;
 

@@ -92,7 +92,11 @@ void Corporation::OnTargetReached(Airplane* leader, Airplane* target)
     if (!game || !leader || !target)
         return;
     FlightControl& flights = game->flightControl;
-    if (target->currentSpeed != 0.0f)
+    // A site is a crash or aerial terror site, or a craft on the ground. A UFO that only stopped in the air
+    // (hovering over a point of its mission) is still a craft to fight.
+    const bool markedSite = flights.IsLanded(target) || flights.IsAerialTerror(target);
+    const bool onGround = target->altitude <= 0.0f;
+    if (target->currentSpeed != 0.0f || (!markedSite && !onGround))
     {
         if (!flights.HasHardpoints(leader))
             NotifySurvivedCrash(*leader);
@@ -103,6 +107,10 @@ void Corporation::OnTargetReached(Airplane* leader, Airplane* target)
     }
     if (flights.CanCarryTroops(leader))
         RequestGroundCombat(*target, SquadOf(flights, leader, target->missionName, str()));
+    else if (!markedSite && flights.HasFlight(target))
+        // A UFO landed for a while on its mission: the craft circles over it and takes up the pursuit as
+        // soon as it lifts off, instead of waiting at an empty spot once it has gone.
+        flights.Orbit(leader, target);
     else
         flights.HoldPosition(leader);
 }

@@ -1,4 +1,5 @@
 #include "engine/foundation/EngineMain.h"
+#include "engine/foundation/EngineTime.h"
 #include "engine/foundation/EngineTrace.h"
 #include "engine/foundation/Log.h"
 #include "engine/foundation/MainLoop.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -307,6 +309,48 @@ TEST_F(EngineMainTest, FramesAreDrawnNoFasterThanTheDisplayAndSeldomInTheBackgro
     EXPECT_LE(g_foregroundFrames, foregroundAllowed);
     EXPECT_GT(g_backgroundFrames, 0) << "a window in the background still draws now and then";
     EXPECT_LE(g_backgroundFrames, backgroundAllowed);
+}
+
+// Engine time that moves only when a frame is drawn, by a quarter of a second.
+std::atomic<int32_t> g_engineNow{0};
+constexpr int32_t kEngineFrameMs = 250;
+std::vector<float> g_updateSeconds;
+
+int32_t EngineNow()
+{
+    return g_engineNow.load();
+}
+
+void AdvanceEngineTime()
+{
+    ++g_frames;
+    g_engineNow += kEngineFrameMs;
+}
+
+void RecordUpdate(float seconds)
+{
+    g_updateSeconds.push_back(seconds);
+    if (g_updateSeconds.size() == 4)
+        TPlatform::Get()->Exit(0);
+}
+
+// The game's update is given the engine time since the last one, the clock its animations read, and not
+// the wall clock: a clock installed in place of the steady one moves the game on with it.
+TEST_F(EngineMainTest, TheUpdateIsGivenTheEngineTimeSinceTheLastOne)
+{
+    g_initResult = true;
+    g_updateSeconds.clear();
+    g_engineNow = 0;
+    const TMillisecondSource previous = SetMillisecondSource(&EngineNow);
+    TGameCallbacks callbacks = Callbacks();
+    callbacks.frame = &AdvanceEngineTime;
+    callbacks.update = &RecordUpdate;
+    EXPECT_EQ(EngineMain("skarvelans --multiple", 0, callbacks, false), 0);
+    SetMillisecondSource(previous);
+
+    ASSERT_EQ(g_updateSeconds.size(), 4u);
+    for (size_t index = 1; index < g_updateSeconds.size(); ++index)
+        EXPECT_FLOAT_EQ(g_updateSeconds[index], kEngineFrameMs / 1000.0f) << "update " << index;
 }
 
 TEST_F(EngineMainTest, FailedInitShutsDownOnceWithoutTheLoop)

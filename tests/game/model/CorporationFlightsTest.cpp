@@ -177,6 +177,36 @@ TEST_F(CorporationFlightsTest, AtItsTargetAFlightEngagesAUfoOrAsksForAGroundComb
     EXPECT_TRUE(flights.GetFlight(fighter).route.empty());
 }
 
+// A UFO that stopped is a site only on the ground: one hovering in the air is fought; over one landed for a
+// while an armed craft circles, and takes up the pursuit when it lifts off.
+TEST_F(CorporationFlightsTest, AUfoStoppedInTheAirIsEngagedAndOneLandedIsWatchedUntilItLiftsOff)
+{
+    GameShell& shell = GetGameShell();
+    Airplane* fighter = Launch(false, TVec2(50.0f, 50.0f));
+    Airplane* hovering = Alien(0.0f, TVec2(52.0f, 50.0f));
+    hovering->altitude = 5000.0f;
+    flights.AddMissionFlight(hovering->position, hovering, nullptr);
+    corporation.OnTargetReached(fighter, hovering);
+    ASSERT_EQ(shell.engagements.size(), 1u) << "a UFO in the air is met, moving or not";
+    EXPECT_EQ(shell.engagements[0].ufoId, hovering->id);
+
+    Airplane* watcher = Launch(false, TVec2(200.0f, 50.0f));
+    Airplane* landed = Alien(0.0f, TVec2(202.0f, 50.0f));
+    flights.AddMissionFlight(landed->position, landed, nullptr);
+    corporation.OnTargetReached(watcher, landed);
+    EXPECT_EQ(shell.engagements.size(), 1u) << "a craft on the ground is not met in the air";
+    EXPECT_TRUE(shell.groundCombatRequests.empty());
+    EXPECT_EQ(flights.GetFlight(watcher).order, FlightControl::kOrderOrbit);
+    EXPECT_EQ(flights.GetFlight(watcher).target, landed);
+
+    // It lifts off: the next step the watcher is after it again.
+    landed->altitude = 100.0f;
+    landed->currentSpeed = 900.0f;
+    flights.Step(1.0f);
+    EXPECT_EQ(flights.GetFlight(watcher).order, FlightControl::kOrderFly);
+    EXPECT_EQ(flights.GetFlight(watcher).target, landed);
+}
+
 TEST_F(CorporationFlightsTest, AWaypointThatIsNotTheLastOnlySendsTheFlightOn)
 {
     Airplane* fighter = Launch(false, TVec2(100.0f, 100.0f));

@@ -146,6 +146,24 @@ TEST_F(DialogCallbacksTest, AQueuedExplanatoryTooltipWaitsAndIsShownDuringABattl
     EXPECT_EQ(ModalStack().size(), 2u);
 }
 
+// In a battle the key goes to the windows as it comes, a key press and then its character: the tip on top
+// closes on Escape as on its OK, and the next tip may follow.
+TEST_F(DialogCallbacksTest, EscapeClosesAnExplanatoryTooltipOfABattleAsItsOKDoes)
+{
+    GameShell& shell = GetGameShell();
+    ShowExplanatoryTooltip("Yes", "No", "explanatorytooltip.lua", false);
+    battle.state = GroundCombatInterface::kStateRunning;
+    UpdateGeoscape(0.1f);
+    ASSERT_EQ(TopModal(), "explanatoryTooltipDlg");
+    ASSERT_TRUE(shell.dialogOpen);
+
+    PressKey(kKeyEscape);
+    Send(kEventChar, 0, 0, kKeyEscape);
+    m_manager->Update();
+    EXPECT_NE(TopModal(), "explanatoryTooltipDlg");
+    EXPECT_FALSE(shell.dialogOpen);
+}
+
 TEST_F(DialogCallbacksTest, AnInterceptorDialogWithAnUnknownChoiceOnlyCloses)
 {
     GameShell& shell = GetGameShell();
