@@ -547,6 +547,7 @@ TEST_F(BattleLoadingGlTest, AFarmWithoutABuildableMapIsReportedAndTheBattleEndsW
               std::string::npos)
         << LogText();
     EXPECT_EQ(combat.GetState(), GroundCombatInterface::kStateFinished) << "back to the geoscape";
+    EXPECT_EQ(Screen(), nullptr) << "the loading screen does not stay over the geoscape";
     EXPECT_EQ(PostedQuitCode(), -1) << "the program goes on";
     EndBattle();
     EXPECT_EQ(first->battleActionPoints, -7) << "a battle that never began gives nothing back";

@@ -33,6 +33,7 @@
 #include "game/model/Airplane.h"
 #include "game/model/Base.h"
 #include "game/model/Building.h"
+#include "game/model/Item.h"
 #include "game/model/Soldier.h"
 #include "game/model/Weapon.h"
 #include "game/shell/EngineCallbacks.h"
@@ -82,12 +83,13 @@ constexpr int32_t kScreenHeight = 768;
 constexpr int32_t kMapBottom = 600;
 constexpr int32_t kSoldiers = 3;
 constexpr int32_t kAliens = 4;
-// The turns each battle is played at most before the squad withdraws; the whole run keeps within its time.
-constexpr int32_t kTurnCap = 3;
+// The turns each battle is played at most before the squad withdraws; it withdraws sooner once the battle
+// showed everything the test looks for. The whole run keeps within its time.
+constexpr int32_t kTurnCap = 4;
 // The engine time a frame of the game's loop moves on.
-constexpr int32_t kFrameMs = 100;
+constexpr int32_t kFrameMs = 500;
 // Frames the loop runs for pushed events to arrive and their windows to react.
-constexpr int32_t kEventFrames = 3;
+constexpr int32_t kEventFrames = 1;
 constexpr int32_t kLoadFrames = 10;
 // Frame limits of one wait: a walk or a shot, and the aliens' turn.
 constexpr int32_t kActionFrames = 150;
@@ -101,12 +103,11 @@ constexpr int32_t kOrdersPerSoldier = 2;
 // The smoke is thrown at an alien at least this far away, between it and the thrower.
 constexpr int32_t kSmokeDistance = 4;
 // The frames a thrown smoke takes to land and show.
-constexpr int32_t kSmokeFrames = 30;
+constexpr int32_t kSmokeFrames = 6;
 constexpr auto kLoadTimeOut = std::chrono::seconds(150);
 constexpr int32_t kAllHintsShown = 0x7FFFFFFF;
 constexpr char kPistol[] = "weapon.pistol";
-// The bundled equipment has no smoke grenade; the flash grenade is made one for the battle.
-constexpr char kSmokeGrenade[] = "weapon.grenade.flash";
+constexpr char kSmokeGrenade[] = "weapon.grenade.smoke";
 constexpr size_t kSecondHandSlot = 0;
 
 // What the frames saw of the battle.
@@ -171,6 +172,12 @@ enum class tKind
     kFinalMission,
 };
 
+// Battles at a landed or crashed alien craft, whose hatches the squad opens.
+bool HasCraft(tKind kind)
+{
+    return kind == tKind::kCrashSite || kind == tKind::kLandedUfo;
+}
+
 struct tKindCase
 {
     const char* name;
@@ -210,6 +217,7 @@ protected:
         m_screen->SetFlags(m_screen->GetFlags() | TWindow::kFlagShownBits);
         CGroundCombat::ResetShieldHandOut();
         combat.ClearLists();
+        game.LoadItems();
         game.LoadWeapons();
         game.LoadAmmos();
         const std::shared_ptr<Equipable> pistol = game.GetWeapon(str(kPistol));
@@ -340,6 +348,39 @@ protected:
                 return true;
         }
         return false;
+    }
+
+    // The alien alloys the map's objects give when salvaged: all of the map, or only the landing zone (its
+    // cells of every level and the box round them).
+    static int32_t AlloysOnMap(bool landingZoneOnly)
+    {
+        const CBattleMap& map = *Window()->battleMap;
+        KW50::TRect box(0, 0, map.width, map.height);
+        if (landingZoneOnly)
+        {
+            box = KW50::TRect(map.width, map.height, -1, -1);
+            for (int32_t level = 0; level < map.GetLevelCount(); ++level)
+                for (int32_t y = 0; y < map.height; ++y)
+                    for (int32_t x = 0; x < map.width; ++x)
+                        if (map.GetCell(level, y, x).IsLandingZone())
+                            box = KW50::TRect(std::min<int32_t>(box.left, x), std::min<int32_t>(box.top, y),
+                                              std::max<int32_t>(box.right, x + 1), std::max<int32_t>(box.bottom, y + 1));
+        }
+        int32_t alloys = 0;
+        for (int32_t level = 0; level < map.GetLevelCount(); ++level)
+            for (int32_t y = box.top; y < box.bottom; ++y)
+                for (int32_t x = box.left; x < box.right; ++x)
+                    for (const auto& sprite : map.GetCell(level, y, x).sprites)
+                    {
+                        if (!sprite || sprite->tile != TPoint(x, y) || sprite->level != level ||
+                            sprite->kind != CTileSprite::kKindMapTile || sprite->GetDepth() <= map.maxBaseLayer ||
+                            !sprite->definition)
+                            continue;
+                        const tSpectreState* state = sprite->definition->GetState(sprite->GetStateName(0));
+                        if (state && state->isRecoverable && state->recoverAlienAlloys > 0)
+                            alloys += state->recoverAlienAlloys;
+                    }
+        return alloys;
     }
 
     static SDL_Window* Screen() { return SDL_GL_GetCurrentWindow(); }
@@ -529,7 +570,7 @@ protected:
             const bool before = ViewReaches(soldier, seen->tile);
             if (!ClickButton({"secondary_wep"}) || !ClickTile(soldier.level, middle))
                 return false;
-            WaitCalm();
+            EXPECT_TRUE(WaitCalm()) << "the throw ends";
             LeaveAim({"secondary_wep"});
             RunFrames(kSmokeFrames);
             const bool after = ViewReaches(soldier, seen->tile);
@@ -545,13 +586,15 @@ protected:
             const float chance = weapon->ComputeHitChance(&soldier, seen->level, seen->tile,
                                                           TPoint(seen->tile.x * 3 + 1, seen->tile.y * 3 + 1), false,
                                                           0, false, nullptr, nullptr);
+            notes += "chance " + std::to_string(static_cast<int32_t>(chance)) + "; ";
             if (chance >= kShootChance)
             {
                 const int32_t rounds = weapon->ammoCount;
                 if (!ClickButton({"first_weapon", "primary_wep"}) || !ClickTile(seen->level, seen->tile))
                     return false;
-                WaitCalm();
+                EXPECT_TRUE(WaitCalm()) << "the shot ends";
                 shotsFired += weapon->ammoCount < rounds ? 1 : 0;
+                notes += weapon->ammoCount < rounds ? "shot; " : "shot not fired; ";
                 LeaveAim({"first_weapon", "primary_wep"});
                 return weapon->ammoCount < rounds;
             }
@@ -560,7 +603,7 @@ protected:
         {
             if (!ClickTile(soldier.level, *hatch, true))
                 return false;
-            WaitCalm();
+            EXPECT_TRUE(WaitCalm()) << "the hatch's opening ends";
             notes += HatchBeside(soldier) != hatch ? "hatch opened; " : "hatch stayed shut; ";
             return HatchBeside(soldier) != hatch;
         }
@@ -589,7 +632,7 @@ protected:
         const TPoint from = soldier.tile;
         if (!ClickTile(stop->level, stop->tile) || !ClickTile(stop->level, stop->tile))
             return false;
-        WaitCalm();
+        EXPECT_TRUE(WaitCalm()) << "the walk ends";
         return soldier.tile != from;
     }
 
@@ -599,7 +642,7 @@ protected:
     {
         CCombatWindow* window = Window();
         CPlayerControl* player = Player();
-        WaitCalm();
+        EXPECT_TRUE(WaitCalm()) << "the squad's turn comes";
         const std::vector<ICharacter*> squad(player->characters.begin(), player->characters.end());
         for (ICharacter* soldier : squad)
         {
@@ -617,9 +660,10 @@ protected:
             return false;
         const int32_t turn = window->turnNumber;
         KW50::PushSdlKey(Screen(), SDLK_RETURN, SDL_SCANCODE_RETURN);
-        RunUntil([&] { return window->battleOver || (window->turnNumber > turn && !window->aiTurnRunning); },
-                 kAlienTurnFrames);
-        EXPECT_TRUE(window->battleOver || window->turnNumber > turn) << "the end-turn key ends the turn";
+        EXPECT_TRUE(RunUntil(
+            [&] { return window->battleOver || (window->turnNumber > turn && !window->aiTurnRunning); },
+            kAlienTurnFrames))
+            << "the end-turn key ends the turn and the aliens' turn comes back to the squad";
         return !window->battleOver;
     }
 
@@ -652,29 +696,42 @@ class ScriptedBattleKindGlTest : public ScriptedBattleGlTest, public ::testing::
 {
 };
 
-// Not run yet: the policy plays no deployment phase (alien base, base defence), reaches neither the aliens
-// nor a hatch on every map within the turn cap, a battle takes about a minute under the sanitizer, and the
-// final mission's teardown still frees the tile-object definitions before a discarded weapon's sprite.
+// Not run yet: within the turn cap the policy rarely gets a shot at a fair chance and a reaction shot in the
+// aliens' turn on every map (the battles are not seeded, so each run differs), and the six battles take
+// longer than their time under the sanitizer (about 4 to 6 minutes on a busy machine).
 TEST_P(ScriptedBattleKindGlTest, DISABLED_ASquadPlaysTheBattleByTheRulesThenWithdrawsAndIsDebriefed)
 {
     const tKindCase& kind = GetParam();
     PrepareMission(kind.kind);
+    const Item* alloyItem = game.FindItem(str("item.alloys"));
+    ASSERT_NE(alloyItem, nullptr);
+    const int32_t alloysBefore = home->GetItemCount(alloyItem);
     new CConfig();
     new CGame();
     combat.Start(&campaign.mission, false);
     ASSERT_TRUE(RunUntilLoaded()) << kind.name << LogText();
     CCombatWindow* window = Window();
-    ASSERT_EQ(window->deploymentPhase, 0);
-    // The bundled equipment has no smoke grenade: the soldier's grenade spreads the bundled smoke.
-    auto* smoke = const_cast<tWeaponProps*>(CWeaponManager::GetInstance()->GetProps(str(kSmokeGrenade)));
-    ASSERT_NE(smoke, nullptr);
-    ASSERT_FALSE(smoke->ammos.empty());
-    smoke->bulletType = kBulletTypeGasGrenade;
-    smoke->ammos[0].gasType = str("Smoke");
-    smoke->ammos[0].smokeChance = 100;
-    smoke->ammos[0].damage = 0;
+    // An alien base and a base defence begin with the squad's deployment, which the end-turn key ends: the
+    // squad then moves first at the alien base, the aliens first at the base.
+    const bool deploying = kind.kind == tKind::kAlienBase || kind.kind == tKind::kBaseDefence;
+    ASSERT_EQ(window->deploymentPhase != 0, deploying) << kind.name;
+    if (deploying)
+    {
+        ASSERT_TRUE(RunUntil([this] { return Calm(); }, kActionFrames)) << "the deployment waits for the squad";
+        KW50::PushSdlKey(Screen(), SDLK_RETURN, SDL_SCANCODE_RETURN);
+        ASSERT_TRUE(RunUntil([this] { return Window()->deploymentPhase == 0 && Calm(); }, kAlienTurnFrames))
+            << kind.name << ": the end-turn key ends the deployment and the squad's first turn comes";
+        EXPECT_EQ(window->turnNumber, kind.kind == tKind::kBaseDefence ? 2 : 1)
+            << "the aliens move first only at the base";
+    }
 
-    for (int32_t turn = 0; turn < kTurnCap && !window->battleOver; ++turn)
+    // Everything the battle is played for has been seen.
+    auto allSeen = [&]
+    {
+        return g_watch.aliensSeen && shotsFired > 0 && g_watch.reactionFrames > 0 && smokeBlocked &&
+               (!HasCraft(kind.kind) || g_watch.craftOpened);
+    };
+    for (int32_t turn = 0; turn < kTurnCap && !window->battleOver && !allSeen(); ++turn)
         if (!PlayTurn())
             break;
 
@@ -694,6 +751,11 @@ TEST_P(ScriptedBattleKindGlTest, DISABLED_ASquadPlaysTheBattleByTheRulesThenWith
         << "the debriefing opens";
     const auto* debrief = dynamic_cast<const CEndCombatWindow*>(FindInTopModal("endcombat"));
     ASSERT_NE(debrief, nullptr);
+    // A battle the squad left brings back only the alloys of its landing zone, never the wreck's.
+    if (window->endedByPlayer != 0)
+    {
+        EXPECT_EQ(home->GetItemCount(alloyItem) - alloysBefore, AlloysOnMap(true)) << kind.name;
+    }
     const tResultCounts counts = debrief->CountResults();
     int32_t aliens = 0;
     int32_t aliensDown = 0;
@@ -704,7 +766,10 @@ TEST_P(ScriptedBattleKindGlTest, DISABLED_ASquadPlaysTheBattleByTheRulesThenWith
             aliensDown += unit->IsOutOfAction() ? 1 : 0;
         }
     EXPECT_EQ(counts.soldiers, static_cast<int32_t>(Player()->characters.size()));
-    EXPECT_EQ(counts.aliensKilled + counts.aliensCaptured + counts.aliensRemaining, aliens);
+    // An abandoned alien base lists no aliens as remaining.
+    const bool abandonedBase = kind.kind == tKind::kAlienBase && window->endedByPlayer != 0;
+    EXPECT_EQ(counts.aliensKilled + counts.aliensCaptured + counts.aliensRemaining,
+              abandonedBase ? aliensDown : aliens);
     EXPECT_EQ(counts.aliensKilled + counts.aliensCaptured, aliensDown);
     ASSERT_TRUE(ClickButton({"debriefclose"}));
     ASSERT_TRUE(RunUntil([this] { return combat.GetState() == GroundCombatInterface::kStateInactive; },
@@ -721,7 +786,10 @@ TEST_P(ScriptedBattleKindGlTest, DISABLED_ASquadPlaysTheBattleByTheRulesThenWith
     EXPECT_GT(shotsFired, 0) << kind.name << ": the squad fired at the aliens";
     EXPECT_GT(g_watch.reactionFrames, 0) << kind.name << ": a soldier shot in the aliens' turn" << " (" << notes << ")";
     EXPECT_TRUE(smokeBlocked) << kind.name << ": the smoke hid an alien" << " (" << notes << ")";
-    EXPECT_TRUE(g_watch.craftOpened) << kind.name << ": a hatch opened the craft" << " (" << notes << ")";
+    if (HasCraft(kind.kind))
+    {
+        EXPECT_TRUE(g_watch.craftOpened) << kind.name << ": a hatch opened the craft" << " (" << notes << ")";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ScriptedBattleKindGlTest, ::testing::ValuesIn(kKinds),

@@ -2,11 +2,14 @@
 #include "game/groundcombat/weapons/CVehicleWeaponManager.h"
 #include "game/groundcombat/weapons/CWeaponManager.h"
 #include "game/model/Ammo.h"
+#include "game/model/Manufacture.h"
 #include "game/model/VehicleWeapon.h"
 #include "game/model/Weapon.h"
 #include "tests/game/campaign/BundledDataFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace Skarvelans
 {
@@ -62,6 +65,42 @@ TEST_F(ShippedWeaponTablesTest, TheTablesLoadQuietlyAndHoldEveryNameTheGameUses)
     EXPECT_EQ(gasGrenade->bulletType, kBulletTypeGasGrenade);
     ASSERT_FALSE(gasGrenade->ammos.empty());
     EXPECT_NE(gasTypes.GetGasType(gasGrenade->ammos[0].gasType), nullptr);
+}
+
+// The smoke grenade is a piece of equipment the workshops make from the start of a campaign, and its cloud
+// hides what lies behind it and spoils aim without harming anybody.
+TEST_F(ShippedWeaponTablesTest, TheSmokeGrenadeIsMadeFromTheStartAndItsCloudHidesAndSpoilsAim)
+{
+    constexpr char kSmokeGrenade[] = "weapon.grenade.smoke";
+    CWeaponManager weapons("assets/weapons_gc.xml");
+    CGasTypeManager gasTypes("assets/gas_gc.xml");
+    game.LoadItems();
+    game.LoadAmmos();
+    game.LoadWeapons();
+    game.LoadManufactures();
+    EXPECT_EQ(LogText(), "");
+
+    EXPECT_NE(game.FindItem(str(kSmokeGrenade)), nullptr) << "the stores keep it";
+    EXPECT_NE(game.FindEquipment(str(kSmokeGrenade)), nullptr) << "a soldier carries it";
+    const auto made = std::find_if(game.manufactures.begin(), game.manufactures.end(),
+                                   [&](const Manufacture* row) { return row->producedItem == str(kSmokeGrenade); });
+    ASSERT_NE(made, game.manufactures.end()) << "a workshop makes it";
+    EXPECT_NE(std::find(game.pendingManufactureUnlocks.begin(), game.pendingManufactureUnlocks.end(), (*made)->name),
+              game.pendingManufactureUnlocks.end())
+        << "from the start of a campaign";
+
+    const tWeaponProps* grenade = weapons.GetProps(str(kSmokeGrenade));
+    ASSERT_NE(grenade, nullptr);
+    EXPECT_EQ(grenade->bulletType, kBulletTypeGasGrenade);
+    ASSERT_EQ(grenade->ammos.size(), 1u);
+    EXPECT_EQ(grenade->ammos[0].damage, 0);
+    EXPECT_EQ(grenade->ammos[0].smokeChance, 100);
+    const tGasType* smoke = gasTypes.GetGasType(grenade->ammos[0].gasType);
+    ASSERT_NE(smoke, nullptr) << grenade->ammos[0].gasType.CStr();
+    EXPECT_TRUE(smoke->blockLOS);
+    EXPECT_GT(smoke->accuracyReduction, 0);
+    EXPECT_EQ(smoke->damage, 0);
+    EXPECT_EQ(smoke->stunDamage, 0);
 }
 
 } // namespace

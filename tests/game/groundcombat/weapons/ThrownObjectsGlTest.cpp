@@ -288,12 +288,10 @@ TEST_F(ThrownObjectsGlTest, ASmokeGrenadeThrownBetweenASoldierAndAnAlienHidesThe
     const float clearChance = chance();
     ASSERT_GT(clearChance, 0.0f);
 
-    // The bundled table throws only stun gas, which hides nothing: the grenade here spreads the plain smoke.
-    tWeaponProps smokeGrenade = *weapons->GetProps(str("weapon.grenade.stungas"));
-    ASSERT_FALSE(smokeGrenade.ammos.empty());
-    smokeGrenade.ammos[0].gasType = str("Smoke");
+    const tWeaponProps* smokeGrenade = weapons->GetProps(str("weapon.grenade.smoke"));
+    ASSERT_NE(smokeGrenade, nullptr);
     const TPoint middle((thrower.tile.x + far.x) / 2, (thrower.tile.y + far.y) / 2);
-    CThrowableAmmo* grenade = Throw(&smokeGrenade, middle);
+    CThrowableAmmo* grenade = Throw(smokeGrenade, middle);
     ASSERT_NE(grenade, nullptr);
     for (int32_t frame = 0; frame < 200 && !grenade->finished; ++frame)
         window->objectTree->Update(kFrame);
