@@ -205,8 +205,8 @@ def _orbit(elevation, azimuth, size, target):
     return _camera("orbit", location, (math.radians(90) - el, 0, az), size)
 
 
-def three_quarter(size, target=(0, 0, 0), azimuth=-35, elevation=24):
-    """From the front-left and above, framing an object about `size` metres across."""
+def three_quarter(size, target=(0, 0, 0), azimuth=55, elevation=24):
+    """From the front-left and above (models face +x), framing an object about `size` metres across."""
     return _orbit(elevation, azimuth, size, target)
 
 
