@@ -100,6 +100,17 @@ def reset(samples=24):
     return scene
 
 
+def fill_light(azimuth, elevation, energy=1.2):
+    """A second, softer sun from the given side (same angles as the cameras), to lift the shadowed side."""
+    fill = bpy.data.lights.new("fill", "SUN")
+    fill.energy = energy
+    fill.angle = math.radians(30)
+    obj = bpy.data.objects.new("fill", fill)
+    obj.rotation_euler = (math.radians(90 - elevation), 0, math.radians(azimuth))
+    bpy.context.scene.collection.objects.link(obj)
+    return obj
+
+
 def material(name, colour=None, roughness=None, metallic=None, emission=0.0):
     """A palette material, or one of the given colour; made once per scene."""
     key = (name, colour, roughness, metallic, emission)
