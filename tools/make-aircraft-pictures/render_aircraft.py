@@ -2,8 +2,8 @@
 
     nice -n 10 blender -b -t 3 -P tools/make-aircraft-pictures/render_aircraft.py -- [assets folder]
 
-For each "airplane." row of aircrafts.xml its "Image" (128 x 64, the geoscape and list picture) and the "hangar/"
-variant (256 x 128, the purchase and hangar picture), three-quarter under the shared light. Our craft are built
+For each "airplane." row of aircrafts.xml its "Image" (128 x 64, the geoscape and list picture; not for our own
+flying craft, whose "Image" is the aircraft screen's design picture) and the "hangar/" variant (256 x 128, the purchase and hangar picture), three-quarter under the shared light. Our craft are built
 longer or bulkier by their soldier room and weapon slots, alien craft wider by their hit points. The base and
 alien base markers, the air-combat pictures and the aircraft screen's design pictures stay drawn by
 make_aircraft_pictures.py.
@@ -50,9 +50,13 @@ def main():
         size = build(row)
         art.three_quarter(size * 1.05, azimuth=40, elevation=22)
         head, tail = os.path.split(image)
-        art.render(os.path.join(folder, image + ".png"), 128, 64)
+        # Our own flying craft's "Image" is the aircraft screen's side-on design picture, over which the
+        # hardpoints are placed; it stays drawn by make_aircraft_pictures.py.
+        if not (row.get("Name", "").startswith("airplane.human.") and row.get("ACImage")):
+            art.render(os.path.join(folder, image + ".png"), 128, 64)
+            count += 1
         art.render(os.path.join(folder, head, "hangar", tail + ".png"), 256, 128)
-        count += 2
+        count += 1
     art.report("aircraft", count)
 
 
