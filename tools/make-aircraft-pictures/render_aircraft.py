@@ -3,7 +3,8 @@
     nice -n 10 blender -b -t 3 -P tools/make-aircraft-pictures/render_aircraft.py -- [assets folder]
 
 For each "airplane." row of aircrafts.xml its "Image" (128 x 64, the geoscape and list picture; not for our own
-flying craft, whose "Image" is the aircraft screen's design picture) and the "hangar/" variant (256 x 128, the purchase and hangar picture), three-quarter under the shared light. Our craft are built
+flying craft, whose "Image" is the aircraft screen's design picture) and the "hangar/" variant (256 x 128, the purchase and hangar picture, seen from above as the base screen's hangars are), the list
+picture three-quarter, under the shared light. Our craft are built
 longer or bulkier by their soldier room and weapon slots, alien craft wider by their hit points. The base and
 alien base markers, the air-combat pictures and the aircraft screen's design pictures stay drawn by
 make_aircraft_pictures.py.
@@ -55,6 +56,8 @@ def main():
         if not (row.get("Name", "").startswith("airplane.human.") and row.get("ACImage")):
             art.render(os.path.join(folder, image + ".png"), 128, 64)
             count += 1
+        # The hangar picture lies over the base screen's top-down hangar cells, so it is seen from above too.
+        art.top_down(size * 1.9, size * 0.95)
         art.render(os.path.join(folder, head, "hangar", tail + ".png"), 256, 128)
         count += 1
     art.report("aircraft", count)
