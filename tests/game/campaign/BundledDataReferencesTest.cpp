@@ -5,6 +5,7 @@
 #include "game/campaign/SoundDefinition.h"
 #include "game/campaign/SpreadsheetTable.h"
 #include "game/model/AircraftType.h"
+#include "game/model/Armour.h"
 #include "game/model/Item.h"
 #include "game/model/Manufacture.h"
 #include "game/model/PreNamedSoldiers.h"
