@@ -183,7 +183,9 @@ def hangar_name(image):
 
 
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "..", "assets")
+    flat = "--flat" in sys.argv
+    args = [a for a in sys.argv[1:] if a != "--flat"]
+    folder = args[0] if args else os.path.join(HERE, "..", "..", "assets")
     for row in worksheet(os.path.join(folder, "aircrafts.xml")):
         name, image, combat = row.get("Name", ""), row.get("Image", ""), row.get("ACImage", "")
         colour = colour_of(name)
@@ -200,9 +202,11 @@ def main():
             for stage in range(1, STAGES + 1):
                 save(folder, image + "_construct%d" % stage, SCREEN_WIDTH, SCREEN_HEIGHT,
                      craft_in_production(SCREEN_WIDTH, SCREEN_HEIGHT, colour, stage))
-        elif image:
+        # A flying craft's list and hangar pictures are rendered by render_aircraft.py (--flat draws them here).
+        drawn = flat or not name.startswith("airplane.") or name == "airplane.human.base"
+        if image and not own_flying and drawn:
             save(folder, image, 128, 64, side_view(128, 64, colour, alien))
-        if image:
+        if image and drawn:
             save(folder, hangar_name(image), 256, 128, side_view(256, 128, colour, alien))
         if combat:
             save(folder, combat, 96, 96, top_view(96, colour, alien, False))

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws every picture that the building table names, and the pieces of the base layout thumbnail.
+"""Draws the pieces of the base layout thumbnail (the buildings themselves are rendered in Blender by
+render_buildings.py; the flat pictures below are drawn only with --flat, for a machine without Blender).
 
 Usage: tools/make-building-pictures/make_building_pictures.py [assets folder]   (default: the repository's assets/)
 
@@ -68,8 +69,9 @@ def save(folder, name, width, height, pixel):
 
 
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "..", "assets")
-    for row in worksheet(os.path.join(folder, "buildings.xml")):
+    args = [a for a in sys.argv[1:] if a != "--flat"]
+    folder = args[0] if args else os.path.join(HERE, "..", "..", "assets")
+    for row in worksheet(os.path.join(folder, "buildings.xml")) if "--flat" in sys.argv else []:
         texture = row.get("Texture", "")
         if not texture:
             continue

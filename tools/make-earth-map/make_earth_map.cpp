@@ -57,15 +57,6 @@ const std::array<std::array<uint8_t, 3>, kTerrainCount> kTerrainMaskColours = {{
     {51, 51, 51},    // city: id 4
     {133, 204, 133}, // tropical: id 5
 }};
-// The colours the map tiles paint each kind in (before relief).
-const std::array<std::array<float, 3>, kTerrainCount> kTerrainPaint = {{
-    {232, 236, 240},
-    {52, 92, 44},
-    {206, 182, 124},
-    {122, 128, 70},
-    {122, 128, 70},
-    {40, 104, 42},
-}};
 constexpr uint8_t kTownGrey = 215;
 
 struct Box
@@ -333,6 +324,42 @@ float ValueNoise(float x, float y, int period, int seed)
     const float top = corner(x0, y0) + (corner(x0 + 1, y0) - corner(x0, y0)) * sx;
     const float bottom = corner(x0, y0 + 1) + (corner(x0 + 1, y0 + 1) - corner(x0, y0 + 1)) * sx;
     return top + (bottom - top) * sy;
+}
+
+float SmoothStep(float edge0, float edge1, float v)
+{
+    const float t = std::clamp((v - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+// Noise of `period` cells across the quarter grid's width (wrapping east to west), two octaves.
+float LargeNoise(float x, float y, int period, int seed)
+{
+    const float scale = static_cast<float>(period) / kQuarterWidth;
+    return (ValueNoise(x * scale, y * scale, period, seed) * 2.0f +
+            ValueNoise(x * scale * 2, y * scale * 2, period * 2, seed + 50)) / 3.0f;
+}
+
+// The land colour of a climate: warmth rows (ice, tundra, boreal, temperate, hot) by wetness columns (dry,
+// middling, wet), blended bilinearly so that neighbouring climates shade into each other.
+void ClimateColour(float warmth, float moisture, float* out)
+{
+    static const float kRows[5][3][3] = {
+        {{236, 240, 244}, {232, 236, 242}, {228, 234, 240}},
+        {{146, 138, 118}, {116, 114, 92}, {92, 102, 82}},
+        {{158, 148, 106}, {72, 96, 58}, {40, 72, 44}},
+        {{178, 162, 110}, {112, 128, 66}, {52, 98, 46}},
+        {{214, 186, 132}, {158, 148, 82}, {30, 90, 38}},
+    };
+    const float r = warmth * 4, m = moisture * 2;
+    const int r0 = std::min(static_cast<int>(r), 3), m0 = std::min(static_cast<int>(m), 1);
+    const float fr = r - r0, fm = m - m0;
+    for (int c = 0; c < 3; ++c)
+    {
+        const float low = kRows[r0][m0][c] + (kRows[r0][m0 + 1][c] - kRows[r0][m0][c]) * fm;
+        const float high = kRows[r0 + 1][m0][c] + (kRows[r0 + 1][m0 + 1][c] - kRows[r0 + 1][m0][c]) * fm;
+        out[c] = low + (high - low) * fr;
+    }
 }
 
 // A running-mean blur of an RGB float picture along its rows (wrapping east-west) or its columns.
@@ -694,22 +721,45 @@ private:
                 }
                 height[static_cast<size_t>(y) * kQuarterWidth + x] = h;
             }
-        // The terrain colours, blended across the borders of the bands and boxes.
+        // The land colours from a climate: a warmth that falls with latitude and a wetness that follows the
+        // rain belts and the coasts, both bent by large-scale noise so that no colour border runs along a
+        // parallel; the desert, tropical and polar boxes pull the climate their way with soft, noisy edges.
         std::vector<float> base(count * 3);
         for (int y = 0; y < kQuarterHeight; ++y)
             for (int x = 0; x < kQuarterWidth; ++x)
             {
                 const size_t i = static_cast<size_t>(y) * kQuarterWidth + x;
-                const Terrain terrain = TerrainAt(Longitude(x, kQuarterWidth), Latitude(y, kQuarterHeight), 0);
-                for (int c = 0; c < 3; ++c)
-                    base[i * 3 + c] = kTerrainPaint[terrain][c];
+                const double lon = Longitude(x, kQuarterWidth), lat = Latitude(y, kQuarterHeight);
+                const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+                const float broad = LargeNoise(fx, fy, 6, 11), middle = LargeNoise(fx, fy, 20, 12);
+                const float wet = LargeNoise(fx, fy, 12, 13), fine = LargeNoise(fx, fy, 48, 14);
+                const double bentLat = std::fabs(lat) + (broad - 0.5) * 16.0 + (middle - 0.5) * 6.0;
+                float warmth = std::clamp(static_cast<float>((80.0 - bentLat) / 66.0), 0.0f, 1.0f);
+                // Antarctica lies under ice however the noise bends the climate.
+                warmth -= 0.6f * SmoothStep(58.0f, 64.0f, static_cast<float>(-lat));
+                float moisture = static_cast<float>(0.55 + 0.25 * std::cos(bentLat * kPi / 180.0 * 6.0));
+                moisture += 0.28f * std::exp(-m_coastDistance[i] / 70.0f) - 0.08f;
+                moisture += (wet - 0.5f) * 0.5f + (fine - 0.5f) * 0.15f;
+                for (const Box& box : kTerrainBoxes)
+                {
+                    const double inside = std::min({lon - box.west, box.east - lon, lat - box.south, box.north - lat});
+                    const float pull = SmoothStep(-3.0f, 5.0f, static_cast<float>(inside) + (middle - 0.5f) * 8.0f);
+                    if (pull <= 0)
+                        continue;
+                    if (box.terrain == kDesert)
+                        moisture -= pull * 0.75f;
+                    else if (box.terrain == kTropical)
+                        moisture += pull * 0.45f;
+                    else if (box.terrain == kPolar)
+                        warmth -= pull * 0.6f;
+                }
+                warmth = std::clamp(warmth, 0.0f, 1.0f);
+                moisture = std::clamp(moisture, 0.0f, 1.0f);
+                ClimateColour(warmth, moisture, &base[i * 3]);
             }
-        constexpr int kBlendRadius = 6;
-        for (int pass = 0; pass < 2; ++pass)
-        {
-            BoxBlur(base, kQuarterWidth, kQuarterHeight, kBlendRadius, true);
-            BoxBlur(base, kQuarterWidth, kQuarterHeight, kBlendRadius, false);
-        }
+        constexpr int kBlendRadius = 2;
+        BoxBlur(base, kQuarterWidth, kQuarterHeight, kBlendRadius, true);
+        BoxBlur(base, kQuarterWidth, kQuarterHeight, kBlendRadius, false);
         for (int y = 0; y < kQuarterHeight; ++y)
             for (int x = 0; x < kQuarterWidth; ++x)
             {

@@ -170,7 +170,10 @@ def read(path):
 
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-    assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "assets")
+    # The portraits and the doll's layers are rendered by render_soldiers.py; --flat draws them here instead.
+    flat = "--flat" in sys.argv
+    args = [a for a in sys.argv[1:] if a != "--flat"]
+    assets = args[0] if args else os.path.join(root, "assets")
     table = lambda name: os.path.join(assets, name)  # noqa: E731
     pictures = {}
 
@@ -194,11 +197,13 @@ def main():
         for ethnicity, count in sets:
             for number in range(count):
                 key = "%s%02d" % (ethnicity, number)
+                if not flat:
+                    continue
                 pictures["%s/faces/%s_portrait" % (folder, key)] = (48, 48, face(folder + key, 48))
                 pictures["%s/hands/%s" % (folder, key)] = (FIGURE_W, FIGURE_H, hands(folder + key + "hands"))
                 for armour in armours:
                     pictures["%s/%s/%s" % (folder, armour, key)] = (FIGURE_W, FIGURE_H, head(folder + armour + key))
-        for armour in armours:
+        for armour in armours if flat else []:
             helmet, gauntlets = covers.get(armour, (False, False))
             pictures["%s/%s/armour" % (folder, armour)] = (FIGURE_W, FIGURE_H,
                                                            armour_layer(folder + armour, helmet, gauntlets))

@@ -141,6 +141,13 @@ def entry_picture(subject, hue, colour):
     return pixel
 
 
+# Entries whose pictures render_vaskpedia.py renders in Blender; this drawing leaves them alone.
+RENDERED = {"lancer", "fighter", "velari", "korrath", "mechanoid", "warden", "rifle", "missile", "trackercannon",
+            "flashgrenade", "platedarmour", "alloys", "aurelite", "invasion", "finalbriefing"}
+
+
 def write_vaskpedia_pictures(write_png, p):
     for name, (subject, hue, colour) in ENTRIES.items():
+        if name in RENDERED:
+            continue
         write_png(p("vaskpedia", name + ".png"), WIDTH, HEIGHT, entry_picture(subject, hue, colour))

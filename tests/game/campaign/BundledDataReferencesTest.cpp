@@ -5,8 +5,12 @@
 #include "game/campaign/SoundDefinition.h"
 #include "game/campaign/SpreadsheetTable.h"
 #include "game/model/AircraftType.h"
+#include "game/model/Armour.h"
 #include "game/model/Item.h"
 #include "game/model/Manufacture.h"
+#include "game/model/PreNamedSoldiers.h"
+#include "game/model/Soldier.h"
+#include "game/model/SoldierNameGenerator.h"
 #include "game/model/Research.h"
 #include "game/model/RulesScript.h"
 #include "tests/game/campaign/BundledDataFixture.h"
@@ -146,6 +150,10 @@ const SheetColumn kSheetColumns[] = {
     {"vehicleweapons.xml", "Image", Kind::Picture},
     {"buildings.xml", "Name", Kind::Label},
     {"buildings.xml", "Texture", Kind::Picture},
+    // A building's turned and unfinished pictures are named after its texture.
+    {"buildings.xml", "Texture", Kind::Picture, "", "_side"},
+    {"buildings.xml", "Texture", Kind::Picture, "", "_cons"},
+    {"buildings.xml", "Texture", Kind::Picture, "", "_side_cons"},
     {"weapons.xml", "name", Kind::Label},
     {"weapons.xml", "name", Kind::Label, "", ".desc"},
     {"weapons.xml", "name", Kind::Item},
@@ -507,6 +515,58 @@ TEST_F(BundledDataReferencesTest, EveryResearchTopicOpensItsOwnEntryAndEveryEntr
     for (const Corporation::Knowledge& entry : game.vaskpedia)
         EXPECT_TRUE(IsDefined(Kind::Label, str("VPD.Category.") + entry.category))
             << entry.name.CStr() << ": category " << entry.category.CStr();
+}
+
+// The pictures the game names by a rule rather than by a table cell: every face a recruit or a pre-named
+// soldier can get, in every armour, for the portrait and the equipment screen's doll, and the hangar picture
+// of every craft.
+TEST_F(BundledDataReferencesTest, EveryPictureNamedByARuleFromTheTablesExists)
+{
+    ASSERT_FALSE(game.armours.empty());
+    const auto check = [&](bool male, const str& faceSet, int32_t face)
+    {
+        Soldier soldier;
+        soldier.male = male;
+        soldier.ethnicity = faceSet;
+        soldier.face = face;
+        const std::string where = std::string(male ? "man " : "woman ") + faceSet.CStr() + std::to_string(face);
+        EXPECT_TRUE(IsDefined(Kind::Picture, soldier.GetPortraitImageName())) << where << ": portrait";
+        EXPECT_TRUE(IsDefined(Kind::Picture, soldier.GetHandsImageName())) << where << ": hands";
+        for (const std::shared_ptr<Armour>& armour : game.armours)
+        {
+            soldier.carried.armour = armour;
+            const std::string worn = where + " in " + armour->name.CStr();
+            EXPECT_TRUE(IsDefined(Kind::Picture, soldier.GetBodyImageName())) << worn;
+            EXPECT_TRUE(IsDefined(Kind::Picture, soldier.GetArmourImageName())) << worn;
+            EXPECT_TRUE(IsDefined(Kind::Picture, soldier.GetArmourBackImageName())) << worn;
+        }
+        soldier.carried.armour = nullptr;
+    };
+    for (const bool male : {true, false})
+    {
+        SoldierNameGenerator names;
+        names.Load(male);
+        ASSERT_FALSE(names.faceSets.empty()) << (male ? "men" : "women");
+        for (const FaceSet& set : names.faceSets)
+            for (const int32_t face : set.faces)
+                check(male, set.name, face);
+    }
+    for (const PreNamedSoldier& record : kPreNamedSoldiers)
+        if (record.customFace >= 0)
+            for (const bool male : {true, false})
+                if (record.sex == 0 || record.sex == (male ? 1 : 2))
+                    check(male, "cust", record.customFace);
+
+    ASSERT_FALSE(game.aircraftTypes.empty());
+    for (const AircraftType& type : game.aircraftTypes)
+    {
+        const std::string image = type.image.CStr();
+        if (image.empty())
+            continue;
+        const size_t folderEnd = image.rfind('/') == std::string::npos ? 0 : image.rfind('/') + 1;
+        const std::string hangar = image.substr(0, folderEnd) + "hangar/" + image.substr(folderEnd);
+        EXPECT_TRUE(IsDefined(Kind::Picture, str(hangar.c_str()))) << type.name.CStr() << ": " << hangar;
+    }
 }
 
 } // namespace
