@@ -92,6 +92,9 @@ end
 
 local thumbnails = {}
 for n = 1, 9 do thumbnails[n] = Thumbnail(n) end
+-- The bottom of the base thumbnails and of the base's name and country beside them, in the tab's content
+-- area: the tabs start what they put at the right under it, where the bar's windows do not cover it.
+manThumbsBottom = math.max(thumbTop + thumbSize, thumbTop + 2 * textSize + 14) + thumbGap - backgroundTop
 
 MakeDialog
 {

@@ -14,6 +14,7 @@
 #include "game/widgets/NonUniformScaledImage.h"
 #include "game/widgets/ScalingText.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace KW50;
@@ -69,6 +70,10 @@ constexpr int32_t kLinkWidth = 280;
 constexpr int32_t kBuildLinkOffset = 300;
 constexpr int32_t kInterceptLinkGap = 20;
 constexpr int32_t kFinalMissionGap = 10;
+// The links lie over the map, which can be as light as they are: each stands on a dark plate of its own
+// size, this much wider than its text on each side.
+constexpr int32_t kLinkPlatePadding = 6;
+const TColor kLinkPlate(0.02f, 0.04f, 0.1f, 0.8f);
 
 // The clock block's inner screen in parts of the clock picture, and the bar's font size in parts of its
 // height.
@@ -234,7 +239,18 @@ private:
             {
                 text->SetPosition(link.x, link.y);
                 text->SetSize(kLinkWidth, height);
-                ReLay(*text, link.flags);
+                ReLay(*text, link.flags | TTextGraphic::kFlagNoWrap);
+                const TRect drawn = text->GetTextRect();
+                const int32_t plateWidth = std::min(kLinkWidth, drawn.right - drawn.left + 2 * kLinkPlatePadding);
+                int32_t x = link.x;
+                if ((link.flags & kBarRightMiddle) == kBarRightMiddle)
+                    x += kLinkWidth - plateWidth;
+                else if (link.flags & kBarCentredAcross)
+                    x += (kLinkWidth - plateWidth) / 2;
+                text->SetPosition(x, link.y);
+                text->SetSize(plateWidth, height);
+                ReLay(*text, kBarCentredBothWays | TTextGraphic::kFlagNoWrap);
+                text->SetBackground(kLinkPlate, 1.0f);
             }
         }
     }
@@ -331,18 +347,29 @@ private:
         TWindow* box = m_bar.FindChild("maplocationbg", TWindow::kUnlimitedDepth);
         if (!box)
             return;
-        const int32_t drop =
+        int32_t drop =
             static_cast<int32_t>(std::floor(kMapLocationDrop * static_cast<float>(bar->GetHeight())));
-        box->SetPosition(bar->GetRect().left + kMapLocationIndent, bar->GetRect().top + drop);
         ScalingText* location = Text(*box, "maplocation");
         if (!location)
+        {
+            box->SetPosition(bar->GetRect().left + kMapLocationIndent, bar->GetRect().top + drop);
             return;
+        }
+        // The widest readout is measured on one line in the font it is drawn with, and the box takes its
+        // size: measured in the script's font, a larger bar font cut the readout on both sides.
         location->SetText(kMapLocationSample);
+        location->SetSize(m_width, bar->GetHeight());
+        ReLay(*location, kBarLeftMiddle | TTextGraphic::kFlagNoWrap, m_fontSize);
         const TRect measured = location->GetTextRect();
-        box->SetSize(measured.right - measured.left, bar->GetHeight() - drop);
+        const int32_t textHeight = measured.bottom - measured.top + 2 * kMapLocationBorderY;
+        // The box reaches the bar's bottom; a readout taller than that room rises into the bar.
+        drop = std::max(0, std::min(drop, bar->GetHeight() - textHeight));
+        box->SetPosition(bar->GetRect().left + kMapLocationIndent, bar->GetRect().top + drop);
+        box->SetSize(measured.right - measured.left + 2 * kMapLocationBorderX,
+                     std::max(textHeight, bar->GetHeight() - drop));
         location->SetPosition(kMapLocationBorderX, kMapLocationBorderY);
         location->SetSize(box->GetWidth() - kMapLocationBorderX, box->GetHeight() - kMapLocationBorderY);
-        ReLay(*location, kBarLeftMiddle, m_fontSize);
+        ReLay(*location, kBarLeftMiddle | TTextGraphic::kFlagNoWrap, m_fontSize);
     }
 
     void LayOutInformationTexts() const
