@@ -79,8 +79,9 @@ local function Thumbnail(n)
     {
         name = "baseTN" .. n, x = screenW - (10 - n) * (thumbSize + thumbGap), y = thumbTop, w = thumbSize,
         h = thumbSize, type = kRadio,
+        -- The button's pictures are 24 pixels square: scaled to the thumbnail, the face covers it.
         graphics = { "uitextures/button_normal", "uitextures/button_pressed", "uitextures/button_over",
-                     "uitextures/button_pressed" },
+                     "uitextures/button_pressed" }, scale = thumbSize / 24,
         command = function() SelectBaseByIndex(n - 1) end,
         NonUniformScaledImage
         {

@@ -79,6 +79,8 @@ constexpr auto kLoadTimeout = std::chrono::seconds(120);
 // A screen that has not opened after this many frames (and at least kPatience) is reported as such.
 constexpr int kOpenFrames = 20;
 constexpr auto kPatience = std::chrono::seconds(20);
+// Frames an open screen is given for its pictures to arrive from the loader.
+constexpr int kPictureFrames = 30;
 // Frames drawn on a screen before its texts are read: widgets that lay out over a frame or two settle.
 constexpr int kSettleFrames = 3;
 // Text must stand out from its background at least this much (the contrast ratio of the two colours'
@@ -874,22 +876,30 @@ public:
             m_phase = Phase::kWaitOpen;
             return;
         case Phase::kWaitOpen:
-            if (screen.isOpen() && Top() && ArePicturesIn(*Top()))
+            if (screen.isOpen() && Top())
             {
-                m_phase = Phase::kSettle;
-                m_readyAt = frame;
+                if (m_shownAt < 0)
+                    m_shownAt = frame;
+                // The pictures a screen shows arrive within a few frames; one that has not by then never
+                // will, and a person sees the screen without it.
+                const std::string missing = PictureNotIn(*Top());
+                if (missing.empty() || frame - m_shownAt > kPictureFrames)
+                {
+                    if (!missing.empty())
+                        m_missing = "picture of " + missing + " never came in";
+                    m_phase = Phase::kSettle;
+                    m_readyAt = frame;
+                }
             }
             else if (frame - m_openedAt > kOpenFrames && std::chrono::steady_clock::now() - m_openStart > kPatience)
-            {
-                const std::string loading = Top() ? PictureNotIn(*Top()) : std::string();
-                Next({"did not open (top window " + std::string(Top() ? Top()->GetName().CStr() : "none") + ", " +
-                      (loading.empty() ? "pictures in" : "picture of " + loading + " not in") + ")"});
-            }
+                Next({"did not open (top window " + std::string(Top() ? Top()->GetName().CStr() : "none") + ")"});
             return;
         case Phase::kSettle:
             if (frame < m_readyAt + kSettleFrames)
                 return;
             Read();
+            if (!m_missing.empty())
+                m_problems.push_back(m_missing);
             m_phase = Phase::kBackground;
             return;
         case Phase::kBackground:
@@ -973,6 +983,8 @@ private:
         ++m_index;
         m_phase = Phase::kOpen;
         m_nextAt = 0;
+        m_shownAt = -1;
+        m_missing.clear();
     }
 
     int32_t m_width;
@@ -985,6 +997,8 @@ private:
     int m_readyAt = 0;
     int m_closeAt = 0;
     int m_nextAt = 0;
+    int m_shownAt = -1;
+    std::string m_missing;
     std::chrono::steady_clock::time_point m_openStart;
     std::vector<ShownText> m_texts;
     std::vector<std::string> m_problems;
