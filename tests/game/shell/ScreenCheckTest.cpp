@@ -709,7 +709,7 @@ std::vector<Screen> GeoscapeScreens()
                [] { return true; }, true},
         ScriptDialog("messagebox", {{"messageText", Shown("The first month's funding has arrived.")}}),
         ScriptDialog("messageboxlist",
-                     {{"title", Shown(FormatLocalizedText("NewBuildings.Title"))},
+                     {{"title", Shown(FormatLocalizedText("NewBuildings"))},
                       {"message", Shown("New buildings can be built:")},
                       {"list", Shown("Laboratory\nWorkshop\nRadar")},
                       NumberField("lineCount", 3),
@@ -757,7 +757,7 @@ std::vector<Screen> GeoscapeScreens()
         ScriptDialog("aerialterrordiscovered",
                      {{"messageText", Shown(FormatLocalizedText("AerialTerrorPopup", "Lisbon"))}}),
         ScriptDialog("alienbasediscovered",
-                     {{"regionText", Shown(FormatLocalizedText("dialogs.alienbase", "North Africa"))}}),
+                     {{"regionText", Shown(FormatLocalizedText("AlienBaseDiscovered", "North Africa"))}}),
         ScriptDialog("interceptordialog", interceptor),
         ScriptDialog("interceptordialogt", interceptor),
         ScriptDialog("interceptdialog", {{"targetName", Shown("Corvette-7")}}),
@@ -852,6 +852,7 @@ public:
 
     void AfterFrame(int frame)
     {
+        m_frame = frame;
         if (m_list)
         {
             m_screens = m_list();
@@ -859,6 +860,10 @@ public:
         }
         if (m_index >= m_screens.size())
         {
+            // A battle left by its debriefing winds down over the next updates; the walk ends once it has,
+            // so that the next start in this process finds no battle of this one.
+            if (GetGameShell().IsBattleRunning() && frame - m_endAt < kOpenFrames)
+                return;
             m_done = true;
             std::raise(SIGTERM);
             return;
@@ -981,6 +986,7 @@ private:
         m_problems.clear();
         m_texts.clear();
         ++m_index;
+        m_endAt = m_frame;
         m_phase = Phase::kOpen;
         m_nextAt = 0;
         m_shownAt = -1;
@@ -998,6 +1004,8 @@ private:
     int m_closeAt = 0;
     int m_nextAt = 0;
     int m_shownAt = -1;
+    int m_endAt = 0;
+    int m_frame = 0;
     std::string m_missing;
     std::chrono::steady_clock::time_point m_openStart;
     std::vector<ShownText> m_texts;
