@@ -70,10 +70,6 @@ constexpr int32_t kLinkWidth = 280;
 constexpr int32_t kBuildLinkOffset = 300;
 constexpr int32_t kInterceptLinkGap = 20;
 constexpr int32_t kFinalMissionGap = 10;
-// The links lie over the map, which can be as light as they are: each stands on a dark plate of its own
-// size, this much wider than its text on each side.
-constexpr int32_t kLinkPlatePadding = 6;
-const TColor kLinkPlate(0.02f, 0.04f, 0.1f, 0.8f);
 
 // The clock block's inner screen in parts of the clock picture, and the bar's font size in parts of its
 // height.
@@ -239,18 +235,7 @@ private:
             {
                 text->SetPosition(link.x, link.y);
                 text->SetSize(kLinkWidth, height);
-                ReLay(*text, link.flags | TTextGraphic::kFlagNoWrap);
-                const TRect drawn = text->GetTextRect();
-                const int32_t plateWidth = std::min(kLinkWidth, drawn.right - drawn.left + 2 * kLinkPlatePadding);
-                int32_t x = link.x;
-                if ((link.flags & kBarRightMiddle) == kBarRightMiddle)
-                    x += kLinkWidth - plateWidth;
-                else if (link.flags & kBarCentredAcross)
-                    x += (kLinkWidth - plateWidth) / 2;
-                text->SetPosition(x, link.y);
-                text->SetSize(plateWidth, height);
-                ReLay(*text, kBarCentredBothWays | TTextGraphic::kFlagNoWrap);
-                text->SetBackground(kLinkPlate, 1.0f);
+                ReLay(*text, link.flags);
             }
         }
     }
