@@ -22,9 +22,16 @@ g_aeqpbarheight = math.max(3, math.floor(rowH / 3))
 g_aeqpbarcolor = { color = { 0.3, 0.6, 1, 1 } }
 
 local margin = math.floor(w * 0.01)
+-- The management screen writes the tab's title and description over the top left of this area, and its
+-- base thumbnails lie over the top right (managementbar.lua): the columns start under them.
+local designScale = screenH / 1080
+local headerBottom = math.floor(manBarTop or 0) + math.floor(90 * designScale) +
+                     2 * math.max(10, math.floor(20 * designScale)) + 12 - math.floor(manBGTop or 0)
+local leftTop = math.max(margin, headerBottom + 4)
+local rightTop = math.max(margin, math.floor(manThumbsBottom or 0))
 local listW = math.floor(w * 0.28)
 local listX = w - listW - margin
-local listY = margin + rowH + 8
+local listY = rightTop + rowH + 8
 local listH = h - listY - margin
 local statW = math.floor(w * 0.24)
 local midX = statW + 2 * margin
@@ -37,11 +44,12 @@ local function Label(name, x, y, width, text)
     return Text { name = name, x = x, y = y, w = width, h = rowH, label = text or "", font = labelFont }
 end
 
+-- A push button whose face is stretched over its whole rectangle, its caption centred on it.
 local function Push(name, x, y, width, caption, command)
-    return Button
+    return TiledButton
     {
-        name = name, x = x, y = y, w = width, h = rowH + 4, graphics = buttonGraphics, command = command,
-        Text { name = name .. "Text", x = 0, y = 0, w = width, h = rowH + 4, label = caption, font = labelFont, flags = 10 },
+        name = name, x = x, y = y, w = width, h = rowH + 4, graphics = buttonGraphics, bordersize = 4,
+        label = caption, font = labelFont, flags = 5, command = command,
     }
 end
 
@@ -55,11 +63,10 @@ local function FirstOfGroup(make)
 end
 
 local function Toggle(name, x, width, caption, first, command)
-    local button = Button
+    local button = TiledButton
     {
-        name = name, x = x, y = margin, w = width, h = rowH + 4, type = kRadio,
-        graphics = toggleGraphics, command = command,
-        Text { name = name .. "Text", x = 0, y = 0, w = width, h = rowH + 4, label = caption, font = labelFont, flags = 10 },
+        name = name, x = x, y = rightTop, w = width, h = rowH + 4, type = kRadio, graphics = toggleGraphics,
+        bordersize = 4, label = caption, font = labelFont, flags = 5, command = command,
     }
     return first and FirstOfGroup(button) or button
 end
@@ -78,7 +85,7 @@ local function Bar(name, y)
 end
 
 -- The statistics column: the three levels with their bars, then the craft's figures.
-local stats = { name = "statpanel", x = margin, y = margin, w = statW, h = h - 2 * margin }
+local stats = { name = "statpanel", x = margin, y = leftTop, w = statW, h = h - leftTop - margin }
 local y = 0
 local function Add(window, height) stats[#stats + 1] = window; y = y + (height or rowH) end
 for _, level in ipairs({ { "fuellevel", "fuellevelp", "AEQ.Fuel" }, { "ammolevel", "ammolevelp", "AEQ.Ammo" },
@@ -130,15 +137,15 @@ MakeDialog
         Window(stats),
 
         -- The craft in the middle: its name (or the callsign being typed), its status and its picture.
-        Label("vehiclename", midX, margin, midW - buttonW - 4),
+        Label("vehiclename", midX, leftTop, midW - buttonW - 4),
         ClearingTextEdit
         {
-            name = "callsignedit", x = midX, y = margin, w = midW - buttonW - 4, h = rowH,
+            name = "callsignedit", x = midX, y = leftTop, w = midW - buttonW - 4, h = rowH,
             length = 24, clearonfocus = false, font = labelFont, underline = true,
         },
-        Push("vehiclecallsign", midX + midW - buttonW, margin, buttonW, "AEQ.Callsign",
+        Push("vehiclecallsign", midX + midW - buttonW, leftTop, buttonW, "AEQ.Callsign",
              function() OnChangeVehicleCallsign() end),
-        ScalingText { name = "percentComplete", x = midX, y = margin + rowH + 6, w = midW, h = rowH, label = "", font = labelFont, flags = 1 },
+        ScalingText { name = "percentComplete", x = midX, y = leftTop + rowH + 6, w = midW, h = rowH, label = "", font = labelFont, flags = 1 },
         -- The craft's picture carries its hardpoints; the screen places them from the craft's table.
         NonUniformScaledImage
         {

@@ -96,9 +96,9 @@ MakeDialog
                 name = "buildingpreviewr", x = math.floor((panelW - previewSize) / 2), y = py + math.floor(previewSize / 4),
                 w = previewSize, h = math.floor(previewSize / 2), image = "uitextures/transparent",
             },
-            Button
+            TiledButton
             {
-                name = "rotatebtn", x = panelW - rowH * 2, y = py, w = rowH * 2, h = rowH * 2,
+                name = "rotatebtn", x = panelW - rowH * 2, y = py, w = rowH * 2, h = rowH * 2, bordersize = 4,
                 graphics = { "uitextures/button_normal", "uitextures/button_pressed", "uitextures/button_over" },
                 command = function() RotateBuilding() end,
             },

@@ -30,6 +30,9 @@ local labelFont = { font, math.max(10, S(13)), white }
 local nameFont = { font, math.max(11, S(15)), white }
 local centred = 5
 local kToggle, kRadio = 1, 2
+local buttonGraphics = { "uitextures/button_normal", "uitextures/button_pressed", "uitextures/button_over" }
+local toggleGraphics = { "uitextures/button_normal", "uitextures/button_pressed", "uitextures/button_over",
+                         "uitextures/button_pressed" }
 
 -- Buttons send their command words to the battle's command handler.
 local function Send(command)
@@ -120,12 +123,11 @@ end
 
 -- The map levels, level 0 at the bottom.
 for level = 0, 5 do
-    Add(Button
+    Add(TiledButton
     {
         name = "camerazoomlevel_" .. level, x = X(9), y = Y(100 - level * 18), w = S(30), h = S(16), type = kToggle,
+        graphics = toggleGraphics, bordersize = 3, label = "#" .. (level + 1), font = smallFont, flags = centred,
         command = Send("zoomlevel_" .. level),
-        Text { name = "camerazoomlevel_" .. level .. "_text", x = 0, y = 0, w = S(30), h = S(16),
-               label = "#" .. (level + 1), font = smallFont, flags = centred },
     })
 end
 
@@ -158,11 +160,10 @@ Add(NonUniformScaledImage { name = "rooftoggle_on", x = X(157), y = Y(89), w = S
                             image = "gui/hud/roof_on" })
 Add(NonUniformScaledImage { name = "rooftoggle_off", x = X(157), y = Y(89), w = S(24), h = S(24),
                             image = "gui/hud/roof_off" })
-Add(Button
+Add(TiledButton
 {
-    name = "soldier_inv", x = X(188), y = Y(88), w = S(60), h = S(26), command = Send("soldier_inv"),
-    Text { name = "soldier_inv_text", x = 0, y = 0, w = S(60), h = S(26), label = "GcGUI.Labels.Inventory",
-           font = smallFont, flags = centred },
+    name = "soldier_inv", x = X(188), y = Y(88), w = S(60), h = S(26), bordersize = 3, graphics = buttonGraphics,
+    label = "GcGUI.Labels.Inventory", font = smallFont, flags = centred, command = Send("soldier_inv"),
 })
 -- Leaving the battle: the question that names the units left behind, whose confirmation ends the battle.
 Add(TiledButton

@@ -184,16 +184,16 @@ function BuildGeoscapeScreen()
             Label("bgtextvalue", "", 2),
 
             -- The radar ranges on the map, and the end of placing waypoints.
-            Button
+            TiledButton
             {
-                name = "showRadarRanges", x = Scaled(16), y = screenH - bottomMargin + Scaled(8), w = Scaled(24),
+                name = "showRadarRanges", bordersize = 4, x = Scaled(16), y = screenH - bottomMargin + Scaled(8), w = Scaled(24),
                 h = Scaled(24), type = kToggle, on = true,
                 graphics = { "uitextures/button_normal", "uitextures/button_pressed", "uitextures/button_over",
                              "uitextures/button_pressed" },
             },
-            Button
+            TiledButton
             {
-                name = "cancelwaypoint", x = Scaled(16), y = screenH - bottomMargin + Scaled(40), w = Scaled(24),
+                name = "cancelwaypoint", bordersize = 4, x = Scaled(16), y = screenH - bottomMargin + Scaled(40), w = Scaled(24),
                 h = Scaled(24), graphics = { "uitextures/button_normal", "uitextures/button_pressed",
                                              "uitextures/button_over" },
                 command = function() if NormalMode then NormalMode() end end,

@@ -79,8 +79,9 @@ local function Thumbnail(n)
     {
         name = "baseTN" .. n, x = screenW - (10 - n) * (thumbSize + thumbGap), y = thumbTop, w = thumbSize,
         h = thumbSize, type = kRadio,
+        -- The button's pictures are 24 pixels square: scaled to the thumbnail, the face covers it.
         graphics = { "uitextures/button_normal", "uitextures/button_pressed", "uitextures/button_over",
-                     "uitextures/button_pressed" },
+                     "uitextures/button_pressed" }, scale = thumbSize / 24,
         command = function() SelectBaseByIndex(n - 1) end,
         NonUniformScaledImage
         {
@@ -92,6 +93,9 @@ end
 
 local thumbnails = {}
 for n = 1, 9 do thumbnails[n] = Thumbnail(n) end
+-- The bottom of the base thumbnails and of the base's name and country beside them, in the tab's content
+-- area: the tabs start what they put at the right under it, where the bar's windows do not cover it.
+manThumbsBottom = math.max(thumbTop + thumbSize, thumbTop + 2 * textSize + 14) + thumbGap - backgroundTop
 
 MakeDialog
 {

@@ -20,6 +20,9 @@ local margin = math.floor(w * 0.01)
 local listW = math.floor(w * 0.24)
 local stockW = math.floor(w * 0.24)
 local stockX = w - stockW - margin
+-- The stores column starts under the management bar's base thumbnails, which lie over the top right.
+local stockTop = math.max(margin, math.floor(manThumbsBottom or 0))
+local stockH = h - stockTop - margin
 local midX = listW + 2 * margin
 local midW = stockX - midX - margin
 -- Every inventory cell is square; the backpack's six columns fill a little over half the middle.
@@ -29,11 +32,12 @@ local function Label(name, x, y, width, text)
     return Text { name = name, x = x, y = y, w = width, h = rowH, label = text or "", font = labelFont }
 end
 
+-- A push button whose face is stretched over its whole rectangle, its caption centred on it.
 local function Push(name, x, y, width, caption, command)
-    return Button
+    return TiledButton
     {
-        name = name, x = x, y = y, w = width, h = rowH + 4, graphics = buttonGraphics, command = command,
-        Text { name = name .. "Text", x = 0, y = 0, w = width, h = rowH + 4, label = caption, font = labelFont, flags = 10 },
+        name = name, x = x, y = y, w = width, h = rowH + 4, graphics = buttonGraphics, bordersize = 4,
+        label = caption, font = labelFont, flags = 5, command = command,
     }
 end
 
@@ -292,13 +296,13 @@ MakeDialog
         Label("itemmovecost", midX, h - rowH * 3 - margin, midW),
 
         -- The stores by category.
-        Frame("weaponselect", stockX - 4, margin, stockW + 8, h - 2 * margin),
-        Push("weaponsbutton", stockX, margin, math.floor(stockW / 2) - 2, "SEQ.Weapons", function() OnWeaponsPressed() end),
-        Push("equipmentbutton", stockX + math.floor(stockW / 2), margin, math.floor(stockW / 2) - 2, "SEQ.Equipment",
+        Frame("weaponselect", stockX - 4, stockTop, stockW + 8, stockH),
+        Push("weaponsbutton", stockX, stockTop, math.floor(stockW / 2) - 2, "SEQ.Weapons", function() OnWeaponsPressed() end),
+        Push("equipmentbutton", stockX + math.floor(stockW / 2), stockTop, math.floor(stockW / 2) - 2, "SEQ.Equipment",
              function() OnEquipmentPressed() end),
         Window
         {
-            name = "weaponwindow", x = stockX, y = margin + rowH + 8, w = stockW, h = h - rowH - 8 - 2 * margin,
+            name = "weaponwindow", x = stockX, y = stockTop + rowH + 8, w = stockW, h = stockH - rowH - 8,
             Window
             {
                 name = "weaponfilter", x = 0, y = 0, w = stockW, h = rowH + 4,
@@ -316,9 +320,9 @@ MakeDialog
             },
             ListControl
             {
-                name = "weaponlist", x = 0, y = rowH + 8, w = stockW, h = h - 2 * rowH - 16 - 2 * margin,
+                name = "weaponlist", x = 0, y = rowH + 8, w = stockW, h = stockH - 2 * rowH - 16,
                 font = labelFont, fiw = stockW - 14,
-                ScrollBar(stockW - 12, h - 2 * rowH - 16 - 2 * margin),
+                ScrollBar(stockW - 12, stockH - 2 * rowH - 16),
             },
         },
     },

@@ -33,11 +33,12 @@ local function Label(name, x, y, width, text, flags)
     return Text { name = name, x = x, y = y, w = width, h = rowH, label = text or "", font = labelFont, flags = flags }
 end
 
+-- A push button whose face is stretched over its whole rectangle, its caption centred on it.
 local function Push(name, x, y, width, caption, command)
-    return Button
+    return TiledButton
     {
-        name = name, x = x, y = y, w = width, h = rowH + 4, graphics = buttonGraphics, command = command,
-        Text { name = name .. "Text", x = 0, y = 0, w = width, h = rowH + 4, label = caption, font = labelFont, flags = 10 },
+        name = name, x = x, y = y, w = width, h = rowH + 4, graphics = buttonGraphics, bordersize = 4,
+        label = caption, font = labelFont, flags = 5, command = command,
     }
 end
 

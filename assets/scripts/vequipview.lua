@@ -24,6 +24,12 @@ local rowY = h - slotH - rowH - 2 * margin
 local leftW = math.floor(w * 0.45)
 local rightX = leftW + 2 * margin
 local rightW = w - rightX - margin
+-- The management screen writes the tab's title and description over the top left of this area, and its
+-- base thumbnails lie over the top right (managementbar.lua): the columns start under them.
+local designScale = screenH / 1080
+local headerBottom = math.floor(manBarTop or 0) + math.floor(90 * designScale) +
+                     2 * math.max(10, math.floor(20 * designScale)) + 12 - math.floor(manBGTop or 0)
+local rightTop = math.max(margin, math.floor(manThumbsBottom or 0))
 
 -- The width of the slot row's background for numVehicleSlots slots: both arrows and the slots between.
 function calclistbgwidth()
@@ -35,11 +41,12 @@ local function Label(name, x, y, width, text)
     return ScalingText { name = name, x = x, y = y, w = width, h = rowH, label = text or "", font = labelFont }
 end
 
+-- A push button whose face is stretched over its whole rectangle, its caption centred on it.
 local function Push(name, x, y, width, caption, command)
-    return Button
+    return TiledButton
     {
-        name = name, x = x, y = y, w = width, h = rowH + 4, graphics = buttonGraphics, command = command,
-        Text { name = name .. "Text", x = 0, y = 0, w = width, h = rowH + 4, label = caption, font = labelFont, flags = 5 },
+        name = name, x = x, y = y, w = width, h = rowH + 4, graphics = buttonGraphics, bordersize = 4,
+        label = caption, font = labelFont, flags = 5, command = command,
     }
 end
 
@@ -89,11 +96,10 @@ local row =
 {
     name = "vehiclelistholder", x = margin, y = rowY, w = calclistbgwidth(), h = slotH + rowH + 2 * slotGap,
     image = "uitextures/frametop", bordersize = 4,
-    Button
+    TiledButton
     {
-        name = "scrollleft", x = 0, y = slotGap, w = arrowW, h = slotH, graphics = buttonGraphics,
-        command = function() ScrollList(true) end,
-        Text { name = "scrollleftText", x = 0, y = 0, w = arrowW, h = slotH, label = "#<", font = labelFont, flags = 5 },
+        name = "scrollleft", x = 0, y = slotGap, w = arrowW, h = slotH, graphics = buttonGraphics, bordersize = 4,
+        label = "#<", font = labelFont, flags = 5, command = function() ScrollList(true) end,
     },
 }
 for i = 1, 6 do
@@ -103,7 +109,7 @@ for i = 1, 6 do
         name = "vehicleslot" .. i, x = x, y = slotGap, w = slotW, h = slotH, image = "uitextures/frametop", bordersize = 4,
         NonUniformScaledImage { name = "image", x = 0, y = 0, w = slotW, h = slotH, image = "vehicles/empty" },
         NonUniformScaledImage { name = "vehicle", x = 2, y = 2, w = slotW - 4, h = slotH - 4, image = nothing },
-        Button
+        NonUniformScaledButton
         {
             name = "vehicleslotbutton" .. i, x = 0, y = 0, w = slotW, h = slotH, graphics = { nothing, nothing, nothing },
             command = function() OnVehicleButtonPressed(i - 1) end,
@@ -115,15 +121,14 @@ for i = 1, 6 do
         font = { font, size, black },
     }
 end
-row[#row + 1] = Button
+row[#row + 1] = TiledButton
 {
     name = "scrollright", x = calclistbgwidth() - arrowW, y = slotGap, w = arrowW, h = slotH, graphics = buttonGraphics,
-    command = function() ScrollList(false) end,
-    Text { name = "scrollrightText", x = 0, y = 0, w = arrowW, h = slotH, label = "#>", font = labelFont, flags = 5 },
+    bordersize = 4, label = "#>", font = labelFont, flags = 5, command = function() ScrollList(false) end,
 }
 
 -- The stats: seven texts, then seven with a bar under each.
-local stats = { name = "statpanel", x = rightX, y = margin, w = rightW, h = rowY - 2 * margin }
+local stats = { name = "statpanel", x = rightX, y = rightTop, w = rightW, h = rowY - rightTop - margin }
 local statY = 0
 for _, s in ipairs({ { "statlength", "VEQ.Length" }, { "statwidth", "VEQ.Width" }, { "statweight", "VEQ.Weight" },
                      { "statpower", "VEQ.Power" }, { "statspeed", "VEQ.Speed" }, { "statmissions", "VEQ.Missions" },
@@ -141,11 +146,11 @@ end
 
 -- The controls stand at the top of the left column and the picture under them, right above the slot
 -- row: the purchase panel that opens over a slot covers only the picture.
-local detailY = margin
+local detailY = math.max(margin, headerBottom + 4)
 local bigY = detailY + 5 * rowH + 32
 local bigH = rowY - bigY - margin
 local halfW = math.floor(leftW / 2) - 2
-local weaponY = statY + margin
+local weaponY = rightTop + statY + margin
 
 MakeDialog
 {

@@ -7,6 +7,7 @@
 #include "engine/foundation/TStringTable.h"
 #include "engine/render/TAnimatedTexture.h"
 #include "engine/render/TTexture.h"
+#include "engine/render/TextureName.h"
 
 #include <atomic>
 
@@ -138,6 +139,14 @@ void MergeModStrings(const ModList& list)
 std::shared_ptr<TTexture> FindModTexture(const ModList& list, const str& name)
 {
     return FindModCopy(list, name, false, &IsAnyTexture, "Using texture %s from mod %s .");
+}
+
+bool ModPictureExists(const ModList& list, const str& name)
+{
+    for (const str& folder : list)
+        if (!ResolveImageFile(folder + name).IsEmpty())
+            return true;
+    return !ResolveImageFile(name).IsEmpty();
 }
 
 std::shared_ptr<TAnimatedTexture> FindModAnimatedTexture(const ModList& list, const str& name, bool loadNow)

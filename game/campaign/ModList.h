@@ -44,6 +44,9 @@ void MergeModStrings(const ModList& list);
 // The texture of the name from the highest priority mod that has one, else the texture of the name
 // itself; empty when there is none at all.
 std::shared_ptr<KW50::TTexture> FindModTexture(const ModList& list, const KW50::str& name);
+// Whether a picture file of the name exists in a mod of the list or in the game's own assets: a look that
+// logs nothing, for pictures that may be missing by design.
+bool ModPictureExists(const ModList& list, const KW50::str& name);
 // The same for animated textures (textures made of frames); loadNow loads the one found at once.
 std::shared_ptr<KW50::TAnimatedTexture> FindModAnimatedTexture(const ModList& list, const KW50::str& name,
                                                                bool loadNow);

@@ -1,6 +1,7 @@
 #include "game/equipment/SoldierEquipView.h"
 
 #include "engine/foundation/Log.h"
+#include "engine/render/TTextGraphic.h"
 #include "engine/render/TTexture.h"
 #include "engine/ui/TText.h"
 #include "game/campaign/FormatLocalizedText.h"
@@ -18,6 +19,7 @@
 #include "game/shell/PlayShellCue.h"
 #include "game/widgets/DragDrop.h"
 #include "game/widgets/InventoryContainer.h"
+#include "game/widgets/ShrinkTextToFit.h"
 #include "game/widgets/WeaponAmmo.h"
 
 #include <algorithm>
@@ -39,7 +41,8 @@ constexpr int32_t kBeltSecondRowStart = 2;
 constexpr char kRocketAmmo[] = "ammo.rocket";
 constexpr char kOverlayFont[] = "fonts/skarvelans.mvec";
 constexpr float kOverlayFontPoints = 12.0f;
-constexpr int32_t kOverlayLayout = 10;
+// Right, bottom and on one line: a count read down a narrow slot one character a line says nothing.
+constexpr int32_t kOverlayLayout = TTextGraphic::kFlagRight | TTextGraphic::kFlagBottom | TTextGraphic::kFlagNoWrap;
 constexpr int32_t kOverlayMargin = 3;
 // A hand's picture takes the slot's share of the item's cells: five cells across fill its width, two cells
 // down its height; the larger share is then stretched to the whole slot and the other follows.
@@ -436,8 +439,11 @@ void SoldierEquipView::AddItemOverlay(const Equipable& item, TWindow& window, fl
         return;
     auto* label = new TText;
     const auto points = static_cast<int32_t>(std::floor(GetScreenLayout().screenScaleY * kOverlayFontPoints));
-    label->Setup(text, std::max(window.GetWidth() - kOverlayMargin, 1), std::max(window.GetHeight() - kOverlayMargin, 1),
-                 kOverlayLayout, str(kOverlayFont), points, TColor(1.0f, 1.0f, 1.0f, alpha));
+    const int32_t width = std::max(window.GetWidth() - kOverlayMargin, 1);
+    const int32_t height = std::max(window.GetHeight() - kOverlayMargin, 1);
+    label->Setup(text, width, height, kOverlayLayout, str(kOverlayFont), points, TColor(1.0f, 1.0f, 1.0f, alpha));
+    // The line shrinks until it fits the slot.
+    ShrinkTextToFit(*label, width, height);
     // Only drawn: a press on the text picks up the item beneath.
     SetFlagOn(*label, kFlagShown, false);
     window.AddChild(label, true);

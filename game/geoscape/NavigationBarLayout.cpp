@@ -14,6 +14,7 @@
 #include "game/widgets/NonUniformScaledImage.h"
 #include "game/widgets/ScalingText.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace KW50;
@@ -331,18 +332,29 @@ private:
         TWindow* box = m_bar.FindChild("maplocationbg", TWindow::kUnlimitedDepth);
         if (!box)
             return;
-        const int32_t drop =
+        int32_t drop =
             static_cast<int32_t>(std::floor(kMapLocationDrop * static_cast<float>(bar->GetHeight())));
-        box->SetPosition(bar->GetRect().left + kMapLocationIndent, bar->GetRect().top + drop);
         ScalingText* location = Text(*box, "maplocation");
         if (!location)
+        {
+            box->SetPosition(bar->GetRect().left + kMapLocationIndent, bar->GetRect().top + drop);
             return;
+        }
+        // The widest readout is measured on one line in the font it is drawn with, and the box takes its
+        // size: measured in the script's font, a larger bar font cut the readout on both sides.
         location->SetText(kMapLocationSample);
+        location->SetSize(m_width, bar->GetHeight());
+        ReLay(*location, kBarLeftMiddle | TTextGraphic::kFlagNoWrap, m_fontSize);
         const TRect measured = location->GetTextRect();
-        box->SetSize(measured.right - measured.left, bar->GetHeight() - drop);
+        const int32_t textHeight = measured.bottom - measured.top + 2 * kMapLocationBorderY;
+        // The box reaches the bar's bottom; a readout taller than that room rises into the bar.
+        drop = std::max(0, std::min(drop, bar->GetHeight() - textHeight));
+        box->SetPosition(bar->GetRect().left + kMapLocationIndent, bar->GetRect().top + drop);
+        box->SetSize(measured.right - measured.left + 2 * kMapLocationBorderX,
+                     std::max(textHeight, bar->GetHeight() - drop));
         location->SetPosition(kMapLocationBorderX, kMapLocationBorderY);
         location->SetSize(box->GetWidth() - kMapLocationBorderX, box->GetHeight() - kMapLocationBorderY);
-        ReLay(*location, kBarLeftMiddle, m_fontSize);
+        ReLay(*location, kBarLeftMiddle | TTextGraphic::kFlagNoWrap, m_fontSize);
     }
 
     void LayOutInformationTexts() const

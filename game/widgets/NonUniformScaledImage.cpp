@@ -123,6 +123,10 @@ str NonUniformScaledImage::GetImageName() const
 
 void NonUniformScaledImage::Draw()
 {
+    // A picture set by name loads on demand: the first draw that wants it asks the loader for it, and a
+    // later frame draws it. Nobody else asks, so without this it never showed.
+    if (m_texture && m_texture->GetState() == TAsset::kNotLoaded)
+        m_texture->Load(false);
     if (!m_texture || m_texture->GetState() != TAsset::kLoaded)
         return;
     const int32_t textureWidth = m_texture->GetWidth();

@@ -5,6 +5,7 @@
 #include "engine/foundation/TFileData.h"
 #include "engine/render/TTexture.h"
 #include "game/campaign/DataText.h"
+#include "game/campaign/ModList.h"
 #include "game/geoscape/GetModTexture.h"
 #include "game/groundcombat/combatwindow/BattleMutexGuard.h"
 #include "game/groundcombat/map/TileAssetName.h"
@@ -43,8 +44,12 @@ void LoadPages(tTilesetAtlas& atlas)
     BattleMutexGuard guard;
     for (int32_t page = 0;; ++page)
     {
-        std::shared_ptr<KW50::TTexture> texture =
-            GetModTexture(str::Format(kPageFormat, atlas.name.CStr(), page));
+        const str name = str::Format(kPageFormat, atlas.name.CStr(), page);
+        // The pages are counted by looking for their files: asking the asset manager for the page after
+        // the last one logged a failure at every battle's start.
+        if (!ModPictureExists(GetActiveMods(), name))
+            break;
+        std::shared_ptr<KW50::TTexture> texture = GetModTexture(name);
         if (!texture)
             break;
         if (texture->GetState() == KW50::TAsset::kNotLoaded)

@@ -5,6 +5,8 @@
 // a picture of each screen is written to "screens/" in the build folder for a person to look through.
 #include "engine/foundation/EngineMain.h"
 #include "engine/foundation/FileTable.h"
+#include "engine/foundation/TPlatform.h"
+#include "engine/foundation/TPlatformData.h"
 #include "engine/foundation/TSettings.h"
 #include "engine/render/ImageFiles.h"
 #include "engine/render/RendererImpl.h"
@@ -12,7 +14,9 @@
 #include "engine/render/TTextGraphic.h"
 #include "engine/render/TTextLine.h"
 #include "engine/render/TTextRun.h"
+#include "engine/render/TTexture.h"
 #include "engine/ui/TButton.h"
+#include "engine/ui/TImage.h"
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TText.h"
 #include "engine/ui/TWindowManager.h"
@@ -33,6 +37,8 @@
 #include "game/shell/GameShell.h"
 #include "game/shell/InitGame.h"
 #include "game/widgets/ListControl.h"
+#include "game/widgets/NonUniformScaledImage.h"
+#include "game/widgets/TiledImage.h"
 #include "tests/engine/ui/SdlEventPush.h"
 #include "tests/support/TempFolder.h"
 
@@ -73,6 +79,8 @@ constexpr auto kLoadTimeout = std::chrono::seconds(120);
 // A screen that has not opened after this many frames (and at least kPatience) is reported as such.
 constexpr int kOpenFrames = 20;
 constexpr auto kPatience = std::chrono::seconds(20);
+// Frames an open screen is given for its pictures to arrive from the loader.
+constexpr int kPictureFrames = 30;
 // Frames drawn on a screen before its texts are read: widgets that lay out over a frame or two settle.
 constexpr int kSettleFrames = 3;
 // Text must stand out from its background at least this much (the contrast ratio of the two colours'
@@ -243,8 +251,10 @@ std::vector<std::string> LayoutProblems(const std::vector<ShownText>& texts, con
             problems.push_back(what + ": missing string");
         if (std::regex_search(t.text, kUnreplaced))
             problems.push_back(what + ": unreplaced argument");
-        if (t.inList && IsEmpty(Overlap(t.drawn, t.visible)))
-            continue; // a row scrolled out of its list's view
+        // A row scrolled out of its list's view, or a text its containers leave no room at all (a map
+        // marker off the part of the map shown): nothing of it is drawn.
+        if (IsEmpty(Overlap(t.drawn, t.visible)))
+            continue;
         if (!t.inList && !Contains(t.visible, t.drawn, kSlack))
             problems.push_back(what + ": cut (text " + std::to_string(t.drawn.right - t.drawn.left) + "x" +
                                std::to_string(t.drawn.bottom - t.drawn.top) + ", room " +
@@ -266,6 +276,126 @@ std::vector<std::string> LayoutProblems(const std::vector<ShownText>& texts, con
                                    b.text.substr(0, 24) + "\"");
         }
     return problems;
+}
+
+// --- reading the buttons ---
+
+// The screen rectangle a picture window draws its picture over, from the window's own picture and
+// placement; nothing for a window without a picture, or with the see-through one that press areas over a
+// picture drawn elsewhere carry.
+std::optional<TRect> PictureRect(const TWindow& window)
+{
+    const auto drawn = [](const std::shared_ptr<TTexture>& texture) {
+        return texture && texture->GetName().Find(str("uitextures/transparent")) < 0;
+    };
+    const TRect screen = window.GetScreenRectCopy();
+    if (window.IsKindOf(TImage::GetCreateFn()))
+    {
+        // An engine image draws its picture at the picture's own size and scale, whatever its window's.
+        const auto& image = static_cast<const TImage&>(window);
+        const std::shared_ptr<TTexture>& texture = image.GetImageTexture();
+        if (!drawn(texture))
+            return std::nullopt;
+        auto width = static_cast<int32_t>(std::lround(texture->GetWidth() * image.GetScale()));
+        auto height = static_cast<int32_t>(std::lround(texture->GetHeight() * image.GetScale()));
+        if (image.IsRotated())
+            std::swap(width, height);
+        return TRect(screen.left, screen.top, screen.left + width, screen.top + height);
+    }
+    // The game's scaled and tiled pictures stretch over their whole window.
+    if (window.IsKindOf(NonUniformScaledImage::GetCreateFn()))
+        return drawn(static_cast<const NonUniformScaledImage&>(window).GetTexture()) ? std::optional(screen)
+                                                                                    : std::nullopt;
+    if (window.IsKindOf(TiledImage::GetCreateFn()))
+        return drawn(static_cast<const TiledImage&>(window).GetTexture()) ? std::optional(screen) : std::nullopt;
+    return std::nullopt;
+}
+
+// The texts under the window, the window itself included, with the screen rectangles of their lines.
+void CollectCaptions(const TWindow& window, std::vector<std::pair<std::string, TRect>>& out)
+{
+    if (!CarriesShownBits(window))
+        return;
+    if (window.IsKindOf(TText::GetCreateFn()))
+    {
+        const auto& text = static_cast<const TText&>(window);
+        const TTextGraphic* graphic = text.GetGraphic();
+        if (graphic && !Trimmed(graphic->GetText().CStr()).empty())
+        {
+            TRect box;
+            graphic->MeasureText(box, text.GetDrawScale());
+            const TRect screen = window.GetScreenRectCopy();
+            out.emplace_back(graphic->GetText().CStr(), TRect(screen.left + box.left, screen.top + box.top,
+                                                              screen.left + box.right, screen.top + box.bottom));
+        }
+    }
+    for (const TWindow* child : window.GetChildren())
+        if (child)
+            CollectCaptions(*child, out);
+}
+
+std::string SizeOf(const TRect& r)
+{
+    return std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
+}
+
+// The problems of the shown buttons under the window: a face (the picture of the state shown, the
+// button's "image" child) that leaves part of the button bare, a caption with no face under it, and a
+// caption that reaches out of its button. A button with neither face nor caption is a press area over
+// pictures drawn by other windows. Buttons of a layer that a layer above covers, and list rows scrolled
+// out of view, are not seen and not checked.
+void ButtonProblems(const TWindow& window, const std::vector<Layer>& layers, const TModalWindow* modal,
+                    std::vector<std::string>& problems)
+{
+    if (!CarriesShownBits(window))
+        return;
+    if (window.GetFlags() & TWindow::kFlagModal)
+        modal = static_cast<const TModalWindow*>(&window);
+    if (window.IsKindOf(TButton::GetCreateFn()))
+    {
+        TRect rect = window.GetScreenRectCopy();
+        TRect visible;
+        window.GetVisibleRect(visible);
+        bool covered = false;
+        bool above = false;
+        for (const Layer& layer : layers)
+        {
+            if (above)
+                for (const TRect& cover : layer.covers)
+                    covered = covered || !IsEmpty(Overlap(cover, rect));
+            above = above || layer.modal == modal;
+        }
+        if (!covered && !IsEmpty(Overlap(rect, visible)) && !IsEmpty(rect))
+        {
+            std::optional<TRect> face;
+            for (const TWindow* child : window.GetChildren())
+            {
+                if (!child || !CarriesShownBits(*child) || !StartsWith(child->GetName(), "image"))
+                    continue;
+                if (const std::optional<TRect> picture = PictureRect(*child))
+                    face = face ? TRect(std::min(face->left, picture->left), std::min(face->top, picture->top),
+                                        std::max(face->right, picture->right),
+                                        std::max(face->bottom, picture->bottom))
+                                : *picture;
+            }
+            std::vector<std::pair<std::string, TRect>> captions;
+            for (const TWindow* child : window.GetChildren())
+                if (child)
+                    CollectCaptions(*child, captions);
+            const std::string what = std::string(window.GetName().CStr()) + " (button " + SizeOf(rect) + ")";
+            if (face && !Contains(*face, rect, kSlack))
+                problems.push_back(what + ": face " + SizeOf(*face) + " leaves the button bare");
+            if (!face && !captions.empty())
+                problems.push_back(what + ": caption \"" + captions.front().first.substr(0, 24) + "\" has no face");
+            for (const auto& [caption, drawn] : captions)
+                if (!Contains(rect, drawn, kSlack))
+                    problems.push_back(what + ": caption \"" + caption.substr(0, 24) + "\" (" + SizeOf(drawn) +
+                                       ") reaches out of it");
+        }
+    }
+    for (const TWindow* child : window.GetChildren())
+        if (child)
+            ButtonProblems(*child, layers, modal, problems);
 }
 
 double Channel(double value)
@@ -366,6 +496,25 @@ bool WritePicture(const Frame& frame, const std::string& path)
     std::ofstream(path).close();
     return SavePngImage(str(kProgramRoot) + path.c_str(), reinterpret_cast<const uint8_t*>(pixels.data()),
                         frame.width, frame.height, frame.width * static_cast<int>(sizeof(uint32_t)));
+}
+
+// The first shown window under the window whose own picture is not in (its name, picture and load state).
+std::string PictureNotIn(const TWindow& window)
+{
+    if (ArePicturesIn(window))
+        return std::string();
+    for (const TWindow* child : window.GetChildren())
+        if (child)
+            if (std::string found = PictureNotIn(*child); !found.empty())
+                return found;
+    std::shared_ptr<TTexture> texture;
+    if (window.IsKindOf(TImage::GetCreateFn()))
+        texture = static_cast<const TImage&>(window).GetImageTexture();
+    else if (window.IsKindOf(NonUniformScaledImage::GetCreateFn()))
+        texture = static_cast<const NonUniformScaledImage&>(window).GetTexture();
+    return std::string(window.GetName().CStr()) + " showing " +
+           (texture ? std::string(texture->GetName().CStr()) + " in state " + std::to_string(texture->GetState())
+                    : std::string("nothing"));
 }
 
 // --- the screens ---
@@ -526,6 +675,12 @@ bool StartCampaign()
         research->isNew = false;
     for (Manufacture* manufacture : game.corporation.availableManufactures)
         manufacture->isNew = false;
+    // A topic under research and a project in the workshop, so that their screens show rows with their
+    // step and stop buttons.
+    if (!game.corporation.availableResearches.empty())
+        game.corporation.availableResearches.front()->AddScientist(g_base->name);
+    if (!game.corporation.availableManufactures.empty())
+        g_base->StartProject(game.corporation.availableManufactures.front());
     NavigationBar* bar = FindNavigationBar();
     if (!bar)
         return false;
@@ -554,7 +709,7 @@ std::vector<Screen> GeoscapeScreens()
                [] { return true; }, true},
         ScriptDialog("messagebox", {{"messageText", Shown("The first month's funding has arrived.")}}),
         ScriptDialog("messageboxlist",
-                     {{"title", Shown(FormatLocalizedText("NewBuildings.Title"))},
+                     {{"title", Shown(FormatLocalizedText("NewBuildings"))},
                       {"message", Shown("New buildings can be built:")},
                       {"list", Shown("Laboratory\nWorkshop\nRadar")},
                       NumberField("lineCount", 3),
@@ -602,7 +757,7 @@ std::vector<Screen> GeoscapeScreens()
         ScriptDialog("aerialterrordiscovered",
                      {{"messageText", Shown(FormatLocalizedText("AerialTerrorPopup", "Lisbon"))}}),
         ScriptDialog("alienbasediscovered",
-                     {{"regionText", Shown(FormatLocalizedText("dialogs.alienbase", "North Africa"))}}),
+                     {{"regionText", Shown(FormatLocalizedText("AlienBaseDiscovered", "North Africa"))}}),
         ScriptDialog("interceptordialog", interceptor),
         ScriptDialog("interceptordialogt", interceptor),
         ScriptDialog("interceptdialog", {{"targetName", Shown("Corvette-7")}}),
@@ -697,6 +852,7 @@ public:
 
     void AfterFrame(int frame)
     {
+        m_frame = frame;
         if (m_list)
         {
             m_screens = m_list();
@@ -704,6 +860,10 @@ public:
         }
         if (m_index >= m_screens.size())
         {
+            // A battle left by its debriefing winds down over the next updates; the walk ends once it has,
+            // so that the next start in this process finds no battle of this one.
+            if (GetGameShell().IsBattleRunning() && frame - m_endAt < kOpenFrames)
+                return;
             m_done = true;
             std::raise(SIGTERM);
             return;
@@ -721,19 +881,30 @@ public:
             m_phase = Phase::kWaitOpen;
             return;
         case Phase::kWaitOpen:
-            if (screen.isOpen() && Top() && ArePicturesIn(*Top()))
+            if (screen.isOpen() && Top())
             {
-                m_phase = Phase::kSettle;
-                m_readyAt = frame;
+                if (m_shownAt < 0)
+                    m_shownAt = frame;
+                // The pictures a screen shows arrive within a few frames; one that has not by then never
+                // will, and a person sees the screen without it.
+                const std::string missing = PictureNotIn(*Top());
+                if (missing.empty() || frame - m_shownAt > kPictureFrames)
+                {
+                    if (!missing.empty())
+                        m_missing = "picture of " + missing + " never came in";
+                    m_phase = Phase::kSettle;
+                    m_readyAt = frame;
+                }
             }
             else if (frame - m_openedAt > kOpenFrames && std::chrono::steady_clock::now() - m_openStart > kPatience)
-                Next({"did not open (top window " + std::string(Top() ? Top()->GetName().CStr() : "none") + ", " +
-                      (ArePicturesIn(*Top()) ? "pictures in" : "pictures loading") + ")"});
+                Next({"did not open (top window " + std::string(Top() ? Top()->GetName().CStr() : "none") + ")"});
             return;
         case Phase::kSettle:
             if (frame < m_readyAt + kSettleFrames)
                 return;
             Read();
+            if (!m_missing.empty())
+                m_problems.push_back(m_missing);
             m_phase = Phase::kBackground;
             return;
         case Phase::kBackground:
@@ -796,6 +967,7 @@ private:
         CollectTexts(*GetWindowManager()->GetScreenWindow(), nullptr, false, all, layers);
         m_texts = Uncovered(all, layers);
         m_problems = LayoutProblems(m_texts, GetWindowManager()->GetRootRect());
+        ButtonProblems(*GetWindowManager()->GetScreenWindow(), layers, nullptr, m_problems);
         // The next frame is drawn without the texts: what lies behind them.
         SetTextOpacity(*GetWindowManager()->GetScreenWindow(), 0.0f);
     }
@@ -803,15 +975,22 @@ private:
     void Next(const std::vector<std::string>& more)
     {
         if (std::getenv("SKARVELANS_TRACE"))
+        {
             std::cerr << "screen check: " << m_screens[m_index].name << " done\n";
+            for (const std::string& problem : more)
+                std::cerr << "    " << problem << "\n";
+        }
         Report report{m_screens[m_index].name, m_problems};
         report.problems.insert(report.problems.end(), more.begin(), more.end());
         m_reports.push_back(report);
         m_problems.clear();
         m_texts.clear();
         ++m_index;
+        m_endAt = m_frame;
         m_phase = Phase::kOpen;
         m_nextAt = 0;
+        m_shownAt = -1;
+        m_missing.clear();
     }
 
     int32_t m_width;
@@ -824,6 +1003,10 @@ private:
     int m_readyAt = 0;
     int m_closeAt = 0;
     int m_nextAt = 0;
+    int m_shownAt = -1;
+    int m_endAt = 0;
+    int m_frame = 0;
+    std::string m_missing;
     std::chrono::steady_clock::time_point m_openStart;
     std::vector<ShownText> m_texts;
     std::vector<std::string> m_problems;
@@ -838,6 +1021,11 @@ int32_t g_height = kFallbackStartHeight;
 
 void FrameAndWalk()
 {
+    // The offscreen window never gets the focus a player's window has, and without it the loop draws the
+    // few frames a second of a window in the background.
+    if (TPlatform* platform = TPlatform::Get())
+        if (TPlatformData* data = platform->GetData(); data && !data->IsActive())
+            data->SetActive(true);
     OnEngineFrame();
     ++g_frames;
     g_walk->AfterFrame(g_frames);

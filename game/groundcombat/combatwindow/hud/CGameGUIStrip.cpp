@@ -5,6 +5,7 @@
 #include "engine/ui/TWindowManager.h"
 #include "game/campaign/CurrentGame.h"
 #include "game/campaign/Game.h"
+#include "game/campaign/ModList.h"
 #include "game/geoscape/GetModTexture.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/map/CBattleMap.h"
@@ -58,8 +59,10 @@ std::shared_ptr<KW50::TTexture> LoadRoleThumbnail(const ICombatObject& unit)
     const Loadout* loadout = game->corporation.FindLoadout(character->soldier->loadoutName);
     if (!loadout)
         return nullptr;
-    if (auto small = GetModTexture(loadout->image + kSmallRoleSuffix))
-        return small;
+    // The small picture is optional: it is looked for quietly, as the strip asks for it every frame.
+    if (ModPictureExists(GetActiveMods(), loadout->image + kSmallRoleSuffix))
+        if (auto small = GetModTexture(loadout->image + kSmallRoleSuffix))
+            return small;
     return GetModTexture(loadout->image);
 }
 
