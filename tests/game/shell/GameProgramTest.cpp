@@ -375,6 +375,9 @@ GameRun RunGame(const std::string& world, const std::string& home, int32_t width
     callbacks.update = &OnEngineUpdate;
     callbacks.shutdown = &CountShutdown;
     const std::string commandLine = "skarvelans --multiple -wd=\"" + world + "\"";
+    // The program starts as a fresh process would: the craft that the tests before it in this test program
+    // registered and freed are not its own, and its first save would write them.
+    AirplaneRegistry().Clear();
     g_run.exitCode = EngineMain(commandLine.c_str(), 0, callbacks, false);
     return g_run;
 }
@@ -2016,13 +2019,14 @@ private:
     int m_silentAt = -1;
 };
 
-// The invasion picture: a deep blue sky with light blue craft and the curve of the Earth.
-bool IsInvasionBlue(uint32_t pixel)
+// The invasion picture: the Earth, its land and sea, and the craft over it on a slate sky; every part of it
+// is lit, unlike the near-black window around its frame.
+bool IsInvasionPicture(uint32_t pixel)
 {
     const int r = static_cast<int>((pixel >> 16) & 0xFF);
     const int g = static_cast<int>((pixel >> 8) & 0xFF);
     const int b = static_cast<int>(pixel & 0xFF);
-    return b >= 40 && b > r + 30 && g < b;
+    return std::max({r, g, b}) >= 40 && (b >= r || g >= r);
 }
 
 // The game on the bundled data: the first topic of a new campaign finishes, and the encyclopedia opens by
@@ -2047,7 +2051,7 @@ TEST(GameProgramTest, AFinishedResearchOpensItsEncyclopediaEntryAndClosingItShow
     const int32_t imageArea =
         (run.imageRect.right - run.imageRect.left) * (run.imageRect.bottom - run.imageRect.top);
     ASSERT_GT(imageArea, 0);
-    EXPECT_GT(CountIn(run.frame, run.imageRect, IsInvasionBlue), imageArea * 9 / 10)
+    EXPECT_GT(CountIn(run.frame, run.imageRect, IsInvasionPicture), imageArea * 9 / 10)
         << "the picture fills its frame";
     EXPECT_EQ(run.title, "The Invasion") << "the string table's title of the entry";
     EXPECT_NE(run.description.find("<b>" + run.title + "</b>"), std::string::npos) << run.description;

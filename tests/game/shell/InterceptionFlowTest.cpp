@@ -88,8 +88,13 @@ protected:
         pendingCombat() = PendingCombat();
         pendingEngagement() = PendingEngagement();
         shell.game.flightControl.flights.clear();
+        // A craft's destructor leaves the registry alone while a load is under way, which a test may leave
+        // flagged: the test's craft leave it here, or a later campaign's save would write freed craft.
         for (Airplane* craft : m_craft)
+        {
+            AirplaneRegistry().Unregister(craft->id, craft);
             delete craft;
+        }
         for (Soldier* soldier : m_homeless)
             delete soldier;
         for (AircraftWeapon* weapon : shell.game.aircraftWeapons)

@@ -94,8 +94,13 @@ protected:
             if (shell.game.flightControl.HasFlight(craft))
                 shell.game.flightControl.RemoveFlightOf(craft);
         }
+        // A craft's destructor leaves the registry alone while a load is under way, which a test may leave
+        // flagged: the test's craft leave it here, or a later campaign's save would write freed craft.
         for (Airplane* craft : m_craft)
+        {
+            AirplaneRegistry().Unregister(craft->id, craft);
             delete craft;
+        }
         ClearNewsLists(shell);
         shell.notifyX = shell.notifyY = shell.notifyAircraftId = 0;
         shell.notifyBaseName = KW50::str();
