@@ -97,7 +97,12 @@ bool ParseXmlText(TiXmlDocument& document, const std::string& text, int encoding
         error = "nests its elements deeper than " + std::to_string(kMaxXmlDepth) + " levels; file refused";
         return false;
     }
-    document.Parse(NormalizeLineEnds(text).c_str(), nullptr, static_cast<TiXmlEncoding>(encoding));
+    // The parser steps over a multi-byte character by its lead byte alone, up to four bytes at once: a text cut
+    // inside one would make it step over the terminator and read on into whatever lies beyond. Three more
+    // terminators after the text keep every such step inside the buffer.
+    std::string terminated = NormalizeLineEnds(text);
+    terminated.append(3, '\0');
+    document.Parse(terminated.c_str(), nullptr, static_cast<TiXmlEncoding>(encoding));
     if (document.Error())
     {
         error = "is malformed: " + std::string(document.ErrorDesc()) + " (line " + std::to_string(document.ErrorRow()) +

@@ -69,14 +69,16 @@ public:
         return bytes;
     }
 
-    // Loads the bytes as a battle block into a fresh window, both halves when the first answers true.
-    static void Load(const uint8_t* data, size_t size)
+    // Loads the bytes as a battle block into a fresh window, both halves when the first answers true, and
+    // gives the window back.
+    static std::unique_ptr<SavingCombatWindow> Load(const uint8_t* data, size_t size)
     {
         auto window = std::make_unique<SavingCombatWindow>();
         SaveFile file;
         file.OpenMemoryForReading(std::vector<uint8_t>(data, data + size), SAVE_FILE_VERSION);
         if (window->LoadBattle(file))
             window->FinishBattleLoad();
+        return window;
     }
 
 private:

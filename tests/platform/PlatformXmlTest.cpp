@@ -54,6 +54,25 @@ TEST(PlatformXmlTest, TextsAreParsedOrRefusedWithWhy)
     }
 }
 
+// A multi-byte lead at the very end makes the parser step over the text's terminator; it must stop at the end
+// of what it was given (the sanitizer shows a read past the buffer otherwise).
+TEST(PlatformXmlTest, ATextCutInsideAMultiByteCharacterIsReadNoFurtherThanItsEnd)
+{
+    const std::string texts[] = {
+        "<ab\xDF", "<a b=\"\xF0", "<a>\xEF", "<?xml version=\"1.0\"?><k d\xFF\xFF\xFF\xFF\xF7",
+        std::string("<key><?ae luntYpe=\"~tring\" data\xC1\xDD\xCE<ky<>5e\xCD" "79x800") + std::string(10, '\xFF') +
+            "\"/>\xBE\x89\x9E=\x8A\x9Al\xDF",
+    };
+    for (const std::string& text : texts)
+        for (int encoding : {TIXML_ENCODING_UNKNOWN, TIXML_ENCODING_UTF8, TIXML_ENCODING_LEGACY})
+        {
+            TiXmlDocument document;
+            std::string error;
+            EXPECT_FALSE(ParseXmlText(document, text, encoding, error)) << text;
+            EXPECT_EQ(error.rfind("is malformed: ", 0), 0u) << error;
+        }
+}
+
 TEST(PlatformXmlTest, FilesAreReadWholeAndMissingOnesSaySo)
 {
     TempFolder folder;
