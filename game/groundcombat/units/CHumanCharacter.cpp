@@ -305,51 +305,40 @@ bool CHumanCharacter::PricePath(const tPath& priced, bool withTurns, int32_t& co
     if (!config || !grid)
         return false;
     bool unexplored = false;
-    int32_t previousLevel = level;
-    KW50::TPoint previous = tile;
     int32_t previousDirection = facing;
-    for (auto segment = priced.rbegin(); segment != priced.rend(); ++segment)
+    for (const tWalkedStep& step : WalkedSteps(priced, level, tile))
     {
-        for (auto step = segment->steps.rbegin(); step != segment->steps.rend(); ++step)
+        bool priceTile = true;
+        if (step.level != step.fromLevel)
         {
-            const KW50::TPoint at(step->x, step->y);
-            bool priceTile = true;
-            if (segment->level != previousLevel)
+            if (const std::optional<int32_t> climb = LinkClimbCost(*grid, step.fromLevel, step.from, unexplored))
+                cost += *climb;
+            else
             {
-                const tMoveLink* link = grid->FindLinkAt(previousLevel, previous.x, previous.y);
-                if (link)
-                {
-                    cost += unexplored ? static_cast<int32_t>(config->stairAP) : link->cost;
-                }
-                else
-                {
-                    // A jump-pack climb costs its own points and nothing more.
-                    cost += static_cast<int32_t>(config->jumpPackVertAP);
-                    priceTile = false;
-                }
+                // A jump-pack climb costs its own points and nothing more.
+                cost += static_cast<int32_t>(config->jumpPackVertAP);
+                priceTile = false;
             }
-            if (priceTile && at != previous)
-            {
-                if (!unexplored)
-                    unexplored = !IsExploredCell(map, segment->level, at);
-                const int32_t direction = DirectionFromVector(static_cast<float>(at.x - previous.x),
-                                                              static_cast<float>(at.y - previous.y));
-                if (withTurns && !pathIsTeleport)
-                    cost += static_cast<int32_t>(config->turnAP) * TurnSteps(previousDirection, direction);
-                if (grid->IsCellOpen(previousLevel, previous.x, previous.y) &&
-                    grid->IsCellOpen(segment->level, at.x, at.y))
-                    cost += unexplored ? StepCost(previous, direction, at) : step->cost;
-                else if (at.x == previous.x || at.y == previous.y)
-                    cost += static_cast<int32_t>(config->jumpPackHorzAP);
-                else
-                    cost += static_cast<int32_t>(config->jumpPackHorzAPDiag);
-                previousDirection = direction;
-            }
-            if (visit)
-                visit(segment->level, at, cost);
-            previousLevel = segment->level;
-            previous = at;
         }
+        if (priceTile && step.at != step.from)
+        {
+            if (!unexplored)
+                unexplored = !IsExploredCell(map, step.level, step.at);
+            const int32_t direction = DirectionFromVector(static_cast<float>(step.at.x - step.from.x),
+                                                          static_cast<float>(step.at.y - step.from.y));
+            if (withTurns && !pathIsTeleport)
+                cost += static_cast<int32_t>(config->turnAP) * TurnSteps(previousDirection, direction);
+            if (grid->IsCellOpen(step.fromLevel, step.from.x, step.from.y) &&
+                grid->IsCellOpen(step.level, step.at.x, step.at.y))
+                cost += unexplored ? StepCost(step.from, direction, step.at) : step.cost;
+            else if (step.at.x == step.from.x || step.at.y == step.from.y)
+                cost += static_cast<int32_t>(config->jumpPackHorzAP);
+            else
+                cost += static_cast<int32_t>(config->jumpPackHorzAPDiag);
+            previousDirection = direction;
+        }
+        if (visit)
+            visit(step.level, step.at, cost);
     }
     return unexplored;
 }

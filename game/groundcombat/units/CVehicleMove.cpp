@@ -505,49 +505,42 @@ void CVehicle::ShowPathPreview(const tPath& shown)
     };
     int32_t cost = 0;
     bool unexplored = false;
-    int32_t previousLevel = level;
-    KW50::TPoint previous = tile;
+    int32_t lastLevel = level;
+    KW50::TPoint last = tile;
     int32_t previousDirection = facing;
-    for (auto segment = shown.rbegin(); segment != shown.rend(); ++segment)
+    for (const tWalkedStep& step : WalkedSteps(shown, level, tile))
     {
-        for (auto step = segment->steps.rbegin(); step != segment->steps.rend(); ++step)
+        if (step.level != step.fromLevel)
         {
-            const KW50::TPoint at(step->x, step->y);
-            if (segment->level != previousLevel)
-            {
-                const tMoveLink* link = grid->FindLinkAt(previousLevel, previous.x, previous.y);
-                if (unexplored)
-                    cost += static_cast<int32_t>(config->stairAP);
-                else if (link)
-                    cost += link->cost;
-            }
-            const int32_t direction = at == previous ? facing : DirectionTo(previous, at);
-            cost += GetTurnCost(previousDirection, direction);
-            previousDirection = direction;
-            if (!unexplored)
-                unexplored = !map->IsInside(segment->level, at.x, at.y) ||
-                             map->GetCell(segment->level, at.y, at.x).flags[kExploredByPlayer] == 0;
-            cost += unexplored ? StepCost(previous, direction, at) : step->cost;
-            const std::shared_ptr<KW50::TTexture>& image = markers.For(cost, ap, reservedAP);
-            for (const KW50::TPoint& cell : FootprintCells(at))
-            {
-                if (!map->IsInside(segment->level, cell.x, cell.y) || markerAt(segment->level, cell))
-                    continue;
-                std::shared_ptr<CTileSprite> marker =
-                    CreateBareTileSprite(map, CTileSprite::kKindCursor, tPathPreviewMarkers::kLayer,
-                                         segment->level, cell, false, image);
-                overlaySprites.push_back(marker);
-            }
-            previousLevel = segment->level;
-            previous = at;
+            // A vehicle has no climb of its own: a change of level without a link costs nothing known, and
+            // stairs over unexplored ground what any stairs would.
+            const std::optional<int32_t> climb = LinkClimbCost(*grid, step.fromLevel, step.from, unexplored);
+            cost += unexplored ? static_cast<int32_t>(config->stairAP) : climb.value_or(0);
         }
+        const int32_t direction = step.at == step.from ? facing : DirectionTo(step.from, step.at);
+        cost += GetTurnCost(previousDirection, direction);
+        previousDirection = direction;
+        if (!unexplored)
+            unexplored = !map->IsInside(step.level, step.at.x, step.at.y) ||
+                         map->GetCell(step.level, step.at.y, step.at.x).flags[kExploredByPlayer] == 0;
+        cost += unexplored ? StepCost(step.from, direction, step.at) : step.cost;
+        const std::shared_ptr<KW50::TTexture>& image = markers.For(cost, ap, reservedAP);
+        for (const KW50::TPoint& cell : FootprintCells(step.at))
+        {
+            if (!map->IsInside(step.level, cell.x, cell.y) || markerAt(step.level, cell))
+                continue;
+            std::shared_ptr<CTileSprite> marker = CreateBareTileSprite(
+                map, CTileSprite::kKindCursor, tPathPreviewMarkers::kLayer, step.level, cell, false, image);
+            overlaySprites.push_back(marker);
+        }
+        lastLevel = step.level;
+        last = step.at;
     }
     if (overlaySprites.empty())
         return;
     // The label goes on the marker of the last step's first footprint cell.
-    const std::vector<KW50::TPoint> lastCells = FootprintCells(previous);
-    std::shared_ptr<CTileSprite> labelled =
-        lastCells.empty() ? nullptr : markerAt(previousLevel, lastCells.front());
+    const std::vector<KW50::TPoint> lastCells = FootprintCells(last);
+    std::shared_ptr<CTileSprite> labelled = lastCells.empty() ? nullptr : markerAt(lastLevel, lastCells.front());
     const int32_t left = ap - cost;
     const KW50::str label = unexplored ? KW50::str(kDriveUnexploredLabel) : KW50::str::Format("%d", left);
     if (CPlayerControl* player = CPlayerControl::GetInstance())

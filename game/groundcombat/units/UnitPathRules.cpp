@@ -2,6 +2,7 @@
 
 #include "game/geoscape/GetModTexture.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CInteriorArea.h"
@@ -24,6 +25,34 @@ std::vector<tPathTile> WalkingOrder(const tPath& walked)
             tiles.push_back({segment->level, KW50::TPoint(step->x, step->y)});
     }
     return tiles;
+}
+
+std::vector<tWalkedStep> WalkedSteps(const tPath& walked, int32_t level, const KW50::TPoint& tile)
+{
+    std::vector<tWalkedStep> steps;
+    int32_t fromLevel = level;
+    KW50::TPoint from = tile;
+    for (auto segment = walked.rbegin(); segment != walked.rend(); ++segment)
+    {
+        for (auto step = segment->steps.rbegin(); step != segment->steps.rend(); ++step)
+        {
+            const KW50::TPoint at(step->x, step->y);
+            steps.push_back({fromLevel, from, segment->level, at, step->cost});
+            fromLevel = segment->level;
+            from = at;
+        }
+    }
+    return steps;
+}
+
+std::optional<int32_t> LinkClimbCost(const CMovementGrid& grid, int32_t fromLevel, const KW50::TPoint& from,
+                                     bool unexplored)
+{
+    const tMoveLink* link = grid.FindLinkAt(fromLevel, from.x, from.y);
+    if (!link)
+        return std::nullopt;
+    const CConfig* config = CConfig::GetInstance();
+    return unexplored && config ? static_cast<int32_t>(config->stairAP) : link->cost;
 }
 
 const tSpectreState* CurrentState(const CTileSprite& sprite, int32_t stateIndex)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace KW50
@@ -37,6 +38,26 @@ struct tPathTile
 
 // The tiles of a path in walking order (the destination, stored first, comes last).
 std::vector<tPathTile> WalkingOrder(const tPath& walked);
+
+// A step of a path in walking order, with the cell it leaves and the points the search gave it.
+struct tWalkedStep
+{
+    int32_t fromLevel = -1;
+    KW50::TPoint from;
+    int32_t level = -1;
+    KW50::TPoint at;
+    int32_t cost = 0;
+};
+
+// The steps of a path in walking order, the first leaving the unit's own cell. The path preview of soldiers
+// and of vehicles prices these.
+std::vector<tWalkedStep> WalkedSteps(const tPath& walked, int32_t level, const KW50::TPoint& tile);
+
+// The points of leaving the cell for another level by its link: the link's own cost, or stairAP once the
+// path has run onto unexplored ground (whose links the unit cannot know). Empty where the cell has no link;
+// how a unit gets up there then (a soldier's jump pack) is its own rule.
+std::optional<int32_t> LinkClimbCost(const CMovementGrid& grid, int32_t fromLevel, const KW50::TPoint& from,
+                                     bool unexplored);
 
 // The state a sprite shows: its actual state (index 0) or the one the player last saw (index 1), or the
 // definition's default state when that name has none; null without a definition.

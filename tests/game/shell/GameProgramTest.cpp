@@ -43,6 +43,7 @@
 #include "game/geoscape/PostToWindowManager.h"
 #include "game/geoscape/WriteOptions.h"
 #include "game/model/Airplane.h"
+#include "game/shell/GroundCombatHandOver.h"
 #include "game/model/Armour.h"
 #include "game/model/Base.h"
 #include "game/model/Building.h"
@@ -1038,8 +1039,11 @@ enum class QuitFrom
 {
     kGeoscape,
     kTabWithDialog,
+    kBattleWithDialog,
 };
 constexpr int kQuitFrameLimit = 400;
+// A battle loads over many more frames under the sanitizers.
+constexpr int kBattleQuitFrameLimit = 20000;
 
 // The steps of a run that quits from a screen: a new campaign with a laid-out first base; for a tab, the
 // equipment tab clicked open through SDL (its screen then waits inside the bar's code) and a message box
@@ -1060,7 +1064,7 @@ public:
         }
         else if (m_barFound && !m_quitting)
             Step(frame);
-        if (FrameLimitReached(frame, kQuitFrameLimit))
+        if (FrameLimitReached(frame, m_from == QuitFrom::kBattleWithDialog ? kBattleQuitFrameLimit : kQuitFrameLimit))
             std::raise(SIGTERM);
     }
 
@@ -1075,6 +1079,33 @@ private:
     {
         if (frame < m_readyAt + kSettleFrames)
             return;
+        if (m_from == QuitFrom::kBattleWithDialog && !m_dialogShown)
+        {
+            if (!m_battleBegun)
+            {
+                m_battleBegun = BeginBattleAtTheBase();
+                return;
+            }
+            // Once the battle has loaded, the first turn's tip of a new campaign opens over it and waits.
+            const CombatWindowInterface* window = CombatWindowInterface::GetInstance();
+            const TModalWindow* top = GetWindowManager()->GetTopModal();
+            // A battle that ends before its tip came has failed to begin: the run ends at once.
+            if (GetGameShell().IsBattleRunning())
+                m_battleRan = true;
+            else if (m_battleRan)
+            {
+                m_quitOver = "the battle ended";
+                m_quitting = true;
+                std::raise(SIGTERM);
+                return;
+            }
+            if (!GetGameShell().IsBattleRunning() || !window || window->IsLoading() || !top ||
+                top->GetName() != str("explanatoryTooltipDlg"))
+                return;
+            m_dialogShown = true;
+            m_readyAt = frame;
+            return;
+        }
         if (m_from == QuitFrom::kTabWithDialog && !m_dialogShown)
         {
             ManagementBar* open = FindOpenManagementBar();
@@ -1101,8 +1132,31 @@ private:
         std::raise(SIGTERM);
     }
 
+    // The base's dropship with its squad lands by a landed scout beside the base, and the battle begins.
+    bool BeginBattleAtTheBase()
+    {
+        m_base->CreateStartingSquad();
+        Airplane* dropship = nullptr;
+        for (Airplane* craft : m_base->airplanes)
+            if (craft && !craft->bay.empty())
+                dropship = craft;
+        if (!dropship)
+            return false;
+        Game& game = GetGameShell().game;
+        Airplane* scout = game.CreateAirplane(str("airplane.alien.lightscout"), nullptr, 0.0f, 1.0f);
+        if (!scout)
+            return false;
+        scout->altitude = 0.0f;
+        scout->position = TVec2(m_base->position.x + 20.0f, m_base->position.y);
+        dropship->position = scout->position;
+        BeginGroundCombat(scout, dropship, str("Research"));
+        return true;
+    }
+
     QuitFrom m_from;
     Base* m_base;
+    bool m_battleBegun = false;
+    bool m_battleRan = false;
     bool m_barFound = false;
     bool m_clicked = false;
     bool m_dialogShown = false;
@@ -1112,10 +1166,11 @@ private:
 };
 
 // The game on the bundled data ends cleanly (exit code 0, one shutdown, no sanitizer report, which would
-// end this program) when the quit comes on the geoscape, or on a management tab whose screen waits inside
-// the bar's code under a message box that waits too: the waiting screens unwind while the windows and the
-// window manager still stand. (The main menu's quit is the run of FramesPostUpdatesToListenersAndShutdown.)
-TEST(GameProgramTest, TheGameEndsCleanlyWhenItQuitsFromTheGeoscapeOrAManagementTabWithADialogWaiting)
+// end this program) when the quit comes on the geoscape, on a management tab whose screen waits inside
+// the bar's code under a message box that waits too, or in a battle under its first tip: the
+// waiting screens unwind while the windows and the window manager still stand. (The main menu's quit is
+// the run of FramesPostUpdatesToListenersAndShutdown.)
+TEST(GameProgramTest, TheGameEndsCleanlyWhenItQuitsFromTheGeoscapeATabOrABattleWithADialogWaiting)
 {
     const struct
     {
@@ -1123,7 +1178,8 @@ TEST(GameProgramTest, TheGameEndsCleanlyWhenItQuitsFromTheGeoscapeOrAManagementT
         QuitFrom from;
         const char* top;
     } cases[] = {{"geoscape", QuitFrom::kGeoscape, "_screen_"},
-                 {"equipment tab with a message box", QuitFrom::kTabWithDialog, "messagebox"}};
+                 {"equipment tab with a message box", QuitFrom::kTabWithDialog, "messagebox"},
+                 {"battle with its first tip", QuitFrom::kBattleWithDialog, "explanatoryTooltipDlg"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -1132,10 +1188,11 @@ TEST(GameProgramTest, TheGameEndsCleanlyWhenItQuitsFromTheGeoscapeOrAManagementT
         Base base(TPoint(2000, 1000), "Base.Quit", "NA");
         QuitSteps steps(c.from, &base);
         const GameRun game = RunGameWithSteps(
-            home.Path(), [&](int frame) { steps.AfterFrame(frame); }, kQuitFrameLimit, 1024, 768);
+            home.Path(), [&](int frame) { steps.AfterFrame(frame); },
+            c.from == QuitFrom::kBattleWithDialog ? kBattleQuitFrameLimit : kQuitFrameLimit, 1024, 768);
         GetGameShell().game.corporation.bases.clear();
         ASSERT_TRUE(steps.barFound());
-        EXPECT_EQ(steps.quitOver(), c.top);
+        EXPECT_EQ(steps.quitOver(), c.top) << ReadLog(home.Path());
         EXPECT_EQ(game.exitCode, 0);
         EXPECT_EQ(game.shutdowns, 1);
     }

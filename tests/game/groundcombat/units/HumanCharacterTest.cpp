@@ -319,6 +319,47 @@ TEST_F(HumanCharacterTest, StepsFromTheFirstUnexploredTileOnArePricedByTheirMove
     }
 }
 
+// A climb to the level above is priced by the stairs' link where there is one and by the jump pack where
+// there is none; the step onto the new level costs nothing more, the next step its own points.
+TEST_F(HumanCharacterTest, APreviewedClimbCostsItsStairsOrTheJumpPacksPoints)
+{
+    AddLevel();
+    for (int32_t onLevel = 0; onLevel < 2; ++onLevel)
+        for (int32_t y = 0; y < kMapHeight; ++y)
+            for (int32_t x = 0; x < kMapWidth; ++x)
+                map->GetCell(onLevel, y, x).flags[0] = 1;
+    config->turnAP = 0;
+    config->stairAP = 30;
+    config->jumpPackVertAP = 13;
+    const struct
+    {
+        const char* what;
+        bool stairs;
+        const char* label;
+    } cases[] = {
+        {"stairs of 9 points", true, "ShowPathCost(33, 1 1 1 1)"},
+        {"no stairs: a jump-pack climb", false, "ShowPathCost(29, 1 1 1 1)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        window->movementGrid->RemoveLink(0, 2, 1);
+        if (c.stairs)
+        {
+            ASSERT_TRUE(window->movementGrid->AddLink(0, 2, 1, 1, 2, 1, 9));
+        }
+        TestSoldier soldier(window.get(), 1, 1);
+        soldier.facing = 2;
+        soldier.ap = 50;
+        tPath climb = StraightPath({{1, 1}, {2, 1}}, 4);
+        climb.insert(climb.begin(), tPathSegment{1, {{3, 1, 4}, {2, 1, 4}}});
+
+        soldier.ShowPathPreview(climb);
+
+        EXPECT_EQ(player.calls.back(), c.label);
+    }
+}
+
 TEST_F(HumanCharacterTest, TheTurnStartForgetsLastTurnsPanicThenRestoresThePointsAndThenRollsMorale)
 {
     // Every event is a panic, certain at morale 0.

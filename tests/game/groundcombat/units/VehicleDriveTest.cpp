@@ -341,6 +341,44 @@ TEST_F(VehicleDriveTest, ThePreviewMarksEveryFootprintCellOnceAndLabelsThePoints
     }
 }
 
+// A vehicle pays a change of level by its link; where there is none (it cannot climb) the preview adds
+// nothing for it.
+TEST_F(VehicleDriveTest, ThePreviewPricesAChangeOfLevelByItsLinkAndNothingWithoutOne)
+{
+    AddLevel();
+    for (int32_t x = 0; x < 8; ++x)
+        window.battleMap->GetCell(1, 2, x).flags[0] = 1;
+    const struct
+    {
+        const char* name;
+        bool link;
+        std::string label;
+    } cases[] = {
+        {"stairs of 8 points", true, "ShowPathCost(14, 1 1 1 1)"},
+        {"no link", false, "ShowPathCost(22, 1 1 1 1)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        player.calls.clear();
+        window.movementGrid->RemoveLink(0, 3, 2);
+        if (c.link)
+        {
+            ASSERT_TRUE(window.movementGrid->AddLink(0, 3, 2, 1, 4, 2, 8));
+        }
+        DriveTestVehicle& driver = Place({2, 2});
+        driver.ap = 30;
+        driver.facing = driver.DirectionTo({2, 2}, {3, 2});
+        tPath drive = RowPath(0, 2, 2, 3);
+        drive.insert(drive.begin(), tPathSegment{1, {{4, 2, kStep}}});
+
+        driver.ShowPathPreview(drive);
+
+        EXPECT_EQ(player.calls, (std::vector<std::string>{c.label}));
+        driver.ClearPath();
+    }
+}
+
 // Map objects of wall types 2, 3 and 4 on a size-2 vehicle's footprint, and objects on its outer edge.
 class VehicleCrushTest : public VehicleDriveTest
 {
