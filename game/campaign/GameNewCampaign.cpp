@@ -34,6 +34,9 @@ void Game::StartNewCampaign(bool ironmanMode, int32_t newDifficulty, bool toolti
     ironman = ironmanMode;
     difficulty = newDifficulty;
     ready = true;
+    // A campaign loaded before, whose saved battle could not be restored, left the flag raised: the new
+    // campaign's missions would take no ids and its first battle would wait for a record from a save.
+    justLoaded = false;
     shownHints = tooltipsEnabled ? 0 : kHintsShownWithoutTooltips;
     ScaleAircraftTypesForDifficulty(difficulty);
     clock.Reset();

@@ -93,6 +93,14 @@ CGroundCombat* CGroundCombat::GetInstance()
 
 bool CGroundCombat::Init(const char*)
 {
+    // The shell, and this object with it, outlives a run of the engine: a run that ended inside a battle
+    // (or under a battle that failed to start) must not hand that battle to the next one, whose campaign
+    // would save it with craft that no longer exist.
+    // The run's battle windows ask for the running battle through the instance: it is this one, whatever
+    // other battle object came and went in between.
+    g_instance = this;
+    m_shutDown = false;
+    m_state = kStateInactive;
     return true;
 }
 

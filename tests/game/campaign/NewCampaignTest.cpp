@@ -30,9 +30,11 @@ TEST_F(NewCampaignTest, ANewCampaignHasAFullPoolOfNewSoldiersAnIdAndTimeLocked)
 {
     game.speedFactor = config.gameSpeed2;
     game.endReason = Game::kEndBankrupt;
+    game.justLoaded = true;
     game.StartNewCampaign(true, Game::kDifficultyVeteran, true);
 
     EXPECT_TRUE(game.ready);
+    EXPECT_FALSE(game.justLoaded) << "a new campaign is no loaded one";
     EXPECT_EQ(game.endReason, Game::kCampaignGoesOn) << "the last campaign's end is behind";
     EXPECT_TRUE(game.ironman);
     EXPECT_EQ(game.difficulty, Game::kDifficultyVeteran);

@@ -43,6 +43,7 @@
 #include "game/geoscape/PostToWindowManager.h"
 #include "game/geoscape/WriteOptions.h"
 #include "game/model/Airplane.h"
+#include "game/groundcombat/controller/GroundCombatInterface.h"
 #include "game/shell/GroundCombatHandOver.h"
 #include "game/model/Armour.h"
 #include "game/model/Base.h"
@@ -1090,9 +1091,11 @@ private:
             const CombatWindowInterface* window = CombatWindowInterface::GetInstance();
             const TModalWindow* top = GetWindowManager()->GetTopModal();
             // A battle that ends before its tip came has failed to begin: the run ends at once.
-            if (GetGameShell().IsBattleRunning())
+            const GroundCombatInterface* combat = GetGameShell().groundCombat;
+            const bool ended = combat && combat->GetState() == GroundCombatInterface::kStateFinished;
+            if (GetGameShell().IsBattleRunning() && !ended)
                 m_battleRan = true;
-            else if (m_battleRan)
+            else if (m_battleRan || ended)
             {
                 m_quitOver = "the battle ended";
                 m_quitting = true;

@@ -288,6 +288,24 @@ TEST_F(GroundCombatBattleTest, ADebriefingClosedAfterShutdownChangesNothing)
     m_combat.End();
 }
 
+// A run of the engine that ended inside a battle leaves no battle, and no deafness to debriefings, to the
+// next run of the same process, whose battle windows find this battle object again.
+TEST_F(GroundCombatBattleTest, TheNextRunOfTheEngineBeginsWithNoBattleAndHearsDebriefingsAgain)
+{
+    m_combat.Start(&m_mission, false);
+    m_combat.Shutdown();
+    // Another battle object of a tool or a test came and went meanwhile.
+    delete new CGroundCombat();
+
+    ASSERT_TRUE(m_combat.Init(""));
+
+    EXPECT_EQ(CGroundCombat::GetInstance(), &m_combat);
+    EXPECT_EQ(m_combat.GetState(), GroundCombatInterface::kStateInactive);
+    m_combat.OnDebriefingClosed(true, false);
+    EXPECT_EQ(m_combat.GetState(), GroundCombatInterface::kStateFinished);
+    m_combat.End();
+}
+
 TEST_F(GroundCombatBattleTest, ARestoredBattleIsReadFromItsOwnCopyAfterTheSaveFileIsClosedAndDeleted)
 {
     TempFolder folder;
