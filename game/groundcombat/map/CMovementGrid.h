@@ -275,6 +275,7 @@ private:
     int32_t CountGrassFor(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const tCrossed& crossed,
                           std::vector<tCrushedSide>* newSpots) const;
     bool IsBurning(int32_t level, int32_t x, int32_t y) const;
+    bool IsUnexploredIn(const tSearch& search, int32_t x, int32_t level, int32_t y) const;
     // The search's cached facts of a cell (see tSearchCell::kFact...), worked out on first asking.
     uint8_t CellFacts(int32_t level, int32_t x, int32_t y);
     // Whether the rectangle lies inside the level and none of its cells has an obstacle, door, vault mark
@@ -314,6 +315,9 @@ private:
 
     // The last search.
     std::vector<tSearchCell> m_search;
+    // The cached facts of each cell (see CellFacts), apart from the search records so that the many
+    // look-ups of the side scans stay in few cache lines.
+    std::vector<uint8_t> m_facts;
     std::vector<size_t> m_touched;
     // A binary heap of packed entries, smallest first; an entry whose cell has left the open set or has a
     // new key since is stale and passed over when it comes up.

@@ -113,20 +113,27 @@ size_t CMovementGrid::CellIndex(int32_t level, int32_t x, int32_t y) const
 uint8_t CMovementGrid::CellFacts(int32_t level, int32_t x, int32_t y)
 {
     const size_t index = CellIndex(level, x, y);
-    tSearchCell& cell = m_search[index];
-    if (cell.facts & tSearchCell::kFactKnown)
-        return cell.facts;
-    cell.facts = tSearchCell::kFactKnown;
+    uint8_t& facts = m_facts[index];
+    if (facts & tSearchCell::kFactKnown)
+        return facts;
+    facts = tSearchCell::kFactKnown;
     if (IsBareCell(m_levels[static_cast<size_t>(level)]->Cell(x, y)))
-        cell.facts |= tSearchCell::kFactBare;
+        facts |= tSearchCell::kFactBare;
     if (IsBurning(level, x, y))
-        cell.facts |= tSearchCell::kFactBurning;
+        facts |= tSearchCell::kFactBurning;
+    tSearchCell& cell = m_search[index];
     if (!cell.touched)
     {
         cell.touched = 1;
         m_touched.push_back(index);
     }
-    return cell.facts;
+    return facts;
+}
+
+bool CMovementGrid::IsUnexploredIn(const tSearch& search, int32_t x, int32_t level, int32_t y) const
+{
+    // IsUnexploredFor with the unit's side asked once per search.
+    return search.checksExplored && m_map->IsInside(level, x, y) && m_map->GetCell(level, y, x).flags[0] == 0;
 }
 
 bool CMovementGrid::IsAreaBare(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
@@ -152,7 +159,10 @@ void CMovementGrid::PushOpen(const tPathNode& node)
 void CMovementGrid::ResetSearch()
 {
     for (size_t index : m_touched)
+    {
         m_search[index] = tSearchCell();
+        m_facts[index] = 0;
+    }
     m_touched.clear();
     m_openSet.clear();
     m_lists->Clear();
@@ -247,6 +257,7 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
     search.jumpPack = jumpPack;
     search.hovering = hovering;
     search.playerSide = unit && unit->IsPlayerSide();
+    search.checksExplored = search.playerSide && m_map;
     search.mayVault = !hovering && !heavy && !search.vehicle && !HoldsCombatItem(unit);
     search.limitByAP = limitByAP && unit;
     search.freeAP = unit ? unit->GetFreeAP() : 0;
@@ -320,9 +331,9 @@ bool CMovementGrid::CanStep(const tSearch& search, int32_t level, int32_t fromX,
     const int32_t sweptX2 = std::max(newX2, newX2 - dx);
     const int32_t sweptY2 = std::max(newY2, newY2 - dy);
     const bool diagonal = dx != 0 && dy != 0;
-    if (IsUnexploredFor(x, level, y, search.unit))
+    if (IsUnexploredIn(search, x, level, y))
     {
-        if (IsUnexploredFor(fromX, level, fromY, search.unit))
+        if (IsUnexploredIn(search, fromX, level, fromY))
             return true;
     }
     else if (!IsAreaFree(level, newX1, newY1, newX2, newY2, search.unit))
@@ -427,7 +438,7 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
     current.inOpenSet = 0;
     const tMoveLevel& grid = *m_levels[node.level];
     const tMoveCell& cell = grid.Cell(node.x, node.y);
-    const bool unexplored = IsUnexploredFor(node.x, node.level, node.y, search.unit);
+    const bool unexplored = IsUnexploredIn(search, node.x, node.level, node.y);
 
     // A unit that walks onto a teleporter is carried on, unless it has just arrived through it.
     int32_t linkLevel = 0;
@@ -504,9 +515,9 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int3
     int64_t added = -1;
 
     // Nothing is known of unexplored ground, so nothing there is tested.
-    if (IsUnexploredFor(x, level, y, search.unit))
+    if (IsUnexploredIn(search, x, level, y))
     {
-        if (IsUnexploredFor(node.x, level, node.y, search.unit))
+        if (IsUnexploredIn(search, node.x, level, node.y))
         {
             AddNeighbour(search, level, x, y, baseCost, node, added);
             return;
