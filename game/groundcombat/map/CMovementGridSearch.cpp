@@ -436,6 +436,9 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
     tSearchCell& current = m_search[index];
     current.closed = 1;
     current.inOpenSet = 0;
+    // A node beyond the action-point limit adds no neighbour (AddNeighbour refuses every one).
+    if (search.limitByAP && current.spentAP > search.freeAP)
+        return;
     const tMoveLevel& grid = *m_levels[node.level];
     const tMoveCell& cell = grid.Cell(node.x, node.y);
     const bool unexplored = IsUnexploredIn(search, node.x, node.level, node.y);
@@ -495,6 +498,9 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int3
     const int32_t x = node.x + dx;
     const int32_t y = node.y + dy;
     if (!grid.IsInside(x, y))
+        return;
+    // A closed cell takes no new entry (AddNeighbour says so at once), so its step is not worked out.
+    if (m_search[CellIndex(level, x, y)].closed)
         return;
     const tMoveCell& cell = grid.Cell(x, y);
     const tMoveCell& from = grid.Cell(node.x, node.y);
