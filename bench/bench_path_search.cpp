@@ -5,164 +5,32 @@
 // on the same grid gives the yardstick: the counters of the corner-to-corner search across the levels give
 // the ratio of the battle's search to it.
 
-#include "game/groundcombat/controller/CConfig.h"
-#include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CMovementGrid.h"
-#include "game/groundcombat/units/ICharacter.h"
-#include "game/groundcombat/weapons/CFireSmoke.h"
-#include "tests/game/groundcombat/TestUnits.h"
+#include "tests/game/groundcombat/map/GeneratedWalkGrid.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iostream>
+#include <string>
 #include <memory>
 #include <random>
 #include <vector>
 
 using namespace Skarvelans;
+using namespace Skarvelans::generated_walk_grid;
 
 namespace
 {
 
-constexpr int32_t kSide = 80;
-constexpr int32_t kLevels = 4;
-constexpr int32_t kLast = kSide - 1;
-constexpr uint32_t kSeed = 67;
-constexpr int32_t kRoomsPerLevel = 14;
-constexpr int32_t kStairsPerLevel = 3;
-constexpr int32_t kStairCost = 8;
-constexpr int32_t kWallClass = 2;
-// Per thousand cells.
-constexpr int32_t kGrassPerMille = 60;
-constexpr int32_t kFirePerMille = 8;
-// The closed room of the failing search, and its target.
-constexpr int32_t kClosedX = 40;
-constexpr int32_t kClosedY = 40;
-
-class BenchFire : public CFireSmoke
-{
-public:
-    BenchFire() { kind = kKindFire; }
-    void SetSeen(bool) override {}
-    void SetLight(float) override {}
-    void MoveTo(const KW50::TPoint&, int32_t) override {}
-};
-
-// A soldier facing south-east with more action points than any path costs.
-class BenchSoldier : public TestCharacter
-{
-public:
-    BenchSoldier() : TestCharacter(ICombatObject::kSidePlayer, 0, 0)
-    {
-        facing = 3;
-        freeAP = 100000;
-    }
-};
-
-class GeneratedBattle
-{
-public:
-    GeneratedBattle()
-    {
-        config = std::make_unique<CConfig>("none.xml", "none.xml", "none.xml");
-        config->moveAP = 4;
-        config->moveAPDiagonal = 6;
-        config->turnAP = 1;
-        config->doorOpenAP = 4;
-        config->crushableGrassAP = 1;
-        config->extraVaultAP = 2;
-        map = std::make_unique<CBattleMap>(kSide, kSide, nullptr);
-        grid = std::make_unique<CMovementGrid>(nullptr, map.get());
-        std::mt19937 random(kSeed);
-        for (int32_t level = 0; level < kLevels; ++level)
-        {
-            map->AddLevel();
-            tMoveLevel* cells = grid->AddLevel(kSide, kSide);
-            for (int32_t y = 0; y < kSide; ++y)
-            {
-                for (int32_t x = 0; x < kSide; ++x)
-                {
-                    cells->Cell(x, y).hasFloor = 1;
-                    map->GetCell(level, y, x).flags[0] = 1;
-                    const auto roll = static_cast<int32_t>(random() % 1000);
-                    if (roll < kGrassPerMille)
-                        cells->Cell(x, y).crushableGrass[0] = 1;
-                    else if (roll < kGrassPerMille + kFirePerMille && !IsCorner(x, y))
-                        AddFire(level, x, y);
-                }
-            }
-            for (int32_t room = 0; room < kRoomsPerLevel; ++room)
-                AddRoom(*cells, random);
-        }
-        for (int32_t level = 0; level + 1 < kLevels; ++level)
-        {
-            for (int32_t stair = 0; stair < kStairsPerLevel; ++stair)
-            {
-                const auto x = static_cast<int32_t>(2 + random() % (kSide - 4));
-                const auto y = static_cast<int32_t>(2 + random() % (kSide - 4));
-                grid->AddLink(level, x, y, level + 1, x, y, kStairCost);
-            }
-        }
-        grid->GetLevel(0)->SetCellLink(70, 10, 0, 10, 70);
-        grid->GetLevel(0)->SetCellLink(10, 70, 0, 70, 10);
-        // A room closed all round, one tile away from its middle, whose middle has all sides open.
-        tMoveLevel& ground = *grid->GetLevel(0);
-        for (int32_t y = kClosedY - 1; y <= kClosedY + 1; ++y)
-            for (int32_t x = kClosedX - 1; x <= kClosedX + 1; ++x)
-                ground.InitCell(ground.Cell(x, y)), ground.Cell(x, y).hasFloor = 1;
-        WallBox(ground, kClosedX - 1, kClosedY - 1, kClosedX + 1, kClosedY + 1, -1);
-    }
-
-    std::unique_ptr<CConfig> config;
-    std::unique_ptr<CBattleMap> map;
-    std::unique_ptr<CMovementGrid> grid;
-    BenchSoldier soldier;
-
-private:
-    static bool IsCorner(int32_t x, int32_t y) { return (x < 2 && y < 2) || (x > kLast - 2 && y > kLast - 2); }
-
-    void AddFire(int32_t level, int32_t x, int32_t y)
-    {
-        m_fires.push_back(std::make_unique<BenchFire>());
-        map->AddObjectToCell(m_fires.back().get(), {x, y}, level);
-    }
-
-    // Walls on the inner face of the box's border cells, with a door in the border cell numbered door
-    // (counted along the top edge; -1 for none).
-    static void WallBox(tMoveLevel& cells, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t door)
-    {
-        for (int32_t x = x1; x <= x2; ++x)
-        {
-            cells.SetSideValue(x, y1, kWallClass, 2);
-            cells.SetSideValue(x, y2, kWallClass, 4);
-            cells.SetSideValue(x, y1 - 1, kWallClass, 4);
-            cells.SetSideValue(x, y2 + 1, kWallClass, 2);
-        }
-        for (int32_t y = y1; y <= y2; ++y)
-        {
-            cells.SetSideValue(x1, y, kWallClass, 3);
-            cells.SetSideValue(x2, y, kWallClass, 1);
-            cells.SetSideValue(x1 - 1, y, kWallClass, 1);
-            cells.SetSideValue(x2 + 1, y, kWallClass, 3);
-        }
-        if (door >= 0)
-            cells.Cell(x1 + door, y1).doorValue[2] = 1;
-    }
-
-    void AddRoom(tMoveLevel& cells, std::mt19937& random)
-    {
-        const auto width = static_cast<int32_t>(5 + random() % 8);
-        const auto height = static_cast<int32_t>(5 + random() % 8);
-        const auto x = static_cast<int32_t>(3 + random() % (kSide - 6 - width));
-        const auto y = static_cast<int32_t>(3 + random() % (kSide - 6 - height));
-        WallBox(cells, x, y, x + width - 1, y + height - 1, static_cast<int32_t>(1 + random() % (width - 2)));
-    }
-
-    std::vector<std::unique_ptr<BenchFire>> m_fires;
-};
+// The outcomes of the replay's searches as the search chose them when they were recorded; the benchmark
+// runs from the repository's top folder.
+constexpr const char* kRecordedPaths = "tests/data/pathsearch/generated-walk-grid.txt";
+constexpr size_t kReplayCases = 300;
 
 GeneratedBattle& Battle()
 {
@@ -346,5 +214,52 @@ void BM_FailedSearchExhaustsTheGrid(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FailedSearchExhaustsTheGrid)->Unit(benchmark::kMicrosecond);
+
+// Replays the recorded searches and compares each outcome with the recorded one; fails on the first that
+// differs. With SKARVELANS_RECORD_PATHS set to a file name, writes the outcomes there instead.
+void BM_ReplayMatchesRecordedPaths(benchmark::State& state)
+{
+    GeneratedBattle& battle = Battle();
+    const std::vector<tReplayCase> cases = ReplayCases(kReplayCases);
+    if (const char* record = std::getenv("SKARVELANS_RECORD_PATHS"))
+    {
+        std::ofstream out(record);
+        for (const tReplayCase& replay : cases)
+            out << ReplayOutcome(battle, replay) << '\n';
+    }
+    std::vector<std::string> recorded;
+    std::ifstream in(kRecordedPaths);
+    for (std::string line; std::getline(in, line);)
+        recorded.push_back(line);
+    if (recorded.size() != cases.size())
+    {
+        state.SkipWithError("the recorded paths are missing (run from the repository's top folder)");
+        return;
+    }
+    size_t differing = 0;
+    for (auto _ : state)
+    {
+        differing = 0;
+        for (size_t i = 0; i < cases.size(); ++i)
+        {
+            const std::string outcome = ReplayOutcome(battle, cases[i]);
+            if (outcome != recorded[i])
+            {
+                if (differing == 0)
+                    std::cerr << "case " << i << ": recorded " << recorded[i] << ", now " << outcome << '\n';
+                ++differing;
+            }
+        }
+    }
+    // The other benchmarks search for the soldier as the battle made it.
+    battle.soldier.tile = KW50::TPoint(0, 0);
+    battle.soldier.level = 0;
+    battle.soldier.facing = 3;
+    battle.soldier.freeAP = 100000;
+    state.counters["differing"] = static_cast<double>(differing);
+    if (differing > 0)
+        state.SkipWithError("a search chose another path than recorded");
+}
+BENCHMARK(BM_ReplayMatchesRecordedPaths)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

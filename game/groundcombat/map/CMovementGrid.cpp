@@ -152,6 +152,7 @@ tMoveLevel* CMovementGrid::AddLevel(int32_t width, int32_t height)
     m_levels.push_back(std::make_unique<tMoveLevel>(width, height, moveAP, moveAPDiagonal));
     m_links.emplace_back();
     m_search.resize(m_search.size() + static_cast<size_t>(width * height));
+    m_facts.resize(m_search.size());
     return m_levels.back().get();
 }
 

@@ -250,8 +250,10 @@ public:
     // Whether the last path found is a teleport.
     bool IsTeleportPath() const { return m_teleportPath; }
     // The action points the last search spent to reach the cell; -1 when it did not reach it or the cell
-    // lies off the grid. A failed search leaves the costs of every cell it reached.
-    int32_t GetSearchCost(int32_t level, int32_t x, int32_t y) const;
+    // lies off the grid. A failed search leaves the costs of every cell it reached; one that gave up early
+    // because no way leads into the target's pocket floods the grid for them when they are first asked for
+    // (callers ask right after the search, over the same grid).
+    int32_t GetSearchCost(int32_t level, int32_t x, int32_t y);
     bool allowOccupiedTarget = false;
 
     // Writes the links, the linked cells and, in the final mission, the escape cells.
@@ -273,6 +275,7 @@ private:
     int32_t CountGrassFor(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const tCrossed& crossed,
                           std::vector<tCrushedSide>* newSpots) const;
     bool IsBurning(int32_t level, int32_t x, int32_t y) const;
+    bool IsUnexploredIn(const tSearch& search, int32_t x, int32_t level, int32_t y) const;
     // The search's cached facts of a cell (see tSearchCell::kFact...), worked out on first asking.
     uint8_t CellFacts(int32_t level, int32_t x, int32_t y);
     // Whether the rectangle lies inside the level and none of its cells has an obstacle, door, vault mark
@@ -284,6 +287,20 @@ private:
     void ExpandNode(tSearch& search, const tPathNode& node);
     void ExpandNeighbour(tSearch& search, const tPathNode& node, int32_t dx, int32_t dy, int32_t direction,
                          int32_t baseCost);
+    // Whether the search's rules let a step in the direction leave (x, y), whatever the way there.
+    bool CanStep(const tSearch& search, int32_t level, int32_t x, int32_t y, int32_t dx, int32_t dy,
+                 int32_t direction);
+    // The target's pocket: the cells from which the search's steps can reach the target, gathered from the
+    // target outward. Closed when it is whole, holds no start and no stair or teleporter ends in it: then
+    // no search of these rules reaches the target. Open when it holds the start or a stair or teleporter
+    // ends in it; growing while it has more cells to look at than limit allows.
+    enum class tPocket
+    {
+        kGrowing,
+        kOpen,
+        kClosed
+    };
+    tPocket GrowTargetPocket(const tSearch& search, size_t limit);
     // Adds or improves the cell's entry in the open set; false when it is outside, closed or beyond the
     // action-point limit. The index of the cell's search record when it was added or improved, else -1.
     bool AddNeighbour(tSearch& search, int32_t level, int32_t x, int32_t y, int32_t stepCost,
@@ -298,6 +315,9 @@ private:
 
     // The last search.
     std::vector<tSearchCell> m_search;
+    // The cached facts of each cell (see CellFacts), apart from the search records so that the many
+    // look-ups of the side scans stay in few cache lines.
+    std::vector<uint8_t> m_facts;
     std::vector<size_t> m_touched;
     // A binary heap of packed entries, smallest first; an entry whose cell has left the open set or has a
     // new key since is stale and passed over when it comes up.
@@ -311,6 +331,24 @@ private:
     int32_t m_targetY = 0;
     bool m_teleportPath = false;
     tPath m_preparedPath;
+    // The cells of the target's pocket: marked with the number of the search that gathered them.
+    std::vector<uint32_t> m_pocketMarks;
+    uint32_t m_pocketSearch = 0;
+    std::vector<size_t> m_pocket;
+    size_t m_pocketNext = 0;
+    // The arguments of the last search when it gave up because the target's pocket is closed.
+    struct tDeferredFlood
+    {
+        int32_t startLevel, startX, startY, targetLevel, targetX, targetY;
+        bool heavy, jumpPack, hovering, teleportation;
+        int32_t size;
+        const ICombatObject* unit;
+        bool allowOccupied, limitByAP;
+    };
+    bool m_floodDeferred = false;
+    tDeferredFlood m_deferredFlood{};
+    // Whether a search may give up on a closed pocket (not while the deferred flood runs).
+    bool m_pocketProofAllowed = true;
 };
 
 } // namespace Skarvelans

@@ -42,6 +42,12 @@ constexpr std::array<tMove, 8> kMoves{{{1, 0, 2, false},
                                        {-1, 1, 4, true},
                                        {1, 1, 5, true}}};
 
+// A search that has expanded this many nodes without reaching its target starts to gather the target's
+// pocket, one cell for every kPocketShare nodes it expands, so that a long search pays a sixteenth more
+// at most and one whose target is shut in gives up early.
+constexpr size_t kPocketAfter = 256;
+constexpr size_t kPocketShare = 16;
+
 // An open-set entry as one number whose order is the (key, x, y, level) order in which entries are taken,
 // so that equal keys still break ties by x, then y, then level. The key's sign bit is flipped so that
 // signed keys order as unsigned ones.
@@ -107,20 +113,27 @@ size_t CMovementGrid::CellIndex(int32_t level, int32_t x, int32_t y) const
 uint8_t CMovementGrid::CellFacts(int32_t level, int32_t x, int32_t y)
 {
     const size_t index = CellIndex(level, x, y);
-    tSearchCell& cell = m_search[index];
-    if (cell.facts & tSearchCell::kFactKnown)
-        return cell.facts;
-    cell.facts = tSearchCell::kFactKnown;
+    uint8_t& facts = m_facts[index];
+    if (facts & tSearchCell::kFactKnown)
+        return facts;
+    facts = tSearchCell::kFactKnown;
     if (IsBareCell(m_levels[static_cast<size_t>(level)]->Cell(x, y)))
-        cell.facts |= tSearchCell::kFactBare;
+        facts |= tSearchCell::kFactBare;
     if (IsBurning(level, x, y))
-        cell.facts |= tSearchCell::kFactBurning;
+        facts |= tSearchCell::kFactBurning;
+    tSearchCell& cell = m_search[index];
     if (!cell.touched)
     {
         cell.touched = 1;
         m_touched.push_back(index);
     }
-    return cell.facts;
+    return facts;
+}
+
+bool CMovementGrid::IsUnexploredIn(const tSearch& search, int32_t x, int32_t level, int32_t y) const
+{
+    // IsUnexploredFor with the unit's side asked once per search.
+    return search.checksExplored && m_map->IsInside(level, x, y) && m_map->GetCell(level, y, x).flags[0] == 0;
 }
 
 bool CMovementGrid::IsAreaBare(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
@@ -146,18 +159,32 @@ void CMovementGrid::PushOpen(const tPathNode& node)
 void CMovementGrid::ResetSearch()
 {
     for (size_t index : m_touched)
+    {
         m_search[index] = tSearchCell();
+        m_facts[index] = 0;
+    }
     m_touched.clear();
     m_openSet.clear();
     m_lists->Clear();
     m_preparedPath.clear();
+    m_floodDeferred = false;
 }
 
-int32_t CMovementGrid::GetSearchCost(int32_t level, int32_t x, int32_t y) const
+int32_t CMovementGrid::GetSearchCost(int32_t level, int32_t x, int32_t y)
 {
     const tMoveLevel* grid = GetLevel(level);
     if (!grid || !grid->IsInside(x, y))
         return tSearchCell::kUnreached;
+    if (m_floodDeferred)
+    {
+        // The search gave up before it had flooded what it could reach: it floods now, as it would have.
+        const tDeferredFlood flood = m_deferredFlood;
+        m_pocketProofAllowed = false;
+        FindPath(flood.startLevel, flood.startX, flood.startY, flood.targetLevel, flood.targetX, flood.targetY,
+                 flood.heavy, flood.jumpPack, flood.hovering, flood.teleportation, flood.size, flood.unit,
+                 flood.allowOccupied, flood.limitByAP);
+        m_pocketProofAllowed = true;
+    }
     return m_search[CellIndex(level, x, y)].pathCost;
 }
 
@@ -230,6 +257,7 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
     search.jumpPack = jumpPack;
     search.hovering = hovering;
     search.playerSide = unit && unit->IsPlayerSide();
+    search.checksExplored = search.playerSide && m_map;
     search.mayVault = !hovering && !heavy && !search.vehicle && !HoldsCombatItem(unit);
     search.limitByAP = limitByAP && unit;
     search.freeAP = unit ? unit->GetFreeAP() : 0;
@@ -247,6 +275,11 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
         search.crushableGrassAP = static_cast<int32_t>(config->crushableGrassAP);
     }
 
+    // The target's pocket is gathered alongside a long search (see kPocketAfter).
+    bool gatherPocket = m_pocketProofAllowed && !jumpPack;
+    size_t expanded = 0;
+    m_pocket.clear();
+    m_pocketNext = 0;
     while (!m_openSet.empty())
     {
         std::pop_heap(m_openSet.begin(), m_openSet.end(), std::greater<>());
@@ -258,8 +291,143 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
         if (node.level == targetLevel && node.x == targetX && node.y == targetY)
             return true;
         ExpandNode(search, node);
+        if (gatherPocket && ++expanded >= kPocketAfter && expanded % kPocketShare == 0)
+        {
+            const tPocket pocket = GrowTargetPocket(search, (expanded - kPocketAfter) / kPocketShare + 1);
+            if (pocket == tPocket::kOpen)
+            {
+                gatherPocket = false;
+            }
+            else if (pocket == tPocket::kClosed)
+            {
+                m_deferredFlood = {startLevel, startX,   startY,   targetLevel,   targetX, targetY,       heavy,
+                                   jumpPack,   hovering, teleportation, size, unit,    allowOccupied, limitByAP};
+                m_floodDeferred = true;
+                return false;
+            }
+        }
     }
     return false;
+}
+
+bool CMovementGrid::CanStep(const tSearch& search, int32_t level, int32_t fromX, int32_t fromY, int32_t dx,
+                            int32_t dy, int32_t direction)
+{
+    // The tests of ExpandNeighbour that close a step, in its order; what a step costs does not matter here.
+    const tMoveLevel& grid = *m_levels[static_cast<size_t>(level)];
+    const int32_t x = fromX + dx;
+    const int32_t y = fromY + dy;
+    if (!grid.IsInside(x, y) || !grid.IsInside(fromX, fromY))
+        return false;
+    const tMoveCell& cell = grid.Cell(x, y);
+    if (!search.jumpPack && !cell.hasFloor)
+        return false;
+    const int32_t newX1 = x + search.footprintLow;
+    const int32_t newY1 = y + search.footprintLow;
+    const int32_t newX2 = x + search.footprintHigh;
+    const int32_t newY2 = y + search.footprintHigh;
+    const int32_t sweptX1 = std::min(newX1, newX1 - dx);
+    const int32_t sweptY1 = std::min(newY1, newY1 - dy);
+    const int32_t sweptX2 = std::max(newX2, newX2 - dx);
+    const int32_t sweptY2 = std::max(newY2, newY2 - dy);
+    const bool diagonal = dx != 0 && dy != 0;
+    if (IsUnexploredIn(search, x, level, y))
+    {
+        if (IsUnexploredIn(search, fromX, level, fromY))
+            return true;
+    }
+    else if (!IsAreaFree(level, newX1, newY1, newX2, newY2, search.unit))
+    {
+        return false;
+    }
+    int32_t cost = cell.dirCost[static_cast<size_t>(direction)];
+    if (cost <= 0 && search.hovering)
+        cost = search.moveAP;
+    if (cost <= 0)
+        return false;
+    if (IsAreaBare(level, sweptX1, sweptY1, sweptX2, sweptY2))
+        return true;
+    if (!diagonal)
+    {
+        int32_t door = 0;
+        uint8_t playerOnly = 0;
+        if (FindSpanningWall(level, sweptX1, sweptY1, sweptX2, sweptY2, door, playerOnly) &&
+            (door == tMoveCell::kDoorOpen || (!search.vehicle && (!playerOnly || search.playerSide))))
+            return true;
+        if (search.mayVault && IsAreaClear(level, sweptX1, sweptY1, sweptX2, sweptY2))
+            return true;
+    }
+    tCrossed none;
+    return !TestStepFor(search.mover, level, sweptX1, sweptY1, sweptX2, sweptY2, none, nullptr);
+}
+
+CMovementGrid::tPocket CMovementGrid::GrowTargetPocket(const tSearch& search, size_t limit)
+{
+    const int32_t level = m_targetLevel;
+    const tMoveLevel& grid = *m_levels[static_cast<size_t>(level)];
+    if (m_pocket.empty())
+    {
+        if (m_pocketMarks.size() != m_search.size())
+        {
+            m_pocketMarks.assign(m_search.size(), 0);
+            m_pocketSearch = 0;
+        }
+        if (++m_pocketSearch == 0)
+        {
+            std::fill(m_pocketMarks.begin(), m_pocketMarks.end(), 0);
+            m_pocketSearch = 1;
+        }
+        const size_t target = CellIndex(level, m_targetX, m_targetY);
+        m_pocketMarks[target] = m_pocketSearch;
+        m_pocket.push_back(target);
+    }
+    const size_t offset = m_levelOffsets[static_cast<size_t>(level)];
+    // Every cell from which a step enters a cell of the pocket joins it.
+    for (; m_pocketNext < m_pocket.size(); ++m_pocketNext)
+    {
+        if (m_pocket.size() > limit)
+            return tPocket::kGrowing;
+        const auto at = static_cast<int32_t>(m_pocket[m_pocketNext] - offset);
+        const int32_t x = at % grid.width;
+        const int32_t y = at / grid.width;
+        if (level == m_startLevel && x == m_startX && y == m_startY)
+            return tPocket::kOpen;
+        for (const tMove& move : kMoves)
+        {
+            const int32_t fromX = x - move.dx;
+            const int32_t fromY = y - move.dy;
+            if (!grid.IsInside(fromX, fromY))
+                continue;
+            const size_t from = CellIndex(level, fromX, fromY);
+            if (m_pocketMarks[from] == m_pocketSearch ||
+                !CanStep(search, level, fromX, fromY, move.dx, move.dy, move.direction))
+                continue;
+            m_pocketMarks[from] = m_pocketSearch;
+            m_pocket.push_back(from);
+        }
+    }
+    // No step enters the pocket; a stair or a teleporter that ends in it opens it.
+    const auto inPocket = [&](int32_t toLevel, int32_t x, int32_t y) {
+        return toLevel == level && grid.IsInside(x, y) && m_pocketMarks[CellIndex(level, x, y)] == m_pocketSearch;
+    };
+    for (const std::vector<tMoveLink>& links : m_links)
+    {
+        for (const tMoveLink& link : links)
+        {
+            if (inPocket(link.targetLevel, link.targetX, link.targetY))
+                return tPocket::kOpen;
+        }
+    }
+    for (const std::unique_ptr<tMoveLevel>& cells : m_levels)
+    {
+        for (const tMoveCell& cell : cells->cells)
+        {
+            if (cell.linkLevel != tMoveCell::kNoLink && cell.linkX != tMoveCell::kNoLink &&
+                cell.linkY != tMoveCell::kNoLink && inPocket(cell.linkLevel, cell.linkX, cell.linkY))
+                return tPocket::kOpen;
+        }
+    }
+    return tPocket::kClosed;
 }
 
 void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
@@ -268,9 +436,12 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
     tSearchCell& current = m_search[index];
     current.closed = 1;
     current.inOpenSet = 0;
+    // A node beyond the action-point limit adds no neighbour (AddNeighbour refuses every one).
+    if (search.limitByAP && current.spentAP > search.freeAP)
+        return;
     const tMoveLevel& grid = *m_levels[node.level];
     const tMoveCell& cell = grid.Cell(node.x, node.y);
-    const bool unexplored = IsUnexploredFor(node.x, node.level, node.y, search.unit);
+    const bool unexplored = IsUnexploredIn(search, node.x, node.level, node.y);
 
     // A unit that walks onto a teleporter is carried on, unless it has just arrived through it.
     int32_t linkLevel = 0;
@@ -328,6 +499,9 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int3
     const int32_t y = node.y + dy;
     if (!grid.IsInside(x, y))
         return;
+    // A closed cell takes no new entry (AddNeighbour says so at once), so its step is not worked out.
+    if (m_search[CellIndex(level, x, y)].closed)
+        return;
     const tMoveCell& cell = grid.Cell(x, y);
     const tMoveCell& from = grid.Cell(node.x, node.y);
     if (!search.jumpPack && !cell.hasFloor)
@@ -347,9 +521,9 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int3
     int64_t added = -1;
 
     // Nothing is known of unexplored ground, so nothing there is tested.
-    if (IsUnexploredFor(x, level, y, search.unit))
+    if (IsUnexploredIn(search, x, level, y))
     {
-        if (IsUnexploredFor(node.x, level, node.y, search.unit))
+        if (IsUnexploredIn(search, node.x, level, node.y))
         {
             AddNeighbour(search, level, x, y, baseCost, node, added);
             return;

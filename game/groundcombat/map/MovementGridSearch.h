@@ -100,11 +100,10 @@ struct CMovementGrid::tSearchCell
     uint8_t touched = 0;
     // The facing from the cell toward the search's target; -1 until first asked.
     int8_t targetFacing = -1;
-    // What the search has learnt of the cell itself, kept until the next search.
+    // What the search has learnt of the cell itself, kept until the next search (in m_facts).
     static constexpr uint8_t kFactKnown = 1;
     static constexpr uint8_t kFactBare = 2;
     static constexpr uint8_t kFactBurning = 4;
-    uint8_t facts = 0;
 };
 
 // The settings of one search.
@@ -117,6 +116,8 @@ struct CMovementGrid::tSearch
     bool hovering = false;
     bool vehicle = false;
     bool playerSide = false;
+    // Whether unexplored ground counts: a unit of the player's side on a map with explored flags.
+    bool checksExplored = false;
     bool mayVault = false;
     bool limitByAP = false;
     int32_t freeAP = 0;
