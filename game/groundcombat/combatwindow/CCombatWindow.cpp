@@ -1,6 +1,7 @@
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 
 #include "engine/foundation/TPlatform.h"
+#include "engine/foundation/TPlatformData.h"
 #include "engine/ui/TWindowManager.h"
 #include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/ai/CAIControl.h"
@@ -40,10 +41,34 @@
 namespace Skarvelans
 {
 
+namespace
+{
+// Read by the loader thread of a window made after it was set; set only while no battle runs.
+std::atomic<bool> g_seedFixed{false};
+std::atomic<uint32_t> g_fixedSeed{0};
+} // namespace
+
+void CCombatWindow::FixSeed(std::optional<uint32_t> seed)
+{
+    g_fixedSeed.store(seed.value_or(0));
+    g_seedFixed.store(seed.has_value());
+}
+
+std::optional<uint32_t> CCombatWindow::GetFixedSeed()
+{
+    if (!g_seedFixed.load())
+        return std::nullopt;
+    return g_fixedSeed.load();
+}
+
 CCombatWindow::CCombatWindow() : objectTree(std::make_unique<CRootGameObject>())
 {
     if (KW50::TPlatform* platform = KW50::TPlatform::Get())
+    {
+        if (const std::optional<uint32_t> seed = GetFixedSeed(); seed && platform->GetData())
+            platform->GetData()->GetRandom().Seed(*seed);
         m_random.Seed(platform->Rand());
+    }
     CombatWindowInterface::SetInstance(this);
     // A new battle has no projectile in flight and no shot for the camera, whatever the last one left behind.
     CBaseBullet::ResetFlightState();

@@ -25,6 +25,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace KW50
@@ -103,6 +104,13 @@ public:
 
     // Every random draw of the battle except the AI's.
     KW50::TMersenneTwister& GetRandom() { return m_random; }
+    // Fixes the seed of every battle window made from here on, so that a battle repeats draw for draw: the
+    // platform's generator (which seeds this window's generator and the run-time one, and serves the AI's
+    // own draws) is reseeded with it when the window is made, the map choice takes it instead of the tick
+    // count and the AI's generator instead of the calendar time. Nothing (the default) leaves every battle
+    // seeded from the clocks. For tests.
+    static void FixSeed(std::optional<uint32_t> seed);
+    static std::optional<uint32_t> GetFixedSeed();
 
     // --- Tiles, sight and light ---
     // Rewrites the movement and sight data of one tile from the objects standing there now.

@@ -1,5 +1,6 @@
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 
+#include "engine/foundation/TMersenneTwister.h"
 #include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/ai/CreateAIBlackboard.h"
 #include "game/groundcombat/controller/GetTilesetName.h"
@@ -13,6 +14,7 @@
 #include "game/groundcombat/weapons/CGasTypeManager.h"
 #include "game/groundcombat/weapons/CVehicleWeaponManager.h"
 #include "game/groundcombat/weapons/CWeaponManager.h"
+#include "game/groundcombat/weapons/Math.h"
 
 namespace Skarvelans
 {
@@ -36,6 +38,8 @@ void CCombatWindow::CreateGrids(int32_t width, int32_t height)
     visionGrid = std::make_unique<CVisionGrid>(width * CVisionGrid::kSubTilesPerTile,
                                                height * CVisionGrid::kSubTilesPerTile);
     aiBlackboard = CreateAIBlackboard(width, height);
+    if (const std::optional<uint32_t> seed = GetFixedSeed(); seed && aiBlackboard)
+        aiBlackboard->GetMath().GetGenerator().Seed(*seed);
 }
 
 void CCombatWindow::CreateCatalogues()

@@ -240,7 +240,7 @@ void CCombatWindow::LoadBattle()
         SwitchTilesetAtlas(ground ? ground->GetEffectiveTilesetIndex() : tilesetIndex);
     }
     loadingProgress.store(kProgressAtlas);
-    const uint32_t tickCount = KW50::PlatformGetMilliseconds();
+    const uint32_t tickCount = GetFixedSeed().value_or(KW50::PlatformGetMilliseconds());
     if (IsLoaderStopRequested())
         return;
 

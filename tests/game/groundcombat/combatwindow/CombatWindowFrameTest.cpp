@@ -1,10 +1,13 @@
+#include "engine/foundation/TMersenneTwister.h"
 #include "engine/foundation/TPlatform.h"
 #include "engine/render/TAnimatedSprite.h"
 #include "engine/render/TAnimation.h"
 #include "game/campaign/Game.h"
 #include "game/model/Corporation.h"
+#include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/combatwindow/CGCMouseListener.h"
 #include "game/groundcombat/map/CBattleMap.h"
+#include "game/groundcombat/weapons/Math.h"
 #include "game/shell/GameShell.h"
 #include "tests/engine/ui/WindowTestFixture.h"
 #include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
@@ -15,6 +18,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,6 +146,43 @@ TEST_F(CombatWindowFrameTest, TheMouseLeavingTheScreenStopsTheEdgeScrollingAndGo
     window.edgeScrollEnabled = 1;
     EXPECT_FALSE(listener.OnMouseLeave());
     EXPECT_EQ(window.edgeScrollEnabled, 0);
+}
+
+// Battle windows made while a test has fixed the seed; the seed is let go after each test.
+class CombatWindowSeedTest : public KW50::WindowSystemTest
+{
+protected:
+    void TearDown() override
+    {
+        CCombatWindow::FixSeed(std::nullopt);
+        WindowSystemTest::TearDown();
+    }
+};
+
+TEST_F(CombatWindowSeedTest, AFixedSeedRepeatsTheDrawsOfEveryBattleWindowAndOfItsAI)
+{
+    constexpr uint32_t kSeed = 7;
+    CCombatWindow::FixSeed(kSeed);
+    ASSERT_EQ(CCombatWindow::GetFixedSeed(), std::optional<uint32_t>(kSeed));
+    KW50::TMersenneTwister expectedAI;
+    expectedAI.Seed(kSeed);
+    const uint32_t firstAIDraw = expectedAI.NextUInt32();
+    std::vector<uint32_t> battleDraws;
+    for (int32_t battle = 0; battle < 2; ++battle)
+    {
+        RecordingGroundCombatWindow window;
+        battleDraws.push_back(window.GetRandom().NextUInt32());
+        window.CreateGrids(4, 4);
+        ASSERT_NE(window.aiBlackboard, nullptr);
+        EXPECT_EQ(window.aiBlackboard->GetMath().GetGenerator().NextUInt32(), firstAIDraw)
+            << "the AI's generator takes the seed instead of the calendar time";
+        // Play draws from the platform's generator between battles.
+        KW50::TPlatform::Get()->Rand();
+    }
+    EXPECT_EQ(battleDraws[0], battleDraws[1]);
+
+    CCombatWindow::FixSeed(std::nullopt);
+    EXPECT_EQ(CCombatWindow::GetFixedSeed(), std::nullopt);
 }
 
 // The first frame of battles of one campaign, with the bundled tooltip scripts: the campaign's hint bits

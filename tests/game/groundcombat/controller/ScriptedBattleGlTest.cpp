@@ -105,6 +105,10 @@ constexpr int32_t kSmokeDistance = 4;
 // The frames a thrown smoke takes to land and show.
 constexpr int32_t kSmokeFrames = 6;
 constexpr auto kLoadTimeOut = std::chrono::seconds(150);
+// The seed of every battle, and the engine time the test's clock starts from (after any time the engine
+// read before the test).
+constexpr uint32_t kBattleSeed = 1;
+constexpr int32_t kClockStartMs = 1 << 24;
 constexpr int32_t kAllHintsShown = 0x7FFFFFFF;
 constexpr char kPistol[] = "weapon.pistol";
 constexpr char kSmokeGrenade[] = "weapon.grenade.smoke";
@@ -203,7 +207,9 @@ protected:
     void SetUp() override
     {
         StartEngine(kScreenWidth, kScreenHeight, false);
-        g_clockMs = KW50::GetEngineMilliseconds();
+        // Every battle is drawn from the same seed on the same clock, so each run plays it the same way.
+        CCombatWindow::FixSeed(kBattleSeed);
+        g_clockMs = kClockStartMs;
         m_engineClock = KW50::SetMillisecondSource(&BattleClockMs);
         m_repository.emplace(RepositoryPath("").string());
         KW50::ClearFileTable();
@@ -268,6 +274,7 @@ protected:
         KW50::WidgetTest::TearDown();
         m_repository.reset();
         KW50::SetMillisecondSource(m_engineClock);
+        CCombatWindow::FixSeed(std::nullopt);
     }
 
     // The mission of the kind, on the campaign's squad and crew.
@@ -696,9 +703,12 @@ class ScriptedBattleKindGlTest : public ScriptedBattleGlTest, public ::testing::
 {
 };
 
-// Not run yet: within the turn cap the policy rarely gets a shot at a fair chance and a reaction shot in the
-// aliens' turn on every map (the battles are not seeded, so each run differs), and the six battles take
-// longer than their time under the sanitizer (about 4 to 6 minutes on a busy machine).
+// Not run yet. The battles are seeded now, but with this seed the policy does not reach everything it
+// asserts within the turn cap: no reaction shot in the aliens' turn at the craft sites and the terror site,
+// no smoke that hides an alien, no shot at a fair chance at the terror site, the base defence and the final
+// mission, no alien seen at the alien base and the base defence. And the six battles take about 6 minutes
+// on two cores under the sanitizer, 40 to 80 seconds each: about 0.1 second a frame, every frame drawn,
+// 3 800 frames in all (some 6 seconds of loading a battle, 60 to 240 frames an aliens' turn).
 TEST_P(ScriptedBattleKindGlTest, DISABLED_ASquadPlaysTheBattleByTheRulesThenWithdrawsAndIsDebriefed)
 {
     const tKindCase& kind = GetParam();
