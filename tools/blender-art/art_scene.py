@@ -3,7 +3,7 @@
 Every `tools/make-*/render_*.py` script runs inside Blender (an art tool only; the build and the tests never
 need it, the rendered PNGs are committed):
 
-    nice -n 10 blender -b -t 3 -P tools/make-building-pictures/render_buildings.py -- [assets folder]
+    nice -n 10 blender -b -t 2 -P tools/make-building-pictures/render_buildings.py -- [assets folder]
 
 and imports this module to build its models from primitives, point one of the cameras at them and write
 PNGs at the names and sizes the data already uses. Renders are small Cycles renders on the CPU (few samples,
@@ -79,7 +79,7 @@ def reset(samples=24):
     scene.cycles.max_bounces = 4
     scene.cycles.sample_clamp_indirect = 2.0
     scene.render.threads_mode = "FIXED"
-    scene.render.threads = 3
+    scene.render.threads = 2
     scene.render.film_transparent = True
     scene.render.image_settings.file_format = "PNG"
     scene.render.image_settings.color_mode = "RGBA"
