@@ -260,6 +260,11 @@ struct Picture
     std::function<void(Canvas&)> draw;
 };
 
+// The pictures of the shared folder; the debris frames are put together into one sheet.
+constexpr int kRubbleHeadroom = 14;
+constexpr int kDebrisHeadroom = 36;
+constexpr int kDebrisFrames = 4;
+
 std::vector<Picture> SharedPictures()
 {
     return {

@@ -813,4 +813,5 @@ def main():
     art.report("farm and craft tiles", count)
 
 
-main()
+if __name__ == "__main__" and "render_farm_tiles" in " ".join(sys.argv):
+    main()
