@@ -260,11 +260,11 @@ def ground(colour, roughness=0.95):
 
 
 def grass_floor():
-    ground((0.06, 0.10, 0.025))
+    ground((0.10, 0.16, 0.04))
     rng = random.Random(11)
     blades = []
     for _ in range(900):
-        green = rng.choice([(0.09, 0.20, 0.035), (0.12, 0.24, 0.04), (0.16, 0.25, 0.05), (0.20, 0.24, 0.07)])
+        green = rng.choice([(0.15, 0.33, 0.055), (0.19, 0.39, 0.065), (0.25, 0.40, 0.08), (0.31, 0.38, 0.11)])
         blades.append((rng.random(), rng.random(), zpx(2 + rng.random() * 3.5), 0.02 + rng.random() * 0.015,
                        0.03 * rng.random(), rng.random() * 6.283, jitter(rng, green, 0.25)))
     patches = [(rng.random(), rng.random(), 0.05 + 0.08 * rng.random(), rng.random()) for _ in range(9)]
@@ -274,7 +274,7 @@ def grass_floor():
             blade(mesh, x + ox, y + oy, h, w, lean, angle, colour)
         for x, y, r, tone in patches:
             # Worn patches of earth and clover between the blades.
-            colour = (0.14, 0.10, 0.05) if tone < 0.4 else (0.10, 0.19, 0.05)
+            colour = (0.20, 0.15, 0.08) if tone < 0.4 else (0.16, 0.30, 0.08)
             points = [(y + oy + r * math.sin(a) * 0.7, x + ox + r * math.cos(a), 0.001)
                       for a in [k * 2 * math.pi / 8 for k in range(8)]]
             mesh.face(points, colour)
