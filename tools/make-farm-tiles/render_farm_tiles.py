@@ -469,10 +469,14 @@ def barrel(body, band):
 def tallgrass():
     rng = random.Random(31)
     mesh = Mesh()
-    for _ in range(260):
-        x, y = 0.08 + 0.84 * rng.random(), 0.08 + 0.84 * rng.random()
-        colour = jitter(rng, rng.choice([(0.12, 0.28, 0.04), (0.20, 0.33, 0.06), (0.30, 0.32, 0.09)]), 0.25)
-        blade(mesh, x, y, zpx(4 + rng.random() * 8), 0.025, 0.05 + 0.06 * rng.random(), rng.random() * 6.283,
+    # Clumps of tall, sun-bleached blades, so the patch stands out from the mown grass under it.
+    clumps = [(0.15 + 0.7 * rng.random(), 0.15 + 0.7 * rng.random()) for _ in range(9)]
+    for _ in range(420):
+        cx, cy = rng.choice(clumps)
+        x = min(0.95, max(0.05, cx + rng.gauss(0, 0.1)))
+        y = min(0.95, max(0.05, cy + rng.gauss(0, 0.1)))
+        colour = jitter(rng, rng.choice([(0.22, 0.40, 0.06), (0.40, 0.45, 0.12), (0.55, 0.48, 0.18)]), 0.2)
+        blade(mesh, x, y, zpx(5 + rng.random() * 7), 0.03, 0.04 + 0.08 * rng.random(), rng.random() * 6.283,
               colour)
     for _ in range(14):
         # Seed heads on a few stalks.

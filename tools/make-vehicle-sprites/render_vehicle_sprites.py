@@ -26,7 +26,10 @@ import render_unit_sprites as units  # noqa: E402
 R = math.radians
 FRAME_W, FRAME_H, COLUMNS, FRAMES = 64, 48, 12, 3
 CENTRE = (32, 30)
-LENGTH, WIDTH = 44 / tiles.S, 26 / tiles.S  # the flat hull's size, in units
+LENGTH, WIDTH = 44 / tiles.S, 26 / tiles.S  # the hull's size before SCALE, in units
+# Scaled up as far as the 64-pixel frame allows: facing along a map axis, the hull's length and width both lie
+# across the screen, (44 + 26) * 1.2 * cos 45 degrees = 59 pixels.
+SCALE = 1.2
 
 
 def vehicle(sheet, gun, burnt, walking, frame):
@@ -60,7 +63,7 @@ def vehicle(sheet, gun, burnt, walking, frame):
         turret = Vector((-0.04, 0.03 if burnt else 0, 0.27))
         sheet.limb(turret - Vector((0, 0, 0.05)), turret + Vector((0, 0, 0.05)), 0.13, 0.11, hull, sides=12)
         sheet.block(turret + Vector((0.02, 0, 0.0)), (0.2, 0.18, 0.09), hull, basis=tilt)
-        muzzle = turret + tilt @ Vector((0.52, 0, 0.03 if not burnt else -0.02))
+        muzzle = turret + tilt @ Vector((0.42, 0, 0.03 if not burnt else -0.02))
         sheet.limb(turret + Vector((0.1, 0, 0.02)), muzzle, 0.026, 0.022, "barrel" if not burnt else "burnt_dark")
         sheet.limb(muzzle - Vector((0.04, 0, 0)), muzzle + Vector((0.02, 0, 0)), 0.034, 0.034,
                    "barrel" if not burnt else "burnt_dark")
@@ -115,7 +118,7 @@ def render_set(assets, set_name, colour, gun):
         px = (index % COLUMNS) * FRAME_W + CENTRE[0]
         py = (index // COLUMNS) * FRAME_H + CENTRE[1]
         ground = right * (px - width / 2) / tiles.S + up * (height / 2 - py) / tiles.S
-        sheet.matrix = Matrix.Translation(ground) @ Matrix.Rotation(heading, 4, "Z")
+        sheet.matrix = Matrix.Translation(ground) @ Matrix.Rotation(heading, 4, "Z") @ Matrix.Scale(SCALE, 4)
         vehicle(sheet, gun, burnt, walking, frame)
     sheet.build(materials(tuple((c / 255.0) ** 2.2 for c in colour)))
     art.render(os.path.join(assets, set_name, os.path.basename(set_name) + ".png"), width, height)
