@@ -375,6 +375,7 @@ def render_set(assets, set_name, look):
     sheet.build(materials(look))
     path = os.path.join(assets, set_name, os.path.basename(set_name) + ".png")
     art.render(path, width, height)
+    art.tidy(path)
     return path
 
 

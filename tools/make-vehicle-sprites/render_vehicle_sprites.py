@@ -121,7 +121,9 @@ def render_set(assets, set_name, colour, gun):
         sheet.matrix = Matrix.Translation(ground) @ Matrix.Rotation(heading, 4, "Z") @ Matrix.Scale(SCALE, 4)
         vehicle(sheet, gun, burnt, walking, frame)
     sheet.build(materials(tuple((c / 255.0) ** 2.2 for c in colour)))
-    art.render(os.path.join(assets, set_name, os.path.basename(set_name) + ".png"), width, height)
+    path = os.path.join(assets, set_name, os.path.basename(set_name) + ".png")
+    art.render(path, width, height)
+    art.tidy(path)
 
 
 def main():
