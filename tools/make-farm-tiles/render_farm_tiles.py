@@ -301,7 +301,8 @@ def dirt_floor():
             # A pebble: a low pyramid, lit on one side.
             cx, cy = x + ox, y + oy
             top = (cy, cx, r * 0.8)
-            ring = [(cy + r * math.sin(a), cx + r * math.cos(a), 0.003) for a in [k * 2 * math.pi / 5 for k in range(5)]]
+            ring = [(cy + r * math.sin(a), cx + r * math.cos(a), 0.003)
+                    for a in [k * 2 * math.pi / 5 for k in range(5)]]
             for k in range(5):
                 mesh.face([ring[k], ring[(k + 1) % 5], top], colour)
     mesh.build("dirt", roughness=0.95)
@@ -656,7 +657,8 @@ def scorched_ground():
     mesh = Mesh()
     for ox, oy in OFFSETS:
         for x, y, r, tone in bits:
-            colour = (0.055, 0.045, 0.035) if tone < 0.5 else ((0.015, 0.015, 0.015) if tone < 0.85 else (0.08, 0.065, 0.045))
+            colour = ((0.055, 0.045, 0.035) if tone < 0.5 else
+                      (0.015, 0.015, 0.015) if tone < 0.85 else (0.08, 0.065, 0.045))
             points = [(y + oy + r * math.sin(a) * 0.7, x + ox + r * math.cos(a), 0.001 + 0.001 * tone)
                       for a in [k * 2 * math.pi / 6 for k in range(6)]]
             mesh.face(points, colour)
