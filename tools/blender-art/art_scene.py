@@ -3,7 +3,7 @@
 Every `tools/make-*/render_*.py` script runs inside Blender (an art tool only; the build and the tests never
 need it, the rendered PNGs are committed):
 
-    nice -n 10 blender -b -t 3 -P tools/make-building-pictures/render_buildings.py -- [assets folder]
+    nice -n 10 blender -b -t 2 -P tools/make-building-pictures/render_buildings.py -- [assets folder]
 
 and imports this module to build its models from primitives, point one of the cameras at them and write
 PNGs at the names and sizes the data already uses. Renders are small Cycles renders on the CPU (few samples,
@@ -79,10 +79,11 @@ def reset(samples=24):
     scene.cycles.max_bounces = 4
     scene.cycles.sample_clamp_indirect = 2.0
     scene.render.threads_mode = "FIXED"
-    scene.render.threads = 3
+    scene.render.threads = 2
     scene.render.film_transparent = True
     scene.render.image_settings.file_format = "PNG"
     scene.render.image_settings.color_mode = "RGBA"
+    scene.render.image_settings.compression = 100
     scene.render.resolution_percentage = 100
     scene.view_settings.view_transform = "Standard"
     scene.view_settings.look = "Medium High Contrast"
@@ -234,6 +235,25 @@ def render(path, width, height):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     scene.render.filepath = path
     bpy.ops.render.render(write_still=True)
+
+
+def tidy(path, faint=3):
+    """Clears the pixels a render leaves all but transparent (alpha below faint/255, colour kept from the sky),
+    which only make a large picture's file bigger, and writes it again at full compression."""
+    image = bpy.data.images.load(path)
+    pixels = list(image.pixels)
+    for i in range(3, len(pixels), 4):
+        if pixels[i] < faint / 255.0:
+            pixels[i - 3:i + 1] = (0.0, 0.0, 0.0, 0.0)
+    image.pixels[:] = pixels
+    # Written through the scene's output settings (for the compression), with no look on the way out, so the
+    # colours come back as they were.
+    view = bpy.context.scene.view_settings
+    kept = (view.view_transform, view.look)
+    view.view_transform, view.look = "Standard", "None"
+    image.save_render(path, scene=bpy.context.scene)
+    view.view_transform, view.look = kept
+    bpy.data.images.remove(image)
 
 
 def report(label, count):

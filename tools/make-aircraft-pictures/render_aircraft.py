@@ -1,6 +1,6 @@
 """Renders the list and hangar pictures of every flying craft in the aircraft table (run inside Blender):
 
-    nice -n 10 blender -b -t 3 -P tools/make-aircraft-pictures/render_aircraft.py -- [assets folder]
+    nice -n 10 blender -b -t 2 -P tools/make-aircraft-pictures/render_aircraft.py -- [assets folder]
 
 For each "airplane." row of aircrafts.xml its "Image" (128 x 64, the geoscape and list picture; not for our own
 flying craft, whose "Image" is the aircraft screen's design picture) and the "hangar/" variant (256 x 128, the purchase and hangar picture, seen from above as the base screen's hangars are), the list

@@ -1,6 +1,6 @@
 """Renders every picture that the building table names (run inside Blender, see tools/blender-art/art_scene.py):
 
-    nice -n 10 blender -b -t 3 -P tools/make-building-pictures/render_buildings.py -- [assets folder]
+    nice -n 10 blender -b -t 2 -P tools/make-building-pictures/render_buildings.py -- [assets folder]
 
 The names come from buildings.xml, so a new row gets its pictures when this runs again (a type this script has
 no model for gets a plain block with its own colour):

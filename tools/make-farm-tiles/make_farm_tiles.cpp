@@ -1,26 +1,21 @@
-// Draws the farm tileset's isometric pictures and packs them into its atlas.
+// Draws the loose tile pictures every tileset uses, in the battle's isometric projection.
 //
-// Usage: make-farm-tiles [tiles folder] [shared tiles folder]
-//        (defaults: assets/tiles/farm and assets/tiles, run from the repository's root)
+// Usage: make-farm-tiles [shared tiles folder]   (default: assets/tiles, run from the repository's root)
 //
-// Every picture is drawn here from flat-shaded boxes, cylinders and blades with a little noise: floor
-// diamonds of 72 x 36 pixels and walls one level (40 pixels) high. Each picture's tile anchor, the bottom
-// corner of its floor diamond, is the middle of its bottom row, so the definitions' pivots are
-// (36, picture height). The pictures are packed with the engine's packer, never turned (the index has no
-// rotation field), into pages "atlas00.png", "atlas01.png", ... of 512 x 256 pixels, and listed in
-// "atlas.txt" as "<picture>;atlas<page>.png;<left>;<top>;<width>;<height>". The hay bale is left out of
-// the atlas and written as a loose picture, so the game's fallback to a picture's own file has a user.
+// Every picture is drawn here from flat-shaded boxes with a little noise: floor diamonds of 72 x 36 pixels and
+// walls one level (40 pixels) high. Each picture's tile anchor, the bottom corner of its floor diamond, is the
+// middle of its bottom row, so the definitions' pivots are (36, picture height).
 //
 // The shared folder receives the loose pictures every tileset uses when things break: the rubble of a
 // collapsed floor, two cracked ground decals and a crater, and the frame sheet "prop_debris.png" of the
-// prop-destruction effect (frames of one tile side by side, anchored like the tiles). Its sub-folder "craft"
-// receives the loose pictures of the craft maps, which every tileset places: the alien craft's hull, door,
-// floor and roof, the human dropship's deck and hull, and the scorched ground around a crash. The
-// sub-folders "base" and "town" receive the loose pictures of the player's base (floor, walls, console) and
-// of the town (pavement, road, house floor, walls).
-
-#include "engine/render/AtlasPacker.h"
-#include "engine/render/TImageInfo.h"
+// prop-destruction effect (frames of one tile side by side, anchored like the tiles). The sub-folders "base"
+// and "town" receive the loose pictures of the player's base (floor, walls, console) and of the town
+// (pavement, road, house floor, walls).
+//
+// The farm tileset's pictures (its atlas and the loose hay bale) and the craft pictures in "craft" (the alien
+// craft's hull, door, floor and roof, the dropship's deck and hull, the scorched ground of a crash) are
+// rendered with light and shadow by render_farm_tiles.py beside this file, an art tool run by hand whose
+// output is committed.
 
 #include <zlib.h>
 
@@ -30,7 +25,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,8 +37,6 @@ constexpr int kTileHeight = 36;
 constexpr int kHalfWidth = kTileWidth / 2;
 constexpr int kHalfHeight = kTileHeight / 2;
 constexpr int kLevelHeight = 40;
-constexpr int kPageWidth = 512;
-constexpr int kPageHeight = 256;
 constexpr int kNoise = 9;
 
 struct Colour
@@ -139,35 +131,6 @@ void Box(Canvas& canvas, double x0, double x1, double y0, double y1, double z0, 
     FillPolygon(canvas, {p(x0, y0, z1), p(x0, y1, z1), p(x1, y1, z1), p(x1, y0, z1)}, colour, 1.0, seed);
 }
 
-// A standing cylinder on the middle of the tile, with a band of another colour half-way up.
-void Barrel(Canvas& canvas, Colour body, Colour band, int seed)
-{
-    constexpr double kRadiusX = 12.0;
-    constexpr double kRadiusY = 6.0;
-    constexpr double kHeight = 24.0;
-    const Point base = Project(canvas, 0.5, 0.5, 0.0);
-    for (int y = 0; y < canvas.height; ++y)
-    {
-        for (int x = 0; x < canvas.width; ++x)
-        {
-            const double dx = (x + 0.5 - base.x) / kRadiusX;
-            if (std::fabs(dx) > 1.0)
-                continue;
-            const double bulge = kRadiusY * std::sqrt(1.0 - dx * dx);
-            const double py = y + 0.5;
-            const double top = base.y - kHeight;
-            const double shade = 0.65 + 0.35 * (1.0 - std::fabs(dx + 0.35) / 1.35);
-            if (py >= top - bulge && py <= top + bulge)
-                Plot(canvas, x, y, body, 1.05, seed);
-            else if (py > top && py <= base.y + bulge)
-            {
-                const double up = base.y - py;
-                Plot(canvas, x, y, up > kHeight * 0.4 && up < kHeight * 0.6 ? band : body, shade, seed);
-            }
-        }
-    }
-}
-
 // A small linear congruential generator: the same numbers on every run, so the pictures do not change.
 class Lcg
 {
@@ -183,21 +146,6 @@ public:
 private:
     uint32_t m_state;
 };
-
-// Blades of grass standing on the tile.
-void Grass(Canvas& canvas, Colour colour, int seed)
-{
-    constexpr int kBlades = 90;
-    Lcg next(static_cast<uint32_t>(seed) * 2654435761u + 1u);
-    for (int i = 0; i < kBlades; ++i)
-    {
-        const Point foot = Project(canvas, 0.1 + 0.8 * next(), 0.1 + 0.8 * next(), 0.0);
-        const int length = 4 + static_cast<int>(next() * 8.0);
-        const double shade = 0.7 + 0.4 * next();
-        for (int k = 0; k < length; ++k)
-            Plot(canvas, static_cast<int>(foot.x), static_cast<int>(foot.y) - k, colour, shade, seed);
-    }
-}
 
 void Floor(Canvas& canvas, Colour colour, int seed)
 {
@@ -226,21 +174,9 @@ void Wall(Canvas& canvas, int side, double z0, double z1, Colour colour, int see
     }
 }
 
-constexpr Colour kGrass{78, 140, 60};
-constexpr Colour kDirt{128, 98, 66};
 constexpr Colour kPlanks{152, 112, 72};
 constexpr Colour kBrick{168, 92, 70};
-constexpr Colour kDoor{116, 78, 42};
-constexpr Colour kGlass{128, 176, 222};
-constexpr Colour kCrate{166, 124, 62};
-constexpr Colour kFuel{92, 112, 62};
-constexpr Colour kRed{190, 42, 32};
-constexpr Colour kYellow{236, 200, 40};
-constexpr Colour kTallGrass{96, 168, 64};
-constexpr Colour kPost{92, 92, 98};
-constexpr Colour kLight{250, 232, 128};
 constexpr Colour kStone{150, 148, 138};
-constexpr Colour kHay{220, 190, 92};
 
 // A straight line of single pixels between two points.
 void Line(Canvas& canvas, Point a, Point b, Colour colour, double shade, int seed)
@@ -322,58 +258,7 @@ struct Picture
     std::string name;
     int headroom;
     std::function<void(Canvas&)> draw;
-    bool loose = false;
 };
-
-std::vector<Picture> FarmPictures()
-{
-    std::vector<Picture> pictures = {
-        {"grass_floor.png", 0, [](Canvas& c) { Floor(c, kGrass, 1); }},
-        {"dirt_floor.png", 0, [](Canvas& c) { Floor(c, kDirt, 2); }},
-        {"wood_floor.png", 0,
-         [](Canvas& c)
-         {
-             constexpr int kPlankCount = 6;
-             for (int i = 0; i < kPlankCount; ++i)
-                 Box(c, i / double(kPlankCount), (i + 1) / double(kPlankCount), 0.0, 1.0, 0.0, 0.0, kPlanks,
-                     3 + i);
-         }},
-        {"window-o0.png", kLevelHeight,
-         [](Canvas& c)
-         {
-             Wall(c, 0, 0.0, 14.0, kBrick, 8);
-             Box(c, 0.1, 0.9, 0.92, 0.96, 14.0, 30.0, kGlass, 9);
-             Wall(c, 0, 30.0, kLevelHeight, kBrick, 8);
-         }},
-        {"door-o1.png", kLevelHeight, [](Canvas& c) { Box(c, 0.0, 0.1, 0.15, 0.85, 0.0, 36.0, kDoor, 10); }},
-        {"door_open-o1.png", kLevelHeight,
-         [](Canvas& c) { Box(c, 0.0, 0.65, 0.78, 0.85, 0.0, 36.0, kDoor, 11); }},
-        {"crate.png", 28, [](Canvas& c) { Box(c, 0.2, 0.8, 0.2, 0.8, 0.0, 24.0, kCrate, 12); }},
-        {"barrel_fuel.png", 30, [](Canvas& c) { Barrel(c, kFuel, kFuel, 13); }},
-        {"barrel_explosive.png", 30, [](Canvas& c) { Barrel(c, kRed, kYellow, 14); }},
-        {"tallgrass.png", 12, [](Canvas& c) { Grass(c, kTallGrass, 15); }},
-        {"lamp.png", 50,
-         [](Canvas& c)
-         {
-             Box(c, 0.46, 0.54, 0.46, 0.54, 0.0, 40.0, kPost, 16);
-             Box(c, 0.4, 0.6, 0.4, 0.6, 40.0, 48.0, kLight, 17);
-         }},
-        {"stairs.png", kLevelHeight,
-         [](Canvas& c)
-         {
-             // Four steps rising toward the map's y = 0 side, the highest drawn first.
-             constexpr int kSteps = 4;
-             for (int i = 0; i < kSteps; ++i)
-                 Box(c, 0.0, 1.0, i / double(kSteps), (i + 1) / double(kSteps), 0.0,
-                     kLevelHeight * (kSteps - i) / double(kSteps), kStone, 18);
-         }},
-        {"haybale.png", 24, [](Canvas& c) { Box(c, 0.15, 0.85, 0.25, 0.75, 0.0, 20.0, kHay, 19); }, true},
-    };
-    for (int side = 0; side < 4; ++side)
-        pictures.push_back({"wall_brick-o" + std::to_string(side) + ".png", kLevelHeight,
-                            [side](Canvas& c) { Wall(c, side, 0.0, kLevelHeight, kBrick, 4 + side); }});
-    return pictures;
-}
 
 // The pictures of the shared folder; the debris frames are put together into one sheet.
 constexpr int kRubbleHeadroom = 14;
@@ -395,58 +280,6 @@ std::vector<Picture> SharedPictures()
         {"ground_cracks_b.png", 0, [](Canvas& c) { Cracks(c, 5, 35); }},
         {"ground_crater.png", 0, [](Canvas& c) { Crater(c, 36); }},
     };
-}
-
-constexpr Colour kAlienHull{84, 92, 118};
-constexpr Colour kAlienFloor{106, 100, 128};
-constexpr Colour kAlienRoof{128, 124, 150};
-constexpr Colour kAlienDoor{64, 146, 138};
-constexpr Colour kDeck{118, 126, 134};
-constexpr Colour kDeckStripe{214, 170, 40};
-constexpr Colour kCarrackHull{164, 172, 180};
-constexpr Colour kScorched{62, 54, 46};
-
-// The craft pictures: floors, and walls along each side as the brick walls are drawn.
-std::vector<Picture> CraftPictures()
-{
-    std::vector<Picture> pictures = {
-        {"alien_floor.png", 0, [](Canvas& c) { Floor(c, kAlienFloor, 50); }},
-        {"alien_roof.png", 0,
-         [](Canvas& c)
-         {
-             Floor(c, kAlienRoof, 51);
-             Box(c, 0.3, 0.7, 0.3, 0.7, 0.0, 0.0, kAlienHull, 52);
-         }},
-        {"alien_door-o1.png", kLevelHeight,
-         [](Canvas& c) { Box(c, 0.0, 0.1, 0.1, 0.9, 0.0, kLevelHeight, kAlienDoor, 53); }},
-        {"alien_door_open-o1.png", kLevelHeight,
-         [](Canvas& c)
-         {
-             // The door slid into the hull at both ends of the opening.
-             Box(c, 0.0, 0.1, 0.0, 0.12, 0.0, kLevelHeight, kAlienDoor, 54);
-             Box(c, 0.0, 0.1, 0.88, 1.0, 0.0, kLevelHeight, kAlienDoor, 54);
-         }},
-        {"carrack_deck.png", 0,
-         [](Canvas& c)
-         {
-             Floor(c, kDeck, 55);
-             Box(c, 0.0, 1.0, 0.45, 0.55, 0.0, 0.0, kDeckStripe, 56);
-         }},
-        {"scorched_ground.png", 0,
-         [](Canvas& c)
-         {
-             Floor(c, kScorched, 57);
-             Cracks(c, 4, 58);
-         }},
-    };
-    for (int side = 0; side < 4; ++side)
-    {
-        pictures.push_back({"alien_hull-o" + std::to_string(side) + ".png", kLevelHeight,
-                            [side](Canvas& c) { Wall(c, side, 0.0, kLevelHeight, kAlienHull, 60 + side); }});
-        pictures.push_back({"carrack_hull-o" + std::to_string(side) + ".png", kLevelHeight,
-                            [side](Canvas& c) { Wall(c, side, 0.0, kLevelHeight, kCarrackHull, 64 + side); }});
-    }
-    return pictures;
 }
 
 // The pictures of the player's base (steel plates and walls, a console) and of the town (pavement, road,
@@ -558,14 +391,8 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     return std::fclose(out) == 0 && written;
 }
 
-struct PackedPicture : KW50::TImageInfo
-{
-    const Picture* picture = nullptr;
-    std::unique_ptr<Canvas> canvas;
-};
-
-// The loose pictures of the shared folder, the debris sheet and the craft pictures; false when a file cannot
-// be written.
+// The loose pictures of the shared folder, the debris sheet and the base and town pictures; false when a file
+// cannot be written.
 bool WriteSharedPictures(const std::string& folder)
 {
     for (const Picture& picture : SharedPictures())
@@ -588,7 +415,7 @@ bool WriteSharedPictures(const std::string& folder)
     if (!WritePng(folder + "/prop_debris.png", kTileWidth * kDebrisFrames, frameHeight, sheet))
         return false;
     const std::pair<const char*, std::vector<Picture>> sets[] = {
-        {"craft", CraftPictures()}, {"base", BasePictures()}, {"town", TownPictures()}};
+        {"base", BasePictures()}, {"town", TownPictures()}};
     for (const auto& [name, pictures] : sets)
     {
         const std::string setFolder = folder + "/" + name;
@@ -609,72 +436,11 @@ bool WriteSharedPictures(const std::string& folder)
 
 int main(int argc, char** argv)
 {
-    const std::string folder = argc > 1 ? argv[1] : "assets/tiles/farm";
-    const std::string sharedFolder = argc > 2 ? argv[2] : "assets/tiles";
+    const std::string sharedFolder = argc > 1 ? argv[1] : "assets/tiles";
     if (!WriteSharedPictures(sharedFolder))
     {
         std::fprintf(stderr, "cannot write the shared pictures to %s\n", sharedFolder.c_str());
         return 1;
     }
-    const std::vector<Picture> pictures = FarmPictures();
-    std::vector<std::unique_ptr<PackedPicture>> owned;
-    std::vector<KW50::TImageInfo*> waiting;
-    for (const Picture& picture : pictures)
-    {
-        auto canvas = std::make_unique<Canvas>(picture.headroom);
-        picture.draw(*canvas);
-        if (picture.loose)
-        {
-            if (!WritePng(folder + "/" + picture.name, canvas->width, canvas->height, canvas->pixels))
-            {
-                std::fprintf(stderr, "cannot write %s/%s\n", folder.c_str(), picture.name.c_str());
-                return 1;
-            }
-            continue;
-        }
-        auto packed = std::make_unique<PackedPicture>();
-        packed->picture = &picture;
-        packed->x1 = canvas->width;
-        packed->y1 = canvas->height;
-        packed->noRotate = true;
-        packed->canvas = std::move(canvas);
-        waiting.push_back(packed.get());
-        owned.push_back(std::move(packed));
-    }
-
-    std::string index;
-    for (int page = 0; !waiting.empty(); ++page)
-    {
-        const uint32_t placed = KW50::PackImages(0, 0, kPageWidth, kPageHeight, waiting);
-        if (placed == 0)
-        {
-            std::fprintf(stderr, "a picture does not fit on a page\n");
-            return 1;
-        }
-        std::vector<uint8_t> pixels(static_cast<size_t>(kPageWidth * kPageHeight * 4), 0);
-        for (uint32_t i = 0; i < placed; ++i)
-        {
-            const auto* packed = static_cast<const PackedPicture*>(waiting[i]);
-            const Canvas& canvas = *packed->canvas;
-            for (int y = 0; y < canvas.height; ++y)
-                std::copy_n(&canvas.pixels[static_cast<size_t>(y * canvas.width * 4)], canvas.width * 4,
-                            &pixels[static_cast<size_t>(((packed->y0 + y) * kPageWidth + packed->x0) * 4)]);
-            index += packed->picture->name + ";atlas" + std::to_string(page) + ".png;" +
-                     std::to_string(packed->x0) + ";" + std::to_string(packed->y0) + ";" +
-                     std::to_string(canvas.width) + ";" + std::to_string(canvas.height) + "\n";
-        }
-        char pageName[32];
-        std::snprintf(pageName, sizeof(pageName), "/atlas%02d.png", page);
-        if (!WritePng(folder + pageName, kPageWidth, kPageHeight, pixels))
-        {
-            std::fprintf(stderr, "cannot write %s%s\n", folder.c_str(), pageName);
-            return 1;
-        }
-        waiting.erase(waiting.begin(), waiting.begin() + placed);
-    }
-    std::FILE* out = std::fopen((folder + "/atlas.txt").c_str(), "wb");
-    if (!out)
-        return 1;
-    const bool written = std::fwrite(index.data(), 1, index.size(), out) == index.size();
-    return std::fclose(out) == 0 && written ? 0 : 1;
+    return 0;
 }

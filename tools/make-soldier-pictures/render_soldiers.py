@@ -1,6 +1,6 @@
 """Renders the soldier pictures: recruit portraits and the soldier doll's layers (run inside Blender):
 
-    nice -n 10 blender -b -t 3 -P tools/make-soldier-pictures/render_soldiers.py -- [assets folder]
+    nice -n 10 blender -b -t 2 -P tools/make-soldier-pictures/render_soldiers.py -- [assets folder]
 
 The names come from the data, as in make_soldier_pictures.py (which still draws the flags, ranks, medals, role
 pictures and seat slots):

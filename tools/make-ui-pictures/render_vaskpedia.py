@@ -1,6 +1,6 @@
 """Renders the encyclopedia's entry pictures (256 x 160) from the shared models (run inside Blender):
 
-    nice -n 10 blender -b -t 3 -P tools/make-ui-pictures/render_vaskpedia.py -- [assets folder]
+    nice -n 10 blender -b -t 2 -P tools/make-ui-pictures/render_vaskpedia.py -- [assets folder]
 
 Each picture is one model seen three-quarter from the front-left under the shared light, against a dark sky.
 The names are the pictures vaskpedia.xml uses; a name with no model here keeps its drawn picture

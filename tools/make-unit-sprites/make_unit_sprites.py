@@ -16,9 +16,11 @@ facing; each animation is a small XML file beside a frame sheet in the folder "<
   tiles/healing_glow, tiles/psi_zombify            the one-shot effects the configuration names
   tiles/psi_fear, tiles/psi_paralyse, tiles/psi_mindcontrol, tiles/psi_bezerk
                                                    the effects of the aliens' psionic powers
-A soldier is a simple figure of 32 x 48: a coloured body, a head, and a dot on the side it faces; kneeling
-figures are shorter, hovering ones float higher. Frames step a little so that playback shows. Nothing is
-taken from elsewhere.
+The soldiers', aliens', civilians' and friendly troops' sheets are rendered by render_unit_sprites.py (Blender,
+run by hand, the sheets committed) in the layout written here; this script keeps them and draws its own flat
+figures only with "--flat" or where a sheet is missing. A flat figure is 32 x 48: a coloured body, a head, and a
+dot on the side it faces; kneeling figures are shorter, hovering ones float higher. Frames step a little so that
+playback shows. Nothing is taken from elsewhere.
 """
 import math
 import os
@@ -139,12 +141,14 @@ def write_definition(path, ident, comment, anims, pivot_y):
                   % (comment, ident, ident, FRAME_W // 2, pivot_y, lines))
 
 
-def make_set(assets, set_name, comment, sheet_frames, animations, pivot_y):
-    """animations: list of (name, first frame, count, loop); sheet_frames: the pixel functions."""
+def make_set(assets, set_name, comment, sheet_frames, animations, pivot_y, rendered=False):
+    """animations: list of (name, first frame, count, loop); sheet_frames: the pixel functions. A rendered
+    set's sheet is left as render_unit_sprites.py made it, unless "--flat" is given or there is none yet."""
     folder = os.path.join(assets, set_name)
     os.makedirs(folder, exist_ok=True)
     sheet = os.path.basename(set_name) + ".png"
-    write_sheet(os.path.join(folder, sheet), sheet_frames)
+    if not rendered or FLAT or not os.path.exists(os.path.join(folder, sheet)):
+        write_sheet(os.path.join(folder, sheet), sheet_frames)
     size = sheet_size(len(sheet_frames))
     anims = []
     for name, first, count, loop in animations:
@@ -154,9 +158,12 @@ def make_set(assets, set_name, comment, sheet_frames, animations, pivot_y):
                      anims, pivot_y)
 
 
+FLAT = "--flat" in sys.argv
+
+
 def main():
-    assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+    args = [a for a in sys.argv[1:] if a != "--flat"]
+    assets = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
     for set_name, colour, rifle in SOLDIER_SETS:
         frames, animations = [], []
         for prefix, kneeling, hovering, fallen in ACTIONS:
@@ -167,7 +174,7 @@ def main():
                     frames.append(figure(colour, facing, frame, kneeling, hovering, fallen, rifle, glow))
                 loop = prefix in ("idle_", "crouchidle_", "walk_", "hover_", "hoverglow_")
                 animations.append((prefix + suffix, first, FRAMES, loop))
-        make_set(assets, set_name, "A soldier's sprite set.", frames, animations, FRAME_H - 2)
+        make_set(assets, set_name, "A soldier's sprite set.", frames, animations, FRAME_H - 2, rendered=True)
 
     def shadow(facing, frame):
         def pixel(x, y):

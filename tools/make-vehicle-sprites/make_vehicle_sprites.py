@@ -9,10 +9,12 @@ one state lists an animation per action and facing, each animation a small XML f
   units/vaskvehicles/vehicle.rampart/vweapon.warden.howitzer/vehicle the howitzer carrier with its gun
   units/vaskvehicles/vehicle.rampart/shadows/shadow                 its shadow ("shadow_<facing>")
   units/vehicle_droppod                                             the pod a vehicle lands in
-A vehicle is a tracked hull two tiles wide seen from above at an angle: a dark track on either side, a
-lighter deck, and (with a weapon) a turret whose barrel points the way the vehicle faces. Idle and walk
-animations loop (the tracks move while walking); death shows the burnt-out hull. Nothing is taken from
-elsewhere.
+The two vehicles' body sheets are rendered by render_vehicle_sprites.py (Blender, run by hand, the sheets
+committed) in the layout written here; this script keeps them and draws its own flat hulls only with "--flat" or
+where a sheet is missing. A flat vehicle is a tracked hull two tiles wide seen from above at an angle: a dark
+track on either side, a lighter deck, and (with a weapon) a turret whose barrel points the way the vehicle faces.
+Idle and walk animations loop (the tracks move while walking); death shows the burnt-out hull. Nothing is taken
+from elsewhere.
 """
 import math
 import os
@@ -77,7 +79,7 @@ def vehicle_set(assets, set_name, comment, colour, gun):
             for frame in range(count):
                 frames.append(hull(facing, frame, colour, gun, burnt, walking))
             animations.append((prefix + suffix, first, count, not burnt))
-    sheets.make_set(assets, set_name, comment, frames, animations, int(CENTRE[1]) + 8)
+    sheets.make_set(assets, set_name, comment, frames, animations, int(CENTRE[1]) + 8, rendered=True)
 
 
 def shadow(facing):
@@ -117,7 +119,8 @@ SETS = ["units/vaskvehicles/none/vehicle", "units/vaskvehicles/vehicle.rampart/v
 
 
 def main():
-    assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "..", "assets")
+    args = [a for a in sys.argv[1:] if a != "--flat"]
+    assets = args[0] if args else os.path.join(HERE, "..", "..", "assets")
     vehicle_set(assets, "units/vaskvehicles/none/vehicle", "A vehicle's fall-back body.", (120, 125, 110), False)
     vehicle_set(assets, "units/vaskvehicles/vehicle.rampart/vweapon.warden.howitzer/vehicle",
                 "The howitzer carrier with its gun.", (95, 110, 80), True)
