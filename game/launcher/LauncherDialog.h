@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/bitmap.h>
 #include <wx/dialog.h>
 
 class wxBitmapButton;
@@ -38,6 +39,8 @@ protected:
 
     wxBoxSizer* m_topSizer = nullptr;
     wxStaticBitmap* m_picture = nullptr;
+    // The picture at its full size, to be scaled down from when the dialog must fit a small screen.
+    wxBitmap m_fullPicture;
     wxGridBagSizer* m_gridSizer = nullptr;
     wxStaticText* m_versionText = nullptr;
     wxPanel* m_mainPanel = nullptr;
