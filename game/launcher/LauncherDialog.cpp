@@ -53,8 +53,8 @@ LauncherDialog::LauncherDialog(wxWindow* parent, const wxString& title)
     m_topSizer = new wxBoxSizer(wxVERTICAL);
 
     const wxBitmap picture = LoadPicture(kPictureFile, wxBITMAP_TYPE_BMP);
-    m_fullPicture = picture.IsOk() ? picture : wxBitmap(kPictureSize);
-    m_picture = new wxStaticBitmap(this, wxID_ANY, m_fullPicture, wxDefaultPosition, kPictureSize, 0, "picture");
+    m_picture = new wxStaticBitmap(this, wxID_ANY, picture.IsOk() ? picture : wxBitmap(kPictureSize), wxDefaultPosition,
+                                   kPictureSize, 0, "picture");
     m_picture->SetMinSize(kPictureSize);
     m_picture->SetMaxSize(kPictureSize);
     m_topSizer->Add(m_picture, 0, wxALIGN_CENTER_HORIZONTAL);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <wx/bitmap.h>
 #include <wx/dialog.h>
 
 class wxBitmapButton;
@@ -39,8 +38,6 @@ protected:
 
     wxBoxSizer* m_topSizer = nullptr;
     wxStaticBitmap* m_picture = nullptr;
-    // The picture at its full size, to be scaled down from when the dialog must fit a small screen.
-    wxBitmap m_fullPicture;
     wxGridBagSizer* m_gridSizer = nullptr;
     wxStaticText* m_versionText = nullptr;
     wxPanel* m_mainPanel = nullptr;

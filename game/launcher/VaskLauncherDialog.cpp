@@ -10,13 +10,10 @@
 #include "game/shell/ShellFlags.h"
 #include "platform/ProgramFolder.h"
 
-#include <algorithm>
-
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dirdlg.h>
-#include <wx/display.h>
 #include <wx/gbsizer.h>
 #include <wx/html/htmlwin.h>
 #include <wx/mediactrl.h>
@@ -36,13 +33,6 @@ constexpr const char* kManualFile = "SkarvelansManual.pdf";
 constexpr const char* kQuickStartFile = "SkarvelansQuickStart.pdf";
 constexpr const char* kMovieFile = "assets/launcher/movie.avi";
 const wxSize kMovieSize(650, 500);
-// The news area's full and smallest heights, and the smallest height of the picture.
-constexpr int kNewsWidth = 640;
-constexpr int kNewsHeight = 150;
-constexpr int kSmallestNewsHeight = 80;
-constexpr int kSmallestPictureHeight = 300;
-// Room left for the title bar and frame that the window manager puts around the dialog.
-constexpr int kFrameAllowance = 40;
 constexpr const char* kSaveFolderMessage = "Choose savegames location";
 constexpr const char* kWindowSizeCaption = "Window Size";
 constexpr const char* kWindowSizeTip = "The size of the game's window.";
@@ -75,9 +65,7 @@ VaskLauncherDialog::VaskLauncherDialog(LauncherData& data) : LauncherDialog(null
     LoadNewsFeed();
     if (!g_noVideo)
         SetupMovie();
-    // At full size the dialog is taller than the 800 rows of a common laptop screen.
-    const int display = wxDisplay::GetFromWindow(this);
-    FitToScreen(wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea().GetSize());
+    Layout();
 }
 
 VaskLauncherDialog::~VaskLauncherDialog()
@@ -235,41 +223,6 @@ void VaskLauncherDialog::SetupMovie()
     ConnectMovie(false);
     m_movie->Destroy();
     m_movie = nullptr;
-}
-
-void VaskLauncherDialog::FitToScreen(const wxSize& screen)
-{
-    const auto lay = [this](const wxSize& picture, int newsHeight)
-    {
-        m_picture->SetBitmap(picture == kMovieSize
-                                 ? m_fullPicture
-                                 : wxBitmap(m_fullPicture.ConvertToImage().Scale(picture.GetWidth(),
-                                                                                 picture.GetHeight(),
-                                                                                 wxIMAGE_QUALITY_HIGH)));
-        for (wxWindow* slot : {static_cast<wxWindow*>(m_picture), static_cast<wxWindow*>(m_movie)})
-            if (slot)
-            {
-                slot->SetMinSize(picture);
-                slot->SetMaxSize(picture);
-            }
-        m_htmlWindow->SetMinSize(wxSize(kNewsWidth, newsHeight));
-        // The size hints of the last layout would keep the dialog from shrinking.
-        SetMinSize(wxDefaultSize);
-        SetMaxSize(wxDefaultSize);
-        GetSizer()->SetSizeHints(this);
-        Layout();
-    };
-    lay(kMovieSize, kNewsHeight);
-    int over = GetSize().GetHeight() + kFrameAllowance - screen.GetHeight();
-    if (over > 0)
-    {
-        const int newsCut = std::min(over, kNewsHeight - kSmallestNewsHeight);
-        over -= newsCut;
-        const int pictureHeight = std::max(kMovieSize.GetHeight() - over, kSmallestPictureHeight);
-        const int pictureWidth = kMovieSize.GetWidth() * pictureHeight / kMovieSize.GetHeight();
-        lay(wxSize(pictureWidth, pictureHeight), kNewsHeight - newsCut);
-    }
-    Centre();
 }
 
 void VaskLauncherDialog::OnMovieLoaded(wxMediaEvent&)

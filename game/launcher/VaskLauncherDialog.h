@@ -36,11 +36,6 @@ public:
     // Shows the "unavailable" page, then the feed's page when it can be fetched.
     void LoadNewsFeed();
 
-    // Lays the dialog out anew for a screen (or desktop work area) of the size: at full size when it fits
-    // with its title bar, else with the news area and then the picture (or movie) shrunk as far as needed,
-    // and centred.
-    void FitToScreen(const wxSize& screen);
-
 protected:
     void OnLinkClicked(wxHtmlLinkEvent& event) override;
     void OnManual(wxCommandEvent& event) override;

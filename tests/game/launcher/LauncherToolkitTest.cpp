@@ -27,7 +27,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <utility>
 
 namespace Skarvelans
 {
@@ -173,20 +172,6 @@ TEST_F(LauncherToolkitTest, TheDialogDrivesTheRecordWhileNumbersKeepTheirDecimal
     AnsweringHook hook;
     hook.Register();
     m_dialog = std::make_unique<VaskLauncherDialog>(data);
-
-    // The dialog fits a laptop's 1280x800 screen and a 1024x768 one with room for its title bar, and shows
-    // its picture whole on a large screen.
-    constexpr int kTitleBar = 30;
-    const wxSize fullPicture(650, 500);
-    for (const auto& [screen, whole] : {std::pair{wxSize(1280, 800), false}, std::pair{wxSize(1024, 768), false},
-                                        std::pair{wxSize(1920, 1080), true}})
-    {
-        m_dialog->FitToScreen(screen);
-        const wxSize size = m_dialog->GetSize();
-        EXPECT_LE(size.GetHeight() + kTitleBar, screen.GetHeight()) << screen.GetWidth();
-        EXPECT_LE(size.GetWidth(), screen.GetWidth()) << screen.GetWidth();
-        EXPECT_EQ(Find<wxWindow>("picture")->GetSize() == fullPicture, whole) << screen.GetWidth();
-    }
 
     // Windowed: the usual window sizes that fit the display, the stored size among them; full screen: the
     // display's modes. The caption says which size the choice means.
