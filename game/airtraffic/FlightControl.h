@@ -238,6 +238,16 @@ private:
     static float GroupTopSpeed(const Flight& flight);
     static float GroupFuel(const Flight& flight);
     static void BurnFuel(Flight& flight, float km);
+    enum class FuelCheck
+    {
+        kEnough,
+        kSentHome,
+        kEnded,
+    };
+    // Sends the flight home (when its listener agrees) once its fuel, less the km it may burn before the
+    // next check, no longer covers the way home from as far as those km may take it; kEnded when the
+    // listener ended the flight.
+    FuelCheck TurnHomeForFuel(Flight& flight, const KW50::TVec2& from, float reserveKm);
     // Visits the flight at the index; false when it ended during the visit, so that the index is visited
     // again.
     bool StepFlight(size_t index, float minutes);

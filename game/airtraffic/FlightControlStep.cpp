@@ -111,8 +111,14 @@ bool FlightControl::StepFlight(size_t index, float minutes)
         return stillHere();
     }
     case kOrderHold:
-        BurnFuel(flight, GroupTopSpeed(flight) * (minutes * kHoldingFuelUse) / kMinutesPerHour);
+    {
+        // A craft waiting at its point burns fuel too, and turns home before it can no longer get there.
+        const float burnKm = GroupTopSpeed(flight) * (minutes * kHoldingFuelUse) / kMinutesPerHour;
+        if (TurnHomeForFuel(flight, leader->position, burnKm) != FuelCheck::kEnough)
+            return stillHere();
+        BurnFuel(flight, burnKm);
         return true;
+    }
     case kOrderPatrol:
     case kOrderOrbit:
         Circle(flight, minutes);
@@ -223,37 +229,21 @@ bool FlightControl::MoveFlight(Flight& flight, const TVec2& point, float altitud
     // fewer km than one north or south.
     const float distanceKm = MapLineKm(from, nearest);
     const float lengthKm = KmFlown(leader->currentSpeed, minutes);
-    const float topLengthKm = KmFlown(GroupTopSpeed(flight), minutes);
 
-    if (flight.order != kOrderReturnHome && leader->status != Airplane::kTransferring)
+    // Until the next check the craft may fly a whole step out and as far again back, and a pursuer burns
+    // up to the engage distance more as it closes in.
+    const float engageKm = static_cast<float>(GetCurrentConfig().airCombatEngageDistance);
+    const float stepKm = KmFlown(GroupTopSpeed(flight), std::max(minutes, kStepMinutes));
+    switch (TurnHomeForFuel(flight, from, 2.0f * stepKm + engageKm))
     {
-        float homeKm = kNoHomeKm;
-        if (leader->homeBase.IsNotEmpty())
-        {
-            TVec2 homeCopy;
-            MapWrapDistance(homeCopy, flight.home, from);
-            homeKm = MapLineKm(from, homeCopy);
-        }
-        if (GroupFuel(flight) + topLengthKm < homeKm)
-        {
-            const size_t index = static_cast<size_t>(&flight - flights.data());
-            if (!flight.listener || flight.listener->OnLowFuel(leader))
-            {
-                // The listener may have ended the flight.
-                if (index >= flights.size() || flights[index].leader != leader)
-                    return false;
-                MarkLowFuel(leader);
-                flight.order = kOrderReturnHome;
-                flight.target = nullptr;
-                flight.route.assign(1, Waypoint{flight.home, 0.0f});
-                return MoveFlight(flight, flight.home, 0.0f, minutes);
-            }
-            if (index >= flights.size() || flights[index].leader != leader)
-                return false;
-        }
+    case FuelCheck::kEnded:
+        return false;
+    case FuelCheck::kSentHome:
+        return MoveFlight(flight, flight.home, 0.0f, minutes);
+    case FuelCheck::kEnough:
+        break;
     }
 
-    const float engageKm = static_cast<float>(GetCurrentConfig().airCombatEngageDistance);
     if (flight.target && flight.order != kOrderOrbit && !flight.shadowing &&
         std::fabs(distanceKm - lengthKm) <= engageKm)
     {
@@ -292,6 +282,36 @@ bool FlightControl::MoveFlight(Flight& flight, const TVec2& point, float altitud
         member->altitude = height;
     }
     return false;
+}
+
+FlightControl::FuelCheck FlightControl::TurnHomeForFuel(Flight& flight, const TVec2& from, float reserveKm)
+{
+    Airplane* leader = flight.leader;
+    if (flight.order == kOrderReturnHome || leader->status == Airplane::kTransferring)
+        return FuelCheck::kEnough;
+    float homeKm = kNoHomeKm;
+    if (leader->homeBase.IsNotEmpty())
+    {
+        TVec2 homeCopy;
+        MapWrapDistance(homeCopy, flight.home, from);
+        homeKm = MapLineKm(from, homeCopy);
+    }
+    if (GroupFuel(flight) - reserveKm >= homeKm)
+        return FuelCheck::kEnough;
+    const size_t index = static_cast<size_t>(&flight - flights.data());
+    const bool sendHome = !flight.listener || flight.listener->OnLowFuel(leader);
+    // The listener may have ended the flight.
+    if (index >= flights.size() || flights[index].leader != leader)
+        return FuelCheck::kEnded;
+    if (!sendHome)
+        return FuelCheck::kEnough;
+    MarkLowFuel(leader);
+    flight.order = kOrderReturnHome;
+    flight.target = nullptr;
+    flight.shadowing = false;
+    SetGroupSpeedToTop(flight);
+    flight.route.assign(1, Waypoint{flight.home, 0.0f});
+    return FuelCheck::kSentHome;
 }
 
 void FlightControl::SetLanded(Airplane* craft)

@@ -23,6 +23,8 @@ struct CampaignShellLinks
     void (*clearNewsLists)() = nullptr;
     // A notice dialog of the geoscape is open: the time it stopped stays stopped until it is closed.
     const bool* noticeOpen = nullptr;
+    // Pause menus are open: time stays stopped until the last one is closed.
+    const int32_t* pauseMenusOpen = nullptr;
 };
 
 } // namespace Skarvelans

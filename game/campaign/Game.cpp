@@ -155,8 +155,10 @@ void Game::LockTime()
 void Game::UnlockTime()
 {
     // While the navigation bar is hidden (a base screen is open), time stays locked; so it does while a
-    // notice is open, whoever else let go of it (a pause menu or a dialog closed beneath the notice).
-    if (!timeLocked || !IsNavigationBarVisible() || (m_shell.noticeOpen && *m_shell.noticeOpen))
+    // notice is open, whoever else let go of it (a pause menu or a dialog closed beneath the notice), and
+    // while a pause menu is open (a dialog closed above it, or the end of an air fight behind it).
+    if (!timeLocked || !IsNavigationBarVisible() || (m_shell.noticeOpen && *m_shell.noticeOpen) ||
+        (m_shell.pauseMenusOpen && *m_shell.pauseMenusOpen > 0))
         return;
     const int32_t speed = rememberedSpeed < 1 ? 1 : rememberedSpeed;
     // A radio button releases the other speed buttons as it is pressed.

@@ -30,16 +30,19 @@ PauseMenu::PauseMenu()
     BindLuaMember("LoadGame", this, &PauseMenu::LoadGame, m_luaBindings);
     BindLuaMember("AbortButton", this, &PauseMenu::AbortButton, m_luaBindings);
     BindLuaMember("GCObjectives", this, &PauseMenu::GCObjectives, m_luaBindings);
-    Game& game = GetGameShell().game;
-    m_timeWasLocked = game.timeLocked;
+    GameShell& shell = GetGameShell();
+    m_timeWasLocked = shell.game.timeLocked;
     if (!m_timeWasLocked)
-        game.LockTime();
+        shell.game.LockTime();
+    ++shell.pauseMenusOpen;
 }
 
 PauseMenu::~PauseMenu()
 {
+    GameShell& shell = GetGameShell();
+    --shell.pauseMenusOpen;
     if (!m_timeWasLocked)
-        GetGameShell().game.UnlockTime();
+        shell.game.UnlockTime();
 }
 
 TWindow* PauseMenu::Create()

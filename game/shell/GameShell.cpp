@@ -21,6 +21,7 @@ CampaignShellLinks LinksOf(GameShell& shell)
     links.getSelectedGameSpeed = &GetSelectedGameSpeed;
     links.clearNewsLists = [] { ClearNewsLists(); };
     links.noticeOpen = &shell.dialogOpen;
+    links.pauseMenusOpen = &shell.pauseMenusOpen;
     return links;
 }
 } // namespace

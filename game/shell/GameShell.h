@@ -266,6 +266,9 @@ public:
     int32_t iceptorAircraft = 0;
     // A notification dialog is on screen: no further one is shown meanwhile.
     bool dialogOpen = false;
+    // Pause menus open (the geoscape's or the battle's): time stands and no notice opens above them, so
+    // that the save written from one holds the campaign as the player saw it.
+    int32_t pauseMenusOpen = 0;
     // Closing the shown dialog restarts time at speed 1.
     bool dialogAux = false;
     bool baseDefended = false;

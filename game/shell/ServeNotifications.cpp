@@ -584,6 +584,9 @@ void ServeNotifications(GameShell& shell)
     // Before a campaign has started or loaded (the main menu) nothing is reported.
     if (!shell.game.ready)
         return;
+    // The notices wait for the pause menu (and the save window or options above it) to close.
+    if (shell.pauseMenusOpen > 0)
+        return;
     const bool open = shell.dialogOpen;
     if (ServeFunding(shell) || ServeCampaignEnd(shell, open))
         return;

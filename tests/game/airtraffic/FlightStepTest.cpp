@@ -235,6 +235,41 @@ TEST_F(FlightStepTest, ACraftWithoutListenerWhoseFuelIsGoneTurnsHome)
     EXPECT_LT(ufo->position.x, 500.0f);
 }
 
+// A craft of the organisation turns home while its fuel still covers the way back, whether it flies on
+// away from home or waits at its point, and lands with fuel left.
+TEST_F(FlightStepTest, ACraftLowOnFuelTurnsHomeInTimeAndLandsWithFuelLeft)
+{
+    struct Case
+    {
+        const char* what;
+        // How far from home the craft flies, in km along the equator.
+        float awayKm;
+    };
+    const Case cases[] = {{"flying on away from home", 15000.0f}, {"waiting at its point", 1200.0f}};
+    const TVec2 home(100.0f, kEquator);
+    for (const Case& c : cases)
+    {
+        RecordingListener listener;
+        float fuelAtHome = -1.0f;
+        bool reachedHome = false;
+        listener.onReachedHome = [&](Airplane* craft)
+        {
+            reachedHome = true;
+            fuelAtHome = craft->fuel;
+        };
+        Airplane* craft = Launch("airplane.human.carrack", home, &listener, "Base.North");
+        craft->fuel = 3000.0f;
+        flights.FlyTo(craft, home + TVec2(KmToPixels(c.awayKm), 0.0f), 1000.0f);
+        // Two game days in the steps the clock gives at top speed.
+        for (int step = 0; step < 2 * 24 * 12 && !reachedHome; ++step)
+            flights.Update(5.0f);
+        ASSERT_TRUE(reachedHome) << c.what;
+        EXPECT_TRUE(craft->lowFuel) << c.what;
+        EXPECT_GE(fuelAtHome, 0.0f) << c.what;
+        flights.flights.clear();
+    }
+}
+
 TEST_F(FlightStepTest, ACrashSiteStaysPastItsTimeWhileADropshipIsOnItsWay)
 {
     RecordingEarthView view;

@@ -5,7 +5,10 @@
 #include "game/campaign/SaveFolder.h"
 #include "game/geoscape/AIDebug.h"
 #include "game/model/Base.h"
+#include "game/shell/DialogCallbacks.h"
 #include "game/shell/DialogScripts.h"
+#include "game/shell/QueueMessageBox.h"
+#include "game/shell/ServeNotifications.h"
 #include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
 #include "tests/game/shell/ShellScriptFixture.h"
 
@@ -90,6 +93,48 @@ TEST_F(PauseMenuTest, TimeStandsWhileTheMenuIsOpenAndALockFoundBeforeIsLeftInPla
         Close();
         EXPECT_EQ(game.timeLocked, lockedBefore);
     }
+}
+
+// A notice that the campaign queued just before the menu opened waits for the menu to close: shown above
+// the save window, its closing would have started time again behind the save. Nor does anything else that
+// lets go of the clock start it while the menu is open.
+TEST_F(PauseMenuTest, TimeStaysStoppedWhileTheSaveWindowIsOpenAndTheNoticesWaitForTheMenu)
+{
+    GameShell& shell = GetGameShell();
+    Game& game = shell.game;
+    game.ready = true;
+    game.UnlockTime();
+    ASSERT_NE(Open(), nullptr);
+    Press("save");
+    ASSERT_EQ(TopModal(), "saveload");
+    QueueMessageBox(true, str("Ask"), str("go on"));
+    const int32_t hour = game.clock.hour;
+    const int32_t day = game.clock.day;
+    for (int32_t frame = 0; frame < 3; ++frame)
+    {
+        ServeNotifications(shell);
+        if (shell.dialogOpen)
+        {
+            // The player reads the notice and closes it.
+            m_manager->PopModal();
+            MessageBoxClosed(shell);
+            m_manager->DestroyPending();
+        }
+        game.UnlockTime();
+        game.Update(600.0f);
+    }
+    EXPECT_EQ(TopModal(), "saveload");
+    EXPECT_TRUE(game.timeLocked);
+    EXPECT_EQ(game.clock.hour, hour);
+    EXPECT_EQ(game.clock.day, day);
+    EXPECT_EQ(shell.messageBoxQueue.size(), 1u);
+
+    m_manager->DoPopModal(str("saveload"));
+    Close();
+    EXPECT_FALSE(game.timeLocked);
+    ServeNotifications(shell);
+    EXPECT_TRUE(shell.dialogOpen) << "the notice shows once the menu has gone";
+    EXPECT_TRUE(shell.messageBoxQueue.empty());
 }
 
 TEST_F(PauseMenuTest, AnIronmanCampaignCannotBeSavedByHandAndQuittingAutosavesBeforeTheMainMenu)

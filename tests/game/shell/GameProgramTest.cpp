@@ -291,6 +291,9 @@ constexpr int kFramesBeforeQuit = 5;
 // Runs after each frame is drawn, with the frame's number (from 1); empty for a plain run. A run ends after
 // its fifth frame unless g_quitFrame says otherwise or g_afterFrame raises the quit itself.
 std::function<void(int)> g_afterFrame;
+// Runs at the start of every game update, after the frame's input has been handled: what that input did
+// can be read before the campaign's clock moves on it.
+std::function<void()> g_beforeUpdate;
 int g_quitFrame = kFramesBeforeQuit;
 // A run with steps gives up at its frame limit, but never before this much time has passed since it
 // started: on a slow machine the pictures loaded in the background, and the sounds and clocks that run on
@@ -345,6 +348,13 @@ void FrameThenQuit()
     std::raise(SIGTERM);
 }
 
+void UpdateAfterHook(float seconds)
+{
+    if (g_beforeUpdate)
+        g_beforeUpdate();
+    OnEngineUpdate(seconds);
+}
+
 void CountShutdown()
 {
     OnEngineShutdown();
@@ -374,7 +384,7 @@ GameRun RunGame(const std::string& world, const std::string& home, int32_t width
     callbacks.init = &InitAndListen;
     callbacks.message = &OnEngineMessage;
     callbacks.frame = &FrameThenQuit;
-    callbacks.update = &OnEngineUpdate;
+    callbacks.update = &UpdateAfterHook;
     callbacks.shutdown = &CountShutdown;
     const std::string commandLine = "skarvelans --multiple -wd=\"" + world + "\"";
     // The program starts as a fresh process would: the craft that the tests before it in this test program
@@ -4072,8 +4082,6 @@ constexpr char kScriptedSaveName[] = "Scripted";
 constexpr int32_t kScriptedBaseMapX = 4384;
 constexpr int32_t kScriptedBaseMapY = 880;
 constexpr uint32_t kScriptedSeed = 1979;
-// The game minutes the clock may run at speed 1 between the load and the frame that reads the campaign.
-constexpr double kScriptedClockDriftMinutes = 5.0;
 constexpr char kScriptedBaseName[] = "Nord";
 
 // The campaign's state as a save's body holds it.
@@ -4181,7 +4189,14 @@ public:
 
     std::string State() const
     {
-        return "waiting for " + m_run.waitingFor + " (" + m_state + "); the layers seen: " + m_seenLayers;
+        const GameShell& shell = GetGameShell();
+        const Game& game = shell.game;
+        return "waiting for " + m_run.waitingFor + " (" + m_state + "); the layers seen: " + m_seenLayers +
+               str::Format("; at the end the clock read %02d.%02d. %02d:%02.0f, time %s, %zu battle requests, notice %d, pause menus %d, battle start %d",
+                           game.clock.day, game.clock.month, game.clock.hour, game.clock.minutes,
+                           game.timeLocked ? "locked" : "running", shell.groundCombatRequests.size(),
+                           shell.dialogOpen, shell.pauseMenusOpen, shell.battleStartState)
+                   .CStr();
     }
 
 private:
@@ -4677,8 +4692,6 @@ private:
             if (!m_typed && top == "pausemenu")
             {
                 m_run.bodyBeforeSave = CampaignBody();
-                const GameClock& clock = GetGameShell().game.clock;
-                m_savedClock = {clock.year, clock.month, clock.day, clock.hour, clock.minutes, clock.dayOfYear};
                 m_run.minutesBeforeSave = ClockMinutes();
                 Note("the pause menu: save");
                 return Click("save");
@@ -4716,47 +4729,25 @@ private:
             m_loadClicked = Click("load");
             return m_loadClicked;
         }
-        if (m_loadClicked && top != "saveload" && top != "pausemenu")
-        {
-            // The clock has run on at speed 1 since the load, for a frame or two: the body is compared at the
-            // minute the save was made, and the minutes apart.
-            GameClock& clock = GetGameShell().game.clock;
-            const ClockReading now{clock.year, clock.month, clock.day, clock.hour, clock.minutes, clock.dayOfYear};
-            m_run.minutesAfterLoad = ClockMinutes();
-            SetClock(m_savedClock);
-            m_run.bodyAfterLoad = CampaignBody();
-            SetClock(now);
-            m_run.loaded = true;
-            Note("loaded");
-            m_quietFrom = std::chrono::steady_clock::now();
-            Next(Step::Quiet, "the end");
-            return true;
-        }
         return false;
     }
 
-    struct ClockReading
-    {
-        int32_t year;
-        int32_t month;
-        int32_t day;
-        int32_t hour;
-        float minutes;
-        int32_t dayOfYear;
-    };
-    static void SetClock(const ClockReading& reading)
-    {
-        GameClock& clock = GetGameShell().game.clock;
-        clock.year = reading.year;
-        clock.month = reading.month;
-        clock.day = reading.day;
-        clock.hour = reading.hour;
-        clock.minutes = reading.minutes;
-        clock.dayOfYear = reading.dayOfYear;
-    }
-    ClockReading m_savedClock{};
-
 public:
+    // Called before every game update, once the frame's clicks and keys are handled: a load that the last
+    // click made is read back here, before the campaign's clock moves the loaded craft on. A load that
+    // failed leaves the save window open, under its message.
+    void BeforeUpdate()
+    {
+        if (m_step != Step::Load || !m_loadClicked || m_run.loaded || Top() != kScreenLayerName)
+            return;
+        m_run.minutesAfterLoad = ClockMinutes();
+        m_run.bodyAfterLoad = CampaignBody();
+        m_run.loaded = true;
+        Note("loaded");
+        m_quietFrom = std::chrono::steady_clock::now();
+        Next(Step::Quiet, "the end");
+    }
+
     // Called after every frame, before Act: what the last moves did.
     void Watch()
     {
@@ -4826,17 +4817,19 @@ private:
 // interceptor at any UFO reported, sends the dropship to the first crash site found (the quickest: the one
 // the campaign's story brings down in the first week), begins the battle, puts its tips away with Escape,
 // leaves it and closes the debriefing, saves from the pause menu under a typed name and loads that save:
-// the campaign is then the one saved. Interceptions and air fights have their own tests.
-// Not yet run by default: every step up to the load passes, but the campaign is read back one frame after
-// the load, whose update has already moved the craft in flight (and the clock, which is read apart), so
-// the bodies differ in the flights; the read must come before the first update after the load. Run it
-// with --gtest_also_run_disabled_tests.
+// the campaign read back before the first game update after the load is the one saved. Interceptions and
+// air fights have their own tests.
+// Not yet run by default: the dropship sent from the crash site notice through the intercept dialog
+// reaches the site, but once the dialog has gone time stays locked with a notice counted as open and none
+// on screen, so the battle's request is never shown and the run waits until its deadline. Run it with
+// --gtest_also_run_disabled_tests.
 TEST(GameProgramTest, DISABLED_AScriptedPlayerPlaysANewCampaignFromTheMainMenuToABattleAndSavesAndLoadsIt)
 {
     const CampaignKeeper keeper;
     TempFolder home;
     PlayedCampaign run;
     ScriptedPlayer player(run);
+    g_beforeUpdate = [&] { player.BeforeUpdate(); };
     const GameRun game = RunGameWithSteps(
         home.Path(),
         [&](int frame)
@@ -4845,6 +4838,7 @@ TEST(GameProgramTest, DISABLED_AScriptedPlayerPlaysANewCampaignFromTheMainMenuTo
             player.Act(frame);
         },
         kUntilDone, kFallbackStartWidth, kFallbackStartHeight);
+    g_beforeUpdate = nullptr;
     std::vector<Base*>& bases = GetGameShell().game.corporation.bases;
     for (Base* base : bases)
         delete base;
@@ -4865,7 +4859,7 @@ TEST(GameProgramTest, DISABLED_AScriptedPlayerPlaysANewCampaignFromTheMainMenuTo
     ASSERT_TRUE(run.saved) << where << ReadLog(home.Path());
     ASSERT_TRUE(run.loaded) << where << ReadLog(home.Path());
     ASSERT_FALSE(run.bodyBeforeSave.empty());
-    EXPECT_NEAR(run.minutesAfterLoad, run.minutesBeforeSave, kScriptedClockDriftMinutes);
+    EXPECT_EQ(run.minutesAfterLoad, run.minutesBeforeSave) << "the clock stood while the pause menu was open";
     const auto differ = std::mismatch(run.bodyBeforeSave.begin(), run.bodyBeforeSave.end(),
                                       run.bodyAfterLoad.begin(), run.bodyAfterLoad.end());
     const size_t at = static_cast<size_t>(differ.first - run.bodyBeforeSave.begin());
