@@ -604,20 +604,33 @@ Screen ModalScript(const std::string& script)
     return Dialog(script, [script] { return DoModalScript(str(("scripts/" + script + ".lua").c_str())); });
 }
 
-// A dialog of the main menu, in the menu's dialog host once the clipboard has slid up.
+// A dialog of the main menu, in the menu's dialog host once the clipboard has slid up. The menu takes no
+// new dialog while its clipboard still slides back from the last one: the dialog is asked for again once
+// the clipboard rests.
 Screen MenuDialog(const std::string& name, void (MainMenu::*open)())
 {
+    auto asked = std::make_shared<bool>(false);
     return Screen{name,
-                  [open] {
+                  [open, asked] {
                       MainMenu* menu = FindMainMenu();
                       if (menu)
                           (menu->*open)();
+                      *asked = true;
                       return menu != nullptr;
                   },
-                  [] {
+                  [open, asked] {
                       MainMenu* menu = FindMainMenu();
-                      TWindow* host = menu ? menu->FindChild("dialoghost", TWindow::kUnlimitedDepth) : nullptr;
-                      return host && !host->GetChildren().empty() && !menu->IsScrolling();
+                      if (!menu)
+                          return false;
+                      if (*asked && !menu->IsDialogOpen())
+                      {
+                          if (!menu->IsScrolling())
+                              (menu->*open)();
+                          return false;
+                      }
+                      *asked = false;
+                      TWindow* host = menu->FindChild("dialoghost", TWindow::kUnlimitedDepth);
+                      return menu->IsDialogOpen() && host && !host->GetChildren().empty() && !menu->IsScrolling();
                   },
                   [] {
                       MainMenu* menu = FindMainMenu();
@@ -732,7 +745,7 @@ std::vector<Screen> GeoscapeScreens()
                                              {"headingText", "ufoheading.north"},
                                              {"speedText", speed},
                                              {"escortText", escorts},
-                                             {"missionText", "Terror"},
+                                             {"missionText", Shown(FormatLocalizedText("MissionKind.TerrorMission") + " (Lisbon)")},
                                              {"raceText", Shown("Korrath")}}),
         ScriptDialog("crashsiteinfo", {{"nameText", crash},
                                        {"sizeText", size},
@@ -742,7 +755,7 @@ std::vector<Screen> GeoscapeScreens()
                                          {"sizeText", size},
                                          {"tilesetText", "Terrain.farm"},
                                          {"airstrikeText", airstrike},
-                                         {"missionText", "Research"},
+                                         {"missionText", Shown(FormatLocalizedText("MissionKind.Research"))},
                                          {"raceText", Shown("Korrath")}}),
         ScriptDialog("targetlostdialog",
                      {{"targetlosttext", Shown(FormatLocalizedText("TARGETLOST", "Corvette-7", "Petrel-1"))}}),
@@ -976,7 +989,11 @@ private:
     {
         if (std::getenv("SKARVELANS_TRACE"))
         {
-            std::cerr << "screen check: " << m_screens[m_index].name << " done\n";
+            std::cerr << "screen check: " << m_screens[m_index].name << " done at frame " << m_frame << ", "
+                      << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                                m_walkStart)
+                             .count()
+                      << " ms\n";
             for (const std::string& problem : more)
                 std::cerr << "    " << problem << "\n";
         }
@@ -1008,6 +1025,7 @@ private:
     int m_frame = 0;
     std::string m_missing;
     std::chrono::steady_clock::time_point m_openStart;
+    const std::chrono::steady_clock::time_point m_walkStart = std::chrono::steady_clock::now();
     std::vector<ShownText> m_texts;
     std::vector<std::string> m_problems;
     std::vector<Report> m_reports;
