@@ -81,8 +81,8 @@ constexpr int kOpenFrames = 20;
 constexpr auto kPatience = std::chrono::seconds(20);
 // Frames an open screen is given for its pictures to arrive from the loader.
 constexpr int kPictureFrames = 30;
-// Frames drawn on a screen before its texts are read: widgets that lay out over a frame or two settle.
-constexpr int kSettleFrames = 3;
+// Frames drawn on a screen before its texts are read: widgets that lay out over a frame settle.
+constexpr int kSettleFrames = 1;
 // Text must stand out from its background at least this much (the contrast ratio of the two colours'
 // relative luminances).
 constexpr double kMinContrast = 3.0;
@@ -184,6 +184,9 @@ void CollectTexts(const TWindow& window, const TModalWindow* modal, bool inList,
             for (const auto& line : graphic->GetLines())
                 for (const TTextRun& run : line->runs)
                 {
+                    // A run that holds no character (where a markup tag opens or closes) draws nothing.
+                    if (run.last != TTextRun::kOpen && run.last < run.first)
+                        continue;
                     shown.colours.push_back(run.colour);
                     shown.outlines.push_back(run.outlineSize > 0.0f ? run.outlineColour : TColor(0, 0, 0, 0));
                 }
@@ -927,13 +930,18 @@ public:
                 for (const std::string& p : ContrastProblems(m_texts, background))
                     m_problems.push_back(p);
             SetTextOpacity(*GetWindowManager()->GetScreenWindow(), 1.0f);
-            m_phase = Phase::kPicture;
-            return;
+            // Only the size whose pictures are kept needs a frame drawn with the texts back.
+            if (m_width == kPictureWidth && m_height == kPictureHeight)
+            {
+                m_phase = Phase::kPicture;
+                return;
+            }
+            return Close(frame);
         }
         case Phase::kPicture:
         {
             Frame picture;
-            if (m_width == kPictureWidth && m_height == kPictureHeight && ReadFrame(picture))
+            if (ReadFrame(picture))
             {
                 std::string file = screen.name;
                 std::replace(file.begin(), file.end(), ' ', '_');
@@ -942,11 +950,7 @@ public:
                 if (!WritePicture(picture, (folder / (file + ".png")).string()))
                     m_problems.push_back("picture not written");
             }
-            if (!screen.close())
-                return Next({"could not be closed"});
-            m_phase = Phase::kWaitClose;
-            m_closeAt = frame;
-            return;
+            return Close(frame);
         }
         case Phase::kWaitClose:
             if (screen.stays || !screen.isOpen())
@@ -970,6 +974,14 @@ private:
         kPicture,
         kWaitClose,
     };
+
+    void Close(int frame)
+    {
+        if (!m_screens[m_index].close())
+            return Next({"could not be closed"});
+        m_phase = Phase::kWaitClose;
+        m_closeAt = frame;
+    }
 
     void Read()
     {
