@@ -878,8 +878,12 @@ public:
         {
             // A battle left by its debriefing winds down over the next updates; the walk ends once it has,
             // so that the next start in this process finds no battle of this one.
-            if (GetGameShell().IsBattleRunning() && frame - m_endAt < kOpenFrames)
-                return;
+            if (GetGameShell().IsBattleRunning())
+            {
+                if (frame - m_endAt < kOpenFrames || std::chrono::steady_clock::now() - m_endTime < kPatience)
+                    return;
+                m_reports.push_back(Report{"end", {"the battle left by the debriefing did not wind down"}});
+            }
             m_done = true;
             std::raise(SIGTERM);
             return;
@@ -1016,6 +1020,7 @@ private:
         m_texts.clear();
         ++m_index;
         m_endAt = m_frame;
+        m_endTime = std::chrono::steady_clock::now();
         m_phase = Phase::kOpen;
         m_nextAt = 0;
         m_shownAt = -1;
@@ -1037,6 +1042,7 @@ private:
     int m_frame = 0;
     std::string m_missing;
     std::chrono::steady_clock::time_point m_openStart;
+    std::chrono::steady_clock::time_point m_endTime;
     const std::chrono::steady_clock::time_point m_walkStart = std::chrono::steady_clock::now();
     std::vector<ShownText> m_texts;
     std::vector<std::string> m_problems;
