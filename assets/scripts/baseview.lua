@@ -65,7 +65,10 @@ Add(Row("totalmaintenance", "BaseView.Total", y))
 -- row) and moves it and the line down past them.
 Add(NonUniformScaledImage { name = "bottomline", x = 0, y = y, w = statsW, h = 2, image = "uitextures/white", tint = grey }, 4)
 Add(Window { name = "total", x = 0, y = y, w = statsW, h = rowH })
-stats.name, stats.x, stats.y, stats.w, stats.h = "stats", statsX, gridY, statsW, gridSize
+-- The management screen's base selector (the base's name and the thumbnails of the bases) lies over the
+-- top of this column: the statistics begin below it.
+local selectorH = math.floor(44 * screenH / 1080)
+stats.name, stats.x, stats.y, stats.w, stats.h = "stats", statsX, gridY + selectorH, statsW, gridSize - selectorH
 
 local previewSize = math.floor(panelW * 0.6)
 local listH = math.floor(h * 0.4)

@@ -1,4 +1,4 @@
--- A crash site of an identified UFO; tilesetText and missionText are string-table labels.
+-- A crash site of an identified UFO; tilesetText is a string-table label, missionText a finished text.
 -- The geoscape opens it with DisplayDialog { "scripts/crashsiteinfoex.lua", nameText = ..., sizeText = ..., tilesetText = ..., airstrikeText = ..., missionText = ..., raceText = ... }.
 local t = gDialogTable
 dofile("scripts/noticedialog.lua")("crashsiteinfoex",

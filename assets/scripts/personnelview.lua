@@ -11,9 +11,7 @@ local size = math.max(10, math.floor(16 * screenH / 1080))
 local rowH = size + 6
 local font = "fonts/skarvelans.mvec"
 local white = { 1, 1, 1, 1 }
-local ink = { 0, 0, 0, 1 }
 local labelFont = { font, size, white }
-local inkFont = { font, size, ink }
 local buttonGraphics = { "uitextures/button_normal", "uitextures/button_pressed", "uitextures/button_over",
     "uitextures/button_pressed" }
 
@@ -68,7 +66,7 @@ end
 -- A list with its column headers: the list's columns from the fractions, one header per column.
 local function AddList(tab, listIndex, listName, fractions, labels)
     local list = {
-        name = listName, x = 0, y = listY, w = tabW, h = listH, font = inkFont, drawSelection = false,
+        name = listName, x = 0, y = listY, w = tabW, h = listH, font = labelFont, drawSelection = false,
         TiledImage
         {
             name = "scrollbar", x = tabW - 12, y = 0, w = 12, h = listH, image = "uitextures/scrollbar", bordersize = 1,
@@ -84,7 +82,7 @@ local function AddList(tab, listIndex, listName, fractions, labels)
         tab[#tab + 1] = ScalingText
         {
             name = "col" .. listIndex .. column, x = cx, y = headerY, w = cw, h = rowH, label = labels[i],
-            font = inkFont, flags = 5, mouseover = true, mouseovercolor = { 1, 1, 1, 1 },
+            font = labelFont, flags = 5, mouseover = true, mouseovercolor = { 1, 1, 1, 1 },
             command = function() SortSoldiers(listIndex, column) end,
         }
         cx = cx + cw

@@ -1,5 +1,5 @@
--- An identified UFO seen by radar; headingText and missionText are string-table labels, raceText
--- may be missing.
+-- An identified UFO seen by radar; headingText is a string-table label, missionText a finished text (the
+-- mission kind named by the game), raceText may be missing.
 -- The geoscape opens it with DisplayDialog { "scripts/ufodetecteddialogex.lua", nameText = ..., sizeText = ..., altText = ..., headingText = ..., speedText = ..., escortText = ..., missionText = ..., raceText = ... }.
 local t = gDialogTable
 dofile("scripts/noticedialog.lua")("ufodetecteddialogex",

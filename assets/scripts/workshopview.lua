@@ -12,9 +12,7 @@ local size = math.max(10, math.floor(16 * screenH / 1080))
 local rowH = size + 6
 local font = "fonts/skarvelans.mvec"
 local white = { 1, 1, 1, 1 }
-local ink = { 0, 0, 0, 1 }
 local labelFont = { font, size, white }
-local inkFont = { font, size, ink }
 local buttonGraphics = { "uitextures/button_normal", "uitextures/button_pressed", "uitextures/button_over" }
 
 local margin = math.floor(w * 0.02)
@@ -68,7 +66,7 @@ local orderY = 3 * rowH + 16
 local orderH = tabH - orderY
 local fractions = { 0.22, 0.14, 0.12, 0.14, 0.14, 0.14, 0.10 }
 local orders = {
-    name = "activeprojects", x = 0, y = orderY, w = tabW, h = orderH, font = inkFont, drawSelection = false,
+    name = "activeprojects", x = 0, y = orderY, w = tabW, h = orderH, font = labelFont, drawSelection = false,
 }
 local cx = 0
 for i, f in ipairs(fractions) do
@@ -131,22 +129,22 @@ MakeDialog
         Window
         {
             name = "clipboard", x = margin, y = margin, w = clipW, h = clipH,
-            ListControl { name = "activegroups", x = 0, y = 0, w = listW, h = listH, font = inkFont },
-            ListControl { name = "activeworks", x = listW + margin, y = 0, w = listW, h = listH, font = inkFont },
+            ListControl { name = "activegroups", x = 0, y = 0, w = listW, h = listH, font = labelFont },
+            ListControl { name = "activeworks", x = listW + margin, y = 0, w = listW, h = listH, font = labelFont },
             DottedLabel
             {
                 name = "unitcost", x = 0, y = detailY, w = clipW, h = rowH, left = "WorkshopView.UnitCost", right = "#",
-                font = inkFont,
+                font = labelFont,
             },
             DottedLabel
             {
                 name = "consttime", x = 0, y = detailY + rowH, w = clipW, h = rowH, left = "WorkshopView.UnitTime",
-                right = "#", font = inkFont,
+                right = "#", font = labelFont,
             },
             ScalingText
             {
                 name = "mandesc", x = 0, y = detailY + 2 * rowH + 4, w = clipW, h = clipH - detailY - 4 * rowH - 12,
-                label = "#", font = inkFont,
+                label = "#", font = labelFont,
             },
             TiledButton
             {

@@ -83,7 +83,6 @@ constexpr char kMaintenanceScript[] = "scripts/airplanemaintenance.lua";
 constexpr char kMaintenanceRow[] = "aircraftmaintenance";
 constexpr char kMaintenanceDone[] = "static";
 constexpr int32_t kMaintenanceIndent = 25;
-constexpr int32_t kMaintenanceNarrowing = 20;
 
 constexpr char kRampart[] = "VEHICLE.RAMPART";
 constexpr char kBastion[] = "VEHICLE.BASTION";
@@ -324,7 +323,8 @@ void BaseView::AddMaintenanceRows()
             continue;
         script->SetGlobalNumber("aircraftmaintenancex", kMaintenanceIndent);
         script->SetGlobalNumber("aircraftmaintenancey", y);
-        script->SetGlobalNumber("aircraftmaintenancew", total->GetWidth() - kMaintenanceNarrowing);
+        // The indented row ends where the total ends, inside the column.
+        script->SetGlobalNumber("aircraftmaintenancew", total->GetWidth() - kMaintenanceIndent);
         script->SetGlobalNumber("aircraftmaintenanceh", total->GetHeight());
         manager->RunScriptFile(total->GetParent(), str(kMaintenanceScript));
         DottedLabel* row = FindChildAs<DottedLabel>(*total->GetParent(), kMaintenanceRow, 1);

@@ -54,7 +54,8 @@ constexpr float kPersonnelRowDesignHeight = 17.0f;
 // Roster rows leave this much of the list's width free.
 constexpr int32_t kPersonnelRowInset = 5;
 const TColor kPersonnelSortedHeader(1.0f, 1.0f, 1.0f, 1.0f);
-const TColor kPersonnelPlainHeader(0.0f, 0.0f, 0.0f, 1.0f);
+// The headers stand on the screen's dark background: the plain ones light, the sorted one white and outlined.
+const TColor kPersonnelPlainHeader(0.7f, 0.85f, 1.0f, 1.0f);
 
 void ShowPersonnelWindow(const TWindow& root, const char* name, bool visible)
 {

@@ -52,8 +52,9 @@ constexpr int32_t kOptionalCategories[] = {8, 6};
 constexpr float kRowFontFactor = 0.014f;
 constexpr int32_t kRowHeightDivisor = 10;
 constexpr int32_t kStepRightClick = 10;
-const TColor kBlack(0.0f, 0.0f, 0.0f, 1.0f);
-const TColor kGrey(190.0f / 255.0f, 190.0f / 255.0f, 190.0f / 255.0f, 1.0f);
+// The rows stand on the screen's dark background: white, and a category without projects dimmed.
+const TColor kRowText(1.0f, 1.0f, 1.0f, 1.0f);
+const TColor kGrey(0.55f, 0.55f, 0.6f, 1.0f);
 
 template <class T>
 T* FindIn(const TWindow& root, const char* name, int32_t depth = TWindow::kUnlimitedDepth)
@@ -198,7 +199,7 @@ int32_t WorkshopView::RowFontSize() const
 
 void WorkshopView::AddCategoryRow(ListControl& list, int32_t category)
 {
-    const TColor& colour = HasProjectsInCategory(category) ? kBlack : kGrey;
+    const TColor& colour = HasProjectsInCategory(category) ? kRowText : kGrey;
     list.AddItem(RowFontSize(), str(" ") + FormatLocalizedText(GetManufactureCategoryName(category)),
                  str::Format("%d", category), false, false, true, &colour, false,
                  list.GetHeight() / kRowHeightDivisor);
@@ -235,12 +236,12 @@ void WorkshopView::FillProjectList(int32_t category)
         if (!project || project->category != category)
             continue;
         list->AddItem(RowFontSize(), str(" ") + FormatLocalizedText(project->name), str::Format("%d", static_cast<int32_t>(index)),
-                      false, false, true, &kBlack, false, list->GetHeight() / kRowHeightDivisor);
+                      false, false, true, &kRowText, false, list->GetHeight() / kRowHeightDivisor);
         ++rows;
     }
     for (; rows < kProjectRows; ++rows)
         list->AddItem(list->GetHeight() / kRowHeightDivisor, str(kFiller), str(kFillerName), false, false, true,
-                      &kBlack, true, ListControl::kUnset);
+                      &kRowText, true, ListControl::kUnset);
 }
 
 void WorkshopView::ShowManufacture(Manufacture* project)

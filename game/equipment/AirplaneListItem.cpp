@@ -119,8 +119,9 @@ void AirplaneListItem::SetAirplane(Airplane* airplane, const str& name)
     {
         SetName(str(kPurchaseRow));
         auto* text = new TText;
+        // The purchase text stands beside the row's frame, on the screen's dark background.
         text->Setup(FormatLocalizedText(str("BuyPlane")), half, height, kMiddleCentre, str(kRowFont),
-                    frameHeight / 5, kBlack);
+                    frameHeight / 5, kWhiteColour);
         text->SetPosition(width / 2 + 2, 0);
         AddChild(text, true);
         return;

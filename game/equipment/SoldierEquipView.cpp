@@ -221,6 +221,10 @@ void SoldierEquipView::PostChildrenInit(TWindowStyle& style)
 
     if (TWindow* ground = Child<TWindow>("ground"))
         ground->SetVisible(EquipInGroundCombat);
+    // The two rows of category buttons share one place: the weapons' row shows until the equipment
+    // button is pressed, never both over each other.
+    if (TWindow* equipmentRow = Child<TWindow>("equipmentfilter"))
+        equipmentRow->SetVisible(false);
     if (EquipInGroundCombat)
         BuildGroundGrid();
     // In a battle a drop on a full hand moves its items within the kit rather than to the stores, and an

@@ -38,7 +38,9 @@ constexpr int32_t kRowTextMargin = 2;
 // Key names that do not begin with a printable character cannot be bound.
 constexpr unsigned char kFirstPrintable = 32;
 constexpr unsigned char kLastPrintable = 127;
-const TColor kMenuRowColour(0.0f, 0.0f, 0.0f, 1.0f);
+// The main menu's options stand over the menu's dark picture, as the game's do over its screens: the rows
+// are light in both.
+const TColor kMenuRowColour(1.0f, 1.0f, 1.0f, 1.0f);
 const TColor kGameRowColour(1.0f, 1.0f, 1.0f, 1.0f);
 
 HotkeyListItem* g_listeningRow = nullptr;

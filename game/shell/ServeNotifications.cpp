@@ -3,6 +3,8 @@
 #include "engine/foundation/FileTable.h"
 #include "engine/foundation/FormatString.h"
 #include "engine/foundation/Log.h"
+#include "engine/foundation/TPlatform.h"
+#include "engine/foundation/TStringTable.h"
 #include "engine/ui/TWindow.h"
 #include "engine/ui/TWindowManager.h"
 #include "game/airtraffic/FlightControl.h"
@@ -48,7 +50,8 @@ constexpr int32_t kListBaseLines = 2;
 // A city within this distance of a terror UFO's first route point is the one it is bound for.
 constexpr float kTerrorCityReach = 10.0f;
 constexpr char kTerrorMissionKey[] = "TerrorMission";
-constexpr char kTerrorMissionText[] = "Terror";
+// The string-table rows that name each kind of mission: this prefix and the mission's kind name.
+constexpr char kMissionKindPrefix[] = "MissionKind.";
 constexpr char kAlienBaseSite[] = "Alien Base";
 constexpr char kIgnore[] = "__ignore__";
 constexpr char kBankruptScript[] = "scripts/bankrupt.lua";
@@ -73,24 +76,27 @@ bool HasNoticeScript(GameShell& shell, const char* script)
     return false;
 }
 
-// The mission a UFO flies, as its identified dialogs name it: a terror mission names the city near the
-// start of its route.
+// The mission a UFO flies, as its identified dialogs show it (a finished text): the kind's name from the
+// string table (the kind name itself for a kind the table does not name, rather than a missing-string
+// marker), and for a terror mission the city near the start of its route.
 str MissionText(GameShell& shell, Airplane& ufo)
 {
+    const str label = str(kMissionKindPrefix) + ufo.missionName;
+    TStringTable* strings = TPlatform::Get() ? TPlatform::Get()->GetStringTable() : nullptr;
+    str text = strings && strings->HasString(label) ? FormatLocalizedText(label) : ufo.missionName;
     if (ufo.missionName != kTerrorMissionKey)
-        return ufo.missionName;
-    str text = kTerrorMissionText;
+        return Shown(text);
     FlightControl& flights = shell.game.flightControl;
     if (!flights.HasFlight(&ufo))
-        return text;
+        return Shown(text);
     const FlightControl::Flight& flight = flights.GetFlight(&ufo);
     if (flight.route.empty())
-        return text;
+        return Shown(text);
     const City* city = FindCityAt(shell.game.cities, flight.route.front().point);
     if (city && std::hypot(static_cast<float>(city->x) - flight.route.front().point.x,
                            static_cast<float>(city->y) - flight.route.front().point.y) <= kTerrorCityReach)
         text += str(" (") + FormatLocalizedText(city->name) + ")";
-    return text;
+    return Shown(text);
 }
 
 // The escorts of a UFO's flight by size: the second of two alike only counts the first ("2x ").

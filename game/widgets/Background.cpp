@@ -232,9 +232,20 @@ bool Background::SetData(TRect& header, const Content& content)
     SetLuaNumber("hwh", header.bottom - header.top);
 
     // 4. The bubble.
-    const TRect bubbleRect = ScaleRect(content.bubbleRect, 0);
+    TRect bubbleRect = ScaleRect(content.bubbleRect, 0);
     const int32_t bubbleWidth = bubbleRect.right - bubbleRect.left;
     const int32_t bubbleHeight = bubbleRect.bottom - bubbleRect.top;
+    // A screen narrower than the picture cuts the picture's sides off: the bubble moves in from a cut
+    // side so that the whole of it stays on the screen (a bubble placed off the screen stays there).
+    const bool placed = bubbleRect.right > 0 && bubbleRect.left < rootWidth;
+    if (placed && bubbleWidth <= rootWidth)
+    {
+        const int32_t shift = bubbleRect.left < 0 ? -bubbleRect.left
+                              : bubbleRect.right > rootWidth ? rootWidth - bubbleRect.right
+                                                             : 0;
+        bubbleRect.left += shift;
+        bubbleRect.right += shift;
+    }
     bubble->SetPosition(bubbleRect.left, bubbleRect.top);
     bubble->SetSize(bubbleWidth, bubbleHeight);
     bubble->SetImage(content.bubblePicture, kBubbleBorder);

@@ -180,14 +180,33 @@ void DottedLabel::SetRightText(const str& text)
 
 void DottedLabel::FillDots()
 {
+    const int32_t room = std::max(m_dotsText->GetWidth(), 0);
+    const auto dotsOf = [](int32_t count) {
+        str dots;
+        for (int32_t i = 0; i < count; ++i)
+            dots += str(kDot);
+        return dots;
+    };
     m_dotsText->SetText(str(kDot));
     const int32_t step = WidthOf(m_dotsText->GetTextRect()) - 1;
     // A dot too narrow to step by leaves the leader empty.
-    const int32_t count = step > 0 ? std::max(m_dotsText->GetWidth(), 0) / step : 0;
-    str dots;
-    for (int32_t i = 0; i < count; ++i)
-        dots += str(kDot);
-    m_dotsText->SetText(dots);
+    int32_t count = step > 0 ? room / step : 0;
+    if (count > 0)
+    {
+        // A dot's own box is narrower than the room a dot takes in a row of them: the row as laid out
+        // tells how many fit, and the leader stays inside its room.
+        m_dotsText->SetText(dotsOf(count));
+        const int32_t laidOut = WidthOf(m_dotsText->GetTextRect());
+        if (laidOut > room && laidOut > 0)
+            count = static_cast<int32_t>(static_cast<int64_t>(count) * room / laidOut);
+        for (; count > 0; --count)
+        {
+            m_dotsText->SetText(dotsOf(count));
+            if (WidthOf(m_dotsText->GetTextRect()) <= room)
+                break;
+        }
+    }
+    m_dotsText->SetText(dotsOf(count));
 }
 
 void DottedLabel::UpdateDots()

@@ -212,8 +212,8 @@ TEST_F(WorkshopViewTest, CategoriesSkipZeroTwoAndThreeAndAnEmptyOneIsGreyWithEig
         << "8 has a project, 6 none; 0, 2 and 3 never";
     auto colourOf = [&](const char* name)
     { return static_cast<ScalingText*>(categories->FindChild(name, 1))->GetGraphic()->GetColor(); };
-    EXPECT_FLOAT_EQ(colourOf("4").r, 190.0f / 255.0f) << "armour has no project";
-    EXPECT_FLOAT_EQ(colourOf("5").r, 0.0f);
+    EXPECT_FLOAT_EQ(colourOf("4").r, 0.55f) << "armour has no project";
+    EXPECT_FLOAT_EQ(colourOf("5").r, 1.0f);
 
     ListControl* projects = List(*view, "activeworks");
     EXPECT_EQ(RowNames(*projects), (std::vector<std::string>{IndexOf("weapon.rifle"), IndexOf("weapon.plate"), "-1",

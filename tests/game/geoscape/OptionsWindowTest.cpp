@@ -152,13 +152,14 @@ TEST_F(OptionsWindowTest, TheWindowShowsTheSettingsAndListsTheHotKeysByCategory)
     EXPECT_EQ(KeyText(*Row("GEMapScrollUp")), "Up");
 }
 
-TEST_F(OptionsWindowTest, HotKeyRowsAreBlackInTheMainMenuAndWhiteInTheGame)
+// Both option windows stand over dark pictures: the hot-key rows are light in each.
+TEST_F(OptionsWindowTest, HotKeyRowsAreWhiteInTheMainMenuAndInTheGame)
 {
     const struct
     {
         bool mainMenu;
         TColor colour;
-    } cases[] = {{true, TColor(0.0f, 0.0f, 0.0f, 1.0f)}, {false, TColor(1.0f, 1.0f, 1.0f, 1.0f)}};
+    } cases[] = {{true, TColor(1.0f, 1.0f, 1.0f, 1.0f)}, {false, TColor(1.0f, 1.0f, 1.0f, 1.0f)}};
     for (const auto& c : cases)
     {
         if (c.mainMenu)

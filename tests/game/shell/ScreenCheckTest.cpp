@@ -81,8 +81,8 @@ constexpr int kOpenFrames = 20;
 constexpr auto kPatience = std::chrono::seconds(20);
 // Frames an open screen is given for its pictures to arrive from the loader.
 constexpr int kPictureFrames = 30;
-// Frames drawn on a screen before its texts are read: widgets that lay out over a frame or two settle.
-constexpr int kSettleFrames = 3;
+// Frames drawn on a screen before its texts are read: widgets that lay out over a frame settle.
+constexpr int kSettleFrames = 1;
 // Text must stand out from its background at least this much (the contrast ratio of the two colours'
 // relative luminances).
 constexpr double kMinContrast = 3.0;
@@ -184,6 +184,9 @@ void CollectTexts(const TWindow& window, const TModalWindow* modal, bool inList,
             for (const auto& line : graphic->GetLines())
                 for (const TTextRun& run : line->runs)
                 {
+                    // A run that holds no character (where a markup tag opens or closes) draws nothing.
+                    if (run.last != TTextRun::kOpen && run.last < run.first)
+                        continue;
                     shown.colours.push_back(run.colour);
                     shown.outlines.push_back(run.outlineSize > 0.0f ? run.outlineColour : TColor(0, 0, 0, 0));
                 }
@@ -604,20 +607,33 @@ Screen ModalScript(const std::string& script)
     return Dialog(script, [script] { return DoModalScript(str(("scripts/" + script + ".lua").c_str())); });
 }
 
-// A dialog of the main menu, in the menu's dialog host once the clipboard has slid up.
+// A dialog of the main menu, in the menu's dialog host once the clipboard has slid up. The menu takes no
+// new dialog while its clipboard still slides back from the last one: the dialog is asked for again once
+// the clipboard rests.
 Screen MenuDialog(const std::string& name, void (MainMenu::*open)())
 {
+    auto asked = std::make_shared<bool>(false);
     return Screen{name,
-                  [open] {
+                  [open, asked] {
                       MainMenu* menu = FindMainMenu();
                       if (menu)
                           (menu->*open)();
+                      *asked = true;
                       return menu != nullptr;
                   },
-                  [] {
+                  [open, asked] {
                       MainMenu* menu = FindMainMenu();
-                      TWindow* host = menu ? menu->FindChild("dialoghost", TWindow::kUnlimitedDepth) : nullptr;
-                      return host && !host->GetChildren().empty() && !menu->IsScrolling();
+                      if (!menu)
+                          return false;
+                      if (*asked && !menu->IsDialogOpen())
+                      {
+                          if (!menu->IsScrolling())
+                              (menu->*open)();
+                          return false;
+                      }
+                      *asked = false;
+                      TWindow* host = menu->FindChild("dialoghost", TWindow::kUnlimitedDepth);
+                      return menu->IsDialogOpen() && host && !host->GetChildren().empty() && !menu->IsScrolling();
                   },
                   [] {
                       MainMenu* menu = FindMainMenu();
@@ -732,7 +748,7 @@ std::vector<Screen> GeoscapeScreens()
                                              {"headingText", "ufoheading.north"},
                                              {"speedText", speed},
                                              {"escortText", escorts},
-                                             {"missionText", "Terror"},
+                                             {"missionText", Shown(FormatLocalizedText("MissionKind.TerrorMission") + " (Lisbon)")},
                                              {"raceText", Shown("Korrath")}}),
         ScriptDialog("crashsiteinfo", {{"nameText", crash},
                                        {"sizeText", size},
@@ -742,7 +758,7 @@ std::vector<Screen> GeoscapeScreens()
                                          {"sizeText", size},
                                          {"tilesetText", "Terrain.farm"},
                                          {"airstrikeText", airstrike},
-                                         {"missionText", "Research"},
+                                         {"missionText", Shown(FormatLocalizedText("MissionKind.Research"))},
                                          {"raceText", Shown("Korrath")}}),
         ScriptDialog("targetlostdialog",
                      {{"targetlosttext", Shown(FormatLocalizedText("TARGETLOST", "Corvette-7", "Petrel-1"))}}),
@@ -862,8 +878,12 @@ public:
         {
             // A battle left by its debriefing winds down over the next updates; the walk ends once it has,
             // so that the next start in this process finds no battle of this one.
-            if (GetGameShell().IsBattleRunning() && frame - m_endAt < kOpenFrames)
-                return;
+            if (GetGameShell().IsBattleRunning())
+            {
+                if (frame - m_endAt < kOpenFrames || std::chrono::steady_clock::now() - m_endTime < kPatience)
+                    return;
+                m_reports.push_back(Report{"end", {"the battle left by the debriefing did not wind down"}});
+            }
             m_done = true;
             std::raise(SIGTERM);
             return;
@@ -914,13 +934,18 @@ public:
                 for (const std::string& p : ContrastProblems(m_texts, background))
                     m_problems.push_back(p);
             SetTextOpacity(*GetWindowManager()->GetScreenWindow(), 1.0f);
-            m_phase = Phase::kPicture;
-            return;
+            // Only the size whose pictures are kept needs a frame drawn with the texts back.
+            if (m_width == kPictureWidth && m_height == kPictureHeight)
+            {
+                m_phase = Phase::kPicture;
+                return;
+            }
+            return Close(frame);
         }
         case Phase::kPicture:
         {
             Frame picture;
-            if (m_width == kPictureWidth && m_height == kPictureHeight && ReadFrame(picture))
+            if (ReadFrame(picture))
             {
                 std::string file = screen.name;
                 std::replace(file.begin(), file.end(), ' ', '_');
@@ -929,11 +954,7 @@ public:
                 if (!WritePicture(picture, (folder / (file + ".png")).string()))
                     m_problems.push_back("picture not written");
             }
-            if (!screen.close())
-                return Next({"could not be closed"});
-            m_phase = Phase::kWaitClose;
-            m_closeAt = frame;
-            return;
+            return Close(frame);
         }
         case Phase::kWaitClose:
             if (screen.stays || !screen.isOpen())
@@ -958,6 +979,14 @@ private:
         kWaitClose,
     };
 
+    void Close(int frame)
+    {
+        if (!m_screens[m_index].close())
+            return Next({"could not be closed"});
+        m_phase = Phase::kWaitClose;
+        m_closeAt = frame;
+    }
+
     void Read()
     {
         m_texts.clear();
@@ -976,7 +1005,11 @@ private:
     {
         if (std::getenv("SKARVELANS_TRACE"))
         {
-            std::cerr << "screen check: " << m_screens[m_index].name << " done\n";
+            std::cerr << "screen check: " << m_screens[m_index].name << " done at frame " << m_frame << ", "
+                      << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                                m_walkStart)
+                             .count()
+                      << " ms\n";
             for (const std::string& problem : more)
                 std::cerr << "    " << problem << "\n";
         }
@@ -987,6 +1020,7 @@ private:
         m_texts.clear();
         ++m_index;
         m_endAt = m_frame;
+        m_endTime = std::chrono::steady_clock::now();
         m_phase = Phase::kOpen;
         m_nextAt = 0;
         m_shownAt = -1;
@@ -1008,6 +1042,8 @@ private:
     int m_frame = 0;
     std::string m_missing;
     std::chrono::steady_clock::time_point m_openStart;
+    std::chrono::steady_clock::time_point m_endTime;
+    const std::chrono::steady_clock::time_point m_walkStart = std::chrono::steady_clock::now();
     std::vector<ShownText> m_texts;
     std::vector<std::string> m_problems;
     std::vector<Report> m_reports;

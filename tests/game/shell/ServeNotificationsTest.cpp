@@ -72,7 +72,8 @@ protected:
                     StringRow("dialogs.moremessages", "%1% more") + StringRow("ufoaltitude.grounded", "Grounded") +
                     StringRow("ufoheading.steady", "Steady") + StringRow("dialogs.detected", "Seen %1%") +
                     StringRow("None", "None") + StringRow("ufo.small.size", "Small") +
-                    StringRow("Lab", "Laboratory") + StringRow("Waypoint", "Wegpunkt") + "</Workbook>\n");
+                    StringRow("Lab", "Laboratory") + StringRow("Waypoint", "Wegpunkt") +
+                    StringRow("MissionKind.Research", "Studies") + "</Workbook>\n");
         ASSERT_TRUE(KW50::TPlatform::Get()->GetStringTable()->Load("test/notice-strings.xml"));
         m_ufoType.name = "ufo.small";
         // Earlier tests may leave the campaign ended or about to end.
@@ -237,6 +238,30 @@ TEST_F(ServeNotificationsTest, ThreeEscortsOfOneTypeCountTheSecondAndListTheThir
     EXPECT_EQ(Shown(1, "sizeText"), "#Small");
     EXPECT_EQ(shell.notifyAircraftId, ufo->id);
     flights.GetFlight(ufo).squadron.clear();
+}
+
+// An identified UFO's mission arrives as a finished text: the string table's name for its kind, or the
+// kind name itself when the table has none (never a label that resolves to a missing-string marker).
+TEST_F(ServeNotificationsTest, AnIdentifiedUfosMissionIsShownByTheNameOfItsKind)
+{
+    const struct
+    {
+        const char* kind;
+        const char* shown;
+    } cases[] = {{"Research", "#Studies"}, {"Unheard", "#Unheard"}};
+    int32_t index = 0;
+    for (const auto& c : cases)
+    {
+        Airplane* ufo = Ufo();
+        ufo->identified = true;
+        ufo->missionName = c.kind;
+        NotifyUfoDetected(*ufo);
+        ServeNotifications(GetGameShell());
+        ASSERT_EQ(ShownCount(), ++index);
+        EXPECT_EQ(ShownScript(index), "scripts/ufodetecteddialogex.lua");
+        EXPECT_EQ(Shown(index, "missionText"), c.shown) << c.kind;
+        Close();
+    }
 }
 
 TEST_F(ServeNotificationsTest, AGroundedUfoIsShownSteadyOnTheGround)

@@ -125,6 +125,26 @@ TEST_F(BackgroundTest, TwoLabelsGiveTwoButtonsSplitByTheDividerAndAnEmptyLabelGi
     EXPECT_EQ(background->GetBubble()->GetChildren().size(), 2u) << "the old buttons are gone";
 }
 
+// A bubble that the picture's scale puts partly past a side of the screen moves in to show whole; one put
+// wholly off the screen (a tab without a bubble) stays there.
+TEST_F(BackgroundTest, ABubblePartlyOffTheScreenMovesInAndOneWhollyOffStaysOff)
+{
+    const struct
+    {
+        TRect inPicture;
+        const char* onScreen;
+    } cases[] = {{TRect(300, 20, 480, 120), "424,24,640,144"},
+                 {TRect(-100, 20, 80, 120), "0,24,217,144"},
+                 {TRect(-10000, -10000, -9900, -9900), "-11920,-12000,-11800,-11880"}};
+    Background* background = MakeOnScreen(640, 480);
+    for (const auto& c : cases)
+    {
+        content.bubbleRect = c.inPicture;
+        ASSERT_TRUE(background->SetData(header, content));
+        EXPECT_EQ(RectText(background->GetBubble()->GetRect()), c.onScreen) << RectText(c.inPicture);
+    }
+}
+
 TEST_F(BackgroundTest, TheHeaderIsConvertedAndClippedToTheScreenBeforeItsSizeIsPublished)
 {
     Background* background = MakeOnScreen(640, 480);

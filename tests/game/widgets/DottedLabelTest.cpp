@@ -49,6 +49,15 @@ TEST_F(DottedLabelTest, DotsFillTheGapBetweenTheTextsOrAGivenSpan)
     EXPECT_EQ(RectText(spanned->GetDotsText()->GetRect()).substr(0, 3), "40,");
     EXPECT_EQ(spanned->GetDotsText()->GetRect().right, 200);
 
+    // The row of dots as laid out stays inside the room it is given, and nearly fills it.
+    for (const DottedLabel* filled : {label, spanned})
+    {
+        const int32_t room = filled->GetDotsText()->GetWidth();
+        const TRect laidOut = filled->GetDotsText()->GetTextRect();
+        EXPECT_LE(laidOut.right - laidOut.left, room);
+        EXPECT_GE(laidOut.right - laidOut.left, room * 3 / 4);
+    }
+
     DottedLabel* hidden = Label("left = '#Strength', right = '#42', hidedots = true");
     EXPECT_FALSE(DotsShown(hidden));
     EXPECT_EQ(DotCount(hidden), DotCount(label)) << "built and sized all the same";
