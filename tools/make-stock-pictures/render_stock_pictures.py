@@ -32,7 +32,7 @@ CELL, STOCK = 32, 48
 
 def gun(length, bulk, barrel, magazine=True, stock=True, alien=False, glow=None, drum=False):
     """A gun lying along +x, muzzle forward: receiver, barrel, grip, magazine and stock."""
-    body = "alien_hull" if alien else art.material("polymer", (0.11, 0.115, 0.12), roughness=0.5)
+    body = "alien_hull" if alien else art.material("polymer", (0.03, 0.032, 0.035), roughness=0.6)
     metal = "steel" if not alien else "steel_dark"
     art.box((0, 0, 0), (length * 0.45, bulk * 0.5, bulk), body, bevel=0.01)
     art.cylinder((length * 0.22 + barrel / 2, 0, bulk * 0.2), bulk * 0.16, barrel, metal, vertices=16,
