@@ -2343,9 +2343,11 @@ constexpr char kDraggedClip[] = "ammo.scattergun";
 constexpr char kDraggedPicture[] = "uitextures/equipment/drag_scattergun.png";
 constexpr int32_t kStockedWeapons = 3;
 constexpr int32_t kStockedClips = 5;
-// The sample points over the hand: a 5 x 5 grid between a fifth and four fifths of each side, away from the
-// picture's rim and the rounds written in its corner.
-constexpr int kSampleSide = 5;
+// The sample points over the hand: a 9 x 9 grid between a fifth and four fifths of each side, away from the
+// picture's rim and the rounds written in its corner; only the points where the picture is opaque count (a
+// rendered picture is see-through around its object).
+constexpr int kSampleSide = 9;
+constexpr uint32_t kOpaqueAlpha = 0xF8;
 constexpr int32_t kColourTolerance = 48;
 
 bool ColoursClose(uint32_t a, uint32_t b)
@@ -2366,8 +2368,8 @@ struct SampleArea
     double v1 = 0.8;
 };
 
-// The points of the rectangle of the screen (a grid over the area) whose colour in the frame is the picture's
-// colour at the same place of the picture.
+// The points of the rectangle of the screen (a grid over the area, where the picture is opaque) whose colour
+// in the frame is the picture's colour at the same place of the picture.
 int32_t PointsShowingPicture(const GeoscapeRun& frame, const TRect& rect, const std::vector<uint32_t>& picture,
                              int32_t pictureWidth, int32_t pictureHeight, int32_t& samples,
                              const SampleArea& area = SampleArea())
@@ -2383,14 +2385,12 @@ int32_t PointsShowingPicture(const GeoscapeRun& frame, const TRect& rect, const 
             const auto y = static_cast<int32_t>(rect.top + v * (rect.bottom - rect.top));
             const auto px = static_cast<int32_t>(u * pictureWidth);
             const auto py = static_cast<int32_t>(v * pictureHeight);
-            if (x < 0 || y < 0 || x >= frame.width || y >= frame.height)
+            const uint32_t colour =
+                picture[static_cast<size_t>(py) * static_cast<size_t>(pictureWidth) + static_cast<size_t>(px)];
+            if (x < 0 || y < 0 || x >= frame.width || y >= frame.height || (colour >> 24) < kOpaqueAlpha)
                 continue;
             ++samples;
-            matching += ColoursClose(PixelAt(frame, x, y),
-                                     picture[static_cast<size_t>(py) * static_cast<size_t>(pictureWidth) +
-                                             static_cast<size_t>(px)])
-                            ? 1
-                            : 0;
+            matching += ColoursClose(PixelAt(frame, x, y), colour) ? 1 : 0;
         }
     return matching;
 }
