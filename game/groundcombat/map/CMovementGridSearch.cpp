@@ -102,6 +102,29 @@ bool HoldsCombatItem(const ICombatObject* unit)
     return false;
 }
 
+// The unit's footprint after a step of (dx, dy) onto (x, y), and the rectangle (s) the step sweeps.
+struct tStepArea
+{
+    int32_t x1;
+    int32_t y1;
+    int32_t x2;
+    int32_t y2;
+    int32_t sx1;
+    int32_t sy1;
+    int32_t sx2;
+    int32_t sy2;
+};
+
+tStepArea StepAreaOf(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t footprintLow, int32_t footprintHigh)
+{
+    tStepArea area{x + footprintLow, y + footprintLow, x + footprintHigh, y + footprintHigh, 0, 0, 0, 0};
+    area.sx1 = std::min(area.x1, area.x1 - dx);
+    area.sy1 = std::min(area.y1, area.y1 - dy);
+    area.sx2 = std::max(area.x2, area.x2 - dx);
+    area.sy2 = std::max(area.y2, area.y2 - dy);
+    return area;
+}
+
 } // namespace
 
 size_t CMovementGrid::CellIndex(int32_t level, int32_t x, int32_t y) const
@@ -322,21 +345,14 @@ bool CMovementGrid::CanStep(const tSearch& search, int32_t level, int32_t fromX,
     const tMoveCell& cell = grid.Cell(x, y);
     if (!search.jumpPack && !cell.hasFloor)
         return false;
-    const int32_t newX1 = x + search.footprintLow;
-    const int32_t newY1 = y + search.footprintLow;
-    const int32_t newX2 = x + search.footprintHigh;
-    const int32_t newY2 = y + search.footprintHigh;
-    const int32_t sweptX1 = std::min(newX1, newX1 - dx);
-    const int32_t sweptY1 = std::min(newY1, newY1 - dy);
-    const int32_t sweptX2 = std::max(newX2, newX2 - dx);
-    const int32_t sweptY2 = std::max(newY2, newY2 - dy);
+    const tStepArea step = StepAreaOf(x, y, dx, dy, search.footprintLow, search.footprintHigh);
     const bool diagonal = dx != 0 && dy != 0;
     if (IsUnexploredIn(search, x, level, y))
     {
         if (IsUnexploredIn(search, fromX, level, fromY))
             return true;
     }
-    else if (!IsAreaFree(level, newX1, newY1, newX2, newY2, search.unit))
+    else if (!IsAreaFree(level, step.x1, step.y1, step.x2, step.y2, search.unit))
     {
         return false;
     }
@@ -345,20 +361,20 @@ bool CMovementGrid::CanStep(const tSearch& search, int32_t level, int32_t fromX,
         cost = search.moveAP;
     if (cost <= 0)
         return false;
-    if (IsAreaBare(level, sweptX1, sweptY1, sweptX2, sweptY2))
+    if (IsAreaBare(level, step.sx1, step.sy1, step.sx2, step.sy2))
         return true;
     if (!diagonal)
     {
         int32_t door = 0;
         uint8_t playerOnly = 0;
-        if (FindSpanningWall(level, sweptX1, sweptY1, sweptX2, sweptY2, door, playerOnly) &&
+        if (FindSpanningWall(level, step.sx1, step.sy1, step.sx2, step.sy2, door, playerOnly) &&
             (door == tMoveCell::kDoorOpen || (!search.vehicle && (!playerOnly || search.playerSide))))
             return true;
-        if (search.mayVault && IsAreaClear(level, sweptX1, sweptY1, sweptX2, sweptY2))
+        if (search.mayVault && IsAreaClear(level, step.sx1, step.sy1, step.sx2, step.sy2))
             return true;
     }
     tCrossed none;
-    return !TestStepFor(search.mover, level, sweptX1, sweptY1, sweptX2, sweptY2, none, nullptr);
+    return !TestStepFor(search.mover, level, step.sx1, step.sy1, step.sx2, step.sy2, none, nullptr);
 }
 
 CMovementGrid::tPocket CMovementGrid::GrowTargetPocket(const tSearch& search, size_t limit)
@@ -508,14 +524,7 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int3
         return;
 
     // The footprint after the move, and the rectangle the move sweeps.
-    const int32_t newX1 = x + search.footprintLow;
-    const int32_t newY1 = y + search.footprintLow;
-    const int32_t newX2 = x + search.footprintHigh;
-    const int32_t newY2 = y + search.footprintHigh;
-    const int32_t sweptX1 = std::min(newX1, newX1 - dx);
-    const int32_t sweptY1 = std::min(newY1, newY1 - dy);
-    const int32_t sweptX2 = std::max(newX2, newX2 - dx);
-    const int32_t sweptY2 = std::max(newY2, newY2 - dy);
+    const tStepArea step = StepAreaOf(x, y, dx, dy, search.footprintLow, search.footprintHigh);
     const bool diagonal = dx != 0 && dy != 0;
     const tSearchCell& current = m_search[CellIndex(level, node.x, node.y)];
     int64_t added = -1;
@@ -529,7 +538,7 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int3
             return;
         }
     }
-    else if (!IsAreaFree(level, newX1, newY1, newX2, newY2, search.unit))
+    else if (!IsAreaFree(level, step.x1, step.y1, step.x2, step.y2, search.unit))
     {
         return;
     }
@@ -541,7 +550,7 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int3
         return;
 
     // Most steps cross open ground, where the side scans below would find nothing.
-    const bool bare = IsAreaBare(level, sweptX1, sweptY1, sweptX2, sweptY2);
+    const bool bare = IsAreaBare(level, step.sx1, step.sy1, step.sx2, step.sy2);
     tCrossed crossedGrass;
     crossedGrass.lists = m_lists.get();
     crossedGrass.list = current.grass;
@@ -553,7 +562,7 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int3
     auto addGrass = [&] {
         if (!search.hovering && !bare)
             cost = SaturatingAdd(cost, int64_t{search.crushableGrassAP} *
-                                           CountGrassFor(level, sweptX1, sweptY1, sweptX2, sweptY2, crossedGrass,
+                                           CountGrassFor(level, step.sx1, step.sy1, step.sx2, step.sy2, crossedGrass,
                                                          &search.newGrass));
     };
 
@@ -561,7 +570,7 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int3
     {
         int32_t door = 0;
         uint8_t playerOnly = 0;
-        if (FindSpanningWall(level, sweptX1, sweptY1, sweptX2, sweptY2, door, playerOnly) &&
+        if (FindSpanningWall(level, step.sx1, step.sy1, step.sx2, step.sy2, door, playerOnly) &&
             (door == tMoveCell::kDoorOpen || (!search.vehicle && (!playerOnly || search.playerSide))))
         {
             if (door == tMoveCell::kDoorClosed)
@@ -579,13 +588,13 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int3
         }
     }
 
-    if (!diagonal && search.mayVault && !bare && IsAreaClear(level, sweptX1, sweptY1, sweptX2, sweptY2))
+    if (!diagonal && search.mayVault && !bare && IsAreaClear(level, step.sx1, step.sy1, step.sx2, step.sy2))
     {
         cost = SaturatingAdd(cost, search.extraVaultAP);
     }
     else
     {
-        if (!bare && TestStepFor(search.mover, level, sweptX1, sweptY1, sweptX2, sweptY2, crossedSides,
+        if (!bare && TestStepFor(search.mover, level, step.sx1, step.sy1, step.sx2, step.sy2, crossedSides,
                                  &search.newCrushed))
             return;
         if (search.jumpPack && (!from.hasFloor || !cell.hasFloor))

@@ -125,6 +125,7 @@ private:
         map->AddObjectToCell(m_fires.back().get(), {x, y}, level);
     }
 
+public:
     // Walls on the inner face of the box's border cells, with a door in the border cell numbered door
     // (counted along the top edge; -1 for none).
     static void WallBox(tMoveLevel& cells, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t door)
@@ -147,6 +148,7 @@ private:
             cells.Cell(x1 + door, y1).doorValue[2] = 1;
     }
 
+private:
     void AddRoom(tMoveLevel& cells, std::mt19937& random)
     {
         const auto width = static_cast<int32_t>(5 + random() % 8);

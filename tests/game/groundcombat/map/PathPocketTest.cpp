@@ -1,6 +1,7 @@
 // A search whose target lies in a pocket that nothing enters gives up early; these pin down that it gives
 // up only then, and that a failed search still leaves the costs of the whole flood behind.
 
+#include "tests/game/groundcombat/map/GeneratedWalkGrid.h"
 #include "tests/game/groundcombat/map/MovementGridFixture.h"
 
 #include <string>
@@ -14,7 +15,6 @@ namespace
 {
 
 constexpr int32_t kSide = 60;
-constexpr int32_t kWallClass = 2;
 constexpr int32_t kStairCost = 6;
 // The pocket: a box of 3 x 3 tiles walled all round with the target in its middle, far from the start.
 constexpr int32_t kPocketX = 50;
@@ -38,21 +38,7 @@ protected:
     // Walls on the inner face of the box's border cells and on the facing sides of the cells round it.
     void WallBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     {
-        tMoveLevel& cells = *grid->GetLevel(0);
-        for (int32_t x = x1; x <= x2; ++x)
-        {
-            cells.SetSideValue(x, y1, kWallClass, 2);
-            cells.SetSideValue(x, y2, kWallClass, 4);
-            cells.SetSideValue(x, y1 - 1, kWallClass, 4);
-            cells.SetSideValue(x, y2 + 1, kWallClass, 2);
-        }
-        for (int32_t y = y1; y <= y2; ++y)
-        {
-            cells.SetSideValue(x1, y, kWallClass, 3);
-            cells.SetSideValue(x2, y, kWallClass, 1);
-            cells.SetSideValue(x1 - 1, y, kWallClass, 1);
-            cells.SetSideValue(x2 + 1, y, kWallClass, 3);
-        }
+        generated_walk_grid::GeneratedBattle::WallBox(*grid->GetLevel(0), x1, y1, x2, y2, -1);
     }
 
     // The pocket and its opening, and a second walled box that no search reaches either; with sealedPad a
