@@ -51,6 +51,10 @@ public:
         m_game.Load("fuzz.sav");
     }
 
+    // The hire pool's soldiers are held by id only, so the registry is all that reaches them; at exit they go
+    // as the game lets them go at its end, before the registry itself is taken down.
+    void ReleaseHirePool() { m_game.EmptySoldierPool(); }
+
     // The running campaign as a save file's bytes.
     std::vector<uint8_t> Seed()
     {

@@ -1,6 +1,8 @@
 #define FUZZ_WORLD_OWN_INITIALIZE
 #include "tests/fuzz/FuzzCampaign.h"
 
+#include <cstdlib>
+
 namespace
 {
 fuzz_campaign::FuzzCampaign* g_campaign = nullptr;
@@ -14,6 +16,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // which is no input's doing.
     const std::vector<uint8_t> bytes = g_campaign->Seed();
     g_campaign->Load(bytes.data(), bytes.size());
+    // Registered after the registries were made, so it runs before they are destroyed.
+    std::atexit([] { g_campaign->ReleaseHirePool(); });
     return 0;
 }
 
