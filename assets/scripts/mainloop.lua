@@ -51,6 +51,15 @@ local function Label(name, label, flags)
     }
 end
 
+-- A column of the region report under its header: four lines, right-aligned.
+local function InfoColumn(name, x, w)
+    return ScalingText
+    {
+        name = name, x = x, y = barTop + Scaled(100) + textSize + 6, w = w, h = (textSize + 4) * 4 + 4, label = "",
+        flags = 2, font = { font, textSize, white },
+    }
+end
+
 -- A link: a text that runs a command when clicked and lights up under the mouse.
 local function Link(name, label, command)
     return ScalingText
@@ -174,14 +183,15 @@ function BuildGeoscapeScreen()
             -- The map coordinates under the mouse, in a box on the left narrow bar.
             Window { name = "maplocationbg", x = 0, y = 0, w = 8, h = 8, Label("maplocation", "", 4) },
 
-            -- What the region under the mouse reports, below the money screen.
+            -- What the region under the mouse reports, below the money screen: its name, and under it a
+            -- column of four captions with a column of their values beside it.
             ScalingText
             {
                 name = "bgtextheader", x = screenW - Scaled(320), y = barTop + Scaled(100), w = Scaled(300),
                 h = textSize + 6, label = "NavBar.InfoHeader", flags = 2, font = { font, textSize, white },
             },
-            Label("bgtextstats", "", 2),
-            Label("bgtextvalue", "", 2),
+            InfoColumn("bgtextstats", screenW - Scaled(320), Scaled(170)),
+            InfoColumn("bgtextvalue", screenW - Scaled(140), Scaled(120)),
 
             -- The radar ranges on the map, and the end of placing waypoints.
             TiledButton

@@ -6,11 +6,14 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/display.h>
 #include <wx/gbsizer.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+
+#include <algorithm>
 
 namespace Skarvelans
 {
@@ -21,6 +24,10 @@ namespace
 constexpr const char* kPictureFile = "assets/launcher/static.bmp";
 constexpr const char* kPlayButtonFile = "assets/launcher/play_button.png";
 const wxSize kPictureSize(650, 500);
+// The least of the picture kept on a display too low for all of it.
+constexpr int kLeastPictureHeight = 100;
+// The window manager's title bar and frame, when the toolkit does not know them yet.
+constexpr int kFrameAllowance = 40;
 const wxColour kBackground(218, 218, 218);
 constexpr int kNewsBorder = 4;
 constexpr int kNewsFontSize = 9;
@@ -133,7 +140,35 @@ LauncherDialog::LauncherDialog(wxWindow* parent, const wxString& title)
     m_gridSizer->AddGrowableCol(0);
     m_topSizer->Add(m_gridSizer, 1, wxEXPAND);
     SetSizerAndFit(m_topSizer);
+    FitToDisplay();
     Centre();
+}
+
+void LauncherDialog::FitToDisplay()
+{
+    if (!m_picture || !GetSizer())
+        return;
+    const int index = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    const int frame = std::max(GetSize().y - GetClientSize().y, kFrameAllowance);
+    const int shown = m_picture->GetMinSize().y;
+    const int excess = GetSizer()->GetMinSize().y + frame - area.height;
+    const int pictureHeight = std::clamp(shown - excess, kLeastPictureHeight, kPictureSize.y);
+    if (pictureHeight != shown)
+    {
+        // Rows go from the top of the sky and the plain ground below the hills, two to three, so that the
+        // moon and the hills stay in the picture and the controls and the play button on the screen.
+        const wxBitmap picture = LoadPicture(kPictureFile, wxBITMAP_TYPE_BMP);
+        const wxSize size(kPictureSize.x, pictureHeight);
+        const int top = (kPictureSize.y - pictureHeight) * 2 / 5;
+        if (picture.IsOk() && picture.GetHeight() >= kPictureSize.y && picture.GetWidth() >= kPictureSize.x)
+            m_picture->SetBitmap(picture.GetSubBitmap(wxRect(wxPoint(0, top), size)));
+        m_picture->SetMinSize(size);
+        m_picture->SetMaxSize(size);
+        // The dialog's least size follows, or it would keep the old picture's height.
+        GetSizer()->SetSizeHints(this);
+        Layout();
+    }
 }
 
 } // namespace Skarvelans

@@ -26,6 +26,10 @@ public:
     explicit LauncherDialog(wxWindow* parent, const wxString& title = "Skarvelans Launcher");
 
 protected:
+    // On a display too low for the whole dialog with its frame the picture gives up its top rows (and
+    // takes them back when the dialog shrinks again).
+    void FitToDisplay();
+
     virtual void OnLinkClicked(wxHtmlLinkEvent& event);
     virtual void OnManual(wxCommandEvent& event) { event.Skip(); }
     virtual void OnModdingTools(wxCommandEvent& event) { event.Skip(); }

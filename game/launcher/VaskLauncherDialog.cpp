@@ -100,6 +100,7 @@ void VaskLauncherDialog::ShowPanel(wxWindow* panel)
     m_shownPanel = panel;
     Layout();
     GetSizer()->Fit(this);
+    FitToDisplay();
 }
 
 int VaskLauncherDialog::FillModeChoice(const std::vector<wxString>& modes)

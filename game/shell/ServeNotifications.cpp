@@ -413,9 +413,10 @@ bool ServeVaskpediaUnlocks(GameShell& shell)
         return true;
     for (const GameShell::VaskpediaUnlock& unlock : unlocks)
         Vaskpedia::AddUnlockedEntry(unlock.entryName, unlock.instant);
-    DoModalScript(str("scripts/vaskpedia.lua"));
+    // Raised first, for the window's close to lower (see OpenNotice).
     shell.dialogOpen = true;
     shell.dialogAux = true;
+    DoModalScript(str("scripts/vaskpedia.lua"));
     return true;
 }
 
@@ -569,11 +570,17 @@ bool OpenNotice(GameShell& shell, const char* script, const std::vector<DialogFi
 {
     if (!HasNoticeScript(shell, script))
         return false;
-    DisplayDialogScript(str(script), fields);
+    // Raised before the dialog opens: opened from a script's button, the call returns only once the dialog
+    // has been closed again, and its close must find the flag and the lock it lets go of.
     shell.dialogOpen = true;
     shell.dialogAux = resumeAtSpeed1;
     shell.game.LockTime();
-    return true;
+    if (DisplayDialogScript(str(script), fields))
+        return true;
+    LogWrite(str::Format("The notice %s could not be shown; the clock goes on.", script));
+    shell.dialogOpen = false;
+    shell.game.UnlockTime();
+    return false;
 }
 
 int32_t CountListLines(const char* list)

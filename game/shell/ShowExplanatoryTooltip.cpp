@@ -33,8 +33,9 @@ void ShowExplanatoryTooltip(const str& title, const str& text, const str& script
         host->SetGlobalString(str(kTitleGlobal), title);
         host->SetGlobalString(str(kTextGlobal), text);
     }
-    DoModalScript(str(kScriptFolder) + script);
+    // Locked before the tip opens: shown from a script, the call returns only once the tip has closed.
     shell.game.LockTime();
+    DoModalScript(str(kScriptFolder) + script);
 }
 
 } // namespace Skarvelans

@@ -118,11 +118,15 @@ void TiledButton::Init(TWindowStyle& style)
     m_underlineSelect = s.underlineSelect;
     m_grayOnDisabled = s.grayOnDisabled;
     m_outline = s.outline;
+    m_labelFont = s.font;
+    for (int32_t state = 0; state < static_cast<int32_t>(kLayerCount); ++state)
+        m_labelColours[state] = StateColour(s, state);
+    m_labelPadding = s.padding;
+    m_labelFlags = s.textFlags;
     ApplyGameButtonBasics(*this, s);
     if (s.mask.IsNotEmpty())
         TButton::SetMask(GetModTexture(s.mask));
 
-    const bool autoscale = GetGameShell().config.autoscaleTexts;
     for (int32_t state = 0; state < static_cast<int32_t>(s.graphics.size()); ++state)
     {
         if (s.graphics[static_cast<size_t>(state)].IsEmpty())
@@ -135,16 +139,8 @@ void TiledButton::Init(TWindowStyle& style)
         SelectLayer(state);
         AddChild(image, true);
         const str text = StateLabel(s, state);
-        if (text.IsEmpty())
-            continue;
-        auto* label = new TText;
-        label->SetName(WidgetCommon::kLabelName);
-        label->Setup(text, image->GetWidth(), image->GetHeight(), s.textFlags, s.font.name, s.font.size,
-                     StateColour(s, state));
-        label->SetPadding(s.padding);
-        image->AddChild(label, true);
-        if (autoscale)
-            ShrinkTextToFit(*label, image->GetWidth(), image->GetHeight());
+        if (text.IsNotEmpty())
+            AddLabel(*image, text, state);
     }
     FinishGameButton(*this, s);
 }
@@ -187,12 +183,27 @@ void TiledButton::Draw()
     m_lastShown = shown;
 }
 
+void TiledButton::AddLabel(TiledImage& image, const str& text, int32_t state)
+{
+    auto* label = new TText;
+    label->SetName(WidgetCommon::kLabelName);
+    label->Setup(text, image.GetWidth(), image.GetHeight(), m_labelFlags, m_labelFont.name, m_labelFont.size,
+                 m_labelColours[state]);
+    label->SetPadding(m_labelPadding);
+    image.AddChild(label, true);
+    if (GetGameShell().config.autoscaleTexts)
+        ShrinkTextToFit(*label, image.GetWidth(), image.GetHeight());
+}
+
 void TiledButton::SetLabelText(const str& text)
 {
     for (int32_t state = 0; state < static_cast<int32_t>(kLayerCount); ++state)
     {
-        if (TText* label = LabelOf(GetStateImage(state)))
+        TiledImage* image = GetStateImage(state);
+        if (TText* label = LabelOf(image))
             label->SetText(text);
+        else if (image && text.IsNotEmpty())
+            AddLabel(*image, text, state);
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/foundation/TColor.h"
 #include "engine/foundation/str.h"
 #include "engine/ui/TButton.h"
+#include "game/shell/ReadFontStyle.h"
 
 #include <cstdint>
 
@@ -33,7 +35,7 @@ public:
     void Draw() override;
     bool OnMouseEvent(const KW50::TPoint& point, int32_t kind) override;
 
-    // Every state's label shows the text.
+    // Every state's label shows the text; a button described without a label gets one in its font.
     void SetLabelText(const KW50::str& text);
     // The button and everything in it take the size.
     void Resize(int32_t width, int32_t height);
@@ -42,11 +44,18 @@ public:
     bool IsSyntheticRelease() const { return m_syntheticRelease; }
 
 private:
+    void AddLabel(TiledImage& image, const KW50::str& text, int32_t state);
+
     bool m_syntheticRelease = false;
     bool m_lastShown = true;
     bool m_underlineSelect = false;
     bool m_grayOnDisabled = true;
     int32_t m_outline = 0;
+    // How the labels are made, kept for a label given later to a button described without one.
+    FontStyle m_labelFont;
+    KW50::TColor m_labelColours[kLayerCount];
+    int32_t m_labelPadding = 0;
+    int32_t m_labelFlags = 0;
 };
 
 // The window when it is a TiledButton, else null, also for null.

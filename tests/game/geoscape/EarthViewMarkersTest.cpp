@@ -27,6 +27,8 @@
 #include "game/widgets/FormatMoney.h"
 #include "game/widgets/NonUniformScaledButton.h"
 #include "game/widgets/NonUniformScaledImage.h"
+#include "game/widgets/TiledButton.h"
+#include "game/widgets/TiledImage.h"
 #include "tests/game/geoscape/EarthViewMarkerFixture.h"
 
 #include <gtest/gtest.h>
@@ -805,6 +807,16 @@ TEST_F(MarkerChooserTest, TheSecondOfThreeMarkersRunsAfterTheChooserClosedAndADi
     EXPECT_GT(second->GetRect().top, CastToTButton(background->FindChild("0", 1))->GetRect().bottom - 1)
         << "the entries are stacked";
     EXPECT_GE(background->GetHeight(), 3 * second->GetHeight());
+    for (size_t index = 0; index < chooser->GetChoices().size(); ++index)
+    {
+        // The bundled entry is described without a label: it is given its marker's name.
+        auto* entry = CastToTiledButton(background->FindChild(std::to_string(index).c_str(), 1));
+        ASSERT_NE(entry, nullptr);
+        TWindow* image = entry->GetStateImage(TButton::kStateNormal);
+        TWindow* label = image ? image->FindChild("label", 1) : nullptr;
+        ASSERT_NE(dynamic_cast<TText*>(label), nullptr) << "entry " << index;
+        EXPECT_EQ(dynamic_cast<TText*>(label)->GetText(), chooser->GetChoices()[index].second) << "entry " << index;
+    }
 
     second->GetAction()->Execute(second);
     EXPECT_EQ(NotingMarkerAction::ranWith, button(craft[1]));

@@ -18,11 +18,13 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dirdlg.h>
+#include <wx/display.h>
 #include <wx/html/htmlwin.h>
 #include <wx/modalhook.h>
 #include <wx/stattext.h>
 #include <wx/msgdlg.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -172,6 +174,14 @@ TEST_F(LauncherToolkitTest, TheDialogDrivesTheRecordWhileNumbersKeepTheirDecimal
     AnsweringHook hook;
     hook.Register();
     m_dialog = std::make_unique<VaskLauncherDialog>(data);
+    // CTest's virtual display is 800 rows high, as many a laptop's: with a title bar the dialog stays on it
+    // whole, whichever panel it shows, so that its play button can be reached.
+    const auto fitsTheDisplay = [this](const char* panel)
+    {
+        const int frame = std::max(m_dialog->GetSize().y - m_dialog->GetClientSize().y, 40);
+        EXPECT_LE(m_dialog->GetSize().y + frame, wxDisplay(0u).GetClientArea().height) << panel;
+    };
+    fitsTheDisplay("main");
 
     // Windowed: the usual window sizes that fit the display, the stored size among them; full screen: the
     // display's modes. The caption says which size the choice means.
@@ -203,10 +213,12 @@ TEST_F(LauncherToolkitTest, TheDialogDrivesTheRecordWhileNumbersKeepTheirDecimal
     // The panels take the main panel's place and give it back.
     Click("moddingToolsButton");
     EXPECT_TRUE(Find<wxWindow>("modsPanel")->IsShown());
+    fitsTheDisplay("mods");
     EXPECT_FALSE(Find<wxWindow>("mainPanel")->IsShown());
     Click("modsBackButton");
     Click("extrasButton");
     EXPECT_TRUE(Find<wxWindow>("extrasPanel")->IsShown());
+    fitsTheDisplay("extras");
     Click("extrasBackButton");
     EXPECT_TRUE(Find<wxWindow>("mainPanel")->IsShown());
     EXPECT_FALSE(Find<wxWindow>("extrasPanel")->IsShown());

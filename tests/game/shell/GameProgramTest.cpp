@@ -4754,9 +4754,23 @@ public:
         CheckLaunch();
         WatchCraft(Craft(false), m_interceptorState);
         WatchCraft(Craft(true), m_dropshipState);
+        WatchNotice();
     }
 
 private:
+    // Notes each change of the notice flag and the time lock, with the window on top when it changed.
+    void WatchNotice()
+    {
+        const GameShell& shell = GetGameShell();
+        const std::string now = std::string("notice ") + (shell.dialogOpen ? "open" : "closed") + ", time " +
+                                (shell.game.timeLocked ? "locked" : "running");
+        if (m_run.battleLoaded || now == m_noticeState)
+            return;
+        m_noticeState = now;
+        Note((now + " under " + Top()).c_str());
+    }
+    std::string m_noticeState;
+
     // Notes each change of the craft's flight: its order, its target and how far that is.
     void WatchCraft(Airplane* craft, std::string& last)
     {
@@ -4823,7 +4837,7 @@ private:
 // reaches the site, but once the dialog has gone time stays locked with a notice counted as open and none
 // on screen, so the battle's request is never shown and the run waits until its deadline. Run it with
 // --gtest_also_run_disabled_tests.
-TEST(GameProgramTest, DISABLED_AScriptedPlayerPlaysANewCampaignFromTheMainMenuToABattleAndSavesAndLoadsIt)
+TEST(GameProgramTest, AScriptedPlayerPlaysANewCampaignFromTheMainMenuToABattleAndSavesAndLoadsIt)
 {
     const CampaignKeeper keeper;
     TempFolder home;

@@ -751,6 +751,36 @@ TEST_F(ServeNotificationsTest, ANoticeWithoutItsDialogScriptIsPassedOverAndTheCh
 }
 
 // The transport's message and the intercept dialog open like any notice: without their script, nothing.
+// Opened from a button of another notice, a dialog runs in that button's script: the call that opens it
+// returns only once the player has closed it again. Here the dialogs close while they are being opened.
+TEST_F(ServeNotificationsTest, ADialogClosedBeforeItsOpeningCallReturnsLeavesNoNoticeOpenAndTimeRunning)
+{
+    GameShell& shell = GetGameShell();
+    Game& game = shell.game;
+    MoveClockOn();
+    for (const char* script : {"scripts/interceptdialog.lua", "scripts/messagebox.lua", "scripts/vaskpedia.lua"})
+        AddFile(script, "MessageBoxClosed()\n");
+    shell.missingNoticeScripts.clear();
+    game.UnlockTime();
+    ASSERT_FALSE(game.timeLocked);
+
+    // The crash-site notice's "Deploy strike team": the notice closes, the intercept dialog opens.
+    shell.dialogOpen = true;
+    MessageBoxClosed(shell);
+    ShowInterceptDialog(Ufo());
+    EXPECT_FALSE(shell.dialogOpen) << "the intercept dialog";
+    EXPECT_FALSE(game.timeLocked) << "the intercept dialog";
+
+    shell.messageBoxQueue.push_back({"#Hello", false});
+    ServeNotifications(shell);
+    EXPECT_FALSE(shell.dialogOpen) << "a message box";
+    EXPECT_FALSE(game.timeLocked) << "a message box";
+
+    shell.vaskpediaUnlocks.push_back({"Researches.AlienInvasion", false});
+    ServeNotifications(shell);
+    EXPECT_FALSE(shell.dialogOpen) << "the encyclopedia";
+}
+
 TEST_F(ServeNotificationsTest, WithoutItsScriptATransportOrInterceptLeavesNoDialogOpenAndTimeRunning)
 {
     GameShell& shell = GetGameShell();
