@@ -397,6 +397,10 @@ void ReturnFromBattle(GameShell& shell)
     const std::vector<Base*> bases = game.corporation.bases;
     for (Base* base : bases)
         base->Update(0.0f);
+    // A restored battle that could not run ends here with the restore's flag still raised; the campaign
+    // on the geoscape is no load under way, and its next battle must prepare its own record. (A load that
+    // ends a battle puts its own flag back afterwards.)
+    game.justLoaded = false;
 }
 
 } // namespace Skarvelans

@@ -287,6 +287,27 @@ TEST_F(BattleReturnTest, ASavedBattleIsPreparedAgainAndStartedFromTheSave)
     EXPECT_EQ(CombatMode(), 1.0);
 }
 
+TEST_F(BattleReturnTest, ARestoredBattleThatCannotRunLeavesNoLoadUnderWayAndTheNextBattlePreparesItsRecord)
+{
+    GameShell& shell = GetGameShell();
+    Airplane* target = Craft();
+    Airplane* dropship = Craft();
+    shell.pendingMission.siteName = "the restored battle";
+    // The load of a save with a battle raised the flag; the battle's restore failed and ended it.
+    shell.game.justLoaded = true;
+    standIn.state = GroundCombatInterface::kStateFinished;
+    UpdateGeoscape(0.1f);
+    EXPECT_EQ(standIn.calls, std::vector<std::string>{"end"});
+    EXPECT_FALSE(shell.game.justLoaded);
+    EXPECT_TRUE(BarOnScreen());
+
+    CloseAllDialogs();
+    BeginGroundCombat(target, dropship, str("TerrorMission"));
+    EXPECT_EQ(shell.pendingMission.target, target);
+    EXPECT_EQ(shell.pendingMission.craft, dropship);
+    EXPECT_NE(shell.pendingMission.siteName, str("the restored battle"));
+}
+
 } // namespace
 } // namespace BattleReturnTestFile
 } // namespace Skarvelans
