@@ -141,12 +141,22 @@ TEST_F(OptionsWindowTest, TheWindowShowsTheSettingsAndListsTheHotKeysByCategory)
     auto* list = dynamic_cast<ListControl*>(FindInTopModal("hotkeylist"));
     ASSERT_NE(list, nullptr);
     std::vector<std::string> rows;
+    std::vector<std::string> headers;
     for (TWindow* child : list->GetChildren())
+    {
         if (child->IsKindOf(HotkeyListItem::GetCreateFn()) || child->IsKindOf(ScalingText::GetCreateFn()))
             rows.insert(rows.begin(), child->GetName().CStr());
+        if (child->IsKindOf(ScalingText::GetCreateFn()))
+            headers.insert(headers.begin(), static_cast<TText*>(child)->GetText().CStr());
+    }
     const std::vector<std::string> expected = {"GE", "GEMapScrollUp", "GS", "GSSpeed1", "GSSpeed2",
                                                "AC", "ACPause",       "GC", "GCFireModePrimary"};
     EXPECT_EQ(rows, expected);
+    // Each category reads differently: the map's keys are not headed like the geoscape's other keys.
+    ASSERT_EQ(headers.size(), 4u);
+    for (size_t i = 0; i < headers.size(); ++i)
+        for (size_t j = i + 1; j < headers.size(); ++j)
+            EXPECT_NE(headers[i], headers[j]);
     ASSERT_NE(Row("GCFireModePrimary"), nullptr);
     EXPECT_EQ(KeyText(*Row("GCFireModePrimary")), "Shift + F");
     EXPECT_EQ(KeyText(*Row("GEMapScrollUp")), "Up");
