@@ -17,6 +17,7 @@
 #include "game/widgets/ListControl.h"
 #include "game/widgets/ProgressBar.h"
 #include "game/widgets/ScalingText.h"
+#include "game/widgets/TiledImage.h"
 #include "tests/game/shell/ShellScriptFixture.h"
 #include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TempFolder.h"
@@ -187,6 +188,31 @@ TEST_F(OptionsWindowTest, HotKeyRowsAreWhiteInTheMainMenuAndInTheGame)
         EXPECT_EQ(colour.r, c.colour.r) << c.mainMenu;
         EXPECT_EQ(colour.g, c.colour.g) << c.mainMenu;
         EXPECT_EQ(colour.b, c.colour.b) << c.mainMenu;
+        m_manager->PopModal();
+        m_manager->DestroyPending();
+    }
+}
+
+// Both option windows stand on a framed panel of their own size: the texts never stand on the bare picture
+// under the window.
+TEST_F(OptionsWindowTest, BothOptionWindowsStandOnTheirPanel)
+{
+    for (const bool mainMenu : {true, false})
+    {
+        if (mainMenu)
+        {
+            Lua("DoModal('scripts/mainmenu.lua')");
+            Lua("OnOptions()");
+        }
+        else
+            OpenInGame();
+        TWindow* window = FindInTopModal("optionswindow");
+        TWindow* panel = FindInTopModal("optionspanel");
+        ASSERT_TRUE(window && panel) << mainMenu;
+        EXPECT_TRUE(panel->IsKindOf(TiledImage::GetCreateFn())) << mainMenu;
+        EXPECT_EQ(panel->GetParent(), window) << mainMenu;
+        EXPECT_EQ(panel->GetWidth(), window->GetWidth()) << mainMenu;
+        EXPECT_EQ(panel->GetHeight(), window->GetHeight()) << mainMenu;
         m_manager->PopModal();
         m_manager->DestroyPending();
     }
