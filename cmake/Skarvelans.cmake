@@ -18,7 +18,7 @@ endfunction()
 # only says which layer they belong to, so that folders of one layer may call each other freely while
 # every dependency between layers points down.
 function(skarvelans_layer target)
-  cmake_parse_arguments(ARG "" "SHARDS" "FOLDERS;EXCLUDE;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "FOLDERS;EXCLUDE;DEPS;ALONE" ${ARGN})
   skarvelans_sources(sources "${ARG_FOLDERS}" "${ARG_EXCLUDE}")
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   add_library(${target} STATIC ${sources})
@@ -87,11 +87,12 @@ function(skarvelans_test_unity target sources)
   endforeach()
 endfunction()
 
-# skarvelans_tests(<target> FOLDERS <folder>... [EXCLUDE <folder>...] [DEPS <dep>...])
+# skarvelans_tests(<target> FOLDERS <folder>... [EXCLUDE <folder>...] [DEPS <dep>...] [SHARDS <n>]
+#                  [ALONE <name>=<gtest filter>...])
 # One test program per layer; every .cpp file below its test folders joins it. CTest runs each program as
 # one whole process, so that a fault one test leaves behind for another shows up as it would in the game.
 function(skarvelans_tests target)
-  cmake_parse_arguments(ARG "" "SHARDS" "FOLDERS;EXCLUDE;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "FOLDERS;EXCLUDE;DEPS;ALONE" ${ARGN})
   skarvelans_sources(sources "${ARG_FOLDERS}" "${ARG_EXCLUDE}")
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -109,8 +110,26 @@ function(skarvelans_tests target)
   # Every test runs headless, with the leak checker told about third-party leaks.
   set(environment
     "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+  # A long test named under ALONE as <name>=<gtest filter> runs as a CTest test of its own, <target>_<name>,
+  # in a process of its own, side by side with the rest; the program's other runs leave it out.
+  set(alone_filters "")
+  foreach(entry ${ARG_ALONE})
+    string(REGEX MATCH "^([^=]+)=(.+)$" matched "${entry}")
+    if(NOT matched)
+      message(FATAL_ERROR "skarvelans_tests: ALONE entry \"${entry}\" is not <name>=<filter>")
+    endif()
+    add_test(NAME ${target}_${CMAKE_MATCH_1} COMMAND ${target} --gtest_filter=${CMAKE_MATCH_2}
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(${target}_${CMAKE_MATCH_1} PROPERTIES ENVIRONMENT "${environment}")
+    list(APPEND alone_filters ${CMAKE_MATCH_2})
+  endforeach()
+  set(rest "")
+  if(alone_filters)
+    list(JOIN alone_filters ":" joined)
+    set(rest --gtest_filter=-${joined})
+  endif()
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
-    add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    add_test(NAME ${target} COMMAND ${target} ${rest} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(${target} PROPERTIES ENVIRONMENT "${environment}")
     return()
   endif()
@@ -118,7 +137,7 @@ function(skarvelans_tests target)
   # each share stays well inside the per-test time limit.
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last})
-    add_test(NAME ${target}_${shard} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    add_test(NAME ${target}_${shard} COMMAND ${target} ${rest} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(${target}_${shard} PROPERTIES ENVIRONMENT
       "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
   endforeach()

@@ -24,6 +24,13 @@ void UseCursor(SDL_Cursor* cursor)
 }
 } // namespace
 
+bool PlatformHasCursors()
+{
+    // Every window system with cursors gives SDL a default one when its video starts; a headless driver
+    // gives none, and every cursor asked of it fails.
+    return SDL_GetDefaultCursor() != nullptr;
+}
+
 void PlatformShowCursor(bool shown)
 {
     SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);

@@ -7,6 +7,9 @@ namespace KW50
 
 // The mouse cursor over the window. Main thread only; needs the framework's window system.
 
+// Whether the window system draws cursors at all: a headless one has none to make or show.
+bool PlatformHasCursors();
+
 // Shows or hides the cursor over the window.
 void PlatformShowCursor(bool shown);
 

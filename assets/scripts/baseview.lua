@@ -65,10 +65,11 @@ Add(Row("totalmaintenance", "BaseView.Total", y))
 -- row) and moves it and the line down past them.
 Add(NonUniformScaledImage { name = "bottomline", x = 0, y = y, w = statsW, h = 2, image = "uitextures/white", tint = grey }, 4)
 Add(Window { name = "total", x = 0, y = y, w = statsW, h = rowH })
--- The management screen's base selector (the base's name and the thumbnails of the bases) lies over the
--- top of this column: the statistics begin below it.
+-- The management screen's base selector (the base's name and country and the thumbnails of the bases,
+-- managementbar.lua) lies over the top of this column: the statistics begin below it.
 local selectorH = math.floor(44 * screenH / 1080)
-stats.name, stats.x, stats.y, stats.w, stats.h = "stats", statsX, gridY + selectorH, statsW, gridSize - selectorH
+local statsTop = math.max(gridY + selectorH, math.floor(manThumbsBottom or 0))
+stats.name, stats.x, stats.y, stats.w, stats.h = "stats", statsX, statsTop, statsW, gridY + gridSize - statsTop
 
 local previewSize = math.floor(panelW * 0.6)
 local listH = math.floor(h * 0.4)

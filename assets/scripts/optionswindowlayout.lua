@@ -1,9 +1,9 @@
 -- The options window's layout, shared by the main menu's form (optionswindowmm.lua) and the game's
 -- (optionswindow.lua). A script calls
 --   dofile("scripts/optionswindowlayout.lua")(x, y, w, h, extra)
--- and gets the OptionsWindow element: the four sliders with their value labels "v1" to "v4" (pointer and
--- key speed, music and effects volume from 0 to 10), the custom soldier list's edit, the two battle
--- switches and the hot-key list. extra, when given, is one more child (the game's close button).
+-- and gets the OptionsWindow element: its framed panel, the four sliders with their value labels "v1" to
+-- "v4" (pointer and key speed, music and effects volume from 0 to 10), the custom soldier list's edit, the
+-- two battle switches and the hot-key list. extra, when given, is one more child (the game's close button).
 return function(x, y, w, h, extra)
     local scale = screenScaleY or 1
     local white = { 1, 1, 1, 1 }
@@ -59,6 +59,9 @@ return function(x, y, w, h, extra)
     return OptionsWindow
     {
         name = "optionswindow", x = x, y = y, w = w, h = h,
+        -- The panel behind the options, as the other dialogs are framed: without it the texts stand on
+        -- whatever picture lies under the window.
+        TiledImage { name = "optionspanel", x = 0, y = 0, w = w, h = h, image = "uitextures/frametop", bordersize = 4 },
         Text { name = "optionstitle", x = margin, y = 14, w = w - 2 * margin, h = 30, label = "OptionsDialog.Title", font = titleFont },
         m1, m2, m3, k1, k2, k3, u1, u2, u3, s1, s2, s3,
         Text { name = "customsoldierslabel", x = margin, y = editY, w = leftW, h = rowH, label = "OptionsDialog.customsoldiers", font = font, flags = leftMiddle },

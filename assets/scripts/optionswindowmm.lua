@@ -1,5 +1,5 @@
 -- The options in the main menu, run inside the menu's dialog host (mainMenuHostW x mainMenuHostH); the
--- menu sets options_customsoldierlist first. The hot-key rows are black on the menu's light panel. OK
+-- menu sets options_customsoldierlist first. The hot-key rows are white on the layout's dark panel. OK
 -- closes the options as Escape does: the menu scrolls back up.
 local w = math.floor(mainMenuHostW or 640)
 local h = math.floor(mainMenuHostH or 420)

@@ -34,6 +34,15 @@ local function Bar(name, x, y, width)
     }
 end
 
+-- The scroll bar a list keeps at its right edge, with its knob.
+local function Scrollbar(listW, listH)
+    return TiledImage
+    {
+        name = "scrollbar", x = listW - 12, y = 0, w = 12, h = listH, image = "uitextures/scrollbar", bordersize = 1,
+        NonUniformScaledImage { name = "scrollbarBtn", x = 2, y = 1, w = 8, h = 8, image = "uitextures/scrollknob" },
+    }
+end
+
 -- A window made by a description takes its radio-group mark from BeginGroup() alone, never from a
 -- "beginGroup" field: the first button of a group is made right after that mark.
 local function FirstOfGroup(make)
@@ -67,6 +76,7 @@ local orderH = tabH - orderY
 local fractions = { 0.22, 0.14, 0.12, 0.14, 0.14, 0.14, 0.10 }
 local orders = {
     name = "activeprojects", x = 0, y = orderY, w = tabW, h = orderH, font = labelFont, drawSelection = false,
+    Scrollbar(tabW, orderH),
 }
 local cx = 0
 for i, f in ipairs(fractions) do
@@ -129,8 +139,15 @@ MakeDialog
         Window
         {
             name = "clipboard", x = margin, y = margin, w = clipW, h = clipH,
-            ListControl { name = "activegroups", x = 0, y = 0, w = listW, h = listH, font = labelFont },
-            ListControl { name = "activeworks", x = listW + margin, y = 0, w = listW, h = listH, font = labelFont },
+            ListControl
+            {
+                name = "activegroups", x = 0, y = 0, w = listW, h = listH, font = labelFont, Scrollbar(listW, listH),
+            },
+            ListControl
+            {
+                name = "activeworks", x = listW + margin, y = 0, w = listW, h = listH, font = labelFont,
+                Scrollbar(listW, listH),
+            },
             DottedLabel
             {
                 name = "unitcost", x = 0, y = detailY, w = clipW, h = rowH, left = "WorkshopView.UnitCost", right = "#",

@@ -1343,7 +1343,8 @@ bool RendererImpl::ReadPixels(const TRect& rect, std::vector<uint32_t>& pixels)
 
 void RendererImpl::SetCursor(std::shared_ptr<TTexture> texture, int32_t hotX, int32_t hotY)
 {
-    if (!texture)
+    // A window system without cursors (a headless one) has no cursor to change: nothing is wrong.
+    if (!texture || !PlatformHasCursors())
         return;
     if (texture->GetState() == TAsset::kNotLoaded)
         texture->LoadNow();

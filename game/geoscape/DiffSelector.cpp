@@ -113,7 +113,12 @@ void DiffSelector::DiffChanged(int kind)
         ironman->SetToggleState(false);
         ironman->SetFlags(ironman->GetFlags() | kFlagShown);
         description->SetText(FormatLocalizedText(kDifficultyChoices[kind].description));
-        picture->SetTexture(m_pictures[kind]);
+        // The menu opens while the geoscape loads in the background, and a picture queued behind that
+        // load would come in long after the player has chosen: the small picture shown is read first.
+        const std::shared_ptr<TTexture>& shown = m_pictures[kind];
+        if (shown && shown->GetState() == TAsset::kNotLoaded)
+            shown->LoadNow();
+        picture->SetTexture(shown);
         const int32_t lockSize = kind == Game::kDifficultySuperhuman ? kLockSize : 0;
         lock->SetSize(lockSize, lockSize);
     }

@@ -15,6 +15,9 @@ namespace Skarvelans
 
 str TranslateLabel(const str& label)
 {
+    // No label is no text (a value a screen fills in later): there is nothing to look up.
+    if (label.IsEmpty())
+        return label;
     TPlatform* platform = TPlatform::Get();
     TStringTable* table = platform ? platform->GetStringTable() : nullptr;
     return table ? table->GetString(label) : label;

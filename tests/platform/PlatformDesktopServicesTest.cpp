@@ -107,6 +107,15 @@ TEST_F(DesktopServices, MessageBoxWithoutADisplayOnlyLogs)
     EXPECT_EQ(g_lines[0], "ERROR: Something failed");
 }
 
+// The headless drivers draw no cursor: the renderer learns that up front instead of failing at each one.
+TEST_F(DesktopServices, AHeadlessDisplayHasNoCursors)
+{
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver != "offscreen" && driver != "dummy")
+        GTEST_SKIP() << "the " << driver << " display has cursors";
+    EXPECT_FALSE(PlatformHasCursors());
+}
+
 TEST_F(DesktopServices, CursorImageIsCheckedBeforeUse)
 {
     const std::vector<uint8_t> pixels(4 * 4 * 4, 0xFF);

@@ -110,6 +110,16 @@ void SwitchMovementLoop(ICombatObject& unit, const KW50::str& cue)
     unit.loopCueName = cue;
     unit.loopSound.Start(kSoundGeneral, cue, 0, 0.0f);
 }
+
+// The spectre the unit is drawn with from the start: a civilian of a tileset with no civilian folders of its
+// own (its spectre empty) wears the plain civilian's, as it does once its look is updated; without it the
+// unit would get no sprite at all and stay unseen for the whole battle.
+KW50::str ShownSpectre(const KW50::str& spectre, int32_t role)
+{
+    return spectre.IsEmpty() && role == CAIControl::kRoleCivilian ? KW50::str(CAICharacter::kCivilianFallbackSpectre)
+                                                                   : spectre;
+}
+
 } // namespace
 
 // --- construction ---
@@ -117,8 +127,8 @@ void SwitchMovementLoop(ICombatObject& unit, const KW50::str& cue)
 CAICharacter::CAICharacter(CCombatWindow* window, const KW50::str& spectre, const KW50::str& unitName,
                            int32_t unitRole, const KW50::str& rank, const KW50::str& race,
                            const tCharacterStats& characterStats)
-    : ICharacter(characterStats, window, spectre, unitName, kSideAI), role(unitRole), rankName(rank),
-      raceName(race)
+    : ICharacter(characterStats, window, ShownSpectre(spectre, unitRole), unitName, kSideAI), role(unitRole),
+      rankName(rank), raceName(race)
 {
     const bool civilian = role == CAIControl::kRoleCivilian;
     const bool friendly = role == CAIControl::kRoleFriendly;

@@ -17,6 +17,7 @@
 #include "game/widgets/ListControl.h"
 #include "game/widgets/ProgressBar.h"
 #include "game/widgets/ScalingText.h"
+#include "game/widgets/TiledImage.h"
 #include "tests/game/shell/ShellScriptFixture.h"
 #include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TempFolder.h"
@@ -141,12 +142,22 @@ TEST_F(OptionsWindowTest, TheWindowShowsTheSettingsAndListsTheHotKeysByCategory)
     auto* list = dynamic_cast<ListControl*>(FindInTopModal("hotkeylist"));
     ASSERT_NE(list, nullptr);
     std::vector<std::string> rows;
+    std::vector<std::string> headers;
     for (TWindow* child : list->GetChildren())
+    {
         if (child->IsKindOf(HotkeyListItem::GetCreateFn()) || child->IsKindOf(ScalingText::GetCreateFn()))
             rows.insert(rows.begin(), child->GetName().CStr());
+        if (child->IsKindOf(ScalingText::GetCreateFn()))
+            headers.insert(headers.begin(), static_cast<TText*>(child)->GetText().CStr());
+    }
     const std::vector<std::string> expected = {"GE", "GEMapScrollUp", "GS", "GSSpeed1", "GSSpeed2",
                                                "AC", "ACPause",       "GC", "GCFireModePrimary"};
     EXPECT_EQ(rows, expected);
+    // Each category reads differently: the map's keys are not headed like the geoscape's other keys.
+    ASSERT_EQ(headers.size(), 4u);
+    for (size_t i = 0; i < headers.size(); ++i)
+        for (size_t j = i + 1; j < headers.size(); ++j)
+            EXPECT_NE(headers[i], headers[j]);
     ASSERT_NE(Row("GCFireModePrimary"), nullptr);
     EXPECT_EQ(KeyText(*Row("GCFireModePrimary")), "Shift + F");
     EXPECT_EQ(KeyText(*Row("GEMapScrollUp")), "Up");
@@ -177,6 +188,31 @@ TEST_F(OptionsWindowTest, HotKeyRowsAreWhiteInTheMainMenuAndInTheGame)
         EXPECT_EQ(colour.r, c.colour.r) << c.mainMenu;
         EXPECT_EQ(colour.g, c.colour.g) << c.mainMenu;
         EXPECT_EQ(colour.b, c.colour.b) << c.mainMenu;
+        m_manager->PopModal();
+        m_manager->DestroyPending();
+    }
+}
+
+// Both option windows stand on a framed panel of their own size: the texts never stand on the bare picture
+// under the window.
+TEST_F(OptionsWindowTest, BothOptionWindowsStandOnTheirPanel)
+{
+    for (const bool mainMenu : {true, false})
+    {
+        if (mainMenu)
+        {
+            Lua("DoModal('scripts/mainmenu.lua')");
+            Lua("OnOptions()");
+        }
+        else
+            OpenInGame();
+        TWindow* window = FindInTopModal("optionswindow");
+        TWindow* panel = FindInTopModal("optionspanel");
+        ASSERT_TRUE(window && panel) << mainMenu;
+        EXPECT_TRUE(panel->IsKindOf(TiledImage::GetCreateFn())) << mainMenu;
+        EXPECT_EQ(panel->GetParent(), window) << mainMenu;
+        EXPECT_EQ(panel->GetWidth(), window->GetWidth()) << mainMenu;
+        EXPECT_EQ(panel->GetHeight(), window->GetHeight()) << mainMenu;
         m_manager->PopModal();
         m_manager->DestroyPending();
     }

@@ -23,7 +23,9 @@
 #include "game/basescreens/ManagementBar.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/campaign/Game.h"
+#include "game/geoscape/EarthView.h"
 #include "game/geoscape/MainMenu.h"
+#include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/model/Airplane.h"
 #include "game/shell/GroundCombatHandOver.h"
@@ -796,8 +798,31 @@ CCombatWindow* Combat()
     return CCombatWindow::GetInstance();
 }
 
-// A landed light scout with its crew at the first base, fought by the base's first craft and the starting
-// squad aboard it: the battle starts as a confirmed landing site's does.
+// A point of the map that reads as farmland in both of the Earth view's terrain masks, which a landing site
+// draws between at random; nothing when there is none.
+std::optional<TVec2> Farmland()
+{
+    EarthView* view = FindEarthView();
+    if (!view)
+        return std::nullopt;
+    constexpr int32_t kStep = 8;
+    constexpr int kReadings = 8;
+    for (int32_t y = 0; y < GetMapHeight(); y += kStep)
+        for (int32_t x = 0; x < GetMapWidth(); x += kStep)
+        {
+            bool farm = true;
+            for (int i = 0; i < kReadings && farm; ++i)
+                farm = view->GetMaskValueAt(TPoint(x, y)) == kTilesetFarm;
+            if (farm)
+                return TVec2(static_cast<float>(x), static_cast<float>(y));
+        }
+    return std::nullopt;
+}
+
+// A landed light scout with its crew, fought by the first base's first craft and the starting squad aboard
+// it: the battle starts as a confirmed landing site's does. The scout lands on farmland: of the landing
+// sites' terrains only the farm has level maps of its own so far; a site on another terrain falls back to
+// the farm's maps and says so in the log.
 bool StartBattle()
 {
     Game& game = GetGameShell().game;
@@ -805,10 +830,13 @@ bool StartBattle()
         g_base->CreateStartingSquad();
     if (g_base->airplanes.empty())
         return false;
+    const std::optional<TVec2> site = Farmland();
+    if (!site)
+        return false;
     Airplane* ufo = game.CreateAirplane("airplane.alien.lightscout", nullptr, 0.0f, 1.0f);
     if (!ufo)
         return false;
-    ufo->position = TVec2(static_cast<float>(g_base->position.x), static_cast<float>(g_base->position.y));
+    ufo->position = *site;
     ufo->GenerateCrew("Research");
     BeginGroundCombat(ufo, g_base->airplanes.front(), "Crash site");
     return true;
@@ -1145,7 +1173,7 @@ class ScreenCheckTest : public testing::TestWithParam<WindowSize>
 };
 
 // Every screen and dialog at the size shows its texts resolved, whole, apart and readable.
-TEST_P(ScreenCheckTest, DISABLED_EveryScreenReadsWell)
+TEST_P(ScreenCheckTest, EveryScreenReadsWell)
 {
     const WindowSize size = GetParam();
     const CampaignKeeper keeper;
@@ -1235,18 +1263,22 @@ std::vector<std::string> ProblemLines(const std::string& log)
 {
     static const std::regex kProblem(
         "error|warning|fail|missing|not found|cannot|can't|could not|unable|invalid|no such|#####|has no|"
-        "not loaded|skipped|: *-?[0-9]+(, *-?[0-9]+)* *$",
+        "not loaded|skipped",
         std::regex::icase);
+    // Nothing but numbers after the line's time (as the log writes it, "Wed Dec 16 10:00:02 2026"): a
+    // number that ends a sentence is news.
+    static const std::regex kBareNumbers("^([A-Za-z]{3} [A-Za-z]{3} +[0-9]+ )?[0-9]{1,2}:[0-9]{2}:[0-9]{2}"
+                                         "( [0-9]{4})?: *-?[0-9]+(, *-?[0-9]+)* *$");
     std::vector<std::string> lines;
     std::istringstream in(log);
     for (std::string line; std::getline(in, line);)
-        if (std::regex_search(line, kProblem))
+        if (std::regex_search(line, kProblem) || std::regex_match(line, kBareNumbers))
             lines.push_back(line);
     return lines;
 }
 
 // A start, a new campaign, an hour of its time and a battle write no line of trouble to the log.
-TEST(CleanLogTest, DISABLED_AStartANewCampaignAnHourOfPlayAndABattleLogNoTrouble)
+TEST(CleanLogTest, AStartANewCampaignAnHourOfPlayAndABattleLogNoTrouble)
 {
     const CampaignKeeper keeper;
     TempFolder home;
@@ -1287,12 +1319,15 @@ TEST(CleanLogTest, TroubleLinesAreToldFromNews)
                             "10:00:04: ERROR: ListControl 'list' has no \"scrollbar\" TiledImage\n"
                             "10:00:05: Texture tiles/Farm/atlas01.png not found\n"
                             "10:00:06: The interface atlas holds 323 pictures.\n"
-                            "10:00:07: DisplayDialog(scripts/mainmenu.lua) failed\n";
+                            "10:00:07: DisplayDialog(scripts/mainmenu.lua) failed\n"
+                            "Wed Dec 16 10:00:08 2026: Pixel Shader Version: 450\n"
+                            "Wed Dec 16 10:00:09 2026: -12\n";
     EXPECT_EQ(ProblemLines(log),
               (std::vector<std::string>{"10:00:02: 323, 391", "10:00:03:  ##### : Missing string for label 'Cancel'",
                                         "10:00:04: ERROR: ListControl 'list' has no \"scrollbar\" TiledImage",
                                         "10:00:05: Texture tiles/Farm/atlas01.png not found",
-                                        "10:00:07: DisplayDialog(scripts/mainmenu.lua) failed"}));
+                                        "10:00:07: DisplayDialog(scripts/mainmenu.lua) failed",
+                                        "Wed Dec 16 10:00:09 2026: -12"}));
 }
 
 } // namespace

@@ -71,6 +71,14 @@ TEST_F(DottedLabelTest, DotsFillTheGapBetweenTheTextsOrAGivenSpan)
     EXPECT_FALSE(DotsShown(overlapping));
 }
 
+// A text given empty (a value the screen writes later) stays empty; a label the table lacks is marked.
+TEST_F(DottedLabelTest, AnEmptyTextIsNoLabelToLookUp)
+{
+    DottedLabel* label = Label("left = 'NoSuchLabel.ForThisTest', right = ''");
+    EXPECT_EQ(std::string(label->GetLeftText()->GetText().CStr()), "#####");
+    EXPECT_EQ(std::string(label->GetRightText()->GetText().CStr()), "");
+}
+
 TEST_F(DottedLabelTest, AJustifiedContainerStartsEveryLeaderAtOneColumn)
 {
     auto* container = new DottedLabelsContainer;

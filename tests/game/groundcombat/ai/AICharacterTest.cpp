@@ -51,6 +51,16 @@ TEST_F(AICharacterTest, CiviliansAndFriendlySoldiersInTheOrganisationsSpectreAre
     }
 }
 
+TEST_F(AICharacterTest, ACivilianWithNoSpectreOfItsTilesetIsDrawnAsThePlainCivilianFromTheStart)
+{
+    Write(std::string(CAICharacter::kCivilianFallbackSpectre) + "_spectre.xml", AICharacterTestSpectre());
+    CAICharacter& unit = Make(kRoleCivilian, "Human", "NonCombatant", "");
+    ASSERT_NE(unit.sprite, nullptr);
+    ASSERT_NE(unit.sprite->definition, nullptr);
+    EXPECT_EQ(unit.sprite->definition->GetFileName(), str(CAICharacter::kCivilianFallbackSpectre));
+    EXPECT_EQ(unit.spectrePath, str()) << "the drawn spectre is kept apart from the chosen one";
+}
+
 TEST_F(AICharacterTest, MoraleOfRoboticUnitsStaysFullAndOthersMoveWithinTheRange)
 {
     const struct
