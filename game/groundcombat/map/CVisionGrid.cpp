@@ -51,6 +51,7 @@ CVisionGrid::CVisionGrid(int32_t width, int32_t height)
 void CVisionGrid::AddLevel()
 {
     m_levels.emplace_back(static_cast<size_t>(m_width) * m_height);
+    m_stamps.emplace_back(static_cast<size_t>(m_width) * m_height, 0);
 }
 
 // --- angles ---
@@ -251,7 +252,7 @@ bool CVisionGrid::ComputeFieldOfView(int32_t x, int32_t y, int32_t facing, int32
     m_queue.clear();
 
     if (scannedLevel == viewerLevel || Cell(scannedLevel, x, y).interiorId == -1)
-        Cell(scannedLevel, x, y).visibleStamp = m_stamp;
+        m_stamps[scannedLevel][Index(x, y)] = m_stamp;
 
     const int32_t viewerObject = Cell(scannedLevel, x, y).objectId;
     bool outdoors = false;
@@ -321,7 +322,7 @@ bool CVisionGrid::ComputeFieldOfView(int32_t x, int32_t y, int32_t facing, int32
             passes = open(cell) || seenFromAbove(cx, cy);
         // A solid cell is seen even though it stops the light.
         if (mark)
-            cell.visibleStamp = m_stamp;
+            m_stamps[scannedLevel][Index(cx, cy)] = m_stamp;
         if (!passes)
             continue;
 
