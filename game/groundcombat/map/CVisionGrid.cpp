@@ -17,6 +17,8 @@ constexpr int32_t kAngleDecimals = 14;
 // The work tables reach this far beyond the range, so that the children of every cell in range fit.
 constexpr int32_t kTableMargin = 3;
 constexpr int32_t kQuarterTurn = 90;
+// How many queued cells ahead of the one worked on the field of view fetches.
+constexpr size_t kPrefetchDistance = 8;
 // Saves up to this version hold no seen flags.
 constexpr int32_t kLastVersionWithoutSeenFlags = 50;
 constexpr size_t kSeenWordBytes = 2;
@@ -235,7 +237,9 @@ void CVisionGrid::AddLightClipped(int32_t r, int32_t c, const tLightRange& edge,
         AddLight(r, c, clippedLow, clippedHigh);
 }
 
-bool CVisionGrid::ComputeFieldOfView(int32_t x, int32_t y, int32_t facing, int32_t cone, uint32_t viewerLevel,
+// Flattened: the edge and light helpers it calls per cell cost more in calls than in work.
+[[gnu::flatten]] bool CVisionGrid::ComputeFieldOfView(int32_t x, int32_t y, int32_t facing, int32_t cone,
+                                                      uint32_t viewerLevel,
                                      int32_t viewerInteriorId, double range, double angleFrom, double angleTo,
                                      uint32_t scannedLevel)
 {
@@ -289,8 +293,17 @@ bool CVisionGrid::ComputeFieldOfView(int32_t x, int32_t y, int32_t facing, int32
     AddLightClipped(-1, 0, EdgeRange(0, 0, -1, 0), interval);
     AddLightClipped(0, -1, EdgeRange(0, 0, 0, -1), interval);
 
+    std::vector<tVisionCell>& scanned = m_levels[scannedLevel];
     for (size_t head = 0; head < m_queue.size(); ++head)
     {
+        // The cells of a pass lie far apart in memory, a cache line each: the cell a few places further
+        // down the queue is fetched while this one is worked on.
+        if (head + kPrefetchDistance < m_queue.size())
+        {
+            const auto [ahead, aheadColumn] = m_queue[head + kPrefetchDistance];
+            if (Contains(x + aheadColumn, y + ahead))
+                __builtin_prefetch(&scanned[Index(x + aheadColumn, y + ahead)]);
+        }
         const auto [r, c] = m_queue[head];
         const tLightRange lit = Light(r, c);
         Light(r, c) = {0.0, 0.0};

@@ -213,10 +213,11 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
     {
         for (int32_t c = box.left; c <= box.right; ++c)
         {
-            if (pass.dark && !pass.map->GetCell(scanned, w, c).lit)
-                continue;
+            // The stamps are at hand; the map cell, far larger, is only read for a tile the view reached.
             const bool anyStamped = AnySubTileStamped(*pass.grid, onLevel, c, w);
             if (!anyStamped && !pass.maintainMasks)
+                continue;
+            if (pass.dark && !pass.map->GetCell(scanned, w, c).lit)
                 continue;
             // A tile that no sight reached only clears its mask bits: its objects need no test.
             ResetSubTileBlock(records.data());
