@@ -18,7 +18,7 @@ constexpr int32_t kAngleDecimals = 14;
 constexpr int32_t kTableMargin = 3;
 constexpr int32_t kQuarterTurn = 90;
 // How many queued cells ahead of the one worked on the field of view fetches.
-constexpr size_t kPrefetchDistance = 8;
+constexpr size_t kPrefetchDistance = 16;
 // Saves up to this version hold no seen flags.
 constexpr int32_t kLastVersionWithoutSeenFlags = 50;
 constexpr size_t kSeenWordBytes = 2;
