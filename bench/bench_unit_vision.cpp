@@ -6,9 +6,13 @@
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/map/LevelWalks.h"
 #include "tests/game/groundcombat/TestUnits.h"
+#include "tests/game/groundcombat/units/VisionReplay.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <vector>
@@ -66,6 +70,48 @@ VisionBattle& Vision()
     return vision;
 }
 
+// Replays the recorded fields of view and compares each outcome with the recorded one; fails when one
+// differs. With SKARVELANS_RECORD_VISION set to a file name, writes the outcomes there instead. Registered
+// first: its battle and configuration are gone before the timed passes make theirs.
+void BM_ReplayMatchesRecordedVision(benchmark::State& state)
+{
+    vision_replay::VisionReplayBattle battle;
+    const std::vector<vision_replay::tVisionCase> cases = vision_replay::VisionCases(vision_replay::kCaseCount);
+    if (const char* record = std::getenv("SKARVELANS_RECORD_VISION"))
+    {
+        std::ofstream out(record);
+        for (const vision_replay::tVisionCase& replay : cases)
+            out << vision_replay::VisionOutcome(battle, replay) << '\n';
+    }
+    std::vector<std::string> recorded;
+    std::ifstream in(vision_replay::kRecordedVision);
+    for (std::string line; std::getline(in, line);)
+        recorded.push_back(line);
+    if (recorded.size() != cases.size())
+    {
+        state.SkipWithError("the recorded fields of view are missing (run from the repository's top folder)");
+        return;
+    }
+    size_t differing = 0;
+    for (auto _ : state)
+    {
+        differing = 0;
+        for (size_t i = 0; i < cases.size(); ++i)
+        {
+            const std::string outcome = vision_replay::VisionOutcome(battle, cases[i]);
+            if (outcome != recorded[i])
+            {
+                if (differing == 0)
+                    std::cerr << "case " << i << ": recorded " << recorded[i] << ", now " << outcome << '\n';
+                ++differing;
+            }
+        }
+    }
+    state.counters["differing"] = static_cast<double>(differing);
+    if (differing > 0)
+        state.SkipWithError("a field of view saw otherwise than recorded");
+}
+
 // Every character's pass once; the argument is the map's night flag.
 void BM_TwentyFieldsOfView(benchmark::State& state)
 {
@@ -83,4 +129,5 @@ void BM_TwentyFieldsOfView(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_ReplayMatchesRecordedVision)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TwentyFieldsOfView)->ArgName("night")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

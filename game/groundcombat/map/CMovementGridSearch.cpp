@@ -2,6 +2,7 @@
 #include "game/groundcombat/combatwindow/Directions.h"
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/controller/GetTilesetName.h"
+#include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/map/MovementGridSearch.h"
 #include "game/groundcombat/map/UnitFootprint.h"

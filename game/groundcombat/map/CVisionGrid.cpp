@@ -17,6 +17,8 @@ constexpr int32_t kAngleDecimals = 14;
 // The work tables reach this far beyond the range, so that the children of every cell in range fit.
 constexpr int32_t kTableMargin = 3;
 constexpr int32_t kQuarterTurn = 90;
+// How many queued cells ahead of the one worked on the field of view fetches.
+constexpr size_t kPrefetchDistance = 16;
 // Saves up to this version hold no seen flags.
 constexpr int32_t kLastVersionWithoutSeenFlags = 50;
 constexpr size_t kSeenWordBytes = 2;
@@ -51,6 +53,7 @@ CVisionGrid::CVisionGrid(int32_t width, int32_t height)
 void CVisionGrid::AddLevel()
 {
     m_levels.emplace_back(static_cast<size_t>(m_width) * m_height);
+    m_stamps.emplace_back(static_cast<size_t>(m_width) * m_height, 0);
 }
 
 // --- angles ---
@@ -234,7 +237,9 @@ void CVisionGrid::AddLightClipped(int32_t r, int32_t c, const tLightRange& edge,
         AddLight(r, c, clippedLow, clippedHigh);
 }
 
-bool CVisionGrid::ComputeFieldOfView(int32_t x, int32_t y, int32_t facing, int32_t cone, uint32_t viewerLevel,
+// Flattened: the edge and light helpers it calls per cell cost more in calls than in work.
+[[gnu::flatten]] bool CVisionGrid::ComputeFieldOfView(int32_t x, int32_t y, int32_t facing, int32_t cone,
+                                                      uint32_t viewerLevel,
                                      int32_t viewerInteriorId, double range, double angleFrom, double angleTo,
                                      uint32_t scannedLevel)
 {
@@ -251,7 +256,7 @@ bool CVisionGrid::ComputeFieldOfView(int32_t x, int32_t y, int32_t facing, int32
     m_queue.clear();
 
     if (scannedLevel == viewerLevel || Cell(scannedLevel, x, y).interiorId == -1)
-        Cell(scannedLevel, x, y).visibleStamp = m_stamp;
+        m_stamps[scannedLevel][Index(x, y)] = m_stamp;
 
     const int32_t viewerObject = Cell(scannedLevel, x, y).objectId;
     bool outdoors = false;
@@ -288,8 +293,17 @@ bool CVisionGrid::ComputeFieldOfView(int32_t x, int32_t y, int32_t facing, int32
     AddLightClipped(-1, 0, EdgeRange(0, 0, -1, 0), interval);
     AddLightClipped(0, -1, EdgeRange(0, 0, 0, -1), interval);
 
+    std::vector<tVisionCell>& scanned = m_levels[scannedLevel];
     for (size_t head = 0; head < m_queue.size(); ++head)
     {
+        // The cells of a pass lie far apart in memory, a cache line each: the cell a few places further
+        // down the queue is fetched while this one is worked on.
+        if (head + kPrefetchDistance < m_queue.size())
+        {
+            const auto [ahead, aheadColumn] = m_queue[head + kPrefetchDistance];
+            if (Contains(x + aheadColumn, y + ahead))
+                __builtin_prefetch(&scanned[Index(x + aheadColumn, y + ahead)]);
+        }
         const auto [r, c] = m_queue[head];
         const tLightRange lit = Light(r, c);
         Light(r, c) = {0.0, 0.0};
@@ -321,7 +335,7 @@ bool CVisionGrid::ComputeFieldOfView(int32_t x, int32_t y, int32_t facing, int32
             passes = open(cell) || seenFromAbove(cx, cy);
         // A solid cell is seen even though it stops the light.
         if (mark)
-            cell.visibleStamp = m_stamp;
+            m_stamps[scannedLevel][Index(cx, cy)] = m_stamp;
         if (!passes)
             continue;
 

@@ -12,8 +12,8 @@ namespace Skarvelans
 class ICombatObject;
 class SaveFile;
 
-// One sub-tile of one level of the vision grid: what fills it as far as sight is concerned, the ten seen
-// flags of the battle map and the stamp of the last field-of-view pass that reached it.
+// One sub-tile of one level of the vision grid: what fills it as far as sight is concerned and the ten seen
+// flags of the battle map.
 struct tVisionCell
 {
     static constexpr int32_t kSeenFlags = 10;
@@ -41,7 +41,6 @@ struct tVisionCell
     uint8_t tileByte3 = 0;
     std::array<uint8_t, kSeenFlags> seenFlags{};
     uint8_t inSideSight = 0;
-    int32_t visibleStamp = 0;
 };
 
 // One sub-tile that a traced line passed or was stopped at, with what was left of the line there and the
@@ -120,10 +119,7 @@ public:
     int32_t GetStamp() const { return m_stamp; }
     int32_t AdvanceStamp() { return ++m_stamp; }
     // Whether the current stamp's passes reached the cell.
-    bool IsVisible(uint32_t level, int32_t x, int32_t y) const
-    {
-        return Cell(level, x, y).visibleStamp == m_stamp;
-    }
+    bool IsVisible(uint32_t level, int32_t x, int32_t y) const { return m_stamps[level][Index(x, y)] == m_stamp; }
 
     // Marks with the current stamp every sub-tile of the scanned level that a viewer at (x, y) of the viewer
     // level sees, facing in degrees (counter-clockwise from +x, y growing downward) with a cone in degrees,
@@ -204,6 +200,10 @@ private:
     int32_t m_width = 0;
     int32_t m_height = 0;
     std::vector<std::vector<tVisionCell>> m_levels;
+    // Per level and sub-tile, the stamp of the last field-of-view pass that reached it. Kept apart from the
+    // cells so that the walks over a viewer's square, which read little else of most sub-tiles, stay in the
+    // cache.
+    std::vector<std::vector<int32_t>> m_stamps;
     int32_t m_facing = 0;
     int32_t m_cone = kFullCircleDegrees;
     uint32_t m_scannedLevel = 0;

@@ -71,6 +71,8 @@ struct tVisionPass
     bool maintainMasks;
     bool setBrightness;
     bool collectTallObjects;
+    // False when the grid already holds this pass's field of view on every level.
+    bool computeView;
 };
 
 void SetMapCellFlags(CBattleMap& map, int32_t visionSide, int32_t level, int32_t x, int32_t y)
@@ -191,8 +193,9 @@ bool AnySubTileStamped(const CVisionGrid& grid, uint32_t level, int32_t x, int32
 
 void SweepLevel(const tVisionPass& pass, int32_t scanned)
 {
-    pass.window->ComputeAllRoundView(pass.tile, pass.reach, scanned, pass.angle, pass.cone, pass.level,
-                                     pass.interiorId);
+    if (pass.computeView)
+        pass.window->ComputeAllRoundView(pass.tile, pass.reach, scanned, pass.angle, pass.cone, pass.level,
+                                         pass.interiorId);
     const tWalkBox box(*pass.map, pass.tile, pass.reach);
     const int32_t originLeft = pass.tile.x - pass.reach;
     const int32_t originTop = pass.tile.y - pass.reach;
@@ -210,10 +213,11 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
     {
         for (int32_t c = box.left; c <= box.right; ++c)
         {
-            if (pass.dark && !pass.map->GetCell(scanned, w, c).lit)
-                continue;
+            // The stamps are at hand; the map cell, far larger, is only read for a tile the view reached.
             const bool anyStamped = AnySubTileStamped(*pass.grid, onLevel, c, w);
             if (!anyStamped && !pass.maintainMasks)
+                continue;
+            if (pass.dark && !pass.map->GetCell(scanned, w, c).lit)
                 continue;
             // A tile that no sight reached only clears its mask bits: its objects need no test.
             ResetSubTileBlock(records.data());
@@ -331,8 +335,8 @@ void ICombatObject::UpdateVision(int32_t fromLevel, const KW50::TPoint& fromTile
     const int32_t levelCount = map->GetLevelCount();
 
     dayViewKey = tViewKey{};
-    if (dark)
-        ComputeNightView(fromLevel, fromTile);
+    const bool nightComputed = dark && ComputeNightView(fromLevel, fromTile);
+    const int32_t nightStamp = grid->GetStamp();
 
     const bool persistent = config->persistentLOS || config->originalMode;
     const bool maintainMasks = persistent && !dark && !revealed;
@@ -354,7 +358,16 @@ void ICombatObject::UpdateVision(int32_t fromLevel, const KW50::TPoint& fromTile
     const KW50::TRect around = combatWindow->ClampTileRect(CCombatWindow::GetTileRect(fromTile, reach));
     if (dark)
         combatWindow->RefreshSideLights(around, visionSide);
-    grid->AdvanceStamp();
+    // An AI side's night view is a field of view from the same sub-tile over the same levels in the same
+    // order; when it reached as far with the same cone from the same interior and no pass has run since,
+    // the grid still holds exactly the stamps this pass would make.
+    const bool reuseNightView = nightComputed && visionSide != kVisionPlayer && nightViewKey.radius == reach &&
+                                VisionTables::FieldOfViewCone(*this, *config, true) == cone &&
+                                grid->GetStamp() == nightStamp && map->owner &&
+                                map->owner->GetVisionGrid() == grid &&
+                                LevelWalk::SourceInteriorId(*map, fromLevel, fromTile) == (area ? area->id : -1);
+    if (!reuseNightView)
+        grid->AdvanceStamp();
     tVisionPass pass{};
     pass.unit = this;
     pass.window = combatWindow;
@@ -369,6 +382,7 @@ void ICombatObject::UpdateVision(int32_t fromLevel, const KW50::TPoint& fromTile
     pass.visionSide = visionSide;
     pass.dark = dark;
     pass.maintainMasks = maintainMasks;
+    pass.computeView = !reuseNightView;
     const bool playerSide = visionSide == kVisionPlayer;
     pass.setBrightness = playerSide && !dark && !config->persistentLOS && !revealed;
     pass.collectTallObjects =
