@@ -731,11 +731,13 @@ class ScriptedBattleKindGlTest : public ScriptedBattleGlTest, public ::testing::
 
 // Not run yet. With seed 1 the policy still does not reach everything it asserts (SCRIPTED_BATTLE_NOTES=1
 // prints what it did): the smoke is thrown and its cloud lies across the line, yet the soldier's list of
-// seen tiles still holds the alien; the aliens the squad sees first stand inside a closed craft, and every
+// seen tiles still holds the alien; the aliens the squad sees first stand inside a closed craft (the town's
+// craft at the terror site), counted as seen, probably because an open sub-tile of their tile is in view, while every
 // line of fire to them ends on the craft's hull (chance 0); at the terror site the soldier that sees them
 // stands on a hull cell that blocks its own shots; at the base defence the aliens' breach cells have no path
-// from the squad's start; so no alien is shot at and no reaction shot comes in the aliens' turn. The six
-// battles take some 3 700 frames, about 0.1 second each on two cores under the sanitizer.
+// from the squad's start; so few aliens are shot at and no reaction shot comes in the aliens' turn. The six
+// battles take some 3 700 frames, 70 to 90 ms each on two cores under the sanitizer, about half of it the
+// software rasterizer's pixel work (an 800 x 600 screen was no faster).
 TEST_P(ScriptedBattleKindGlTest, DISABLED_ASquadPlaysTheBattleByTheRulesThenWithdrawsAndIsDebriefed)
 {
     const tKindCase& kind = GetParam();
