@@ -601,11 +601,11 @@ protected:
             const bool after = ViewReaches(soldier, seen->tile);
             smokeBlocked = smokeBlocked || (before && !after);
             notes += std::string("smoke thrown ") + std::to_string(Distance(middle, soldier.tile)) + " of " +
-                     std::to_string(Distance(seen->tile, soldier.tile)) + " tiles (throw " + (thrown ? "taken" : "refused") +
-                     ", alien still seen " + (soldier.CanSeeUnit(seen) ? "yes" : "no") + ", in view before " +
-                     (before ? "yes" : "no") + ", after " +
-                     (after ? "yes" : "no") + ", grenade left " + (soldier.handItems[kSecondHandSlot] ? "yes" : "no") +
-                     "); ";
+                     std::to_string(Distance(seen->tile, soldier.tile)) + " tiles (throw " +
+                     (thrown ? "taken" : "refused") + ", alien still seen " +
+                     (soldier.CanSeeUnit(seen) ? "yes" : "no") + ", in view before " +
+                     (before ? "yes" : "no") + ", after " + (after ? "yes" : "no") + ", grenade left " +
+                     (soldier.handItems[kSecondHandSlot] ? "yes" : "no") + "); ";
             return true;
         }
         auto* weapon = dynamic_cast<CWeapon*>(soldier.handItems[1]);
@@ -650,8 +650,9 @@ protected:
         tPath path;
         if (!goal || !soldier.FindPath(soldier.level, *goal, path))
         {
-            notes += goal ? "no path from " + std::to_string(soldier.tile.x) + "," + std::to_string(soldier.tile.y) +
-                                " to " + std::to_string(goal->x) + "," + std::to_string(goal->y) + "; "
+            notes += goal ? "no path from " + std::to_string(soldier.tile.x) + "," +
+                                std::to_string(soldier.tile.y) + " to " + std::to_string(goal->x) + "," +
+                                std::to_string(goal->y) + "; "
                           : "no goal; ";
             return false;
         }
@@ -732,12 +733,12 @@ class ScriptedBattleKindGlTest : public ScriptedBattleGlTest, public ::testing::
 // Not run yet. With seed 1 the policy still does not reach everything it asserts (SCRIPTED_BATTLE_NOTES=1
 // prints what it did): the smoke is thrown and its cloud lies across the line, yet the soldier's list of
 // seen tiles still holds the alien; the aliens the squad sees first stand inside a closed craft (the town's
-// craft at the terror site), counted as seen, probably because an open sub-tile of their tile is in view, while every
-// line of fire to them ends on the craft's hull (chance 0); at the terror site the soldier that sees them
-// stands on a hull cell that blocks its own shots; at the base defence the aliens' breach cells have no path
-// from the squad's start; so few aliens are shot at and no reaction shot comes in the aliens' turn. The six
-// battles take some 3 700 frames, 70 to 90 ms each on two cores under the sanitizer, about half of it the
-// software rasterizer's pixel work (an 800 x 600 screen was no faster).
+// craft at the terror site), counted as seen, probably because an open sub-tile of their tile is in view,
+// while every line of fire to them ends on the craft's hull (chance 0); at the terror site the soldier that
+// sees them stands on a hull cell that blocks its own shots; at the base defence the aliens' breach cells
+// have no path from the squad's start; so few aliens are shot at and no reaction shot comes in the aliens'
+// turn. The six battles take some 3 700 frames, 70 to 90 ms each on two cores under the sanitizer, about half
+// of it the software rasterizer's pixel work (an 800 x 600 screen was no faster).
 TEST_P(ScriptedBattleKindGlTest, DISABLED_ASquadPlaysTheBattleByTheRulesThenWithdrawsAndIsDebriefed)
 {
     const tKindCase& kind = GetParam();
