@@ -56,6 +56,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -124,6 +125,7 @@ struct tBattleWatch
 
 std::atomic<int32_t> g_clockMs{0};
 int32_t g_framesLeft = 0;
+int32_t g_frameCount = 0;
 tBattleWatch g_watch;
 
 int32_t BattleClockMs()
@@ -159,6 +161,7 @@ void WatchBattle()
 void UpdateForFrames(float)
 {
     g_clockMs += kFrameMs;
+    ++g_frameCount;
     UpdateGeoscape(static_cast<float>(kFrameMs) / 1000.0f);
     WatchBattle();
     if (--g_framesLeft <= 0)
@@ -248,6 +251,7 @@ protected:
         m_savedKeys = GetGameConfig().keyBindings;
         GetGameConfig().keyBindings[FindHotkeyFunction(str("GCEndTurn"))] = HotkeyBinding{KW50::kKeyEnter};
         g_watch = {};
+        g_frameCount = 0;
     }
     void TearDown() override
     {
@@ -414,7 +418,6 @@ protected:
     {
         CCombatWindow* window = Window();
         window->CenterOnTile(tile, level);
-        RunFrames(1);
         const TPoint middle(kScreenWidth / 2, kMapBottom / 2);
         constexpr int32_t kStep = 4;
         for (int32_t ring = 0; ring < kScreenWidth / 2; ring += kStep)
@@ -573,18 +576,36 @@ protected:
             Distance(seen->tile, soldier.tile) >= kSmokeDistance)
         {
             smokeThrown = true;
-            const TPoint middle((soldier.tile.x + seen->tile.x) / 2, (soldier.tile.y + seen->tile.y) / 2);
+            // Halfway to the alien, or nearer when that is beyond the soldier's throw.
+            TPoint middle = soldier.tile;
+            for (int32_t part = 4; part >= 1; --part)
+            {
+                const TPoint at(soldier.tile.x + (seen->tile.x - soldier.tile.x) * part / 8,
+                                soldier.tile.y + (seen->tile.y - soldier.tile.y) * part / 8);
+                if (!soldier.IsBeyondThrowRange(at, grenade))
+                {
+                    middle = at;
+                    break;
+                }
+            }
             const bool before = ViewReaches(soldier, seen->tile);
-            if (!ClickButton({"secondary_wep"}) || !ClickTile(soldier.level, middle))
+            if (!ClickButton({"secondary_wep"}))
                 return false;
+            const int32_t apBefore = soldier.ap;
+            if (!ClickTile(soldier.level, middle))
+                return false;
+            const bool thrown = soldier.ap < apBefore;
             EXPECT_TRUE(WaitCalm()) << "the throw ends";
             LeaveAim({"secondary_wep"});
             RunFrames(kSmokeFrames);
             const bool after = ViewReaches(soldier, seen->tile);
             smokeBlocked = smokeBlocked || (before && !after);
-            notes += std::string("smoke thrown (in view before ") + (before ? "yes" : "no") + ", after " +
-                     (after ? "yes" : "no") + ", grenade left " + (soldier.handItems[kSecondHandSlot] ? "yes" : "no") +
-                     "); ";
+            notes += std::string("smoke thrown ") + std::to_string(Distance(middle, soldier.tile)) + " of " +
+                     std::to_string(Distance(seen->tile, soldier.tile)) + " tiles (throw " +
+                     (thrown ? "taken" : "refused") + ", alien still seen " +
+                     (soldier.CanSeeUnit(seen) ? "yes" : "no") + ", in view before " +
+                     (before ? "yes" : "no") + ", after " + (after ? "yes" : "no") + ", grenade left " +
+                     (soldier.handItems[kSecondHandSlot] ? "yes" : "no") + "); ";
             return true;
         }
         auto* weapon = dynamic_cast<CWeapon*>(soldier.handItems[1]);
@@ -628,7 +649,13 @@ protected:
                     goal = alien->tile;
         tPath path;
         if (!goal || !soldier.FindPath(soldier.level, *goal, path))
+        {
+            notes += goal ? "no path from " + std::to_string(soldier.tile.x) + "," +
+                                std::to_string(soldier.tile.y) + " to " + std::to_string(goal->x) + "," +
+                                std::to_string(goal->y) + "; "
+                          : "no goal; ";
             return false;
+        }
         const std::vector<tPathTile> steps = WalkingOrder(path);
         std::optional<tPathTile> stop;
         for (size_t i = 0; i < steps.size() && i < kWalkStep; ++i)
@@ -703,12 +730,15 @@ class ScriptedBattleKindGlTest : public ScriptedBattleGlTest, public ::testing::
 {
 };
 
-// Not run yet. The battles are seeded now, but with this seed the policy does not reach everything it
-// asserts within the turn cap: no reaction shot in the aliens' turn at the craft sites and the terror site,
-// no smoke that hides an alien, no shot at a fair chance at the terror site, the base defence and the final
-// mission, no alien seen at the alien base and the base defence. And the six battles take about 6 minutes
-// on two cores under the sanitizer, 40 to 80 seconds each: about 0.1 second a frame, every frame drawn,
-// 3 800 frames in all (some 6 seconds of loading a battle, 60 to 240 frames an aliens' turn).
+// Not run yet. With seed 1 the policy still does not reach everything it asserts (SCRIPTED_BATTLE_NOTES=1
+// prints what it did): the smoke is thrown and its cloud lies across the line, yet the soldier's list of
+// seen tiles still holds the alien; the aliens the squad sees first stand inside a closed craft (the town's
+// craft at the terror site), counted as seen, probably because an open sub-tile of their tile is in view,
+// while every line of fire to them ends on the craft's hull (chance 0); at the terror site the soldier that
+// sees them stands on a hull cell that blocks its own shots; at the base defence the aliens' breach cells
+// have no path from the squad's start; so few aliens are shot at and no reaction shot comes in the aliens'
+// turn. The six battles take some 3 700 frames, 70 to 90 ms each on two cores under the sanitizer, about half
+// of it the software rasterizer's pixel work (an 800 x 600 screen was no faster).
 TEST_P(ScriptedBattleKindGlTest, DISABLED_ASquadPlaysTheBattleByTheRulesThenWithdrawsAndIsDebriefed)
 {
     const tKindCase& kind = GetParam();
@@ -792,6 +822,8 @@ TEST_P(ScriptedBattleKindGlTest, DISABLED_ASquadPlaysTheBattleByTheRulesThenWith
         EXPECT_TRUE(!back || !soldier->missingInAction) << name << " is not missing";
     }
 
+    if (std::getenv("SCRIPTED_BATTLE_NOTES"))
+        std::printf("%s: %d frames; %s\n", kind.name, g_frameCount, notes.c_str());
     EXPECT_TRUE(g_watch.aliensSeen) << kind.name;
     EXPECT_GT(shotsFired, 0) << kind.name << ": the squad fired at the aliens";
     EXPECT_GT(g_watch.reactionFrames, 0) << kind.name << ": a soldier shot in the aliens' turn" << " (" << notes << ")";
