@@ -15,8 +15,9 @@ The names come from the tables themselves, so a new row gets its pictures when t
   vehicles.xml "BoardingWidth"/"BoardingHeight" with  "vehicles/slot<w>x<h>_<n>" for n = 0 (unassigned) to the
   aircrafts.xml "Soldiers"                            most seats of an aircraft type that carries vehicles
 Every picture is drawn here from plain shapes; nothing is taken from elsewhere. The pictures of the items
-render_stock_pictures.py has a model for (drag, stock and stores pictures) are rendered by it (Blender, run by
-hand, the pictures committed); this script leaves them as they are unless "--flat" is given or one is missing.
+render_stock_pictures.py has a model for (drag, stock and stores pictures) are rendered by it, the vehicles'
+pictures (but the slots) by render_vehicle_pictures.py (Blender, run by hand, the pictures committed); this script
+leaves them as they are unless "--flat" is given or one is missing.
 """
 import hashlib
 import os
@@ -237,13 +238,15 @@ def main():
         for number in range(seats + 1):
             pictures["vehicles/slot%dx%d_%d" % (cells_x, cells_y, number)] = slot_picture(cells_x, cells_y, number)
 
-    # The items render_stock_pictures.py renders keep their rendered pictures.
+    # The items render_stock_pictures.py renders and the vehicles render_vehicle_pictures.py renders keep their
+    # rendered pictures.
     sys.path.insert(0, here)
     from render_stock_pictures import MODELS, model_key
     written = 0
     for name, (width, height, pixel) in sorted(pictures.items()):
         path = os.path.join(assets, name + ".png")
-        rendered = name.startswith(("uitextures/equipment/", "uitextures/items/")) and model_key(name) in MODELS
+        rendered = (name.startswith(("uitextures/equipment/", "uitextures/items/")) and model_key(name) in MODELS or
+                    name.startswith("vehicles/") and not name.startswith("vehicles/slot"))
         if rendered and not flat and os.path.exists(path):
             continue
         write_png(path, width, height, pixel)

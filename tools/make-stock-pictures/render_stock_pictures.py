@@ -414,9 +414,9 @@ def side_camera(width, height):
                 scale)
 
 
-def finish(raw, path):
-    """Puts the light rim round the rendered picture's outline, writes it and returns the share of its middle's
-    opaque points that come within the tolerance of the navy cell."""
+def finish(raw, path, rim=True):
+    """Puts the light rim round the rendered picture's outline (unless told not to), writes it and returns the
+    share of its middle's opaque points that come within the tolerance of the navy cell."""
     image = bpy.data.images.load(raw)
     width, height = image.size
     values = list(image.pixels)
@@ -429,7 +429,7 @@ def finish(raw, path):
             i = ((height - 1 - y) * width + x) * 4
             px[x, y] = tuple(int(round(v * 255)) for v in values[i:i + 4])
     solid = {p for p, c in px.items() if c[3] >= 128}
-    for (x, y), colour in list(px.items()):
+    for (x, y), colour in list(px.items()) if rim else ():
         if (x, y) in solid:
             continue
         if any((x + dx, y + dy) in solid for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
