@@ -8,7 +8,8 @@ missing), from vehicles.xml and the postfixes of vehicleweapons.xml:
   "<Image>", "<Image><postfix>"          96 x 48, the vehicle from the side, bare or with the weapon
   "<Image><postfix>small"                48 x 24, the same smaller
   ... + "_construct1" to "_construct3"   the vehicle built up to a quarter, a half and three quarters of its
-                                         length behind scaffolding
+                                         length behind scaffolding (the bare vehicle's the other way round, as
+                                         the game shows them)
   "<Image>Boarding<postfix>"             the vehicle from above, nose up, filling its boarding cells (32 pixels)
 Every vehicle is a tracked hull in its own colour; the weapon sits on a turret. Like the items' pictures they get
 a one-pixel light rim, but for those under construction.
@@ -164,8 +165,11 @@ def main():
         colour = COLOURS.get(image.rsplit("/", 1)[-1], (0.35, 0.35, 0.3))
         cells_x, cells_y = int(row.get("BoardingWidth") or 1), int(row.get("BoardingHeight") or 1)
         stages = [(s, "" if s == 0 else "_construct%d" % s) for s in range(STAGES + 1)]
+        # The game picks the bare vehicle's stages the other way round (its "_construct1" shows while the
+        # vehicle is nearly done), so its pictures are built up in that order.
         for stage, suffix in stages:
-            picture(os.path.join(out, image + suffix + ".png"), None, colour, VEHICLE_W, VEHICLE_H, stage)
+            built = STAGES + 1 - stage if stage else 0
+            picture(os.path.join(out, image + suffix + ".png"), None, colour, VEHICLE_W, VEHICLE_H, built)
             count += 1
         for name in filter(None, row.get("PrimaryWeapons", "").split(";")):
             if name not in postfixes:
