@@ -13,10 +13,11 @@ The names and cell sizes come from the tables, as make_stock_pictures.py reads t
 An item this script has no model for keeps its flat picture; make_stock_pictures.py draws everything else (and
 these too with "--flat").
 
-The pictures lie on the equipment screen's navy cells and the stores' dark rows, so everything here is lit
+The pictures lie on the equipment screen's navy cells and the stock list's light rows, so everything here is lit
 brightly and built from light metal, tan furniture and bright accents (no near-black part), and every picture
-gets a one-pixel light rim round its outline. After each render the script prints the share of the middle's
-opaque points that come within the game's colour tolerance of the empty navy cell; it should stay low.
+gets a one-pixel light rim round its outline and round that a half-clear dark line. After each render the script
+prints the share of the middle's opaque points that come within the game's colour tolerance of the empty navy
+cell; it should stay low.
 """
 import math
 import os
@@ -43,6 +44,7 @@ CELL, STOCK = 32, 48
 # checks take two colours for one.
 NAVY = (24, 40, 60)
 RIM = (205, 222, 238)
+EDGE = (12, 16, 24, 150)
 TOLERANCE = 48
 # The share of the picture each way the item fills.
 FILL = 0.84
@@ -429,12 +431,20 @@ def finish(raw, path, rim=True):
             i = ((height - 1 - y) * width + x) * 4
             px[x, y] = tuple(int(round(v * 255)) for v in values[i:i + 4])
     solid = {p for p, c in px.items() if c[3] >= 128}
+    ring = set()
     for (x, y), colour in list(px.items()) if rim else ():
         if (x, y) in solid:
             continue
         if any((x + dx, y + dy) in solid for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
             # Over the faint edge the render left, the rim's colour at full strength.
             px[x, y] = RIM + (255,)
+            ring.add((x, y))
+    # Round the light rim a half-clear dark line, which sets it off on the stock list's light rows and all but
+    # vanishes on the navy cells.
+    for (x, y) in list(px):
+        if (x, y) not in solid and (x, y) not in ring and any(
+                (x + dx, y + dy) in ring for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1))):
+            px[x, y] = EDGE
     write_png(path, width, height, lambda x, y: px[x, y])
     near = total = 0
     for (x, y), colour in px.items():
