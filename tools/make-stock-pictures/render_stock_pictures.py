@@ -69,6 +69,8 @@ def mat(name):
         "visor": ((0.45, 0.70, 0.85), 0.1, 0.1),
         "shells": ((0.45, 0.06, 0.03), 0.5, 0.0),
         "rocket": ((0.42, 0.46, 0.36), 0.45, 0.1),
+        "red_polymer": ((0.60, 0.05, 0.03), 0.5, 0.0),
+        "cream": ((0.70, 0.68, 0.60), 0.6, 0.0),
     }
     colour, rough, metal = spec[name]
     return art.material("stock_" + name, colour, roughness=rough, metallic=metal)
@@ -78,10 +80,13 @@ def glow(colour, strength=3.0):
     return art.material("glow_%.2f_%.2f_%.2f" % colour, colour, emission=strength)
 
 
-def gun(length, bulk, barrel, magazine=True, stock=True, alien=False, accent=None, drum=False):
-    """A gun lying along +x, muzzle forward: receiver, barrel, grip, magazine, stock and a coloured strip."""
+def gun(length, bulk, barrel, magazine=True, stock=True, alien=False, accent=None, drum=False, paint=None):
+    """A gun lying along +x, muzzle forward: receiver, barrel, grip, magazine, stock and a coloured strip.
+    `paint` names the body's and the furniture's materials of a gun that should not pass for another."""
     body = mat("alien_body") if alien else mat("gunmetal")
     furniture = mat("alien_dark") if alien else mat("furniture")
+    if paint:
+        body, furniture = mat(paint[0]), mat(paint[1])
     art.box((0, 0, 0), (length * 0.45, bulk * 0.5, bulk), body, bevel=0.01)
     art.cylinder((length * 0.22 + barrel / 2, 0, bulk * 0.2), bulk * 0.17, barrel, mat("barrel"), vertices=16,
                  rotation=(0, R(90), 0))
@@ -315,7 +320,8 @@ def vehicle_weapon(kind):
 MODELS = {
     "pistol": lambda: gun(0.28, 0.07, 0.08, stock=False),
     "rifle": lambda: gun(0.8, 0.08, 0.35),
-    "scattergun": lambda: gun(0.7, 0.09, 0.3, drum=True),
+    # Red and cream, so that the scattergun does not pass for the rifle in a hand or on the stock list.
+    "scattergun": lambda: gun(0.7, 0.09, 0.3, drum=True, paint=("red_polymer", "cream")),
     "launcher": launcher,
     "arclance": lambda: gun(0.85, 0.09, 0.3, alien=True, accent=(0.3, 0.6, 1.0)),
     "plasmacaster": lambda: gun(0.65, 0.1, 0.2, alien=True, accent=(0.2, 1.0, 0.5)),
