@@ -216,4 +216,5 @@ def main():
     art.report("soldiers", count)
 
 
-main()
+if __name__ == "__main__":
+    main()

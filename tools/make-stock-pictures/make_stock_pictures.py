@@ -14,7 +14,10 @@ The names come from the tables themselves, so a new row gets its pictures when t
                                                       the boarding picture ("Image" + "Boarding" + postfix)
   vehicles.xml "BoardingWidth"/"BoardingHeight" with  "vehicles/slot<w>x<h>_<n>" for n = 0 (unassigned) to the
   aircrafts.xml "Soldiers"                            most seats of an aircraft type that carries vehicles
-Every picture is drawn here from plain shapes; nothing is taken from elsewhere.
+Every picture is drawn here from plain shapes; nothing is taken from elsewhere. The pictures of the items
+render_stock_pictures.py has a model for (drag, stock and stores pictures) are rendered by it, the vehicles'
+pictures (but the slots) by render_vehicle_pictures.py (Blender, run by hand, the pictures committed); this script
+leaves them as they are unless "--flat" is given or one is missing.
 """
 import hashlib
 import os
@@ -192,7 +195,9 @@ def slot_picture(cells_x, cells_y, number):
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets")
+    flat = "--flat" in sys.argv
+    args = [a for a in sys.argv[1:] if a != "--flat"]
+    assets = args[0] if args else os.path.join(here, "..", "..", "assets")
     table = lambda name: os.path.join(assets, name)
     pictures = {}
 
@@ -233,9 +238,20 @@ def main():
         for number in range(seats + 1):
             pictures["vehicles/slot%dx%d_%d" % (cells_x, cells_y, number)] = slot_picture(cells_x, cells_y, number)
 
+    # The items render_stock_pictures.py renders and the vehicles render_vehicle_pictures.py renders keep their
+    # rendered pictures.
+    sys.path.insert(0, here)
+    from render_stock_pictures import MODELS, model_key
+    written = 0
     for name, (width, height, pixel) in sorted(pictures.items()):
-        write_png(os.path.join(assets, name + ".png"), width, height, pixel)
-    print("%d pictures written" % len(pictures))
+        path = os.path.join(assets, name + ".png")
+        rendered = (name.startswith(("uitextures/equipment/", "uitextures/items/")) and model_key(name) in MODELS or
+                    name.startswith("vehicles/") and not name.startswith("vehicles/slot"))
+        if rendered and not flat and os.path.exists(path):
+            continue
+        write_png(path, width, height, pixel)
+        written += 1
+    print("%d pictures written" % written)
 
 
 if __name__ == "__main__":

@@ -69,7 +69,9 @@ Usage: tools/make-ui-pictures/make_ui_pictures.py [assets folder]   (default: th
                                                       hue over a darker floor, lit more at each of the four
                                                       background levels (level 0 the plain name, 1 to 3 with 2, 3, 4)
   ui_screens/ui_<tab>/..._person[1-4].png             240 x 600 standing figures of the research, workshop,
-                                                      personnel and stores tabs, one per background level
+                                                      personnel and stores tabs, one per background level;
+                                                      rendered by render_staff.py, drawn here only when missing
+                                                      or with "--flat"
   ui_screens/ui_stores/speechbubble.png               24 x 24 the stores tab's speech bubble
   ui_screens/ui_base/grid_cell.png                    32 x 32 one cell of the base grid: a dark floor with a rim
   uitextures/weaponframe2, blackframe, ...          the aircraft equipment screen's frames and seat icons
@@ -758,13 +760,16 @@ def troop_bay(hue):
     return pixel
 
 
-def write_management_screens(p):
+def write_management_screens(p, flat=False):
     for folder, stem, hue, rule in MANAGEMENT_BACKGROUNDS:
         for level, name in enumerate(level_names(stem, rule)):
             write_png(p("ui_screens", folder, name + ".png"), SCREEN_W, SCREEN_H, screen_background(hue, level))
+    # The staff figures are rendered (render_staff.py); a rendered one stays unless "--flat" is given.
     for folder, stem, colour, rule in MANAGEMENT_FIGURES:
         for level, name in enumerate(level_names(stem, rule)):
-            write_png(p("ui_screens", folder, name + ".png"), FIGURE_W, FIGURE_H, management_figure(colour, level))
+            path = p("ui_screens", folder, name + ".png")
+            if flat or not os.path.exists(path):
+                write_png(path, FIGURE_W, FIGURE_H, management_figure(colour, level))
     write_png(p("ui_screens", "ui_stores", "speechbubble.png"), 24, 24, speech_bubble)
     write_png(p("ui_screens", "ui_base", "grid_cell.png"), 32, 32, grid_cell)
     write_png(p("uitextures", "animation", "1x1_anim.png"), 32, 32, placement_preview)
@@ -789,7 +794,9 @@ def write_vehicle_screen_pictures(p):
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets")
+    flat = "--flat" in sys.argv
+    args = [a for a in sys.argv[1:] if a != "--flat"]
+    assets = args[0] if args else os.path.join(here, "..", "..", "assets")
     p = lambda *parts: os.path.join(assets, *parts)
     write_png(p("uitextures", "black.png"), 8, 8, lambda x, y: (0, 0, 0, 255))
     write_png(p("uitextures", "white.png"), 8, 8, lambda x, y: (255, 255, 255, 255))
@@ -838,7 +845,7 @@ def main():
         write_png(p("endings", name + ".png"), ENDING_W, ENDING_H, picture)
     from aircombat_pictures import write_aircombat_pictures
     write_aircombat_pictures(write_png, p)
-    write_management_screens(p)
+    write_management_screens(p, flat)
     from vaskpedia_pictures import write_vaskpedia_pictures
     write_vaskpedia_pictures(write_png, p)
     from aircraft_screen_pictures import write_aircraft_screen_pictures

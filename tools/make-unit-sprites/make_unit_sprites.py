@@ -16,8 +16,8 @@ facing; each animation is a small XML file beside a frame sheet in the folder "<
   tiles/healing_glow, tiles/psi_zombify            the one-shot effects the configuration names
   tiles/psi_fear, tiles/psi_paralyse, tiles/psi_mindcontrol, tiles/psi_bezerk
                                                    the effects of the aliens' psionic powers
-The soldiers', aliens', civilians' and friendly troops' sheets are rendered by render_unit_sprites.py (Blender,
-run by hand, the sheets committed) in the layout written here; this script keeps them and draws its own flat
+The soldiers', aliens', civilians' and friendly troops' sheets are rendered by render_unit_sprites.py and the drop
+pod's by render_drop_pods.py (Blender, run by hand, the sheets committed) in the layout written here; this script keeps them and draws its own flat
 figures only with "--flat" or where a sheet is missing. A flat figure is 32 x 48: a coloured body, a head, and a
 dot on the side it faces; kneeling figures are shorter, hovering ones float higher. Frames step a little so that
 playback shows. Nothing is taken from elsewhere.
@@ -192,7 +192,7 @@ def main():
             return (90, 90, 100, 255) if y % 8 else (60, 60, 70, 255)
         return (0, 0, 0, 0)
     make_set(assets, "units/halberd_pod", "The drop pod a soldier arrives in.", [pod],
-             [("main", 0, 1, False)], FRAME_H - 2)
+             [("main", 0, 1, False)], FRAME_H - 2, rendered=True)
 
     def burst(colour, frame):
         def pixel(x, y):

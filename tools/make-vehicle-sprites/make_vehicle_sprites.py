@@ -9,8 +9,8 @@ one state lists an animation per action and facing, each animation a small XML f
   units/vaskvehicles/vehicle.rampart/vweapon.warden.howitzer/vehicle the howitzer carrier with its gun
   units/vaskvehicles/vehicle.rampart/shadows/shadow                 its shadow ("shadow_<facing>")
   units/vehicle_droppod                                             the pod a vehicle lands in
-The two vehicles' body sheets are rendered by render_vehicle_sprites.py (Blender, run by hand, the sheets
-committed) in the layout written here; this script keeps them and draws its own flat hulls only with "--flat" or
+The two vehicles' body sheets are rendered by render_vehicle_sprites.py and the drop pod's by
+../make-unit-sprites/render_drop_pods.py (Blender, run by hand, the sheets committed) in the layout written here; this script keeps them and draws its own flat hulls only with "--flat" or
 where a sheet is missing. A flat vehicle is a tracked hull two tiles wide seen from above at an angle: a dark
 track on either side, a lighter deck, and (with a weapon) a turret whose barrel points the way the vehicle faces.
 Idle and walk animations loop (the tracks move while walking); death shows the burnt-out hull. Nothing is taken
@@ -128,7 +128,7 @@ def main():
                     "The shadow under a vehicle, one animation per facing.", [shadow(f) for f in range(8)],
                     [("shadow_" + s, i, 1, False) for i, s in enumerate(SUFFIXES)], int(CENTRE[1]) + 8)
     sheets.make_set(assets, "units/vehicle_droppod", "The drop pod a vehicle arrives in.", [pod],
-                    [("main", 0, 1, False)], sheets.FRAME_H - 2)
+                    [("main", 0, 1, False)], sheets.FRAME_H - 2, rendered=True)
     for set_name in SETS:
         credit_this_tool(assets, set_name)
 
