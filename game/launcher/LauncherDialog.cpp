@@ -59,7 +59,8 @@ LauncherDialog::LauncherDialog(wxWindow* parent, const wxString& title)
     SetBackgroundColour(kBackground);
     m_topSizer = new wxBoxSizer(wxVERTICAL);
 
-    const wxBitmap picture = LoadPicture(kPictureFile, wxBITMAP_TYPE_BMP);
+    m_fullPicture = LoadPicture(kPictureFile, wxBITMAP_TYPE_BMP);
+    const wxBitmap& picture = m_fullPicture;
     m_picture = new wxStaticBitmap(this, wxID_ANY, picture.IsOk() ? picture : wxBitmap(kPictureSize), wxDefaultPosition,
                                    kPictureSize, 0, "picture");
     m_picture->SetMinSize(kPictureSize);
@@ -158,7 +159,7 @@ void LauncherDialog::FitToDisplay()
     {
         // Rows go from the top of the sky and the plain ground below the hills, two to three, so that the
         // moon and the hills stay in the picture and the controls and the play button on the screen.
-        const wxBitmap picture = LoadPicture(kPictureFile, wxBITMAP_TYPE_BMP);
+        const wxBitmap& picture = m_fullPicture;
         const wxSize size(kPictureSize.x, pictureHeight);
         const int top = (kPictureSize.y - pictureHeight) * 2 / 5;
         if (picture.IsOk() && picture.GetHeight() >= kPictureSize.y && picture.GetWidth() >= kPictureSize.x)

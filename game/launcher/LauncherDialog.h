@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/bitmap.h>
 #include <wx/dialog.h>
 
 class wxBitmapButton;
@@ -42,6 +43,8 @@ protected:
 
     wxBoxSizer* m_topSizer = nullptr;
     wxStaticBitmap* m_picture = nullptr;
+    // The picture as read, from which a low display's shorter one is cut.
+    wxBitmap m_fullPicture;
     wxGridBagSizer* m_gridSizer = nullptr;
     wxStaticText* m_versionText = nullptr;
     wxPanel* m_mainPanel = nullptr;

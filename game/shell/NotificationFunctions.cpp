@@ -41,16 +41,8 @@ constexpr char kAirstrikeDone[] = "CRASHSITE.AIRSTRIKEDONE";
 void OpenInterceptDialog(const str& target)
 {
     GameShell& shell = GetGameShell();
-    // The clock is locked before the dialog shows: the notice it was asked from closes while it opens, and
-    // that close must find a dialog open or it starts the clock behind it. The intercept dialog keeps the
-    // resume rule it finds (a notice it was asked from set it).
-    shell.dialogOpen = true;
-    shell.game.LockTime();
-    if (!OpenNotice(shell, kInterceptScript, {{"targetName", target}}, shell.dialogAux))
-    {
-        shell.dialogOpen = false;
-        shell.game.UnlockTime();
-    }
+    // The intercept dialog keeps the resume rule it finds (a notice it was asked from set it).
+    OpenNotice(shell, kInterceptScript, {{"targetName", target}}, shell.dialogAux);
 }
 
 Airplane* NoticeAircraft(const GameShell& shell)

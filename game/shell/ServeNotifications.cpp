@@ -416,7 +416,8 @@ bool ServeVaskpediaUnlocks(GameShell& shell)
     // Raised first, for the window's close to lower (see OpenNotice).
     shell.dialogOpen = true;
     shell.dialogAux = true;
-    DoModalScript(str("scripts/vaskpedia.lua"));
+    if (!DoModalScript(str("scripts/vaskpedia.lua")))
+        shell.dialogOpen = false;
     return true;
 }
 
