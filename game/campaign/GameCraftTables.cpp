@@ -304,6 +304,8 @@ VehicleType ReadVehicleType(const SpreadsheetTable& sheet, int32_t row)
 
 void Game::LoadAircraftTypes()
 {
+    // A second read (the game started again in one process) replaces the table instead of adding to it.
+    aircraftTypes.clear();
     SpreadsheetTable sheet;
     sheet.LoadWithMods(kAircraftTypesFile);
     for (int32_t row = 0; row < sheet.GetRowCount(); ++row)
@@ -320,6 +322,8 @@ void Game::LoadAircraftTypes()
 
 void Game::LoadVehicleTypes()
 {
+    // A second read (the game started again in one process) replaces the table instead of adding to it.
+    vehicleTypes.clear();
     SpreadsheetTable sheet;
     sheet.LoadWithMods(kVehicleTypesFile);
     for (int32_t row = 0; row < sheet.GetRowCount(); ++row)

@@ -122,6 +122,8 @@ void Game::LoadSounds()
 
 void Game::LoadCities()
 {
+    // A second read (the game started again in one process) replaces the table instead of adding to it.
+    cities.clear();
     ForEachMergedXmlRow(kCitiesFile, "City",
                         [this](const TiXmlElement& row)
                         {
@@ -195,6 +197,8 @@ void Game::LoadLoadouts()
 
 void Game::LoadMissionResearches()
 {
+    // A second read (the game started again in one process) replaces the table instead of adding to it.
+    missionResearches.clear();
     ForEachMergedXmlRow(kMissionResearchesFile, "MissionResearch",
                         [this](const TiXmlElement& row)
                         {

@@ -4,8 +4,10 @@
 #include "game/campaign/CurrentGame.h"
 #include "game/geoscape/EarthView.h"
 #include "game/groundcombat/controller/GroundCombatInterface.h"
+#include "game/model/AircraftType.h"
 #include "game/model/Soldier.h"
 #include "game/model/SoldierNameGenerator.h"
+#include "game/model/VehicleType.h"
 #include "game/shell/GameShell.h"
 #include "platform/PlatformTime.h"
 
@@ -39,6 +41,11 @@ void Game::StartNewCampaign(bool ironmanMode, int32_t newDifficulty, bool toolti
     justLoaded = false;
     shownHints = tooltipsEnabled ? 0 : kHintsShownWithoutTooltips;
     ScaleAircraftTypesForDifficulty(difficulty);
+    // Craft and vehicles are numbered per campaign: the first dropship of a new one is number 1 again.
+    for (AircraftType& type : aircraftTypes)
+        type.count = 0;
+    for (VehicleType& type : vehicleTypes)
+        type.count = 0;
     clock.Reset();
     EmptySoldierPool();
     RefreshSoldierPool();

@@ -128,6 +128,8 @@ void Game::LoadManufactures()
 
 void Game::LoadVaskpedia()
 {
+    // A second read (the game started again in one process) replaces the table instead of adding to it.
+    vaskpedia.clear();
     SpreadsheetTable table;
     table.LoadWithMods(kVaskpediaFile);
     for (int32_t row = 0; row < table.GetRowCount(); ++row)

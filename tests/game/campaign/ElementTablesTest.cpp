@@ -576,6 +576,29 @@ class BundledTablesTest : public BundledDataTest
 {
 };
 
+// The engine can start more than once in one process; each start reads the tables again.
+TEST_F(BundledTablesTest, ASecondReadAfterTheTablesWereClearedHoldsEveryRowOnce)
+{
+    game.LoadTables();
+    auto sizes = [this]
+    {
+        return std::vector<size_t>{game.aircraftTypes.size(), game.vehicleTypes.size(), game.cities.size(),
+                                   game.vaskpedia.size(),     game.missionResearches.size(),
+                                   game.loadouts.size(),      game.buildingTechs.size(),
+                                   game.researches.size(),    game.items.size(),
+                                   game.armours.size(),       game.sounds.size()};
+    };
+    const std::vector<size_t> first = sizes();
+    ASSERT_FALSE(game.aircraftTypes.empty());
+    game.aircraftTypes.front().count = 4;
+
+    game.ClearTables();
+    game.LoadTables();
+
+    EXPECT_EQ(sizes(), first);
+    EXPECT_EQ(game.aircraftTypes.front().count, 0) << "the type found first is the one read again";
+}
+
 TEST_F(BundledTablesTest, EveryTableLoadsWithoutAnErrorAndHoldsEveryKeyTheCodeNames)
 {
     game.LoadTables();

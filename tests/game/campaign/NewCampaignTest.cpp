@@ -1,7 +1,9 @@
 #include "game/campaign/GetDifficultyName.h"
 #include "tests/game/campaign/CampaignSaveFixture.h"
 
+#include "game/model/AircraftType.h"
 #include "game/model/PreNamedSoldiers.h"
+#include "game/model/VehicleType.h"
 
 #include <cctype>
 
@@ -31,6 +33,11 @@ TEST_F(NewCampaignTest, ANewCampaignHasAFullPoolOfNewSoldiersAnIdAndTimeLocked)
     game.speedFactor = config.gameSpeed2;
     game.endReason = Game::kEndBankrupt;
     game.justLoaded = true;
+    // The campaign before made craft and vehicles: the new one numbers its own from 1.
+    ASSERT_FALSE(game.aircraftTypes.empty());
+    ASSERT_FALSE(game.vehicleTypes.empty());
+    game.aircraftTypes.front().count = 7;
+    game.vehicleTypes.front().count = 3;
     game.StartNewCampaign(true, Game::kDifficultyVeteran, true);
 
     EXPECT_TRUE(game.ready);
@@ -41,6 +48,8 @@ TEST_F(NewCampaignTest, ANewCampaignHasAFullPoolOfNewSoldiersAnIdAndTimeLocked)
     EXPECT_TRUE(game.timeLocked);
     EXPECT_EQ(game.speedFactor, 0.0f);
     EXPECT_TRUE(game.clock.IsAtStart());
+    EXPECT_EQ(game.aircraftTypes.front().count, 0);
+    EXPECT_EQ(game.vehicleTypes.front().count, 0);
     // "%Y-%m-%d_%H.%M.%S": digits with the separators at their places.
     const std::string id = game.campaignId.CStr();
     ASSERT_EQ(id.size(), 19u) << id;
