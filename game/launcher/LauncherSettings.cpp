@@ -31,6 +31,9 @@ constexpr std::pair<int32_t, int32_t> kUsualWindowSizes[] = {
     {1024, 768},  {1152, 864},  {1280, 720},  {1280, 800},  {1280, 960},  {1280, 1024}, {1366, 768},
     {1440, 900},  {1600, 900},  {1600, 1200}, {1680, 1050}, {1920, 1080}, {1920, 1200}, {2560, 1440},
     {2560, 1600}, {3840, 2160}};
+// The rows a window manager's title bar and border take at most: a window as high as the display would
+// lose its bottom rows (and the game's bottom bar) under them.
+constexpr int32_t kWindowFrameRows = 32;
 
 bool OpenSettingsKey(PlatformRegistryKey& key)
 {
@@ -87,7 +90,7 @@ std::vector<std::pair<int32_t, int32_t>> ListWindowSizes(const TDisplayModeList&
     GetPrimaryDisplaySize(modes, desktopWidth, desktopHeight);
     std::vector<std::pair<int32_t, int32_t>> sizes;
     const auto offer = [&](int32_t width, int32_t height) {
-        if (width <= desktopWidth && height <= desktopHeight)
+        if (width <= desktopWidth && height + kWindowFrameRows <= desktopHeight)
             sizes.emplace_back(width, height);
     };
     for (const auto& [width, height] : kUsualWindowSizes)

@@ -183,9 +183,10 @@ TEST_F(LauncherToolkitTest, TheDialogDrivesTheRecordWhileNumbersKeepTheirDecimal
     };
     fitsTheDisplay("main");
 
-    // Windowed: the usual window sizes that fit the display, the stored size among them; full screen: the
-    // display's modes. The caption says which size the choice means.
-    EXPECT_EQ(ModeCount(), 11u);
+    // Windowed: the usual window sizes that fit the 1920 x 1080 display with a title bar (up to 1600 x 900),
+    // the stored size among them; full screen: the display's modes. The caption says which size the choice
+    // means.
+    EXPECT_EQ(ModeCount(), 9u);
     EXPECT_EQ(ModeSelection(), "1280x1024");
     EXPECT_EQ(Find<wxStaticText>("modeCaption")->GetLabel(), "Window Size");
     SetRunInWindow(false);

@@ -116,11 +116,11 @@ TEST_F(RunLauncherTest, TheRecordListsPlayableModesWindowSizesThatFitAndEveryMod
     // The list's order is width x height x bits; 1152 x 648 is too low and the 16-bit mode has too few
     // colours; the 24-bit desktop report counts as 32 bits.
     EXPECT_EQ(data.allModes, (std::vector<wxString>{"1024x768", "1280x1024", "1280x800", "1920x1200"}));
-    // A window is offered the usual sizes that fit the 1920 x 1200 display, and the display's own modes.
+    // A window is offered the usual sizes and the display's own modes that fit the 1920 x 1200 display
+    // with a title bar: none 1200 rows high.
     EXPECT_EQ(data.windowSizes,
               (std::vector<wxString>{"1024x768", "1152x864", "1280x720", "1280x800", "1280x960", "1280x1024",
-                                     "1366x768", "1440x900", "1600x900", "1600x1200", "1680x1050", "1920x1080",
-                                     "1920x1200"}));
+                                     "1366x768", "1440x900", "1600x900", "1680x1050", "1920x1080"}));
     EXPECT_EQ(data.mods, (std::vector<wxString>{kNoMod, "Alpha", "zeta"}));
     EXPECT_EQ(data.resolution, wxString("1920x1200"));
     EXPECT_FALSE(data.started);
