@@ -293,6 +293,7 @@ void BM_AlienTurn(benchmark::State& state)
     int64_t units = 0;
     std::string digest;
     int64_t unlike = 0;
+    int64_t iteration = 0;
     int64_t fewestFrames = kMaxFrames;
     int64_t mostFrames = 0;
     for (auto _ : state)
@@ -312,6 +313,7 @@ void BM_AlienTurn(benchmark::State& state)
         const tTurnRun run = RunAlienTurn(*window, *turn, *ai);
         state.PauseTiming();
         frames += run.frames;
+        ++iteration;
         const std::string outcome = TurnDigest(*window, *ai, run);
         if (digest.empty())
         {
@@ -330,7 +332,7 @@ void BM_AlienTurn(benchmark::State& state)
         }
         if (!repeated)
         {
-            std::cout << "iteration " << state.iterations() << " ended otherwise:\n" << outcome << '\n';
+            std::cout << "iteration " << iteration << " ended otherwise:\n" << outcome << '\n';
             ++unlike;
         }
         fewestFrames = std::min<int64_t>(fewestFrames, run.frames);
