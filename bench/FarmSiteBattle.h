@@ -34,6 +34,7 @@
 #include "tests/game/model/ModelTestSupport.h"
 
 #include <chrono>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -202,6 +203,8 @@ public:
         const CCombatWindow* window = CCombatWindow::GetInstance();
         return window && window->loaded;
     }
+    // Called before each frame of a start or restore, with the battle's window.
+    std::function<void(const CCombatWindow&)> onFrame;
     // The mission the battle starts from: its crew may be changed before StartNew.
     GroundMissionInfo& Mission() { return m_mission; }
     Game& GetGame() { return m_game; }
@@ -238,8 +241,11 @@ private:
             if (times.loaded == 0.0 && window->loaded)
                 times.loaded = std::chrono::duration<double>(tBenchClock::now() - begin).count();
             const bool takenOver = !window->loaderThread;
+            if (onFrame)
+                onFrame(*window);
             m_manager->Update();
             OnEngineFrame();
+            ForgetNullDeviceDraws();
             if (takenOver && window->loaded)
                 break;
             if (window->loaderFinished.load() && !window->loaderSucceeded.load())

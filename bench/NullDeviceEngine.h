@@ -6,7 +6,10 @@
 #include "engine/foundation/TPlatform.h"
 #include "engine/foundation/TPlatformData.h"
 #include "engine/foundation/TSettings.h"
+#include "engine/render/RendererImpl.h"
+#include "engine/render/TRenderer.h"
 #include "platform/DeviceFramework.h"
+#include "platform/NullGraphicsDevice.h"
 #include "tests/support/TempFolder.h"
 
 #include <cstdint>
@@ -52,3 +55,13 @@ private:
     TempFolder m_log;
     KW50::TPlatform* m_facade = nullptr;
 };
+
+// The null device keeps a copy of every draw for the tests that read them. A benchmark that draws frame
+// after frame forgets them after each frame, as a real device would: kept, they pile up without end and
+// their copying and growing outweigh the frame measured. Nothing when the renderer is not on the null device.
+inline void ForgetNullDeviceDraws()
+{
+    KW50::RendererImpl* renderer = KW50::TRenderer::GetDevice();
+    if (auto* null = renderer ? dynamic_cast<KW50::TNullGraphicsDevice*>(renderer->GetGraphicsDevice()) : nullptr)
+        null->ClearDraws();
+}

@@ -5,11 +5,18 @@
 // with DisableMoveAnimations set). Every iteration restores the same saved battle outside the timed part,
 // then runs from the turn driver's Begin to its return to idle, stepping the combat window's battle update
 // at a fixed frame time without drawing. The squad has spent its action points, so no reaction fire
-// interrupts the turn. The engine's generators are seeded alike before the set-up and before every restore.
+// interrupts the turn. The engine's and the AI's generators are seeded alike before the set-up and before
+// every restore, and during the turn the engine's clock is the turn's own: it moves on by the frame time with
+// each frame, so the animations and timers of the turn, and so its frames and outcome, are the same in every
+// run however busy the machine. The outcome (each unit's place, facing, points and health, and the next
+// draws of the generators) is printed once as the digest of the turn, and again for each iteration whose
+// outcome differs from the first (counted as unlike_first); with SKARVELANS_AI_TURN_DIGEST set to a file name the digest is also written there,
+// to compare the runs of two builds.
 // Reads the repository's assets, so it runs from the repository's top folder
 // (tools/bench does).
 
 #include "bench/FarmSiteBattle.h"
+#include "engine/foundation/EngineTime.h"
 #include "engine/foundation/FileTable.h"
 #include "engine/foundation/TPlatform.h"
 #include "engine/foundation/TPlatformData.h"
@@ -25,7 +32,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -63,6 +73,25 @@ constexpr const char* kEthnicity = "african";
 constexpr int32_t kFaces = 5;
 constexpr const char* kAnimatedMoves = "DisableMoveAnimations=\"0\"";
 constexpr const char* kInstantMoves = "DisableMoveAnimations=\"1\"";
+
+// The engine's clock during the benchmark: the frames stepped since the last seeding at the frame time, in
+// milliseconds. It stands still while the battle's loader works (so that whatever the loader times reads the
+// same), and moves on by one frame with each frame of the start or restore after it and of the turn.
+std::atomic<int64_t> g_clockFrames{0};
+
+int32_t BenchClock()
+{
+    constexpr int64_t kMillisecondsPerSecond = 1000;
+    constexpr int64_t kFramesPerSecond = 60;
+    // Counted from the frames rather than added up: the frame time has no whole number of milliseconds.
+    return static_cast<int32_t>(g_clockFrames.load(std::memory_order_relaxed) * kMillisecondsPerSecond /
+                                kFramesPerSecond);
+}
+
+void StepClock()
+{
+    g_clockFrames.fetch_add(1, std::memory_order_relaxed);
+}
 
 // The bundled AI tables with instant moves for every race; empty when the file cannot be read.
 std::string InstantMoveTables()
@@ -112,16 +141,50 @@ tTurnRun RunAlienTurn(CCombatWindow& window, AITurn& turn, CAIControl& ai)
     {
         window.UpdateBattle(kFrameSeconds);
         ++run.frames;
+
+        StepClock();
     }
     run.ended = !turn.IsRunning();
     return run;
 }
 
+// What the turn left: every unit's place, facing, points and health, then the next draw of the battle's,
+// the engine's and the runtime's generators (drawn here, after the turn, so that the turn's draws are
+// compared as well).
+std::string TurnDigest(CCombatWindow& window, const CAIControl& ai, const tTurnRun& run)
+{
+    std::ostringstream digest;
+    digest << "frames " << run.frames;
+    auto units = [&digest](const char* side, const std::vector<ICombatObject*>& list)
+    {
+        digest << '\n' << side;
+        for (const ICombatObject* unit : list)
+        {
+            if (unit)
+                digest << ' ' << unit->level << ',' << unit->tile.x << ',' << unit->tile.y << ',' << unit->facing
+                       << ',' << unit->ap << ',' << unit->hitPoints << (unit->IsOutOfAction() ? ",out" : "");
+        }
+    };
+    units("ai", ai.units);
+    if (const CPlayerControl* player = CPlayerControl::GetInstance())
+        units("player", player->units);
+    digest << "\ndraws " << window.GetRandom().NextUInt32();
+    if (TPlatform* platform = TPlatform::Get())
+        digest << ' ' << platform->GetData()->GetRandom().NextUInt32();
+    digest << ' ' << PlatformRand();
+    return digest.str();
+}
+
 class AITurnBench
 {
 public:
-    AITurnBench() : m_battle(kSoldiers, kVehicles, kAliens)
+    AITurnBench() : m_previousClock(SetMillisecondSource(&BenchClock)), m_battle(kSoldiers, kVehicles, kAliens)
     {
+        m_battle.onFrame = [](const CCombatWindow& window)
+        {
+            if (window.loaderFinished.load())
+                StepClock();
+        };
         if (m_tables.empty())
             return;
         AddMemoryFile(kAIPropsFile, m_tables.data(), static_cast<int32_t>(m_tables.size()));
@@ -166,12 +229,18 @@ public:
         return m_battle.Loaded() ? CCombatWindow::GetInstance() : nullptr;
     }
     void End() { m_battle.End(); }
+    ~AITurnBench() { SetMillisecondSource(m_previousClock); }
+    AITurnBench(const AITurnBench&) = delete;
+    AITurnBench& operator=(const AITurnBench&) = delete;
 
 private:
     // The battle's draws (its set-up and the generators its window seeds from the engine's) start the same
     // in every run and every iteration.
     static void Seed()
     {
+        // The AI's own generator is otherwise seeded from the time of day.
+        CCombatWindow::FixSeed(kSeed);
+        g_clockFrames.store(0, std::memory_order_relaxed);
         if (TPlatform* platform = TPlatform::Get())
             platform->GetData()->GetRandom().Seed(kSeed);
         PlatformSrand(kSeed);
@@ -206,6 +275,7 @@ private:
     }
 
     const std::string m_tables = InstantMoveTables();
+    TMillisecondSource m_previousClock;
     FarmSiteBattle m_battle;
     int32_t m_placed = 0;
     std::vector<uint8_t> m_saved;
@@ -221,6 +291,11 @@ void BM_AlienTurn(benchmark::State& state)
     }
     int64_t frames = 0;
     int64_t units = 0;
+    std::string digest;
+    int64_t unlike = 0;
+    int64_t iteration = 0;
+    int64_t fewestFrames = kMaxFrames;
+    int64_t mostFrames = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -238,6 +313,16 @@ void BM_AlienTurn(benchmark::State& state)
         const tTurnRun run = RunAlienTurn(*window, *turn, *ai);
         state.PauseTiming();
         frames += run.frames;
+        ++iteration;
+        const std::string outcome = TurnDigest(*window, *ai, run);
+        if (digest.empty())
+        {
+            digest = outcome;
+            std::cout << digest << '\n';
+            if (const char* file = std::getenv("SKARVELANS_AI_TURN_DIGEST"))
+                std::ofstream(file) << digest << '\n';
+        }
+        const bool repeated = outcome == digest;
         bench.End();
         state.ResumeTiming();
         if (!run.ended)
@@ -245,9 +330,19 @@ void BM_AlienTurn(benchmark::State& state)
             state.SkipWithError("the alien turn did not end");
             break;
         }
+        if (!repeated)
+        {
+            std::cout << "iteration " << iteration << " ended otherwise:\n" << outcome << '\n';
+            ++unlike;
+        }
+        fewestFrames = std::min<int64_t>(fewestFrames, run.frames);
+        mostFrames = std::max<int64_t>(mostFrames, run.frames);
     }
     const double iterations = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     state.counters["frames"] = static_cast<double>(frames) / iterations;
+    state.counters["frames_min"] = static_cast<double>(fewestFrames);
+    state.counters["frames_max"] = static_cast<double>(mostFrames);
+    state.counters["unlike_first"] = static_cast<double>(unlike);
     state.counters["ai_units"] = static_cast<double>(units) / iterations;
     // The turn's time shared out over its units.
     state.counters["seconds_per_unit"] =

@@ -266,7 +266,10 @@ void RunFrameStep(benchmark::State& state, tStep step)
         return;
     }
     for (auto _ : state)
+    {
         step(battle);
+        ForgetNullDeviceDraws();
+    }
 }
 
 template <class tEngine>

@@ -254,7 +254,7 @@ void CAIControl::ClearSightMemory()
             {
                 for (int32_t x = 0; x < vision->GetWidth(); ++x)
                 {
-                    auto& flags = vision->Cell(level, x, y).seenFlags;
+                    auto& flags = vision->CellMarks(level, x, y).seenFlags;
                     std::fill(flags.begin() + kFirstAlienSightFlag, flags.end(), uint8_t{0});
                 }
             }

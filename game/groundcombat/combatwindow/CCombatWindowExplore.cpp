@@ -62,7 +62,7 @@ void SetSubTileFlags(CVisionGrid* grid, int32_t level, int32_t x, int32_t y, int
     {
         for (int32_t sx = 0; sx < kSub; ++sx)
         {
-            tVisionCell& cell = grid->Cell(static_cast<uint32_t>(level), kSub * x + sx, kSub * y + sy);
+            tVisionCell& cell = grid->CellMarks(static_cast<uint32_t>(level), kSub * x + sx, kSub * y + sy);
             cell.seenFlags[static_cast<size_t>(flag)] = value;
         }
     }

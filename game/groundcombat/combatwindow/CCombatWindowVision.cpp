@@ -275,7 +275,7 @@ void UnmarkSideSight(CBattleMap& map, CVisionGrid& grid, const ICombatObject& un
             continue;
         for (const KW50::TPoint& sub : subTiles)
             if (grid.Contains(sub.x, sub.y))
-                grid.Cell(static_cast<uint32_t>(level), sub.x, sub.y).inSideSight = 0;
+                grid.CellMarks(static_cast<uint32_t>(level), sub.x, sub.y).inSideSight = 0;
     }
 }
 

@@ -70,7 +70,7 @@ void ForEachSubTileOfCell(CVisionGrid& grid, int32_t level, int32_t x, int32_t y
     for (int32_t sy = kSub * y; sy < kSub * y + kSub; ++sy)
         for (int32_t sx = kSub * x; sx < kSub * x + kSub; ++sx)
             if (grid.Contains(sx, sy))
-                visit(grid.Cell(static_cast<uint32_t>(level), sx, sy));
+                visit(grid.CellMarks(static_cast<uint32_t>(level), sx, sy));
 }
 
 // The rectangle (right and bottom excluded) clipped to the map.
@@ -216,7 +216,7 @@ void CBattleMap::ClearSideSight()
     for (uint32_t level = 0; level < grid->GetLevelCount(); ++level)
         for (int32_t y = 0; y < grid->GetHeight(); ++y)
             for (int32_t x = 0; x < grid->GetWidth(); ++x)
-                grid->Cell(level, x, y).inSideSight = 0;
+                grid->CellMarks(level, x, y).inSideSight = 0;
 }
 
 void CBattleMap::MarkSideSight(const std::vector<std::vector<KW50::TPoint>>& tilesByLevel,
@@ -232,7 +232,7 @@ void CBattleMap::MarkSideSight(const std::vector<std::vector<KW50::TPoint>>& til
     for (size_t level = 0; level < subTilesByLevel.size() && level < grid->GetLevelCount(); ++level)
         for (const KW50::TPoint& sub : subTilesByLevel[level])
             if (grid->Contains(sub.x, sub.y))
-                grid->Cell(static_cast<uint32_t>(level), sub.x, sub.y).inSideSight = 1;
+                grid->CellMarks(static_cast<uint32_t>(level), sub.x, sub.y).inSideSight = 1;
 }
 
 // --- the visibility resets ---

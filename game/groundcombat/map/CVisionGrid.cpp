@@ -54,6 +54,38 @@ void CVisionGrid::AddLevel()
 {
     m_levels.emplace_back(static_cast<size_t>(m_width) * m_height);
     m_stamps.emplace_back(static_cast<size_t>(m_width) * m_height, 0);
+    m_sight.emplace_back();
+    m_sight.back().cells.resize(static_cast<size_t>(m_width) * m_height);
+    m_sight.back().interiorIds.resize(static_cast<size_t>(m_width) * m_height, -1);
+    m_sight.back().allChanged = true;
+}
+
+void CVisionGrid::RefreshSightCells()
+{
+    auto copy = [](const tVisionCell& cell, tSightLevel& sight, size_t i)
+    {
+        sight.cells[i].objectId = cell.objectId;
+        sight.cells[i].open = cell.openness >= 1.0f && cell.denseCloud == 0 ? 1 : 0;
+        sight.cells[i].hasFloor = cell.hasFloor;
+        sight.interiorIds[i] = cell.interiorId;
+    };
+    for (size_t level = 0; level < m_sight.size(); ++level)
+    {
+        tSightLevel& sight = m_sight[level];
+        const std::vector<tVisionCell>& cells = m_levels[level];
+        if (sight.allChanged)
+        {
+            for (size_t i = 0; i < cells.size(); ++i)
+                copy(cells[i], sight, i);
+        }
+        else
+        {
+            for (const uint32_t i : sight.changed)
+                copy(cells[i], sight, i);
+        }
+        sight.allChanged = false;
+        sight.changed.clear();
+    }
 }
 
 // --- angles ---
@@ -254,26 +286,27 @@ void CVisionGrid::AddLightClipped(int32_t r, int32_t c, const tLightRange& edge,
     m_cone = cone;
     const int32_t workingCone = WorkingCone(cone);
     m_queue.clear();
+    RefreshSightCells();
 
-    if (scannedLevel == viewerLevel || Cell(scannedLevel, x, y).interiorId == -1)
+    if (scannedLevel == viewerLevel || SightInterior(scannedLevel, x, y) == -1)
         m_stamps[scannedLevel][Index(x, y)] = m_stamp;
 
-    const int32_t viewerObject = Cell(scannedLevel, x, y).objectId;
+    const int32_t viewerObject = Sight(scannedLevel, x, y).objectId;
     bool outdoors = false;
     int32_t columnInterior = -1;
     if (viewerInteriorId == -1)
     {
         for (int32_t level = static_cast<int32_t>(viewerLevel); level >= 0 && columnInterior == -1; --level)
-            columnInterior = Cell(static_cast<uint32_t>(level), x, y).interiorId;
+            columnInterior = SightInterior(static_cast<uint32_t>(level), x, y);
         outdoors = viewerLevel == 0 || columnInterior == -1;
     }
     const bool below = scannedLevel < viewerLevel;
     const uint32_t adjacentLevel = below ? scannedLevel + 1 : (scannedLevel > 0 ? scannedLevel - 1 : 0);
     const uint32_t floorLevel = below ? scannedLevel + 1 : scannedLevel;
 
-    auto open = [](const tVisionCell& cell) { return cell.openness >= 1.0f && cell.denseCloud == 0; };
+    auto open = [](const tSightCell& cell) { return cell.open != 0; };
     auto visibleAndOpen = [&](uint32_t level, int32_t cx, int32_t cy)
-    { return IsVisible(level, cx, cy) && open(Cell(level, cx, cy)); };
+    { return IsVisible(level, cx, cy) && open(Sight(level, cx, cy)); };
     // From above, light falls through a column that the viewer's own level sees and no floor closes.
     auto seenFromAbove = [&](int32_t cx, int32_t cy)
     {
@@ -281,7 +314,7 @@ void CVisionGrid::AddLightClipped(int32_t r, int32_t c, const tLightRange& edge,
             return false;
         for (uint32_t level = viewerLevel; level > scannedLevel; --level)
         {
-            if (HasFloor(level, cx, cy))
+            if (Sight(level, cx, cy).hasFloor != 0)
                 return false;
         }
         return true;
@@ -293,7 +326,7 @@ void CVisionGrid::AddLightClipped(int32_t r, int32_t c, const tLightRange& edge,
     AddLightClipped(-1, 0, EdgeRange(0, 0, -1, 0), interval);
     AddLightClipped(0, -1, EdgeRange(0, 0, 0, -1), interval);
 
-    std::vector<tVisionCell>& scanned = m_levels[scannedLevel];
+    const std::vector<tSightCell>& scanned = m_sight[scannedLevel].cells;
     for (size_t head = 0; head < m_queue.size(); ++head)
     {
         // The cells of a pass lie far apart in memory, a cache line each: the cell a few places further
@@ -315,7 +348,7 @@ void CVisionGrid::AddLightClipped(int32_t r, int32_t c, const tLightRange& edge,
             !IsDirectionInCone(workingCone, m_directionTable[offset]))
             continue;
 
-        tVisionCell& cell = Cell(scannedLevel, cx, cy);
+        const tSightCell& cell = Sight(scannedLevel, cx, cy);
         const bool inCone = IsDirectionInCone(cone, m_directionTable[offset]);
         bool mark = inCone;
         bool passes = false;
@@ -323,11 +356,11 @@ void CVisionGrid::AddLightClipped(int32_t r, int32_t c, const tLightRange& edge,
             passes = cell.objectId == viewerObject || open(cell);
         else if (outdoors)
             passes = cell.objectId == viewerObject || open(cell) || seenFromAbove(cx, cy);
-        else if ((viewerInteriorId != -1 && cell.interiorId == viewerInteriorId) ||
-                 (columnInterior != -1 && cell.interiorId == columnInterior))
+        else if ((viewerInteriorId != -1 && SightInterior(scannedLevel, cx, cy) == viewerInteriorId) ||
+                 (columnInterior != -1 && SightInterior(scannedLevel, cx, cy) == columnInterior))
         {
             mark = IsVisible(viewerLevel, cx, cy) && IsVisible(adjacentLevel, cx, cy) &&
-                   !HasFloor(floorLevel, cx, cy);
+                   Sight(floorLevel, cx, cy).hasFloor == 0;
             passes = visibleAndOpen(viewerLevel, cx, cy) || visibleAndOpen(scannedLevel, cx, cy) ||
                      visibleAndOpen(adjacentLevel, cx, cy);
         }

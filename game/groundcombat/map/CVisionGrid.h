@@ -93,12 +93,21 @@ public:
     uint32_t GetLevelCount() const { return static_cast<uint32_t>(m_levels.size()); }
     bool Contains(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
 
-    // The level must exist and (x, y) lie inside the grid.
-    tVisionCell& Cell(uint32_t level, int32_t x, int32_t y) { return m_levels[level][Index(x, y)]; }
+    // The level must exist and (x, y) lie inside the grid. A cell taken for writing is copied again into the
+    // field of view's own compact cells before the next field of view, so what is written through the
+    // reference must be written before then.
+    tVisionCell& Cell(uint32_t level, int32_t x, int32_t y)
+    {
+        MarkSightChanged(level, Index(x, y));
+        return m_levels[level][Index(x, y)];
+    }
     const tVisionCell& Cell(uint32_t level, int32_t x, int32_t y) const
     {
         return m_levels[level][Index(x, y)];
     }
+    // A cell for a writer that changes only what the field of view does not read (the seen flags, the side
+    // sight and the occupant): the field of view's copy is left as it is.
+    tVisionCell& CellMarks(uint32_t level, int32_t x, int32_t y) { return m_levels[level][Index(x, y)]; }
 
     int32_t GetObjectId(uint32_t level, int32_t x, int32_t y) const { return Cell(level, x, y).objectId; }
     int32_t GetCloudId(uint32_t level, int32_t x, int32_t y) const { return Cell(level, x, y).cloudId; }
@@ -169,6 +178,51 @@ public:
 private:
     using tLightRange = std::pair<double, double>;
 
+    // What the field of view reads of a cell, copied from it: a pass touches thousands of cells far apart,
+    // and reading these few bytes instead of the whole cell keeps its square within a few cache lines a row.
+    struct tSightCell
+    {
+        int32_t objectId = 0;
+        // Openness 1.0 or more and no dense cloud.
+        uint8_t open = 1;
+        uint8_t hasFloor = 0;
+    };
+    // A level of compact cells, their interiors (read only across levels, so kept apart) and the cells
+    // written since they were last copied.
+    struct tSightLevel
+    {
+        std::vector<tSightCell> cells;
+        std::vector<int32_t> interiorIds;
+        std::vector<uint32_t> changed;
+        // More cells changed than are worth listing: the whole level is copied again.
+        bool allChanged = false;
+    };
+
+    void MarkSightChanged(uint32_t level, size_t index)
+    {
+        tSightLevel& sight = m_sight[level];
+        if (sight.allChanged)
+            return;
+        if (sight.changed.size() >= sight.cells.size() / kChangedListShare)
+        {
+            sight.allChanged = true;
+            sight.changed.clear();
+            return;
+        }
+        sight.changed.push_back(static_cast<uint32_t>(index));
+    }
+    // Brings the compact cells of every level in step with the cells.
+    void RefreshSightCells();
+    const tSightCell& Sight(uint32_t level, int32_t x, int32_t y) const
+    {
+        return m_sight[level].cells[Index(x, y)];
+    }
+    int32_t SightInterior(uint32_t level, int32_t x, int32_t y) const
+    {
+        return m_sight[level].interiorIds[Index(x, y)];
+    }
+    static constexpr size_t kChangedListShare = 8;
+
     // Appends to the lists instead of clearing them, so that the segments of a line across levels add up.
     float WalkLine(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                    const tSightTraceOutput& output, bool useFog, const ICombatObject* target, bool useClouds,
@@ -200,6 +254,7 @@ private:
     int32_t m_width = 0;
     int32_t m_height = 0;
     std::vector<std::vector<tVisionCell>> m_levels;
+    std::vector<tSightLevel> m_sight;
     // Per level and sub-tile, the stamp of the last field-of-view pass that reached it. Kept apart from the
     // cells so that the walks over a viewer's square, which read little else of most sub-tiles, stay in the
     // cache.

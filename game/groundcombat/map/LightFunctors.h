@@ -65,7 +65,7 @@ struct tLightFlagFunctor
     void operator()(int32_t level, int32_t row, int32_t column, const tSubTileBlock& record,
                     std::vector<tBlockingObject>& objects, float value)
     {
-        tVisionCell& cell = grid.Cell(static_cast<uint32_t>(level), column, row);
+        tVisionCell& cell = grid.CellMarks(static_cast<uint32_t>(level), column, row);
         if constexpr (kTestFlag == kLightSideSight)
         {
             if (cell.inSideSight == 0)

@@ -50,7 +50,7 @@ void SetSubTileSight(CVisionGrid* grid, int32_t level, int32_t x, int32_t y, boo
             if (!grid->Contains(sx, sy))
                 continue;
             std::array<uint8_t, tVisionCell::kSeenFlags>& flags =
-                grid->Cell(static_cast<uint32_t>(level), sx, sy).seenFlags;
+                grid->CellMarks(static_cast<uint32_t>(level), sx, sy).seenFlags;
             if (revealed)
                 flags[kPlayerExploredByte] = 1;
             flags[kPlayerInSightByte] = revealed ? 1 : 0;

@@ -240,7 +240,7 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
                         SetMaskBit(pass.unit->viewMaskTiles, scanned, position, stamped);
                     if (!stamped)
                         continue;
-                    tVisionCell& cell = pass.grid->Cell(onLevel, sx, sy);
+                    tVisionCell& cell = pass.grid->CellMarks(onLevel, sx, sy);
                     for (int32_t flag = flags.first; flag < flags.first + flags.count; ++flag)
                         cell.seenFlags[static_cast<size_t>(flag)] = 1;
                     spotted.push_back(KW50::TPoint(sx, sy));

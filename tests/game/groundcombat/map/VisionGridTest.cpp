@@ -94,6 +94,52 @@ TEST_F(VisionGridTest, AWallIsSeenButWhatLiesBehindItIsNot)
     EXPECT_TRUE(Seen(0, 6));
 }
 
+TEST_F(VisionGridTest, EachFieldOfViewSeesTheCellsAsTheyWereChangedSinceTheLast)
+{
+    // Steps in order, each changing the three sub-tiles three east of the viewer (or, for the last, every
+    // sub-tile but the viewer's) after the field of view before it.
+    constexpr int32_t kWallObject = 7;
+    struct Step
+    {
+        const char* change;
+        float openness;
+        int32_t objectId;
+        uint8_t denseCloud;
+        bool everyCell;
+        bool seenBehind;
+    };
+    const Step steps[] = {
+        {"open", 1.0f, 0, 0, false, true},
+        {"a wall", 0.5f, kWallObject, 0, false, false},
+        {"the viewer's own object", 0.5f, 0, 0, false, true},
+        {"a dense cloud", 1.0f, kWallObject, 1, false, false},
+        {"the cloud gone", 1.0f, kWallObject, 0, false, true},
+        {"walls everywhere", 0.5f, kWallObject, 0, true, false},
+    };
+    for (const Step& step : steps)
+    {
+        for (int32_t y = 0; y < kSize; ++y)
+        {
+            for (int32_t x = 0; x < kSize; ++x)
+            {
+                const bool wall = step.everyCell ? (x != kViewer || y != kViewer)
+                                                 : x == kViewer + 3 && y >= kViewer - 1 && y <= kViewer + 1;
+                if (!wall)
+                    continue;
+                tVisionCell& cell = grid.Cell(0, x, y);
+                cell.openness = step.openness;
+                cell.objectId = step.objectId;
+                cell.denseCloud = step.denseCloud;
+            }
+        }
+        // Marks written apart from the sight fields leave them as they are.
+        grid.CellMarks(0, kViewer + 2, kViewer).seenFlags[0] = 1;
+        ASSERT_TRUE(View(0, 360, 8.0));
+        EXPECT_EQ(Seen(5, 0), step.seenBehind) << step.change;
+        EXPECT_TRUE(Seen(1, 0)) << step.change;
+    }
+}
+
 TEST_F(VisionGridTest, InsideABuildingTheLevelBelowIsSeenOnlyWhereNoFloorClosesIt)
 {
     constexpr int32_t kBuilding = 1;
