@@ -197,9 +197,10 @@ void PrintTo(const tKindCase& kind, std::ostream* out)
 }
 
 // The kinds the scripted squad plays through, and those still parked (see the test's comment).
-const tKindCase kKinds[] = {{"final mission", tKind::kFinalMission}};
-const tKindCase kParkedKinds[] = {{"UFO crash site", tKind::kCrashSite}, {"landed UFO", tKind::kLandedUfo},
-                                  {"terror site", tKind::kTerrorSite},    {"alien base", tKind::kAlienBase},
+const tKindCase kKinds[] = {{"alien base", tKind::kAlienBase}, {"final mission", tKind::kFinalMission}};
+const tKindCase kParkedKinds[] = {{"UFO crash site", tKind::kCrashSite},
+                                  {"landed UFO", tKind::kLandedUfo},
+                                  {"terror site", tKind::kTerrorSite},
                                   {"base defence", tKind::kBaseDefence}};
 
 // A squad of pistoleers, one of them with a smoke grenade in the second hand, flown to a battle of each
@@ -654,7 +655,23 @@ protected:
                 if (!goal || Distance(alien->tile, soldier.tile) < Distance(*goal, soldier.tile))
                     goal = alien->tile;
         tPath path;
-        if (!goal || !soldier.FindPath(soldier.level, *goal, path))
+        // An alien's own tile is taken: the walk heads for a free tile beside it instead.
+        bool found = goal && soldier.FindPath(soldier.level, *goal, path);
+        if (goal && !found)
+        {
+            const TPoint alienTile = *goal;
+            for (int32_t dy = -1; dy <= 1 && !found; ++dy)
+                for (int32_t dx = -1; dx <= 1 && !found; ++dx)
+                {
+                    const TPoint beside(alienTile.x + dx, alienTile.y + dy);
+                    found = (dx != 0 || dy != 0) && Window()->battleMap->IsInside(soldier.level, beside.x, beside.y) &&
+                            Window()->IsTilePassable(soldier.level, beside.x, beside.y, 1, true) &&
+                            soldier.FindPath(soldier.level, beside, path);
+                    if (found)
+                        goal = beside;
+                }
+        }
+        if (!found)
         {
             notes += goal ? "no path from " + std::to_string(soldier.tile.x) + "," +
                                 std::to_string(soldier.tile.y) + " to " + std::to_string(goal->x) + "," +
@@ -736,11 +753,12 @@ class ScriptedBattleKindGlTest : public ScriptedBattleGlTest, public ::testing::
 {
 };
 
-// With seed 1 the final mission plays everything the test asserts. The other kinds stay parked until the
-// policy reaches it there (SCRIPTED_BATTLE_NOTES=1 prints what it did): at the crash site, the landed UFO and
-// the alien base no alien stood where a soldier could shoot it and no reaction shot came in the aliens' turn;
-// the terror site and the base defence wait for their maps. A battle takes some 300 to 850 frames, 70 to 90 ms
-// each on two cores under the sanitizer, about half of it the software rasterizer's pixel work.
+// With seed 1 the alien base and the final mission play everything the test asserts. The other kinds stay
+// parked until the policy reaches it there (SCRIPTED_BATTLE_NOTES=1 prints what it did): at the crash site
+// and the landed UFO the squad's smoke hides the one alien it sees outside the craft, and in four turns no
+// soldier sees another one to shoot at, nor draws a reaction shot; the terror site and the base defence wait
+// for their maps. A battle takes some 300 to 850 frames, 70 to 90 ms each on two cores under the sanitizer,
+// about half of it the software rasterizer's pixel work.
 TEST_P(ScriptedBattleKindGlTest, ASquadPlaysTheBattleByTheRulesThenWithdrawsAndIsDebriefed)
 {
     const tKindCase& kind = GetParam();
