@@ -225,6 +225,9 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
                 anyStamped &&
                 (player ? pass.window->TestTileBlockingPath(c, w, scanned, records.data(), objects)
                         : pass.window->TestTileBlocking(c, w, scanned, records.data(), false));
+            // A craft's hull ring is a sight barrier as a whole, whatever its objects leave free.
+            const tMapCell* hullCell = hasObjects ? &pass.map->GetCell(scanned, w, c) : nullptr;
+            const bool hullRing = hullCell && (hullCell->ufoWallOutside || hullCell->ufoWallInside);
             bool openStamped = false;
             bool roofRevealed = false;
             for (int32_t j = 0; j < kVisionSub; ++j)
@@ -249,7 +252,7 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
                     // opening into the tile, whatever its objects leave free: the unit standing behind
                     // it stays hidden, as every line of fire to it ends on the hull.
                     openStamped = openStamped || ((record.wallFree != 0 || record.shotPassable != 0) &&
-                                                  cell.openness > 0.0f);
+                                                  (!hullRing || cell.openness > 0.0f));
                     if (!player)
                         continue;
                     for (int32_t blocker : record.blockers)
