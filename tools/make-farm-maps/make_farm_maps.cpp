@@ -171,8 +171,12 @@ Legend FarmLegend()
 }
 
 // The alien craft. Every cell inside the hull and the hull itself belong to inside area 1; hull cells carry
-// ufoWallOutside, the ring of cells just inside them ufoWallInside, internal walls ufoWallInternal, and the
-// roof on level 1 ufoRoof. The hatch is a door in the hull on the x = 0 side.
+// ufoWallOutside and ufoWallInside both, internal walls ufoWallInternal, and the roof on level 1 ufoRoof.
+// A cell with either hull flag blocks as a whole and stops every shot; the hull is one cell thick, so both
+// flags make it shut sight from either side as well: a cell with only one of them lets sight through on
+// one side, and a unit seen past a corner of the hull, or standing on a floor cell flagged as an inner
+// ring, could not be shot at. The hatch is a door on the hull's x = 0 side in a cell of its own without
+// hull flags: shut it stops sight, shots and steps like the hull, open it lets all three through.
 Legend AlienLegend()
 {
     auto cell = [](Attributes layers, const char* flag, const char* value = "1")
@@ -185,10 +189,17 @@ Legend AlienLegend()
         return attributes;
     };
     constexpr const char* kOutside = "ufoWallOutside";
+    auto hull = [&cell](Attributes layers)
+    {
+        Attributes attributes = cell(std::move(layers), kOutside);
+        // Beside the outer flag, before the inside id.
+        attributes.insert(attributes.end() - 1, {"ufoWallInside", "1"});
+        return attributes;
+    };
     Legend legend = {
-        {'D', cell({{"layer1", "craft/alien_door"}}, kOutside)},
-        {'r', cell({{"layer1", "rubble"}}, kOutside)},
-        {'j', cell({}, "ufoWallInside")},
+        {'D', cell({{"layer1", "craft/alien_door"}}, nullptr)},
+        {'r', hull({{"layer1", "rubble"}})},
+        {'j', cell({}, nullptr)},
         {'I', cell({{"layer1", "craft/alien_hull-o3"}}, "ufoWallInternal")},
         {'i', cell({}, nullptr)},
         {'T', cell({}, "targetPoint", "true")},
@@ -196,7 +207,7 @@ Legend AlienLegend()
         {'%', {{"layer0", "craft/scorched_ground"}}},
         {'*', {{"layer0", "craft/scorched_ground"}, {"layer1", "rubble"}}},
     };
-    AddWallRing(legend, "craft/alien_hull-o", [&cell](Attributes walls) { return cell(walls, kOutside); });
+    AddWallRing(legend, "craft/alien_hull-o", hull);
     return legend;
 }
 

@@ -99,8 +99,8 @@ void BlockWholeTile(tTileSight& sight, tTileMoves& moves, float sightValue, bool
     moves.walls[kWholeTileSlot] = tSpectreState::kWallTall;
 }
 
-// The sight a UFO hull cell lets through: its outer ring blocks while nobody is inside, its inner ring while
-// somebody is, so that a viewer sees the hull from the side it stands on.
+// The sight a UFO hull cell lets through: its inner ring blocks while nobody is inside, its outer ring while
+// somebody is, so that a viewer sees the hull from the side it stands on; a cell of both rings always blocks.
 float UfoHullSight(bool outside, bool inside, const CInteriorArea* interior)
 {
     const bool viewedFromInside = interior && interior->viewers >= 1;
@@ -450,13 +450,19 @@ void CCombatWindow::UpdateTileGas(int32_t x, int32_t y, int32_t level)
         }
         stamp = AsIdentity(NextGasStamp());
     }
+    bool sightChanged = false;
     ForEachSubTileCell(visionGrid.get(), level, KW50::TPoint(x, y),
                        [&](tVisionCell& cell, size_t)
                        {
+                           sightChanged = sightChanged || (cell.denseCloud != 0) != blocks;
                            cell.cloudId = stamp;
                            cell.cloudFactor = factor;
                            cell.denseCloud = blocks ? 1 : 0;
                        });
+    // A cloud that settles or clears opens or shuts the sight through the whole tile: the units that
+    // look at it see again, as when a door opens.
+    if (sightChanged)
+        changedTiles.push_back(tChangedTile{level, x, y, 0});
 }
 
 void CCombatWindow::SetVisionOccupant(int32_t row, int32_t column, int32_t level, ICombatObject* unit)

@@ -225,6 +225,9 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
                 anyStamped &&
                 (player ? pass.window->TestTileBlockingPath(c, w, scanned, records.data(), objects)
                         : pass.window->TestTileBlocking(c, w, scanned, records.data(), false));
+            // A craft's hull ring is a sight barrier as a whole, whatever its objects leave free.
+            const tMapCell* hullCell = hasObjects ? &pass.map->GetCell(scanned, w, c) : nullptr;
+            const bool hullRing = hullCell && (hullCell->ufoWallOutside || hullCell->ufoWallInside);
             bool openStamped = false;
             bool roofRevealed = false;
             for (int32_t j = 0; j < kVisionSub; ++j)
@@ -245,7 +248,11 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
                         cell.seenFlags[static_cast<size_t>(flag)] = 1;
                     spotted.push_back(KW50::TPoint(sx, sy));
                     const tSubTileBlock& record = records[tSubTileBlock::Index(i, j)];
-                    openStamped = openStamped || record.wallFree != 0 || record.shotPassable != 0;
+                    // A sub-tile that the sight barrier shuts whole (a closed craft's hull ring) is no
+                    // opening into the tile, whatever its objects leave free: the unit standing behind
+                    // it stays hidden, as every line of fire to it ends on the hull.
+                    openStamped = openStamped || ((record.wallFree != 0 || record.shotPassable != 0) &&
+                                                  (!hullRing || cell.openness > 0.0f));
                     if (!player)
                         continue;
                     for (int32_t blocker : record.blockers)

@@ -196,9 +196,12 @@ void PrintTo(const tKindCase& kind, std::ostream* out)
     *out << kind.name;
 }
 
-const tKindCase kKinds[] = {{"UFO crash site", tKind::kCrashSite},  {"landed UFO", tKind::kLandedUfo},
-                            {"terror site", tKind::kTerrorSite},    {"alien base", tKind::kAlienBase},
-                            {"base defence", tKind::kBaseDefence},  {"final mission", tKind::kFinalMission}};
+// The kinds the scripted squad plays through, and those still parked (see the test's comment).
+const tKindCase kKinds[] = {{"alien base", tKind::kAlienBase}, {"final mission", tKind::kFinalMission}};
+const tKindCase kParkedKinds[] = {{"UFO crash site", tKind::kCrashSite},
+                                  {"landed UFO", tKind::kLandedUfo},
+                                  {"terror site", tKind::kTerrorSite},
+                                  {"base defence", tKind::kBaseDefence}};
 
 // A squad of pistoleers, one of them with a smoke grenade in the second hand, flown to a battle of each
 // kind on an offscreen OpenGL window with the bundled data. The game's main loop runs every frame (the
@@ -589,6 +592,7 @@ protected:
                 }
             }
             const bool before = ViewReaches(soldier, seen->tile);
+            const bool seenBefore = soldier.CanSeeUnit(seen);
             if (!ClickButton({"secondary_wep"}))
                 return false;
             const int32_t apBefore = soldier.ap;
@@ -599,7 +603,10 @@ protected:
             LeaveAim({"secondary_wep"});
             RunFrames(kSmokeFrames);
             const bool after = ViewReaches(soldier, seen->tile);
-            smokeBlocked = smokeBlocked || (before && !after);
+            // The soldier's own list of seen tiles lost the alien, and a cloud stands on the line between.
+            const bool cloud = Window()->GetVisionGrid()->GetCloudId(static_cast<uint32_t>(soldier.level),
+                                                                     middle.x * 3 + 1, middle.y * 3 + 1) != 0;
+            smokeBlocked = smokeBlocked || (seenBefore && cloud && !soldier.CanSeeUnit(seen));
             notes += std::string("smoke thrown ") + std::to_string(Distance(middle, soldier.tile)) + " of " +
                      std::to_string(Distance(seen->tile, soldier.tile)) + " tiles (throw " +
                      (thrown ? "taken" : "refused") + ", alien still seen " +
@@ -648,7 +655,23 @@ protected:
                 if (!goal || Distance(alien->tile, soldier.tile) < Distance(*goal, soldier.tile))
                     goal = alien->tile;
         tPath path;
-        if (!goal || !soldier.FindPath(soldier.level, *goal, path))
+        // An alien's own tile is taken: the walk heads for a free tile beside it instead.
+        bool found = goal && soldier.FindPath(soldier.level, *goal, path);
+        if (goal && !found)
+        {
+            const TPoint alienTile = *goal;
+            for (int32_t dy = -1; dy <= 1 && !found; ++dy)
+                for (int32_t dx = -1; dx <= 1 && !found; ++dx)
+                {
+                    const TPoint beside(alienTile.x + dx, alienTile.y + dy);
+                    found = (dx != 0 || dy != 0) && Window()->battleMap->IsInside(soldier.level, beside.x, beside.y) &&
+                            Window()->IsTilePassable(soldier.level, beside.x, beside.y, 1, true) &&
+                            soldier.FindPath(soldier.level, beside, path);
+                    if (found)
+                        goal = beside;
+                }
+        }
+        if (!found)
         {
             notes += goal ? "no path from " + std::to_string(soldier.tile.x) + "," +
                                 std::to_string(soldier.tile.y) + " to " + std::to_string(goal->x) + "," +
@@ -730,16 +753,13 @@ class ScriptedBattleKindGlTest : public ScriptedBattleGlTest, public ::testing::
 {
 };
 
-// Not run yet. With seed 1 the policy still does not reach everything it asserts (SCRIPTED_BATTLE_NOTES=1
-// prints what it did): the smoke is thrown and its cloud lies across the line, yet the soldier's list of
-// seen tiles still holds the alien; the aliens the squad sees first stand inside a closed craft (the town's
-// craft at the terror site), counted as seen, probably because an open sub-tile of their tile is in view,
-// while every line of fire to them ends on the craft's hull (chance 0); at the terror site the soldier that
-// sees them stands on a hull cell that blocks its own shots; at the base defence the aliens' breach cells
-// have no path from the squad's start; so few aliens are shot at and no reaction shot comes in the aliens'
-// turn. The six battles take some 3 700 frames, 70 to 90 ms each on two cores under the sanitizer, about half
-// of it the software rasterizer's pixel work (an 800 x 600 screen was no faster).
-TEST_P(ScriptedBattleKindGlTest, DISABLED_ASquadPlaysTheBattleByTheRulesThenWithdrawsAndIsDebriefed)
+// With seed 1 the alien base and the final mission play everything the test asserts. The other kinds stay
+// parked until the policy reaches it there (SCRIPTED_BATTLE_NOTES=1 prints what it did): at the crash site
+// and the landed UFO the squad's smoke hides the one alien it sees outside the craft, and in four turns no
+// soldier sees another one to shoot at, nor draws a reaction shot; the terror site and the base defence wait
+// for their maps. A battle takes some 300 to 850 frames, 70 to 90 ms each on two cores under the sanitizer,
+// about half of it the software rasterizer's pixel work.
+TEST_P(ScriptedBattleKindGlTest, ASquadPlaysTheBattleByTheRulesThenWithdrawsAndIsDebriefed)
 {
     const tKindCase& kind = GetParam();
     PrepareMission(kind.kind);
@@ -834,15 +854,17 @@ TEST_P(ScriptedBattleKindGlTest, DISABLED_ASquadPlaysTheBattleByTheRulesThenWith
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ScriptedBattleKindGlTest, ::testing::ValuesIn(kKinds),
-                         [](const ::testing::TestParamInfo<tKindCase>& info)
-                         {
-                             std::string name;
-                             for (const char* c = info.param.name; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += *c;
-                             return name;
-                         });
+std::string KindName(const ::testing::TestParamInfo<tKindCase>& info)
+{
+    std::string name;
+    for (const char* c = info.param.name; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ScriptedBattleKindGlTest, ::testing::ValuesIn(kKinds), KindName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Kinds, ScriptedBattleKindGlTest, ::testing::ValuesIn(kParkedKinds), KindName);
 
 } // namespace
 } // namespace ScriptedBattleGlTestFile

@@ -161,6 +161,37 @@ TEST_F(ShippedFarmMapsTest, EveryTileMapLoadsWithAllItsTileObjectsAndEachFolderH
     EXPECT_GT(tileMapCount, 0);
 }
 
+// A cell with a hull flag blocks as a whole and stops every shot. A craft's hull is one cell thick, so each
+// of its cells carries both flags and shuts sight from both sides too: no line of sight slips past a corner
+// of a closed craft where no shot can follow, and no floor inside is a ring that hides what stands on it.
+TEST_F(ShippedFarmMapsTest, EveryCraftHullCellShutsSightFromBothSides)
+{
+    int32_t hullCells = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator("assets/maps"))
+    {
+        TiXmlDocument document;
+        const TiXmlElement* root =
+            entry.is_regular_file() && entry.path().extension() == ".xml" ? Root(document, entry.path()) : nullptr;
+        if (!root || std::strcmp(root->Value(), "tilemap") != 0)
+            continue;
+        const std::string name = fs::relative(entry.path(), "assets/maps").replace_extension().generic_string();
+        const CTileMap* map = tileMaps->Get(str(name.c_str()));
+        ASSERT_NE(map, nullptr) << name;
+        for (size_t level = 0; level < map->levels.size(); ++level)
+            for (size_t y = 0; y < map->levels[level].size(); ++y)
+                for (size_t x = 0; x < map->levels[level][y].size(); ++x)
+                {
+                    const tTileMapCell& cell = map->levels[level][y][x];
+                    if (!cell.ufoWallOutside && !cell.ufoWallInside)
+                        continue;
+                    ++hullCells;
+                    EXPECT_TRUE(cell.ufoWallOutside && cell.ufoWallInside)
+                        << name << " level " << level << " cell " << x << ", " << y;
+                }
+    }
+    EXPECT_GT(hullCells, 0);
+}
+
 // The layer slots every farm level map fills, with the folder whose maps its places take.
 struct tRequiredSlot
 {

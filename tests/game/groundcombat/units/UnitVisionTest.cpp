@@ -150,6 +150,24 @@ TEST_F(UnitVisionTest, AnOpenCornerShowsATileWithObjectsButNotAnEmptyOne)
     EXPECT_TRUE(Sees(9, 5));
 }
 
+TEST_F(UnitVisionTest, AUnitOnTheInnerRingOfAClosedCraftsHullStaysHiddenAsEveryLineOfFireToItEndsOnTheHull)
+{
+    WearCone(360);
+    // A closed craft's hull east of the viewer: the outer ring's cell lets sight through, the inner ring's
+    // shuts it. The inner cell has its floor, where a unit may stand.
+    Map().GetCell(0, 5, 8).ufoWallOutside = 1;
+    Map().GetCell(0, 5, 9).ufoWallInside = 1;
+    Place(Definition(1, 1), 0, 0, 9, 5);
+    for (const int32_t x : {8, 9})
+        window->UpdateTile(0, {x, 5});
+    Look();
+    ASSERT_TRUE(Grid().IsVisible(0, 3 * 9, 3 * 5 + 1)) << "the inner ring's near edge is in view";
+    EXPECT_FALSE(Sees(9, 5)) << "what stands on the inner ring is not";
+    tSightTraceOutput output;
+    EXPECT_EQ(Grid().TraceSight(0, 3 * 5 + 1, 3 * 5 + 1, 0, 3 * 9 + 1, 3 * 5 + 1, output, false, nullptr, false), 0.0f)
+        << "the line of fire ends on the hull";
+}
+
 TEST_F(UnitVisionTest, PersistentMasksFollowWhatIsSeenAndAreRebuiltForANewReach)
 {
     config->persistentLOS = true;

@@ -7,6 +7,7 @@
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/map/CVisionGrid.h"
 #include "game/groundcombat/weapons/CWeaponManager.h"
+#include "tests/game/groundcombat/TestUnits.h"
 #include "tests/game/groundcombat/map/ShippedBarnyardFixture.h"
 #include "tests/game/groundcombat/weapons/WeaponAttackFixture.h"
 
@@ -302,6 +303,57 @@ TEST_F(ThrownObjectsGlTest, ASmokeGrenadeThrownBetweenASoldierAndAnAlienHidesThe
 
     EXPECT_FALSE(seesAlien()) << "the smoke blocks the line of sight";
     EXPECT_LT(chance(), clearChance) << "a shot through the smoke is less likely to hit";
+}
+
+TEST_F(ThrownObjectsGlTest, ASmokeCloudSettlingBetweenASoldierAndAnAlienTakesTheAlienOffTheSoldiersSight)
+{
+    SeeTheGround();
+    window->movementGrid = std::make_unique<CMovementGrid>(window.get(), map);
+    window->visionGrid = std::make_unique<CVisionGrid>(map->width * 3, map->height * 3);
+    for (int32_t level = 0; level < map->GetLevelCount(); ++level)
+    {
+        window->movementGrid->AddLevel(map->width, map->height);
+        window->visionGrid->AddLevel();
+    }
+    window->UpdateAllTiles();
+    RecordingPlayerControl player;
+    player.units = {&thrower};
+    thrower.combatWindow = window.get();
+    thrower.sightRange = 20;
+    // The soldier looks all round; the alien stands on the farthest tile it sees, a smoke's width away at
+    // least, and the soldier turns to it.
+    thrower.Wear(false, false, false);
+    thrower.armour->coneAngle = 360;
+    thrower.armour->hasVisualParams = true;
+    thrower.UpdateVision(0, thrower.tile);
+    auto apart = [&](const TPoint& tile)
+    { return std::max(std::abs(tile.x - thrower.tile.x), std::abs(tile.y - thrower.tile.y)); };
+    constexpr int32_t kNearest = 4;
+    constexpr int32_t kFarthest = 10;
+    TPoint far = thrower.tile;
+    for (const TPoint& tile : thrower.visibleTiles[0])
+        if (apart(tile) >= kNearest && apart(tile) <= kFarthest && apart(tile) > apart(far))
+            far = tile;
+    ASSERT_GE(apart(far), kNearest) << "the soldier sees the yard";
+    thrower.facing = thrower.DirectionTo(thrower.tile, far);
+    thrower.UpdateVision(0, thrower.tile);
+    AimingCharacter alien{ICombatObject::kSideAI, far.x, far.y};
+    alien.human = false;
+    window->units = {&thrower, &alien};
+    window->OccupyUnitTiles();
+    ASSERT_TRUE(thrower.CanSeeUnit(&alien));
+
+    const TPoint middle((thrower.tile.x + far.x) / 2, (thrower.tile.y + far.y) / 2);
+    CThrowableAmmo* grenade = Throw("weapon.grenade.smoke", middle);
+    ASSERT_NE(grenade, nullptr);
+    for (int32_t frame = 0; frame < 200 && !grenade->finished; ++frame)
+        window->objectTree->Update(kFrame);
+    ASSERT_TRUE(grenade->finished);
+    window->objectTree->Update(2.0f);
+    ASSERT_NE(window->visionGrid->GetCloudId(0, middle.x * 3 + 1, middle.y * 3 + 1), 0) << "the smoke fills the tile";
+    // The battle frame's step for tiles whose sight changed: the soldier looks again without moving.
+    window->ProcessChangedTiles();
+    EXPECT_FALSE(thrower.CanSeeUnit(&alien)) << "the soldier's own list of seen tiles lost the alien";
 }
 
 } // namespace
