@@ -246,7 +246,8 @@ def main():
     for name, (width, height, pixel) in sorted(pictures.items()):
         path = os.path.join(assets, name + ".png")
         rendered = (name.startswith(("uitextures/equipment/", "uitextures/items/")) and model_key(name) in MODELS or
-                    name.startswith("vehicles/") and not name.startswith("vehicles/slot"))
+                    name.startswith("uitextures/equipment/drag_remains") or
+                    name.startswith("vehicles/"))
         if rendered and not flat and os.path.exists(path):
             continue
         write_png(path, width, height, pixel)
