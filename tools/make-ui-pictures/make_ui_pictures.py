@@ -855,7 +855,7 @@ def main():
     write_combat_hud_pictures(write_png, p)
     # The battle HUD's hands, quick-throw pictures and unit-strip buttons.
     from hud_hand_pictures import write_hud_hand_pictures
-    write_hud_hand_pictures(write_png, p, assets)
+    write_hud_hand_pictures(write_png, p, assets, flat)
 
     from battle_cursor_pictures import write_battle_cursor_pictures
     write_battle_cursor_pictures(write_png, p)
