@@ -13,7 +13,8 @@ The names come from aircrafts.xml, so a new row gets its pictures when this runs
 From aircraftweapons.xml:
   "Image"                      64 x 32 weapon picture on the aircraft screen's hardpoints and chooser: a
                                gun barrel for automatic weapons, a finned missile for the others, in the
-                               weapon's own colour
+                               weapon's own colour (rendered by render_aircraft_screen.py; drawn here only
+                               when missing or with "--flat")
   "ACImage"                    32 x 32 weapon picture of a fighter panel's slot, white to be tinted
   "ProjImage"                  8 x 16 projectile pointing up, white to be tinted: a shell for automatic
                                weapons, a finned missile for the others
@@ -221,7 +222,8 @@ def main():
                 for step in range(0, 101, 10):
                     save(folder, combat + "%02d" % step, 96, 96, damaged(top_view(96, colour, False, False), 96, step))
     for row in worksheet(os.path.join(folder, "aircraftweapons.xml")):
-        if row.get("Image"):
+        # The hardpoint pictures are rendered by render_aircraft_screen.py (--flat or a missing one draws them here).
+        if row.get("Image") and (flat or not os.path.exists(os.path.join(folder, row["Image"] + ".png"))):
             save(folder, row["Image"], 64, 32, hardpoint_view(colour_of(row.get("Name", "")),
                                                               row.get("FiringMode", "") == "Auto"))
         if row.get("ACImage"):

@@ -11,6 +11,11 @@ its length, the rest bare scaffolding. The craft is the one render_aircraft.py r
 the same rule from the row, seen from the side and a little above, nose right. make_aircraft_pictures.py keeps
 these pictures unless "--flat" is given or one is missing.
 
+The hardpoints' weapon pictures, every "Image" of aircraftweapons.xml (64 x 32, the weapon from the side
+pointing right, with the stock pictures' light rim, on the screen's dark slot frames), are rendered here too from
+the stock pictures' models of the aircraft weapons (render_stock_pictures.py); the aliens' weapons, which have
+none, are built here.
+
 To keep the files small the craft is rendered at half the size and doubled smoothly: the screen shows the
 picture at about a third of its design size anyway.
 """
@@ -25,6 +30,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "blender-art"))
 sys.path.insert(0, HERE)
 import art_scene as art  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", "make-stock-pictures"))
+import render_stock_pictures as stock  # noqa: E402
 import art_models as models  # noqa: E402
 from render_aircraft import number  # noqa: E402
 
@@ -122,6 +129,39 @@ def across(low, high):
     return int(min(columns)), int(max(columns))
 
 
+HARDPOINT_W, HARDPOINT_H = 64, 32
+
+
+def alien_weapon(kind):
+    """The aliens' craft weapons: a pulse emitter (a ribbed barrel with a glowing muzzle) or a torpedo tube."""
+    body = art.material("alien_weapon", (0.26, 0.50, 0.36), roughness=0.3, metallic=0.5)
+    if kind == "alientorpedo":
+        art.cylinder((0, 0, 0), 0.35, 2.4, body, rotation=(0, math.radians(90), 0))
+        art.cylinder((1.45, 0, 0), 0.35, 0.5, stock.glow((0.2, 1.0, 0.5)), radius2=0.05,
+                     rotation=(0, math.radians(90), 0))
+        return
+    art.cylinder((0, 0, 0), 0.22, 2.2, body, rotation=(0, math.radians(90), 0))
+    for k in range(4):
+        art.torus((-0.6 + 0.4 * k, 0, 0), 0.24, 0.05, stock.mat("barrel"), rotation=(0, math.radians(90), 0))
+    art.sphere((1.15, 0, 0), 0.2, stock.glow((0.2, 1.0, 0.5)))
+
+
+def render_hardpoint(image, path):
+    art.reset(samples=32)
+    bpy.context.scene.world.node_tree.nodes["Background"].inputs[1].default_value = 0.8
+    art.fill_light(0, 25, energy=1.6)
+    kind = image.rsplit("/", 1)[-1]
+    if "av_" + kind in stock.MODELS:
+        stock.MODELS["av_" + kind]()
+    else:
+        alien_weapon(kind)
+    art.three_quarter(1.0, azimuth=0, elevation=20)
+    art.fit(HARDPOINT_W, HARDPOINT_H, fill=0.9)
+    raw = path + ".raw.png"
+    art.render(raw, HARDPOINT_W, HARDPOINT_H)
+    stock.finish(raw, path)
+
+
 def main():
     folder = art.assets_folder()
     out = os.environ.get("ART_PREVIEW") or folder
@@ -155,6 +195,11 @@ def main():
                 start = y * WIDTH * 4
                 pixels[start:start + built * 4] = craft[start:start + built * 4]
             save(os.path.join(out, image + "_construct%d.png" % stage), pixels)
+            count += 1
+    for row in art.worksheet(os.path.join(folder, "aircraftweapons.xml")):
+        image = row.get("Image", "")
+        if image and only in image:
+            render_hardpoint(image, os.path.join(out, image + ".png"))
             count += 1
     art.report("aircraft screen pictures", count)
 
