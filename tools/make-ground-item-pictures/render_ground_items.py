@@ -30,13 +30,10 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "make-stock-pictures"))
 import render_stock_pictures as stock  # noqa: E402
 from render_stock_pictures import art, glow, mat  # noqa: E402
-from make_ground_item_pictures import CLIP_IMAGE, ground_images, remains_images, shape_for  # noqa: E402
+import make_ground_item_pictures as flat  # noqa: E402
 
 R = math.radians
 CELL = 32
-# The flat pictures' sizes, by their drawing; kept so that the battle map places every item as before.
-SIZES = {"long_gun": (64, 24), "pistol": (32, 24), "grenade": (20, 20), "charge": (28, 20), "flare": (24, 12),
-         "shield": (30, 34), "blade": (48, 12), "medkit": (26, 20), "clip": (20, 20), "remains": (40, 22)}
 SHADOW = "ground_shadow"
 # Degrees a long item is propped up towards the camera from lying flat.
 PROP = 30
@@ -199,19 +196,17 @@ def main():
     out = os.environ.get("ART_PREVIEW") or assets
     only = os.environ.get("ART_ONLY", "")
     count = 0
-    names = [CLIP_IMAGE] + ground_images(assets) + remains_images(assets)
-    for name in names:
-        key = os.path.splitext(os.path.basename(name))[0]
+    # Each picture keeps the size of its flat drawing, so that the battle map places every item as before.
+    drawings = {flat.CLIP_IMAGE: flat.clip}
+    for name in flat.ground_images(assets):
+        drawings.setdefault(name, flat.shape_for(name))
+    for name in flat.remains_images(assets):
+        drawings.setdefault(name, lambda _colour, name=name: flat.remains(name))
+    for name, draw in sorted(drawings.items()):
         if only and only not in name:
             continue
-        if key.startswith("remains"):
-            kind = "remains"
-        elif name == CLIP_IMAGE:
-            kind = "clip"
-        else:
-            kind = shape_for(name).__name__
-        width, height = SIZES[kind]
-        render_ground(key, os.path.join(out, name), width, height)
+        width, height, _ = draw(flat.colour_of(name))
+        render_ground(os.path.splitext(os.path.basename(name))[0], os.path.join(out, name), width, height)
         count += 1
     for drag, _, cells_x, cells_y in remains_pictures(os.path.join(assets, "config.xml")):
         if only and only not in drag:
