@@ -8,6 +8,10 @@ cells of 32 pixels) and n = 0 (unassigned) to the most seats of an aircraft type
 vehicle bay of the craft's deck seen from above: a tread plate inside a yellow and black hazard border, a
 tie-down ring at each corner, and the seat number stencilled in its corner (none for 0). The bay is rendered once
 per size; the numbers are laid over it here, with the digits of the flat pictures.
+
+It renders the vehicle screen's empty place too, "vehicles/empty" (64 x 40, drawn by make_ui_pictures.py unless
+rendered): the vehicles' tracked hull and turret (render_vehicle_pictures.py's) from the side, turned into a pale,
+half-clear ghost of one colour, so that the place reads as free for a vehicle.
 """
 import math
 import os
@@ -116,6 +120,28 @@ def numbered(rows, number):
     return pixel
 
 
+EMPTY_W, EMPTY_H = 64, 40
+GHOST = (200, 215, 205)
+
+
+def render_empty(path):
+    """The ghost of a vehicle: its render's shading kept as brightness in one pale colour, at under half
+    strength."""
+    import render_vehicle_pictures as vehicles
+    vehicles.setup(None, (0.35, 0.35, 0.3), False)
+    stock.side_camera(EMPTY_W, EMPTY_H)
+    rows = vehicles.render_raw(path + ".raw.png", EMPTY_W, EMPTY_H)
+
+    def pixel(x, y):
+        r, g, b, a = rows[y][x]
+        if a < 24:
+            return (0, 0, 0, 0)
+        light = 0.55 + 0.45 * max(r, g, b) / 255.0
+        return tuple(int(c * light) for c in GHOST) + (int(a * 0.6),)
+
+    stock.write_png(path, EMPTY_W, EMPTY_H, pixel)
+
+
 def main():
     assets = art.assets_folder()
     out = os.environ.get("ART_PREVIEW") or assets
@@ -131,6 +157,8 @@ def main():
             path = os.path.join(out, "vehicles", "slot%dx%d_%d.png" % (cells_x, cells_y, number))
             stock.write_png(path, cells_x * CELL, cells_y * CELL, numbered(rows, number))
             count += 1
+    render_empty(os.path.join(out, "vehicles", "empty.png"))
+    count += 1
     art.report("vehicle slot pictures", count)
 
 
