@@ -16,8 +16,8 @@ pointing right, with the stock pictures' light rim, on the screen's dark slot fr
 the stock pictures' models of the aircraft weapons (render_stock_pictures.py); the aliens' weapons, which have
 none, are built here.
 
-To keep the files small the craft is rendered at half the size and doubled smoothly: the screen shows the
-picture at about a third of its design size anyway.
+To keep the files small the craft is rendered at a third of the size and each point repeated: the screen shows
+the picture at about a quarter of its design size anyway.
 """
 import array
 import math
@@ -40,13 +40,13 @@ STAGES = 3
 # The share of the picture's width the craft spans (the drawn picture's hull spanned 90 %).
 FILL = 0.88
 # Rendered at this share of the design size and scaled up.
-SCALE = 0.5
+SCALE = 1 / 3
 SAMPLES = 64
 
 
 def render_pixels(path, width, height):
     """Renders the scene at width x height and returns its pixels at the design size (floats, RGBA, bottom row
-    first), each point doubled: rows repeated that way cost a PNG next to nothing."""
+    first), each point repeated: repeated rows and points cost a PNG next to nothing."""
     art.render(path, width, height)
     image = bpy.data.images.load(path)
     small = array.array("f", [0.0]) * (width * height * 4)
