@@ -227,6 +227,33 @@ def battle_iso(size, target=(0, 0, 0), direction=0):
     return _orbit(30, 45 + 45 * direction, size, target)
 
 
+def fit(width, height, fill=0.9, skip=()):
+    """Moves the current camera, keeping its direction, so that every mesh but those named in skip fills
+    `fill` of a width x height picture and sits in its middle (orthographic cameras only)."""
+    from mathutils import Vector
+    scene = bpy.context.scene
+    bpy.context.view_layer.update()
+    cam = scene.camera
+    turn = cam.matrix_world.to_3x3()
+    right, up = turn @ Vector((1, 0, 0)), turn @ Vector((0, 1, 0))
+    low, high = [1e9, 1e9], [-1e9, -1e9]
+    for obj in scene.objects:
+        if obj.type != "MESH" or obj.name in skip:
+            continue
+        for vertex in obj.data.vertices:
+            point = obj.matrix_world @ vertex.co
+            across = (point.dot(right), point.dot(up))
+            low = [min(a, b) for a, b in zip(low, across)]
+            high = [max(a, b) for a, b in zip(high, across)]
+    spans = [max(h - l, 1e-6) for l, h in zip(low, high)]
+    per_metre = fill * min(width / spans[0], height / spans[1])
+    cam.data.ortho_scale = max(width, height) / per_metre
+    middle = right * ((low[0] + high[0]) / 2) + up * ((low[1] + high[1]) / 2)
+    back = turn @ Vector((0, 0, 1))
+    cam.location = middle + back * 60
+    return per_metre
+
+
 def render(path, width, height):
     """Renders the scene to path (a PNG, folders made) at width x height pixels."""
     scene = bpy.context.scene

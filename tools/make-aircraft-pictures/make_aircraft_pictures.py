@@ -13,7 +13,8 @@ The names come from aircrafts.xml, so a new row gets its pictures when this runs
 From aircraftweapons.xml:
   "Image"                      64 x 32 weapon picture on the aircraft screen's hardpoints and chooser: a
                                gun barrel for automatic weapons, a finned missile for the others, in the
-                               weapon's own colour
+                               weapon's own colour (rendered by render_aircraft_screen.py; drawn here only
+                               when missing or with "--flat")
   "ACImage"                    32 x 32 weapon picture of a fighter panel's slot, white to be tinted
   "ProjImage"                  8 x 16 projectile pointing up, white to be tinted: a shell for automatic
                                weapons, a finned missile for the others
@@ -22,7 +23,9 @@ From aircraftweapons.xml:
   our own flying craft         ("airplane.human." rows with an "ACImage") "Image" at the aircraft screen's
                                design size of 1960 x 985, over which the hardpoints are placed, and the
                                three production stages "Image" + "_construct1" to "_construct3": a
-                               scaffold with a little more of the hull standing at each stage
+                               scaffold with a little more of the hull standing at each stage; these are
+                               rendered by render_aircraft_screen.py and drawn here only when missing or
+                               with "--flat"
 Every picture is drawn here from plain shapes; nothing is taken from elsewhere.
 """
 import hashlib
@@ -197,11 +200,15 @@ def main():
             save(folder, hangar_name(image), 256, 128, base_view(256, 128, colour, 0))
             continue
         own_flying = name.startswith("airplane.human.") and combat
+        # The design pictures are rendered by render_aircraft_screen.py (--flat or a missing one draws them here).
         if image and own_flying:
-            save(folder, image, SCREEN_WIDTH, SCREEN_HEIGHT, side_view(SCREEN_WIDTH, SCREEN_HEIGHT, colour, False))
+            if flat or not os.path.exists(os.path.join(folder, image + ".png")):
+                save(folder, image, SCREEN_WIDTH, SCREEN_HEIGHT,
+                     side_view(SCREEN_WIDTH, SCREEN_HEIGHT, colour, False))
             for stage in range(1, STAGES + 1):
-                save(folder, image + "_construct%d" % stage, SCREEN_WIDTH, SCREEN_HEIGHT,
-                     craft_in_production(SCREEN_WIDTH, SCREEN_HEIGHT, colour, stage))
+                if flat or not os.path.exists(os.path.join(folder, image + "_construct%d.png" % stage)):
+                    save(folder, image + "_construct%d" % stage, SCREEN_WIDTH, SCREEN_HEIGHT,
+                         craft_in_production(SCREEN_WIDTH, SCREEN_HEIGHT, colour, stage))
         # A flying craft's list and hangar pictures are rendered by render_aircraft.py (--flat draws them here).
         drawn = flat or not name.startswith("airplane.") or name == "airplane.human.base"
         if image and not own_flying and drawn:
@@ -215,7 +222,8 @@ def main():
                 for step in range(0, 101, 10):
                     save(folder, combat + "%02d" % step, 96, 96, damaged(top_view(96, colour, False, False), 96, step))
     for row in worksheet(os.path.join(folder, "aircraftweapons.xml")):
-        if row.get("Image"):
+        # The hardpoint pictures are rendered by render_aircraft_screen.py (--flat or a missing one draws them here).
+        if row.get("Image") and (flat or not os.path.exists(os.path.join(folder, row["Image"] + ".png"))):
             save(folder, row["Image"], 64, 32, hardpoint_view(colour_of(row.get("Name", "")),
                                                               row.get("FiringMode", "") == "Auto"))
         if row.get("ACImage"):

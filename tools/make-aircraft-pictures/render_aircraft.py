@@ -6,8 +6,8 @@ For each "airplane." row of aircrafts.xml its "Image" (128 x 64, the geoscape an
 flying craft, whose "Image" is the aircraft screen's design picture) and the "hangar/" variant (256 x 128, the purchase and hangar picture, seen from above as the base screen's hangars are), the list
 picture three-quarter, under the shared light. Our craft are built
 longer or bulkier by their soldier room and weapon slots, alien craft wider by their hit points. The base and
-alien base markers, the air-combat pictures and the aircraft screen's design pictures stay drawn by
-make_aircraft_pictures.py.
+alien base markers and the air-combat pictures stay drawn by make_aircraft_pictures.py; the aircraft screen's
+design pictures are rendered by render_aircraft_screen.py.
 """
 import os
 import sys
@@ -52,7 +52,7 @@ def main():
         art.three_quarter(size * 1.05, azimuth=40, elevation=22)
         head, tail = os.path.split(image)
         # Our own flying craft's "Image" is the aircraft screen's side-on design picture, over which the
-        # hardpoints are placed; it stays drawn by make_aircraft_pictures.py.
+        # hardpoints are placed; render_aircraft_screen.py renders it.
         if not (row.get("Name", "").startswith("airplane.human.") and row.get("ACImage")):
             art.render(os.path.join(folder, image + ".png"), 128, 64)
             count += 1
@@ -63,4 +63,5 @@ def main():
     art.report("aircraft", count)
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -12,7 +12,9 @@ Usage: tools/make-ground-item-pictures/make_ground_item_pictures.py [assets fold
   every ground "Img" of config.xml's         a heap of scraps: the remains of a destroyed item or corpse
   "DestroyedItems"                           (reddish for a human, greenish for an alien, grey otherwise)
 Each picture is opaque over its middle, where the battle map centres it on its tile. Every picture is drawn
-here from plain shapes; nothing is taken from elsewhere.
+here from plain shapes; nothing is taken from elsewhere. render_ground_items.py renders the same pictures from
+the stock pictures' models (Blender, run by hand, the pictures committed); this script leaves them as they are
+unless "--flat" is given or one is missing.
 """
 import hashlib
 import os
@@ -177,13 +179,17 @@ def remains_images(assets):
 
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
-    assets = sys.argv[1] if len(sys.argv) > 1 else root
+    flat = "--flat" in sys.argv
+    args = [a for a in sys.argv[1:] if a != "--flat"]
+    assets = args[0] if args else root
     pictures = {CLIP_IMAGE: clip}
     for name in ground_images(assets):
         pictures.setdefault(name, shape_for(name))
     for name in remains_images(assets):
         pictures.setdefault(name, lambda _colour, name=name: remains(name))
     for name, draw in sorted(pictures.items()):
+        if not flat and os.path.exists(os.path.join(assets, name)):
+            continue
         width, height, pixel = draw(colour_of(name))
         write_png(os.path.join(assets, name), width, height, pixel)
         print(name, width, height)

@@ -15,9 +15,10 @@ The names come from the tables themselves, so a new row gets its pictures when t
   vehicles.xml "BoardingWidth"/"BoardingHeight" with  "vehicles/slot<w>x<h>_<n>" for n = 0 (unassigned) to the
   aircrafts.xml "Soldiers"                            most seats of an aircraft type that carries vehicles
 Every picture is drawn here from plain shapes; nothing is taken from elsewhere. The pictures of the items
-render_stock_pictures.py has a model for (drag, stock and stores pictures) are rendered by it, the vehicles'
-pictures (but the slots) by render_vehicle_pictures.py (Blender, run by hand, the pictures committed); this script
-leaves them as they are unless "--flat" is given or one is missing.
+render_stock_pictures.py has a model for (drag, stock and stores pictures) are rendered by it, the drag pictures
+of the generic remains by render_ground_items.py, the vehicles' pictures by render_vehicle_pictures.py and their
+slots by render_vehicle_slots.py (Blender, run by hand, the pictures committed); this script leaves them as they
+are unless "--flat" is given or one is missing.
 """
 import hashlib
 import os
@@ -246,7 +247,8 @@ def main():
     for name, (width, height, pixel) in sorted(pictures.items()):
         path = os.path.join(assets, name + ".png")
         rendered = (name.startswith(("uitextures/equipment/", "uitextures/items/")) and model_key(name) in MODELS or
-                    name.startswith("vehicles/") and not name.startswith("vehicles/slot"))
+                    name.startswith("uitextures/equipment/drag_remains") or
+                    name.startswith("vehicles/"))
         if rendered and not flat and os.path.exists(path):
             continue
         write_png(path, width, height, pixel)

@@ -19,7 +19,8 @@ runs again:
   combathud/miniportrait_frame.png        32 x 32 frame round the portrait, stretched: a 2-pixel amber rim,
                                           clear inside
 The button pictures have the sizes the layout gives the buttons at its smallest scale, so that a button
-scaled with the display keeps its size.
+scaled with the display keeps its size. The weapon and quick-throw pictures are rendered by render_hud_weapons.py
+(Blender, run by hand, the pictures committed); a rendered one stays unless "--flat" is given.
 """
 import math
 import os
@@ -174,21 +175,25 @@ def _read(assets, name):
         return handle.read()
 
 
-def write_hud_hand_pictures(write_png, p, assets):
+def write_hud_hand_pictures(write_png, p, assets, flat=False):
+    def unless_rendered(path, width, height, pixel):
+        if flat or not os.path.exists(path):
+            write_png(path, width, height, pixel)
+
     for table in ("weapons_gc.xml", "vehicleweapons_gc.xml"):
         for image in sorted(set(GUI_IMAGE.findall(_read(assets, table)))):
             stem = image.rpartition("/")[2]
-            write_png(p(image + ".png"), WEAPON_W, WEAPON_H, silhouette(stem, WEAPON_W, WEAPON_H))
-            write_png(p(small_variant(image) + ".png"), WEAPON_W // 2, WEAPON_H // 2,
-                      silhouette(stem, WEAPON_W // 2, WEAPON_H // 2))
+            unless_rendered(p(image + ".png"), WEAPON_W, WEAPON_H, silhouette(stem, WEAPON_W, WEAPON_H))
+            unless_rendered(p(small_variant(image) + ".png"), WEAPON_W // 2, WEAPON_H // 2,
+                            silhouette(stem, WEAPON_W // 2, WEAPON_H // 2))
     names = set()
     for table in ("weapons.xml", "ammos.xml"):
         names.update(EQUIPMENT_PICTURE.findall(_read(assets, table)))
     for name in sorted(names):
-        write_png(p("gui", "quickthrowimages", name + ".png"), QUICK_THROW, QUICK_THROW,
-                  quick_throw(name, QUICK_THROW))
-        write_png(p("gui", "quickthrowimages", "small", name + ".png"), QUICK_THROW // 2, QUICK_THROW // 2,
-                  quick_throw(name, QUICK_THROW // 2))
+        unless_rendered(p("gui", "quickthrowimages", name + ".png"), QUICK_THROW, QUICK_THROW,
+                        quick_throw(name, QUICK_THROW))
+        unless_rendered(p("gui", "quickthrowimages", "small", name + ".png"), QUICK_THROW // 2,
+                        QUICK_THROW // 2, quick_throw(name, QUICK_THROW // 2))
     states = {
         "normal": ((120, 130, 140, 255), (45, 52, 60, 235)),
         "over": ((170, 185, 200, 255), (65, 75, 88, 235)),

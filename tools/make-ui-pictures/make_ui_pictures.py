@@ -79,7 +79,8 @@ Usage: tools/make-ui-pictures/make_ui_pictures.py [assets folder]   (default: th
   uitextures/animation/1x1_anim.png                   32 x 32 placement preview: a half-transparent green square
                                                       with a bright rim
   vehicles/empty.png                                  64 x 40 empty vehicle slot: a faint dashed outline of a hull
-                                                      and turret on nothing
+                                                      and turret on nothing; rendered by render_vehicle_slots.py,
+                                                      drawn here only when missing or with "--flat"
   ui_screens/ui_soldierequip/carrack, lancer, petrel  1920 x 940 troop bays behind the soldier equipment screen,
                                                       one per aircraft type that names one (aircrafts.xml
                                                       "SEQBackground"): a curved hull in the type's hue with ribs,
@@ -788,8 +789,10 @@ def empty_vehicle_slot(x, y):
     return (0, 0, 0, 0)
 
 
-def write_vehicle_screen_pictures(p):
-    write_png(p("vehicles", "empty.png"), 64, 40, empty_vehicle_slot)
+def write_vehicle_screen_pictures(p, flat=False):
+    # The empty place is rendered (render_vehicle_slots.py); a rendered one stays unless "--flat" is given.
+    if flat or not os.path.exists(p("vehicles", "empty.png")):
+        write_png(p("vehicles", "empty.png"), 64, 40, empty_vehicle_slot)
 
 
 def main():
@@ -850,12 +853,12 @@ def main():
     write_vaskpedia_pictures(write_png, p)
     from aircraft_screen_pictures import write_aircraft_screen_pictures
     write_aircraft_screen_pictures(write_png, p)
-    write_vehicle_screen_pictures(p)
+    write_vehicle_screen_pictures(p, flat)
     from combat_hud_pictures import write_combat_hud_pictures
     write_combat_hud_pictures(write_png, p)
     # The battle HUD's hands, quick-throw pictures and unit-strip buttons.
     from hud_hand_pictures import write_hud_hand_pictures
-    write_hud_hand_pictures(write_png, p, assets)
+    write_hud_hand_pictures(write_png, p, assets, flat)
 
     from battle_cursor_pictures import write_battle_cursor_pictures
     write_battle_cursor_pictures(write_png, p)

@@ -4,6 +4,7 @@
 #include "engine/ui/TScript.h"
 #include "game/campaign/SoundDefinition.h"
 #include "game/campaign/SpreadsheetTable.h"
+#include "game/groundcombat/weapons/CClipItem.h"
 #include "game/model/AircraftType.h"
 #include "game/model/Armour.h"
 #include "game/model/Item.h"
@@ -23,6 +24,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Skarvelans
@@ -567,6 +569,45 @@ TEST_F(BundledDataReferencesTest, EveryPictureNamedByARuleFromTheTablesExists)
         const std::string hangar = image.substr(0, folderEnd) + "hangar/" + image.substr(folderEnd);
         EXPECT_TRUE(IsDefined(Kind::Picture, str(hangar.c_str()))) << type.name.CStr() << ": " << hangar;
     }
+}
+
+// The battle's tables name their pictures in element attributes: the hands' and the ground's pictures of the
+// weapons, and the ground and inventory pictures of the generic remains.
+TEST_F(BundledDataReferencesTest, EveryPictureTheBattleTablesNameExists)
+{
+    const std::vector<std::pair<const char*, std::set<std::string>>> sources = {
+        {"assets/weapons_gc.xml", {"GUIImage", "GroundImage"}},
+        {"assets/vehicleweapons_gc.xml", {"GUIImage"}},
+        {"assets/config.xml", {"Img"}},
+    };
+    std::set<std::string> found;
+    for (const auto& [file, elements] : sources)
+    {
+        TiXmlDocument document;
+        ASSERT_TRUE(document.LoadFile(file)) << file;
+        std::vector<const TiXmlElement*> open = {document.RootElement()};
+        while (!open.empty())
+        {
+            const TiXmlElement* element = open.back();
+            open.pop_back();
+            if (!element)
+                continue;
+            if (elements.count(element->Value()) != 0)
+            {
+                const char* name = element->Attribute("name");
+                ASSERT_NE(name, nullptr) << file << ": " << element->Value() << " without a name";
+                found.insert(name);
+                EXPECT_TRUE(IsDefined(Kind::Picture, str(name))) << file << ": " << name;
+            }
+            for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+                open.push_back(child);
+        }
+    }
+    // Each kind is there: a weapon in the hand and on the ground, a vehicle's weapon and a remains heap.
+    for (const char* name : {"combathud/weapons/rifle", "grounditemimages/rifle.png",
+                             "combathud/vehicleweapons/cannon", "grounditemimages/remains_human.png"})
+        EXPECT_EQ(found.count(name), 1u) << name;
+    EXPECT_TRUE(IsDefined(Kind::Picture, str(CClipItem::kGroundImage)));
 }
 
 } // namespace

@@ -211,10 +211,10 @@ void WatchDrop()
         return;
     g_troops.oldCellAfter = MeanOf(from->GetScreenRectCopy());
     g_troops.newCellAfter = MeanOf(to->GetScreenRectCopy());
-    // The icon left its first cell, which now looks as the empty target did, and the target as the first
-    // cell did with the icon on it.
+    // The target looks as the first cell did with the icon on it, and the first cell no longer does. (The
+    // empty cells lie over the shaded craft picture, so one empty cell need not look like another.)
     g_troops.soldierSeen =
-        Near(g_troops.newCellAfter, g_troops.oldCellBefore) && Near(g_troops.oldCellAfter, g_troops.newCellBefore);
+        Near(g_troops.newCellAfter, g_troops.oldCellBefore) && !Near(g_troops.oldCellAfter, g_troops.oldCellBefore);
     if (g_troops.soldierSeen)
         g_troops.step = Step::Done;
 }

@@ -43,8 +43,8 @@ protected:
         ShippedBarnyardGlTest::TearDown();
     }
 
-    // The colour (r, g, b) of the middle pixel of a bundled picture.
-    static std::array<int, 3> MiddleColour(const char* picture)
+    // The colour (r, g, b) of the pixel of a bundled picture dx across from its middle (which must be opaque).
+    static std::array<int, 3> MiddleColour(const char* picture, int dx = 0)
     {
         uint8_t* pixels = nullptr;
         int width = 0;
@@ -53,8 +53,8 @@ protected:
         std::array<int, 3> colour{-1, -1, -1};
         if (!KW50::LoadPngImage(picture, pixels, width, height, hasAlpha))
             return colour;
-        const uint8_t* p = pixels + (static_cast<size_t>(height / 2) * width + width / 2) * 4;
-        EXPECT_EQ(p[3], 255) << picture << ": the middle is opaque";
+        const uint8_t* p = pixels + (static_cast<size_t>(height / 2) * width + width / 2 + dx) * 4;
+        EXPECT_EQ(p[3], 255) << picture << ": " << dx << " across from the middle is opaque";
         colour = {p[2], p[1], p[0]};
         KW50::FreePixels(pixels, picture);
         return colour;
@@ -105,7 +105,8 @@ TEST_F(GroundItemsGlTest, AClipAndARifleDrawOnTheirTilesAndThePickedUpClipIsGone
     EXPECT_FALSE(Near(frame.at(at(20, 0)), clipColour));
     frame = DrawMap(map, map.TileToScreen(0, rifleTile.x, rifleTile.y), on);
     EXPECT_TRUE(Near(frame.at(at(0, 0)), rifleColour));
-    EXPECT_TRUE(Near(frame.at(at(-10, 0)), rifleColour)) << "the rifle lies across its tile";
+    EXPECT_TRUE(Near(frame.at(at(-10, 0)), MiddleColour("grounditemimages/rifle.png", -10)))
+        << "the rifle lies across its tile";
 
     ASSERT_TRUE(clip->RemoveFromGround());
     delete clip;
