@@ -302,15 +302,18 @@ protected:
             mission.target = alienBase.get();
             break;
         case tKind::kBaseDefence:
-            for (const auto& [techName, x, y, size] :
-                 std::vector<std::tuple<const char*, int32_t, int32_t, int32_t>>{
-                     {"CommandCenter", 2, 2, 1}, {"LivingQuarters", 3, 2, 1}, {"Hangar", 2, 3, 2}})
+            // The buildings at the sizes of the bundled building table: a command centre of 2 x 2 cells
+            // where a new base has it, living quarters beside it and a hangar of 2 x 1 below.
+            for (const auto& [techName, x, y, wide, high] :
+                 std::vector<std::tuple<const char*, int32_t, int32_t, int32_t, int32_t>>{
+                     {"CommandCenter", 2, 2, 2, 2}, {"LivingQuarters", 4, 2, 1, 1}, {"Hangar", 2, 4, 2, 1}})
             {
                 auto* building = new Building;
                 building->techName = techName;
                 building->x = x;
                 building->y = y;
-                building->width = building->height = size;
+                building->width = wide;
+                building->height = high;
                 home->buildings.push_back(building);
             }
             mission.tilesetIndex = kPlayerBaseTileset;
@@ -614,7 +617,13 @@ protected:
             const float chance = weapon->ComputeHitChance(&soldier, seen->level, seen->tile,
                                                           TPoint(seen->tile.x * 3 + 1, seen->tile.y * 3 + 1), false,
                                                           0, false, nullptr, nullptr);
-            notes += "chance " + std::to_string(static_cast<int32_t>(chance)) + "; ";
+            notes += "chance " + std::to_string(static_cast<int32_t>(chance)) + " from " +
+                     std::to_string(soldier.tile.x) + "," + std::to_string(soldier.tile.y) + " to " +
+                     std::to_string(seen->tile.x) + "," + std::to_string(seen->tile.y);
+            if (weapon->traceBlockLevel >= 0)
+                notes += " (stopped at sub-tile " + std::to_string(weapon->traceBlockX) + "," +
+                         std::to_string(weapon->traceBlockY) + ")";
+            notes += "; ";
             if (chance >= kShootChance)
             {
                 const int32_t rounds = weapon->ammoCount;
@@ -648,7 +657,8 @@ protected:
                 if (!goal || Distance(alien->tile, soldier.tile) < Distance(*goal, soldier.tile))
                     goal = alien->tile;
         tPath path;
-        if (!goal || !soldier.FindPath(soldier.level, *goal, path))
+        // An alien's own tile is taken: the search is let end on it, and the walk stops short of it.
+        if (!goal || !soldier.FindPath(soldier.level, *goal, path, true, false))
         {
             notes += goal ? "no path from " + std::to_string(soldier.tile.x) + "," +
                                 std::to_string(soldier.tile.y) + " to " + std::to_string(goal->x) + "," +
@@ -667,6 +677,7 @@ protected:
         if (!ClickTile(stop->level, stop->tile) || !ClickTile(stop->level, stop->tile))
             return false;
         EXPECT_TRUE(WaitCalm()) << "the walk ends";
+        notes += "walked to " + std::to_string(soldier.tile.x) + "," + std::to_string(soldier.tile.y) + "; ";
         return soldier.tile != from;
     }
 
@@ -751,6 +762,8 @@ TEST_P(ScriptedBattleKindGlTest, DISABLED_ASquadPlaysTheBattleByTheRulesThenWith
     combat.Start(&campaign.mission, false);
     ASSERT_TRUE(RunUntilLoaded()) << kind.name << LogText();
     CCombatWindow* window = Window();
+    for (const ICharacter* soldier : Player()->characters)
+        notes += "start " + std::to_string(soldier->tile.x) + "," + std::to_string(soldier->tile.y) + "; ";
     // An alien base and a base defence begin with the squad's deployment, which the end-turn key ends: the
     // squad then moves first at the alien base, the aliens first at the base.
     const bool deploying = kind.kind == tKind::kAlienBase || kind.kind == tKind::kBaseDefence;
