@@ -196,9 +196,13 @@ void PrintTo(const tKindCase& kind, std::ostream* out)
     *out << kind.name;
 }
 
-const tKindCase kKinds[] = {{"UFO crash site", tKind::kCrashSite},  {"landed UFO", tKind::kLandedUfo},
-                            {"terror site", tKind::kTerrorSite},    {"alien base", tKind::kAlienBase},
-                            {"base defence", tKind::kBaseDefence},  {"final mission", tKind::kFinalMission}};
+// The kinds the policy plays through, and those it does not yet (see the note at the test).
+const tKindCase kKinds[] = {{"base defence", tKind::kBaseDefence}};
+const tKindCase kKindsNotYetPlayed[] = {{"UFO crash site", tKind::kCrashSite},
+                                        {"landed UFO", tKind::kLandedUfo},
+                                        {"terror site", tKind::kTerrorSite},
+                                        {"alien base", tKind::kAlienBase},
+                                        {"final mission", tKind::kFinalMission}};
 
 // A squad of pistoleers, one of them with a smoke grenade in the second hand, flown to a battle of each
 // kind on an offscreen OpenGL window with the bundled data. The game's main loop runs every frame (the
@@ -677,7 +681,12 @@ protected:
         if (!ClickTile(stop->level, stop->tile) || !ClickTile(stop->level, stop->tile))
             return false;
         EXPECT_TRUE(WaitCalm()) << "the walk ends";
-        notes += "walked to " + std::to_string(soldier.tile.x) + "," + std::to_string(soldier.tile.y) + "; ";
+        notes += "walked to " + std::to_string(soldier.tile.x) + "," + std::to_string(soldier.tile.y) +
+                 (soldier.tile != stop->tile
+                      ? " for " + std::to_string(stop->tile.x) + "," + std::to_string(stop->tile.y) +
+                            " (level " + std::to_string(stop->level) + ", " + std::to_string(soldier.ap) + " points)"
+                      : std::string()) +
+                 "; ";
         return soldier.tile != from;
     }
 
@@ -741,16 +750,17 @@ class ScriptedBattleKindGlTest : public ScriptedBattleGlTest, public ::testing::
 {
 };
 
-// Not run yet. With seed 1 the policy still does not reach everything it asserts (SCRIPTED_BATTLE_NOTES=1
-// prints what it did): the smoke is thrown and its cloud lies across the line, yet the soldier's list of
-// seen tiles still holds the alien; the aliens the squad sees first stand inside a closed craft (the town's
-// craft at the terror site), counted as seen, probably because an open sub-tile of their tile is in view,
-// while every line of fire to them ends on the craft's hull (chance 0); at the terror site the soldier that
-// sees them stands on a hull cell that blocks its own shots; at the base defence the aliens' breach cells
-// have no path from the squad's start; so few aliens are shot at and no reaction shot comes in the aliens'
-// turn. The six battles take some 3 700 frames, 70 to 90 ms each on two cores under the sanitizer, about half
-// of it the software rasterizer's pixel work (an 800 x 600 screen was no faster).
-TEST_P(ScriptedBattleKindGlTest, DISABLED_ASquadPlaysTheBattleByTheRulesThenWithdrawsAndIsDebriefed)
+// Only the base defence is run yet. With seed 1 the policy still does not reach everything it asserts in
+// the other kinds (SCRIPTED_BATTLE_NOTES=1 prints what it did): the smoke is thrown and its cloud lies
+// across the line, yet the soldier's list of seen tiles still holds the alien; the aliens the squad sees
+// first stand inside a closed craft (the town's craft at the terror site), counted as seen, probably
+// because an open sub-tile of their tile is in view, while every line of fire to them ends on the craft's
+// hull (chance 0); at the terror site the squad starts on the dropship's deck, reaches the craft through
+// its hatch only in the fourth turn and never has an alien in sight when it acts; so few aliens are shot
+// at and no reaction shot comes in the aliens' turn. The six battles take some 3 700 frames, 70 to 90 ms
+// each on two cores under the sanitizer, about half of it the software rasterizer's pixel work (an
+// 800 x 600 screen was no faster).
+TEST_P(ScriptedBattleKindGlTest, ASquadPlaysTheBattleByTheRulesThenWithdrawsAndIsDebriefed)
 {
     const tKindCase& kind = GetParam();
     PrepareMission(kind.kind);
@@ -847,15 +857,18 @@ TEST_P(ScriptedBattleKindGlTest, DISABLED_ASquadPlaysTheBattleByTheRulesThenWith
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ScriptedBattleKindGlTest, ::testing::ValuesIn(kKinds),
-                         [](const ::testing::TestParamInfo<tKindCase>& info)
-                         {
-                             std::string name;
-                             for (const char* c = info.param.name; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += *c;
-                             return name;
-                         });
+std::string KindTestName(const ::testing::TestParamInfo<tKindCase>& info)
+{
+    std::string name;
+    for (const char* c = info.param.name; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ScriptedBattleKindGlTest, ::testing::ValuesIn(kKinds), KindTestName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Kinds, ScriptedBattleKindGlTest, ::testing::ValuesIn(kKindsNotYetPlayed),
+                         KindTestName);
 
 } // namespace
 } // namespace ScriptedBattleGlTestFile
