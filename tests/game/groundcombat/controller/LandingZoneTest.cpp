@@ -242,6 +242,15 @@ TEST_F(LandingZoneTest, OnlyTheLandingZonesOfTheBundledMapsMarkWhereTheSquadStar
                             continue;
                         ++marks;
                         EXPECT_GE(id, 1) << relative << ": a mark below 1 is no landing zone";
+                        // A unit starts on the marked cell: nothing but the floor may stand there, no
+                        // hull or wall whose cell would stop its shots.
+                        for (const TiXmlAttribute* attribute = cell->FirstAttribute(); attribute;
+                             attribute = attribute->Next())
+                        {
+                            const std::string key = attribute->Name();
+                            EXPECT_FALSE(key.rfind("layer", 0) == 0 && key != "layer0")
+                                << relative << ": " << key << "=" << attribute->Value() << " on a start mark";
+                        }
                     }
         EXPECT_EQ(marks > 0, zone) << relative;
     }

@@ -197,11 +197,12 @@ void PrintTo(const tKindCase& kind, std::ostream* out)
 }
 
 // The kinds the scripted squad plays through, and those still parked (see the test's comment).
-const tKindCase kKinds[] = {{"alien base", tKind::kAlienBase}, {"final mission", tKind::kFinalMission}};
+const tKindCase kKinds[] = {{"alien base", tKind::kAlienBase},
+                            {"final mission", tKind::kFinalMission},
+                            {"base defence", tKind::kBaseDefence}};
 const tKindCase kParkedKinds[] = {{"UFO crash site", tKind::kCrashSite},
                                   {"landed UFO", tKind::kLandedUfo},
-                                  {"terror site", tKind::kTerrorSite},
-                                  {"base defence", tKind::kBaseDefence}};
+                                  {"terror site", tKind::kTerrorSite}};
 
 // A squad of pistoleers, one of them with a smoke grenade in the second hand, flown to a battle of each
 // kind on an offscreen OpenGL window with the bundled data. The game's main loop runs every frame (the
@@ -305,15 +306,18 @@ protected:
             mission.target = alienBase.get();
             break;
         case tKind::kBaseDefence:
-            for (const auto& [techName, x, y, size] :
-                 std::vector<std::tuple<const char*, int32_t, int32_t, int32_t>>{
-                     {"CommandCenter", 2, 2, 1}, {"LivingQuarters", 3, 2, 1}, {"Hangar", 2, 3, 2}})
+            // The buildings at the sizes of the bundled building table: a command centre of 2 x 2 cells
+            // where a new base has it, living quarters beside it and a hangar of 2 x 1 below.
+            for (const auto& [techName, x, y, wide, high] :
+                 std::vector<std::tuple<const char*, int32_t, int32_t, int32_t, int32_t>>{
+                     {"CommandCenter", 2, 2, 2, 2}, {"LivingQuarters", 4, 2, 1, 1}, {"Hangar", 2, 4, 2, 1}})
             {
                 auto* building = new Building;
                 building->techName = techName;
                 building->x = x;
                 building->y = y;
-                building->width = building->height = size;
+                building->width = wide;
+                building->height = high;
                 home->buildings.push_back(building);
             }
             mission.tilesetIndex = kPlayerBaseTileset;
@@ -621,7 +625,13 @@ protected:
             const float chance = weapon->ComputeHitChance(&soldier, seen->level, seen->tile,
                                                           TPoint(seen->tile.x * 3 + 1, seen->tile.y * 3 + 1), false,
                                                           0, false, nullptr, nullptr);
-            notes += "chance " + std::to_string(static_cast<int32_t>(chance)) + "; ";
+            notes += "chance " + std::to_string(static_cast<int32_t>(chance)) + " from " +
+                     std::to_string(soldier.tile.x) + "," + std::to_string(soldier.tile.y) + " to " +
+                     std::to_string(seen->tile.x) + "," + std::to_string(seen->tile.y);
+            if (weapon->traceBlockLevel >= 0)
+                notes += " (stopped at sub-tile " + std::to_string(weapon->traceBlockX) + "," +
+                         std::to_string(weapon->traceBlockY) + ")";
+            notes += "; ";
             if (chance >= kShootChance)
             {
                 const int32_t rounds = weapon->ammoCount;
@@ -655,8 +665,9 @@ protected:
                 if (!goal || Distance(alien->tile, soldier.tile) < Distance(*goal, soldier.tile))
                     goal = alien->tile;
         tPath path;
-        // An alien's own tile is taken: the walk heads for a free tile beside it instead.
-        bool found = goal && soldier.FindPath(soldier.level, *goal, path);
+        // An alien's own tile is taken: the search is let end on it and the walk stops short of it; where
+        // even so no path reaches it, the walk heads for a free tile beside it.
+        bool found = goal && soldier.FindPath(soldier.level, *goal, path, true, false);
         if (goal && !found)
         {
             const TPoint alienTile = *goal;
@@ -690,6 +701,12 @@ protected:
         if (!ClickTile(stop->level, stop->tile) || !ClickTile(stop->level, stop->tile))
             return false;
         EXPECT_TRUE(WaitCalm()) << "the walk ends";
+        notes += "walked to " + std::to_string(soldier.tile.x) + "," + std::to_string(soldier.tile.y) +
+                 (soldier.tile != stop->tile
+                      ? " for " + std::to_string(stop->tile.x) + "," + std::to_string(stop->tile.y) +
+                            " (level " + std::to_string(stop->level) + ", " + std::to_string(soldier.ap) + " points)"
+                      : std::string()) +
+                 "; ";
         return soldier.tile != from;
     }
 
@@ -753,12 +770,13 @@ class ScriptedBattleKindGlTest : public ScriptedBattleGlTest, public ::testing::
 {
 };
 
-// With seed 1 the alien base and the final mission play everything the test asserts. The other kinds stay
-// parked until the policy reaches it there (SCRIPTED_BATTLE_NOTES=1 prints what it did): at the crash site
-// and the landed UFO the squad's smoke hides the one alien it sees outside the craft, and in four turns no
-// soldier sees another one to shoot at, nor draws a reaction shot; the terror site and the base defence wait
-// for their maps. A battle takes some 300 to 850 frames, 70 to 90 ms each on two cores under the sanitizer,
-// about half of it the software rasterizer's pixel work.
+// With seed 1 the alien base, the final mission and the base defence play everything the test asserts.
+// The other kinds stay parked until the policy reaches it there (SCRIPTED_BATTLE_NOTES=1 prints what it
+// did): at the crash site and the landed UFO the squad's smoke hides the one alien it sees outside the
+// craft, and in four turns no soldier sees another one to shoot at, nor draws a reaction shot; at the
+// terror site the squad reaches the town's craft through its hatch only in the fourth turn and never has
+// an alien in sight when it acts. A battle takes some 300 to 900 frames, 70 to 90 ms each on two cores
+// under the sanitizer, about half of it the software rasterizer's pixel work.
 TEST_P(ScriptedBattleKindGlTest, ASquadPlaysTheBattleByTheRulesThenWithdrawsAndIsDebriefed)
 {
     const tKindCase& kind = GetParam();
@@ -771,6 +789,8 @@ TEST_P(ScriptedBattleKindGlTest, ASquadPlaysTheBattleByTheRulesThenWithdrawsAndI
     combat.Start(&campaign.mission, false);
     ASSERT_TRUE(RunUntilLoaded()) << kind.name << LogText();
     CCombatWindow* window = Window();
+    for (const ICharacter* soldier : Player()->characters)
+        notes += "start " + std::to_string(soldier->tile.x) + "," + std::to_string(soldier->tile.y) + "; ";
     // An alien base and a base defence begin with the squad's deployment, which the end-turn key ends: the
     // squad then moves first at the alien base, the aliens first at the base.
     const bool deploying = kind.kind == tKind::kAlienBase || kind.kind == tKind::kBaseDefence;

@@ -10,6 +10,8 @@
 #include "game/groundcombat/weapons/CRootGameObject.h"
 #include "game/model/AircraftType.h"
 #include "game/model/Airplane.h"
+#include "game/model/Base.h"
+#include "game/model/Building.h"
 #include "tests/game/groundcombat/controller/maps/MapAssemblyDump.h"
 #include "tests/game/groundcombat/controller/maps/SixBuildingBase.h"
 #include "tests/game/groundcombat/map/ShippedBarnyardFixture.h"
@@ -202,6 +204,93 @@ TEST_F(ChooseAndBuildMapGlTest, EveryKindOfBattleBuildsADrawableMapThatTheSeedRe
         // The end of the battle releases the atlas the window loaded.
         CloseBattle();
         EXPECT_TRUE(GetTilesetAtlasCache().empty());
+    }
+}
+
+// The cells of level 0 a walker of one tile reaches from the tile step by step ('o'), as rows of text:
+// '#' for a cell no unit can stand on, '.' for one out of reach.
+std::vector<std::string> ReachMap(const CMovementGrid& grid, const KW50::TPoint& from, int32_t width,
+                                  int32_t height)
+{
+    std::vector<std::string> rows(static_cast<size_t>(height), std::string(static_cast<size_t>(width), '.'));
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            if (!grid.IsCellOpen(0, x, y))
+                rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = '#';
+    std::vector<KW50::TPoint> open{from};
+    rows[static_cast<size_t>(from.y)][static_cast<size_t>(from.x)] = 'o';
+    while (!open.empty())
+    {
+        const KW50::TPoint at = open.back();
+        open.pop_back();
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx)
+            {
+                const KW50::TPoint next(at.x + dx, at.y + dy);
+                if (next.x < 0 || next.y < 0 || next.x >= width || next.y >= height ||
+                    rows[static_cast<size_t>(next.y)][static_cast<size_t>(next.x)] != '.' ||
+                    !grid.CanEnterCell(0, at.x, at.y, next.x, next.y, nullptr))
+                    continue;
+                rows[static_cast<size_t>(next.y)][static_cast<size_t>(next.x)] = 'o';
+                open.push_back(next);
+            }
+    }
+    return rows;
+}
+
+TEST_F(ChooseAndBuildMapGlTest, TheSquadCanWalkFromItsStartInTheCommandCentreToEveryBreach)
+{
+    // The base a new campaign starts with, its command centre of 2 x 2 cells, with a building beside it
+    // and a hangar below; and the six-building base.
+    const struct
+    {
+        const char* kind;
+        int32_t x, y, width, height;
+    } small[] = {{"CommandCenter", 2, 2, 2, 2}, {"LivingQuarters", 4, 2, 1, 1}, {"Hangar", 2, 4, 2, 1}};
+    Base smallBase("Small");
+    for (const auto& b : small)
+    {
+        auto* building = new Building;
+        building->techName = b.kind;
+        building->x = b.x;
+        building->y = b.y;
+        building->width = b.width;
+        building->height = b.height;
+        smallBase.buildings.push_back(building);
+    }
+    Base sixBuildings("Six");
+    AddSixBuildingBase(sixBuildings);
+    for (Base* defended : {&smallBase, &sixBuildings})
+    {
+        SCOPED_TRACE(defended->name.CStr());
+        const auto attackBase = [defended](GroundMissionInfo& attacked)
+        {
+            attacked.base = defended;
+            for (int32_t i = 0; i < 16; ++i)
+                attacked.targetCrew.push_back({"korrath", ("korrath_" + std::to_string(i)).c_str()});
+        };
+        const tBattleKind kind{"base defence", 7, "airplane.alien.corvette", 1.0f, "airplane.human.base",
+                               attackBase};
+        ASSERT_FALSE(BuildBattle(kind, kBattleSeed).empty());
+        const std::array<int8_t, 4>& start = window->dropshipArea;
+        const KW50::TPoint from(start[0] + start[2] / 2, start[1] + start[3] / 2);
+        ASSERT_TRUE(window->movementGrid->IsCellOpen(0, from.x, from.y));
+        const std::vector<std::string> reach =
+            ReachMap(*window->movementGrid, from, window->battleMap->width, window->battleMap->height);
+        std::string picture;
+        for (const std::string& row : reach)
+            picture += row + "\n";
+        ASSERT_FALSE(window->alienSpawnRects.empty());
+        for (const KW50::TRect& entry : window->alienSpawnRects)
+        {
+            bool reached = false;
+            for (int32_t y = entry.top; y < entry.bottom; ++y)
+                for (int32_t x = entry.left; x < entry.right; ++x)
+                    reached = reached || reach[static_cast<size_t>(y)][static_cast<size_t>(x)] == 'o';
+            EXPECT_TRUE(reached) << "the breach at " << entry.left << "," << entry.top << " lies out of reach of "
+                                 << from.x << "," << from.y << ":\n"
+                                 << picture;
+        }
     }
 }
 
