@@ -8,6 +8,7 @@
 #include "game/geoscape/EarthView.h"
 #include "game/geoscape/RegionMask.h"
 #include "game/model/Base.h"
+#include "game/shell/ArePicturesIn.h"
 #include "game/shell/EngineCallbacks.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/PlayShellCue.h"
@@ -33,6 +34,9 @@ using namespace KW50;
 
 constexpr int32_t kNamingScreenWidth = 640;
 constexpr int32_t kNamingScreenHeight = 480;
+// The dialog's frame and button pictures come from the background loader; on a busy machine they may take
+// several frames. The wait is bounded by time, not frames: a frame is quick, the loader may not be.
+constexpr auto kPicturePatience = std::chrono::seconds(30);
 
 void SilentCue(const str&, float) {}
 
@@ -133,6 +137,15 @@ TEST_F(BaseNamingGlTest, AClickOnLandInBuildBaseModeOpensTheNamingDialogAndAName
     area.top = std::max(area.top, 0);
     area.right = std::min(area.right, kNamingScreenWidth);
     area.bottom = std::min(area.bottom, kNamingScreenHeight);
+    // Frames are drawn until the loader has handed over every picture of the dialog: a frame drawn before
+    // then shows the dialog without its frame.
+    const auto deadline = std::chrono::steady_clock::now() + kPicturePatience;
+    while (!ArePicturesIn(*dialog) && std::chrono::steady_clock::now() < deadline)
+    {
+        DrawAndReadScreen(kNamingScreenWidth, kNamingScreenHeight);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(ArePicturesIn(*dialog)) << "the dialog's pictures never arrived";
     const std::vector<uint32_t> open = DrawAndReadScreen(kNamingScreenWidth, kNamingScreenHeight);
     const int32_t pixels = (area.right - area.left) * (area.bottom - area.top);
     EXPECT_GT(Changed(before, open, area), pixels / 2) << "the frame shows the dialog";

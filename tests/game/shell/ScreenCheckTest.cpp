@@ -517,6 +517,8 @@ std::string PictureNotIn(const TWindow& window)
         texture = static_cast<const TImage&>(window).GetImageTexture();
     else if (window.IsKindOf(NonUniformScaledImage::GetCreateFn()))
         texture = static_cast<const NonUniformScaledImage&>(window).GetTexture();
+    else if (window.IsKindOf(TiledImage::GetCreateFn()))
+        texture = static_cast<const TiledImage&>(window).GetTexture();
     return std::string(window.GetName().CStr()) + " showing " +
            (texture ? std::string(texture->GetName().CStr()) + " in state " + std::to_string(texture->GetState())
                     : std::string("nothing"));
