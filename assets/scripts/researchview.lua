@@ -59,7 +59,13 @@ local margin = math.floor(w * 0.02)
 local treeW = 272 + 14
 local treeH = h - 2 * margin
 local midX = margin + treeW + margin
-local midW = math.floor(w * 0.2)
+-- The running projects' columns, measured below, take the width they need from the middle column.
+local activeRowH = rowH + 4
+local stepSize = math.max(12, math.floor(20 * screenH / 1080))
+local c3 = math.ceil(2.4 * activeRowH) + 4
+local c2 = math.ceil((2 * stepSize + size + 6) / 0.3)
+local tabNeed = 12 + c3 + c2 + 14 * size
+local midW = math.max(8 * size, math.min(math.floor(w * 0.3), w - 4 * margin - treeW - tabNeed))
 local tabX = midX + midW + margin
 local tabW = w - tabX - margin
 local listH = math.floor(h * 0.4)
@@ -68,14 +74,12 @@ local descH = h - descY - 3 * rowH - margin
 local activeY = 3 * rowH + 16
 -- A running project's row is one fifth of the list high and sizes its stop button from that height (2.4 x
 -- 0.8 rows, the caption 0.64 rows): five rows of a line and a little fill the list.
-local activeRowH = rowH + 4
+-- The scientists' step buttons are set in from the column's edges by 0.35 of its width each, so that column
+-- is made wide enough for the count between them to stay clear of both; the name and the progress share
+-- what is left, and on a screen too narrow for all of it the scientists' column gives way first.
 local activeH = 5 * activeRowH
 local columnW = tabW - 12
--- The scientists' step buttons are set in from the column's edges by 0.35 of its width each, so the column
--- is made wide enough that the count between them stays clear of both.
-local stepSize = math.max(12, math.floor(20 * screenH / 1080))
-local c3 = math.ceil(2.4 * activeRowH) + 4
-local c2 = math.ceil((2 * stepSize + size + 6) / 0.3)
+c2 = math.max(4 * size, math.min(c2, columnW - c3 - 14 * size))
 local c0 = math.floor((columnW - c3 - c2) * 0.6)
 local c1 = columnW - c0 - c2 - c3
 
@@ -178,7 +182,7 @@ MakeDialog
             },
             TiledButton
             {
-                name = "commencebtn", x = math.floor(midW / 4), y = descY + descH + rowH, w = math.floor(midW / 2),
+                name = "commencebtn", x = 0, y = descY + descH + rowH, w = midW,
                 h = rowH + 8, graphics = buttonGraphics, bordersize = 4, label = "ResearchView.Commence",
                 font = labelFont, flags = 5, command = function() StartResearch() end,
             },
