@@ -18,6 +18,7 @@
 #include "game/shell/PlayShellCue.h"
 #include "tests/engine/ui/SdlEventPush.h"
 #include "tests/engine/ui/WidgetTestFixture.h"
+#include "tests/game/model/ModelTestSupport.h"
 #include "tests/support/RepositoryPath.h"
 
 #include <SDL.h>
@@ -56,6 +57,12 @@ struct ReportRun
 
 ReportRun g_report;
 
+// Whether the text shows the words (inside whatever outline markup it is wrapped in).
+bool Shows(const TText& text, const str& words)
+{
+    return std::string(text.GetText().CStr()).find(words.CStr()) != std::string::npos;
+}
+
 void UpdateReportRun(float)
 {
     ReportRun& run = g_report;
@@ -64,7 +71,7 @@ void UpdateReportRun(float)
         PushSdlMotion(run.window, run.pointer, false);
         run.moved = true;
     }
-    else if (run.header->GetText() == run.regionName || std::chrono::steady_clock::now() > run.deadline)
+    else if (Shows(*run.header, run.regionName) || std::chrono::steady_clock::now() > run.deadline)
         TPlatform::Get()->Exit(0);
 }
 
@@ -201,13 +208,13 @@ TEST_F(RegionReportGlTest, ThePointerOverARegionShowsItsCaptionsAndValuesSideByS
     g_report.regionName = FormatLocalizedText("NA");
     ASSERT_NE(g_report.regionName, str("NA")) << "the region has a name in the string table";
     ASSERT_TRUE(RunMainLoop());
-    ASSERT_EQ(header->GetText(), g_report.regionName) << "the motion reached the map";
+    ASSERT_TRUE(Shows(*header, g_report.regionName)) << "the motion reached the map: " << header->GetText().CStr();
 
     const LaidOut title = Read(*header);
     const LaidOut left = Read(*captions);
     const LaidOut right = Read(*values);
     const TRect screen(0, 0, kReportScreenWidth, kReportScreenHeight);
-    EXPECT_EQ(left.text, std::string(FormatLocalizedText("CONTINENTINFORMATIONSTATS").CStr()));
+    EXPECT_TRUE(Shows(*captions, FormatLocalizedText("CONTINENTINFORMATIONSTATS"))) << left.text;
     for (const LaidOut* text : {&left, &right})
     {
         SCOPED_TRACE(Describe(*text));
