@@ -3,7 +3,6 @@
 #include "engine/render/TTexture.h"
 #include "engine/ui/TImage.h"
 #include "game/widgets/NonUniformScaledImage.h"
-#include "game/widgets/TiledImage.h"
 
 using namespace KW50;
 
@@ -34,9 +33,6 @@ bool ArePicturesIn(const TWindow& window)
         return false;
     if (const auto* image = dynamic_cast<const NonUniformScaledImage*>(&window);
         image && !IsPictureIn(image->GetTexture()))
-        return false;
-    // Frames, panels and the faces of the tiled buttons.
-    if (const auto* tiled = dynamic_cast<const TiledImage*>(&window); tiled && !IsPictureIn(tiled->GetTexture()))
         return false;
     for (const TWindow* child : window.GetChildren())
         if (child && !ArePicturesIn(*child))
