@@ -5,7 +5,9 @@
 -- dialog hands the result to the battle, which then returns to the geoscape.
 local screenW = screenResolutionW or 1024
 local screenH = screenResolutionH or 768
-local boxW, boxH = 760, 560
+-- The squad list's rows are (list height - 60) / 12 high and hold three lines of a third of that each: the
+-- box is as tall as the screen allows (up to 740), so that a line holds the list's 12 point font.
+local boxW, boxH = 760, math.max(560, math.min(740, screenH - 28))
 local white = { 1, 1, 1, 1 }
 local grey = { 0.75, 0.8, 0.9, 1 }
 local font = "fonts/skarvelans.mvec"
@@ -16,8 +18,8 @@ local leftW = 330
 local rightX = margin * 2 + leftW
 local rightW = boxW - rightX - margin
 local lineH = 20
-local itemsTop, itemsH = 270, 222
-local soldiersTop, soldiersH = 46, 446
+local itemsTop, itemsH = 270, boxH - 338
+local soldiersTop, soldiersH = 46, boxH - 114
 
 local function Scrollbar(listW, listH)
     return TiledImage

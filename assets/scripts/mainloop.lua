@@ -51,12 +51,13 @@ local function Label(name, label, flags)
     }
 end
 
--- A column of the region report under its header: four lines, right-aligned.
+-- A column of the region report under its header: four lines, right-aligned, outlined so that they read
+-- over snow and desert as well as over the sea.
 local function InfoColumn(name, x, w)
     return ScalingText
     {
         name = name, x = x, y = barTop + Scaled(100) + textSize + 6, w = w, h = (textSize + 4) * 4 + 4, label = "",
-        flags = 2, font = { font, textSize, white },
+        flags = 2, outline = 1, font = { font, textSize, white },
     }
 end
 
@@ -188,7 +189,7 @@ function BuildGeoscapeScreen()
             ScalingText
             {
                 name = "bgtextheader", x = screenW - Scaled(320), y = barTop + Scaled(100), w = Scaled(300),
-                h = textSize + 6, label = "NavBar.InfoHeader", flags = 2, font = { font, textSize, white },
+                h = textSize + 6, label = "NavBar.InfoHeader", flags = 2, outline = 1, font = { font, textSize, white },
             },
             InfoColumn("bgtextstats", screenW - Scaled(320), Scaled(170)),
             InfoColumn("bgtextvalue", screenW - Scaled(140), Scaled(120)),

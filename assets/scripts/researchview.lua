@@ -59,19 +59,29 @@ local margin = math.floor(w * 0.02)
 local treeW = 272 + 14
 local treeH = h - 2 * margin
 local midX = margin + treeW + margin
-local midW = math.floor(w * 0.3)
+-- The running projects' columns, measured below, take the width they need from the middle column.
+local activeRowH = rowH + 4
+local stepSize = math.max(12, math.floor(20 * screenH / 1080))
+local c3 = math.ceil(2.4 * activeRowH) + 4
+local c2 = math.ceil((2 * stepSize + size + 6) / 0.3)
+local tabNeed = 12 + c3 + c2 + 14 * size
+local midW = math.max(8 * size, math.min(math.floor(w * 0.3), w - 4 * margin - treeW - tabNeed))
 local tabX = midX + midW + margin
 local tabW = w - tabX - margin
 local listH = math.floor(h * 0.4)
 local descY = listH + 8
 local descH = h - descY - 3 * rowH - margin
 local activeY = 3 * rowH + 16
-local activeH = math.floor(h * 0.5)
+-- A running project's row is one fifth of the list high and sizes its stop button from that height (2.4 x
+-- 0.8 rows, the caption 0.64 rows): five rows of a line and a little fill the list.
+-- The scientists' step buttons are set in from the column's edges by 0.35 of its width each, so that column
+-- is made wide enough for the count between them to stay clear of both; the name and the progress share
+-- what is left, and on a screen too narrow for all of it the scientists' column gives way first.
+local activeH = 5 * activeRowH
 local columnW = tabW - 12
-local c0 = math.floor(columnW * 0.4)
-local c1 = math.floor(columnW * 0.2)
-local c2 = math.floor(columnW * 0.25)
-local c3 = columnW - c0 - c1 - c2
+c2 = math.max(4 * size, math.min(c2, columnW - c3 - 14 * size))
+local c0 = math.floor((columnW - c3 - c2) * 0.6)
+local c1 = columnW - c0 - c2 - c3
 
 local manageTab = {
     name = "manage_tab", x = tabX, y = margin, w = tabW, h = h - 2 * margin,
@@ -80,8 +90,8 @@ local manageTab = {
     ListControl
     {
         name = "activeprojects", x = 0, y = activeY, w = tabW, h = activeH, font = labelFont,
-        hcolor = { 0.2, 0.3, 0.6, 1 }, column0x = 0, column0w = c0, column1x = c0, column1w = c1,
-        column2x = c0 + c1, column2w = c2, column3x = c0 + c1 + c2, column3w = c3,
+        hcolor = { 0.2, 0.3, 0.6, 1 }, column1x = 0, column1w = c0, column2x = c0, column2w = c1,
+        column3x = c0 + c1, column3w = c2, column4x = c0 + c1 + c2, column4w = c3,
     },
     Label("rsulabel", 0, activeY + activeH + 8, tabW),
     Bar("rsu", 0, activeY + activeH + 8 + rowH, tabW),
@@ -115,14 +125,16 @@ y = y + rowH
 local stepW = rowH + 8
 hireTab[#hireTab + 1] = RCButton
 {
-    name = "remButton", x = 0, y = y, w = stepW, h = stepW, graphics = buttonGraphics, label = "#-", font = labelFont,
+    name = "remButton", x = 0, y = y, w = stepW, h = stepW, graphics = buttonGraphics, scale = stepW / 24,
     command = function() AddSci(-1) end,
+    ScalingText { name = "sign", x = 0, y = 0, w = stepW, h = stepW, label = "#-", flags = 5, font = labelFont },
 }
 hireTab[#hireTab + 1] = Label("sciincrement", stepW + 4, y, tabW - 2 * stepW - 8, 5)
 hireTab[#hireTab + 1] = RCButton
 {
-    name = "addButton", x = tabW - stepW, y = y, w = stepW, h = stepW, graphics = buttonGraphics, label = "#+",
-    font = labelFont, command = function() AddSci(1) end,
+    name = "addButton", x = tabW - stepW, y = y, w = stepW, h = stepW, graphics = buttonGraphics, scale = stepW / 24,
+    command = function() AddSci(1) end,
+    ScalingText { name = "sign", x = 0, y = 0, w = stepW, h = stepW, label = "#+", flags = 5, font = labelFont },
 }
 y = y + stepW + 8
 hireTab[#hireTab + 1] = Label("hirecostcaption", 0, y, math.floor(tabW * 0.6), 0, "ResearchView.Cost")
@@ -170,7 +182,7 @@ MakeDialog
             },
             TiledButton
             {
-                name = "commencebtn", x = math.floor(midW / 4), y = descY + descH + rowH, w = math.floor(midW / 2),
+                name = "commencebtn", x = 0, y = descY + descH + rowH, w = midW,
                 h = rowH + 8, graphics = buttonGraphics, bordersize = 4, label = "ResearchView.Commence",
                 font = labelFont, flags = 5, command = function() StartResearch() end,
             },

@@ -13,6 +13,10 @@ MakeDialog
     ComboBox
     {
         name = "statuscombo", x = x, y = y, w = w, h = h,
+        -- The row hides the white field while the soldier has no aircraft: the grey one under it keeps the
+        -- dark text readable then.
+        NonUniformScaledImage { name = "combofieldbg", x = 0, y = 0, w = w, h = h, image = "uitextures/white",
+                                tint = { 0.78, 0.8, 0.86, 1 } },
         NonUniformScaledImage { name = "combocontrolbg", x = 0, y = 0, w = w, h = h, image = "uitextures/white" },
         ScalingText { name = "textlabel", x = 2, y = 0, w = w - h - 2, h = h, label = "", font = font, flags = 20 },
         NonUniformScaledButton

@@ -16,7 +16,27 @@ local labelFont = { font, size, white }
 local buttonGraphics = { "uitextures/button_normal", "uitextures/button_pressed", "uitextures/button_over" }
 
 local margin = math.floor(w * 0.02)
-local clipW = math.floor(w * 0.42)
+
+-- The order list's rows are one fifth of the list high, and each row sizes its stop button from that
+-- height (2.4 x 0.8 rows, its caption 0.64 rows) and sets its step buttons in from its column edges by
+-- parts of the unit cost column. The columns are measured from those rules and the font, so that every
+-- value stands clear of its step buttons and the stop button fits its column; the clipboard gives up
+-- width when the screen is too narrow for them.
+local orderRowH = rowH + 8
+local stepSize = math.max(12, math.floor(20 * screenH / 1080))
+local costW = 5 * size
+local columnWidths = {
+    9 * size,                                              -- project
+    2 * math.ceil(0.25 * costW + stepSize + size),         -- units with their step buttons
+    costW,                                                 -- unit cost
+    2 * math.ceil(0.35 * costW + stepSize + size),         -- engineers with their step buttons
+    5 * size,                                              -- time left
+    6 * size,                                              -- total cost
+    math.ceil(2.4 * orderRowH) + 6,                        -- stop button
+}
+local ordersNeed = 12
+for _, cw in ipairs(columnWidths) do ordersNeed = ordersNeed + cw end
+local clipW = math.min(math.floor(w * 0.42), w - 3 * margin - ordersNeed)
 local clipH = h - 2 * margin
 local listW = math.floor((clipW - margin) / 2)
 local listH = math.floor(clipH * 0.5)
@@ -70,19 +90,30 @@ local function AddTabButtons(tab)
     return tab
 end
 
--- The order list's columns: name, units, unit cost, engineers, time, total cost, cancel.
-local orderY = 3 * rowH + 16
-local orderH = tabH - orderY
-local fractions = { 0.22, 0.14, 0.12, 0.14, 0.14, 0.14, 0.10 }
+-- The order list's columns: name, units, unit cost, engineers, time, total cost, stop; the project column
+-- takes the width left over. A caption line heads the columns.
+local captionY = 3 * rowH + 16
+local orderY = captionY + rowH + 4
+local orderH = 5 * orderRowH
 local orders = {
     name = "activeprojects", x = 0, y = orderY, w = tabW, h = orderH, font = labelFont, drawSelection = false,
     Scrollbar(tabW, orderH),
 }
+columnWidths[1] = columnWidths[1] + math.max(0, tabW - ordersNeed)
+local captions = { "WorkshopView.ColumnProject", "WorkshopView.ColumnUnits", "WorkshopView.ColumnUnitCost",
+                   "WorkshopView.ColumnEngineers", "WorkshopView.ColumnTime", "WorkshopView.ColumnTotal" }
+local orderCaptions = {}
 local cx = 0
-for i, f in ipairs(fractions) do
-    local cw = math.floor((tabW - 12) * f)
+for i, cw in ipairs(columnWidths) do
     orders["column" .. i .. "x"] = cx
     orders["column" .. i .. "w"] = cw
+    if captions[i] then
+        orderCaptions[#orderCaptions + 1] = ScalingText
+        {
+            name = "ordercaption" .. i, x = cx, y = captionY, w = cw, h = rowH, label = captions[i], font = labelFont,
+            flags = (i == 1) and 4 or 5,
+        }
+    end
     cx = cx + cw
 end
 
@@ -105,8 +136,9 @@ HireLine("WorkshopView.Wages", "engwages")
 local stepY = hy + 8
 hireRows[#hireRows + 1] = RCButton
 {
-    name = "remButton", x = 0, y = stepY, w = rowH * 2, h = rowH * 2, graphics = buttonGraphics, label = "-",
-    font = labelFont, command = function() AddEng(-1) end,
+    name = "remButton", x = 0, y = stepY, w = rowH * 2, h = rowH * 2, graphics = buttonGraphics,
+    scale = rowH * 2 / 24, command = function() AddEng(-1) end,
+    ScalingText { name = "sign", x = 0, y = 0, w = rowH * 2, h = rowH * 2, label = "#-", flags = 5, font = labelFont },
 }
 hireRows[#hireRows + 1] = ScalingText
 {
@@ -114,8 +146,9 @@ hireRows[#hireRows + 1] = ScalingText
 }
 hireRows[#hireRows + 1] = RCButton
 {
-    name = "addButton", x = rowH * 5 + 8, y = stepY, w = rowH * 2, h = rowH * 2, graphics = buttonGraphics, label = "+",
-    font = labelFont, command = function() AddEng(1) end,
+    name = "addButton", x = rowH * 5 + 8, y = stepY, w = rowH * 2, h = rowH * 2, graphics = buttonGraphics,
+    scale = rowH * 2 / 24, command = function() AddEng(1) end,
+    ScalingText { name = "sign", x = 0, y = 0, w = rowH * 2, h = rowH * 2, label = "#+", flags = 5, font = labelFont },
 }
 hy = stepY + rowH * 2 + 8
 HireLine("WorkshopView.HireCost", "hirecost")
@@ -177,6 +210,8 @@ MakeDialog
             Bar("scu", 0, 2 * rowH + 12, math.floor(tabW / 2) - margin),
             Text { name = "rsulabel", x = math.floor(tabW / 2), y = rowH + 12, w = math.floor(tabW / 2), h = rowH, label = "#", font = labelFont, flags = 4 },
             Bar("rsu", math.floor(tabW / 2), 2 * rowH + 12, math.floor(tabW / 2)),
+            orderCaptions[1], orderCaptions[2], orderCaptions[3], orderCaptions[4], orderCaptions[5],
+            orderCaptions[6],
             ListControl(orders),
         }),
         Window(hireTab),

@@ -8,6 +8,9 @@
 #include "game/geoscape/EarthView.h"
 #include "game/geoscape/RegionMask.h"
 #include "game/model/Base.h"
+#include "game/shell/ArePicturesIn.h"
+#include "game/widgets/TiledImage.h"
+#include "engine/render/TTexture.h"
 #include "game/shell/EngineCallbacks.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/PlayShellCue.h"
@@ -33,8 +36,34 @@ using namespace KW50;
 
 constexpr int32_t kNamingScreenWidth = 640;
 constexpr int32_t kNamingScreenHeight = 480;
+// The dialog's frame and button pictures come from the background loader; on a busy machine they may take
+// several frames. The wait is bounded by time, not frames: a frame is quick, the loader may not be.
+constexpr auto kPicturePatience = std::chrono::seconds(30);
 
 void SilentCue(const str&, float) {}
+
+// Whether every picture of the shown window is in: its images, and the frame pieces and button faces that
+// are tiled pictures (a region of an atlas page is in when its page is).
+bool TiledPictureIn(const std::shared_ptr<TTexture>& texture)
+{
+    if (!texture)
+        return true;
+    if (const std::shared_ptr<TTexture> page = texture->GetProxyTarget(); page && page != texture)
+        return TiledPictureIn(page);
+    return texture->GetState() != TAsset::kNotLoaded;
+}
+
+bool DialogPicturesIn(const TWindow& window)
+{
+    if ((window.GetFlags() & TWindow::kFlagShownBits) != TWindow::kFlagShownBits)
+        return true;
+    if (const auto* tiled = dynamic_cast<const TiledImage*>(&window); tiled && !TiledPictureIn(tiled->GetTexture()))
+        return false;
+    for (const TWindow* child : window.GetChildren())
+        if (child && !DialogPicturesIn(*child))
+            return false;
+    return ArePicturesIn(window);
+}
 
 // The geoscape on an offscreen OpenGL window: an Earth view over a one-tile map that is land of the first
 // region everywhere, the bundled scripts, pictures and strings, and a base already standing. Input goes
@@ -133,6 +162,15 @@ TEST_F(BaseNamingGlTest, AClickOnLandInBuildBaseModeOpensTheNamingDialogAndAName
     area.top = std::max(area.top, 0);
     area.right = std::min(area.right, kNamingScreenWidth);
     area.bottom = std::min(area.bottom, kNamingScreenHeight);
+    // Frames are drawn until the loader has handed over every picture of the dialog: a frame drawn before
+    // then shows the dialog without its frame.
+    const auto deadline = std::chrono::steady_clock::now() + kPicturePatience;
+    while (!DialogPicturesIn(*dialog) && std::chrono::steady_clock::now() < deadline)
+    {
+        DrawAndReadScreen(kNamingScreenWidth, kNamingScreenHeight);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(DialogPicturesIn(*dialog)) << "the dialog's pictures never arrived";
     const std::vector<uint32_t> open = DrawAndReadScreen(kNamingScreenWidth, kNamingScreenHeight);
     const int32_t pixels = (area.right - area.left) * (area.bottom - area.top);
     EXPECT_GT(Changed(before, open, area), pixels / 2) << "the frame shows the dialog";

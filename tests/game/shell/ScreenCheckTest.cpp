@@ -517,6 +517,8 @@ std::string PictureNotIn(const TWindow& window)
         texture = static_cast<const TImage&>(window).GetImageTexture();
     else if (window.IsKindOf(NonUniformScaledImage::GetCreateFn()))
         texture = static_cast<const NonUniformScaledImage&>(window).GetTexture();
+    else if (window.IsKindOf(TiledImage::GetCreateFn()))
+        texture = static_cast<const TiledImage&>(window).GetTexture();
     return std::string(window.GetName().CStr()) + " showing " +
            (texture ? std::string(texture->GetName().CStr()) + " in state " + std::to_string(texture->GetState())
                     : std::string("nothing"));
@@ -694,7 +696,12 @@ bool StartCampaign()
     for (Manufacture* manufacture : game.corporation.availableManufactures)
         manufacture->isNew = false;
     // A topic under research and a project in the workshop, so that their screens show rows with their
-    // step and stop buttons.
+    // step and stop buttons. The base is placed by hand, so the first topic and project of the tables stand
+    // in for the ones that placing a base unlocks.
+    if (game.corporation.availableResearches.empty() && !game.researches.empty())
+        game.corporation.availableResearches.push_back(game.researches.front());
+    if (game.corporation.availableManufactures.empty() && !game.manufactures.empty())
+        game.corporation.availableManufactures.push_back(game.manufactures.front());
     if (!game.corporation.availableResearches.empty())
         game.corporation.availableResearches.front()->AddScientist(g_base->name);
     if (!game.corporation.availableManufactures.empty())

@@ -1,3 +1,5 @@
+#include "engine/foundation/FileTable.h"
+#include "engine/render/TTextGraphic.h"
 #include "engine/ui/TText.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/groundcombat/ai/CAICharacter.h"
@@ -670,6 +672,68 @@ TEST_F(DebriefingTest, SoldierRowsShowTheNewestThreeMedalsAndALostSoldierGreyedW
             })) << "the loss stands on the third line";
         }
         rowsKept.push_back(std::move(record));
+    }
+}
+
+// A text window draws a line only when the line's bottom lies inside the window's height: a squad row whose
+// lines are lower than the list's font shows no name at all.
+TEST_F(DebriefingTest, EverySquadRowShowsItsSoldiersNameOnALineItsTextWindowDraws)
+{
+    KW50::ScanFolder(RepositoryPath("assets/fonts").c_str(), "fonts/");
+    const char* names[] = {"Ada", "Bo", "Cy"};
+    for (int32_t x = 0; x < 3; ++x)
+    {
+        CHumanCharacter& soldier = AddSoldier(x, 0);
+        soldier.soldier->name = names[x];
+    }
+    // The third soldier comes back wounded: his lines turn red but still show.
+    m_soldiers.back()->unit->hitPoints = kDebriefResilience / 2;
+    Outcome(true, false, 1);
+    struct Size
+    {
+        int32_t width;
+        int32_t height;
+    };
+    for (const Size size : {Size{1024, 768}, Size{1280, 800}, Size{1920, 1080}})
+    {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        CloseDebrief();
+        ASSERT_EQ(m_manager->GetScript()->DoLuaString(
+                      KW50::str::Format("screenResolutionW = %d; screenResolutionH = %d", size.width, size.height)),
+                  0);
+        OpenDebrief(m_shippedLayout);
+        auto* dialog = static_cast<CEndCombatWindow*>(FindOnScreen("endcombat"));
+        ASSERT_NE(dialog->soldiersList, nullptr);
+        const KW50::TRect list = dialog->soldiersList->GetScreenRectCopy();
+        for (const tSquadMember* member : {m_soldiers[0].get(), m_soldiers[1].get(), m_soldiers[2].get()})
+        {
+            const str name = member->record.GetRankedName();
+            SCOPED_TRACE(name.CStr());
+            const KW50::TWindow* row = dialog->soldiersList->FindChild(name, 1);
+            ASSERT_NE(row, nullptr);
+            const KW50::TRect rowRect = row->GetScreenRectCopy();
+            EXPECT_TRUE(rowRect.top >= list.top && rowRect.bottom <= list.bottom) << "the row lies in the list";
+            const ScalingText* nameLine = nullptr;
+            for (const KW50::TWindow* child : row->GetChildren())
+                if (child->IsKindOf(ScalingText::GetCreateFn()) &&
+                    std::string(static_cast<const ScalingText*>(child)->GetText().CStr()).find(name.CStr()) !=
+                        std::string::npos)
+                    nameLine = static_cast<const ScalingText*>(child);
+            ASSERT_NE(nameLine, nullptr) << "a text of the row holds the name";
+            const KW50::TTextGraphic* graphic = nameLine->GetGraphic();
+            ASSERT_NE(graphic, nullptr);
+            ASSERT_GE(graphic->GetLineCount(), 1);
+            KW50::TRect laidOut;
+            graphic->MeasureText(laidOut, nameLine->GetDrawScale());
+            // What the window draws: the first line's bottom (its top plus the font size) within its height.
+            EXPECT_LE(laidOut.top + graphic->GetSize(), nameLine->GetHeight())
+                << "font " << graphic->GetSize() << " in a line of " << nameLine->GetHeight() << " pixels";
+            EXPECT_GE(laidOut.top + graphic->GetSize(), 0);
+            EXPECT_LE(laidOut.bottom, nameLine->GetHeight() + 2) << "the whole line fits its window";
+            const KW50::TRect window = nameLine->GetScreenRectCopy();
+            EXPECT_LE(window.left + laidOut.right, rowRect.right) << "the name ends inside its row";
+            EXPECT_GT(laidOut.right - laidOut.left, 0);
+        }
     }
 }
 
