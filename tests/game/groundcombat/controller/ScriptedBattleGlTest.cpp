@@ -382,7 +382,8 @@ protected:
                     for (int32_t x = 0; x < map.width; ++x)
                         if (map.GetCell(level, y, x).IsLandingZone())
                             box = KW50::TRect(std::min<int32_t>(box.left, x), std::min<int32_t>(box.top, y),
-                                              std::max<int32_t>(box.right, x + 1), std::max<int32_t>(box.bottom, y + 1));
+                                              std::max<int32_t>(box.right, x + 1),
+                                              std::max<int32_t>(box.bottom, y + 1));
         }
         int32_t alloys = 0;
         for (int32_t level = 0; level < map.GetLevelCount(); ++level)
@@ -576,7 +577,8 @@ protected:
             return false;
         ICombatObject* seen = nullptr;
         for (ICombatObject* alien : aliens)
-            if (soldier.CanSeeUnit(alien) && (!seen || Distance(alien->tile, soldier.tile) < Distance(seen->tile, soldier.tile)))
+            if (soldier.CanSeeUnit(alien) &&
+                (!seen || Distance(alien->tile, soldier.tile) < Distance(seen->tile, soldier.tile)))
                 seen = alien;
         auto* grenade = dynamic_cast<CWeapon*>(soldier.handItems[kSecondHandSlot]);
         if (seen && !smokeThrown && grenade && grenade->props && seen->level == soldier.level &&
