@@ -667,9 +667,9 @@ protected:
                 if (!goal || Distance(alien->tile, soldier.tile) < Distance(*goal, soldier.tile))
                     goal = alien->tile;
         tPath path;
-        // An alien's own tile is taken: the search is let end on it and the walk stops short of it; where
-        // even so no path reaches it, the walk heads for a free tile beside it.
-        bool found = goal && soldier.FindPath(soldier.level, *goal, path, true, false);
+        // An alien's own tile is taken: the walk heads for a free tile beside it; where no path reaches one,
+        // the search is let end on the alien's tile and the walk stops short of it.
+        bool found = goal && soldier.FindPath(soldier.level, *goal, path);
         if (goal && !found)
         {
             const TPoint alienTile = *goal;
@@ -684,6 +684,7 @@ protected:
                         goal = beside;
                 }
         }
+        found = found || (goal && soldier.FindPath(soldier.level, *goal, path, true, false));
         if (!found)
         {
             notes += goal ? "no path from " + std::to_string(soldier.tile.x) + "," +
@@ -719,6 +720,7 @@ protected:
         CCombatWindow* window = Window();
         CPlayerControl* player = Player();
         EXPECT_TRUE(WaitCalm()) << "the squad's turn comes";
+        notes += "turn " + std::to_string(window->turnNumber) + ": ";
         const std::vector<ICharacter*> squad(player->characters.begin(), player->characters.end());
         for (ICharacter* soldier : squad)
         {
