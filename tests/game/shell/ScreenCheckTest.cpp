@@ -86,8 +86,10 @@ constexpr auto kLoadTimeout = std::chrono::seconds(120);
 // A screen that has not opened after this many frames (and at least kPatience) is reported as such.
 constexpr int kOpenFrames = 20;
 constexpr auto kPatience = std::chrono::seconds(20);
-// Frames an open screen is given for its pictures to arrive from the loader.
+// Frames an open screen is given for its pictures to arrive from the loader, and the time at least: on a
+// busy machine the loader may need more than those frames.
 constexpr int kPictureFrames = 30;
+constexpr auto kPicturePatience = std::chrono::seconds(5);
 // Frames drawn on a screen before its texts are read: widgets that lay out over a frame settle.
 constexpr int kSettleFrames = 1;
 // Text must stand out from its background at least this much (the contrast ratio of the two colours'
@@ -1080,11 +1082,15 @@ public:
             if (screen.isOpen() && Top())
             {
                 if (m_shownAt < 0)
+                {
                     m_shownAt = frame;
+                    m_shownTime = std::chrono::steady_clock::now();
+                }
                 // The pictures a screen shows arrive within a few frames; one that has not by then never
                 // will, and a person sees the screen without it.
                 const std::string missing = PictureNotIn(*Top());
-                if (missing.empty() || frame - m_shownAt > kPictureFrames)
+                if (missing.empty() || (frame - m_shownAt > kPictureFrames &&
+                                        std::chrono::steady_clock::now() - m_shownTime > kPicturePatience))
                 {
                     if (!missing.empty())
                         m_missing = "picture of " + missing + " never came in";
@@ -1216,6 +1222,7 @@ private:
     int m_closeAt = 0;
     int m_nextAt = 0;
     int m_shownAt = -1;
+    std::chrono::steady_clock::time_point m_shownTime;
     int m_endAt = 0;
     int m_frame = 0;
     std::string m_missing;
