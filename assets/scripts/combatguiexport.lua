@@ -236,7 +236,8 @@ for i, r in ipairs(reserves) do
     local button = Button { name = r[1], x = X(792), y = y, w = S(220), h = S(19), type = kRadio,
                             on = i == 1, command = Send(r[5]) }
     Add(i == 1 and FirstOfGroup(button) or button)
-    Add(Text { name = r[2], x = X(796), y = y + S(2), w = S(160), h = S(16), label = r[4], font = labelFont })
+    -- The label starts right of the marker, which stands at the button's left end.
+    Add(Text { name = r[2], x = X(812), y = y + S(2), w = S(146), h = S(16), label = r[4], font = labelFont })
     if r[3] then
         Add(Text { name = r[3], x = X(962), y = y + S(2), w = S(46), h = S(16), label = "#-", font = labelFont })
     end

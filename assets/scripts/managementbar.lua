@@ -19,10 +19,12 @@ local white = { 1, 1, 1, 1 }
 local textSize = math.max(10, Scaled(20))
 
 -- The stores tab's content area and its speech bubble (with answer buttons, and without), in pixels of the
--- 1920 x 940 background picture, and the bubble's text sizes; the screen reads them when it is made.
+-- 1920 x 940 background picture, and the bubble's text sizes; the screen reads them when it is made. The
+-- bubble stays left of the content area even where a narrow screen cuts the picture's left side off, and
+-- under the tab's title and description.
 storeUIRect = storeUIRect or { x1 = 380, y1 = 60, x2 = 1880, y2 = 920 }
-storeBubbleRect1 = storeBubbleRect1 or { x1 = 20, y1 = 90, x2 = 470, y2 = 320 }
-storeBubbleRect2 = storeBubbleRect2 or { x1 = 20, y1 = 140, x2 = 420, y2 = 300 }
+storeBubbleRect1 = storeBubbleRect1 or { x1 = 10, y1 = 160, x2 = 260, y2 = 370 }
+storeBubbleRect2 = storeBubbleRect2 or { x1 = 10, y1 = 170, x2 = 260, y2 = 330 }
 storeTextSize1 = storeTextSize1 or textSize
 storeTextSize2 = storeTextSize2 or textSize
 local nothing = "uitextures/transparent"
@@ -104,7 +106,13 @@ MakeDialog
     {
         name = "managementBar", x = 0, y = 0, w = screenW, h = screenH,
 
-        -- The tab's backdrop and its screen come first, so that the bar is drawn over them.
+        -- The tab's backdrop and its screen come first, so that the bar is drawn over them. Above the bar
+        -- the geoscape is hidden: a panel fills the band instead of a black void.
+        TiledImage
+        {
+            name = "topband", x = 0, y = 0, w = screenW, h = backgroundTop, image = "uitextures/frametop",
+            bordersize = 4,
+        },
         Background { name = "screenBG", x = 0, y = backgroundTop, w = screenW, h = screenH - backgroundTop },
         Window { name = "screenHost", x = 0, y = backgroundTop, w = screenW, h = screenH - backgroundTop },
 

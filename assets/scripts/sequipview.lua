@@ -75,19 +75,24 @@ local function Frame(name, x, y, width, height)
     return TiledImage { name = name, x = x, y = y, w = width, h = height, image = "uitextures/frametop", bordersize = 4 }
 end
 
+-- The management screen's bar with its tab buttons reaches down into the top of this area: the middle
+-- column (armour, name, figure) starts under it and gives the figure what it loses at the top.
+local designScale = screenH / 1080
+local barBottom = math.floor(manBarTop or 0) + math.floor(90 * designScale) - math.floor(manBGTop or 0)
+local midTop = math.max(margin, barBottom + 4)
+
 -- The figure and the hands.
 local figureW = math.floor(midW * 0.36)
-local figureH = math.floor(h * 0.46)
+local figureH = math.floor(h * 0.46) - (midTop - margin)
 local handW = math.floor(midW * 0.28)
 local handH = math.floor(figureH * 0.45)
-local handY = margin + rowH * 2
+local handY = midTop + rowH * 2
 local beltY = handY + figureH + margin
 local backpackY = beltY + 2 * cell + margin
 local gridX = midX + math.floor((midW - 6 * cell) / 2)
 local roleSize = rowH * 3
 -- The management screen writes the tab's title and description over the top of this area (see
 -- managementbar.lua, which sizes them for a 1080 pixel high screen): the left column starts under them.
-local designScale = screenH / 1080
 local headerBottom = math.floor(manBarTop or 0) + math.floor(90 * designScale) +
                      2 * math.max(10, math.floor(20 * designScale)) + 12 - math.floor(manBGTop or 0)
 local columnTop = math.max(margin, headerBottom + 4)
@@ -172,6 +177,13 @@ MakeDialog
             column2w = listW - math.floor(listW * 0.15) - 14,
             ScrollBar(listW - 12, soldiersH),
         },
+        -- The troop carriers write their names and seats in black (white when chosen): they stand on a light
+        -- panel of their own.
+        NonUniformScaledImage
+        {
+            name = "assignmentback", x = margin, y = columnTop, w = listW, h = assignH, image = "uitextures/white",
+            tint = { 0.78, 0.8, 0.84, 1 },
+        },
         ListControl { name = "assignmentlist", x = margin, y = columnTop, w = listW, h = assignH, font = labelFont },
         Push("prevsoldierbutton", margin, columnTop + listH + margin, math.floor(listW / 2) - 2, "SEQ.Previous",
              function() OnPrevSoldierPressed() end),
@@ -229,10 +241,10 @@ MakeDialog
              "SEQ.Relocate", function() DoModal("scripts/relocatedialog.lua") end),
 
         -- The figure, the hands and the role.
-        Label("armourcombolabel", midX, margin, math.floor(midW / 2), "SEQ.Armour"),
+        Label("armourcombolabel", midX, midTop, math.floor(midW / 2), "SEQ.Armour"),
         ComboBox
         {
-            name = "armourcombo", x = midX + math.floor(midW / 2), y = margin, w = math.floor(midW / 2), h = rowH,
+            name = "armourcombo", x = midX + math.floor(midW / 2), y = midTop, w = math.floor(midW / 2), h = rowH,
             NonUniformScaledButton
             {
                 name = "combobutton", x = 0, y = 0, w = rowH, h = rowH,
@@ -271,7 +283,11 @@ MakeDialog
             Push("changeloadoutbutton", math.floor(handW * 2 / 3), rowH + 2, math.floor(handW / 3) - 2, "SEQ.ChangeLoadout",
                  function() ChangeLoadout() end),
         },
-        Text { name = "soldiernamex", x = midX, y = margin + rowH, w = midW, h = rowH, label = "", font = labelFont, flags = 1 },
+        Text
+        {
+            name = "soldiernamex", x = midX, y = midTop + rowH, w = midW, h = rowH, label = "", font = labelFont,
+            flags = 1,
+        },
         Label("roleboxlabel", midX + midW - handW, handY + handH + margin, handW, "SEQ.Loadout"),
 
         -- The belt (its second row starts at the third column) and the backpack.

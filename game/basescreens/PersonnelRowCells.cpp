@@ -28,6 +28,9 @@ constexpr char kCheckboxScript[] = "scripts/checkbox_personnel.lua";
 // The check box is this part of the smaller of column width and row height.
 constexpr int32_t kCheckboxNumerator = 2;
 constexpr int32_t kCheckboxDenominator = 3;
+// The stat bands run from light green to white, on which the list's white text would all but vanish:
+// their values are written in black, which stands out from every band.
+const TColor kStatTextColour{0.0f, 0.0f, 0.0f, 1.0f};
 
 TWindowScript* PersonnelRowScript()
 {
@@ -60,29 +63,45 @@ void ReadPersonnelRowColours(MultiColumnListItem& row)
     row.selectedHighlightColour = colours->GetColor("scolor", row.selectedHighlightColour);
 }
 
-ScalingText* AddRowText(MultiColumnListItem& row, int32_t column, const str& text, int32_t flags)
+namespace
+{
+
+ScalingText* AddColouredRowText(MultiColumnListItem& row, int32_t column, const str& text, int32_t flags,
+                                const TColor* colour)
 {
     const ListControl* list = CastToListControl(row.GetParent());
     if (!list || !list->HasColumn(column))
         return nullptr;
+    const TColor textColour = colour ? *colour : list->GetFontColour();
     auto* cell = new ScalingText;
     if (!cell->Setup(text, row.GetParentPairSecond(column), row.GetHeight(), flags, list->GetFont(),
-                     list->GetFontSize(), list->GetFontColour()))
+                     list->GetFontSize(), textColour))
     {
         delete cell;
         return nullptr;
     }
     cell->SetFontSize(list->GetFontSize());
-    cell->SetNormalColour(list->GetFontColour());
+    cell->SetNormalColour(textColour);
+    // A cell of its own colour keeps it under the mouse too.
+    if (colour)
+        cell->SetHoverColour(textColour);
     cell->SetText(text);
     cell->SetPosition(row.GetParentPairFirst(column), 0);
     row.AddChild(cell, true);
     return cell;
 }
 
+} // namespace
+
+ScalingText* AddRowText(MultiColumnListItem& row, int32_t column, const str& text, int32_t flags)
+{
+    return AddColouredRowText(row, column, text, flags, nullptr);
+}
+
 void AddRowStat(MultiColumnListItem& row, int32_t column, int32_t value)
 {
-    ScalingText* cell = AddRowText(row, column, str::Format("%d", value), kRowTextCentred);
+    ScalingText* cell =
+        AddColouredRowText(row, column, str::Format("%d", value), kRowTextCentred, &kStatTextColour);
     TWindowScript* script = PersonnelRowScript();
     if (cell)
         cell->SetBackground(GetStatColour(value, true),

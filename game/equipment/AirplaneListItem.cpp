@@ -119,9 +119,10 @@ void AirplaneListItem::SetAirplane(Airplane* airplane, const str& name)
     {
         SetName(str(kPurchaseRow));
         auto* text = new TText;
-        // The purchase text stands beside the row's frame, on the screen's dark background.
+        // The purchase text stands beside the row's frame, on the screen's dark background, in the size
+        // of the craft names above it: a size taken from the row's height stood out over the whole screen.
         text->Setup(FormatLocalizedText(str("BuyPlane")), half, height, kMiddleCentre, str(kRowFont),
-                    frameHeight / 5, kWhiteColour);
+                    FontSize(kNameFontShare), kWhiteColour);
         text->SetPosition(width / 2 + 2, 0);
         AddChild(text, true);
         return;

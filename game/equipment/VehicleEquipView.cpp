@@ -236,6 +236,9 @@ void VehicleEquipView::PostChildrenInit(TWindowStyle& style)
 
     RefreshVehicleList();
     OnVehicleButtonPressed(0);
+    // Without a vehicle to show, no vehicle's controls are offered.
+    if (GetListSize() == 0)
+        ResetDetails();
 
     TWindowManager* manager = GetWindowManager();
     TWindowScript* script = manager ? manager->GetScript() : nullptr;
@@ -356,6 +359,8 @@ void VehicleEquipView::RefreshVehicleList()
     SetShown(FindChild(str("statpanel"), kUnlimitedDepth), any);
     SetShown(FindChild(str("weaponpanel"), kUnlimitedDepth), any);
     SetShown(FindChild(str("noVehicles"), kUnlimitedDepth), !any);
+    SetShown(FindChild(str(kWeaponSelector), kUnlimitedDepth), any);
+    SetShown(FindChild(str("assigntext"), kUnlimitedDepth), any);
 }
 
 void VehicleEquipView::FillSlot(int32_t slot, const Base& base)

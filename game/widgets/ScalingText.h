@@ -97,6 +97,7 @@ public:
         m_backgroundColour = colour;
         m_backgroundBand = band;
     }
+    const KW50::TColor& GetBackgroundColour() const { return m_backgroundColour; }
     void SetMouseoverEnabled(bool on) { m_mouseoverEnabled = on; }
     // The text last set, without markup.
     const KW50::str& GetRawText() const { return m_rawText; }

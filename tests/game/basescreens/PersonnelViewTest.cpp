@@ -1,5 +1,6 @@
 #include "game/basescreens/PersonnelView.h"
 
+#include "engine/render/TTextGraphic.h"
 #include "engine/ui/TButton.h"
 #include "engine/ui/TText.h"
 #include "game/basescreens/DeadSoldierMenuItem.h"
@@ -21,6 +22,7 @@
 #include "tests/game/model/ModelTestSupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -204,6 +206,57 @@ TEST_F(PersonnelViewTest, TheHireListShowsTwelveAndHiringTakesExactlyTheCheckedR
     m_base->transfers.clear();
     view->RefreshRoster();
     EXPECT_EQ(RowNames(*view, PersonnelView::kRosterList).size(), 2u);
+}
+
+// The relative luminance of a colour and the contrast ratio of two luminances, as for any text that must
+// be read against what lies behind it.
+double Luminance(const TColor& colour)
+{
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.r) + 0.7152 * channel(colour.g) + 0.0722 * channel(colour.b);
+}
+
+double Contrast(const TColor& a, const TColor& b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The stat bands run from light green to white; every value on the roster and the hire list stands out
+// from its band, under the mouse too.
+TEST_F(PersonnelViewTest, EveryStatValueReadsOnItsBand)
+{
+    const int32_t values[] = {0, 54, 59, 64, 69, 74, 79, 80, 120};
+    for (const int32_t value : values)
+        AddSoldier(("Stat " + std::to_string(value)).c_str(), value);
+    AddRecruits(3);
+    PersonnelView* view = OpenView();
+    ASSERT_NE(view, nullptr);
+    size_t bands = 0;
+    for (const char* list : {PersonnelView::kRosterList, PersonnelView::kHireList})
+    {
+        const ListControl* rows = List(*view, list);
+        ASSERT_NE(rows, nullptr) << list;
+        for (const TWindow* row : rows->GetRows())
+            for (const TWindow* child : row->GetChildren())
+            {
+                if (!child->IsKindOf(ScalingText::GetCreateFn()))
+                    continue;
+                const auto& cell = static_cast<const ScalingText&>(*child);
+                const TColor& band = cell.GetBackgroundColour();
+                if (band.a <= 0.0f)
+                    continue;
+                ++bands;
+                ASSERT_NE(cell.GetGraphic(), nullptr);
+                EXPECT_GE(Contrast(cell.GetGraphic()->GetColor(), band), 3.0)
+                    << list << " " << row->GetName().CStr() << ": \"" << cell.GetText().CStr() << "\"";
+                EXPECT_GE(Contrast(cell.GetHoverColour(), band), 3.0) << list << " " << cell.GetText().CStr();
+            }
+    }
+    EXPECT_EQ(bands, (std::size(values) + 3) * 6) << "six stats a row";
 }
 
 TEST_F(PersonnelViewTest, HireBoxesStopAtTheLivingSpaceAndTheFunds)

@@ -1,7 +1,12 @@
+#include "engine/render/TTextGraphic.h"
+#include "engine/ui/TText.h"
+#include "engine/ui/TWindowManager.h"
 #include "game/widgets/ProgressBar.h"
 #include "tests/game/equipment/AirplaneEquipFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace Skarvelans
 {
@@ -74,6 +79,19 @@ TEST_F(AirplaneEquipTest, ThePurchaseRowIsNamedEmptyAndHasNoBars)
     EXPECT_EQ(row.GetName(), str("empty"));
     EXPECT_TRUE(BarValues(row).empty());
     EXPECT_EQ(row.GetAirplane(), nullptr);
+
+    // "Buy an aircraft" is written in the size of the craft names, not in one that grows with the row.
+    const KW50::TWindow* screen = KW50::GetWindowManager()->GetScreenWindow();
+    ASSERT_NE(screen, nullptr);
+    const int32_t nameSize = static_cast<int32_t>(std::floor(0.015f * static_cast<float>(screen->GetHeight())));
+    ASSERT_GT(nameSize, 0);
+    const KW50::TText* text = nullptr;
+    for (const KW50::TWindow* child : row.GetChildren())
+        if (child->IsKindOf(KW50::TText::GetCreateFn()))
+            text = static_cast<const KW50::TText*>(child);
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->GetGraphic(), nullptr);
+    EXPECT_EQ(text->GetGraphic()->GetSize(), nameSize);
 }
 
 } // namespace

@@ -37,6 +37,21 @@ TEST_F(VehicleEquipTest, AnEmptyGarageShowsOneEmptySlotAndOpensThePurchasePanelA
     EXPECT_NE(BuyPanel(*view), nullptr);
 }
 
+// A base without vehicles says so and offers none of a vehicle's buttons, choices or captions.
+TEST_F(VehicleEquipTest, ABaseWithoutVehiclesShowsNoVehicleControls)
+{
+    m_base->garageSpace = 0;
+    VehicleEquipView* view = OpenScreen();
+    ASSERT_NE(view, nullptr);
+    const auto drawn = [](const KW50::TWindow* window) {
+        return window && (window->GetFlags() & KW50::TWindow::kFlagShownBits) == KW50::TWindow::kFlagShownBits;
+    };
+    EXPECT_TRUE(drawn(ViewChild(*view, "noVehicles")));
+    for (const char* name : {"vehiclecallsign", "prevsoldierbutton", "nextsoldierbutton", "soldierdismissbutton",
+                             "relocatebutton", "assigncombo", "assigntext", "weaponselector"})
+        EXPECT_FALSE(drawn(ViewChild(*view, name))) << name;
+}
+
 TEST_F(VehicleEquipTest, ARowOfSixSlotsScrollsOnlyWhileVehiclesLieBeyondIt)
 {
     for (int i = 0; i < 8; ++i)

@@ -1,8 +1,11 @@
 // The screen check: the game on its bundled data opens each of its screens and dialogs at the usual window
 // sizes, and every text a person would read is checked from its laid-out lines: its string resolved, it
-// fits its box (or its widget shrank or wrapped it), no other text of the same window lies on it, and it
-// stands out from what is drawn behind it. A table of screen x size -> problems is printed, and at 1280 x 800
-// a picture of each screen is written to "screens/" in the build folder for a person to look through.
+// fits its box (or its widget shrank or wrapped it), no other text of the same window lies on it, no picture
+// drawn after it hides it, and it stands out from what is drawn behind it; every shown button's face covers
+// its rectangle and its caption lies inside it. The campaign's base has its squad, some stock and, for the
+// second look at the vehicle tab, a vehicle. A table of screen x size -> problems is printed, and at
+// 1280 x 800 a picture of each screen is written to "screens/" in the build folder for a person to look
+// through.
 #include "engine/foundation/EngineMain.h"
 #include "engine/foundation/FileTable.h"
 #include "engine/foundation/TPlatform.h"
@@ -31,6 +34,8 @@
 #include "game/shell/GroundCombatHandOver.h"
 #include "game/geoscape/NavigationBar.h"
 #include "game/model/Base.h"
+#include "game/model/Item.h"
+#include "game/model/Vehicle.h"
 #include "game/model/Research.h"
 #include "game/model/Manufacture.h"
 #include "game/shell/ArePicturesIn.h"
@@ -81,8 +86,10 @@ constexpr auto kLoadTimeout = std::chrono::seconds(120);
 // A screen that has not opened after this many frames (and at least kPatience) is reported as such.
 constexpr int kOpenFrames = 20;
 constexpr auto kPatience = std::chrono::seconds(20);
-// Frames an open screen is given for its pictures to arrive from the loader.
+// Frames an open screen is given for its pictures to arrive from the loader, and the time at least: on a
+// busy machine the loader may need more than those frames.
 constexpr int kPictureFrames = 30;
+constexpr auto kPicturePatience = std::chrono::seconds(5);
 // Frames drawn on a screen before its texts are read: widgets that lay out over a frame settle.
 constexpr int kSettleFrames = 1;
 // Text must stand out from its background at least this much (the contrast ratio of the two colours'
@@ -92,6 +99,8 @@ constexpr double kMinContrast = 3.0;
 constexpr int32_t kSlack = 2;
 constexpr int32_t kPictureWidth = 1280;
 constexpr int32_t kPictureHeight = 800;
+// Kinds of item the check's base holds some of.
+constexpr int32_t kStockedItems = 8;
 
 // --- reading the laid-out texts ---
 
@@ -403,6 +412,99 @@ void ButtonProblems(const TWindow& window, const std::vector<Layer>& layers, con
             ButtonProblems(*child, layers, modal, problems);
 }
 
+// --- texts that a picture drawn after them hides ---
+
+// The shown windows under the window in the order they are drawn: a window before its children, the
+// children from the back of the list to its front. Modal windows draw in layers of their own.
+void DrawOrder(const TWindow& window, std::vector<const TWindow*>& out)
+{
+    if (!CarriesShownBits(window))
+        return;
+    out.push_back(&window);
+    const auto& children = window.GetChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (*it && !((*it)->GetFlags() & TWindow::kFlagModal))
+            DrawOrder(**it, out);
+}
+
+// The part of the screen a window's picture covers where it is drawn, when it is drawn at all and not
+// faded out (a tint of little opacity marks a place that only shows through).
+std::optional<TRect> CoveringPicture(const TWindow& window)
+{
+    constexpr float kFaint = 0.5f;
+    if (window.IsKindOf(NonUniformScaledImage::GetCreateFn()) &&
+        static_cast<const NonUniformScaledImage&>(window).GetTint().a < kFaint)
+        return std::nullopt;
+    if (window.IsKindOf(TiledImage::GetCreateFn()) && static_cast<const TiledImage&>(window).GetTint().a < kFaint)
+        return std::nullopt;
+    const std::optional<TRect> picture = PictureRect(window);
+    if (!picture)
+        return std::nullopt;
+    TRect visible;
+    window.GetVisibleRect(visible);
+    const TRect shown = Overlap(*picture, visible);
+    return IsEmpty(shown) ? std::nullopt : std::optional(shown);
+}
+
+// The window of the layer (a modal window, or the screen) that holds the window: the screen or dialog
+// the window is part of.
+const TWindow* Outermost(const TWindow& window, const TModalWindow* modal)
+{
+    const TWindow* root = modal ? static_cast<const TWindow*>(modal) : GetWindowManager()->GetScreenWindow();
+    const TWindow* outermost = &window;
+    while (outermost->GetParent() && outermost->GetParent() != root)
+        outermost = outermost->GetParent();
+    return outermost;
+}
+
+// Texts of a layer that a picture of the same layer, drawn after them, lies on: the person sees the
+// picture, not the text.
+std::vector<std::string> HiddenTexts(const std::vector<ShownText>& texts, const std::vector<Layer>& layers)
+{
+    std::vector<std::string> problems;
+    std::map<const TModalWindow*, std::vector<const TWindow*>> orders;
+    DrawOrder(*GetWindowManager()->GetScreenWindow(), orders[nullptr]);
+    for (const Layer& layer : layers)
+    {
+        std::vector<const TWindow*>& order = orders[layer.modal];
+        order.clear();
+        DrawOrder(*layer.modal, order);
+    }
+    for (const ShownText& t : texts)
+    {
+        const auto found = orders.find(t.modal);
+        if (found == orders.end())
+            continue;
+        const std::vector<const TWindow*>& order = found->second;
+        const auto at = std::find(order.begin(), order.end(), t.window);
+        if (at == order.end())
+            continue;
+        const TRect seen = Overlap(t.drawn, t.visible);
+        if (IsEmpty(seen))
+            continue;
+        for (auto later = at + 1; later != order.end(); ++later)
+        {
+            if (IsAncestor(t.window, *later))
+                continue;
+            const std::optional<TRect> picture = CoveringPicture(**later);
+            if (!picture)
+                continue;
+            // A screen laid over another (the battle's kit over its display) hides the texts beneath on
+            // purpose: its picture covers the whole window the text belongs to.
+            if (Contains(*picture, Outermost(*t.window, t.modal)->GetScreenRectCopy(), kSlack))
+                break;
+            const TRect common = Overlap(*picture, seen);
+            if (common.right - common.left > kSlack && common.bottom - common.top > kSlack)
+            {
+                problems.push_back(t.name + " \"" + t.text.substr(0, 24) + "\" lies under the picture of " +
+                                   std::string((*later)->GetName().CStr()));
+                break;
+            }
+        }
+    }
+    return problems;
+}
+
 double Channel(double value)
 {
     return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
@@ -647,6 +749,8 @@ Screen MenuDialog(const std::string& name, void (MainMenu::*open)())
                   }};
 }
 
+Base* g_base = nullptr;
+
 Screen ManagementTab(const std::string& tab)
 {
     return Screen{"management " + tab,
@@ -660,6 +764,24 @@ Screen ManagementTab(const std::string& tab)
                   [] { return ClickIn("geoscape"); }};
 }
 
+// The vehicle tab again once the base has a vehicle of the first type: the tab shows an empty base and a
+// base with vehicles differently.
+Screen VehicleTabWithAVehicle()
+{
+    Screen screen = ManagementTab("vehicle");
+    screen.name += " with a vehicle";
+    const std::function<bool()> open = screen.open;
+    screen.open = [open] {
+        std::vector<VehicleType>& types = GetGameShell().game.vehicleTypes;
+        if (types.empty())
+            return false;
+        if (g_base->vehicles.empty())
+            g_base->vehicles.push_back(new Vehicle(types.front(), g_base, 0.0f, 1.0f));
+        return open();
+    };
+    return screen;
+}
+
 std::vector<Screen> MenuScreens()
 {
     return {
@@ -670,8 +792,6 @@ std::vector<Screen> MenuScreens()
         MenuDialog("options", &MainMenu::OnOptions),
     };
 }
-
-Base* g_base = nullptr;
 
 // Leaves the main menu for a new campaign on the geoscape, its first base laid out and its clock stopped.
 bool StartCampaign()
@@ -690,6 +810,16 @@ bool StartCampaign()
     game.StartNewCampaign(false, Game::kDifficultyNormal, false);
     game.corporation.bases.push_back(g_base);
     g_base->SetupStartingBase();
+    // The base as a new campaign founds it, its squad and some stock in the stores, so that the personnel,
+    // equipment and stores screens show rows.
+    g_base->CreateStartingSquad();
+    int32_t stocked = 0;
+    for (const Item* item : game.items)
+        if (item && (item->type == Item::kNormal || item->type == Item::kUncapped) && stocked < kStockedItems)
+        {
+            g_base->AddItems(item, 4);
+            ++stocked;
+        }
     GetGameShell().vaskpediaUnlocks.clear();
     for (Research* research : game.corporation.availableResearches)
         research->isNew = false;
@@ -796,6 +926,7 @@ std::vector<Screen> GeoscapeScreens()
         ManagementTab("store"),
         ManagementTab("equip"),
         ManagementTab("vehicle"),
+        VehicleTabWithAVehicle(),
         ManagementTab("aircraft"),
     };
 }
@@ -873,6 +1004,18 @@ std::vector<Screen> BattleScreens()
                    return Combat() && GetGameShell().explanatoryTooltips.empty() && Top() == Combat()->FindModalAncestor();
                },
                [] { return true; }, true},
+        // The soldier's kit, opened over the battle as its key does, and left by its own button.
+        Screen{"battle inventory",
+               [] {
+                   Combat()->OpenEquipView();
+                   return true;
+               },
+               [] {
+                   const TWindow* view =
+                       Combat() ? Combat()->FindChild("sequipview", TWindow::kUnlimitedDepth) : nullptr;
+                   return view && view != Combat() && CarriesShownBits(*view);
+               },
+               [] { return ClickIn("backtobattle"); }},
         ModalScript("pausemenu_gc"),
         ScriptDialog("soldierLeavingDialog"),
         Screen{"debriefing",
@@ -939,11 +1082,15 @@ public:
             if (screen.isOpen() && Top())
             {
                 if (m_shownAt < 0)
+                {
                     m_shownAt = frame;
+                    m_shownTime = std::chrono::steady_clock::now();
+                }
                 // The pictures a screen shows arrive within a few frames; one that has not by then never
                 // will, and a person sees the screen without it.
                 const std::string missing = PictureNotIn(*Top());
-                if (missing.empty() || frame - m_shownAt > kPictureFrames)
+                if (missing.empty() || (frame - m_shownAt > kPictureFrames &&
+                                        std::chrono::steady_clock::now() - m_shownTime > kPicturePatience))
                 {
                     if (!missing.empty())
                         m_missing = "picture of " + missing + " never came in";
@@ -1031,6 +1178,8 @@ private:
         CollectTexts(*GetWindowManager()->GetScreenWindow(), nullptr, false, all, layers);
         m_texts = Uncovered(all, layers);
         m_problems = LayoutProblems(m_texts, GetWindowManager()->GetRootRect());
+        for (const std::string& problem : HiddenTexts(m_texts, layers))
+            m_problems.push_back(problem);
         ButtonProblems(*GetWindowManager()->GetScreenWindow(), layers, nullptr, m_problems);
         // The next frame is drawn without the texts: what lies behind them.
         SetTextOpacity(*GetWindowManager()->GetScreenWindow(), 0.0f);
@@ -1073,6 +1222,7 @@ private:
     int m_closeAt = 0;
     int m_nextAt = 0;
     int m_shownAt = -1;
+    std::chrono::steady_clock::time_point m_shownTime;
     int m_endAt = 0;
     int m_frame = 0;
     std::string m_missing;
