@@ -186,9 +186,10 @@ private:
     bool TakeSoldierGroupTile(TPoint& tile);
     bool TakeVehicleGroupTile(const CVehicle& vehicle, TPoint& tile);
     // A random free tile for the unit in the columns and rows; an empty or one-tile range stands for the
-    // whole map. Tiles other units hold are refused.
+    // whole map. Tiles other units hold are refused; a free tile the preference takes comes first.
     bool FindFallbackTile(const ICombatObject& unit, int32_t firstColumn, int32_t firstRow,
-                          int32_t lastColumn, int32_t lastRow, TPoint& tile);
+                          int32_t lastColumn, int32_t lastRow, TPoint& tile,
+                          const CCombatWindow::tTilePredicate& preferred = nullptr);
     bool FindSoldierFallbackTile(const ICombatObject& unit, TPoint& tile);
     bool FindVehicleFallbackTile(const ICombatObject& unit, TPoint& tile);
     // Whether the unit may stand at the tile of level 0 now: inside the map, its footprint open and nobody
@@ -557,7 +558,8 @@ bool SquadPlacer::IsFreeFor(const ICombatObject& unit, const TPoint& tile) const
 }
 
 bool SquadPlacer::FindFallbackTile(const ICombatObject& unit, int32_t firstColumn, int32_t firstRow,
-                                   int32_t lastColumn, int32_t lastRow, TPoint& tile)
+                                   int32_t lastColumn, int32_t lastRow, TPoint& tile,
+                                   const CCombatWindow::tTilePredicate& preferred)
 {
     const bool empty = lastColumn < firstColumn || lastRow < firstRow;
     const bool oneTile = firstColumn == lastColumn && firstRow == lastRow;
@@ -565,23 +567,36 @@ bool SquadPlacer::FindFallbackTile(const ICombatObject& unit, int32_t firstColum
         firstColumn = firstRow = lastColumn = lastRow = 0;
     const CCombatWindow::tTilePredicate free = [this, &unit](int32_t column, int32_t row)
     { return IsFreeFor(unit, TPoint(column, row)); };
-    if (m_window.FindFreeTile(unit.GetSize(), firstColumn, firstRow, lastColumn, lastRow, free, tile))
+    const CCombatWindow::tTilePredicate freeAndPreferred = [&](int32_t column, int32_t row)
+    { return free(column, row) && preferred(column, row); };
+    if ((preferred &&
+         m_window.FindFreeTile(unit.GetSize(), firstColumn, firstRow, lastColumn, lastRow, freeAndPreferred, tile)) ||
+        m_window.FindFreeTile(unit.GetSize(), firstColumn, firstRow, lastColumn, lastRow, free, tile))
         return true;
     LogWrite(
         str::Format("Unit creation: no free tile for %s; it stays out of the battle.", unit.name.CStr()));
     return false;
 }
 
+// The dropship's area also holds its hull and the ground about it: a unit put there would stand outside the
+// landing zone and be left behind by a squad that leaves at once. A soldier takes a free seat first (the
+// vehicle points stay free for the vehicles, made after the soldiers), a vehicle a free place of the zone.
 bool SquadPlacer::FindSoldierFallbackTile(const ICombatObject& unit, TPoint& tile)
 {
     const std::array<int8_t, 4>& area = m_window.dropshipArea;
-    return FindFallbackTile(unit, area[0], area[1] + 1, area[0] + area[2] - 2, area[1] + area[3] - 1, tile);
+    const CBattleMap* map = m_window.battleMap.get();
+    const CCombatWindow::tTilePredicate seat = [map](int32_t column, int32_t row)
+    { return map && map->IsInside(0, column, row) && map->GetCell(0, row, column).spawnPoint > 0; };
+    return FindFallbackTile(unit, area[0], area[1] + 1, area[0] + area[2] - 2, area[1] + area[3] - 1, tile, seat);
 }
 
 bool SquadPlacer::FindVehicleFallbackTile(const ICombatObject& unit, TPoint& tile)
 {
     const std::array<int8_t, 4>& area = m_window.dropshipArea;
-    return FindFallbackTile(unit, area[0], area[1], area[0] + area[2] - 1, area[1] + area[3], tile);
+    const CBattleMap* map = m_window.battleMap.get();
+    const CCombatWindow::tTilePredicate inZone = [map, &unit](int32_t column, int32_t row)
+    { return map && map->IsInLandingZone(0, TPoint(column, row), unit.GetSize()); };
+    return FindFallbackTile(unit, area[0], area[1], area[0] + area[2] - 1, area[1] + area[3], tile, inZone);
 }
 
 void SquadPlacer::Place(ICombatObject& unit, const TPoint& tile, int32_t facing)
