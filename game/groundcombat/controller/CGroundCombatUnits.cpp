@@ -5,6 +5,7 @@
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
 #include "game/groundcombat/ai/CAIControl.h"
+#include "game/equipment/SoldierEquipView.h"
 #include "game/groundcombat/combatwindow/BattleMutexGuard.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/combatwindow/RandomIntInRange.h"
@@ -22,12 +23,14 @@
 #include "game/groundcombat/weapons/tWeaponProps.h"
 #include "game/model/Airplane.h"
 #include "game/model/Armour.h"
+#include "game/model/EquipmentCopies.h"
 #include "game/model/Soldier.h"
 #include "game/model/Vehicle.h"
 #include "game/model/Weapon.h"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -56,6 +59,9 @@ constexpr const char kCombatShieldName[] = "weapon.combatshield";
 constexpr const char kBaseDefenceRifleName[] = "weapon.rifle";
 constexpr const char kNoArmourName[] = "none";
 constexpr float kVehicleAuxFactor = 1.0f;
+// The faces of the level set-up's soldiers: the pictures of one people, taken in turn.
+constexpr char kSetupEthnicity[] = "nordic";
+constexpr int32_t kSetupFaces = 8;
 
 // The one combat shield of a program run: the configuration's switch is read on the first squad soldier of
 // the run; the shield then goes to the first soldier able to carry it.
@@ -158,6 +164,57 @@ bool IsTwoHanded(const CWeapon* weapon)
 const tWeaponProps* PropsOf(const CWeapon* weapon)
 {
     return weapon ? weapon->props : nullptr;
+}
+
+// A copy of the item the tables name, or null with a log line; null for no name.
+std::shared_ptr<Equipable> SetupItem(const str& soldierName, const str& itemName)
+{
+    if (itemName.IsEmpty())
+        return nullptr;
+    std::shared_ptr<Equipable> item = CloneEquipableByName(itemName);
+    if (!item)
+        LogWrite(str::Format("Unit creation: the level set-up gives %s the item \"%s\", which no table holds.",
+                             soldierName.CStr(), itemName.CStr()));
+    return item;
+}
+
+// The record of a level set-up soldier, through which the equipment screen shows and changes his kit:
+// the stats drawn for his unit, the hands and armour his unit gets, and the belt and backpack items of
+// the file in the first cells that hold them (an item that fits nowhere is left out with a log line).
+std::unique_ptr<Soldier> MakeSetupRecord(const tSetupSoldier& entry, const tCharacterStats& stats, int32_t face)
+{
+    auto record = std::make_unique<Soldier>();
+    record->name = entry.name;
+    record->ethnicity = kSetupEthnicity;
+    record->face = face % kSetupFaces;
+    record->accuracy = static_cast<int32_t>(std::lround(stats.accuracy * kSquadPercent));
+    record->strength = static_cast<int32_t>(std::lround(stats.strength * kSquadPercent));
+    record->bravery = stats.bravery;
+    record->reflexes = stats.reflexes;
+    record->actionPoints = stats.actionPoints;
+    record->resilience = stats.hitPoints;
+    record->recoveringHitPoints = stats.hitPoints;
+    EquipmentSet& kit = record->carried;
+    kit.hand1 = SetupItem(entry.name, entry.primaryWeapon);
+    kit.hand2 = IsTwoHandedWeapon(kit.hand1.get()) ? kit.hand1 : SetupItem(entry.name, entry.secondaryWeapon);
+    kit.armour = std::dynamic_pointer_cast<Armour>(SetupItem(entry.name, entry.armour));
+    for (const bool belt : {true, false})
+    {
+        std::vector<SlotItem>& grid = belt ? kit.belt : kit.backpack;
+        for (const str& name : belt ? entry.beltItems : entry.backpackItems)
+        {
+            std::shared_ptr<Equipable> item = SetupItem(entry.name, name);
+            if (!item)
+                continue;
+            const TPoint cell = SoldierEquipView::FindFreeKitCell(grid, belt, item->GetSize());
+            if (cell.x < 0)
+                LogWrite(str::Format("Unit creation: %s has no room for \"%s\" of his level set-up; it is left out.",
+                                     entry.name.CStr(), name.CStr()));
+            else
+                grid.push_back(SlotItem{cell.x, cell.y, std::move(item)});
+        }
+    }
+    return record;
 }
 
 // The squad's side of unit creation for one battle: the start areas, then each unit created, equipped and
@@ -293,10 +350,12 @@ void SquadPlacer::CreateSetupSoldiers(const std::vector<tSetupSoldier>& soldiers
         stats.abilities = kNoArmourName;
         CWeapon* primary = MakeSetupWeapon(record.primaryWeapon);
         CWeapon* secondary = MakeSetupWeapon(record.secondaryWeapon);
+        std::unique_ptr<Soldier> kit =
+            MakeSetupRecord(record, stats, static_cast<int32_t>(m_window.setupSoldierRecords.size()));
 
         BattleMutexGuard guard;
         CHumanCharacter* unit =
-            m_player.AddSoldier(stats, record.name, nullptr, record.armour, nullptr, PropsOf(primary));
+            m_player.AddSoldier(stats, record.name, kit.get(), record.armour, nullptr, PropsOf(primary));
         unit->SetArmourByName(record.armour, false);
         unit->PutItemInHand(primary, 1, false);
         unit->PutItemInHand(secondary, 0, false);
@@ -307,6 +366,8 @@ void SquadPlacer::CreateSetupSoldiers(const std::vector<tSetupSoldier>& soldiers
             continue;
         }
         Place(*unit, tile, DrawFacing());
+        kit->battleUnit = unit;
+        m_window.setupSoldierRecords.push_back(std::move(kit));
     }
 }
 
