@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace KW50;
 
@@ -200,25 +201,41 @@ bool SoldierEquipView::IsCellFree(int32_t place, const TPoint& size, const TPoin
     std::vector<SlotItem>* grid = soldier ? GridOf(*soldier, place) : nullptr;
     if (!grid)
         return place != kBelt && place != kBackpack;
-    if (place == kBelt && size.y > 1 && cell.x < kBeltSecondRowStart)
+    return IsKitCellFree(*grid, place == kBelt, size, cell);
+}
+
+bool SoldierEquipView::IsKitCellFree(const std::vector<SlotItem>& grid, bool belt, const TPoint& size,
+                                     const TPoint& cell)
+{
+    if (belt && size.y > 1 && cell.x < kBeltSecondRowStart)
         return false;
-    return std::none_of(grid->begin(), grid->end(), [&](const SlotItem& entry) {
+    return std::none_of(grid.begin(), grid.end(), [&](const SlotItem& entry) {
         return entry.item && Overlaps(cell, size, TPoint(entry.x, entry.y), entry.item->GetSize());
     });
 }
 
-TPoint SoldierEquipView::FindFreeCell(bool belt, const TPoint& size)
+TPoint SoldierEquipView::ScanKitCells(bool belt, const TPoint& size, const std::function<bool(const TPoint&)>& free)
 {
-    const int32_t place = belt ? kBelt : kBackpack;
     const int32_t lastRow = (belt ? kBeltRows : kBackpackRows) - size.y;
     for (int32_t row = 0; row <= lastRow; ++row)
     {
         const int32_t firstColumn = belt && row == 1 ? kBeltSecondRowStart : 0;
         for (int32_t column = firstColumn; column <= kGridColumns - size.x; ++column)
-            if (IsCellFree(place, size, TPoint(column, row)))
+            if (free(TPoint(column, row)))
                 return TPoint(column, row);
     }
     return TPoint(-1, -1);
+}
+
+TPoint SoldierEquipView::FindFreeCell(bool belt, const TPoint& size)
+{
+    const int32_t place = belt ? kBelt : kBackpack;
+    return ScanKitCells(belt, size, [&](const TPoint& cell) { return IsCellFree(place, size, cell); });
+}
+
+TPoint SoldierEquipView::FindFreeKitCell(const std::vector<SlotItem>& grid, bool belt, const TPoint& size)
+{
+    return ScanKitCells(belt, size, [&](const TPoint& cell) { return IsKitCellFree(grid, belt, size, cell); });
 }
 
 void SoldierEquipView::SaveKit()

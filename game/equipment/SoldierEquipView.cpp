@@ -294,6 +294,8 @@ bool SoldierEquipView::IsSquadFromCarrier() const
 
 int32_t SoldierEquipView::GetSoldierCount() const
 {
+    if (IsSquadFromCarrier() && !combatSetupSquad.empty())
+        return static_cast<int32_t>(combatSetupSquad.size());
     if (IsSquadFromCarrier())
         return combatCarrier ? static_cast<int32_t>(combatCarrier->bay.size()) : 0;
     const Base* base = GetBase();
@@ -302,6 +304,8 @@ int32_t SoldierEquipView::GetSoldierCount() const
 
 Soldier* SoldierEquipView::GetSoldierAt(int32_t index) const
 {
+    if (IsSquadFromCarrier() && !combatSetupSquad.empty())
+        return index >= 0 && index < GetSoldierCount() ? combatSetupSquad[static_cast<size_t>(index)] : nullptr;
     if (IsSquadFromCarrier())
     {
         // A vehicle's place in the bay holds no soldier.

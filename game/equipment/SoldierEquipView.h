@@ -12,6 +12,7 @@
 #include "game/widgets/ListControl.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -176,8 +177,15 @@ public:
     virtual bool SetGroundItem(const std::shared_ptr<Equipable>& item, const KW50::TPoint& cell);
     // True when an item of the size fits at the cell of the place without overlapping another.
     virtual bool IsCellFree(int32_t place, const KW50::TPoint& size, const KW50::TPoint& cell);
+    static bool IsKitCellFree(const std::vector<SlotItem>& grid, bool belt, const KW50::TPoint& size,
+                              const KW50::TPoint& cell);
+    // The first cell of the belt or backpack, row by row, that the predicate takes; (-1, -1) for none.
+    static KW50::TPoint ScanKitCells(bool belt, const KW50::TPoint& size,
+                                     const std::function<bool(const KW50::TPoint&)>& free);
     // The first cell of the belt (else the backpack) where an item of the size fits; (-1, -1) for none.
     virtual KW50::TPoint FindFreeCell(bool belt, const KW50::TPoint& size);
+    // The same for a belt or backpack of a kit that no screen shows (a kit being made).
+    static KW50::TPoint FindFreeKitCell(const std::vector<SlotItem>& grid, bool belt, const KW50::TPoint& size);
     // Whether the soldier can pay the cost and the moves made so far; always true outside a battle.
     virtual bool HasEnoughAP(int32_t extra);
     virtual void SpendAP(int32_t amount);
@@ -346,6 +354,9 @@ inline Soldier* SoldierToEquip = nullptr;
 inline bool EquipInGroundCombat = false;
 // The craft that carried the squad into that battle; null outside a battle.
 inline Airplane* combatCarrier = nullptr;
+// The squad of a battle that made its soldiers without the carrier's boarding list (a level set-up's),
+// which the screen then lists instead; empty otherwise.
+inline std::vector<Soldier*> combatSetupSquad;
 // The ground's items in a battle; null until the combat window registers.
 inline SoldierEquipView::Interface* EquipGroundInterface = nullptr;
 // The last soldier equipment screen made; null once it is destroyed.

@@ -33,6 +33,7 @@
 #include "game/groundcombat/weapons/CBaseBullet.h"
 #include "game/groundcombat/weapons/Suppression.h"
 #include "game/groundcombat/weapons/CThrowableAmmo.h"
+#include "game/model/Soldier.h"
 
 #include <algorithm>
 #include <array>
@@ -82,8 +83,9 @@ CCombatWindow::~CCombatWindow()
     // Battlefield objects may still reach the map while they go, but no longer the window's services,
     // whose bodies are gone with the derived window.
     closing = 1;
-    // The equipment screen must not reach a window that is gone.
+    // The equipment screen must not reach a window that is gone, nor the soldiers it made.
     SetGroundInterface(false);
+    combatSetupSquad.clear();
     fireSound.Stop();
     objectTree.reset();
     // A battle that never reached its shutdown (the program ends) still takes its cursor window along.

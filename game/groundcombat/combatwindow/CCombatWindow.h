@@ -68,6 +68,7 @@ class CRootGameObject;
 class CThrowableAmmo;
 class MissionLog;
 class SaveFile;
+class Soldier;
 class TCustomCursor;
 struct tBlockingObject;
 struct tSightTraceStep;
@@ -471,6 +472,11 @@ public:
     void ReadLevelSetup();
     uint8_t levelSetupPresent = 0;
     tLevelSetup levelSetup;
+    // The records of the level set-up's soldiers (made with their units), through which the equipment
+    // screen shows and changes their kit as it does a campaign soldier's. They belong to this battle alone:
+    // they stand in no base, and nothing of theirs is salvaged for one.
+    std::vector<std::unique_ptr<Soldier>> setupSoldierRecords;
+    bool IsSetupSoldierRecord(const Soldier* soldier) const;
 
     // --- Grids, camera and weapon hand-over ---
     // Replaces the battle map, the movement grid, the vision grid (three sub-tiles a tile side) and the
@@ -902,9 +908,9 @@ public:
     // window): the squad's state goes to the campaign soldiers first, the HUD's vehicle buttons are hidden
     // and a cover over its background takes its clicks. Nothing while the screen is open already.
     void OpenEquipView();
-    // Whether the equipment screen can show the selected unit: the screen shows campaign soldiers, so a
-    // vehicle and a soldier without a campaign record (a level set-up soldier of a quick battle) have
-    // none. True without a selection (the screen then opens on its own list).
+    // Whether the equipment screen can show the selected unit: the screen shows soldiers' records, so a
+    // vehicle and a soldier without one (a level set-up soldier of a restored battle) have none. True
+    // without a selection (the screen then opens on its own list).
     static bool HasEquipmentScreen(const ICombatObject* unit);
     // Ends the view's state: the battle runs again, the vehicle buttons show, the cover goes and the window
     // takes the keyboard focus back.

@@ -11,6 +11,8 @@
 #include "game/model/Soldier.h"
 #include "game/widgets/NonUniformScaledButton.h"
 
+#include <algorithm>
+
 namespace Skarvelans
 {
 
@@ -40,6 +42,12 @@ void SetVehicleButtonsShown(CGameGUI& hud, bool shown)
 }
 } // namespace
 
+bool CCombatWindow::IsSetupSoldierRecord(const Soldier* soldier) const
+{
+    return soldier && std::any_of(setupSoldierRecords.begin(), setupSoldierRecords.end(),
+                                  [soldier](const std::unique_ptr<Soldier>& own) { return own.get() == soldier; });
+}
+
 bool CCombatWindow::HasEquipmentScreen(const ICombatObject* unit)
 {
     if (!unit)
@@ -64,6 +72,9 @@ void CCombatWindow::OpenEquipView()
         player->LeaveAimMode(false);
     if (CGroundCombat* groundCombat = CGroundCombat::GetInstance())
         groundCombat->PrepareEquipView();
+    combatSetupSquad.clear();
+    for (const std::unique_ptr<Soldier>& record : setupSoldierRecords)
+        combatSetupSquad.push_back(record.get());
     frozen = 1;
 
     CGameGUI* hud = CGameGUI::GetInstance();
@@ -91,6 +102,7 @@ void CCombatWindow::OpenEquipView()
 void CCombatWindow::CloseEquipView()
 {
     frozen = 0;
+    combatSetupSquad.clear();
     if (CGameGUI* hud = CGameGUI::GetInstance())
     {
         SetVehicleButtonsShown(*hud, true);

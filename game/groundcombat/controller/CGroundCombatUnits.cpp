@@ -5,6 +5,7 @@
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
 #include "game/groundcombat/ai/CAIControl.h"
+#include "game/equipment/SoldierEquipView.h"
 #include "game/groundcombat/combatwindow/BattleMutexGuard.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/combatwindow/RandomIntInRange.h"
@@ -22,12 +23,14 @@
 #include "game/groundcombat/weapons/tWeaponProps.h"
 #include "game/model/Airplane.h"
 #include "game/model/Armour.h"
+#include "game/model/EquipmentCopies.h"
 #include "game/model/Soldier.h"
 #include "game/model/Vehicle.h"
 #include "game/model/Weapon.h"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -56,6 +59,9 @@ constexpr const char kCombatShieldName[] = "weapon.combatshield";
 constexpr const char kBaseDefenceRifleName[] = "weapon.rifle";
 constexpr const char kNoArmourName[] = "none";
 constexpr float kVehicleAuxFactor = 1.0f;
+// The faces of the level set-up's soldiers: the pictures of one people, taken in turn.
+constexpr char kSetupEthnicity[] = "nordic";
+constexpr int32_t kSetupFaces = 8;
 
 // The one combat shield of a program run: the configuration's switch is read on the first squad soldier of
 // the run; the shield then goes to the first soldier able to carry it.
@@ -160,6 +166,57 @@ const tWeaponProps* PropsOf(const CWeapon* weapon)
     return weapon ? weapon->props : nullptr;
 }
 
+// A copy of the item the tables name, or null with a log line; null for no name.
+std::shared_ptr<Equipable> SetupItem(const str& soldierName, const str& itemName)
+{
+    if (itemName.IsEmpty())
+        return nullptr;
+    std::shared_ptr<Equipable> item = CloneEquipableByName(itemName);
+    if (!item)
+        LogWrite(str::Format("Unit creation: the level set-up gives %s the item \"%s\", which no table holds.",
+                             soldierName.CStr(), itemName.CStr()));
+    return item;
+}
+
+// The record of a level set-up soldier, through which the equipment screen shows and changes his kit:
+// the stats drawn for his unit, the hands and armour his unit gets, and the belt and backpack items of
+// the file in the first cells that hold them (an item that fits nowhere is left out with a log line).
+std::unique_ptr<Soldier> MakeSetupRecord(const tSetupSoldier& entry, const tCharacterStats& stats, int32_t face)
+{
+    auto record = std::make_unique<Soldier>();
+    record->name = entry.name;
+    record->ethnicity = kSetupEthnicity;
+    record->face = face % kSetupFaces;
+    record->accuracy = static_cast<int32_t>(std::lround(stats.accuracy * kSquadPercent));
+    record->strength = static_cast<int32_t>(std::lround(stats.strength * kSquadPercent));
+    record->bravery = stats.bravery;
+    record->reflexes = stats.reflexes;
+    record->actionPoints = stats.actionPoints;
+    record->resilience = stats.hitPoints;
+    record->recoveringHitPoints = stats.hitPoints;
+    EquipmentSet& kit = record->carried;
+    kit.hand1 = SetupItem(entry.name, entry.primaryWeapon);
+    kit.hand2 = IsTwoHandedWeapon(kit.hand1.get()) ? kit.hand1 : SetupItem(entry.name, entry.secondaryWeapon);
+    kit.armour = std::dynamic_pointer_cast<Armour>(SetupItem(entry.name, entry.armour));
+    for (const bool belt : {true, false})
+    {
+        std::vector<SlotItem>& grid = belt ? kit.belt : kit.backpack;
+        for (const str& name : belt ? entry.beltItems : entry.backpackItems)
+        {
+            std::shared_ptr<Equipable> item = SetupItem(entry.name, name);
+            if (!item)
+                continue;
+            const TPoint cell = SoldierEquipView::FindFreeKitCell(grid, belt, item->GetSize());
+            if (cell.x < 0)
+                LogWrite(str::Format("Unit creation: %s has no room for \"%s\" of his level set-up; it is left out.",
+                                     entry.name.CStr(), name.CStr()));
+            else
+                grid.push_back(SlotItem{cell.x, cell.y, std::move(item)});
+        }
+    }
+    return record;
+}
+
 // The squad's side of unit creation for one battle: the start areas, then each unit created, equipped and
 // placed in turn. Every draw comes from the combat window's generator, in creation order.
 class SquadPlacer
@@ -186,9 +243,10 @@ private:
     bool TakeSoldierGroupTile(TPoint& tile);
     bool TakeVehicleGroupTile(const CVehicle& vehicle, TPoint& tile);
     // A random free tile for the unit in the columns and rows; an empty or one-tile range stands for the
-    // whole map. Tiles other units hold are refused.
+    // whole map. Tiles other units hold are refused; a free tile the preference takes comes first.
     bool FindFallbackTile(const ICombatObject& unit, int32_t firstColumn, int32_t firstRow,
-                          int32_t lastColumn, int32_t lastRow, TPoint& tile);
+                          int32_t lastColumn, int32_t lastRow, TPoint& tile,
+                          const CCombatWindow::tTilePredicate& preferred = nullptr);
     bool FindSoldierFallbackTile(const ICombatObject& unit, TPoint& tile);
     bool FindVehicleFallbackTile(const ICombatObject& unit, TPoint& tile);
     // Whether the unit may stand at the tile of level 0 now: inside the map, its footprint open and nobody
@@ -292,10 +350,12 @@ void SquadPlacer::CreateSetupSoldiers(const std::vector<tSetupSoldier>& soldiers
         stats.abilities = kNoArmourName;
         CWeapon* primary = MakeSetupWeapon(record.primaryWeapon);
         CWeapon* secondary = MakeSetupWeapon(record.secondaryWeapon);
+        std::unique_ptr<Soldier> kit =
+            MakeSetupRecord(record, stats, static_cast<int32_t>(m_window.setupSoldierRecords.size()));
 
         BattleMutexGuard guard;
         CHumanCharacter* unit =
-            m_player.AddSoldier(stats, record.name, nullptr, record.armour, nullptr, PropsOf(primary));
+            m_player.AddSoldier(stats, record.name, kit.get(), record.armour, nullptr, PropsOf(primary));
         unit->SetArmourByName(record.armour, false);
         unit->PutItemInHand(primary, 1, false);
         unit->PutItemInHand(secondary, 0, false);
@@ -306,6 +366,8 @@ void SquadPlacer::CreateSetupSoldiers(const std::vector<tSetupSoldier>& soldiers
             continue;
         }
         Place(*unit, tile, DrawFacing());
+        kit->battleUnit = unit;
+        m_window.setupSoldierRecords.push_back(std::move(kit));
     }
 }
 
@@ -557,7 +619,8 @@ bool SquadPlacer::IsFreeFor(const ICombatObject& unit, const TPoint& tile) const
 }
 
 bool SquadPlacer::FindFallbackTile(const ICombatObject& unit, int32_t firstColumn, int32_t firstRow,
-                                   int32_t lastColumn, int32_t lastRow, TPoint& tile)
+                                   int32_t lastColumn, int32_t lastRow, TPoint& tile,
+                                   const CCombatWindow::tTilePredicate& preferred)
 {
     const bool empty = lastColumn < firstColumn || lastRow < firstRow;
     const bool oneTile = firstColumn == lastColumn && firstRow == lastRow;
@@ -565,23 +628,36 @@ bool SquadPlacer::FindFallbackTile(const ICombatObject& unit, int32_t firstColum
         firstColumn = firstRow = lastColumn = lastRow = 0;
     const CCombatWindow::tTilePredicate free = [this, &unit](int32_t column, int32_t row)
     { return IsFreeFor(unit, TPoint(column, row)); };
-    if (m_window.FindFreeTile(unit.GetSize(), firstColumn, firstRow, lastColumn, lastRow, free, tile))
+    const CCombatWindow::tTilePredicate freeAndPreferred = [&](int32_t column, int32_t row)
+    { return free(column, row) && preferred(column, row); };
+    if ((preferred &&
+         m_window.FindFreeTile(unit.GetSize(), firstColumn, firstRow, lastColumn, lastRow, freeAndPreferred, tile)) ||
+        m_window.FindFreeTile(unit.GetSize(), firstColumn, firstRow, lastColumn, lastRow, free, tile))
         return true;
     LogWrite(
         str::Format("Unit creation: no free tile for %s; it stays out of the battle.", unit.name.CStr()));
     return false;
 }
 
+// The dropship's area also holds its hull and the ground about it: a unit put there would stand outside the
+// landing zone and be left behind by a squad that leaves at once. A soldier takes a free seat first (the
+// vehicle points stay free for the vehicles, made after the soldiers), a vehicle a free place of the zone.
 bool SquadPlacer::FindSoldierFallbackTile(const ICombatObject& unit, TPoint& tile)
 {
     const std::array<int8_t, 4>& area = m_window.dropshipArea;
-    return FindFallbackTile(unit, area[0], area[1] + 1, area[0] + area[2] - 2, area[1] + area[3] - 1, tile);
+    const CBattleMap* map = m_window.battleMap.get();
+    const CCombatWindow::tTilePredicate seat = [map](int32_t column, int32_t row)
+    { return map && map->IsInside(0, column, row) && map->GetCell(0, row, column).spawnPoint > 0; };
+    return FindFallbackTile(unit, area[0], area[1] + 1, area[0] + area[2] - 2, area[1] + area[3] - 1, tile, seat);
 }
 
 bool SquadPlacer::FindVehicleFallbackTile(const ICombatObject& unit, TPoint& tile)
 {
     const std::array<int8_t, 4>& area = m_window.dropshipArea;
-    return FindFallbackTile(unit, area[0], area[1], area[0] + area[2] - 1, area[1] + area[3], tile);
+    const CBattleMap* map = m_window.battleMap.get();
+    const CCombatWindow::tTilePredicate inZone = [map, &unit](int32_t column, int32_t row)
+    { return map && map->IsInLandingZone(0, TPoint(column, row), unit.GetSize()); };
+    return FindFallbackTile(unit, area[0], area[1], area[0] + area[2] - 1, area[1] + area[3], tile, inZone);
 }
 
 void SquadPlacer::Place(ICombatObject& unit, const TPoint& tile, int32_t facing)

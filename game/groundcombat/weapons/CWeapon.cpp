@@ -80,7 +80,9 @@ void CWeapon::TakeRecord(const tWeaponProps* record)
     if (props->bulletType == kBulletTypeExplosiveCharge)
         kind = kKindExplosive;
     ammoCount = props->clipSize;
-    CreateGroundSprite(props->groundImage);
+    // A built-in weapon never lies on the ground: its table names no picture for it there.
+    if (!props->isIntegrated)
+        CreateGroundSprite(props->groundImage);
 }
 
 const tAmmoProps* CWeapon::LoadedAmmo() const
@@ -145,7 +147,8 @@ bool CWeapon::Load(SaveFile& file)
                 ammoIndex, name.CStr()));
             ammoIndex = 0;
         }
-        CreateGroundSprite(props->groundImage);
+        if (!props->isIntegrated)
+            CreateGroundSprite(props->groundImage);
     }
     PlaceOnGround(level, tile);
     return true;

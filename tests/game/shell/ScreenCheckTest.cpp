@@ -1415,12 +1415,13 @@ std::string ReadLog(const std::string& home)
 }
 
 // The lines of the log that report something wrong: an error, a warning, a failure, something missing or
-// refused, a string that did not resolve, or a line of bare numbers that tells nobody anything.
+// refused, something that has neither of two things or of which nothing can be made, a string that did
+// not resolve, or a line of bare numbers that tells nobody anything.
 std::vector<std::string> ProblemLines(const std::string& log)
 {
     static const std::regex kProblem(
         "error|warning|fail|missing|not found|cannot|can't|could not|unable|invalid|no such|#####|has no|"
-        "not loaded|skipped",
+        "not loaded|skipped|neither|\\bno\\b[^.]* can be",
         std::regex::icase);
     // Nothing but numbers after the line's time (as the log writes it, "Wed Dec 16 10:00:02 2026"): a
     // number that ends a sentence is news.
@@ -1477,6 +1478,9 @@ TEST(CleanLogTest, TroubleLinesAreToldFromNews)
                             "10:00:05: Texture tiles/Farm/atlas01.png not found\n"
                             "10:00:06: The interface atlas holds 323 pictures.\n"
                             "10:00:07: DisplayDialog(scripts/mainmenu.lua) failed\n"
+                            "10:00:07: Tile object  has neither a definition file nor an image.\n"
+                            "10:00:07: Battle item: no ground picture can be made of \"\".\n"
+                            "10:00:07: Nobody can be seen from the dropship.\n"
                             "Wed Dec 16 10:00:08 2026: Pixel Shader Version: 450\n"
                             "Wed Dec 16 10:00:09 2026: -12\n";
     EXPECT_EQ(ProblemLines(log),
@@ -1484,6 +1488,8 @@ TEST(CleanLogTest, TroubleLinesAreToldFromNews)
                                         "10:00:04: ERROR: ListControl 'list' has no \"scrollbar\" TiledImage",
                                         "10:00:05: Texture tiles/Farm/atlas01.png not found",
                                         "10:00:07: DisplayDialog(scripts/mainmenu.lua) failed",
+                                        "10:00:07: Tile object  has neither a definition file nor an image.",
+                                        "10:00:07: Battle item: no ground picture can be made of \"\".",
                                         "Wed Dec 16 10:00:09 2026: -12"}));
 }
 

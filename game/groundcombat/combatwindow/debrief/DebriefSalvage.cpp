@@ -286,10 +286,12 @@ void CEndCombatWindow::TallySoldiersGear(TSalvageTally& own, TSalvageTally& alie
     const CPlayerControl* player = CPlayerControl::GetInstance();
     if (!player)
         return;
+    const CCombatWindow* window = CCombatWindow::GetInstance();
     for (ICharacter* unit : player->characters)
     {
         Soldier* soldier = unit ? unit->soldier : nullptr;
-        if (!soldier)
+        // A level set-up's soldier was given his kit by the battle: none of it is the base's to keep.
+        if (!soldier || (window && window->IsSetupSoldierRecord(soldier)))
             continue;
         auto* human = dynamic_cast<CHumanCharacter*>(unit);
         if (soldier->missingInAction || (human && human->killedAtDebriefing))

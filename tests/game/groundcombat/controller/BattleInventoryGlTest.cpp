@@ -4,9 +4,11 @@
 #include "engine/foundation/TPlatform.h"
 #include "engine/render/TTexture.h"
 #include "engine/ui/TModalWindow.h"
+#include "engine/ui/TText.h"
 #include "engine/ui/TWindowManager.h"
 #include "game/campaign/Game.h"
 #include "game/campaign/GameConfig.h"
+#include "game/campaign/HotkeyBinding.h"
 #include "game/equipment/SoldierEquipView.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/controller/CConfig.h"
@@ -26,6 +28,7 @@
 #include "game/shell/GameLuaFunctions.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/GameWindowTypes.h"
+#include "game/shell/ShellFlags.h"
 #include "game/widgets/DragSource.h"
 #include "game/widgets/NonUniformScaledImage.h"
 #include "game/widgets/ProgressBar.h"
@@ -62,6 +65,8 @@ using KW50::TWindow;
 
 constexpr int32_t kInventoryScreenWidth = 1024;
 constexpr int32_t kInventoryScreenHeight = 768;
+// Above this row the battlefield lies under the display.
+constexpr int32_t kInventoryMapBottom = 560;
 constexpr int32_t kInventorySoldiers = 3;
 constexpr int32_t kInventoryAliens = 3;
 constexpr auto kInventoryLoadTimeOut = std::chrono::seconds(180);
@@ -159,6 +164,7 @@ protected:
     void TearDown() override
     {
         CancelDrag();
+        g_quickBattle = false;
         if (combat.GetState() != GroundCombatInterface::kStateInactive)
         {
             combat.End();
@@ -353,6 +359,91 @@ TEST_F(BattleInventoryGlTest, AGroundItemDraggedIntoAHandIsShownWithThePointsLef
     EXPECT_EQ(held->GetName(), str(kGroundPistol));
     EXPECT_TRUE(window->battleMap->GetCell(unit->level, unit->tile.y, unit->tile.x).items.empty())
         << "the pistol left the ground";
+}
+
+// The item of the screen whose name ends with the item's name (a belt, backpack or ground item), or null.
+const TWindow* FindItemOf(const TWindow& root, const std::string& itemName)
+{
+    const std::string name = root.GetName().CStr();
+    if (name.size() > itemName.size() && name.compare(name.size() - itemName.size(), itemName.size(), itemName) == 0)
+        return &root;
+    for (const TWindow* child : root.GetChildren())
+        if (const TWindow* found = FindItemOf(*child, itemName))
+            return found;
+    return nullptr;
+}
+
+// A quick battle's squad comes from its level set-up file, not from the craft: the inventory key opens the
+// screen on the selected soldier with the kit the file gives him, as it does for a campaign soldier.
+TEST_F(BattleInventoryGlTest, TheInventoryKeyShowsAQuickBattleSoldierWithHisKit)
+{
+    game.LoadArmours();
+    // The inventory key as the bundled configuration binds it.
+    struct KeptBindings
+    {
+        KeyBindingTable saved = GetGameConfig().keyBindings;
+        ~KeptBindings() { GetGameConfig().keyBindings = saved; }
+    } kept;
+    GetGameConfig().keyBindings[FindHotkeyFunction(str("GCInventory"))] = HotkeyBinding{'I', false, false, false};
+    g_quickBattle = true;
+    new CConfig();
+    new CGame();
+    combat.Start(&campaign.mission, false);
+    ASSERT_TRUE(RunUntilLoaded()) << LogText();
+    CCombatWindow* window = CCombatWindow::GetInstance();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->levelSetupPresent, 1) << "the quick battle's set-up file was read";
+    CPlayerControl* player = CPlayerControl::GetInstance();
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->characters.size(), 2u) << "the file's two soldiers, none of the craft's";
+    auto* unit = dynamic_cast<ICharacter*>(player->selectedUnit);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(std::string(unit->name.CStr()), "Ilse Marten");
+    ASSERT_NE(unit->soldier, nullptr) << "the battle made him a record of his kit";
+
+    ASSERT_EQ(std::string(m_manager->GetTopModal()->GetName().CStr()), "combatWindow") << LogText();
+    // The player clicks his soldier on the battlefield, then presses the key.
+    window->CenterOnTile(unit->tile, unit->level);
+    std::optional<TPoint> onUnit;
+    for (int32_t y = 0; y < kInventoryMapBottom && !onUnit; y += 4)
+        for (int32_t x = 0; x < kInventoryScreenWidth && !onUnit; x += 4)
+        {
+            const TPoint at(x, y);
+            TPoint tile;
+            int32_t level = -1;
+            if (window->ScreenToTile(false, at, tile, level) && tile == unit->tile && level == unit->level)
+                onUnit = at;
+        }
+    ASSERT_TRUE(onUnit.has_value()) << "the soldier's tile is on the screen";
+    KW50::PushSdlClick(Screen(), *onUnit);
+    RunFrames(kInventoryEventFrames);
+    ASSERT_EQ(player->selectedUnit, unit);
+    KW50::PushSdlKey(Screen(), SDLK_i, SDL_SCANCODE_I, "i");
+    RunFrames(kInventoryEventFrames);
+    SoldierEquipView* view = CastToSoldierEquipView(window->FindChild(str("sequipview"), TWindow::kUnlimitedDepth));
+    ASSERT_NE(view, nullptr) << "the key opens the screen\n" << LogText();
+    ASSERT_NE(unit->soldier, nullptr);
+    EXPECT_EQ(view->GetSelectedSoldier(), unit->soldier);
+    EXPECT_EQ(view->GetSoldierCount(), 2) << "the screen lists the battle's squad";
+    const TWindow* none = view->FindChild(str("noVehicles"), TWindow::kUnlimitedDepth);
+    ASSERT_NE(none, nullptr);
+    EXPECT_FALSE(none->IsShown()) << "no \"No soldier selected\"";
+    const auto* name = dynamic_cast<const KW50::TText*>(view->FindChild(str("soldiername"), TWindow::kUnlimitedDepth));
+    ASSERT_NE(name, nullptr);
+    EXPECT_NE(std::string(name->GetText().CStr()).find("Ilse Marten"), std::string::npos) << name->GetText().CStr();
+    // His rifle in hand, the file's clip and grenade on his belt, a spare clip in his backpack.
+    ASSERT_NE(unit->soldier->carried.hand1, nullptr);
+    EXPECT_EQ(std::string(unit->soldier->carried.hand1->name.CStr()), "weapon.rifle");
+    for (const char* item : {":ammo.ballistic.rifle", ":weapon.grenade.frag"})
+        EXPECT_NE(FindItemOf(*view, item), nullptr) << item << " is shown";
+    EXPECT_EQ(unit->soldier->carried.belt.size(), 2u);
+    EXPECT_EQ(unit->soldier->carried.backpack.size(), 1u);
+
+    // Escape leads back to the battle.
+    KW50::PushSdlKey(Screen(), SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    RunFrames(kInventoryEventFrames);
+    EXPECT_EQ(window->FindChild(str("sequipview"), TWindow::kUnlimitedDepth), nullptr);
+    EXPECT_EQ(window->frozen, 0);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -95,11 +96,17 @@ protected:
     // kMargin tiles in from its corner; false when the bundled map cannot be read.
     bool RunBattle(const tLandingZoneMap& zone)
     {
+        return RunBattleWith(zone, [](RecordingGroundCombatWindow&) {});
+    }
+    // The same, with the new battle's window given more before its units are made.
+    bool RunBattleWith(const tLandingZoneMap& zone, const std::function<void(RecordingGroundCombatWindow&)>& setUp)
+    {
         const CTileMap* tiles = tileMaps->Get(str(zone.name));
         if (!tiles || tiles->levels.empty())
             return false;
         player.reset();
         window = std::make_unique<RecordingGroundCombatWindow>();
+        setUp(*window);
         window->tilesetIndex = zone.tileset;
         window->dropshipOrientation = zone.orientation;
         window->battleMap = std::make_unique<CBattleMap>(tiles->width + 2 * kMargin,
@@ -197,6 +204,30 @@ TEST_F(LandingZoneTest, ASquadThatLeavesAtOnceFromAnyBundledDropshipLeavesNobody
             BoardSoldier(seat);
         ASSERT_TRUE(RunBattle(zone));
         ExpectTheSquadSafe(9);
+    }
+}
+
+// A quick battle's squad comes from its level set-up file and takes free tiles of the dropship's area,
+// which also holds the hull and the ground about it: each soldier must still start in the landing zone.
+TEST_F(LandingZoneTest, ASquadOfTheLevelSetUpStartsInTheLandingZoneOfAnyBundledDropship)
+{
+    craft->bay.clear();
+    for (const tLandingZoneMap& zone : kLandingZoneMaps)
+    {
+        SCOPED_TRACE(zone.name);
+        for (int32_t battle = 0; battle < 4; ++battle)
+        {
+            ASSERT_TRUE(RunBattleWith(zone, [](RecordingGroundCombatWindow& setUp) {
+                setUp.levelSetupPresent = true;
+                for (int32_t i = 0; i < 8; ++i)
+                {
+                    tSetupSoldier soldier;
+                    soldier.name = str::Format("Set-up %d", i);
+                    setUp.levelSetup.soldiers.push_back(soldier);
+                }
+            }));
+            ExpectTheSquadSafe(8);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -138,6 +139,25 @@ TEST_F(GroundItemsGlTest, EveryWeaponOfTheBundledTableHasAGroundPictureThatFitsO
     }
     const std::string log = ReadWholeFile(KW50::GetLogPath().CStr()).value_or("");
     EXPECT_EQ(log.find("ground picture"), std::string::npos) << log;
+}
+
+// The aliens' built-in weapons (claws, spines) are made for every alien of a battle; they never lie on the
+// ground, and their table names no picture for it.
+TEST_F(GroundItemsGlTest, AnAliensBuiltInWeaponIsMadeWithoutAGroundPictureAndLogsNothing)
+{
+    ASSERT_TRUE(OpenBarnyard());
+    CWeaponManager weapons("assets/weapons_gc.xml");
+    const std::string before = ReadWholeFile(KW50::GetLogPath().CStr()).value_or("");
+    for (const char* name : {"weapon.velari.claws", "weapon.korrath.spines"})
+    {
+        CWeapon weapon{str(name)};
+        ASSERT_NE(weapon.props, nullptr) << name;
+        ASSERT_TRUE(weapon.props->isIntegrated) << name;
+        EXPECT_EQ(weapon.groundSprite, nullptr) << name;
+        EXPECT_FALSE(weapon.PlaceOnGround(0, TPoint(3, 3))) << name;
+    }
+    const std::string log = ReadWholeFile(KW50::GetLogPath().CStr()).value_or("");
+    EXPECT_EQ(log.substr(std::min(before.size(), log.size())), "") << "the weapons' making logged nothing";
 }
 
 } // namespace
