@@ -262,4 +262,117 @@ void BM_ReplayMatchesRecordedPaths(benchmark::State& state)
 }
 BENCHMARK(BM_ReplayMatchesRecordedPaths)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The generated battle with patches of unexplored ground and units standing about, for the varied replay;
+// undone when it ends.
+class VariedGround
+{
+public:
+    static constexpr int32_t kUnexploredPatches = 6;
+    static constexpr int32_t kBystanders = 40;
+
+    explicit VariedGround(GeneratedBattle& battle) : m_battle(battle)
+    {
+        std::mt19937 random(127);
+        const auto coordinate = [&](int32_t below) { return static_cast<int32_t>(random() % below); };
+        for (int32_t level = 0; level < kLevels; ++level)
+        {
+            for (int32_t patch = 0; patch < kUnexploredPatches; ++patch)
+            {
+                const int32_t x1 = coordinate(kSide - 12);
+                const int32_t y1 = coordinate(kSide - 12);
+                const int32_t x2 = x1 + 3 + coordinate(9);
+                const int32_t y2 = y1 + 3 + coordinate(9);
+                for (int32_t y = y1; y <= y2; ++y)
+                    for (int32_t x = x1; x <= x2; ++x)
+                        m_unexplored.push_back({level, x, y}), battle.map->GetCell(level, y, x).flags[0] = 0;
+            }
+        }
+        for (int32_t i = 0; i < kBystanders; ++i)
+        {
+            const int32_t level = coordinate(kLevels);
+            const int32_t x = coordinate(kSide);
+            const int32_t y = coordinate(kSide);
+            tMoveCell& cell = battle.grid->GetLevel(level)->Cell(x, y);
+            if (cell.occupant)
+                continue;
+            m_bystanders.push_back(std::make_unique<TestCharacter>(ICombatObject::kSideAI, x, y, level));
+            cell.occupant = m_bystanders.back().get();
+        }
+    }
+    ~VariedGround()
+    {
+        for (const auto& [level, x, y] : m_unexplored)
+            m_battle.map->GetCell(level, y, x).flags[0] = 1;
+        for (const auto& bystander : m_bystanders)
+            m_battle.grid->GetLevel(bystander->level)->Cell(bystander->tile.x, bystander->tile.y).occupant = nullptr;
+    }
+    VariedGround(const VariedGround&) = delete;
+    VariedGround& operator=(const VariedGround&) = delete;
+
+private:
+    struct tTile
+    {
+        int32_t level, x, y;
+    };
+    GeneratedBattle& m_battle;
+    std::vector<tTile> m_unexplored;
+    std::vector<std::unique_ptr<TestCharacter>> m_bystanders;
+};
+
+// Replays seeded searches over the varied ground by soldiers of the player (plain, with a jump pack, in
+// hovering armour, in heavy armour), a soldier of the AI and a vehicle of two tiles a side, taking turns.
+// A change of the search that must choose the same paths is checked by recording the outcomes with the
+// build before it (SKARVELANS_RECORD_VARIED_PATHS=file) and comparing the build after it with them
+// (SKARVELANS_COMPARE_VARIED_PATHS=file); without either it only times the replay.
+void BM_VariedReplay(benchmark::State& state)
+{
+    constexpr size_t kCases = 1200;
+    GeneratedBattle& battle = Battle();
+    const VariedGround ground(battle);
+    std::vector<std::unique_ptr<ICombatObject>> movers;
+    const auto soldier = [&](int32_t side, bool heavy, bool jumpPack, bool hovers) {
+        auto unit = std::make_unique<TestCharacter>(side, 0, 0);
+        if (heavy || jumpPack || hovers)
+            unit->Wear(heavy, jumpPack, hovers);
+        movers.push_back(std::move(unit));
+    };
+    soldier(ICombatObject::kSidePlayer, false, false, false);
+    soldier(ICombatObject::kSidePlayer, false, true, false);
+    soldier(ICombatObject::kSidePlayer, false, false, true);
+    soldier(ICombatObject::kSidePlayer, true, false, false);
+    soldier(ICombatObject::kSideAI, false, false, false);
+    auto vehicle = std::make_unique<TestVehicle>(ICombatObject::kSidePlayer, 0, 0);
+    vehicle->size = 2;
+    movers.push_back(std::move(vehicle));
+    const std::vector<tReplayCase> cases = ReplayCases(kCases);
+    std::vector<std::string> outcomes(cases.size());
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < cases.size(); ++i)
+            outcomes[i] = ReplayOutcome(battle, cases[i], movers[i % movers.size()].get());
+    }
+    if (const char* record = std::getenv("SKARVELANS_RECORD_VARIED_PATHS"))
+    {
+        std::ofstream out(record);
+        for (const std::string& outcome : outcomes)
+            out << outcome << '\n';
+    }
+    if (const char* compare = std::getenv("SKARVELANS_COMPARE_VARIED_PATHS"))
+    {
+        std::ifstream in(compare);
+        size_t differing = 0;
+        size_t compared = 0;
+        for (std::string line; compared < outcomes.size() && std::getline(in, line); ++compared)
+        {
+            if (line != outcomes[compared] && differing++ == 0)
+                std::cerr << "case " << compared << ": recorded " << line << ", now " << outcomes[compared] << '\n';
+        }
+        state.counters["compared"] = static_cast<double>(compared);
+        state.counters["differing"] = static_cast<double>(differing);
+        if (differing > 0 || compared != outcomes.size())
+            state.SkipWithError("a varied search chose another path than recorded");
+    }
+}
+BENCHMARK(BM_VariedReplay)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace

@@ -613,11 +613,9 @@ int32_t CMovementGrid::CountGrassFor(int32_t level, int32_t x1, int32_t y1, int3
     return count;
 }
 
-bool CMovementGrid::IsBurning(int32_t level, int32_t x, int32_t y) const
+bool CMovementGrid::IsBurningCell(const tMapCell& cell)
 {
-    if (!m_map || !m_map->IsInside(level, x, y))
-        return false;
-    for (IGameObject* object : m_map->GetCell(level, y, x).objects)
+    for (IGameObject* object : cell.objects)
     {
         IGameObject* typed = nullptr;
         if (object->IsKindOf(IGameObject::kTypeFireSmoke, &typed) &&

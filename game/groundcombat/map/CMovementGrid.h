@@ -14,6 +14,7 @@ class CBattleMap;
 class CCombatWindow;
 class ICombatObject;
 class SaveFile;
+struct tMapCell;
 
 // One tile of a level of the movement grid: how a unit may enter it, the obstacles on its sides, its doors,
 // vaultable sides and crushable grass, its teleporter link and the unit standing there.
@@ -35,26 +36,28 @@ struct tMoveCell
     static constexpr int32_t kDoorClosed = 1;
     static constexpr int32_t kDoorOpen = 2;
 
-    // Passability factor per direction; 0 closes the direction.
-    std::array<int32_t, kDirections> dirPassable{};
-    // Action points to enter in that direction: the factor times the level's straight or diagonal cost.
-    std::array<int32_t, kDirections> dirCost{};
-    uint8_t defaultCosts = 1;
+    // What the path search reads of every cell it reaches comes first, then what it reads of a cell once
+    // per search, so that the search touches few cache lines.
     ICombatObject* occupant = nullptr;
-    // Obstacle class of the cell and of each side: 0 none, 1 to 4 rising strength.
-    std::array<int32_t, kSides> sideValue{};
-    std::array<uint8_t, kVaultSides> vaultable{};
-    // 0 none, 1 closed, 2 open; other values are doors that all but vehicles pass freely.
-    std::array<int32_t, kDoorSlots> doorValue{};
-    std::array<uint8_t, kDoorSlots> playerOnlyDoor{};
     uint8_t hasFloor = 0;
     // Teleporter link: a unit stepping here is carried on to the linked cell.
     uint8_t linkLevel = kNoLink;
     uint8_t linkX = kNoLink;
     uint8_t linkY = kNoLink;
+    // Action points to enter in that direction: the factor times the level's straight or diagonal cost.
+    std::array<int32_t, kDirections> dirCost{};
+    // Obstacle class of the cell and of each side: 0 none, 1 to 4 rising strength.
+    std::array<int32_t, kSides> sideValue{};
+    // 0 none, 1 closed, 2 open; other values are doors that all but vehicles pass freely.
+    std::array<int32_t, kDoorSlots> doorValue{};
+    std::array<uint8_t, kVaultSides> vaultable{};
+    std::array<uint8_t, kSides> crushableGrass{};
+    std::array<uint8_t, kDoorSlots> playerOnlyDoor{};
     // A soldier of the player who ends a move here leaves the battlefield.
     uint8_t escapeCell = 0;
-    std::array<uint8_t, kSides> crushableGrass{};
+    uint8_t defaultCosts = 1;
+    // Passability factor per direction; 0 closes the direction.
+    std::array<int32_t, kDirections> dirPassable{};
 };
 
 // A way from one tile to a tile of another (or the same) level for a cost: stairs and the like. Six bytes,
@@ -274,13 +277,18 @@ private:
                      const tCrossed& crossed, std::vector<tCrushedSide>* newCrossings) const;
     int32_t CountGrassFor(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const tCrossed& crossed,
                           std::vector<tCrushedSide>* newSpots) const;
-    bool IsBurning(int32_t level, int32_t x, int32_t y) const;
-    bool IsUnexploredIn(const tSearch& search, int32_t x, int32_t level, int32_t y) const;
+    static bool IsBurningCell(const tMapCell& cell);
+    // Whether the search counts the cell, which lies inside the grid, as unexplored.
+    bool IsUnexploredIn(const tSearch& search, int32_t x, int32_t level, int32_t y);
     // The search's cached facts of a cell (see tSearchCell::kFact...), worked out on first asking.
     uint8_t CellFacts(int32_t level, int32_t x, int32_t y);
+    uint8_t LearnCellFacts(size_t index, int32_t level, int32_t x, int32_t y);
     // Whether the rectangle lies inside the level and none of its cells has an obstacle, door, vault mark
     // or grass: the side scans of a step over it would find nothing.
     bool IsAreaBare(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // DirectionBetweenTiles from a table of every offset between two cells of the grid, made on first use.
+    int32_t FacingToward(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY);
+    void PrefetchAround(int32_t level, int32_t x, int32_t y) const;
     void PushOpen(const tPathNode& node);
     size_t CellIndex(int32_t level, int32_t x, int32_t y) const;
     void ResetSearch();
@@ -319,6 +327,9 @@ private:
     // look-ups of the side scans stay in few cache lines.
     std::vector<uint8_t> m_facts;
     std::vector<size_t> m_touched;
+    // The facings of FacingToward by offset, rows from -m_facingReach to +m_facingReach.
+    std::vector<int8_t> m_facings;
+    int32_t m_facingReach = -1;
     // A binary heap of packed entries, smallest first; an entry whose cell has left the open set or has a
     // new key since is stale and passed over when it comes up.
     std::vector<uint64_t> m_openSet;

@@ -126,6 +126,23 @@ tStepArea StepAreaOf(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t footp
     return area;
 }
 
+// The length of the diagonal part of the estimate for the shorter of the two distances to the target,
+// from a table for the distances inside a level.
+double DiagonalLength(int32_t shorter)
+{
+    const auto length = [](int32_t distance) {
+        const auto value = static_cast<double>(distance);
+        return std::sqrt(2.0 * value * value);
+    };
+    static const std::array<double, CMovementGrid::kMaxLevelSide + 1> kLengths = [&] {
+        std::array<double, CMovementGrid::kMaxLevelSide + 1> lengths{};
+        for (size_t i = 0; i < lengths.size(); ++i)
+            lengths[i] = length(static_cast<int32_t>(i));
+        return lengths;
+    }();
+    return shorter <= CMovementGrid::kMaxLevelSide ? kLengths[static_cast<size_t>(shorter)] : length(shorter);
+}
+
 } // namespace
 
 size_t CMovementGrid::CellIndex(int32_t level, int32_t x, int32_t y) const
@@ -137,14 +154,25 @@ size_t CMovementGrid::CellIndex(int32_t level, int32_t x, int32_t y) const
 uint8_t CMovementGrid::CellFacts(int32_t level, int32_t x, int32_t y)
 {
     const size_t index = CellIndex(level, x, y);
+    const uint8_t facts = m_facts[index];
+    return (facts & tSearchCell::kFactKnown) ? facts : LearnCellFacts(index, level, x, y);
+}
+
+uint8_t CMovementGrid::LearnCellFacts(size_t index, int32_t level, int32_t x, int32_t y)
+{
     uint8_t& facts = m_facts[index];
-    if (facts & tSearchCell::kFactKnown)
-        return facts;
-    facts = tSearchCell::kFactKnown;
+    facts = static_cast<uint8_t>((facts & tSearchCell::kFactClosed) | tSearchCell::kFactKnown);
     if (IsBareCell(m_levels[static_cast<size_t>(level)]->Cell(x, y)))
         facts |= tSearchCell::kFactBare;
-    if (IsBurning(level, x, y))
-        facts |= tSearchCell::kFactBurning;
+    // The map's cell is read once here for both of its facts.
+    if (m_map && m_map->IsInside(level, x, y))
+    {
+        const tMapCell& mapCell = m_map->GetCell(level, y, x);
+        if (mapCell.flags[0] == 0)
+            facts |= tSearchCell::kFactUnexplored;
+        if (IsBurningCell(mapCell))
+            facts |= tSearchCell::kFactBurning;
+    }
     tSearchCell& cell = m_search[index];
     if (!cell.touched)
     {
@@ -154,10 +182,40 @@ uint8_t CMovementGrid::CellFacts(int32_t level, int32_t x, int32_t y)
     return facts;
 }
 
-bool CMovementGrid::IsUnexploredIn(const tSearch& search, int32_t x, int32_t level, int32_t y) const
+int32_t CMovementGrid::tSearch::TurnCost(int32_t from, int32_t to) const
 {
-    // IsUnexploredFor with the unit's side asked once per search.
-    return search.checksExplored && m_map->IsInside(level, x, y) && m_map->GetCell(level, y, x).flags[0] == 0;
+    if (from >= 0 && from < kFacings && to >= 0 && to < kFacings)
+        return turnCosts[static_cast<size_t>(from)][static_cast<size_t>(to)];
+    return unit->GetTurnCost(from, to);
+}
+
+int32_t CMovementGrid::FacingToward(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY)
+{
+    const int32_t dx = toX - fromX;
+    const int32_t dy = toY - fromY;
+    if (std::abs(dx) > m_facingReach || std::abs(dy) > m_facingReach)
+    {
+        int32_t reach = 0;
+        for (const std::unique_ptr<tMoveLevel>& level : m_levels)
+            reach = std::max({reach, level->width - 1, level->height - 1});
+        if (std::abs(dx) > reach || std::abs(dy) > reach)
+            return DirectionBetweenTiles(KW50::TPoint(fromX, fromY), KW50::TPoint(toX, toY));
+        m_facingReach = reach;
+        const int32_t side = 2 * reach + 1;
+        m_facings.resize(static_cast<size_t>(side * side));
+        for (int32_t row = -reach; row <= reach; ++row)
+            for (int32_t column = -reach; column <= reach; ++column)
+                m_facings[static_cast<size_t>((row + reach) * side + column + reach)] =
+                    static_cast<int8_t>(DirectionBetweenTiles(KW50::TPoint(0, 0), KW50::TPoint(column, row)));
+    }
+    const int32_t side = 2 * m_facingReach + 1;
+    return m_facings[static_cast<size_t>((dy + m_facingReach) * side + dx + m_facingReach)];
+}
+
+bool CMovementGrid::IsUnexploredIn(const tSearch& search, int32_t x, int32_t level, int32_t y)
+{
+    // IsUnexploredFor with the unit's side asked once per search and the cell's flag once per cell.
+    return search.checksExplored && (CellFacts(level, x, y) & tSearchCell::kFactUnexplored);
 }
 
 bool CMovementGrid::IsAreaBare(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
@@ -287,6 +345,13 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
     search.freeAP = unit ? unit->GetFreeAP() : 0;
     search.footprintLow = -FootprintBack(size);
     search.footprintHigh = search.footprintLow + size - 1;
+    if (unit)
+    {
+        search.unitFacing = unit->GetFacing();
+        for (int32_t from = 0; from < tSearch::kFacings; ++from)
+            for (int32_t to = 0; to < tSearch::kFacings; ++to)
+                search.turnCosts[static_cast<size_t>(from)][static_cast<size_t>(to)] = unit->GetTurnCost(from, to);
+    }
     if (const CConfig* config = CConfig::GetInstance())
     {
         search.moveAP = static_cast<int32_t>(config->moveAP);
@@ -314,6 +379,13 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
             continue;
         if (node.level == targetLevel && node.x == targetX && node.y == targetY)
             return true;
+        // The entry now first in the open set is most often the next node expanded: its neighbours are
+        // fetched while this node is expanded.
+        if (!m_openSet.empty())
+        {
+            const tPathNode next = UnpackNode(m_openSet.front());
+            PrefetchAround(next.level, next.x, next.y);
+        }
         ExpandNode(search, node);
         if (gatherPocket && ++expanded >= kPocketAfter && expanded % kPocketShare == 0)
         {
@@ -447,11 +519,37 @@ CMovementGrid::tPocket CMovementGrid::GrowTargetPocket(const tSearch& search, si
     return tPocket::kClosed;
 }
 
+void CMovementGrid::PrefetchAround(int32_t level, int32_t x, int32_t y) const
+{
+    // The search waits on memory more than it computes: the records of the eight neighbours are asked
+    // for together before they are read one by one.
+    const tMoveLevel& grid = *m_levels[static_cast<size_t>(level)];
+    const int32_t x1 = std::max(x - 1, 0);
+    const int32_t x2 = std::min(x + 1, grid.width - 1);
+    const auto lines = [](const void* first, const void* last) {
+        constexpr uintptr_t kLine = 64;
+        for (auto at = reinterpret_cast<uintptr_t>(first) & ~(kLine - 1);
+             at <= reinterpret_cast<uintptr_t>(last); at += kLine)
+            __builtin_prefetch(reinterpret_cast<const void*>(at));
+    };
+    for (int32_t row = std::max(y - 1, 0); row <= std::min(y + 1, grid.height - 1); ++row)
+    {
+        lines(&grid.Cell(x1, row), &grid.Cell(x2, row) + 1);
+        const size_t first = CellIndex(level, x1, row);
+        const size_t last = CellIndex(level, x2, row);
+        lines(&m_search[first], &m_search[last] + 1);
+        lines(&m_facts[first], &m_facts[last]);
+        if (m_map && m_map->IsInside(level, x1, row) && m_map->IsInside(level, x2, row))
+            lines(&m_map->GetCell(level, row, x1), &m_map->GetCell(level, row, x2) + 1);
+    }
+}
+
 void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
 {
     const size_t index = CellIndex(node.level, node.x, node.y);
     tSearchCell& current = m_search[index];
     current.closed = 1;
+    m_facts[index] |= tSearchCell::kFactClosed;
     current.inOpenSet = 0;
     // A node beyond the action-point limit adds no neighbour (AddNeighbour refuses every one).
     if (search.limitByAP && current.spentAP > search.freeAP)
@@ -517,7 +615,7 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int3
     if (!grid.IsInside(x, y))
         return;
     // A closed cell takes no new entry (AddNeighbour says so at once), so its step is not worked out.
-    if (m_search[CellIndex(level, x, y)].closed)
+    if (m_facts[CellIndex(level, x, y)] & tSearchCell::kFactClosed)
         return;
     const tMoveCell& cell = grid.Cell(x, y);
     const tMoveCell& from = grid.Cell(node.x, node.y);
@@ -639,29 +737,29 @@ bool CMovementGrid::AddNeighbour(tSearch& search, int32_t level, int32_t x, int3
 
     const ICombatObject* unit = search.unit;
     const KW50::TPoint here(node.x, node.y);
-    const KW50::TPoint there(x, y);
-    const KW50::TPoint target(m_targetX, m_targetY);
     int64_t pathCost = int64_t{current.pathCost} + stepCost;
     int64_t turning = 0;
     if (unit)
     {
         const bool onOwnTile = node.level == unit->level && here == unit->tile;
         const int32_t before =
-            onOwnTile ? unit->GetFacing() : DirectionBetweenTiles({current.parentX, current.parentY}, here);
-        const int32_t after = DirectionBetweenTiles(here, there);
-        pathCost += unit->GetTurnCost(before, after);
+            onOwnTile ? search.unitFacing : FacingToward(current.parentX, current.parentY, node.x, node.y);
+        const int32_t after = FacingToward(node.x, node.y, x, y);
+        pathCost += search.TurnCost(before, after);
         if (cell.targetFacing < 0)
-            cell.targetFacing = static_cast<int8_t>(DirectionBetweenTiles(there, target));
+            cell.targetFacing = static_cast<int8_t>(FacingToward(x, y, m_targetX, m_targetY));
         if (!cell.touched)
         {
             cell.touched = 1;
             m_touched.push_back(index);
         }
-        turning = unit->GetTurnCost(onOwnTile ? unit->GetFacing() : after, cell.targetFacing);
+        turning = search.TurnCost(onOwnTile ? search.unitFacing : after, cell.targetFacing);
     }
     if (CellFacts(level, x, y) & tSearchCell::kFactBurning)
         pathCost += kFireStepFactor * search.moveAP;
     const int32_t g = SaturatingAdd(pathCost, 0);
+    if (cell.inOpenSet && g >= cell.pathCost)
+        return true;
 
     // The estimate of the rest: diagonal steps as far as they go, straight ones after, the turn toward the
     // target and the climbs between levels.
@@ -672,13 +770,11 @@ bool CMovementGrid::AddNeighbour(tSearch& search, int32_t level, int32_t x, int3
     const int32_t distanceY = std::abs(m_targetY - y);
     const double low = std::min(distanceX, distanceY);
     const double high = std::max(distanceX, distanceY);
-    const double estimate = std::sqrt(2.0 * low * low) * static_cast<double>(diagonal) +
+    const double estimate = DiagonalLength(std::min(distanceX, distanceY)) * static_cast<double>(diagonal) +
                             (high - low) * static_cast<double>(straight) + static_cast<double>(turning) +
                             static_cast<double>(std::abs(m_targetLevel - level)) * search.jumpPackVertAP;
     const int32_t key = SaturatingAdd(static_cast<int64_t>(estimate), g);
 
-    if (cell.inOpenSet && g >= cell.pathCost)
-        return true;
     if (!cell.touched)
     {
         cell.touched = 1;

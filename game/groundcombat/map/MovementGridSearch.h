@@ -104,6 +104,11 @@ struct CMovementGrid::tSearchCell
     static constexpr uint8_t kFactKnown = 1;
     static constexpr uint8_t kFactBare = 2;
     static constexpr uint8_t kFactBurning = 4;
+    // The map's explored flag of the player's side is down.
+    static constexpr uint8_t kFactUnexplored = 8;
+    // The cell has left the open set: the copy of closed that the steps into neighbours test, kept in the
+    // dense facts so that a closed neighbour costs no read of its record.
+    static constexpr uint8_t kFactClosed = 16;
 };
 
 // The settings of one search.
@@ -132,6 +137,11 @@ struct CMovementGrid::tSearch
     int32_t jumpPackHorzAPDiag = 0;
     int32_t extraVaultAP = 0;
     int32_t crushableGrassAP = 0;
+    // The unit's facing and its turn costs between the eight facings, asked once per search.
+    static constexpr int32_t kFacings = 8;
+    int32_t unitFacing = 0;
+    std::array<std::array<int32_t, kFacings>, kFacings> turnCosts{};
+    int32_t TurnCost(int32_t from, int32_t to) const;
     // Scratch lists of the move being looked at.
     std::vector<tCrushedSide> newCrushed;
     std::vector<tCrushedSide> newGrass;

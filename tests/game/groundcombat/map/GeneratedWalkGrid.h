@@ -210,20 +210,22 @@ inline std::vector<tReplayCase> ReplayCases(size_t count)
 // The outcome of a case as one line: whether a path was found, the action points of its steps and a
 // digest of its steps (level, tile, cost); for a failed search the costs it reached every cell with, which
 // vehicles read to drive next to a target they cannot reach.
-inline std::string ReplayOutcome(GeneratedBattle& battle, const tReplayCase& replay)
+// The searching unit is the battle's soldier unless another is given.
+inline std::string ReplayOutcome(GeneratedBattle& battle, const tReplayCase& replay, ICombatObject* unit = nullptr)
 {
-    BenchSoldier& soldier = battle.soldier;
-    soldier.tile = KW50::TPoint(replay.startX, replay.startY);
-    soldier.level = replay.startLevel;
-    soldier.facing = replay.facing;
-    soldier.freeAP = replay.mode == 1 ? replay.freeAP : 100000;
+    ICombatObject& mover = unit ? *unit : battle.soldier;
+    mover.tile = KW50::TPoint(replay.startX, replay.startY);
+    mover.level = replay.startLevel;
+    mover.facing = replay.facing;
+    if (auto* character = dynamic_cast<TestCharacter*>(&mover))
+        character->freeAP = replay.mode == 1 ? replay.freeAP : 100000;
     CMovementGrid& grid = *battle.grid;
     bool found = false;
     if (replay.mode == 1)
-        found = grid.FindPathAI(&soldier, replay.startLevel, replay.startX, replay.startY, replay.targetLevel,
+        found = grid.FindPathAI(&mover, replay.startLevel, replay.startX, replay.startY, replay.targetLevel,
                                 replay.targetX, replay.targetY);
     else
-        found = grid.FindPathForUnit(replay.mode == 0 ? &soldier : nullptr, replay.startLevel, replay.startX,
+        found = grid.FindPathForUnit(replay.mode == 0 ? &mover : nullptr, replay.startLevel, replay.startX,
                                      replay.startY, replay.targetLevel, replay.targetX, replay.targetY, false,
                                      false);
     uint64_t digest = 14695981039346656037ull;
