@@ -194,10 +194,13 @@ def main():
         colour = colour_of(name)
         alien = "alien" in name.lower()
         if name.startswith("alienbase."):
+            # Rendered by render_aircraft.py; --flat or a missing one draws them here.
             for stage in range(STAGES + 1):
                 suffix = "_construct%d" % stage if stage else ""
-                save(folder, image + suffix, 128, 64, base_view(128, 64, colour, stage))
-            save(folder, hangar_name(image), 256, 128, base_view(256, 128, colour, 0))
+                if flat or not os.path.exists(os.path.join(folder, image + suffix + ".png")):
+                    save(folder, image + suffix, 128, 64, base_view(128, 64, colour, stage))
+            if flat or not os.path.exists(os.path.join(folder, hangar_name(image) + ".png")):
+                save(folder, hangar_name(image), 256, 128, base_view(256, 128, colour, 0))
             continue
         own_flying = name.startswith("airplane.human.") and combat
         # The design pictures are rendered by render_aircraft_screen.py (--flat or a missing one draws them here).

@@ -5,12 +5,17 @@
 For each "airplane." row of aircrafts.xml its "Image" (128 x 64, the geoscape and list picture; not for our own
 flying craft, whose "Image" is the aircraft screen's design picture) and the "hangar/" variant (256 x 128, the purchase and hangar picture, seen from above as the base screen's hangars are), the list
 picture three-quarter, under the shared light. Our craft are built
-longer or bulkier by their soldier room and weapon slots, alien craft wider by their hit points. The base and
-alien base markers and the air-combat pictures stay drawn by make_aircraft_pictures.py; the aircraft screen's
+longer or bulkier by their soldier room and weapon slots, alien craft wider by their hit points. Each "alienbase."
+row's "Image" (128 x 64) with its three building stages "_construct1" to "_construct3" and its hangar variant
+are rendered too (a dome complex, rising inside lit pylons while it is built). The base marker and the
+air-combat pictures stay drawn by make_aircraft_pictures.py; the aircraft screen's
 design pictures are rendered by render_aircraft_screen.py.
 """
+import math
 import os
 import sys
+
+import bpy
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "blender-art"))
 import art_scene as art  # noqa: E402
@@ -39,12 +44,67 @@ def build(row):
     return models.human_craft(9, 7 + slots, 0.7, 2)
 
 
+# The alien bases by size: the main dome's radius and the small domes round it.
+BASE_SIZES = {"small": (2.4, 0), "medium": (2.8, 2), "large": (3.2, 4)}
+STAGES = 3
+
+
+def alien_base(size, stage):
+    """An alien base on a patch of scorched ground: a dome ringed by smaller ones, a spire on top. A stage
+    1 to STAGES of construction shows the dome rising inside scaffolding of glowing pylons, the small domes
+    and the spire coming last; stage 0 is the finished base."""
+    radius, satellites = BASE_SIZES.get(size, BASE_SIZES["small"])
+    share = 1.0 if stage == 0 else stage / (STAGES + 1.0)
+    art.cylinder((0, 0, 0.05), radius * (2.0 if satellites else 1.35), 0.1, "concrete_dark", vertices=48)
+    art.cylinder((0, 0, 0.12), radius * 1.15, 0.08, "steel_dark", vertices=6)
+    art.sphere((0, 0, 0.1), radius, "alien_hull", scale=(1, 1, 0.55 * share))
+    if stage == 0 or stage == STAGES:
+        art.torus((0, 0, 0.25), radius * 1.02, 0.07, "alien_glow")
+    for k in range(satellites):
+        a = math.radians(360.0 * k / satellites + 30)
+        at = (radius * 1.55 * math.cos(a), radius * 1.55 * math.sin(a))
+        if stage == 0 or stage >= 2:
+            art.sphere((at[0], at[1], 0.1), radius * 0.38, "alien_hull", scale=(1, 1, 0.6 * share))
+            art.cylinder(((at[0]) / 2, at[1] / 2, 0.25), 0.18, radius * 1.0, "alien_hull", vertices=8,
+                         rotation=(0, math.radians(90), a))
+    if stage == 0:
+        art.cylinder((0, 0, radius * 0.55 + 1.0), 0.45, 2.6, "alien_hull", vertices=6, radius2=0.05)
+        art.sphere((0, 0, radius * 0.55 + 2.35), 0.22, "alien_glow")
+    else:
+        # Pylons round the rising dome, their tips lit.
+        for k in range(8):
+            a = math.radians(45 * k)
+            x, y = radius * 1.12 * math.cos(a), radius * 1.12 * math.sin(a)
+            art.cylinder((x, y, radius * 0.35), 0.07, radius * 0.7, "scaffold", vertices=8)
+            art.sphere((x, y, radius * 0.7), 0.12, "alien_glow")
+
+
 def main():
     folder = art.assets_folder()
     art.reset(samples=24)
     count = 0
     for row in art.worksheet(os.path.join(folder, "aircrafts.xml")):
         image = row.get("Image", "")
+        if row.get("Name", "").startswith("alienbase.") and image:
+            size = row["Name"].split(".")[1]
+            head, tail = os.path.split(image)
+            # The finished base first: its framing holds for the building stages, so the base grows in place.
+            for stage in range(STAGES + 1):
+                art.clear_objects()
+                alien_base(size, stage)
+                if stage == 0:
+                    art.top_down(1, 1)
+                    art.fit(256, 128, 0.94)
+                    art.render(os.path.join(folder, head, "hangar", tail + ".png"), 256, 128)
+                    count += 1
+                    art.three_quarter(1, azimuth=40, elevation=26)
+                    art.fit(128, 64, 0.94)
+                    orbit = bpy.context.scene.camera
+                bpy.context.scene.camera = orbit
+                suffix = "_construct%d" % stage if stage else ""
+                art.render(os.path.join(folder, image + suffix + ".png"), 128, 64)
+                count += 1
+            continue
         if not row.get("Name", "").startswith("airplane.") or not image or row.get("Name") == "airplane.human.base":
             continue
         art.clear_objects()

@@ -208,8 +208,10 @@ def main():
             pictures["%s/%s/armour" % (folder, armour)] = (FIGURE_W, FIGURE_H,
                                                            armour_layer(folder + armour, helmet, gauntlets))
             pictures["%s/%s/armour_backpiece" % (folder, armour)] = (FIGURE_W, FIGURE_H, back_piece(folder + armour + "back"))
+        # The boarding seats are rendered by render_seat_slots.py; a missing one is drawn flat.
         for seat in range(0, seats + 1):
-            pictures["%s/slot%d" % (folder, seat)] = (40, 56, plate("%sslot%d" % (folder, seat), 40, 56))
+            if flat or not os.path.exists(os.path.join(assets, "%s/slot%d.png" % (folder, seat))):
+                pictures["%s/slot%d" % (folder, seat)] = (40, 56, plate("%sslot%d" % (folder, seat), 40, 56))
 
     for rank in RANKS:
         pictures["gui/rankimages/small/" + rank] = (16, 16, star(rank, 16))

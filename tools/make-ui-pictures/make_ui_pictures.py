@@ -85,6 +85,8 @@ Usage: tools/make-ui-pictures/make_ui_pictures.py [assets folder]   (default: th
                                                       one per aircraft type that names one (aircrafts.xml
                                                       "SEQBackground"): a curved hull in the type's hue with ribs,
                                                       a bench along each side and a lit ramp at the back
+                                                      (rendered by render_troop_bays.py; drawn here with
+                                                      "--flat" or when missing)
   gui/hud/*.png                                       the battle's heads-up display: its background with cut-away
                                                       corners, bars, pop-up and small icons (listed in
                                                       combat_hud_pictures.py)
@@ -774,8 +776,11 @@ def write_management_screens(p, flat=False):
     write_png(p("ui_screens", "ui_stores", "speechbubble.png"), 24, 24, speech_bubble)
     write_png(p("ui_screens", "ui_base", "grid_cell.png"), 32, 32, grid_cell)
     write_png(p("uitextures", "animation", "1x1_anim.png"), 32, 32, placement_preview)
+    # The troop bays are rendered (render_troop_bays.py); a rendered one stays unless "--flat" is given.
     for stem, hue in TROOP_BAYS:
-        write_png(p("ui_screens", "ui_soldierequip", stem + ".png"), SCREEN_W, SCREEN_H, troop_bay(hue))
+        path = p("ui_screens", "ui_soldierequip", stem + ".png")
+        if flat or not os.path.exists(path):
+            write_png(path, SCREEN_W, SCREEN_H, troop_bay(hue))
 
 
 def empty_vehicle_slot(x, y):

@@ -10,6 +10,8 @@ facing; each animation is a small XML file beside a frame sheet in the folder "<
   units/alien/none/soldier, units/civilian/none/soldier, units/friendlyaitroops/none/soldier
                                                    the last-resort figures of aliens, civilians and
                                                    friendly troops
+  units/skarvelan/<armour>/none/soldier             each armour with a gun, for weapons without a set
+  units/alien/<race>/<rank>/none/soldier           each alien race (some ranks share another's frames)
   units/shadow                                     the shadow set ("shadow_<facing>" animations; the shell's
                                                    units/shadow_*.xml keep their own names)
   units/halberd_pod                                the drop pod
@@ -53,6 +55,27 @@ SOLDIER_SETS = [
     ("units/alien/none/soldier", (110, 160, 90), False),
     ("units/civilian/none/soldier", (180, 150, 110), False),
     ("units/friendlyaitroops/none/soldier", (90, 110, 130), True),
+    # Each armour's set for any weapon without one of its own, so that a soldier keeps the armour worn.
+    ("units/skarvelan/armour.plated/none/soldier", (96, 110, 90), True),
+    ("units/skarvelan/armour.aurelite/none/soldier", (210, 160, 40), True),
+    ("units/skarvelan/armour.exosuit/none/soldier", (140, 146, 156), True),
+    # The aliens race by race ("units/alien/<race>/<rank>/none/soldier", the crews' race and rank).
+    ("units/alien/korrath/brute/none/soldier", (78, 110, 64), True),
+    ("units/alien/korrath/warlord/none/soldier", (110, 30, 24), True),
+    ("units/alien/korrath/hound/none/soldier", (70, 100, 58), False),
+    ("units/alien/velari/warrior/none/soldier", (40, 52, 110), True),
+    ("units/alien/velari/officer/none/soldier", (90, 40, 110), True),
+    ("units/alien/mechanoid/sentinel/none/soldier", (46, 76, 56), False),
+    ("units/alien/mechanoiddrone/drone/none/soldier", (46, 76, 56), False),
+    ("units/alien/ravager/ravager/none/soldier", (110, 40, 44), False),
+]
+# Sets that look like another: only their definition is written, naming the other set's animations, so the
+# frame sheet is stored once.
+SHARED_SETS = [
+    ("units/skarvelan/armour.basic/none/soldier", "units/skarvelan/armour.basic/weapon.rifle/soldier"),
+    ("units/alien/velari/scout/none/soldier", "units/alien/velari/warrior/none/soldier"),
+    ("units/alien/mechanoid/overseer/none/soldier", "units/alien/mechanoid/sentinel/none/soldier"),
+    ("units/alien/ravager/ravageralpha/none/soldier", "units/alien/ravager/ravager/none/soldier"),
 ]
 
 
@@ -175,6 +198,12 @@ def main():
                 loop = prefix in ("idle_", "crouchidle_", "walk_", "hover_", "hoverglow_")
                 animations.append((prefix + suffix, first, FRAMES, loop))
         make_set(assets, set_name, "A soldier's sprite set.", frames, animations, FRAME_H - 2, rendered=True)
+        names = [name for name, _, _, _ in animations]
+    for set_name, source in SHARED_SETS:
+        os.makedirs(os.path.dirname(os.path.join(assets, set_name)), exist_ok=True)
+        write_definition(os.path.join(assets, set_name + "_spectre.xml"), os.path.basename(set_name),
+                         "A soldier's sprite set, drawn as " + source + ".",
+                         [(name, source + "/" + name) for name in names], FRAME_H - 2)
 
     def shadow(facing, frame):
         def pixel(x, y):

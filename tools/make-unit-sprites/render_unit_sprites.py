@@ -219,6 +219,11 @@ def _elbow(shoulder, hand, bend):
 
 def figure(sheet, look, p):
     """Adds one figure of the look (a dict of materials and gear) in pose p to the sheet."""
+    kind = look.get("kind")
+    if kind == "beast":
+        return beast(sheet, look, p)
+    if kind == "drone":
+        return drone(sheet, look, p)
     if p.glow_only:
         sheet.blob((0, 0, 0.03), (p.glow, p.glow, p.glow * 0.35), "glow")
         return
@@ -253,11 +258,18 @@ def figure(sheet, look, p):
     sheet.blob(head, (head_r * 0.95, head_r * 0.85, head_r * 1.1), skin)
     if look.get("helmet"):
         sheet.blob(head + Vector((-0.01, 0, 0.03)), (head_r * 1.12, head_r * 1.05, head_r * 0.85), "helmet")
+        if look.get("visor"):
+            sheet.blob(head + Vector((head_r * 0.8, 0, 0.0)), (0.05, head_r * 0.8, 0.035), "visor")
     elif look.get("hair"):
         sheet.blob(head + Vector((-0.025, 0, 0.035)), (head_r * 0.98, head_r * 0.9, head_r * 0.9), "hair")
     if look.get("eyes"):
+        eye = "alien_eye" if "alien_eye" in look else "eye"
         for side in (1, -1):
-            sheet.blob(head + Vector((head_r * 0.75, side * head_r * 0.38, 0.01)), (0.03, 0.035, 0.022), "eye")
+            sheet.blob(head + Vector((head_r * 0.75, side * head_r * 0.38, 0.01)), (0.03, 0.035, 0.022), eye)
+    if look.get("crest"):
+        for k in range(3):
+            sheet.limb(head + Vector((-0.02 - k * 0.05, 0, head_r * 0.8 - k * 0.04)),
+                       head + Vector((-0.1 - k * 0.07, 0, head_r * 1.5 - k * 0.05)), 0.03, 0.005, "crest")
     # Arms.
     shoulder_z = neck - lean @ Vector((0, 0, 0.07))
     shoulders = [shoulder_z + lean @ Vector((0, side * 0.2 * bulk, 0)) for side in (1, -1)]
@@ -295,11 +307,86 @@ def figure(sheet, look, p):
         sheet.limb(shoulder, elbow, 0.06 * bulk, 0.05 * bulk, cloth)
         sheet.limb(elbow, hand, 0.05 * bulk, 0.04 * bulk, cloth)
         sheet.blob(hand, (0.045, 0.04, 0.045), hand_mat)
+        if look.get("claws") and not look.get("rifle"):
+            sheet.limb(hand, hand + (hand - elbow).normalized() * 0.14, 0.025, 0.004, "claw")
         if look.get("vest"):
             sheet.blob(shoulder, (0.09 * bulk, 0.09 * bulk, 0.06), "vest")
+        if look.get("pauldrons"):
+            sheet.blob(shoulder + Vector((0, 0, 0.03)), (0.12 * bulk, 0.11 * bulk, 0.08), "pauldron")
     if p.glow:
         sheet.blob((0, 0, -0.02), (p.glow, p.glow, p.glow * 0.4), "glow")
     sheet.matrix = base
+
+
+def beast(sheet, look, p):
+    """A four-legged figure facing +x: the korrath's hound (a body of flesh, a head thrust forward) or the
+    mechanoid walker (a plated box on four jointed legs with a glowing sensor), scaled to fit a frame."""
+    if p.glow_only:
+        return
+    base = sheet.matrix
+    fall_to = Vector(getattr(p, "fall_to", (-1, 0, 0)))
+    # A beast rolls onto its side rather than falling back from its heels.
+    axis = Vector((0, 0, 1)).cross(fall_to)
+    sheet.matrix = base @ Matrix.Translation((0, 0, p.lift)) @ Matrix.Rotation(R(min(p.fall, 80)), 4, axis)
+    boxy = look.get("boxy", False)
+    length, width = look.get("length", 0.55), look.get("width", 0.22)
+    kneel = p.pelvis < 0.7
+    height = look.get("height", 0.6) * (0.75 if kneel else 1.0)
+    # Walking swings the legs in diagonal pairs; the other actions plant them.
+    swing = 0.0 if kneel else R(p.legs[0][0] - p.legs[1][0]) * 0.5
+    lunge = 0.08 if p.aim else 0.0
+    body = Vector((lunge, 0, height))
+    if boxy:
+        sheet.block(body, (length * 2, width * 2, 0.3), "body")
+        sheet.block(body + Vector((length + 0.05, 0, 0.08)), (0.16, width * 1.2, 0.16), "legs")
+        sheet.blob(body + Vector((length + 0.14, 0, 0.08)), (0.05, 0.07, 0.06), "sensor")
+    else:
+        sheet.blob(body, (length, width, 0.2), "body")
+        sheet.blob(body + Vector((-length * 0.3, 0, 0.12)), (length * 0.5, width * 0.8, 0.1), "legs")
+        neck = body + Vector((length * 0.8, 0, 0.08))
+        head = neck + Vector((0.18 + lunge, 0, 0.04 - (0.08 if p.hunch else 0)))
+        sheet.limb(neck, head, 0.11, 0.08, "body")
+        sheet.blob(head + Vector((0.06, 0, -0.02)), (0.13, 0.08, 0.07), "skin")
+        for side in (1, -1):
+            sheet.blob(head + Vector((0.08, side * 0.06, 0.03)), (0.025, 0.02, 0.02), "alien_eye")
+        sheet.limb(body + Vector((-length * 0.9, 0, 0.05)), body + Vector((-length * 1.5, 0, 0.2)), 0.05, 0.01,
+                   "body")
+    for fx in (1, -1):
+        for side in (1, -1):
+            phase = swing * (1 if fx * side > 0 else -1)
+            hip = body + Vector((fx * length * 0.7, side * width * 0.85, -0.05))
+            knee = hip + Vector((math.sin(phase) * 0.15 + fx * (0.12 if boxy else 0.03),
+                                 side * (0.15 if boxy else 0.02), -height * 0.45 + (0.12 if boxy else 0)))
+            foot = Vector((hip.x + math.sin(phase) * 0.25 + fx * (0.18 if boxy else 0.0),
+                           hip.y + side * (0.12 if boxy else 0.0), 0.02))
+            sheet.limb(hip, knee, 0.06 if boxy else 0.055, 0.05, "legs")
+            sheet.limb(knee, foot, 0.045, 0.035, "legs" if boxy else "body")
+            sheet.blob(foot, (0.06, 0.05, 0.03), "boots")
+    if p.flash:
+        ahead = body + Vector((length + (0.3 if boxy else 0.45), 0, 0.08))
+        sheet.blob(ahead, (0.12, 0.08, 0.08), "flash")
+    sheet.matrix = base
+
+
+def drone(sheet, look, p):
+    """A hovering drone: a ball with a ring round its middle and a glowing eye, a jet's glow under it. It
+    bobs, dips to fire, and lies on the ground when destroyed."""
+    if p.glow_only:
+        sheet.blob((0, 0, 0.03), (p.glow or 0.2, p.glow or 0.2, 0.06), "glow")
+        return
+    r = look.get("radius", 0.28)
+    dead = p.fall > 50
+    z = r if dead else 1.0 + (p.pelvis - 0.93) * 2 + p.lift - (0.15 if p.pelvis < 0.7 else 0.0)
+    centre = Vector((0, 0, z))
+    sheet.blob(centre, (r, r, r * 0.9), "body")
+    sheet.blob(centre, (r * 1.25, r * 1.25, r * 0.18), "legs")
+    if not dead:
+        sheet.blob(centre + Vector((r * 0.85, 0, 0.02)), (0.06, 0.1, 0.08), "alien_eye")
+        sheet.blob((0, 0, 0.02), (0.16, 0.16, 0.05), "glow")
+        if p.flash:
+            sheet.blob(centre + Vector((r + 0.2, 0, 0)), (0.14, 0.09, 0.09), "flash")
+    else:
+        sheet.blob(centre + Vector((0, 0, r * 0.6)), (r * 0.4, r * 0.3, r * 0.2), "boots")
 
 
 def materials(look):
@@ -315,7 +402,9 @@ def materials(look):
     }
     for key, value in look.items():
         if isinstance(value, tuple):
-            mats[key] = art.material("look_" + key, value, roughness=0.75)
+            # Eyes, visors and sensors glow, so that they read at a few pixels.
+            glowing = 1.5 if key in ("alien_eye", "visor", "sensor") else 0.0
+            mats[key] = art.material("look_" + key, value, roughness=0.75, emission=glowing)
     return mats
 
 
@@ -331,6 +420,58 @@ LOOKS = {
     "units/alien/none/soldier": dict(body=linear((110, 160, 90)), skin=linear((110, 160, 90)),
                                      hand=linear((110, 160, 90)), boots=linear((70, 100, 60)), head=0.15,
                                      eyes=True, bulk=0.8),
+    # Every armour seen on the battlefield, each holding a gun (the set an armour shows for any weapon without
+    # a set of its own), coloured as on the equipment screen's doll.
+    "units/skarvelan/armour.plated/none/soldier": dict(
+        body=linear((58, 70, 56)), legs=linear((50, 60, 48)), vest=linear((96, 110, 90)),
+        helmet=linear((84, 96, 80)), pauldrons=True, pauldron=linear((96, 110, 90)), hand=linear((30, 30, 30)),
+        rifle=True, bulk=1.12),
+    "units/skarvelan/armour.aurelite/none/soldier": dict(
+        body=linear((92, 92, 100)), legs=linear((78, 78, 86)), vest=linear((210, 160, 40)),
+        helmet=linear((200, 150, 36)), pauldrons=True, pauldron=linear((210, 160, 40)), hand=linear((40, 40, 44)),
+        visor=linear((255, 200, 80)), rifle=True, bulk=1.15),
+    "units/skarvelan/armour.exosuit/none/soldier": dict(
+        body=linear((140, 146, 156)), legs=linear((120, 126, 136)), vest=linear((60, 64, 72)),
+        helmet=linear((150, 156, 166)), pauldrons=True, pauldron=linear((60, 64, 72)), hand=linear((50, 52, 58)),
+        boots=linear((40, 42, 48)), visor=linear((80, 210, 255)), rifle=True, bulk=1.25),
+    # The aliens, race by race, as their encyclopedia pictures show them.
+    # Korrath: massive, green-skinned, in dark plate, with glowing eyes and a crest.
+    "units/alien/korrath/brute/none/soldier": dict(
+        body=linear((70, 72, 80)), legs=linear((64, 90, 56)), skin=linear((78, 110, 64)), hand=linear((78, 110, 64)),
+        boots=linear((40, 42, 46)), pauldrons=True, pauldron=linear((150, 156, 166)), eyes=True,
+        alien_eye=linear((80, 255, 150)), crest=linear((220, 120, 20)), head=0.12, rifle=True, bulk=1.3),
+    # The warlord: taller build, plate picked out in red and gold.
+    "units/alien/korrath/warlord/none/soldier": dict(
+        body=linear((110, 30, 24)), legs=linear((64, 90, 56)), skin=linear((78, 110, 64)), hand=linear((78, 110, 64)),
+        boots=linear((40, 42, 46)), pauldrons=True, pauldron=linear((210, 160, 40)), eyes=True,
+        alien_eye=linear((255, 220, 80)), crest=linear((230, 190, 60)), head=0.12, rifle=True, bulk=1.4),
+    # The hound: a low, four-legged beast of the same green flesh.
+    "units/alien/korrath/hound/none/soldier": dict(
+        kind="beast", body=linear((70, 100, 58)), legs=linear((52, 74, 44)), skin=linear((90, 120, 70)),
+        boots=linear((40, 42, 46)), alien_eye=linear((255, 200, 60)), length=0.42, width=0.17, height=0.5),
+    # Velari: slender and grey with a large head and black eyes, in a dark blue suit.
+    "units/alien/velari/warrior/none/soldier": dict(
+        body=linear((40, 52, 110)), legs=linear((34, 44, 92)), skin=linear((150, 150, 160)),
+        hand=linear((150, 150, 160)), boots=linear((30, 30, 40)), head=0.16, eyes=True, claws=True,
+        claw=linear((220, 220, 230)), rifle=True, bulk=0.78),
+    # The velari officer: the same build in a purple suit with a pale trim.
+    "units/alien/velari/officer/none/soldier": dict(
+        body=linear((90, 40, 110)), legs=linear((70, 34, 92)), skin=linear((150, 150, 160)),
+        hand=linear((150, 150, 160)), boots=linear((30, 30, 40)), head=0.16, eyes=True, pauldrons=True,
+        pauldron=linear((200, 200, 210)), rifle=True, bulk=0.8),
+    # The mechanoid: a plated walker on four jointed legs with a glowing sensor.
+    "units/alien/mechanoid/sentinel/none/soldier": dict(
+        kind="beast", boxy=True, body=linear((46, 76, 56)), legs=linear((30, 34, 40)),
+        boots=linear((90, 96, 104)), sensor=linear((80, 255, 150)), length=0.36, width=0.26, height=0.75),
+    # The mechanoids' drone: a floating ball with a ring and one glowing eye.
+    "units/alien/mechanoiddrone/drone/none/soldier": dict(
+        kind="drone", body=linear((46, 76, 56)), legs=linear((110, 116, 124)), boots=linear((30, 34, 40)),
+        alien_eye=linear((80, 255, 150)), radius=0.26),
+    # The ravager: a hunched, clawed thing of dark red flesh.
+    "units/alien/ravager/ravager/none/soldier": dict(
+        body=linear((110, 40, 44)), legs=linear((90, 30, 36)), skin=linear((130, 56, 60)), hand=linear((130, 56, 60)),
+        boots=linear((60, 20, 24)), head=0.13, eyes=True, alien_eye=linear((255, 230, 90)), claws=True,
+        claw=linear((230, 220, 200)), bulk=1.1),
     # A civilian in a shirt and jeans.
     "units/civilian/none/soldier": dict(body=linear((180, 150, 110)), legs=linear((50, 70, 110)),
                                         hair=linear((70, 45, 25)), boots=linear((60, 40, 25))),

@@ -21,6 +21,9 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -245,6 +248,82 @@ int NoteTextReferences(lua_State* state)
         TextReferences().push_back({str(argument ? argument : ""), function->arguments[index]});
     }
     return 0;
+}
+
+// A string literal of a Lua text, with whether a ".." follows it (then it is only the start of a name).
+struct ScriptLiteral
+{
+    std::string text;
+    int line = 0;
+    bool joined = false;
+};
+
+// The string literals of a Lua text outside its comments; long brackets ("[[...]]") are skipped whole.
+std::vector<ScriptLiteral> ScriptLiterals(const std::string& text)
+{
+    std::vector<ScriptLiteral> literals;
+    int line = 1;
+    const auto skipLong = [&](size_t at) // at: the first "[" of "[[" or "[=["
+    {
+        size_t level = 0;
+        size_t open = at + 1;
+        while (open < text.size() && text[open] == '=')
+            ++level, ++open;
+        const std::string close = "]" + std::string(level, '=') + "]";
+        const size_t end = text.find(close, open);
+        const size_t stop = end == std::string::npos ? text.size() : end + close.size();
+        line += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(at),
+                                            text.begin() + static_cast<std::ptrdiff_t>(stop), '\n'));
+        return stop;
+    };
+    const auto isLongOpen = [&text](size_t at)
+    {
+        size_t next = at + 1;
+        while (next < text.size() && text[next] == '=')
+            ++next;
+        return text[at] == '[' && next < text.size() && text[next] == '[';
+    };
+    for (size_t at = 0; at < text.size();)
+    {
+        const char c = text[at];
+        if (c == '\n')
+        {
+            ++line, ++at;
+        }
+        else if (text.compare(at, 2, "--") == 0)
+        {
+            if (at + 2 < text.size() && isLongOpen(at + 2))
+                at = skipLong(at + 2);
+            else
+                at = std::min(text.find('\n', at), text.size());
+        }
+        else if (isLongOpen(at))
+        {
+            at = skipLong(at);
+        }
+        else if (c == '"' || c == '\'')
+        {
+            ScriptLiteral literal;
+            literal.line = line;
+            for (++at; at < text.size() && text[at] != c && text[at] != '\n'; ++at)
+            {
+                if (text[at] == '\\' && at + 1 < text.size())
+                    ++at;
+                literal.text += text[at];
+            }
+            ++at;
+            size_t next = at;
+            while (next < text.size() && (text[next] == ' ' || text[next] == '\t'))
+                ++next;
+            literal.joined = text.compare(next, 2, "..") == 0;
+            literals.push_back(std::move(literal));
+        }
+        else
+        {
+            ++at;
+        }
+    }
+    return literals;
 }
 
 std::vector<str> SplitList(const str& text)
@@ -608,6 +687,55 @@ TEST_F(BundledDataReferencesTest, EveryPictureTheBattleTablesNameExists)
                              "combathud/vehicleweapons/cannon", "grounditemimages/remains_human.png"})
         EXPECT_EQ(found.count(name), 1u) << name;
     EXPECT_TRUE(IsDefined(Kind::Picture, str(CClipItem::kGroundImage)));
+}
+
+// The screen scripts name their pictures (and the scripts and fonts they load) as plain string literals: every
+// literal shaped like a path under a folder of the data names a file that is there. A literal that a ".."
+// continues is only the start of a name and is left out, as are patterns and folders.
+TEST_F(BundledDataReferencesTest, EveryFileTheScreenScriptsNameExists)
+{
+    const std::filesystem::path assets = m_world / "assets";
+    size_t pictures = 0;
+    size_t scripts = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(assets / "scripts"))
+    {
+        if (entry.path().extension() != ".lua")
+            continue;
+        ++scripts;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const ScriptLiteral& literal : ScriptLiterals(text))
+        {
+            const std::string& name = literal.text;
+            const size_t slash = name.find('/');
+            if (literal.joined || slash == std::string::npos || slash == 0 || name.back() == '/' ||
+                name.find_first_of("<>%* ") != std::string::npos ||
+                !std::filesystem::is_directory(assets / name.substr(0, slash)))
+                continue;
+            const std::string where = entry.path().filename().string() + ":" + std::to_string(literal.line);
+            if (!std::filesystem::path(name).extension().empty())
+            {
+                EXPECT_TRUE(KW50::FileExists(str(name.c_str()))) << where << " names the file " << name;
+                continue;
+            }
+            ++pictures;
+            EXPECT_TRUE(IsDefined(Kind::Picture, str(name.c_str()))) << where << " names the picture " << name;
+        }
+    }
+    EXPECT_GT(scripts, 50u);
+    // The reading itself finds the names: the scripts name many pictures.
+    EXPECT_GT(pictures, 100u);
+
+    const std::vector<ScriptLiteral> sample = ScriptLiterals("-- \"gone/comment\"\n--[[ \"gone/long\" ]]\n"
+                                                             "x = \"uitextures/a\" .. n\n"
+                                                             "y = 'gui/b' z = [[c/d]] w = \"e\\\"f\"");
+    ASSERT_EQ(sample.size(), 3u);
+    EXPECT_EQ(sample[0].text, "uitextures/a");
+    EXPECT_TRUE(sample[0].joined);
+    EXPECT_EQ(sample[0].line, 3);
+    EXPECT_EQ(sample[1].text, "gui/b");
+    EXPECT_FALSE(sample[1].joined);
+    EXPECT_EQ(sample[2].text, "e\"f");
 }
 
 } // namespace

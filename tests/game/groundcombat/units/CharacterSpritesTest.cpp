@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -395,15 +396,29 @@ TEST_F(CharacterSpritesTest, TheDropPodIsMadeOnceAndTheEffectsPlayOnTheTile)
     EXPECT_EQ(none, nullptr);
 }
 
+// Every figure set shipped for soldiers and aliens, those that share another's frames included.
 TEST_F(CharacterSpritesTest, EveryAttackThrowHitAndDeathAnimationOfTheSoldierSetsLoads)
 {
     CopyShipped("units/skarvelan");
+    CopyShipped("units/alien");
+    std::vector<std::string> sets;
+    const std::filesystem::path units = RepositoryPath("assets/units");
+    for (const char* folder : {"skarvelan", "alien"})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(units / folder))
+            if (entry.path().filename() == "soldier_spectre.xml")
+                sets.push_back("units/" + entry.path().parent_path().lexically_relative(units).generic_string() +
+                               "/soldier");
+    std::sort(sets.begin(), sets.end());
+    for (const char* expected : {kLastResort, "units/skarvelan/armour.basic/weapon.rifle/soldier",
+                                 "units/alien/none/soldier"})
+        EXPECT_TRUE(std::binary_search(sets.begin(), sets.end(), std::string(expected))) << expected;
     const int32_t actions[] = {ICharacter::kAnimationThrow,        ICharacter::kAnimationSingleShot,
                                ICharacter::kAnimationBurst,        ICharacter::kAnimationHitReaction,
                                ICharacter::kAnimationKneelDown,    ICharacter::kAnimationStandUp,
                                ICharacter::kAnimationIdle};
-    for (const char* set : {kLastResort, "units/skarvelan/armour.basic/weapon.rifle/soldier"})
+    for (const std::string& name : sets)
     {
+        const char* set = name.c_str();
         MakeSprite(set);
         for (int32_t facing = 0; facing < ICombatObject::kFacingCount; ++facing)
         {
