@@ -86,7 +86,7 @@ constexpr int32_t kSoldiers = 3;
 constexpr int32_t kAliens = 4;
 // The turns each battle is played at most before the squad withdraws; it withdraws sooner once the battle
 // showed everything the test looks for. The whole run keeps within its time.
-constexpr int32_t kTurnCap = 4;
+constexpr int32_t kTurnCap = 7;
 // The engine time a frame of the game's loop moves on.
 constexpr int32_t kFrameMs = 500;
 // Frames the loop runs for pushed events to arrive and their windows to react.
@@ -300,7 +300,6 @@ protected:
             mission.targetCrew.clear();
             const char* race = HasCraft(kind) ? "korrath" : "velari";
             for (const char* unit : HasCraft(kind) ? std::vector<const char*>{"korrath_brute_Aggressive",
-                                                                              "korrath_brute_Aggressive",
                                                                               "korrath_brute_Aggressive",
                                                                               "korrath_hound_Aggressive"}
                                                    : std::vector<const char*>{"velari_warrior_Aggressive",
@@ -822,11 +821,12 @@ class ScriptedBattleKindGlTest : public ScriptedBattleGlTest, public ::testing::
 
 // With seed 1 the terror site, the alien base, the base defence and the final mission play everything the
 // test asserts. At the terror site and the craft sites the crew comes out to meet the squad, which keeps
-// its points for reaction fire once it has met them. The craft sites stay parked until the policy reaches
-// everything there (SCRIPTED_BATTLE_NOTES=1 prints what it did): the korrath crew downs the squad in two
-// or three turns, before the hatch opener reaches the craft or a soldier with points sees an alien move.
-// A battle takes some 300 to 900 frames, 70 to 90 ms each on two cores under the sanitizer, about half of
-// it the software rasterizer's pixel work.
+// its points for reaction fire once it has met them. The craft sites stay parked (SCRIPTED_BATTLE_NOTES=1
+// prints what the policy did): with a korrath light scout's crew and seven turns each passed in one run
+// and failed in another run of the same build, the squad downed before a reaction shot or before the
+// hatch opener reached the craft. The same seed does not yet play the same battle twice: the frame counts
+// of every kind differ a little from run to run. A battle takes some 300 to 1 500 frames, 30 to 45 ms of
+// processor time each under the sanitizer, the most of them in the aliens' turns.
 TEST_P(ScriptedBattleKindGlTest, ASquadPlaysTheBattleByTheRulesThenWithdrawsAndIsDebriefed)
 {
     const tKindCase& kind = GetParam();
