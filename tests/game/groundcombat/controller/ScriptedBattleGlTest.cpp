@@ -86,7 +86,7 @@ constexpr int32_t kSoldiers = 3;
 constexpr int32_t kAliens = 4;
 // The turns each battle is played at most before the squad withdraws; it withdraws sooner once the battle
 // showed everything the test looks for. The whole run keeps within its time.
-constexpr int32_t kTurnCap = 4;
+constexpr int32_t kTurnCap = 7;
 // The engine time a frame of the game's loop moves on.
 constexpr int32_t kFrameMs = 500;
 // Frames the loop runs for pushed events to arrive and their windows to react.
@@ -185,6 +185,12 @@ bool HasCraft(tKind kind)
     return kind == tKind::kCrashSite || kind == tKind::kLandedUfo;
 }
 
+// Battles whose aliens come out to meet the squad: it keeps its points for reaction fire there.
+bool AliensComeOut(tKind kind)
+{
+    return HasCraft(kind) || kind == tKind::kTerrorSite;
+}
+
 struct tKindCase
 {
     const char* name;
@@ -197,12 +203,11 @@ void PrintTo(const tKindCase& kind, std::ostream* out)
 }
 
 // The kinds the scripted squad plays through, and those still parked (see the test's comment).
-const tKindCase kKinds[] = {{"alien base", tKind::kAlienBase},
-                            {"final mission", tKind::kFinalMission},
-                            {"base defence", tKind::kBaseDefence}};
-const tKindCase kParkedKinds[] = {{"UFO crash site", tKind::kCrashSite},
-                                  {"landed UFO", tKind::kLandedUfo},
-                                  {"terror site", tKind::kTerrorSite}};
+const tKindCase kKinds[] = {{"terror site", tKind::kTerrorSite},
+                            {"alien base", tKind::kAlienBase},
+                            {"base defence", tKind::kBaseDefence},
+                            {"final mission", tKind::kFinalMission}};
+const tKindCase kParkedKinds[] = {{"UFO crash site", tKind::kCrashSite}, {"landed UFO", tKind::kLandedUfo}};
 
 // A squad of pistoleers, one of them with a smoke grenade in the second hand, flown to a battle of each
 // kind on an offscreen OpenGL window with the bundled data. The game's main loop runs every frame (the
@@ -289,6 +294,20 @@ protected:
     void PrepareMission(tKind kind)
     {
         GroundMissionInfo& mission = campaign.mission;
+        // The crews that come out to meet a squad: a korrath light scout's and a velari terror squad.
+        if (AliensComeOut(kind))
+        {
+            mission.targetCrew.clear();
+            const char* race = HasCraft(kind) ? "korrath" : "velari";
+            for (const char* unit : HasCraft(kind) ? std::vector<const char*>{"korrath_brute_Aggressive",
+                                                                              "korrath_brute_Aggressive",
+                                                                              "korrath_hound_Aggressive"}
+                                                   : std::vector<const char*>{"velari_warrior_Aggressive",
+                                                                              "velari_warrior_Aggressive",
+                                                                              "velari_warrior_Aggressive",
+                                                                              "velari_officer_Aggressive"})
+                mission.targetCrew.push_back({race, unit});
+        }
         switch (kind)
         {
         case tKind::kCrashSite:
@@ -570,7 +589,7 @@ protected:
 
     // One order of the policy for the selected soldier; false when it has nothing left to do. The hatch
     // opener walks to the nearest hatch of an alien craft and opens it instead of chasing aliens.
-    bool ActOnce(ICharacter& soldier, bool hatchOpener)
+    bool ActOnce(ICharacter& soldier, bool hatchOpener, bool mayWalk)
     {
         const std::vector<ICombatObject*> aliens = LiveAliens();
         if (aliens.empty() || soldier.IsOutOfAction() || soldier.ap <= 0)
@@ -580,9 +599,26 @@ protected:
             if (soldier.CanSeeUnit(alien) &&
                 (!seen || Distance(alien->tile, soldier.tile) < Distance(seen->tile, soldier.tile)))
                 seen = alien;
+        auto* weapon = dynamic_cast<CWeapon*>(soldier.handItems[1]);
+        float chance = -1.0f;
+        if (seen && weapon && weapon->ammoCount > 0)
+        {
+            chance = weapon->ComputeHitChance(&soldier, seen->level, seen->tile,
+                                              TPoint(seen->tile.x * 3 + 1, seen->tile.y * 3 + 1), false, 0, false,
+                                              nullptr, nullptr);
+            notes += "chance " + std::to_string(static_cast<int32_t>(chance)) + " from " +
+                     std::to_string(soldier.tile.x) + "," + std::to_string(soldier.tile.y) + " to " +
+                     std::to_string(seen->tile.x) + "," + std::to_string(seen->tile.y);
+            if (weapon->traceBlockLevel >= 0)
+                notes += " (stopped at sub-tile " + std::to_string(weapon->traceBlockX) + "," +
+                         std::to_string(weapon->traceBlockY) + ")";
+            notes += "; ";
+        }
         auto* grenade = dynamic_cast<CWeapon*>(soldier.handItems[kSecondHandSlot]);
+        // A cautious squad throws the smoke where the soldier would not hit, or once it has fired.
         if (seen && !smokeThrown && grenade && grenade->props && seen->level == soldier.level &&
-            Distance(seen->tile, soldier.tile) >= kSmokeDistance)
+            Distance(seen->tile, soldier.tile) >= kSmokeDistance &&
+            (!cautious || shotsFired > 0 || chance < kShootChance))
         {
             smokeThrown = true;
             // Halfway to the alien, or nearer when that is beyond the soldier's throw.
@@ -621,30 +657,16 @@ protected:
                      (soldier.handItems[kSecondHandSlot] ? "yes" : "no") + "); ";
             return true;
         }
-        auto* weapon = dynamic_cast<CWeapon*>(soldier.handItems[1]);
-        if (seen && weapon && weapon->ammoCount > 0)
+        if (chance >= kShootChance)
         {
-            const float chance = weapon->ComputeHitChance(&soldier, seen->level, seen->tile,
-                                                          TPoint(seen->tile.x * 3 + 1, seen->tile.y * 3 + 1), false,
-                                                          0, false, nullptr, nullptr);
-            notes += "chance " + std::to_string(static_cast<int32_t>(chance)) + " from " +
-                     std::to_string(soldier.tile.x) + "," + std::to_string(soldier.tile.y) + " to " +
-                     std::to_string(seen->tile.x) + "," + std::to_string(seen->tile.y);
-            if (weapon->traceBlockLevel >= 0)
-                notes += " (stopped at sub-tile " + std::to_string(weapon->traceBlockX) + "," +
-                         std::to_string(weapon->traceBlockY) + ")";
-            notes += "; ";
-            if (chance >= kShootChance)
-            {
-                const int32_t rounds = weapon->ammoCount;
-                if (!ClickButton({"first_weapon", "primary_wep"}) || !ClickTile(seen->level, seen->tile))
-                    return false;
-                EXPECT_TRUE(WaitCalm()) << "the shot ends";
-                shotsFired += weapon->ammoCount < rounds ? 1 : 0;
-                notes += weapon->ammoCount < rounds ? "shot; " : "shot not fired; ";
-                LeaveAim({"first_weapon", "primary_wep"});
-                return weapon->ammoCount < rounds;
-            }
+            const int32_t rounds = weapon->ammoCount;
+            if (!ClickButton({"first_weapon", "primary_wep"}) || !ClickTile(seen->level, seen->tile))
+                return false;
+            EXPECT_TRUE(WaitCalm()) << "the shot ends";
+            shotsFired += weapon->ammoCount < rounds ? 1 : 0;
+            notes += weapon->ammoCount < rounds ? "shot; " : "shot not fired; ";
+            LeaveAim({"first_weapon", "primary_wep"});
+            return weapon->ammoCount < rounds;
         }
         if (const std::optional<TPoint> hatch = HatchBeside(soldier))
         {
@@ -654,6 +676,10 @@ protected:
             notes += HatchBeside(soldier) != hatch ? "hatch opened; " : "hatch stayed shut; ";
             return HatchBeside(soldier) != hatch;
         }
+        // Once a cautious squad has met the aliens its soldiers keep their points for reaction fire: one walk
+        // a turn, none with an alien in sight; the hatch opener goes on to the hatch.
+        if (cautious && !hatchOpener && g_watch.aliensSeen && (!mayWalk || seen))
+            return false;
         // Toward the nearest alien the squad knows of, else a hatch it has found, else the nearest alien.
         std::optional<TPoint> goal = hatchOpener ? NearestHatchApproach(soldier) : std::nullopt;
         if (goal && *goal == soldier.tile)
@@ -699,11 +725,15 @@ protected:
             if ((hatchOpener || steps[i].tile != *goal) && steps[i].tile != soldier.tile)
                 stop = steps[i];
         if (!stop)
+        {
+            notes += "no stop to " + std::to_string(goal->x) + "," + std::to_string(goal->y) + "; ";
             return false;
+        }
         const TPoint from = soldier.tile;
         if (!ClickTile(stop->level, stop->tile) || !ClickTile(stop->level, stop->tile))
             return false;
         EXPECT_TRUE(WaitCalm()) << "the walk ends";
+        ++walks;
         notes += "walked to " + std::to_string(soldier.tile.x) + "," + std::to_string(soldier.tile.y) +
                  (soldier.tile != stop->tile
                       ? " for " + std::to_string(stop->tile.x) + "," + std::to_string(stop->tile.y) +
@@ -721,6 +751,15 @@ protected:
         CPlayerControl* player = Player();
         EXPECT_TRUE(WaitCalm()) << "the squad's turn comes";
         notes += "turn " + std::to_string(window->turnNumber) + ": ";
+        for (const ICombatObject* unit : CAIControl::GetInstance()->units)
+            if (unit && !unit->IsHuman())
+                notes += "[alien " + std::to_string(unit->tile.x) + "," + std::to_string(unit->tile.y) + " l" +
+                         std::to_string(unit->level) + (unit->IsOutOfAction() ? " down" : "") +
+                         (unit->GetCellFlag2() != 0 ? " seen" : "") + "] ";
+        for (const ICharacter* soldier : player->characters)
+            if (soldier)
+                notes += "[soldier " + std::to_string(soldier->tile.x) + "," + std::to_string(soldier->tile.y) +
+                         " ap " + std::to_string(soldier->ap) + (soldier->IsOutOfAction() ? " down" : "") + "] ";
         const std::vector<ICharacter*> squad(player->characters.begin(), player->characters.end());
         for (ICharacter* soldier : squad)
         {
@@ -730,18 +769,22 @@ protected:
                 continue;
             if (player->selectedUnit != soldier)
                 continue;
+            const int32_t walksBefore = walks;
             for (int32_t order = 0; order < kOrdersPerSoldier && !window->battleOver && Calm(); ++order)
-                if (!ActOnce(*soldier, soldier == squad.back()))
+                if (!ActOnce(*soldier, soldier == squad.back(), walks == walksBefore))
                     break;
         }
         if (window->battleOver)
             return false;
         const int32_t turn = window->turnNumber;
+        const int32_t framesBefore = g_frameCount;
+        notes += "(squad " + std::to_string(g_frameCount) + ") ";
         KW50::PushSdlKey(Screen(), SDLK_RETURN, SDL_SCANCODE_RETURN);
         EXPECT_TRUE(RunUntil(
             [&] { return window->battleOver || (window->turnNumber > turn && !window->aiTurnRunning); },
             kAlienTurnFrames))
             << "the end-turn key ends the turn and the aliens' turn comes back to the squad";
+        notes += "(alien turn " + std::to_string(g_frameCount - framesBefore) + " frames) ";
         return !window->battleOver;
     }
 
@@ -768,23 +811,27 @@ protected:
     bool smokeThrown = false;
     bool smokeBlocked = false;
     int32_t shotsFired = 0;
+    int32_t walks = 0;
+    bool cautious = false;
 };
 
 class ScriptedBattleKindGlTest : public ScriptedBattleGlTest, public ::testing::WithParamInterface<tKindCase>
 {
 };
 
-// With seed 1 the alien base, the final mission and the base defence play everything the test asserts.
-// The other kinds stay parked until the policy reaches it there (SCRIPTED_BATTLE_NOTES=1 prints what it
-// did): at the crash site and the landed UFO the squad's smoke hides the one alien it sees outside the
-// craft, and in four turns no soldier sees another one to shoot at, nor draws a reaction shot; at the
-// terror site the squad reaches the town's craft through its hatch only in the fourth turn and never has
-// an alien in sight when it acts. A battle takes some 300 to 900 frames, 70 to 90 ms each on two cores
-// under the sanitizer, about half of it the software rasterizer's pixel work.
+// With seed 1 the terror site, the alien base, the base defence and the final mission play everything the
+// test asserts. At the terror site and the craft sites the crew comes out to meet the squad, which keeps
+// its points for reaction fire once it has met them. The craft sites stay parked (SCRIPTED_BATTLE_NOTES=1
+// prints what the policy did): with a korrath light scout's crew and seven turns each passed in one run
+// and failed in another run of the same build, the squad downed before a reaction shot or before the
+// hatch opener reached the craft. The same seed does not yet play the same battle twice: the frame counts
+// of every kind differ a little from run to run. A battle takes some 300 to 1 500 frames, 30 to 45 ms of
+// processor time each under the sanitizer, the most of them in the aliens' turns.
 TEST_P(ScriptedBattleKindGlTest, ASquadPlaysTheBattleByTheRulesThenWithdrawsAndIsDebriefed)
 {
     const tKindCase& kind = GetParam();
     PrepareMission(kind.kind);
+    cautious = AliensComeOut(kind.kind);
     const Item* alloyItem = game.FindItem(str("item.alloys"));
     ASSERT_NE(alloyItem, nullptr);
     const int32_t alloysBefore = home->GetItemCount(alloyItem);
