@@ -146,7 +146,8 @@ void TiledImage::SetImage(const str& name, int32_t border)
 
 void TiledImage::SetImageBorders(const str& name, float left, float right, float top, float bottom)
 {
-    m_texture = GetModTexture(name + str(kNoRotateOption));
+    // An empty name is no picture to look up: the widget keeps its borders and draws nothing.
+    m_texture = name.IsNotEmpty() ? GetModTexture(name + str(kNoRotateOption)) : nullptr;
     m_borders = NineSliceBorders{left, right, top, bottom};
 }
 

@@ -58,17 +58,14 @@ void TitledFrame::Init(TWindowStyle& style)
     const str headImage = style.GetString("headimage", str());
     const str bodyImage = style.GetString("bodyimage", str());
 
-    // A frame described without a header or body picture draws none there: an empty name is no picture
-    // to look up.
+    // A frame described without a header or body picture draws none there but keeps its border widths.
     m_header = new TiledImage;
-    if (headImage.IsNotEmpty())
-        m_header->SetImage(headImage, border);
+    m_header->SetImage(headImage, border);
     m_header->SetSize(GetWidth(), headerHeight);
     AddChild(m_header, true);
 
     auto* body = new TiledImage;
-    if (bodyImage.IsNotEmpty())
-        body->SetImage(bodyImage, border);
+    body->SetImage(bodyImage, border);
     body->SetPosition(0, headerHeight);
     body->SetSize(GetWidth(), GetHeight() - headerHeight);
     AddChild(body, true);

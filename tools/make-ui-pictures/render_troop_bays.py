@@ -9,7 +9,8 @@ the inside of the craft's hold seen from its nose towards the lowered ramp: a ri
 deck, a bench of padded seats with harnesses along each side, lamps along the ceiling and the daylight of the
 open ramp at the back, the hull in the craft's own hue. All bays share this camera (a wide lens at standing
 height) and these lamps. A bay is rendered at a quarter of its size, softened and scaled up smoothly: it lies behind
-the screen's panels, where a soft picture reads as depth and keeps the file small.
+the screen's panels, where a soft picture reads as depth and keeps the file small, and dimmed, so that the
+screen's white texts laid straight on it (the soldier's name, the loadout captions) read against the lit ramp.
 """
 import math
 import os
@@ -24,6 +25,8 @@ import art_scene as art  # noqa: E402
 R = math.radians
 WIDTH, HEIGHT = 1920, 940
 SCALE = 4
+# The share of its brightness a bay keeps behind the screen's texts.
+DIM = 0.45
 # The hull's hue per picture stem (linear RGB); a stem not listed gets the first.
 HUES = {
     "carrack": (0.16, 0.19, 0.23),
@@ -89,8 +92,8 @@ def camera():
 
 
 def soften(image):
-    """Averages each pixel with its eight neighbours: the render's grain would be magnified fourfold, and
-    would make the file large. Works on the picture's stored (display) values."""
+    """Averages each pixel with its eight neighbours, dimmed: the render's grain would be magnified fourfold,
+    and would make the file large. Works on the picture's stored (display) values."""
     w, h = image.size
     src = list(image.pixels)
     out = src[:]
@@ -103,7 +106,7 @@ def soften(image):
                     for dx in (-1, 0, 1):
                         xx = min(max(x + dx, 0), w - 1)
                         total += src[(yy * w + xx) * 4 + c]
-                out[(y * w + x) * 4 + c] = total / 9.0
+                out[(y * w + x) * 4 + c] = DIM * total / 9.0
     image.pixels[:] = out
 
 
