@@ -361,6 +361,13 @@ void VehicleEquipView::RefreshVehicleList()
     SetShown(FindChild(str("noVehicles"), kUnlimitedDepth), !any);
     SetShown(FindChild(str(kWeaponSelector), kUnlimitedDepth), any);
     SetShown(FindChild(str("assigntext"), kUnlimitedDepth), any);
+    // With nothing in the list there is no vehicle to step to, decommission, relocate or seat.
+    const bool listed = length > 0;
+    for (const char* name : kNavigationButtons)
+        SetShown(FindChild(str(name), kUnlimitedDepth), listed);
+    for (const char* name : kCompleteButtons)
+        SetShown(FindChild(str(name), kUnlimitedDepth), listed);
+    SetShown(FindChild(str(kAssignCombo), kUnlimitedDepth), listed);
 }
 
 void VehicleEquipView::FillSlot(int32_t slot, const Base& base)

@@ -43,13 +43,17 @@ TEST_F(VehicleEquipTest, ABaseWithoutVehiclesShowsNoVehicleControls)
     m_base->garageSpace = 0;
     VehicleEquipView* view = OpenScreen();
     ASSERT_NE(view, nullptr);
-    const auto drawn = [](const KW50::TWindow* window) {
-        return window && (window->GetFlags() & KW50::TWindow::kFlagShownBits) == KW50::TWindow::kFlagShownBits;
-    };
-    EXPECT_TRUE(drawn(ViewChild(*view, "noVehicles")));
+    EXPECT_TRUE(Visible(ViewChild(*view, "noVehicles")));
     for (const char* name : {"vehiclecallsign", "prevsoldierbutton", "nextsoldierbutton", "soldierdismissbutton",
                              "relocatebutton", "assigncombo", "assigntext", "weaponselector"})
-        EXPECT_FALSE(drawn(ViewChild(*view, name))) << name;
+        EXPECT_FALSE(Visible(ViewChild(*view, name))) << name;
+
+    // A vehicle brings them back.
+    AddVehicle("Rhino");
+    view->RefreshVehicleList();
+    for (const char* name : {"prevsoldierbutton", "nextsoldierbutton", "soldierdismissbutton", "relocatebutton",
+                             "assigncombo", "assigntext", "weaponselector"})
+        EXPECT_TRUE(Visible(ViewChild(*view, name))) << name;
 }
 
 TEST_F(VehicleEquipTest, ARowOfSixSlotsScrollsOnlyWhileVehiclesLieBeyondIt)
