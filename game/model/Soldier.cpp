@@ -544,7 +544,8 @@ str Soldier::GetRegimentText() const
 
 str Soldier::GetExperienceText() const
 {
-    return FormatLocalizedText(experience);
+    // A soldier of no background (one a level set-up made) has no text to look up.
+    return experience.IsEmpty() ? str() : FormatLocalizedText(experience);
 }
 
 IdRegistry<Soldier>& SoldierRegistry()

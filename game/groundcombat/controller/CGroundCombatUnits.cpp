@@ -194,6 +194,13 @@ std::unique_ptr<Soldier> MakeSetupRecord(const tSetupSoldier& entry, const tChar
     record->actionPoints = stats.actionPoints;
     record->resilience = stats.hitPoints;
     record->recoveringHitPoints = stats.hitPoints;
+    // Recruited as he stands: the screen's stat bars split at these.
+    record->initialAccuracy = record->accuracy;
+    record->initialStrength = record->strength;
+    record->initialBravery = record->bravery;
+    record->initialReflexes = record->reflexes;
+    record->initialActionPoints = record->actionPoints;
+    record->initialResilience = record->resilience;
     EquipmentSet& kit = record->carried;
     kit.hand1 = SetupItem(entry.name, entry.primaryWeapon);
     kit.hand2 = IsTwoHandedWeapon(kit.hand1.get()) ? kit.hand1 : SetupItem(entry.name, entry.secondaryWeapon);
