@@ -186,7 +186,16 @@ void Base::CreateStartingSquad()
         picked.push_back(soldier);
         soldier->SetLoadoutName(FormatLocalizedText(role.label));
         soldier->ApplyLoadout(this);
-        EquipSoldier(*soldier, false);
+        // A role whose weapon the new base's stores lack (a scattergun, a launcher) would send the soldier
+        // to his first battle empty-handed: he takes the default kit instead, as a soldier does whose
+        // loadout cannot be filled on arriving at a base.
+        if (!EquipSoldier(*soldier, false) && !soldier->carried.hand1 && !soldier->carried.hand2)
+        {
+            soldier->ClearTemplateEquipment();
+            soldier->ReturnEquipmentToBase(this);
+            soldier->GiveDefaultKit();
+            EquipSoldier(*soldier, false);
+        }
         soldier->RefreshEquipmentLinks();
     }
     soldiers = picked;

@@ -105,6 +105,8 @@ TEST_F(BundledBaseTest, TheFirstBaseHasItsLayoutSquadAndCraftAndLeavesMoney)
         EXPECT_EQ(base.soldiers[i]->loadoutName, FormatLocalizedText(roles[i])) << i;
         EXPECT_EQ(base.soldiers[i]->aircraftName, base.airplanes.front()->GetName()) << i;
         EXPECT_EQ(base.soldiers[i]->recoveringHitPoints, base.soldiers[i]->GetResilience());
+        // The new base's stores hold no scattergun: the rifleman must not start empty-handed.
+        EXPECT_NE(base.soldiers[i]->carried.hand1, nullptr) << i << " holds a weapon";
     }
     EXPECT_EQ(ForcedPreNamedIndex(), -1);
     base.Empty();

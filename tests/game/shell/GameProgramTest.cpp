@@ -2737,12 +2737,15 @@ struct LoadoutRun
     std::string listed;
     std::string pixels;
     std::string state;
+    int32_t messagesClosed = 0;
 };
 
 constexpr int kLoadoutFrameLimit = 400;
 constexpr int kLoadoutStepGap = 4;
 // A taken seat's picture is filled in the middle and drawn black; a free one is an outline.
 constexpr uint32_t kFilledSeat = 0x000000u;
+
+void PushGameKey(SDL_Keycode key, SDL_Scancode position, const char* text);
 
 // The steps: a new campaign's first base with its starting squad, whose last soldier on the dropship leaves
 // it with his kit back in the stores; on the equipment tab, through SDL clicks, the unassigned entry, the
@@ -2831,6 +2834,15 @@ private:
         SoldierEquipView* view = View();
         if (!m_run.soldier)
             return;
+        // A role whose kit the stores cannot fill says so in a message box over the tab (the new base has no
+        // scattergun for a rifleman): the player closes it and goes on.
+        if (GetWindowManager()->GetTopModal()->GetName() == str("messagebox"))
+        {
+            PushGameKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, nullptr);
+            m_lastStep = frame;
+            ++m_run.messagesClosed;
+            return;
+        }
         if (bar && !view && !m_run.tabClicked)
         {
             if (TWindow* tab = bar->FindChild("equip", TWindow::kUnlimitedDepth))
@@ -2913,7 +2925,7 @@ TEST(GameProgramTest, ARolesLoadoutAndADropshipSeatAreChosenOnTheEquipmentTabWit
     ASSERT_TRUE(run.equipClicked) << run.state << ", " << run.listed << ": the soldier off the dropship was never shown";
     EXPECT_EQ(run.rightHand, run.loadoutWeapon) << "the loadout's weapon came back from the stores";
     ASSERT_TRUE(run.read) << run.state;
-    EXPECT_EQ(run.aircraftAfter, run.dropship) << run.listed;
+    EXPECT_EQ(run.aircraftAfter, run.dropship) << run.listed << ", message boxes closed: " << run.messagesClosed;
     EXPECT_EQ(run.seatsUsedAfter, run.seatsUsedBefore + 1);
     ASSERT_GT(run.seatIcons, 0);
     EXPECT_LT(run.filledBefore, run.seatIcons) << "a free seat was drawn before";
