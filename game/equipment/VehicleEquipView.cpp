@@ -572,7 +572,8 @@ void VehicleEquipView::OfferWeapons(const Vehicle& vehicle)
         const str& name = names[position];
         const int32_t stock = base->GetItemCount(game.FindItem(name));
         if (position == 0 || stock > 0 || name == vehicle.primaryWeapon)
-            weapons->AddItem(name, name, false, false, stock > 0);
+            // Keyed by the table's name, shown by the string table's: the player reads the weapon, not its key.
+            weapons->AddItem(name, name, false, true, stock > 0);
     }
     weapons->SelectItem(vehicle.primaryWeapon);
     OnSelectionChanged(vehicle.primaryWeapon, weapons);

@@ -41,7 +41,7 @@ protected:
                     StringRow("AEQ.HOURSTOARRIVE", "Arrives in %1% h") + StringRow("Infinite", "Never") +
                     StringRow("DecommissionVehicleConf", "Scrap %1%?") + StringRow("BuyVehicleConf", "Buy %1%?") +
                     StringRow("VEQ.COST", "Cost %1%") + StringRow("vehicle.tank", "Tank") + StringRow("Yes", "Sure") + StringRow("No", "Never") +
-                    "</Workbook>\n");
+                    StringRow("VW.Gun", "Gun") + StringRow("VW.Pods", "Rocket pods") + "</Workbook>\n");
         ASSERT_TRUE(KW50::TPlatform::Get()->GetStringTable()->Load("test/vequip-strings.xml"));
         Game& game = GetGameShell().game;
         m_savedNextId = game.corporation.nextId;

@@ -153,6 +153,9 @@ TEST_F(VehicleEquipTest, TheStandardWeaponReturnsTheFittedOneAndTakesNothing)
     ASSERT_EQ(Stock("VW.Pods"), 0) << "showing the fitted weapon moves no stock";
     auto* selector = dynamic_cast<ComboBox*>(ViewChild(*view, "weaponselector"));
     ASSERT_NE(selector, nullptr);
+    // The choice names the weapon, not its table key.
+    ASSERT_NE(selector->GetLabel(), nullptr);
+    EXPECT_EQ(selector->GetLabel()->GetText(), str("Rocket pods"));
 
     view->OnSelectionChanged(str("VW.Gun"), selector);
     EXPECT_EQ(tank->primaryWeapon, str("VW.Gun"));
