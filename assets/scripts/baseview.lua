@@ -15,7 +15,8 @@ local labelFont = { font, size, white }
 
 local gridSize = math.min(math.floor(h * 0.86), math.floor(w * 0.46))
 local gridX = math.floor(w * 0.03)
-local gridY = math.floor((h - gridSize) / 2)
+-- The grid keeps to the bottom of the area: its top leaves room for the tab's title and description.
+local gridY = h - gridSize - math.floor(h * 0.02)
 
 local panelX = gridX + gridSize + math.floor(w * 0.02)
 local panelW = math.floor(w * 0.22)
