@@ -124,7 +124,18 @@ function BuildGeoscapeScreen()
         {
             name = "navigationBar", x = 0, y = 0, w = screenW, h = screenH,
 
-            -- The map comes first, so that the bar is drawn over it.
+            -- The panels above the bar and under the map (where the event log is) come first, then the map, so
+            -- that the bar is drawn over them; without them the bands read as a black void.
+            TiledImage
+            {
+                name = "topband", x = 0, y = 0, w = screenW, h = barTop, image = "uitextures/frametop",
+                bordersize = 4,
+            },
+            TiledImage
+            {
+                name = "logband", x = 0, y = screenH - bottomMargin, w = screenW, h = bottomMargin,
+                image = "uitextures/frametop", bordersize = 4,
+            },
             EarthView
             {
                 name = "earthview", x = 0, y = barTop + Scaled(56), w = screenW,
