@@ -19,7 +19,7 @@ local function Speed(n)
     local button = TiledButton
     {
         name = "airspeed" .. n, x = 4 + (n - 1) * (size + 2), y = 4, w = size, h = size, type = kRadio,
-        graphics = buttonGraphics, bordersize = 4, label = tostring(n),
+        graphics = buttonGraphics, bordersize = 4, label = "AC.Speed" .. n,
         font = { "fonts/skarvelans.mvec", 14, white }, flags = 5,
     }
     return n == 1 and FirstOfGroup(button) or button

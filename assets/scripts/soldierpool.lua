@@ -33,8 +33,7 @@ local list =
 }
 local frame =
 {
-    name = "soldierpooldlg", x = math.floor((screenW - boxW) / 2), y = math.floor((screenH - boxH) / 2),
-    w = boxW, h = boxH,
+    name = "soldierpooldlg", x = 0, y = 0, w = boxW, h = boxH,
     Text { name = "header", x = 12, y = 8, w = listW, h = rowH, label = "", font = font },
     Text { name = "poolname", x = 12, y = 34, w = nameW, h = rowH, label = "personnel.Name", font = font,
            flags = centred },
@@ -62,4 +61,14 @@ frame[#frame + 1] = TiledButton
     command = function() PopModal("soldierpool") end,
 }
 
-MakeDialog { name = "soldierpool", SoldierPoolDialog(frame) }
+-- The dialog's frame and background keep the rows of the screen below from showing through the list.
+MakeDialog
+{
+    name = "soldierpool",
+    GSDialog
+    {
+        name = "soldierpoolframe", x = math.floor((screenW - boxW) / 2), y = math.floor((screenH - boxH) / 2),
+        w = boxW, h = boxH,
+        SoldierPoolDialog(frame),
+    },
+}

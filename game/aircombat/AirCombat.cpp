@@ -671,9 +671,10 @@ void AirCombat::CreatePauseNotice()
         AddImage(*notice, kWhitePicture, imageX, kNoticeTop, imageWidth, imageHeight);
     image->SetTint(kPauseTint);
     AddText(*image, nullptr, FormatLocalizedText(str("AC.PAUSED1")), 0, 0, imageWidth, imageHeight,
-            kTextCentred, imageHeight, kBlack);
+            kTextCentred, imageHeight, kWhite);
+    // The hint under the banner takes two lines of its half-height letters wherever the screen is narrow.
     AddText(*notice, nullptr, FormatLocalizedText(str("AC.PAUSED2")), imageX, kNoticeTop + imageHeight + 2,
-            imageWidth, imageHeight, kTextCentredAcross, imageHeight / 2, kPauseTextColour);
+            imageWidth, 2 * imageHeight, kTextCentredAcross, imageHeight / 2, kPauseTextColour);
 }
 
 void AirCombat::OnPauseAirCombat(bool pause)

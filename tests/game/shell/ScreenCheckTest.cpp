@@ -30,6 +30,11 @@
 #include "game/geoscape/MainMenu.h"
 #include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/aircombat/AirCombat.h"
+#include "game/aircombat/PendingCombat.h"
+#include "game/airtraffic/FlightControl.h"
+#include "game/geoscape/DeadSoldierInfo.h"
+#include "game/geoscape/RoleEdit.h"
 #include "game/model/Airplane.h"
 #include "game/shell/GroundCombatHandOver.h"
 #include "game/geoscape/NavigationBar.h"
@@ -43,6 +48,8 @@
 #include "game/shell/EngineCallbacks.h"
 #include "game/shell/GameShell.h"
 #include "game/shell/InitGame.h"
+#include "game/shell/IsAirCombatVisible.h"
+#include "game/shell/NotifyFlightEvents.h"
 #include "game/widgets/ListControl.h"
 #include "game/widgets/NonUniformScaledImage.h"
 #include "game/widgets/TiledImage.h"
@@ -64,6 +71,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -782,6 +790,160 @@ Screen VehicleTabWithAVehicle()
     return screen;
 }
 
+// A tab of the management screen left open for the screens that open from it.
+Screen ManagementTabStaying(const std::string& tab)
+{
+    Screen screen = ManagementTab(tab);
+    screen.close = [] { return true; };
+    screen.stays = true;
+    return screen;
+}
+
+// A window of the top modal window that is shown with all its ancestors.
+bool IsShownInTop(const char* name)
+{
+    TModalWindow* top = Top();
+    const TWindow* window = top ? top->FindChild(name, TWindow::kUnlimitedDepth) : nullptr;
+    return window && window->IsShown();
+}
+
+// A tab of the personnel screen, opened by a click on its tab button. Every tab panel carries the three
+// tab buttons at the same places, so the first found is where the player clicks.
+Screen PersonnelTab(const std::string& name, const char* button, const char* panel, bool stays)
+{
+    return Screen{name, [button] { return ClickIn(button); }, [panel] { return IsShownInTop(panel); },
+                  [stays] { return stays || ClickIn("geoscape"); }, stays};
+}
+
+// The fallen of an earlier battle, so that the memorial wall shows rows.
+void RememberTheFallen()
+{
+    std::vector<DeadSoldierInfo>& fallen = GetGameShell().game.corporation.fallenSoldiers;
+    if (!fallen.empty())
+        return;
+    DeadSoldierInfo first;
+    first.name = "Ilse Varkonen";
+    first.kills = 3;
+    first.missions = 5;
+    first.missionText = FormatDeadSoldierMission("TerrorMission", "Lisbon", true, "Base.Tabs");
+    first.date = "12.03.2031";
+    first.baseName = "Base.Tabs";
+    DeadSoldierInfo second = first;
+    second.name = "Tomas Edvardsen-Okonkwo";
+    second.kills = 0;
+    second.missions = 1;
+    second.fate = DeadSoldierInfo::kMissingInAction;
+    fallen = {first, second};
+}
+
+RoleEdit* FindRoleEdit()
+{
+    TModalWindow* top = Top();
+    TWindow* edit = top ? top->FindChild("roleedit", TWindow::kUnlimitedDepth) : nullptr;
+    return edit && edit->IsKindOf(RoleEdit::GetCreateFn()) ? static_cast<RoleEdit*>(edit) : nullptr;
+}
+
+bool IsTopNamed(const char* name)
+{
+    return Top() && Top()->GetName() == str(name);
+}
+
+// The personnel tab's three tabs with the recruit pool over the recruits, and the equipment tab's role
+// editor with its picture chooser (as the editor's "add a role" row opens it).
+std::vector<Screen> PersonnelAndRoleScreens()
+{
+    return {
+        ManagementTabStaying("personnel"),
+        PersonnelTab("personnel hire", "hirebtn", "hire_tab", true),
+        ScriptDialog("soldierpool", {NumberField("count", 3)}),
+        PersonnelTab("personnel memorial", "memorialwallbtn", "memorial_tab", false),
+        ManagementTab("store"),
+        ManagementTabStaying("equip"),
+        Screen{"role editor", [] { return ClickIn("changeloadoutbutton"); },
+               [] { return IsTopNamed(RoleEdit::kDialogName) && FindRoleEdit(); }, [] { return true; }, true},
+        Screen{"role picture chooser",
+               [] {
+                   RoleEdit* edit = FindRoleEdit();
+                   if (edit)
+                       edit->StartNewRole();
+                   return edit != nullptr;
+               },
+               [] { return IsTopNamed("changeroleimagedlg"); },
+               [] {
+                   // The chooser, then the role editor, then the management screen.
+                   GetWindowManager()->DoPopModal("changeroleimagedlg");
+                   GetWindowManager()->DoPopModal(RoleEdit::kDialogName);
+                   return ClickIn("geoscape");
+               }},
+    };
+}
+
+TWindow* FindAirCombat()
+{
+    TWindowManager* manager = GetWindowManager();
+    TWindow* root = manager ? manager->GetScreenWindow() : nullptr;
+    return root ? root->FindChild("aircombat", TWindow::kUnlimitedDepth) : nullptr;
+}
+
+// An air combat of a craft of the base's first type against a light scout, queued as a player's "engage"
+// queues it; the geoscape then opens the screen. The two craft are made for it and go once the closed
+// screen has been deleted, as it may read them until then.
+Screen AirCombatScreen()
+{
+    struct State
+    {
+        std::vector<std::unique_ptr<Airplane>> craft;
+        float speed = 0.0f;
+        bool closing = false;
+    };
+    auto state = std::make_shared<State>();
+    return Screen{"air combat",
+                  [state] {
+                      Game& game = GetGameShell().game;
+                      if (g_base->airplanes.empty())
+                          return false;
+                      Airplane* fighter = game.CreateAirplane(g_base->airplanes.front()->typeName, g_base, 0.0f, 1.0f);
+                      Airplane* ufo = game.CreateAirplane("airplane.alien.lightscout", nullptr, 0.0f, 1.0f);
+                      state->craft.emplace_back(fighter);
+                      state->craft.emplace_back(ufo);
+                      if (!fighter || !ufo)
+                          return false;
+                      state->speed = game.speedFactor;
+                      // The hint of a first air combat is taken as read: the screen as a player sees it later.
+                      game.shownHints |= 0x2;
+                      ufo->isAlien = true;
+                      ufo->position = TVec2(2000.0f, 1000.0f);
+                      fighter->position = ufo->position;
+                      FlightControl& flights = game.flightControl;
+                      flights.AddMissionFlight(fighter->position, fighter, nullptr);
+                      flights.AddMissionFlight(ufo->position, ufo, nullptr);
+                      QueueAirCombat(*fighter, *ufo, -1);
+                      return true;
+                  },
+                  [state] {
+                      if (!state->closing)
+                          return IsAirCombatVisible();
+                      if (FindAirCombat())
+                          return true;
+                      Game& game = GetGameShell().game;
+                      pendingCombat() = PendingCombat();
+                      for (std::unique_ptr<Airplane>& craft : state->craft)
+                          if (craft)
+                              game.flightControl.RemoveFlightOf(craft.get());
+                      state->craft.clear();
+                      state->closing = false;
+                      return false;
+                  },
+                  [state] {
+                      TWindow* window = FindAirCombat();
+                      if (window && window->IsKindOf(AirCombat::GetCreateFn()))
+                          static_cast<AirCombat*>(window)->CloseScreen();
+                      GetGameShell().game.speedFactor = state->speed;
+                      state->closing = true;
+                      return true;
+                  }};
+}
+
 std::vector<Screen> MenuScreens()
 {
     return {
@@ -813,6 +975,7 @@ bool StartCampaign()
     // The base as a new campaign founds it, its squad and some stock in the stores, so that the personnel,
     // equipment and stores screens show rows.
     g_base->CreateStartingSquad();
+    RememberTheFallen();
     int32_t stocked = 0;
     for (const Item* item : game.items)
         if (item && (item->type == Item::kNormal || item->type == Item::kUncapped) && stocked < kStockedItems)
@@ -922,12 +1085,10 @@ std::vector<Screen> GeoscapeScreens()
         ManagementTab("base"),
         ManagementTab("research"),
         ManagementTab("workshop"),
-        ManagementTab("personnel"),
-        ManagementTab("store"),
-        ManagementTab("equip"),
         ManagementTab("vehicle"),
         VehicleTabWithAVehicle(),
         ManagementTab("aircraft"),
+        AirCombatScreen(),
     };
 }
 
@@ -1340,7 +1501,7 @@ TEST_P(ScreenCheckTest, EveryScreenReadsWell)
     size_t count = 0;
     ScreenWalk walk(size.width, size.height, [&count] {
         std::vector<Screen> screens = MenuScreens();
-        for (std::vector<Screen> more : {GeoscapeScreens(), BattleScreens()})
+        for (std::vector<Screen> more : {GeoscapeScreens(), PersonnelAndRoleScreens(), BattleScreens()})
             for (Screen& screen : more)
                 screens.push_back(std::move(screen));
         count = screens.size();
