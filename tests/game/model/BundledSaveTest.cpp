@@ -108,7 +108,8 @@ TEST_F(BundledSaveTest, TheFirstBaseIsWrittenReadIntoAnEmptiedCampaignAndWritten
     ASSERT_FALSE(base->airplanes.empty());
     ASSERT_FALSE(base->airplanes.front()->bay.empty());
     ASSERT_FALSE(base->stores.empty());
-    // A new base's stores hold no armour: soldiers equipped from them wear none, and come back so.
+    // A soldier who wears no armour (one whose role's armour no store held) comes back so.
+    base->soldiers.back()->carried.armour.reset();
     std::vector<str> armours;
     for (const Soldier* soldier : base->soldiers)
         armours.push_back(soldier->carried.armour ? soldier->carried.armour->name : str("none"));
