@@ -25,12 +25,28 @@ local function Speed(n)
     return n == 1 and FirstOfGroup(button) or button
 end
 
+-- Beside the speeds, a play and a pause button the player finds at once: the fight starts paused, and the
+-- screen's own pair stands in the narrow strip on its left edge.
+local wide = 2 * size + 8
+local speedsW = 4 * (size + 2) + 6
+
+local function Command(name, label, pause, n)
+    return TiledButton
+    {
+        name = name, x = speedsW + (n - 1) * (wide + 2), y = 4, w = wide, h = size, graphics = buttonGraphics,
+        bordersize = 4, label = label, font = { "fonts/skarvelans.mvec", 14, white }, flags = 5,
+        command = function() OnPauseAirCombat(pause) end,
+    }
+end
+
 MakeDialog
 {
     NonUniformScaledImage
     {
-        name = "speedsBg", x = 14, y = screenH - size - 22, w = 4 * (size + 2) + 6, h = size + 8,
+        name = "speedsBg", x = 14, y = screenH - size - 22, w = speedsW + 2 * (wide + 2) + 4, h = size + 8,
         image = "uitextures/black",
         Speed(1), Speed(2), Speed(3), Speed(4),
+        Command("acplaywide", "AC.Play", false, 1),
+        Command("acpausewide", "AC.Pause", true, 2),
     },
 }

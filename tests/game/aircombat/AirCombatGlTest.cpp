@@ -331,6 +331,19 @@ TEST_F(AirCombatGlTest, TheMouseResumesThePausedFightAndPausesItAgain)
     EXPECT_TRUE(Shown(combat->FindChild(str("pauseText"), 1)));
     EXPECT_TRUE(Shown(play));
     EXPECT_FALSE(Shown(pause));
+
+    // The captioned pair beside the speeds does the same, where a player looks for it.
+    TWindow* wide[] = {combat->FindChild(str("acplaywide"), TWindow::kUnlimitedDepth),
+                       combat->FindChild(str("acpausewide"), TWindow::kUnlimitedDepth)};
+    ASSERT_NE(wide[0], nullptr);
+    ASSERT_NE(wide[1], nullptr);
+    EXPECT_TRUE(Shown(wide[0]));
+    ClickAt(Centre(*wide[0]));
+    EXPECT_EQ(fight.timeFactor, 2.0f) << "play resumes at the chosen speed";
+    EXPECT_TRUE(Shown(pause));
+    ClickAt(Centre(*wide[1]));
+    EXPECT_EQ(fight.timeFactor, 0.0f);
+    EXPECT_TRUE(Shown(play));
 }
 
 } // namespace
