@@ -10,8 +10,8 @@
 // each frame, so the animations and timers of the turn, and so its frames and outcome, are the same in every
 // run however busy the machine. The outcome (each unit's place, facing, points and health, and the next
 // draws of the generators) is printed once as the digest of the turn, and again for each iteration whose
-// outcome differs from the first (counted as unlike_first); with SKARVELANS_AI_TURN_DIGEST set to a file name the digest is also written there,
-// to compare the runs of two builds.
+// outcome differs from the first (counted as unlike_first); with SKARVELANS_AI_TURN_DIGEST set to a file name
+// the digest is also written there, to compare the runs of two builds.
 // Reads the repository's assets, so it runs from the repository's top folder
 // (tools/bench does).
 

@@ -52,8 +52,8 @@ bool SaveLauncherSettings(const LauncherSettings& settings);
 void GetPrimaryDisplaySize(const KW50::TDisplayModeList& modes, int32_t& width, int32_t& height);
 
 // The sizes a window can be given: the usual window sizes and the playable modes of the display, each only
-// when it fits on the primary display with room for its title bar, by width and then height, each once. A window is not tied to the
-// display's own modes.
+// when it fits on the primary display with room for its title bar, by width and then height, each once. A
+// window is not tied to the display's own modes.
 std::vector<std::pair<int32_t, int32_t>> ListWindowSizes(const KW50::TDisplayModeList& modes);
 
 // The screen size as the settings store it, "<width>x<height>".

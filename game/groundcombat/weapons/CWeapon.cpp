@@ -80,6 +80,11 @@ void CWeapon::TakeRecord(const tWeaponProps* record)
     if (props->bulletType == kBulletTypeExplosiveCharge)
         kind = kKindExplosive;
     ammoCount = props->clipSize;
+    CreateOwnGroundSprite();
+}
+
+void CWeapon::CreateOwnGroundSprite()
+{
     // A built-in weapon never lies on the ground: its table names no picture for it there.
     if (!props->isIntegrated)
         CreateGroundSprite(props->groundImage);
@@ -147,8 +152,7 @@ bool CWeapon::Load(SaveFile& file)
                 ammoIndex, name.CStr()));
             ammoIndex = 0;
         }
-        if (!props->isIntegrated)
-            CreateGroundSprite(props->groundImage);
+        CreateOwnGroundSprite();
     }
     PlaceOnGround(level, tile);
     return true;

@@ -178,6 +178,8 @@ public:
 
 private:
     void TakeRecord(const tWeaponProps* record);
+    // The ground picture the record names, for a weapon that can lie on the ground.
+    void CreateOwnGroundSprite();
     // The loaded ammunition; null without a record or with an index the record does not have.
     const tAmmoProps* LoadedAmmo() const;
     // The description of a hit by the record and the loaded ammunition (all zero without them).
