@@ -68,6 +68,11 @@ protected:
     std::unique_ptr<CBattleMap> PlaceBarnyard(RecordingGroundCombatWindow& window)
     {
         LoadTilesetAtlas("");
+        if (GetTilesetAtlasCache().empty())
+        {
+            ADD_FAILURE() << "no tileset atlas: run from the build folder";
+            return nullptr;
+        }
         for (const std::shared_ptr<KW50::TTexture>& page : GetTilesetAtlasCache().front().pages)
             page->LoadNow();
         const CTileMap* tiles = tileMaps->Get(kMapName);

@@ -79,6 +79,9 @@ protected:
         ShippedBarnyardBattleGlTest::SetUp();
         if (!window)
             return;
+        // Even a sure shot misses now and then (the rules cap every chance below certainty): a fixed draw
+        // makes the shots of these tests land the same way on every run.
+        window->GetRandom().Seed(1);
         weapons = std::make_unique<CWeaponManager>("assets/weapons_gc.xml");
         window->movementGrid = std::make_unique<CMovementGrid>(window.get(), map);
         window->visionGrid = std::make_unique<CVisionGrid>(map->width * 3, map->height * 3);
