@@ -10,6 +10,7 @@
 #include "engine/render/TRenderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -21,6 +22,7 @@ namespace
 {
 
 TLoader* g_loader = nullptr;
+std::atomic<bool> g_everyLoadWaited{false};
 
 constexpr const char* kLoaderThreadName = "loader";
 
@@ -143,10 +145,17 @@ void TLoader::WakeForPutBack()
         m_jobs->Release();
 }
 
+void TLoader::SetEveryLoadWaited(bool waited)
+{
+    g_everyLoadWaited.store(waited);
+}
+
 void TLoader::Enqueue(std::shared_ptr<TAsset> asset, bool wait)
 {
     if (!asset)
         return;
+    if (!wait && g_everyLoadWaited.load() && !IsLoaderThread())
+        wait = true;
     // The loader cannot wait for itself; code on this thread that needs an asset loads it directly.
     if (wait && IsLoaderThread())
         return;

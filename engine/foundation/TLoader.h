@@ -36,6 +36,11 @@ public:
     // (dropped), with the null renderer, or when the loader is paused or held off for the device
     // (the asset stays queued).
     void Enqueue(std::shared_ptr<TAsset> asset, bool wait);
+    // Makes every request from a thread other than the loader's wait for its asset. A frame then sees the
+    // assets it asked for the same way on every run, so a battle drawn from a fixed seed plays the same
+    // frames each time (replays of seeded battles in tests and benchmarks). Off by default: the game draws
+    // on while the loader works.
+    static void SetEveryLoadWaited(bool waited);
     // Queues the asset behind every other request, or moves it there from the queue: the loader takes it up
     // only when nothing asked for before or after waits, so that loading ahead of need never delays what is
     // needed now. A wait for it takes it first, as for any queued asset. Nothing for an asset that is

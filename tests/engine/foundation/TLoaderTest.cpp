@@ -332,6 +332,28 @@ TEST_F(TLoaderTest, AWaitOnTheLoaderThreadIsDropped)
     EXPECT_EQ(inner->loads, 0);
 }
 
+TEST_F(TLoaderTest, WithEveryLoadWaitedARequestReturnsLoadedExceptOnTheLoaderThread)
+{
+    TLoader::SetEveryLoadWaited(true);
+    auto asset = Recorded("asset");
+    auto inner = Recorded("inner");
+    auto outer = std::make_shared<TTestAsset>("outer",
+                                              [&]
+                                              {
+                                                  // The loader's own request still queues: it cannot wait for
+                                                  // itself.
+                                                  m_loader->Enqueue(inner, false);
+                                                  return true;
+                                              });
+    m_loader->Enqueue(asset, false);
+    const int stateAfterRequest = asset->GetState();
+    m_loader->Enqueue(outer, false);
+    TLoader::SetEveryLoadWaited(false);
+    EXPECT_EQ(stateAfterRequest, TAsset::kLoaded);
+    EXPECT_EQ(outer->GetState(), TAsset::kLoaded);
+    EXPECT_TRUE(Eventually([&] { return IsDone(inner); })) << "queued, not dropped";
+}
+
 TEST_F(TLoaderTest, WithoutADeviceAWaitOnlyPutsTheAssetFirst)
 {
     for (bool withRenderer : {true, false})

@@ -1,6 +1,7 @@
 #include "engine/foundation/EngineTime.h"
 #include "engine/foundation/FileTable.h"
 #include "engine/foundation/MainLoop.h"
+#include "engine/foundation/TLoader.h"
 #include "engine/foundation/TPlatformEvent.h"
 #include "engine/foundation/TPlatform.h"
 #include "engine/ui/TModalWindow.h"
@@ -202,12 +203,10 @@ void PrintTo(const tKindCase& kind, std::ostream* out)
     *out << kind.name;
 }
 
-// The kinds the scripted squad plays through, and those still parked (see the test's comment).
-const tKindCase kKinds[] = {{"terror site", tKind::kTerrorSite},
-                            {"alien base", tKind::kAlienBase},
-                            {"base defence", tKind::kBaseDefence},
-                            {"final mission", tKind::kFinalMission}};
-const tKindCase kParkedKinds[] = {{"UFO crash site", tKind::kCrashSite}, {"landed UFO", tKind::kLandedUfo}};
+// The kinds the scripted squad plays through.
+const tKindCase kKinds[] = {{"UFO crash site", tKind::kCrashSite}, {"landed UFO", tKind::kLandedUfo},
+                            {"terror site", tKind::kTerrorSite},   {"alien base", tKind::kAlienBase},
+                            {"base defence", tKind::kBaseDefence}, {"final mission", tKind::kFinalMission}};
 
 // A squad of pistoleers, one of them with a smoke grenade in the second hand, flown to a battle of each
 // kind on an offscreen OpenGL window with the bundled data. The game's main loop runs every frame (the
@@ -221,6 +220,9 @@ protected:
         StartEngine(kScreenWidth, kScreenHeight, false);
         // Every battle is drawn from the same seed on the same clock, so each run plays it the same way.
         CCombatWindow::FixSeed(kBattleSeed);
+        // A unit whose walk or shot waits on a picture still loading takes more frames, and the aliens draw
+        // again in each: loads that are waited for keep the frames, and so the draws, the same.
+        KW50::TLoader::SetEveryLoadWaited(true);
         g_clockMs = kClockStartMs;
         m_engineClock = KW50::SetMillisecondSource(&BattleClockMs);
         m_repository.emplace(RepositoryPath("").string());
@@ -288,6 +290,7 @@ protected:
         m_repository.reset();
         KW50::SetMillisecondSource(m_engineClock);
         CCombatWindow::FixSeed(std::nullopt);
+        KW50::TLoader::SetEveryLoadWaited(false);
     }
 
     // The mission of the kind, on the campaign's squad and crew.
@@ -615,8 +618,12 @@ protected:
             notes += "; ";
         }
         auto* grenade = dynamic_cast<CWeapon*>(soldier.handItems[kSecondHandSlot]);
+        // At a craft site the hatch opener heads for the craft's hatch and leaves the aliens to the others
+        // until it is open.
+        const bool bound = craftSite && hatchOpener && !g_watch.craftOpened && !HatchBeside(soldier) &&
+                           NearestHatchApproach(soldier).has_value();
         // A cautious squad throws the smoke where the soldier would not hit, or once it has fired.
-        if (seen && !smokeThrown && grenade && grenade->props && seen->level == soldier.level &&
+        if (!bound && seen && !smokeThrown && grenade && grenade->props && seen->level == soldier.level &&
             Distance(seen->tile, soldier.tile) >= kSmokeDistance &&
             (!cautious || shotsFired > 0 || chance < kShootChance))
         {
@@ -657,7 +664,7 @@ protected:
                      (soldier.handItems[kSecondHandSlot] ? "yes" : "no") + "); ";
             return true;
         }
-        if (chance >= kShootChance)
+        if (!bound && chance >= kShootChance)
         {
             const int32_t rounds = weapon->ammoCount;
             if (!ClickButton({"first_weapon", "primary_wep"}) || !ClickTile(seen->level, seen->tile))
@@ -813,25 +820,24 @@ protected:
     int32_t shotsFired = 0;
     int32_t walks = 0;
     bool cautious = false;
+    bool craftSite = false;
 };
 
 class ScriptedBattleKindGlTest : public ScriptedBattleGlTest, public ::testing::WithParamInterface<tKindCase>
 {
 };
 
-// With seed 1 the terror site, the alien base, the base defence and the final mission play everything the
-// test asserts. At the terror site and the craft sites the crew comes out to meet the squad, which keeps
-// its points for reaction fire once it has met them. The craft sites stay parked (SCRIPTED_BATTLE_NOTES=1
-// prints what the policy did): with a korrath light scout's crew and seven turns each passed in one run
-// and failed in another run of the same build, the squad downed before a reaction shot or before the
-// hatch opener reached the craft. The same seed does not yet play the same battle twice: the frame counts
-// of every kind differ a little from run to run. A battle takes some 300 to 1 500 frames, 30 to 45 ms of
-// processor time each under the sanitizer, the most of them in the aliens' turns.
+// Every kind is played from seed 1 with every load waited for, so a run plays the same battle each time
+// (SCRIPTED_BATTLE_NOTES=1 prints what the policy did). At the terror site and the craft sites the crew comes
+// out to meet the squad, which keeps its points for reaction fire once it has met them, while the hatch
+// opener makes for the craft. A battle takes some 300 to 1 400 frames, 30 to 50 ms of processor time each
+// under the sanitizer, the most of them in the aliens' turns.
 TEST_P(ScriptedBattleKindGlTest, ASquadPlaysTheBattleByTheRulesThenWithdrawsAndIsDebriefed)
 {
     const tKindCase& kind = GetParam();
     PrepareMission(kind.kind);
     cautious = AliensComeOut(kind.kind);
+    craftSite = HasCraft(kind.kind);
     const Item* alloyItem = game.FindItem(str("item.alloys"));
     ASSERT_NE(alloyItem, nullptr);
     const int32_t alloysBefore = home->GetItemCount(alloyItem);
@@ -935,7 +941,6 @@ std::string KindName(const ::testing::TestParamInfo<tKindCase>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ScriptedBattleKindGlTest, ::testing::ValuesIn(kKinds), KindName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_Kinds, ScriptedBattleKindGlTest, ::testing::ValuesIn(kParkedKinds), KindName);
 
 } // namespace
 } // namespace ScriptedBattleGlTestFile
