@@ -430,6 +430,70 @@ TEST_F(ValueMapTest, SightCountsTheSubTilesEachRayCrossesBeforeItIsStopped)
     EXPECT_GT(Value(Global(), Pathing::Sight, 0, 6), 240.0);
 }
 
+// The sight value the plain way: each ray walked sub-tile by sub-tile.
+int32_t PlainSightRay(const CVisionGrid& vision, int32_t x, int32_t y, int32_t targetX, int32_t targetY)
+{
+    const int32_t deltaX = std::abs(targetX - x);
+    const int32_t deltaY = std::abs(targetY - y);
+    int32_t error = 2 * (deltaX - deltaY);
+    int32_t count = 0;
+    while (x >= 0 && y >= 0 && x < vision.GetWidth() && y < vision.GetHeight() &&
+           vision.Cell(0, x, y).openness != 0.0f && !(x == targetX && y == targetY))
+    {
+        ++count;
+        const int32_t before = error;
+        if (before > -deltaY)
+        {
+            error -= 2 * deltaY;
+            x += targetX > x ? 1 : -1;
+        }
+        if (before < deltaX)
+        {
+            error += 2 * deltaX;
+            y += targetY > y ? 1 : -1;
+        }
+    }
+    return count;
+}
+
+TEST_F(ValueMapTest, SightAgreesWithRaysWalkedSubTileBySubTileOnSparseAndDenseGround)
+{
+    constexpr int32_t kWide = 36;
+    constexpr int32_t kReach = 30;
+    constexpr int32_t kSub = CVisionGrid::kSubTilesPerTile;
+    // One sub-tile in so many stops sight, scattered by a fixed sequence; the last case adds a wall.
+    for (const uint32_t oneIn : {0u, 97u, 7u, 2u, 41u})
+    {
+        MakeBattle(kWide, kWide, 1);
+        CVisionGrid& vision = *window->visionGrid;
+        uint32_t draw = 12345u + oneIn;
+        for (int32_t y = 0; y < vision.GetHeight(); ++y)
+            for (int32_t x = 0; x < vision.GetWidth(); ++x)
+            {
+                draw = draw * 1103515245u + 12345u;
+                const bool wall = oneIn == 41u && x == 50 && y > 20;
+                if (wall || (oneIn != 0u && (draw >> 16) % oneIn == 0))
+                    vision.Cell(0, x, y).openness = 0.0f;
+            }
+        Global().onMapAlteration(window.get(), 0, 0, 0);
+        for (int32_t y = 0; y < kWide; y += 5)
+            for (int32_t x = 0; x < kWide; x += 3)
+            {
+                const int32_t cx = kSub * x + 1;
+                const int32_t cy = kSub * y + 1;
+                int32_t plain = 0;
+                for (int32_t side : {-kReach, kReach})
+                    for (int32_t d = -kReach; d <= kReach; ++d)
+                        plain += PlainSightRay(vision, cx, cy, cx + kSub * side, cy + kSub * d);
+                for (int32_t side : {-kReach, kReach})
+                    for (int32_t d = -kReach + 1; d <= kReach - 1; ++d)
+                        plain += PlainSightRay(vision, cx, cy, cx + kSub * d, cy + kSub * side);
+                ASSERT_EQ(Value(Global(), Pathing::Sight, x, y), static_cast<double>(plain))
+                    << "tile " << x << "," << y << ", one in " << oneIn;
+            }
+    }
+}
+
 TEST_F(ValueMapTest, FriendlySidesFleeTheGoalTilesForTheirDropship)
 {
     window->targetTiles = {{0, 1, 1}, {1, 6, 6}};
