@@ -679,7 +679,7 @@ def grass_variant(seed, greens, patches, flowers):
         blades.append((rng.random(), rng.random(), zpx(2 + rng.random() * 3.5), 0.02 + rng.random() * 0.015,
                        0.03 * rng.random(), rng.random() * 6.283, jitter(rng, rng.choice(greens), 0.25)))
     spots = [(rng.random(), rng.random(), 0.05 + 0.1 * rng.random(), rng.choice(patches)) for _ in range(10)]
-    blooms = [(rng.random(), rng.random(), rng.choice(flowers)) for _ in range(40 if flowers else 0)]
+    blooms = [(rng.random(), rng.random(), rng.choice(flowers)) for _ in range(18 if flowers else 0)]
     mesh = Mesh()
     for ox, oy in OFFSETS:
         for x, y, h, w, lean, angle, colour in blades:
@@ -697,12 +697,12 @@ def grass_variant(seed, greens, patches, flowers):
 
 
 def clover_floor():
-    grass_variant(57, [(0.13, 0.34, 0.06), (0.17, 0.40, 0.07), (0.22, 0.42, 0.09)],
-                  [(0.12, 0.30, 0.07), (0.16, 0.34, 0.08)], [(0.85, 0.85, 0.78), (0.80, 0.65, 0.08)])
+    grass_variant(57, [(0.15, 0.33, 0.055), (0.17, 0.37, 0.06), (0.21, 0.38, 0.075)],
+                  [(0.13, 0.29, 0.06), (0.16, 0.31, 0.07)], [(0.62, 0.62, 0.56), (0.60, 0.50, 0.08)])
 
 
 def dry_grass_floor():
-    grass_variant(83, [(0.28, 0.34, 0.09), (0.34, 0.36, 0.12), (0.22, 0.33, 0.07), (0.40, 0.38, 0.15)],
+    grass_variant(83, [(0.22, 0.36, 0.07), (0.27, 0.38, 0.09), (0.19, 0.37, 0.065), (0.31, 0.38, 0.11)],
                   [(0.20, 0.15, 0.08), (0.24, 0.18, 0.10)], [])
 
 
