@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -165,9 +166,38 @@ Legend FarmLegend()
         {'C', indoors({{"layer1", "farm/crate"}})},
         {'H', indoors({{"layer1", "farm/haybale"}})},
         {'u', {{"layer0", "farm/upperfloor"}, {"insideID", "1"}}},
+        // Ground variants; ScatterGroundVariants puts them in place of plain grass and dirt.
+        {'"', {{"layer0", "farm/grass_clover"}}},
+        {'\'', {{"layer0", "farm/grass_dry"}}},
+        {';', {{"layer0", "farm/dirt_stony"}}},
+        // Rail fences on one side of a grass cell (named like the walls' sides), and the two corners of a
+        // fenced plot's x = 0 side.
+        {'_', outdoors("farm/fence-o0")},
+        {'[', outdoors("farm/fence-o1")},
+        {'-', outdoors("farm/fence-o2")},
+        {']', outdoors("farm/fence-o3")},
+        {'+', {{"layer0", "farm/grass"}, {"layer1", "farm/fence-o2"}, {"layer1_corner", "farm/fence-o1"}}},
+        {'<', {{"layer0", "farm/grass"}, {"layer1", "farm/fence-o0"}, {"layer1_corner", "farm/fence-o1"}}},
+        {'>', {{"layer0", "farm/grass"}, {"layer1", "farm/fence-o0"}, {"layer1_corner", "farm/fence-o3"}}},
+        {'t', outdoors("farm/tree_broadleaf")},
+        {'y', outdoors("farm/tree_conifer")},
+        // Crops on the fields' dirt.
+        {'k', {{"layer0", "farm/dirt"}, {"layer1", "farm/crop_wheat"}}},
+        {'o', {{"layer0", "farm/dirt"}, {"layer1", "farm/crop_maize"}}},
+        // Roofs on level 1 over every cell of a building, walls included; nothing under them on that level,
+        // so nobody walks on them.
+        {'R', {{"layer1", "farm/roof_barn"}, {"insideID", "1"}}},
+        {'U', {{"layer1", "farm/roof_house"}, {"insideID", "1"}}},
     };
     AddWallRing(legend, "farm/wall-o", indoors);
     return legend;
+}
+
+// Whether a cell of the farm's legend holds something no unit can stand in (a spawn point must not).
+bool BlocksStanding(const Attributes& cell)
+{
+    return std::any_of(cell.begin(), cell.end(),
+                       [](const auto& attribute) { return attribute.second.rfind("farm/tree", 0) == 0; });
 }
 
 // The alien craft. Every cell inside the hull and the hull itself belong to inside area 1; hull cells carry
@@ -244,7 +274,8 @@ std::vector<TileMapSource> TileMaps()
     return {
         // Barns: 12 x 12, a walled building on a yard (the folder also holds the hand-written barnyard).
         {"farm/building/barn", "granary", "Granary",
-         "A granary of 12 x 12 tiles: a brick store with a loft over its east half, reached by stairs.",
+         "A granary of 12 x 12 tiles: a brick store under a corrugated roof, with an open loft over its east "
+         "half, reached by stairs.",
          &kFarm,
          {{
               ",,,,,,,,,,,,",
@@ -263,19 +294,21 @@ std::vector<TileMapSource> TileMaps()
           {
               "............",
               "............",
-              "............",
-              "......uuu...",
-              "......uuu...",
-              "......uuu...",
-              "............",
-              "............",
-              "............",
+              "..RRRRRRRR..",
+              "..RRRRuuuR..",
+              "..RRRRuuuR..",
+              "..RRRRuuuR..",
+              "..RRRRRRRR..",
+              "..RRRRRRRR..",
+              "..RRRRRRRR..",
               "............",
               "............",
               "............",
           }}},
         {"farm/building/barn", "stable", "Stable",
-         "A long stable of 12 x 12 tiles on one level, with hay inside and barrels behind it.", &kFarm,
+         "A long stable of 12 x 12 tiles on one level under a corrugated roof, with hay inside and barrels "
+         "behind it.",
+         &kFarm,
          {{
              ",,,,,,,,,,,,",
              ",qnnnnnnnnp,",
@@ -289,7 +322,53 @@ std::vector<TileMapSource> TileMaps()
              ",,g,,,,,,x,,",
              ",,,,,,,,,,,,",
              ",,l,,,,,,,,,",
+         },
+         {
+             "............",
+             ".RRRRRRRRRR.",
+             ".RRRRRRRRRR.",
+             ".RRRRRRRRRR.",
+             ".RRRRRRRRRR.",
+             ".RRRRRRRRRR.",
+             ".RRRRRRRRRR.",
+             "............",
+             "............",
+             "............",
+             "............",
+             "............",
          }}},
+        {"farm/building/barn", "farmhouse", "Farmhouse",
+         "A farmhouse of 12 x 12 tiles: a brick house under a slate roof with its door on the x = 0 side, a "
+         "fenced front garden open at its gate, and trees round it.",
+         &kFarm,
+         {{
+              ",,,,,,,,,,,,",
+              ",t,,,,,,,,y,",
+              ",,qnnnnnnp,,",
+              ",,wCiiiiCe,,",
+              ",,DiiiTiie,,",
+              ",,wiiiiiie,,",
+              ",,zsWssWsm,,",
+              ",[,,,,,,,,],",
+              ",[,,,,,,,,],",
+              ",<__,,,,__>,",
+              ",,,,,,,,,,t,",
+              ",,,,,,,,,,,,",
+          },
+          {
+              "............",
+              "............",
+              "..UUUUUUUU..",
+              "..UUUUUUUU..",
+              "..UUUUUUUU..",
+              "..UUUUUUUU..",
+              "..UUUUUUUU..",
+              "............",
+              "............",
+              "............",
+              "............",
+              "............",
+          }}},
         // Yards: 6 x 6 of props on grass.
         {"farm/props/yard", "crates", "Crate yard", "Crates, hay bales and a lamp on 6 x 6 tiles of grass.",
          &kFarm,
@@ -311,6 +390,35 @@ std::vector<TileMapSource> TileMaps()
              "l,,gg,",
              ",,,,g,",
          }}},
+        // Lawns: 6 x 6 of grass with trees and fences, for the open ground between the farm's buildings.
+        {"farm/ground/lawn", "orchard", "Orchard", "Four fruit trees on 6 x 6 tiles of grass.", &kFarm,
+         {{
+             ",,,,,,",
+             ",t,,,,",
+             ",,,,t,",
+             ",,,,,,",
+             ",,t,,,",
+             ",,,,,t",
+         }}},
+        {"farm/ground/lawn", "copse", "Copse", "A copse of firs at one corner of 6 x 6 tiles of grass.", &kFarm,
+         {{
+             ",y,,,,",
+             "yy,,,,",
+             ",y,,,,",
+             ",,,,,,",
+             ",,,,g,",
+             ",,,,gg",
+         }}},
+        {"farm/ground/lawn", "pen", "Pen",
+         "A small fenced pen with a hay bale on 6 x 6 tiles, open on its y = 0 and largest-x sides.", &kFarm,
+         {{
+             ",,,,,,",
+             ",,,,,,",
+             ",[,h,,",
+             ",[,,,,",
+             ",<___,",
+             ",,,,,,",
+         }}},
         // Field walls: 8 x 1, brick on the y = 0 side of each cell.
         {"farm/walls/fieldwall", "solid", "Field wall", "A brick field wall 8 tiles long.", &kFarm,
          {{"NNNNNNNN"}}},
@@ -330,6 +438,37 @@ std::vector<TileMapSource> TileMaps()
              "rrrrrrrrrr",
              "::::::::::",
              ",,,,,,,,,,",
+         }}},
+        {"farm/ground/field", "wheatfield", "Wheat field",
+         "A field of ripe wheat on 10 x 10 tiles, fenced on its y = 0 and x = 0 sides with a gate in each.",
+         &kFarm,
+         {{
+             "+---,,----",
+             "[kkkkkkkk,",
+             "[kkkkkkkk,",
+             ",kkkkkkkk,",
+             ",kkkkkkkk,",
+             "[kkkkkkkk,",
+             "[kkkkkkkk,",
+             "[kkkkkkkk,",
+             "[kkkkkkkk,",
+             ",,,,,,,,,,",
+         }}},
+        {"farm/ground/field", "maizefield", "Maize field",
+         "A field of tall maize on 10 x 10 tiles beside a strip of wheat, fenced along its largest-y side with "
+         "a gate.",
+         &kFarm,
+         {{
+             ",,,,,,,,,,",
+             ",oooooooo,",
+             ",oooooooo,",
+             ",oooooooo,",
+             ",oooooooo,",
+             ",::::::::,",
+             ",kkkkkkkk,",
+             ",kkkkkkkk,",
+             ",,,,,,,,,,",
+             "____,,____",
          }}},
         {"farm/ground/field", "meadow", "Meadow", "A meadow of 10 x 10 tiles with clumps of tall grass.", &kFarm,
          {{
@@ -518,6 +657,33 @@ std::vector<TileMapSource> TileMaps()
     };
 }
 
+// Puts the grass and dirt variants on some plain grass (',') and dirt (':') cells of a farm map's ground level,
+// so that a field does not repeat one tile. Which cells comes from a hash of the map's name and the cell, so
+// the maps come out the same on every run while the variants lie about as if at random.
+void ScatterGroundVariants(TileMapSource& source)
+{
+    if (source.legend != &kFarm || source.levels.empty())
+        return;
+    const std::string name = source.folder + "/" + source.file;
+    Drawing& ground = source.levels.front();
+    for (size_t y = 0; y < ground.size(); ++y)
+        for (size_t x = 0; x < ground[y].size(); ++x)
+        {
+            uint32_t hash = 2166136261u;
+            for (const char c : name + "@" + std::to_string(x) + "," + std::to_string(y))
+                hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+            hash ^= hash >> 15;
+            const uint32_t roll = hash % 100;
+            char& mark = ground[y][x];
+            if (mark == ',' && roll < 22)
+                mark = '"';
+            else if (mark == ',' && roll < 34)
+                mark = '\'';
+            else if (mark == ':' && roll < 30)
+                mark = ';';
+        }
+}
+
 // Sizes of sub-maps written by hand, by folder.
 const std::map<std::string, std::pair<int, int>> kHandWrittenSizes = {{"farm/building/barn", {12, 12}}};
 
@@ -559,23 +725,26 @@ const PlanLegend kPlanLegend = {
     {'V', {Ufo("corvette", "landed"), Ufo("corvette", "crashed")}},
     {'W', {Ufo("fighter", "crashed")}},
     {'X', {Ufo("fighter", "crashed")}},
+    {'K', {Main("ground", "lawn")}},
+    {'O', {Main("ground", "lawn")}},
+    {'P', {Main("ground", "lawn")}},
 };
 
 std::vector<LevelMapSource> LevelMaps()
 {
     return {
         {"homestead",
-         "A homestead of 40 x 40 tiles: two barns in the north, yards and field walls between them, fields in "
-         "the south corners.",
+         "A homestead of 40 x 40 tiles: two farm buildings in the north, yards and field walls between them, "
+         "fields in the south corners and lawns with trees or a pen on the open ground.",
          "farm/grass", 4, 2,
          {{{
                "........................................",
-               ".AAAAAAAAAAAA..............BBBBBBBBBBBB.",
-               ".AAAAAAAAAAAA..CCCCCC......BBBBBBBBBBBB.",
-               ".AAAAAAAAAAAA..CCCCCC......BBBBBBBBBBBB.",
-               ".AAAAAAAAAAAA..CCCCCC......BBBBBBBBBBBB.",
-               ".AAAAAAAAAAAA..CCCCCC......BBBBBBBBBBBB.",
-               ".AAAAAAAAAAAA..CCCCCC......BBBBBBBBBBBB.",
+               ".AAAAAAAAAAAA........KKKKKKBBBBBBBBBBBB.",
+               ".AAAAAAAAAAAA..CCCCCCKKKKKKBBBBBBBBBBBB.",
+               ".AAAAAAAAAAAA..CCCCCCKKKKKKBBBBBBBBBBBB.",
+               ".AAAAAAAAAAAA..CCCCCCKKKKKKBBBBBBBBBBBB.",
+               ".AAAAAAAAAAAA..CCCCCCKKKKKKBBBBBBBBBBBB.",
+               ".AAAAAAAAAAAA..CCCCCCKKKKKKBBBBBBBBBBBB.",
                ".AAAAAAAAAAAA..CCCCCC......BBBBBBBBBBBB.",
                ".AAAAAAAAAAAA..............BBBBBBBBBBBB.",
                ".AAAAAAAAAAAA..............BBBBBBBBBBBB.",
@@ -590,13 +759,13 @@ std::vector<LevelMapSource> LevelMaps()
                "..DDDDDD................................",
                "..DDDDDD................................",
                "..DDDDDD................................",
-               "........................................",
-               "........................................",
-               "........................................",
-               "........................................",
-               "........................................",
-               "........................................",
-               "........................................",
+               ".PPPPPP.................................",
+               ".PPPPPP.......................OOOOOO....",
+               ".PPPPPP.......................OOOOOO....",
+               ".PPPPPP.......................OOOOOO....",
+               ".PPPPPP.......................OOOOOO....",
+               ".PPPPPP.......................OOOOOO....",
+               "..............................OOOOOO....",
                "........................................",
                ".HHHHHHHHHH..................IIIIIIIIII.",
                ".HHHHHHHHHH..................IIIIIIIIII.",
@@ -737,30 +906,30 @@ std::vector<LevelMapSource> LevelMaps()
              "........................................",
          }},
         {"fieldside",
-         "Fields of 40 x 40 tiles around one barn in the middle, with yards in the north corners and field walls "
-         "along the way.",
+         "Fields of 40 x 40 tiles around one farm building in the middle, with yards in the north corners, lawns "
+         "with trees or a pen between them and field walls along the way.",
          "farm/grass", 3, 1,
          {{{
                "........................................",
                "........................................",
-               "..CCCCCC......IIIIIIIIII........DDDDDD..",
-               "..CCCCCC......IIIIIIIIII........DDDDDD..",
-               "..CCCCCC......IIIIIIIIII........DDDDDD..",
-               "..CCCCCC......IIIIIIIIII........DDDDDD..",
-               "..CCCCCC......IIIIIIIIII........DDDDDD..",
-               "..CCCCCC......IIIIIIIIII........DDDDDD..",
+               "..CCCCCCPPPPPPIIIIIIIIII.KKKKKK.DDDDDD..",
+               "..CCCCCCPPPPPPIIIIIIIIII.KKKKKK.DDDDDD..",
+               "..CCCCCCPPPPPPIIIIIIIIII.KKKKKK.DDDDDD..",
+               "..CCCCCCPPPPPPIIIIIIIIII.KKKKKK.DDDDDD..",
+               "..CCCCCCPPPPPPIIIIIIIIII.KKKKKK.DDDDDD..",
+               "..CCCCCCPPPPPPIIIIIIIIII.KKKKKK.DDDDDD..",
                "..............IIIIIIIIII................",
                "..............IIIIIIIIII................",
                "..............IIIIIIIIII................",
                "..............IIIIIIIIII................",
                "..EEEEEEEE....................FFFFFFFF..",
                "........................................",
-               "..............AAAAAAAAAAAA..............",
-               "..............AAAAAAAAAAAA..............",
-               "..............AAAAAAAAAAAA..............",
-               "..............AAAAAAAAAAAA..............",
-               "..............AAAAAAAAAAAA..............",
-               "..............AAAAAAAAAAAA..............",
+               "..OOOOOO......AAAAAAAAAAAA..............",
+               "..OOOOOO......AAAAAAAAAAAA..............",
+               "..OOOOOO......AAAAAAAAAAAA..............",
+               "..OOOOOO......AAAAAAAAAAAA..............",
+               "..OOOOOO......AAAAAAAAAAAA..............",
+               "..OOOOOO......AAAAAAAAAAAA..............",
                "..............AAAAAAAAAAAA..............",
                "..............AAAAAAAAAAAA..............",
                "..............AAAAAAAAAAAA..............",
@@ -1974,6 +2143,49 @@ std::string LevelMapText(const LevelMapSource& source, const FolderSizes& sizes)
     return out + "</levelmap>\n";
 }
 
+// A spawn point of a farm level map must not fall on a cell where one of the maps a place may take puts
+// something nobody can stand in (a tree): the unit made there could not move, and the squad could not reach
+// it.
+void CheckFarmSpawns(const LevelMapSource& source, const std::vector<TileMapSource>& tileMaps)
+{
+    const PlanLegend& legend = source.planLegend ? *source.planLegend : kPlanLegend;
+    const std::string where = source.folder + "/" + source.file;
+    for (const Plan& plan : source.plans)
+        for (const auto& [mark, box] : PlanRectangles(plan, legend, where))
+        {
+            if (!legend.count(mark))
+                continue;
+            for (const Slot& slot : legend.at(mark))
+            {
+                if (slot.name != "main")
+                    continue;
+                const std::string folder = source.tileset + "/" + slot.type + "/" + slot.submap;
+                for (const TileMapSource& map : tileMaps)
+                {
+                    // A map of another size than its place is reported with the level map.
+                    if (map.folder != folder || map.legend != &kFarm || map.levels.front().size() !=
+                        static_cast<size_t>(box.height) || map.levels.front().front().size() !=
+                        static_cast<size_t>(box.width))
+                        continue;
+                    for (int y = box.top; y < box.top + box.height; ++y)
+                        for (int x = box.left; x < box.left + box.width; ++x)
+                        {
+                            if (static_cast<size_t>(y) >= source.spawns.size() ||
+                                static_cast<size_t>(x) >= source.spawns[static_cast<size_t>(y)].size() ||
+                                source.spawns[static_cast<size_t>(y)][static_cast<size_t>(x)] == kEmpty)
+                                continue;
+                            const char cell = map.levels.front()[static_cast<size_t>(y - box.top)]
+                                                                [static_cast<size_t>(x - box.left)];
+                            if (cell != kEmpty && BlocksStanding(map.legend->at(cell)))
+                                Fail(where + ": the spawn point at " + std::to_string(x) + ", " +
+                                     std::to_string(y) + " falls on a blocked cell of " + folder + "/" +
+                                     map.file);
+                        }
+                }
+            }
+        }
+}
+
 bool WriteText(const std::filesystem::path& path, const std::string& text)
 {
     std::error_code error;
@@ -1991,6 +2203,8 @@ int main(int argc, char** argv)
 {
     const std::filesystem::path folder = argc > 1 ? argv[1] : "assets/maps";
     std::vector<TileMapSource> tileMaps = TileMaps();
+    for (TileMapSource& source : tileMaps)
+        ScatterGroundVariants(source);
     for (TileMapSource& source : BattleTileMaps())
         tileMaps.push_back(std::move(source));
     FolderSizes sizes = kHandWrittenSizes;
@@ -2007,6 +2221,8 @@ int main(int argc, char** argv)
         files.emplace_back(folder / (source.folder + "/" + source.file + ".xml"), TileMapText(source));
     }
     std::vector<LevelMapSource> levelMaps = LevelMaps();
+    for (const LevelMapSource& source : levelMaps)
+        CheckFarmSpawns(source, tileMaps);
     for (LevelMapSource& source : BattleLevelMaps())
         levelMaps.push_back(std::move(source));
     for (const LevelMapSource& source : levelMaps)

@@ -22,6 +22,7 @@ import os
 import random
 import sys
 import tempfile
+import time
 
 import bpy
 from mathutils import Vector
@@ -47,7 +48,7 @@ def zpx(pixels):
 
 def scene_reset():
     scene = art.reset(samples=SAMPLES)
-    scene.render.threads = 2
+    scene.render.threads = int(os.environ.get("ART_THREADS", "2"))
     scene.cycles.filter_width = 1.0
     # The battle's own sun: high, from the right of the camera, so the front-right faces are the lit ones and
     # shadows fall back, away from the viewer, where the neighbouring tiles hide their cut.
@@ -666,6 +667,259 @@ def scorched_ground():
 
 
 # ---------------------------------------------------------------------------------------------------------------
+# Ground variants, roofs, fences, trees and crops
+
+def grass_variant(seed, greens, patches, flowers):
+    """Grass like grass_floor (the same earth under it, so the variants sit beside it without a seam in tone)
+    with its own blades, worn patches and flowers."""
+    ground((0.10, 0.16, 0.04))
+    rng = random.Random(seed)
+    blades = []
+    for _ in range(900):
+        blades.append((rng.random(), rng.random(), zpx(2 + rng.random() * 3.5), 0.02 + rng.random() * 0.015,
+                       0.03 * rng.random(), rng.random() * 6.283, jitter(rng, rng.choice(greens), 0.25)))
+    spots = [(rng.random(), rng.random(), 0.05 + 0.1 * rng.random(), rng.choice(patches)) for _ in range(10)]
+    blooms = [(rng.random(), rng.random(), rng.choice(flowers)) for _ in range(18 if flowers else 0)]
+    mesh = Mesh()
+    for ox, oy in OFFSETS:
+        for x, y, h, w, lean, angle, colour in blades:
+            blade(mesh, x + ox, y + oy, h, w, lean, angle, colour)
+        for x, y, r, colour in spots:
+            points = [(y + oy + r * math.sin(a) * 0.7, x + ox + r * math.cos(a), 0.001)
+                      for a in [k * 2 * math.pi / 8 for k in range(8)]]
+            mesh.face(points, colour)
+        for x, y, colour in blooms:
+            # A flower head: a small flat star just above the blades.
+            cx, cy, z, r = x + ox, y + oy, zpx(3 + 2 * ((x * 7.3 + y * 3.1) % 1)), 0.018
+            mesh.face([(cy + r * math.sin(a), cx + r * math.cos(a), z) for a in [k * 2 * math.pi / 5 for k in
+                                                                                 range(5)]], colour)
+    mesh.build("grass_variant")
+
+
+def clover_floor():
+    grass_variant(57, [(0.15, 0.33, 0.055), (0.17, 0.37, 0.06), (0.21, 0.38, 0.075)],
+                  [(0.13, 0.29, 0.06), (0.16, 0.31, 0.07)], [(0.62, 0.62, 0.56), (0.60, 0.50, 0.08)])
+
+
+def dry_grass_floor():
+    grass_variant(83, [(0.22, 0.36, 0.07), (0.27, 0.38, 0.09), (0.19, 0.37, 0.065), (0.31, 0.38, 0.11)],
+                  [(0.20, 0.15, 0.08), (0.24, 0.18, 0.10)], [])
+
+
+def stony_dirt_floor():
+    ground((0.15, 0.095, 0.05))
+    rng = random.Random(67)
+    clods = [(rng.random(), rng.random(), 0.03 + 0.06 * rng.random(), rng.random(),
+              jitter(rng, rng.choice([(0.19, 0.12, 0.065), (0.13, 0.085, 0.045), (0.10, 0.065, 0.035)]), 0.2))
+             for _ in range(60)]
+    stones = [(rng.random(), rng.random(), 0.012 + 0.02 * rng.random(), jitter(rng, (0.26, 0.24, 0.21), 0.3))
+              for _ in range(30)]
+    tufts = [(rng.random(), rng.random()) for _ in range(6)]
+    mesh = Mesh()
+    for ox, oy in OFFSETS:
+        for x, y, r, tone, colour in clods:
+            mesh.face([(y + oy + r * math.sin(a) * (0.6 + 0.4 * tone), x + ox + r * math.cos(a),
+                        0.002 + 0.004 * tone) for a in [k * 2 * math.pi / 7 for k in range(7)]], colour)
+        for x, y, r, colour in stones:
+            cx, cy = x + ox, y + oy
+            ring = [(cy + r * math.sin(a), cx + r * math.cos(a), 0.003) for a in [k * 2 * math.pi / 5 for k in
+                                                                                   range(5)]]
+            for k in range(5):
+                mesh.face([ring[k], ring[(k + 1) % 5], (cy, cx, r * 0.8)], colour)
+        for x, y in tufts:
+            # A few weeds that took root in the trodden earth.
+            for k in range(12):
+                a = k * 0.52
+                blade(mesh, x + ox + 0.02 * math.cos(a), y + oy + 0.02 * math.sin(a), zpx(3), 0.02, 0.03, a,
+                      (0.18, 0.32, 0.06))
+    mesh.build("stony_dirt", roughness=0.95)
+
+
+def corrugated(name, colour, along):
+    """Painted corrugated sheet whose waves run across Blender's `along` axis, a little rusted."""
+    mat, nodes, links, bsdf = _nodes(name)
+    wave = nodes.new("ShaderNodeTexWave")
+    wave.bands_direction = "X" if along == "x" else "Y"
+    wave.inputs["Scale"].default_value = 4.0
+    wave.inputs["Distortion"].default_value = 0.0
+    links.new(_position(nodes, links), wave.inputs["Vector"])
+    noise = nodes.new("ShaderNodeTexNoise")
+    noise.inputs["Scale"].default_value = 6.0
+    noise.inputs["Detail"].default_value = 5.0
+    links.new(_position(nodes, links), noise.inputs["Vector"])
+    rust = (0.20, 0.07, 0.02)
+    links.new(_ramp(nodes, links, noise.outputs["Fac"], [(0.55, colour), (0.75, rust)]), bsdf.inputs["Base Color"])
+    bsdf.inputs["Roughness"].default_value = 0.5
+    bsdf.inputs["Metallic"].default_value = 0.3
+    _bump(nodes, links, bsdf, wave.outputs["Fac"], 1.0)
+    return mat
+
+
+def slates(name):
+    """Rows of grey-blue slates, each row overlapping the one below (a brick pattern on the floor)."""
+    mat, nodes, links, bsdf = _nodes(name)
+    tex = panels(nodes, links, "floor", 0.25, 1.0 / 7)
+    tex.inputs["Color1"].default_value = (0.035, 0.04, 0.05, 1)
+    tex.inputs["Color2"].default_value = (0.055, 0.06, 0.07, 1)
+    tex.inputs["Mortar"].default_value = (0.03, 0.03, 0.035, 1)
+    tex.inputs["Mortar Size"].default_value = 0.012
+    links.new(tex.outputs["Color"], bsdf.inputs["Base Color"])
+    bsdf.inputs["Roughness"].default_value = 0.6
+    invert = nodes.new("ShaderNodeMath")
+    invert.operation = "SUBTRACT"
+    invert.inputs[0].default_value = 1.0
+    links.new(tex.outputs["Fac"], invert.inputs[1])
+    _bump(nodes, links, bsdf, invert.outputs["Value"], 0.5)
+    return mat
+
+
+def barn_roof():
+    """The barn's roof seen from above: red corrugated sheets with a seam and a row of bolts on every tile."""
+    sheet = corrugated("barn_sheet", (0.24, 0.035, 0.02), "y")
+    for ox, oy in OFFSETS:
+        mbox(ox, ox + 1, oy, oy + 1, -0.04, 0.0, sheet)
+        mbox(ox, ox + 1, oy + 0.985, oy + 1.0, 0.0, 0.004, art.material("seam", (0.12, 0.03, 0.015)))
+        for k in range(5):
+            mcyl(ox + 0.1 + 0.2 * k, oy + 0.5, 0.0, 0.004, 0.01, "steel", vertices=8)
+
+
+def house_roof():
+    """The farmhouse's slate roof seen from above, with a lead flashing line along each tile's edge."""
+    mat = slates("slate")
+    for ox, oy in OFFSETS:
+        mbox(ox, ox + 1, oy, oy + 1, -0.04, 0.0, mat)
+        mbox(ox + 0.985, ox + 1.0, oy, oy + 1, 0.0, 0.003, art.material("lead", (0.18, 0.19, 0.2), roughness=0.4))
+
+
+def fence(side):
+    """A wooden rail fence along one side of the tile: posts every half tile (one at each tile's start, so a
+    run of fences shows them evenly) and two rails."""
+    shadow_catcher()
+    height = zpx(22)
+    post = wood("z", (0.30, 0.22, 0.14), dark=0.5, name="post")
+    rail = wood("y" if side in (0, 2) else "x", (0.36, 0.28, 0.18), dark=0.55, name="rail")
+    t = 0.05
+    edge = {0: 1 - 0.06, 1: 0.06, 2: 0.06, 3: 1 - 0.06}[side]
+    for u in (0.05, 0.55):
+        if side in (0, 2):
+            mbox(u - t / 2, u + t / 2, edge - t / 2, edge + t / 2, 0.0, height, post, bevel=0.008)
+        else:
+            mbox(edge - t / 2, edge + t / 2, u - t / 2, u + t / 2, 0.0, height, post, bevel=0.008)
+    for z in (0.45 * height, 0.85 * height):
+        if side in (0, 2):
+            mbox(0.0, 1.0, edge - t / 2 - 0.012, edge - t / 2 + 0.012 + 0.0, z - 0.03, z + 0.03, rail)
+            mbox(0.0, 1.0, edge + t / 2 - 0.012, edge + t / 2 + 0.012, z - 0.03, z + 0.03, rail)
+        else:
+            mbox(edge - t / 2 - 0.012, edge - t / 2 + 0.012, 0.0, 1.0, z - 0.03, z + 0.03, rail)
+            mbox(edge + t / 2 - 0.012, edge + t / 2 + 0.012, 0.0, 1.0, z - 0.03, z + 0.03, rail)
+
+
+def leaves(name, colours, scale=14.0):
+    """Foliage: dappled greens with a strong bump, so a crown of spheres reads as leaves."""
+    mat, nodes, links, bsdf = _nodes(name)
+    noise = nodes.new("ShaderNodeTexNoise")
+    noise.inputs["Scale"].default_value = scale
+    noise.inputs["Detail"].default_value = 8.0
+    noise.inputs["Roughness"].default_value = 0.7
+    links.new(_position(nodes, links), noise.inputs["Vector"])
+    links.new(_ramp(nodes, links, noise.outputs["Fac"], colours), bsdf.inputs["Base Color"])
+    bsdf.inputs["Roughness"].default_value = 0.8
+    _bump(nodes, links, bsdf, noise.outputs["Fac"], 1.0)
+    return mat
+
+
+def broadleaf_tree():
+    """A broad deciduous tree: a short trunk under a round crown of leafy clumps."""
+    shadow_catcher()
+    bark = wood("z", (0.09, 0.06, 0.035), dark=0.5, name="bark")
+    mcyl(0.5, 0.5, 0.0, zpx(50), 0.075, bark, vertices=16)
+    foliage = leaves("oak_leaves", [(0.3, (0.03, 0.09, 0.015)), (0.55, (0.08, 0.20, 0.03)),
+                                    (0.8, (0.16, 0.30, 0.05))])
+    rng = random.Random(17)
+    centre = zpx(60)
+    art.sphere((0.5, 0.5, centre), 0.42, foliage, scale=(1, 1, 0.85), segments=20)
+    for _ in range(18):
+        a, e = rng.random() * 6.283, (rng.random() - 0.3) * 1.4
+        d = 0.34 + 0.08 * rng.random()
+        art.sphere((0.5 + d * math.cos(a) * math.cos(e), 0.5 + d * math.sin(a) * math.cos(e),
+                    centre + d * 0.85 * math.sin(e)), 0.15 + 0.07 * rng.random(), foliage, segments=14)
+
+
+def conifer_tree():
+    """A tall conifer: a straight trunk under tiers of drooping dark-green cones."""
+    shadow_catcher()
+    bark = wood("z", (0.14, 0.08, 0.05), dark=0.5, name="bark")
+    mcyl(0.5, 0.5, 0.0, zpx(30), 0.055, bark, vertices=16)
+    needles = leaves("needles", [(0.3, (0.01, 0.05, 0.02)), (0.6, (0.03, 0.11, 0.04)), (0.85, (0.07, 0.17,
+                                                                                                0.06))], 24.0)
+    tiers = 5
+    for k in range(tiers):
+        z0 = zpx(14 + k * 17)
+        r = 0.42 * (1 - k / (tiers + 0.8))
+        art.cylinder((0.5, 0.5, z0 + zpx(14)), r, zpx(28), needles, vertices=14, radius2=0.02,
+                     rotation=(0, 0, R(k * 23)))
+
+
+def crop_rows(seed, rows, stalk, height, colours, heads=None, leaf=None):
+    """Rows of crop plants along the map's x, a little uneven: each plant a few stalks, optionally leaves and
+    a seed head."""
+    rng = random.Random(seed)
+    mesh = Mesh()
+    for row in range(rows):
+        y = (row + 0.5) / rows
+        for _ in range(stalk):
+            x = 0.03 + 0.94 * rng.random()
+            yy = y + rng.gauss(0, 0.025)
+            h = height * (0.8 + 0.35 * rng.random())
+            colour = jitter(rng, rng.choice(colours), 0.15)
+            a = rng.random() * 6.283
+            blade(mesh, x, yy, h, 0.022, 0.02 + 0.03 * rng.random(), a, colour)
+            if heads:
+                tip_x, tip_y = x + math.cos(a) * 0.03, yy + math.sin(a) * 0.03
+                hc = jitter(rng, heads, 0.12)
+                mesh.face([(tip_y - 0.012, tip_x, h - zpx(1)), (tip_y + 0.012, tip_x, h - zpx(1)),
+                           (tip_y, tip_x, h + zpx(4))], hc)
+                mesh.face([(tip_y, tip_x - 0.012, h - zpx(1)), (tip_y, tip_x + 0.012, h - zpx(1)),
+                           (tip_y, tip_x, h + zpx(4))], hc)
+            if leaf and rng.random() < 0.6:
+                lz = h * (0.4 + 0.3 * rng.random())
+                la = rng.random() * 6.283
+                ex, ey = x + math.cos(la) * 0.14, yy + math.sin(la) * 0.14
+                mesh.face([(yy - 0.015, x, lz), (yy + 0.015, x, lz), (ey, ex, lz - zpx(3))],
+                          jitter(rng, leaf, 0.15))
+    mesh.build("crop")
+
+
+def wheat():
+    ground_shadow = shadow_catcher()
+    del ground_shadow
+    crop_rows(71, 6, 110, zpx(13), [(0.55, 0.42, 0.12), (0.62, 0.50, 0.16), (0.48, 0.38, 0.10)],
+              heads=(0.78, 0.60, 0.22))
+
+
+def maize():
+    shadow_catcher()
+    crop_rows(73, 4, 45, zpx(26), [(0.10, 0.28, 0.05), (0.15, 0.33, 0.06), (0.20, 0.36, 0.08)],
+              heads=(0.70, 0.58, 0.25), leaf=(0.12, 0.32, 0.06))
+
+
+NEW_FARM = {
+    # picture: (draw, width, height, is floor); loose pictures beside the atlas
+    "grass_clover.png": (clover_floor, 72, 36, True),
+    "grass_dry.png": (dry_grass_floor, 72, 36, True),
+    "dirt_stony.png": (stony_dirt_floor, 72, 36, True),
+    "roof_barn.png": (barn_roof, 72, 36, True),
+    "roof_house.png": (house_roof, 72, 36, True),
+    "tree_broadleaf.png": (broadleaf_tree, 72, 130, False),
+    "tree_conifer.png": (conifer_tree, 72, 150, False),
+    "crop_wheat.png": (wheat, 72, 52, False),
+    "crop_maize.png": (maize, 72, 70, False),
+}
+for _side in range(4):
+    NEW_FARM["fence-o%d.png" % _side] = ((lambda s: lambda: fence(s))(_side), 72, 66, False)
+
+
+# ---------------------------------------------------------------------------------------------------------------
 # Writing
 
 def headroom(height):
@@ -792,7 +1046,8 @@ def write_atlas(folder, entries, rendered):
 
 
 def main():
-    """ART_PREVIEW=<folder> renders into that folder only (ART_ONLY=<part of a name> picks pictures)."""
+    """ART_PREVIEW=<folder> renders into that folder only (ART_ONLY=<parts of names, comma-separated> picks
+    pictures)."""
     assets = art.assets_folder()
     farm = os.path.join(assets, "tiles", "farm")
     preview = os.environ.get("ART_PREVIEW", "")
@@ -806,17 +1061,21 @@ def main():
         jobs.append((name, FARM[name][0], width, height, rendered[name], FARM[name][1]))
     for name, (draw, width, height) in LOOSE_FARM.items():
         jobs.append((name, draw, width, height, os.path.join(preview or farm, name), False))
+    for name, (draw, width, height, floor) in NEW_FARM.items():
+        jobs.append((name, draw, width, height, os.path.join(preview or farm, name), floor))
     for name, (draw, height, floor) in CRAFT.items():
         jobs.append((name, draw, 72, height, os.path.join(preview or os.path.join(assets, "tiles", "craft"), name),
                      floor))
     count = 0
     for name, draw, width, height, path, floor in jobs:
-        if not only or only in name:
+        if not only or any(part in name for part in only.split(",")):
             render_picture(draw, width, height, path, floor)
             count += 1
     if not preview:
         write_atlas(farm, entries, rendered)
     art.report("farm and craft tiles", count)
+    # Processor time of all render threads, beside the wall time above, for judging the set's render budget.
+    print("farm and craft tiles: %.1f s of processor time" % time.process_time())
 
 
 if __name__ == "__main__" and "render_farm_tiles" in " ".join(sys.argv):

@@ -98,9 +98,12 @@ protected:
         {
             CHumanCharacter* soldier = player->AddSoldier(tCharacterStats(), i == 0 ? "Ada" : "Bea", nullptr,
                                                           str(), nullptr, nullptr);
-            // Placed as a set-up battle places its units: standing in their cells and looking around.
+            // Placed as a set-up battle places its units: standing in their cells, inside the building
+            // there (whose roof and upper floor are then cut away, as a loaded battle cuts them) and
+            // looking around.
             soldier->tile = KW50::TPoint(2 + i, 3);
             soldier->SetOccupiedTiles(0, soldier->tile, true);
+            soldier->UpdateInteriorArea();
             soldier->RefreshVision();
         }
         player->characters.front()->handItems[1] = new COtherItem("grounditemimages/assaultrifle_ammo.png", "Items.Scanner");

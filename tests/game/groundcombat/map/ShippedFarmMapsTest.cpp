@@ -1,5 +1,6 @@
 #include "engine/foundation/FileTable.h"
 #include "game/groundcombat/ai/AIBlackboard.h"
+#include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/controller/maps/CMapLoader.h"
 #include "game/groundcombat/controller/maps/MapFolders.h"
 #include "game/groundcombat/map/CBattleMap.h"
@@ -17,6 +18,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -50,6 +52,9 @@ protected:
         for (const char* tree : {"maps", "tiles"})
             fs::copy(RepositoryPath(std::string("assets/") + tree), fs::path("assets") / tree,
                      fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        // The battle's configuration gives the movement grid its step costs.
+        fs::copy_file(RepositoryPath("assets/config.xml"), "assets/config.xml",
+                      fs::copy_options::overwrite_existing);
         KW50::ClearFileTable();
         KW50::InitFileTable();
     }
@@ -358,6 +363,7 @@ const CTileMap* SourceMapIn(const CBattleMap& map, const std::string& folder)
 
 TEST_F(ShippedFarmMapsTest, EveryFarmLevelMapAssemblesWithEachPairOfTheCraftSlotsItOffers)
 {
+    const CConfig config(CConfig::kConfigFile, "missing_sounds.xml", "missing_psionics.xml");
     for (const std::string& name : MapsIn("farm"))
     {
         std::vector<tCraftSlot> ufos;
@@ -403,6 +409,26 @@ TEST_F(ShippedFarmMapsTest, EveryFarmLevelMapAssemblesWithEachPairOfTheCraftSlot
                 EXPECT_EQ(window.movementGrid->GetLevelCount(), map.GetLevelCount());
                 EXPECT_EQ(static_cast<int32_t>(window.visionGrid->GetLevelCount()), map.GetLevelCount());
                 EXPECT_EQ(window.aiBlackboard->levelCount, map.GetLevelCount());
+
+                // A soldier walks from the dropship's deck to every place where the aliens, civilians and
+                // friendly units outside the alien craft start, the whole map explored: no fence, tree or
+                // building shuts one in.
+                for (int32_t y = 0; y < map.height; ++y)
+                    for (int32_t x = 0; x < map.width; ++x)
+                        window.battleMap->GetCell(0, y, x).flags[0] = 1;
+                const KW50::TPoint deck(loader.dropshipX + 1, loader.dropshipY + 1);
+                const std::array<int8_t, 4>& ufoArea = window.ufoArea;
+                for (const std::vector<KW50::TPoint>* tiles :
+                     {&loader.alienSpawnTiles, &loader.civilianSpawnTiles, &loader.friendlyAISpawnTiles})
+                    for (const KW50::TPoint& tile : *tiles)
+                    {
+                        if (tile.x >= ufoArea[0] && tile.x < ufoArea[0] + ufoArea[2] && tile.y >= ufoArea[1] &&
+                            tile.y < ufoArea[1] + ufoArea[3])
+                            continue;
+                        EXPECT_TRUE(window.movementGrid->FindPath(0, deck.x, deck.y, 0, tile.x, tile.y, false,
+                                                                  false, false, false, 1, nullptr, true, false))
+                            << "no way to the start at " << tile.x << ", " << tile.y;
+                    }
                 window.aiBlackboard.reset();
                 window.visionGrid.reset();
                 window.movementGrid.reset();
