@@ -321,8 +321,8 @@ def background(path):
                                                    (0.75, 0.78, 0.82), k + 1))
     art.top_down(20, 20)
     rows = render_rows(path + ".raw.png", BACKGROUND, BACKGROUND)
-    # Dimmed to a third and cooled, so the screen's marks read over it.
-    write(path, [[[p[0] * 0.3, p[1] * 0.34, p[2] * 0.42, 1.0] for p in row] for row in rows])
+    # Dimmed to about a fifth and cooled, so the screen's marks and labels read over it.
+    write(path, [[[p[0] * 0.19, p[1] * 0.22, p[2] * 0.30, 1.0] for p in row] for row in rows])
 
 
 def main():

@@ -10,6 +10,9 @@
   aircraft/aircombat/ufoscout100.png        96 x 96 saucer seen from above, the target box's first picture
                                             (rendered by render_aircraft_combat.py; drawn here only when missing
                                             or with "--flat")
+  aircraft/aircombat/background.png         512 x 512 ground under the combat view: dim navy sea with soft grey
+                                            clouds (rendered by render_aircraft_combat.py; this flat one is
+                                            drawn only when missing or with "--flat")
   aircombatimages/targetdiamond.png         16 x 16 red diamond outline over the target
   aircombatimages/throttle_topicon.png      32 x 32 throttle lever on dark green
   aircombatimages/throttle_background.png,  16 x 64 throttle tracks: a dark slot with green (orange for the
@@ -91,6 +94,20 @@ FIRE = [(0.0, (255, 255, 235, 255)), (0.25, (255, 230, 120, 255)), (0.5, (250, 1
         (0.75, (190, 50, 15, 230)), (0.9, (70, 40, 30, 200)), (1.0, (40, 35, 32, 120))]
 BLUE_FIRE = [(0.0, (255, 255, 255, 255)), (0.25, (200, 235, 255, 255)), (0.5, (90, 160, 255, 250)),
              (0.75, (50, 70, 210, 230)), (0.9, (45, 35, 80, 200)), (1.0, (35, 32, 45, 120))]
+
+
+def sea_and_clouds():
+    """The flat stand-in of the rendered ground: a dim navy sea under soft clouds of value noise."""
+    coarse, fine = _noise(3, 4), _noise(5, 13)
+
+    def pixel(x, y):
+        u, v = (x + 0.5) / 512, (y + 0.5) / 512
+        cloud = max(0.0, min(1.0, (0.7 * coarse(u, v) + 0.3 * fine(u, v) - 0.45) * 4))
+        sea = (4, 7, 16)
+        sky = (44, 50, 66)
+        return tuple(int(a + (b - a) * cloud) for a, b in zip(sea, sky)) + (255,)
+
+    return pixel
 
 
 def dot(size, ring):
@@ -197,6 +214,8 @@ def write_aircombat_pictures(write_png, p, flat=False):
     write_png(a("explosion_human"), 64, 64, burst(BLUE_FIRE, 11))
     write_png(a("headingpath"), 4, 4, dot(4, False))
     write_png(a("headingtarget"), 8, 8, dot(8, True))
+    if flat or not os.path.exists(a("background")):
+        write_png(a("background"), 512, 512, sea_and_clouds())
     if flat or not os.path.exists(a("ufoscout100")):
         write_png(a("ufoscout100"), 96, 96, saucer)
     i = lambda name: p("aircombatimages", name + ".png")
