@@ -222,6 +222,7 @@ AirCombat::AirCombat()
     m_simulation = std::make_unique<AirCombatSimulation>(game, *this);
     m_simulation->timeFactor = 1.0f;
     m_selectionTexture = GetModTexture(str("aircraft/aircombat/selection"));
+    m_backgroundTexture = GetModTexture(str("aircraft/aircombat/background"));
     m_targetDiamondTexture = GetModTexture(str("aircombatimages/targetdiamond?mipmap"));
     m_explosionTexture = GetModTexture(str("aircraft/aircombat/explosion"));
     m_humanExplosionTexture = GetModTexture(str("aircraft/aircombat/explosion_human"));

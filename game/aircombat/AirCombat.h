@@ -287,6 +287,7 @@ private:
     std::unique_ptr<AirCombatSimulation> m_simulation;
     std::shared_ptr<KW50::TTexture> m_whiteTexture;
     std::shared_ptr<KW50::TTexture> m_selectionTexture;
+    std::shared_ptr<KW50::TTexture> m_backgroundTexture;
     std::shared_ptr<KW50::TTexture> m_targetDiamondTexture;
     std::shared_ptr<KW50::TTexture> m_explosionTexture;
     std::shared_ptr<KW50::TTexture> m_humanExplosionTexture;

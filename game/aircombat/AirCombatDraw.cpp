@@ -226,6 +226,17 @@ void AirCombat::Draw()
     const std::shared_ptr<T2dEffect> effect = renderer->GetDefault2dEffect();
 
     renderer->FillRect(clip, kViewBackgroundColour);
+    // The sea and clouds far below stay put while the grid pans and zooms over them; without the picture the
+    // view stays black.
+    if (IsDrawable(m_backgroundTexture))
+    {
+        const float viewW = static_cast<float>(clip.right - clip.left);
+        const float viewH = static_cast<float>(clip.bottom - clip.top);
+        DrawPicture(*m_backgroundTexture,
+                    TVec2(static_cast<float>(clip.left) + viewW * 0.5f, static_cast<float>(clip.top) + viewH * 0.5f),
+                    viewW / static_cast<float>(m_backgroundTexture->GetWidth()),
+                    viewH / static_cast<float>(m_backgroundTexture->GetHeight()), 0.0f, 1.0f);
+    }
     // The grid is a square from the view's corner; the view transform zooms and pans it.
     TMat4 gridTransform;
     gridTransform.Translate(

@@ -26,6 +26,9 @@ From aircraftweapons.xml:
                                scaffold with a little more of the hull standing at each stage; these are
                                rendered by render_aircraft_screen.py and drawn here only when missing or
                                with "--flat"
+The list and hangar pictures of the flying craft and of our base are rendered by render_aircraft.py, and the
+air-combat pictures ("ACImage" with its variants, the weapons' "ACImage" and "ProjImage") by
+render_aircraft_combat.py; this script draws them only when one is missing or with "--flat".
 Every picture is drawn here from plain shapes; nothing is taken from elsewhere.
 """
 import hashlib
@@ -212,26 +215,38 @@ def main():
                 if flat or not os.path.exists(os.path.join(folder, image + "_construct%d.png" % stage)):
                     save(folder, image + "_construct%d" % stage, SCREEN_WIDTH, SCREEN_HEIGHT,
                          craft_in_production(SCREEN_WIDTH, SCREEN_HEIGHT, colour, stage))
-        # A flying craft's list and hangar pictures are rendered by render_aircraft.py (--flat draws them here).
-        drawn = flat or not name.startswith("airplane.") or name == "airplane.human.base"
-        if image and not own_flying and drawn:
+        # A flying craft's list and hangar pictures and our base's are rendered by render_aircraft.py (--flat or
+        # a missing one draws them here).
+        def wanted(picture):
+            return flat or not os.path.exists(os.path.join(folder, picture + ".png"))
+
+        if image and not own_flying and (wanted(image) or not name.startswith("airplane.")):
             save(folder, image, 128, 64, side_view(128, 64, colour, alien))
-        if image and drawn:
+        if image and (wanted(hangar_name(image)) or not name.startswith("airplane.")):
             save(folder, hangar_name(image), 256, 128, side_view(256, 128, colour, alien))
+        # The air-combat pictures are rendered by render_aircraft_combat.py (likewise).
         if combat:
-            save(folder, combat, 96, 96, top_view(96, colour, alien, False))
-            save(folder, combat + "sel", 96, 96, top_view(96, colour, alien, True))
+            if wanted(combat):
+                save(folder, combat, 96, 96, top_view(96, colour, alien, False))
+            if wanted(combat + "sel"):
+                save(folder, combat + "sel", 96, 96, top_view(96, colour, alien, True))
             if not alien:
                 for step in range(0, 101, 10):
-                    save(folder, combat + "%02d" % step, 96, 96, damaged(top_view(96, colour, False, False), 96, step))
+                    if wanted(combat + "%02d" % step):
+                        save(folder, combat + "%02d" % step, 96, 96,
+                             damaged(top_view(96, colour, False, False), 96, step))
     for row in worksheet(os.path.join(folder, "aircraftweapons.xml")):
-        # The hardpoint pictures are rendered by render_aircraft_screen.py (--flat or a missing one draws them here).
-        if row.get("Image") and (flat or not os.path.exists(os.path.join(folder, row["Image"] + ".png"))):
+        def wanted(picture):
+            return flat or not os.path.exists(os.path.join(folder, picture + ".png"))
+
+        # The hardpoint pictures are rendered by render_aircraft_screen.py, the slot and projectile pictures by
+        # render_aircraft_combat.py (--flat or a missing one draws them here).
+        if row.get("Image") and wanted(row["Image"]):
             save(folder, row["Image"], 64, 32, hardpoint_view(colour_of(row.get("Name", "")),
                                                               row.get("FiringMode", "") == "Auto"))
-        if row.get("ACImage"):
+        if row.get("ACImage") and wanted(row["ACImage"]):
             save(folder, row["ACImage"], 32, 32, weapon_view)
-        if row.get("ProjImage"):
+        if row.get("ProjImage") and wanted(row["ProjImage"]):
             save(folder, row["ProjImage"], 8, 16, projectile_view(row.get("FiringMode", "") == "Auto"))
 
 

@@ -3,13 +3,15 @@
     nice -n 10 blender -b -t 2 -P tools/make-aircraft-pictures/render_aircraft.py -- [assets folder]
 
 For each "airplane." row of aircrafts.xml its "Image" (128 x 64, the geoscape and list picture; not for our own
-flying craft, whose "Image" is the aircraft screen's design picture) and the "hangar/" variant (256 x 128, the purchase and hangar picture, seen from above as the base screen's hangars are), the list
-picture three-quarter, under the shared light. Our craft are built
-longer or bulkier by their soldier room and weapon slots, alien craft wider by their hit points. Each "alienbase."
-row's "Image" (128 x 64) with its three building stages "_construct1" to "_construct3" and its hangar variant
-are rendered too (a dome complex, rising inside lit pylons while it is built). The base marker and the
-air-combat pictures stay drawn by make_aircraft_pictures.py; the aircraft screen's
-design pictures are rendered by render_aircraft_screen.py.
+flying craft, whose "Image" is the aircraft screen's design picture) and the "hangar/" variant (256 x 128, the
+purchase and hangar picture, seen from above as the base screen's hangars are), the list picture three-quarter,
+under the shared light. Our craft are built longer or bulkier by their soldier room and weapon slots, alien craft
+wider by their hit points. Each "alienbase." row's "Image" (128 x 64) with its three building stages
+"_construct1" to "_construct3" and its hangar variant are rendered too (a dome complex, rising inside lit pylons
+while it is built), and so is our base as the craft that defends it, "airplane.human.base" (a walled apron with a
+hangar, a tower, a radar and a craft on its pad; three-quarter at 128 x 64, from above for the hangar variant).
+The air-combat pictures are rendered by render_aircraft_combat.py; the aircraft screen's design pictures by
+render_aircraft_screen.py.
 """
 import math
 import os
@@ -79,6 +81,44 @@ def alien_base(size, stage):
             art.sphere((x, y, radius * 0.7), 0.12, "alien_glow")
 
 
+def human_base():
+    """Our base as the craft that defends it: a walled concrete apron on grass with an arched hangar, a
+    control tower, a radar dish, two low blocks and a landing pad with a small craft parked on it."""
+    art.box((0, 0, -0.5), (17, 9, 1.0), "grass")
+    art.box((0, 0, 0.06), (15.5, 7.6, 0.12), "concrete", bevel=0.05)
+    for y in (-3.9, 3.9):
+        art.box((0, y, 0.35), (15.6, 0.2, 0.7), "concrete_dark", bevel=0.04)
+    for x in (-7.85, 7.85):
+        art.box((x, 0, 0.35), (0.2, 7.8, 0.7), "concrete_dark", bevel=0.04)
+    # The hangar: a half-cylinder roof lying along x, its doors facing the pad.
+    art.cylinder((-3.2, 0.6, 0.12), 2.3, 5.2, "hull", vertices=32, rotation=(0, math.radians(90), 0))
+    art.box((-0.55, 0.6, 1.05), (0.12, 3.6, 1.9), "steel_dark", bevel=0.03)
+    art.box((-0.5, 0.6, 2.1), (0.14, 3.0, 0.14), "accent")
+    # The control tower and its glass cab.
+    art.cylinder((4.6, -2.4, 1.6), 0.45, 3.2, "concrete", vertices=16)
+    art.box((4.6, -2.4, 3.45), (1.4, 1.4, 0.6), "glass", bevel=0.06)
+    art.box((4.6, -2.4, 3.85), (1.6, 1.6, 0.15), "steel", bevel=0.03)
+    # The radar: a dish tilted to the sky on a post.
+    art.cylinder((-6.2, -2.6, 0.9), 0.12, 1.6, "steel", vertices=12)
+    dish = art.sphere((-6.2, -2.6, 1.9), 0.9, "hull_light", scale=(1, 1, 0.3))
+    dish.rotation_euler = (math.radians(35), 0, math.radians(30))
+    art.sphere((-6.2, -2.6, 2.05), 0.12, "accent")
+    # Two low blocks of quarters and stores.
+    art.box((1.8, -2.7, 0.6), (3.2, 1.6, 1.0), "concrete", bevel=0.08)
+    art.box((1.8, -2.7, 1.14), (3.0, 1.4, 0.08), "steel_dark")
+    art.box((-3.4, -2.9, 0.5), (2.6, 1.3, 0.8), "concrete", bevel=0.08)
+    art.box((-3.4, -2.9, 0.93), (2.4, 1.1, 0.08), "steel_dark")
+    # The landing pad with its ring and a craft standing on it.
+    art.cylinder((3.6, 1.5, 0.16), 2.1, 0.06, "concrete_dark", vertices=32)
+    art.torus((3.6, 1.5, 0.2), 1.8, 0.06, "accent")
+    bpy.context.view_layer.update()
+    before = set(bpy.context.scene.objects)
+    models.human_craft(3.0, 2.6, 0.26, 2, mat="hull_light")
+    for obj in set(bpy.context.scene.objects) - before:
+        obj.location = (obj.location[0] + 3.6, obj.location[1] + 1.5, obj.location[2] + 0.55)
+    return 17.0
+
+
 def main():
     folder = art.assets_folder()
     art.reset(samples=24)
@@ -105,7 +145,19 @@ def main():
                 art.render(os.path.join(folder, image + suffix + ".png"), 128, 64)
                 count += 1
             continue
-        if not row.get("Name", "").startswith("airplane.") or not image or row.get("Name") == "airplane.human.base":
+        if row.get("Name") == "airplane.human.base" and image:
+            art.clear_objects()
+            human_base()
+            head, tail = os.path.split(image)
+            art.three_quarter(1, azimuth=40, elevation=26)
+            art.fit(128, 64, 0.96)
+            art.render(os.path.join(folder, image + ".png"), 128, 64)
+            art.top_down(1, 1)
+            art.fit(256, 128, 0.98)
+            art.render(os.path.join(folder, head, "hangar", tail + ".png"), 256, 128)
+            count += 2
+            continue
+        if not row.get("Name", "").startswith("airplane.") or not image:
             continue
         art.clear_objects()
         size = build(row)

@@ -204,4 +204,5 @@ def main():
     art.report("aircraft screen pictures", count)
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -1,11 +1,18 @@
 """The air-combat screen's own pictures, drawn from plain shapes (called by make_ui_pictures.py).
 
   aircraft/aircombat/selection.png          64 x 64 selection mark: a broken green ring, so that its turn shows
-  aircraft/aircombat/explosion.png,         64 x 64 bursts: orange and yellow for a hit on a UFO, white and blue
-  explosion_human.png                       for a hit on one of ours, fading to the edge
+  aircraft/aircombat/explosion.png,         64 x 64 bursts: a ragged fireball, white-hot in the middle through
+  explosion_human.png                       yellow and orange to a rim of dark smoke, for a hit on a UFO; the
+                                            same burst in white and blue with violet smoke for a hit on one of
+                                            ours (the screen grows it from nothing and fades it out)
   aircraft/aircombat/headingpath.png        4 x 4 white dot of a course line, tinted when drawn
   aircraft/aircombat/headingtarget.png      8 x 8 white ring that ends a course line
   aircraft/aircombat/ufoscout100.png        96 x 96 saucer seen from above, the target box's first picture
+                                            (rendered by render_aircraft_combat.py; drawn here only when missing
+                                            or with "--flat")
+  aircraft/aircombat/background.png         512 x 512 ground under the combat view: dim navy sea with soft grey
+                                            clouds (rendered by render_aircraft_combat.py; this flat one is
+                                            drawn only when missing or with "--flat")
   aircombatimages/targetdiamond.png         16 x 16 red diamond outline over the target
   aircombatimages/throttle_topicon.png      32 x 32 throttle lever on dark green
   aircombatimages/throttle_background.png,  16 x 64 throttle tracks: a dark slot with green (orange for the
@@ -18,6 +25,8 @@
   targetframe                               black middle, a red-cornered white rim round a clear middle
 """
 import math
+import os
+import random
 
 
 def _polar(x, y, size):
@@ -34,15 +43,69 @@ def selection(x, y):
     return (0, 0, 0, 0)
 
 
-def burst(inner, outer):
+def _noise(seed, cells):
+    """A smooth random field over the unit square, from a grid of cells x cells values."""
+    rng = random.Random(seed)
+    grid = [[rng.random() for _ in range(cells + 1)] for _ in range(cells + 1)]
+
+    def at(u, v):
+        u, v = u % 1.0 * cells, v % 1.0 * cells
+        i, j = min(int(u), cells - 1), min(int(v), cells - 1)
+        fu, fv = u - i, v - j
+        fu, fv = fu * fu * (3 - 2 * fu), fv * fv * (3 - 2 * fv)
+        top = grid[j][i] * (1 - fu) + grid[j][i + 1] * fu
+        bottom = grid[j + 1][i] * (1 - fu) + grid[j + 1][i + 1] * fu
+        return top * (1 - fv) + bottom * fv
+
+    return at
+
+
+def burst(stops, seed):
+    """A fireball: its edge torn by noise, its colour running through `stops` (pairs of a depth 0..1 from
+    the middle and an RGBA colour) with puffs of the outer colour round the rim."""
+    coarse, fine = _noise(seed, 5), _noise(seed + 1, 11)
+
+    def colour_at(t):
+        for (t0, c0), (t1, c1) in zip(stops, stops[1:]):
+            if t <= t1:
+                f = (t - t0) / (t1 - t0) if t1 > t0 else 0.0
+                return tuple(a + (b - a) * f for a, b in zip(c0, c1))
+        return stops[-1][1]
+
     def pixel(x, y):
-        r, a = _polar(x, y, 64)
-        spikes = 0.75 + 0.25 * math.cos(a * 7.0)
-        if r > spikes:
+        u, v = (x + 0.5) / 64, (y + 0.5) / 64
+        r, _ = _polar(x, y, 64)
+        n = 0.65 * coarse(u, v) + 0.35 * fine(u, v)
+        edge = 0.62 + 0.38 * n
+        if r >= edge:
             return (0, 0, 0, 0)
-        t = min(1.0, r / spikes)
-        colour = tuple(int(i + (o - i) * t) for i, o in zip(inner, outer))
-        return colour + (int(255 * (1.0 - t * t)),)
+        # Depth from the middle, pushed outwards where the noise is low, so hot and sooty streaks mix.
+        t = min(1.0, r / edge + (0.5 - fine(v, u)) * 0.35)
+        t = max(0.0, t)
+        red, green, blue, alpha = colour_at(t)
+        # The last few pixels fade, so the torn edge is soft.
+        alpha *= min(1.0, (edge - r) * 12)
+        return (int(red), int(green), int(blue), int(alpha))
+
+    return pixel
+
+
+FIRE = [(0.0, (255, 255, 235, 255)), (0.25, (255, 230, 120, 255)), (0.5, (250, 140, 30, 250)),
+        (0.75, (190, 50, 15, 230)), (0.9, (70, 40, 30, 200)), (1.0, (40, 35, 32, 120))]
+BLUE_FIRE = [(0.0, (255, 255, 255, 255)), (0.25, (200, 235, 255, 255)), (0.5, (90, 160, 255, 250)),
+             (0.75, (50, 70, 210, 230)), (0.9, (45, 35, 80, 200)), (1.0, (35, 32, 45, 120))]
+
+
+def sea_and_clouds():
+    """The flat stand-in of the rendered ground: a dim navy sea under soft clouds of value noise."""
+    coarse, fine = _noise(3, 4), _noise(5, 13)
+
+    def pixel(x, y):
+        u, v = (x + 0.5) / 512, (y + 0.5) / 512
+        cloud = max(0.0, min(1.0, (0.7 * coarse(u, v) + 0.3 * fine(u, v) - 0.45) * 4))
+        sea = (4, 7, 16)
+        sky = (44, 50, 66)
+        return tuple(int(a + (b - a) * cloud) for a, b in zip(sea, sky)) + (255,)
 
     return pixel
 
@@ -142,15 +205,19 @@ def frame(rim, middle, corner=None):
     return pixel
 
 
-def write_aircombat_pictures(write_png, p):
-    """Writes every picture above; p joins path parts onto the assets folder."""
+def write_aircombat_pictures(write_png, p, flat=False):
+    """Writes every picture above; p joins path parts onto the assets folder. A rendered target box picture
+    stays unless flat is set."""
     a = lambda name: p("aircraft", "aircombat", name + ".png")
     write_png(a("selection"), 64, 64, selection)
-    write_png(a("explosion"), 64, 64, burst((255, 250, 200), (220, 70, 10)))
-    write_png(a("explosion_human"), 64, 64, burst((255, 255, 255), (60, 120, 255)))
+    write_png(a("explosion"), 64, 64, burst(FIRE, 7))
+    write_png(a("explosion_human"), 64, 64, burst(BLUE_FIRE, 11))
     write_png(a("headingpath"), 4, 4, dot(4, False))
     write_png(a("headingtarget"), 8, 8, dot(8, True))
-    write_png(a("ufoscout100"), 96, 96, saucer)
+    if flat or not os.path.exists(a("background")):
+        write_png(a("background"), 512, 512, sea_and_clouds())
+    if flat or not os.path.exists(a("ufoscout100")):
+        write_png(a("ufoscout100"), 96, 96, saucer)
     i = lambda name: p("aircombatimages", name + ".png")
     write_png(i("targetdiamond"), 16, 16, target_diamond)
     write_png(i("throttle_topicon"), 32, 32, throttle_icon)

@@ -852,7 +852,7 @@ def main():
                           ("eradicated", ending_eradicated)):
         write_png(p("endings", name + ".png"), ENDING_W, ENDING_H, picture)
     from aircombat_pictures import write_aircombat_pictures
-    write_aircombat_pictures(write_png, p)
+    write_aircombat_pictures(write_png, p, flat)
     write_management_screens(p, flat)
     from vaskpedia_pictures import write_vaskpedia_pictures
     write_vaskpedia_pictures(write_png, p)

@@ -197,16 +197,20 @@ protected:
     static int32_t Blue(uint32_t rgb) { return static_cast<int32_t>(rgb & 0xFF); }
     static bool Black(uint32_t rgb) { return Red(rgb) + Green(rgb) + Blue(rgb) < 12; }
     static bool White(uint32_t rgb) { return Red(rgb) > 200 && Green(rgb) > 200 && Blue(rgb) > 200; }
-    // The grid: its colour at its alpha over the black of the view.
+    // The view's ground, the bundled picture of the sea and clouds far below: dim, never black, blue above red.
+    static bool Ground(uint32_t rgb)
+    {
+        return !Black(rgb) && std::max({Red(rgb), Green(rgb), Blue(rgb)}) <= 90 && Blue(rgb) >= Red(rgb);
+    }
+    // The grid's green at its alpha over that ground: green above the other two, and dim.
     static bool GridLine(uint32_t rgb)
     {
-        const GameConfig::AirCombatColour& c = GetGameShell().game.GetConfig().AirCombatGridColour;
-        auto near = [&c](int32_t channel, int32_t value)
-        { return std::abs(channel - value * c.alpha / 255) <= 12; };
-        return !Black(rgb) && near(Red(rgb), c.red) && near(Green(rgb), c.green) && near(Blue(rgb), c.blue);
+        return Green(rgb) > Blue(rgb) && Green(rgb) >= Red(rgb) + 20 && Green(rgb) <= 110;
     }
-    // Anything that is neither the view's black nor its grid: an aircraft's picture, a mark.
-    static bool Drawn(uint32_t rgb) { return !Black(rgb) && !GridLine(rgb); }
+    // Brighter than anything of the ground and the grid: an aircraft's picture, a mark, a label.
+    static bool Lit(uint32_t rgb) { return std::max({Red(rgb), Green(rgb), Blue(rgb)}) > 120; }
+    // Anything but black, on the panels, which have no ground.
+    static bool Drawn(uint32_t rgb) { return !Black(rgb); }
     // The selection mark's green, brighter and bluer than the green of the labels.
     static bool SelectionGreen(uint32_t rgb)
     {
@@ -238,14 +242,14 @@ TEST_F(AirCombatGlTest, AnInterceptionIsFoughtOnScreenToItsEndAndTheGeoscapeCome
     AirCombatant& ufo = *fight.combatants[1];
     EXPECT_EQ(fight.timeFactor, 0.0f) << "the fight starts paused";
 
-    // The view shows its grid on black with both aircraft; the panel beside it shows its frame.
+    // The view shows its grid over the sea and clouds with both aircraft; the panel beside it shows its frame.
     const TRect view = combat->GetViewRect();
     std::vector<uint32_t> frame = DrawAndReadScreen(kAcScreenWidth, kAcScreenHeight);
     const int32_t viewArea = (view.right - view.left) * (view.bottom - view.top);
-    EXPECT_GT(CountIn(frame, view, &Black), viewArea / 2);
+    EXPECT_GT(CountIn(frame, view, &Ground), viewArea / 2) << "the ground picture fills the view";
     EXPECT_GT(CountIn(frame, view, &GridLine), view.right - view.left) << "at least a line's worth of grid";
-    EXPECT_GT(CountIn(frame, Around(combat->WorldToScreen(lead), 10), &Drawn), 20) << "the interceptor";
-    EXPECT_GT(CountIn(frame, Around(combat->WorldToScreen(ufo), 10), &Drawn), 20) << "the UFO";
+    EXPECT_GT(CountIn(frame, Around(combat->WorldToScreen(lead), 10), &Lit), 20) << "the interceptor";
+    EXPECT_GT(CountIn(frame, Around(combat->WorldToScreen(ufo), 10), &Lit), 20) << "the UFO";
     const TRect panel = combat->GetPanel(0).picture->GetParent()->GetScreenRectCopy();
     EXPECT_GT(CountIn(frame, panel, &Drawn), (panel.right - panel.left) * 2) << "the panel's frame and picture";
 
