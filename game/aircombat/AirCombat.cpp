@@ -223,6 +223,9 @@ AirCombat::AirCombat()
     m_simulation->timeFactor = 1.0f;
     m_selectionTexture = GetModTexture(str("aircraft/aircombat/selection"));
     m_backgroundTexture = GetModTexture(str("aircraft/aircombat/background"));
+    // The view's first frame already lies over the sea, not over black while the picture loads.
+    if (m_backgroundTexture)
+        m_backgroundTexture->LoadNow();
     m_targetDiamondTexture = GetModTexture(str("aircombatimages/targetdiamond?mipmap"));
     m_explosionTexture = GetModTexture(str("aircraft/aircombat/explosion"));
     m_humanExplosionTexture = GetModTexture(str("aircraft/aircombat/explosion_human"));

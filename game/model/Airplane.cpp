@@ -153,7 +153,9 @@ Airplane::Airplane(AircraftType& type, Base* base, float left, float total)
             slotAmmo[index] = weapon->ammoCapacity;
         }
     }
-    if (!loading)
+    // Only a craft with an id of its own is entered: one made without a campaign has none, and an entry
+    // under the shared no-id value would outlive it once the next such craft is given an id.
+    if (game && !loading)
         AirplaneRegistry().Register(id, this);
 }
 

@@ -201,6 +201,7 @@ protected:
     Airplane* Fly(AircraftType& type, const TPoint& at, int32_t id)
     {
         auto* craft = new Airplane(type, nullptr, 0.0f, 1.0f);
+        AirplaneRegistry().Unregister(craft->id, craft);
         craft->id = id;
         craft->altitude = 1000.0f;
         AirplaneRegistry().Register(id, craft);

@@ -117,6 +117,7 @@ TEST_F(GeoscapeDialogTest, DeployingAStrikeTeamOpensTheInterceptDialogForTheNoti
     AircraftType type;
     type.name = "ufo.small";
     Airplane crashed(type, nullptr, 0.0f, 1.0f);
+    AirplaneRegistry().Unregister(crashed.id, &crashed);
     crashed.id = 4242;
     AirplaneRegistry().Register(crashed.id, &crashed);
     SetCrashDiscoveryAirplane(crashed.id);

@@ -111,6 +111,7 @@ protected:
     {
         m_craft.push_back(new Airplane(type, nullptr, 0.0f, 1.0f));
         Airplane* craft = m_craft.back();
+        AirplaneRegistry().Unregister(craft->id, craft);
         craft->id = kFirstCraftId + static_cast<int32_t>(m_craft.size());
         AirplaneRegistry().Register(craft->id, craft);
         craft->callsign = name;

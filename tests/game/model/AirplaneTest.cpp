@@ -1,5 +1,6 @@
 #include "game/model/Airplane.h"
 #include "game/airtraffic/FlightControl.h"
+#include "game/campaign/CurrentGame.h"
 #include "game/campaign/FormatLocalizedText.h"
 #include "game/model/AircraftType.h"
 #include "game/model/AircraftWeapon.h"
@@ -325,7 +326,7 @@ TEST_F(AirplaneTest, ADeletedCraftInFlightTakesItsTroopsAndOnTheGroundLeavesThem
     }
 }
 
-TEST_F(AirplaneTest, WhileLoadingACraftTakesNoIdAndNoRegistryEntry)
+TEST_F(AirplaneTest, WhileLoadingOrWithoutACampaignACraftTakesNoIdAndNoRegistryEntry)
 {
     AircraftType& type = AddType("airplane.human.test");
     auto made = Make(type);
@@ -338,6 +339,14 @@ TEST_F(AirplaneTest, WhileLoadingACraftTakesNoIdAndNoRegistryEntry)
     EXPECT_EQ(game.corporation.nextId, nextId);
     loaded.reset();
     game.justLoaded = false;
+
+    // Nor without a campaign: a test or a tool that gives it an id registers it under that id alone, and
+    // nothing is left behind when it goes.
+    SetCurrentGame(nullptr);
+    auto loose = Make(type);
+    EXPECT_EQ(AirplaneRegistry().Find(loose->id), nullptr);
+    loose.reset();
+    SetCurrentGame(&game);
 }
 
 TEST_F(AirplaneTest, AwardVictoryGivesTheRegionBonusAndTheListedItems)

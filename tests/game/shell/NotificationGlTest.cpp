@@ -143,6 +143,7 @@ protected:
         m_ufo = new Airplane(m_type, nullptr, 0.0f, 1.0f);
         m_ufo->altitude = 0.0f;
         // An id of the test's own: without a current campaign a new craft gets none.
+        AirplaneRegistry().Unregister(m_ufo->id, m_ufo);
         m_ufo->id = kGlTestCraftId;
         AirplaneRegistry().Register(m_ufo->id, m_ufo);
     }

@@ -120,7 +120,8 @@ protected:
     {
         m_craft.push_back(new Airplane(m_ufoType, nullptr, 0.0f, 1.0f));
         Airplane* ufo = m_craft.back();
-        // Ids of the test's own: without a current campaign a new craft gets none.
+        // Ids of the test's own, in place of the one the campaign gave it.
+        AirplaneRegistry().Unregister(ufo->id, ufo);
         ufo->id = kFirstTestCraftId + static_cast<int32_t>(m_craft.size());
         AirplaneRegistry().Register(ufo->id, ufo);
         ufo->typeName = "ufo.small";
