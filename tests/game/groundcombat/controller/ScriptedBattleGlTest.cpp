@@ -107,8 +107,8 @@ constexpr int32_t kSmokeDistance = 4;
 // The frames a thrown smoke takes to land and show.
 constexpr int32_t kSmokeFrames = 6;
 constexpr auto kLoadTimeOut = std::chrono::seconds(150);
-// The seed of every battle, and the engine time the test's clock starts from (after any time the engine
-// read before the test).
+// The seed fixed while the test sets up (each kind draws its battle from its own), and the engine time the
+// test's clock starts from (after any time the engine read before the test).
 constexpr uint32_t kBattleSeed = 1;
 constexpr int32_t kClockStartMs = 1 << 24;
 constexpr int32_t kAllHintsShown = 0x7FFFFFFF;
@@ -196,6 +196,8 @@ struct tKindCase
 {
     const char* name;
     tKind kind;
+    // The seed the battle is drawn from.
+    uint32_t seed = 1;
 };
 
 void PrintTo(const tKindCase& kind, std::ostream* out)
@@ -204,9 +206,9 @@ void PrintTo(const tKindCase& kind, std::ostream* out)
 }
 
 // The kinds the scripted squad plays through.
-const tKindCase kKinds[] = {{"UFO crash site", tKind::kCrashSite}, {"landed UFO", tKind::kLandedUfo},
-                            {"terror site", tKind::kTerrorSite},   {"alien base", tKind::kAlienBase},
-                            {"base defence", tKind::kBaseDefence}, {"final mission", tKind::kFinalMission}};
+const tKindCase kKinds[] = {{"UFO crash site", tKind::kCrashSite, 6}, {"landed UFO", tKind::kLandedUfo, 6},
+                            {"terror site", tKind::kTerrorSite},      {"alien base", tKind::kAlienBase},
+                            {"base defence", tKind::kBaseDefence},    {"final mission", tKind::kFinalMission}};
 
 // A squad of pistoleers, one of them with a smoke grenade in the second hand, flown to a battle of each
 // kind on an offscreen OpenGL window with the bundled data. The game's main loop runs every frame (the
@@ -827,14 +829,17 @@ class ScriptedBattleKindGlTest : public ScriptedBattleGlTest, public ::testing::
 {
 };
 
-// Every kind is played from seed 1 with every load waited for, so a run plays the same battle each time
-// (SCRIPTED_BATTLE_NOTES=1 prints what the policy did). At the terror site and the craft sites the crew comes
-// out to meet the squad, which keeps its points for reaction fire once it has met them, while the hatch
-// opener makes for the craft. A battle takes some 300 to 1 400 frames, 30 to 50 ms of processor time each
-// under the sanitizer, the most of them in the aliens' turns.
+// Every kind is played from a fixed seed with every load waited for, so a run plays the same battle each
+// time (SCRIPTED_BATTLE_NOTES=1 prints what the policy did). At the terror site and the craft sites the crew
+// comes out to meet the squad, which keeps its points for reaction fire once it has met them, while the
+// hatch opener makes for the craft. The policy is simple and the squad small: a change to the bundled maps,
+// the tables or the aliens' rules plays another battle, in which the squad may be downed before it has shown
+// everything; the notes tell, and another seed of the kind may be chosen. A battle takes some 300 to 1 500
+// frames, 30 to 50 ms of processor time each under the sanitizer, the most of them in the aliens' turns.
 TEST_P(ScriptedBattleKindGlTest, ASquadPlaysTheBattleByTheRulesThenWithdrawsAndIsDebriefed)
 {
     const tKindCase& kind = GetParam();
+    CCombatWindow::FixSeed(kind.seed);
     PrepareMission(kind.kind);
     cautious = AliensComeOut(kind.kind);
     craftSite = HasCraft(kind.kind);
