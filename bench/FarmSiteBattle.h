@@ -141,7 +141,7 @@ public:
         for (const char* name : {"maps/farm/fieldside.xml", "maps/farm/homestead.xml"})
             AddMemoryFile(name, m_levelMap.data(), static_cast<int32_t>(m_levelMap.size()));
         for (const char* name : {"maps/farm/building/barn/barnyard.xml", "maps/farm/building/barn/granary.xml",
-                                 "maps/farm/building/barn/stable.xml"})
+                                 "maps/farm/building/barn/stable.xml", "maps/farm/building/barn/farmhouse.xml"})
             AddMemoryFile(name, m_barn.data(), static_cast<int32_t>(m_barn.size()));
         m_manager = GetWindowManager();
         RegisterGameWindowTypes(*m_manager);
