@@ -145,7 +145,11 @@ tLightFunctor::tLightFunctor(const CBattleMap& onMap, CVisionGrid* visionGrid, c
 float tLightFunctor::Value(const KW50::TVec2& from, float innerRadius, float reach, float fall, float x,
                            float y) const
 {
-    const float d = std::hypot(x - from.x, y - from.y);
+    // The offsets of tiles and sub-tiles are whole numbers, so the sum of squares in double precision is
+    // exact and its root rounded to float is the float hypot's result, without a library call per sub-tile.
+    const double dx = static_cast<double>(x - from.x);
+    const double dy = static_cast<double>(y - from.y);
+    const auto d = static_cast<float>(std::sqrt(dx * dx + dy * dy));
     if (d <= innerRadius)
         return map->GetFogMax();
     const float past = std::max(d - innerRadius, kLightMinimumStep);

@@ -330,8 +330,8 @@ private:
     // The facings of FacingToward by offset, rows from -m_facingReach to +m_facingReach.
     std::vector<int8_t> m_facings;
     int32_t m_facingReach = -1;
-    // A binary heap of packed entries, smallest first; an entry whose cell has left the open set or has a
-    // new key since is stale and passed over when it comes up.
+    // A heap of packed entries, four children a node, smallest first; an entry whose cell has left the open
+    // set or has a new key since is stale and passed over when it comes up.
     std::vector<uint64_t> m_openSet;
     std::unique_ptr<tCrossedLists> m_lists;
     int32_t m_startLevel = 0;

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 
 namespace Skarvelans
 {
@@ -72,6 +71,56 @@ tPathNode UnpackNode(uint64_t packed)
     node.y = static_cast<uint8_t>((packed >> kYShift) & kByteMask);
     node.level = static_cast<uint8_t>(packed & kByteMask);
     return node;
+}
+
+// The open set is a heap of four children a node: half the levels of a binary heap, so that the many
+// entries a long search takes out cost fewer compares and moves. Entries are distinct numbers (or equal
+// copies of one), so any heap takes them in the same order.
+constexpr size_t kHeapWays = 4;
+
+void HeapPush(std::vector<uint64_t>& heap, uint64_t value)
+{
+    size_t at = heap.size();
+    heap.push_back(value);
+    while (at > 0)
+    {
+        const size_t parent = (at - 1) / kHeapWays;
+        if (heap[parent] <= value)
+            break;
+        heap[at] = heap[parent];
+        at = parent;
+    }
+    heap[at] = value;
+}
+
+uint64_t HeapPop(std::vector<uint64_t>& heap)
+{
+    const uint64_t top = heap.front();
+    const uint64_t last = heap.back();
+    heap.pop_back();
+    const size_t size = heap.size();
+    if (size == 0)
+        return top;
+    size_t at = 0;
+    for (;;)
+    {
+        const size_t first = at * kHeapWays + 1;
+        if (first >= size)
+            break;
+        const size_t end = std::min(first + kHeapWays, size);
+        size_t least = first;
+        for (size_t child = first + 1; child < end; ++child)
+        {
+            if (heap[child] < heap[least])
+                least = child;
+        }
+        if (heap[least] >= last)
+            break;
+        heap[at] = heap[least];
+        at = least;
+    }
+    heap[at] = last;
+    return top;
 }
 
 bool IsBareCell(const tMoveCell& cell)
@@ -234,8 +283,7 @@ bool CMovementGrid::IsAreaBare(int32_t level, int32_t x1, int32_t y1, int32_t x2
 
 void CMovementGrid::PushOpen(const tPathNode& node)
 {
-    m_openSet.push_back(PackNode(node));
-    std::push_heap(m_openSet.begin(), m_openSet.end(), std::greater<>());
+    HeapPush(m_openSet, PackNode(node));
 }
 
 void CMovementGrid::ResetSearch()
@@ -371,9 +419,7 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
     m_pocketNext = 0;
     while (!m_openSet.empty())
     {
-        std::pop_heap(m_openSet.begin(), m_openSet.end(), std::greater<>());
-        const tPathNode node = UnpackNode(m_openSet.back());
-        m_openSet.pop_back();
+        const tPathNode node = UnpackNode(HeapPop(m_openSet));
         const tSearchCell& entry = m_search[CellIndex(node.level, node.x, node.y)];
         if (!entry.inOpenSet || entry.key != node.key)
             continue;

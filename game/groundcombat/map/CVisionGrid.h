@@ -129,6 +129,22 @@ public:
     int32_t AdvanceStamp() { return ++m_stamp; }
     // Whether the current stamp's passes reached the cell.
     bool IsVisible(uint32_t level, int32_t x, int32_t y) const { return m_stamps[level][Index(x, y)] == m_stamp; }
+    // Which of the nine sub-tiles of tile (tx, ty) the current stamp's passes reached, one bit each at the
+    // index of a tile's sub-tile records (sx * 3 + sy). The tile must lie inside the grid. The walks over a
+    // viewer's square ask this once per tile: nine answers without a branch each, as the tiles along the
+    // edges of a view mix seen and unseen sub-tiles at no pattern a branch could learn.
+    uint32_t TileStampMask(uint32_t level, int32_t tx, int32_t ty) const
+    {
+        const int32_t* corner = m_stamps[level].data() + Index(kSubTilesPerTile * tx, kSubTilesPerTile * ty);
+        uint32_t mask = 0;
+        for (int32_t sy = 0; sy < kSubTilesPerTile; ++sy)
+        {
+            const int32_t* row = corner + static_cast<size_t>(sy) * static_cast<size_t>(m_width);
+            for (int32_t sx = 0; sx < kSubTilesPerTile; ++sx)
+                mask |= static_cast<uint32_t>(row[sx] == m_stamp) << (sx * kSubTilesPerTile + sy);
+        }
+        return mask;
+    }
 
     // Marks with the current stamp every sub-tile of the scanned level that a viewer at (x, y) of the viewer
     // level sees, facing in degrees (counter-clockwise from +x, y growing downward) with a cone in degrees,

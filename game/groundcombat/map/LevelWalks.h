@@ -156,6 +156,8 @@ void ForLevelsFromSource(int32_t sourceLevel, int32_t levelCount, tBody&& body)
 
 // One level of a compute walk: the field of view from the tile's middle sub-tile on this level with the
 // grid's current stamp, then the profile's value of every reached sub-tile and of every tile marked by one.
+// A tile that no sight reached is only cleared; the blocking test runs for the others, in the same order as
+// the area walks run it.
 template <class tProfile>
 void ComputeLightOnLevel(CBattleMap& map, CVisionGrid& grid, int32_t sourceLevel, const KW50::TPoint& tile,
                          int32_t radius, const tViewLimits& limits, int32_t interiorId, int32_t level,
@@ -166,21 +168,43 @@ void ComputeLightOnLevel(CBattleMap& map, CVisionGrid& grid, int32_t sourceLevel
                             static_cast<uint32_t>(sourceLevel), interiorId, LevelWalk::SightRange(radius),
                             limits.angleFrom, limits.angleTo, static_cast<uint32_t>(level));
     const tWalkBox box(map, tile, radius);
+    const auto subStride = static_cast<size_t>(box.stride) * kSub;
+    const auto onLevel = static_cast<uint32_t>(level);
     std::array<tSubTileBlock, tSubTileBlock::kPerTile> records;
-    LevelWalk::WalkBox(
-        box, records.data(),
-        [&](int32_t c, int32_t w, int32_t i, int32_t j)
+    for (int32_t w = box.top; w <= box.bottom; ++w)
+    {
+        for (int32_t c = box.left; c <= box.right; ++c)
         {
-            const bool seen = grid.IsVisible(static_cast<uint32_t>(level), kSub * c + i, kSub * w + j);
-            if (!seen)
-                field.subCells[box.SubIndex(c, w, i, j)] = 0.0f;
-            return seen;
-        },
-        [&](int32_t c, int32_t w) { LevelWalk::FillPlain(map, level, c, w, records.data()); },
-        [&](int32_t c, int32_t w, int32_t i, int32_t j, const tSubTileBlock&)
-        { field.subCells[box.SubIndex(c, w, i, j)] = profile.SubTileValue(kSub * c + i, kSub * w + j); },
-        [&](int32_t c, int32_t w, bool marked)
-        { field.tiles[box.TileIndex(c, w)] = marked ? profile.TileValue(c, w) : 0.0f; });
+            const uint32_t stamped = grid.TileStampMask(onLevel, c, w);
+            float* subCells = field.subCells.data() + box.SubIndex(c, w, 0, 0);
+            float& tileValue = field.tiles[box.TileIndex(c, w)];
+            if (stamped == 0)
+            {
+                for (int32_t j = 0; j < kSub; ++j)
+                    for (int32_t i = 0; i < kSub; ++i)
+                        subCells[static_cast<size_t>(j) * subStride + static_cast<size_t>(i)] = 0.0f;
+                tileValue = 0.0f;
+                continue;
+            }
+            LevelWalk::FillPlain(map, level, c, w, records.data());
+            bool marked = false;
+            for (int32_t j = 0; j < kSub; ++j)
+            {
+                for (int32_t i = 0; i < kSub; ++i)
+                {
+                    float& value = subCells[static_cast<size_t>(j) * subStride + static_cast<size_t>(i)];
+                    if (((stamped >> tSubTileBlock::Index(i, j)) & 1u) == 0)
+                    {
+                        value = 0.0f;
+                        continue;
+                    }
+                    value = profile.SubTileValue(kSub * c + i, kSub * w + j);
+                    marked = marked || LevelWalk::MarksTile(records[tSubTileBlock::Index(i, j)], i, j);
+                }
+            }
+            tileValue = marked ? profile.TileValue(c, w) : 0.0f;
+        }
+    }
 }
 
 inline void ComputeSightOnLevel(CBattleMap& map, CVisionGrid& grid, int32_t sourceLevel,
