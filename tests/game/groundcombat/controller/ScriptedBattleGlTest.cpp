@@ -622,8 +622,10 @@ protected:
         auto* grenade = dynamic_cast<CWeapon*>(soldier.handItems[kSecondHandSlot]);
         // At a craft site the hatch opener heads for the craft's hatch and leaves the aliens to the others
         // until it is open.
+        // The walk to a hatch is searched once an order: it decides whether the opener is bound and where it goes.
+        const std::optional<TPoint> hatchApproach = hatchOpener ? NearestHatchApproach(soldier) : std::nullopt;
         const bool bound = craftSite && hatchOpener && !g_watch.craftOpened && !HatchBeside(soldier) &&
-                           NearestHatchApproach(soldier).has_value();
+                           hatchApproach.has_value();
         // A cautious squad throws the smoke where the soldier would not hit, or once it has fired.
         if (!bound && seen && !smokeThrown && grenade && grenade->props && seen->level == soldier.level &&
             Distance(seen->tile, soldier.tile) >= kSmokeDistance &&
@@ -690,7 +692,7 @@ protected:
         if (cautious && !hatchOpener && g_watch.aliensSeen && (!mayWalk || seen))
             return false;
         // Toward the nearest alien the squad knows of, else a hatch it has found, else the nearest alien.
-        std::optional<TPoint> goal = hatchOpener ? NearestHatchApproach(soldier) : std::nullopt;
+        std::optional<TPoint> goal = hatchApproach;
         if (goal && *goal == soldier.tile)
             return false;
         for (const ICombatObject* alien : aliens)
