@@ -3,9 +3,11 @@
     nice -n 10 blender -b -t 2 -P tools/make-farm-tiles/render_farm_tiles.py -- [assets folder]
 
 Every picture is seen through the battle's projection: floor diamonds of 72 x 36 pixels, walls one level
-(40 pixels) high, the tile anchor (the bottom corner of the floor diamond) at the middle of the bottom row, so the
-tile definitions keep their pivots (36, picture height). One map tile is one unit square here; one level is as
-high as 40 pixels of the projection make it.
+(100 pixels, the renderer's levelOffsetY in assets/tilerenderer.xml) high, so a loft floor or a roof laid on the
+level above rests on their tops; the tile anchor (the bottom corner of the floor diamond) at the middle of the
+bottom row, so the tile definitions keep their pivots (36, picture height). One map tile is one unit square
+here; one level is as high as 100 pixels of the projection make it. Bricks, doors and windows keep the sizes
+they have beside a soldier (37 pixels tall), so a wall shows more courses rather than bigger bricks.
 
 Map axes: the map's x runs along Blender's y and the map's y along Blender's x, which puts the map's (0, 1) corner,
 the tile's bottom corner on screen, nearest the battle camera (tools/blender-art/art_scene.py, battle_iso).
@@ -31,9 +33,12 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import art_scene as art  # noqa: E402
 
 R = math.radians
-TILE_W, TILE_H, LEVEL_PX = 72, 36, 40
+TILE_W, TILE_H, LEVEL_PX = 72, 36, 100
 S = (TILE_W / 2) / math.cos(R(45))  # pixels per unit along the screen, for a unit tile side
 LV = LEVEL_PX / (math.cos(R(30)) * S)  # one level in units
+COURSE = 40 / (math.cos(R(30)) * S) / 11  # one brick course in units: eleven to 40 pixels, a little over a man
+DOOR_PX = 48  # the height of a door opening, in pixels
+WALL_PICTURE_H = TILE_H + LEVEL_PX  # a wall's picture: its floor diamond and one level above it
 WALL = 0.12  # wall thickness, as a share of the tile
 SAMPLES = 40
 
@@ -127,8 +132,8 @@ def _bump(nodes, links, bsdf, height, strength):
 
 
 def brick(along, colours=((0.36, 0.10, 0.05), (0.26, 0.08, 0.04)), mortar=(0.42, 0.40, 0.36)):
-    """Bricks laid along the unit axis "x" or "y" of Blender, five to a tile and eleven courses to a level (so a
-    row of wall tiles shows one bond)."""
+    """Bricks laid along the unit axis "x" or "y" of Blender, five to a tile and a whole number of courses to a
+    level (so a row of wall tiles shows one bond and a wall and the one on the level above it join)."""
     mat, nodes, links, bsdf = _nodes("brick_" + along)
     geo = nodes.new("ShaderNodeNewGeometry")
     split = nodes.new("ShaderNodeSeparateXYZ")
@@ -139,7 +144,7 @@ def brick(along, colours=((0.36, 0.10, 0.05), (0.26, 0.08, 0.04)), mortar=(0.42,
     tex = nodes.new("ShaderNodeTexBrick")
     tex.inputs["Scale"].default_value = 1.0
     tex.inputs["Brick Width"].default_value = 0.2
-    tex.inputs["Row Height"].default_value = LV / 11
+    tex.inputs["Row Height"].default_value = LV / round(LV / COURSE)
     tex.inputs["Mortar Size"].default_value = 0.012
     tex.inputs["Bias"].default_value = 0.0
     tex.inputs["Color1"].default_value = (*colours[0], 1)
@@ -363,7 +368,7 @@ def window():
     bricks = brick_for(0)
     frame = art.material("frame", (0.55, 0.52, 0.45), roughness=0.6)
     glass = art.material("pane", (0.02, 0.05, 0.07), roughness=0.05, metallic=0.0)
-    sill, top = zpx(13), zpx(31)
+    sill, top = zpx(24), zpx(46)
     wall_box(0, 0, sill, bricks)
     wall_box(0, top, LV - 0.035, bricks)
     wall_box(0, sill, top, bricks, 0.0, 0.2)
@@ -417,19 +422,20 @@ def door_frame():
     wall_box(1, 0, LV - 0.035, bricks, 0.0, 0.13)
     wall_box(1, 0, LV - 0.035, bricks, 0.87, 1.0)
     lintel = wood("y", (0.16, 0.08, 0.035), name="lintel")
-    wall_box(1, zpx(36), LV - 0.035, lintel, 0.1, 0.9)
+    wall_box(1, zpx(DOOR_PX), zpx(DOOR_PX + 6), lintel, 0.1, 0.9)
+    wall_box(1, zpx(DOOR_PX + 6), LV - 0.035, bricks, 0.1, 0.9)
     coping(1)
 
 
 def door_closed():
     door_frame()
-    door_leaf(0.02, 0.02 + 0.06, 0.14, 0.86, zpx(36))
+    door_leaf(0.02, 0.02 + 0.06, 0.14, 0.86, zpx(DOOR_PX))
 
 
 def door_open():
     door_frame()
     # Swung into the tile about its hinge at the opening's far end.
-    door_leaf(0.02, 0.68, 0.80, 0.86, zpx(36))
+    door_leaf(0.02, 0.68, 0.80, 0.86, zpx(DOOR_PX))
 
 
 # ---------------------------------------------------------------------------------------------------------------
@@ -502,7 +508,7 @@ def lamp():
 
 
 def stairs():
-    steps = 4
+    steps = 8
     tread = wood("x", (0.34, 0.20, 0.09), name="tread")
     riser = wood("y", (0.22, 0.12, 0.05), name="riser")
     for i in range(steps):
@@ -563,7 +569,7 @@ def panels(nodes, links, along, width, height):
 def alien_plate(name, along="floor"):
     """The alien craft's plating: dark green-grey metal panels joined by faintly glowing seams."""
     mat, nodes, links, bsdf = _nodes(name)
-    tex = panels(nodes, links, along, 0.5, LV / 3 if along != "floor" else 0.25)
+    tex = panels(nodes, links, along, 0.5, LV / 7 if along != "floor" else 0.25)
     tex.inputs["Color1"].default_value = (0.07, 0.12, 0.10, 1)
     tex.inputs["Color2"].default_value = (0.055, 0.10, 0.085, 1)
     tex.inputs["Mortar"].default_value = (0.02, 0.03, 0.03, 1)
@@ -606,16 +612,21 @@ def alien_hull(side):
 
 
 def alien_door(open_):
+    """The hatch in the hull's x = 0 side: an opening a little taller than a soldier, hull above it."""
     hull = alien_plate("alien_hull", "x")
     door = art.material("alien_door", (0.05, 0.35, 0.32), roughness=0.3, metallic=0.6)
     glow = art.material("alien_glow", emission=1.5)
+    hatch = zpx(56)
+    wall_box(1, hatch, LV, hull, 0.1, 0.9)
+    wall_box(1, hatch, hatch + 0.02, glow, 0.1, 0.9, thick=WALL + 0.01)
+    wall_box(1, LV - 0.03, LV, art.material("steel_dark"), 0.0, 1.0, thick=WALL + 0.005)
     if open_:
         wall_box(1, 0, LV, door, 0.0, 0.12)
         wall_box(1, 0, LV, door, 0.88, 1.0)
         wall_box(1, 0, 0.01, glow, 0.12, 0.88, thick=WALL * 0.5)
     else:
-        wall_box(1, 0, LV, door, 0.1, 0.9)
-        wall_box(1, 0, LV, glow, 0.495, 0.505, thick=WALL + 0.01)
+        wall_box(1, 0, hatch, door, 0.1, 0.9)
+        wall_box(1, 0, hatch, glow, 0.495, 0.505, thick=WALL + 0.01)
         wall_box(1, 0, LV, hull, 0.0, 0.1)
         wall_box(1, 0, LV, hull, 0.9, 1.0)
 
@@ -996,14 +1007,14 @@ LOOSE_FARM = {"haybale.png": (haybale, 72, 60)}
 CRAFT = {
     "alien_floor.png": (alien_floor, 36, True),
     "alien_roof.png": (alien_roof, 36, True),
-    "alien_door-o1.png": (lambda: alien_door(False), 76, False),
-    "alien_door_open-o1.png": (lambda: alien_door(True), 76, False),
+    "alien_door-o1.png": (lambda: alien_door(False), WALL_PICTURE_H, False),
+    "alien_door_open-o1.png": (lambda: alien_door(True), WALL_PICTURE_H, False),
     "carrack_deck.png": (carrack_deck, 36, True),
     "scorched_ground.png": (scorched_ground, 36, True),
 }
 for _side in range(4):
-    CRAFT["alien_hull-o%d.png" % _side] = ((lambda s: lambda: alien_hull(s))(_side), 76, False)
-    CRAFT["carrack_hull-o%d.png" % _side] = ((lambda s: lambda: carrack_hull(s))(_side), 76, False)
+    CRAFT["alien_hull-o%d.png" % _side] = ((lambda s: lambda: alien_hull(s))(_side), WALL_PICTURE_H, False)
+    CRAFT["carrack_hull-o%d.png" % _side] = ((lambda s: lambda: carrack_hull(s))(_side), WALL_PICTURE_H, False)
 
 
 def read_atlas(folder):
@@ -1017,16 +1028,16 @@ def read_atlas(folder):
 
 
 def write_atlas(folder, entries, rendered):
-    """Pastes each rendered picture at its place on its page; the pages keep their size."""
+    """Pastes each rendered picture at its place on its page; a page is the smallest power of two square that
+    holds every place "atlas.txt" gives on it."""
     pages = {}
     for name, page, left, top, width, height in entries:
         pages.setdefault(page, []).append((name, left, top, width, height))
     for page, pictures in pages.items():
         number = int(page[len("atlas"):-len(".png")])
         path = os.path.join(folder, "atlas%02d.png" % number)
-        old = bpy.data.images.load(path)
-        page_w, page_h = old.size
-        bpy.data.images.remove(old)
+        extent = max(max(left + width, top + height) for _, left, top, width, height in pictures)
+        page_w = page_h = 1 << (extent - 1).bit_length()
         pixels = [0.0] * (page_w * page_h * 4)
         for name, left, top, width, height in pictures:
             image = bpy.data.images.load(rendered[name])

@@ -38,7 +38,8 @@ namespace
 
 using KW50::str;
 
-constexpr char kLoosePicture[] = "tiles/farm/haybale.png";
+// The farm pictures that lie beside the atlas page rather than on it.
+const std::set<std::string> kLoosePictures = {"tiles/farm/haybale.png", "tiles/farm/roof_barn.png"};
 
 // The barnyard's own checks: the layer names its map file uses.
 class ShippedFarmTilesGlTest : public ShippedBarnyardGlTest
@@ -83,6 +84,13 @@ TEST_F(ShippedFarmTilesGlTest, TheBarnyardFindsEveryDefinitionAndEveryPicture)
     ASSERT_EQ(map->levels[1][4][4].layers.at(0).size(), 1u);
     EXPECT_EQ(map->levels[1][4][4].layers.at(0)[0]->GetId(), str("farm.upperfloor"));
     EXPECT_TRUE(map->levels[1][0][0].layers.empty());
+    // The barn is roofed on level 1 round its loft, walls included.
+    for (const auto& [x, y] : {std::pair{3, 3}, {7, 3}, {3, 5}, {7, 7}, {5, 7}})
+    {
+        ASSERT_EQ(map->levels[1][y][x].layers.count(1), 1u) << x << ", " << y;
+        ASSERT_EQ(map->levels[1][y][x].layers.at(1).size(), 1u) << x << ", " << y;
+        EXPECT_EQ(map->levels[1][y][x].layers.at(1)[0]->GetId(), str("farm.roof_barn")) << x << ", " << y;
+    }
 
     const std::set<std::string> names = LayerNames();
     EXPECT_GE(names.size(), 14u);
@@ -97,8 +105,8 @@ TEST_F(ShippedFarmTilesGlTest, TheBarnyardFindsEveryDefinitionAndEveryPicture)
             KW50::TRect rect;
             std::shared_ptr<KW50::TTexture> texture = FindTilesetImage(state.image, rect);
             ASSERT_NE(texture, nullptr) << name << " " << stateName.CStr();
-            // Only the loose picture lies outside the atlas.
-            EXPECT_EQ(texture == farm.pages[0], state.image != str(kLoosePicture)) << state.image.CStr();
+            // Only the loose pictures lie outside the atlas.
+            EXPECT_EQ(texture == farm.pages[0], !kLoosePictures.count(state.image.CStr())) << state.image.CStr();
             EXPECT_EQ(rect.right - rect.left, 72) << state.image.CStr();
         }
     }
@@ -107,6 +115,49 @@ TEST_F(ShippedFarmTilesGlTest, TheBarnyardFindsEveryDefinitionAndEveryPicture)
     EXPECT_EQ(spectres->Get("farm/stairs")->stairs.toLevel, 1);
     const std::string log = ReadWholeFile(KW50::GetLogPath().CStr()).value_or("");
     EXPECT_EQ(log.find("Tile"), std::string::npos) << log;
+}
+
+// A level is drawn levelOffsetY pixels above the one below, so every wall, door and craft hull stands that
+// high over its floor diamond, and what lies on the level above (a loft floor, a roof) keeps the floors'
+// pivot: the roof rests on the walls instead of floating over them.
+TEST_F(ShippedFarmTilesGlTest, WallsStandOneLevelHighAndTheLevelAboveRestsOnThem)
+{
+    RecordingGroundCombatWindow window;
+    std::unique_ptr<CBattleMap> map = PlaceBarnyard(window);
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->levelOffsetY, 100.0f);
+    auto picture = [this](const char* name, int32_t& pivotY, int32_t& height)
+    {
+        const CSpectre* spectre = spectres->Get(name);
+        ASSERT_NE(spectre, nullptr) << name;
+        const tSpectreState* state = spectre->GetDefaultState();
+        ASSERT_NE(state, nullptr) << name;
+        KW50::TRect rect;
+        ASSERT_NE(FindTilesetImage(state->image, rect), nullptr) << name;
+        EXPECT_EQ(state->pivotX, 36) << name;
+        pivotY = state->pivotY;
+        height = rect.bottom - rect.top;
+    };
+    for (const char* name : {"farm/wall-o0", "farm/wall-o1", "farm/wall-o2", "farm/wall-o3", "farm/door",
+                             "farm/window", "farm/stairs", "craft/alien_hull-o0", "craft/alien_hull-o1",
+                             "craft/alien_hull-o2", "craft/alien_hull-o3", "craft/alien_door",
+                             "craft/carrack_hull-o0", "craft/carrack_hull-o1", "craft/carrack_hull-o2",
+                             "craft/carrack_hull-o3"})
+    {
+        int32_t pivotY = 0;
+        int32_t height = 0;
+        picture(name, pivotY, height);
+        EXPECT_EQ(pivotY, height) << name;
+        EXPECT_EQ(static_cast<float>(height - 36), map->levelOffsetY) << name;
+    }
+    for (const char* name : {"farm/upperfloor", "farm/roof_barn", "farm/roof_house", "craft/alien_roof"})
+    {
+        int32_t pivotY = 0;
+        int32_t height = 0;
+        picture(name, pivotY, height);
+        EXPECT_EQ(height, 36) << name;
+        EXPECT_EQ(pivotY, 36) << name;
+    }
 }
 
 TEST_F(ShippedFarmTilesGlTest, TheRubbleTheGroundDecalsAndTheDebrisTheConfigurationNamesLoad)
@@ -233,13 +284,13 @@ TEST_F(ShippedFarmTilesGlTest, TheBarnyardDrawsItsWallsOverTheFloorAndHidesTheLo
 
     // The brick wall on the south side of barn tile (4, 7) stands over that tile's dirt floor: a pixel of
     // the wall shows brick, and dirt once the wall is taken away. Both pictures have their pivots at
-    // (36, 76) and (36, 36) of a 72-pixel-wide picture.
-    const tAtlasPicture wall{73, 77};
-    const tAtlasPicture dirt{365, 0};
+    // (36, 136) and (36, 36) of a 72-pixel-wide picture.
+    const tAtlasPicture wall{0, 0};
+    const tAtlasPicture dirt{292, 174};
     const KW50::TVec2 wallTile = map.TileToScreen(0, 4, 7);
     constexpr int32_t kPixelX = 18;
     constexpr int32_t kPixelY = -26;
-    const std::vector<int> brick = pagePixel(wall, 36 + kPixelX, 76 + kPixelY);
+    const std::vector<int> brick = pagePixel(wall, 36 + kPixelX, 136 + kPixelY);
     const std::vector<int> ground = pagePixel(dirt, 36 + kPixelX, 36 + kPixelY);
     ASSERT_EQ(brick[3], 255);
     ASSERT_EQ(ground[3], 255);
@@ -254,7 +305,7 @@ TEST_F(ShippedFarmTilesGlTest, TheBarnyardDrawsItsWallsOverTheFloorAndHidesTheLo
     EXPECT_TRUE(near(frame.at(at(kPixelX, kPixelY)), ground));
 
     // The middle of the loft's plank floor over tile (5, 5) shows only while level 1 is viewed.
-    const tAtlasPicture planks{292, 0};
+    const tAtlasPicture planks{292, 137};
     const std::vector<int> plank = pagePixel(planks, 36, 18);
     const KW50::TVec2 loftTile = map.TileToScreen(1, 5, 5);
     map.viewedLevel = -1;
@@ -283,7 +334,8 @@ TEST_F(ShippedFarmTilesGlTest, AtNightTheBarnyardLampLightsTheGroundAroundItAndL
     ASSERT_TRUE(ShineLight(window, map, 0, lamp, static_cast<int32_t>(lampState->lightRadius)));
 
     // The middle of the grass diamond of a tile next to the lamp, of one three and a half tiles away and
-    // of one beyond the light's reach, each drawn at the same screen point.
+    // of one beyond the light's reach, each drawn at the same screen point. The tile half way lies where
+    // no wall of the barn stands in front of it.
     const KW50::TVec2 on(80.0f, 90.0f);
     auto brightness = [&](int32_t x, int32_t y)
     {
@@ -294,7 +346,7 @@ TEST_F(ShippedFarmTilesGlTest, AtNightTheBarnyardLampLightsTheGroundAroundItAndL
         return static_cast<int>((pixel >> 16 & 0xff) + (pixel >> 8 & 0xff) + (pixel & 0xff));
     };
     const int nearLamp = brightness(1, 1);
-    const int halfWay = brightness(5, 0);
+    const int halfWay = brightness(0, 5);
     const int farAway = brightness(11, 11);
     EXPECT_GT(nearLamp, 120);
     EXPECT_GT(nearLamp, halfWay + 20);
