@@ -390,6 +390,11 @@ std::vector<TileMapSource> TileMaps()
              "l,,gg,",
              ",,,,g,",
          }}},
+        // Single ground cells: the tool lays them on the open ground that no other sub-map of a farm level map
+        // covers (ScatterOpenGround), where the map's default floor would otherwise be plain grass everywhere.
+        {"farm/ground/clover", "clover", "Clover", "One cell of grass with clover.", &kFarm, {{"\""}}},
+        {"farm/ground/drygrass", "drygrass", "Dry grass", "One cell of dry grass.", &kFarm, {{"'"}}},
+        {"farm/ground/stony", "stony", "Stony earth", "One cell of stony earth.", &kFarm, {{";"}}},
         // Lawns: 6 x 6 of grass with trees and fences, for the open ground between the farm's buildings.
         {"farm/ground/lawn", "orchard", "Orchard", "Four fruit trees on 6 x 6 tiles of grass.", &kFarm,
          {{
@@ -2008,6 +2013,70 @@ int MainOrder(const Slot& slot)
     return 4;
 }
 
+// The 1 x 1 ground variants a farm level map lays on its open ground, by the share of open cells (in
+// hundredths) each takes.
+struct OpenGroundVariant
+{
+    const char* submap;
+    uint32_t share;
+};
+constexpr OpenGroundVariant kOpenGroundVariants[] = {{"clover", 20}, {"drygrass", 12}, {"stony", 3}};
+
+bool ScattersOpenGround(const LevelMapSource& source)
+{
+    return source.tileset == "farm" && source.folder == "farm" && source.mode == 0 &&
+           source.defaultSpectre == "farm/grass";
+}
+
+// Puts the 1 x 1 ground variants on some cells of a farm level map that none of its "main" places covers, so
+// the open ground between the sub-maps does not repeat the default floor. Which cells, and which variant,
+// comes from a hash of the level map's name and the cell (as ScatterGroundVariants does inside the
+// sub-maps): the places are fixed, the same on every run. A craft that lands there takes precedence, as it
+// does over every farm sub-map.
+void ScatterOpenGround(const LevelMapSource& source, std::vector<Layer>& layers, size_t width, size_t height)
+{
+    if (!ScattersOpenGround(source))
+        return;
+    std::vector<std::vector<bool>> covered(height, std::vector<bool>(width, false));
+    for (const Layer& layer : layers)
+    {
+        if (layer.slot.name != "main")
+            continue;
+        for (const Rectangle& box : layer.places)
+            for (int y = box.top; y < box.top + box.height; ++y)
+                for (int x = box.left; x < box.left + box.width; ++x)
+                    if (y >= 0 && x >= 0 && static_cast<size_t>(y) < height && static_cast<size_t>(x) < width)
+                        covered[static_cast<size_t>(y)][static_cast<size_t>(x)] = true;
+    }
+    const std::string name = source.folder + "/" + source.file;
+    for (size_t y = 0; y < height; ++y)
+        for (size_t x = 0; x < width; ++x)
+        {
+            if (covered[y][x])
+                continue;
+            uint32_t hash = 2166136261u;
+            for (const char c : name + "@" + std::to_string(x) + "," + std::to_string(y))
+                hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+            hash ^= hash >> 15;
+            uint32_t roll = hash % 100;
+            for (const OpenGroundVariant& variant : kOpenGroundVariants)
+            {
+                if (roll >= variant.share)
+                {
+                    roll -= variant.share;
+                    continue;
+                }
+                const Slot slot = Main("ground", variant.submap);
+                auto layer = std::find_if(layers.begin(), layers.end(),
+                                          [&slot](const Layer& l) { return SameSlot(l.slot, slot); });
+                if (layer == layers.end())
+                    layer = layers.insert(layers.end(), Layer{slot, {}});
+                layer->places.push_back({static_cast<int>(x), static_cast<int>(y), 1, 1});
+                break;
+            }
+        }
+}
+
 std::string LevelMapText(const LevelMapSource& source, const FolderSizes& sizes)
 {
     const std::string where = source.folder + "/" + source.file;
@@ -2047,6 +2116,7 @@ std::string LevelMapText(const LevelMapSource& source, const FolderSizes& sizes)
         Fail(where + ": the spawn drawing is not rectangular");
     if (g_failed)
         return "";
+    ScatterOpenGround(source, layers, width, height);
     std::stable_sort(layers.begin(), layers.end(),
                      [](const Layer& a, const Layer& b) { return MainOrder(a.slot) < MainOrder(b.slot); });
 
@@ -2080,6 +2150,10 @@ std::string LevelMapText(const LevelMapSource& source, const FolderSizes& sizes)
             out += line + "\n";
         }
     }
+    if (ScattersOpenGround(source))
+        out += "\n     The open ground that no farm sub-map covers keeps the default floor on most cells; on some, at\n"
+               "     fixed places, the tool lays the one-cell maps of ground/clover, ground/drygrass and\n"
+               "     ground/stony (the last \"main\" ground layers), so the grass between the sub-maps varies.\n";
     out += source.mode == 2
                ? "\n     Spawn points (a alien, c civilian, f friendly unit, d drone, r Ravager, 0 to 9 the aliens of that\n"
                  "     id):\n"

@@ -406,6 +406,36 @@ TEST_F(ShippedFarmMapsTest, EveryFarmLevelMapAssemblesWithEachPairOfTheCraftSlot
                 for (int32_t y = 0; y < map.height; ++y)
                     for (int32_t x = 0; x < map.width; ++x)
                         EXPECT_FALSE(map.GetCell(0, y, x).sprites.empty()) << x << ", " << y;
+                // The open ground between the sub-maps is not one floor repeated: outside every sub-map of
+                // more than one cell and outside both craft, grass stays the most common floor and the
+                // clover, dry grass and stony earth lie on some cells.
+                std::vector<std::vector<bool>> covered(static_cast<size_t>(map.height),
+                                                       std::vector<bool>(static_cast<size_t>(map.width)));
+                auto cover = [&covered, &map](int32_t left, int32_t top, int32_t w, int32_t h)
+                {
+                    for (int32_t y = std::max(top, 0); y < std::min(top + h, map.height); ++y)
+                        for (int32_t x = std::max(left, 0); x < std::min(left + w, map.width); ++x)
+                            covered[static_cast<size_t>(y)][static_cast<size_t>(x)] = true;
+                };
+                for (const auto& slot : loader.layerSlots)
+                    if (slot.name == str("main"))
+                        for (const tSubmapBase& place : slot.placements)
+                            if (place.width * place.height > 1)
+                                cover(place.left, place.top, place.width, place.height);
+                for (const std::array<int8_t, 4>& area : {window.ufoArea, window.dropshipArea})
+                    cover(area[0], area[1], area[2], area[3]);
+                std::map<std::string, int32_t> openFloors;
+                for (int32_t y = 0; y < map.height; ++y)
+                    for (int32_t x = 0; x < map.width; ++x)
+                        if (!covered[static_cast<size_t>(y)][static_cast<size_t>(x)])
+                            for (const auto& sprite : map.GetCell(0, y, x).sprites)
+                                if (sprite->definition && sprite->GetDepth() <= map.maxBaseLayer)
+                                    ++openFloors[sprite->definition->GetFileName().CStr()];
+                for (const char* variant : {"farm/grass_clover", "farm/grass_dry", "farm/dirt_stony"})
+                {
+                    EXPECT_GT(openFloors[variant], 0) << variant;
+                    EXPECT_GT(openFloors["farm/grass"], openFloors[variant]) << variant;
+                }
                 EXPECT_EQ(window.movementGrid->GetLevelCount(), map.GetLevelCount());
                 EXPECT_EQ(static_cast<int32_t>(window.visionGrid->GetLevelCount()), map.GetLevelCount());
                 EXPECT_EQ(window.aiBlackboard->levelCount, map.GetLevelCount());
