@@ -39,6 +39,7 @@ LV = LEVEL_PX / (math.cos(R(30)) * S)  # one level in units
 COURSE = 40 / (math.cos(R(30)) * S) / 11  # one brick course in units: eleven to 40 pixels, a little over a man
 DOOR_PX = 48  # the height of a door opening, in pixels
 WALL_PICTURE_H = TILE_H + LEVEL_PX  # a wall's picture: its floor diamond and one level above it
+CARRACK_HULL_PX = 40  # the dropship's side, lower than a level (see carrack_hull)
 WALL = 0.12  # wall thickness, as a share of the tile
 SAMPLES = 40
 
@@ -656,10 +657,13 @@ def carrack_deck():
 
 
 def carrack_hull(side):
-    wall_box(side, 0, LV, carrack_plate("carrack", "y" if side in (0, 2) else "x"))
-    wall_box(side, LV * 0.1, LV * 0.16, art.material("stripe", (0.75, 0.45, 0.02), roughness=0.6), 0, 1,
+    """The dropship's side. Nothing lies on a level above it, so it stands only as high as the walls did before
+    they grew to a level: a soldier on the deck behind it still shows over it."""
+    height = zpx(CARRACK_HULL_PX)
+    wall_box(side, 0, height, carrack_plate("carrack", "y" if side in (0, 2) else "x"))
+    wall_box(side, height * 0.1, height * 0.16, art.material("stripe", (0.75, 0.45, 0.02), roughness=0.6), 0, 1,
              thick=WALL + 0.01)
-    wall_box(side, LV - 0.04, LV, art.material("steel_dark"), 0, 1, thick=WALL + 0.01)
+    wall_box(side, height - 0.04, height, art.material("steel_dark"), 0, 1, thick=WALL + 0.01)
 
 
 def scorched_ground():
@@ -1014,7 +1018,8 @@ CRAFT = {
 }
 for _side in range(4):
     CRAFT["alien_hull-o%d.png" % _side] = ((lambda s: lambda: alien_hull(s))(_side), WALL_PICTURE_H, False)
-    CRAFT["carrack_hull-o%d.png" % _side] = ((lambda s: lambda: carrack_hull(s))(_side), WALL_PICTURE_H, False)
+    CRAFT["carrack_hull-o%d.png" % _side] = ((lambda s: lambda: carrack_hull(s))(_side), TILE_H + CARRACK_HULL_PX,
+                                             False)
 
 
 def read_atlas(folder):

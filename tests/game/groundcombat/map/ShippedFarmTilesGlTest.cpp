@@ -117,9 +117,9 @@ TEST_F(ShippedFarmTilesGlTest, TheBarnyardFindsEveryDefinitionAndEveryPicture)
     EXPECT_EQ(log.find("Tile"), std::string::npos) << log;
 }
 
-// A level is drawn levelOffsetY pixels above the one below, so every wall, door and craft hull stands that
-// high over its floor diamond, and what lies on the level above (a loft floor, a roof) keeps the floors'
-// pivot: the roof rests on the walls instead of floating over them.
+// A level is drawn levelOffsetY pixels above the one below, so every wall, door and alien hull under a loft or
+// a roof stands that high over its floor diamond, and what lies on the level above (a loft floor, a roof)
+// keeps the floors' pivot: the roof rests on the walls instead of floating over them.
 TEST_F(ShippedFarmTilesGlTest, WallsStandOneLevelHighAndTheLevelAboveRestsOnThem)
 {
     RecordingGroundCombatWindow window;
@@ -140,9 +140,7 @@ TEST_F(ShippedFarmTilesGlTest, WallsStandOneLevelHighAndTheLevelAboveRestsOnThem
     };
     for (const char* name : {"farm/wall-o0", "farm/wall-o1", "farm/wall-o2", "farm/wall-o3", "farm/door",
                              "farm/window", "farm/stairs", "craft/alien_hull-o0", "craft/alien_hull-o1",
-                             "craft/alien_hull-o2", "craft/alien_hull-o3", "craft/alien_door",
-                             "craft/carrack_hull-o0", "craft/carrack_hull-o1", "craft/carrack_hull-o2",
-                             "craft/carrack_hull-o3"})
+                             "craft/alien_hull-o2", "craft/alien_hull-o3", "craft/alien_door"})
     {
         int32_t pivotY = 0;
         int32_t height = 0;
