@@ -156,7 +156,7 @@ Legend FarmLegend()
         {'x', outdoors("farm/barrel_explosive")},
         {'l', outdoors("farm/lamp")},
         {'h', outdoors("farm/haybale")},
-        {'N', outdoors("farm/wall-o2")},
+        {'N', outdoors("farm/fieldwall-o2")},
         {'r', {{"layer0", "farm/dirt"}, {"layer1", "farm/tallgrass"}}},
         {'D', indoors({{"layer1", "farm/door"}})},
         {'W', indoors({{"layer1", "farm/window"}})},

@@ -40,6 +40,7 @@ COURSE = 40 / (math.cos(R(30)) * S) / 11  # one brick course in units: eleven to
 DOOR_PX = 48  # the height of a door opening, in pixels
 WALL_PICTURE_H = TILE_H + LEVEL_PX  # a wall's picture: its floor diamond and one level above it
 CARRACK_HULL_PX = 40  # the dropship's side, lower than a level (see carrack_hull)
+FIELD_WALL_PX = 40  # the wall between fields, as low
 WALL = 0.12  # wall thickness, as a share of the tile
 SAMPLES = 40
 
@@ -349,20 +350,23 @@ def brick_for(side):
     return brick("y" if side in (0, 2) else "x")
 
 
-def coping(side, u0=0.0, u1=1.0):
+def coping(side, u0=0.0, u1=1.0, top=None):
     cap = art.material("coping", (0.16, 0.15, 0.14), roughness=0.85)
+    top = LV if top is None else top
     if side == 0:
-        return mbox(u0, u1, 1 - WALL - 0.01, 1, LV - 0.035, LV, cap)
+        return mbox(u0, u1, 1 - WALL - 0.01, 1, top - 0.035, top, cap)
     if side == 1:
-        return mbox(0, WALL + 0.01, u0, u1, LV - 0.035, LV, cap)
+        return mbox(0, WALL + 0.01, u0, u1, top - 0.035, top, cap)
     if side == 2:
-        return mbox(u0, u1, 0, WALL + 0.01, LV - 0.035, LV, cap)
-    return mbox(1 - WALL - 0.01, 1, u0, u1, LV - 0.035, LV, cap)
+        return mbox(u0, u1, 0, WALL + 0.01, top - 0.035, top, cap)
+    return mbox(1 - WALL - 0.01, 1, u0, u1, top - 0.035, top, cap)
 
 
-def wall(side):
-    wall_box(side, 0, LV - 0.035, brick_for(side))
-    coping(side)
+def wall(side, top=None):
+    """A brick wall one level high, or `top` units high (the low field wall)."""
+    top = LV if top is None else top
+    wall_box(side, 0, top - 0.035, brick_for(side))
+    coping(side, top=top)
 
 
 def window():
@@ -929,6 +933,8 @@ NEW_FARM = {
     "tree_conifer.png": (conifer_tree, 72, 150, False),
     "crop_wheat.png": (wheat, 72, 52, False),
     "crop_maize.png": (maize, 72, 70, False),
+    # The brick wall between fields: nothing rests on it, so it stands lower than a building's walls.
+    "fieldwall-o2.png": (lambda: wall(2, zpx(FIELD_WALL_PX)), 72, TILE_H + FIELD_WALL_PX, False),
 }
 for _side in range(4):
     NEW_FARM["fence-o%d.png" % _side] = ((lambda s: lambda: fence(s))(_side), 72, 66, False)
