@@ -351,10 +351,11 @@ TEST_F(PlayerSideGlTest, TheRightButtonOverTheBarnDoorTurnsBenAndOpensIt)
     side->SelectUnit(&ben);
 
     const std::vector<uint32_t> closed = FrameAt(doorTile);
-    // A point of the door's picture.
+    // A point of the door's picture, low on it: the wall piece stands a level high, and the barn's roof
+    // rests on its top.
     std::optional<TPoint> onDoor;
     const KW50::TDrawSpec camera = window->GetCameraTransform();
-    for (int32_t y = door->screenRect.top; y < door->screenRect.bottom && !onDoor; ++y)
+    for (int32_t y = door->screenRect.bottom - 1; y >= door->screenRect.top && !onDoor; --y)
         for (int32_t x = door->screenRect.left; x < door->screenRect.right && !onDoor; ++x)
             if (door->HitTest(TPoint(x, y), camera, 10, 0))
                 onDoor = TPoint(x, y);

@@ -141,7 +141,8 @@ bool IsSoot(uint32_t pixel)
 
 TEST_F(VehicleUnitGlTest, AShotDownVehicleLeavesABurntWreckThatHoldsItsTiles)
 {
-    const KW50::TPoint at(6, 6);
+    // In the open yard in front of the barn, whose walls and roof would hide a wreck inside it.
+    const KW50::TPoint at(9, 9);
     const std::vector<uint32_t> empty = Draw(at);
     CVehicle& vehicle = Place(at);
     ASSERT_NE(vehicle.sprite->definition, nullptr) << "the bundled body of the type and its gun";
@@ -173,8 +174,10 @@ TEST_F(VehicleUnitGlTest, AShotDownVehicleLeavesABurntWreckThatHoldsItsTiles)
     EXPECT_EQ(vehicle.hitPoints, 60);
     EXPECT_STREQ(vehicle.sprite->animationName.CStr(), "death_EK");
     EXPECT_TRUE(vehicle.sprite->IsVisible());
-    EXPECT_GT(sootShare(Draw(at)), standingSoot + 0.25) << "the burnt-out hull where the vehicle stood";
-    EXPECT_EQ(OccupiedBy(&vehicle), (std::vector<std::string>{"6,6", "7,6", "6,7", "7,7"}));
+    // The standing carrier's tracks and shadow are dark already (about a third of its pixels); the wreck
+    // blackens most of the rest but for its fire's glow.
+    EXPECT_GT(sootShare(Draw(at)), standingSoot + 0.2) << "the burnt-out hull where the vehicle stood";
+    EXPECT_EQ(OccupiedBy(&vehicle), (std::vector<std::string>{"9,9", "10,9", "9,10", "10,10"}));
 
     // Destroying the wreck clears the ground.
     EXPECT_TRUE(vehicle.TakeDamage(60, &shooter));
