@@ -71,11 +71,26 @@ void CVisionGrid::AddLevel()
 {
     m_levels.emplace_back(static_cast<size_t>(m_width) * m_height);
     m_stamps.emplace_back(static_cast<size_t>(m_width) * m_height, 0);
+    m_stampBounds.emplace_back();
     m_sight.emplace_back();
     m_sight.back().flags.resize(static_cast<size_t>(m_width) * m_height, kSightOpen);
     m_sight.back().objectIds.resize(static_cast<size_t>(m_width) * m_height, 0);
     m_sight.back().interiorIds.resize(static_cast<size_t>(m_width) * m_height, -1);
     m_sight.back().allChanged = true;
+}
+
+CVisionGrid::tTileBounds CVisionGrid::StampedTiles(uint32_t level) const
+{
+    constexpr int32_t kSub = kSubTilesPerTile;
+    const int32_t tilesWide = m_width / kSub;
+    const int32_t tilesHigh = m_height / kSub;
+    if (m_stamp == 0)
+        return {0, 0, tilesWide - 1, tilesHigh - 1};
+    const tStampBounds& bounds = m_stampBounds[level];
+    if (bounds.stamp != m_stamp || bounds.left > bounds.right)
+        return {};
+    return {std::max(bounds.left / kSub, 0), std::max(bounds.top / kSub, 0),
+            std::min(bounds.right / kSub, tilesWide - 1), std::min(bounds.bottom / kSub, tilesHigh - 1)};
 }
 
 void CVisionGrid::RefreshSightCells()
@@ -404,8 +419,17 @@ public:
 
     int32_t* const stamps = m_stamps[scannedLevel].data();
     const int32_t stamp = m_stamp;
+    // The bounds of what this pass stamps, joined to those of the stamp's earlier passes at the end.
+    int32_t stampedLeft = x;
+    int32_t stampedTop = y;
+    int32_t stampedRight = x;
+    int32_t stampedBottom = y;
+    bool stampedAny = false;
     if (scannedLevel == viewerLevel || SightInterior(scannedLevel, x, y) == -1)
+    {
         stamps[Index(x, y)] = stamp;
+        stampedAny = true;
+    }
 
     const int32_t viewerObject = m_sight[scannedLevel].objectIds[Index(x, y)];
     bool outdoors = false;
@@ -484,7 +508,14 @@ public:
             passes = (cell & kSightOpen) != 0 || seenFromAbove(cx, cy);
         // A solid cell is seen even though it stops the light.
         if (mark)
+        {
             stamps[index] = stamp;
+            stampedAny = true;
+            stampedLeft = std::min(stampedLeft, cx);
+            stampedRight = std::max(stampedRight, cx);
+            stampedTop = std::min(stampedTop, cy);
+            stampedBottom = std::max(stampedBottom, cy);
+        }
         if (!passes)
             continue;
 
@@ -507,6 +538,17 @@ public:
     }
     queue.clear();
     m_queue = std::move(queue);
+    tStampBounds& bounds = m_stampBounds[scannedLevel];
+    if (bounds.stamp != stamp)
+        bounds = tStampBounds{stamp, 0, 0, -1, -1};
+    if (stampedAny)
+    {
+        if (bounds.left > bounds.right)
+            bounds = tStampBounds{stamp, stampedLeft, stampedTop, stampedRight, stampedBottom};
+        else
+            bounds = tStampBounds{stamp, std::min(bounds.left, stampedLeft), std::min(bounds.top, stampedTop),
+                                  std::max(bounds.right, stampedRight), std::max(bounds.bottom, stampedBottom)};
+    }
     return true;
 }
 

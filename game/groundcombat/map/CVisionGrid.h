@@ -146,6 +146,18 @@ public:
         return mask;
     }
 
+    // The tiles (inclusive bounds) that hold every sub-tile of the level the current stamp's passes reached,
+    // clipped to the tiles of the grid: the walks over a viewer's square need not look outside them for
+    // stamped sub-tiles. Before any stamp was advanced every sub-tile counts as reached: the whole grid.
+    struct tTileBounds
+    {
+        int32_t left = 0;
+        int32_t top = 0;
+        int32_t right = -1;
+        int32_t bottom = -1;
+    };
+    tTileBounds StampedTiles(uint32_t level) const;
+
     // Marks with the current stamp every sub-tile of the scanned level that a viewer at (x, y) of the viewer
     // level sees, facing in degrees (counter-clockwise from +x, y growing downward) with a cone in degrees,
     // within range sub-tiles and the angle interval [angleFrom, angleTo] in radians (0 to 2 pi for all
@@ -269,6 +281,16 @@ private:
     int32_t m_cone = kFullCircleDegrees;
     uint32_t m_scannedLevel = 0;
     int32_t m_stamp = 0;
+    // Per level, the sub-tiles (inclusive bounds) reached by the passes of one stamp.
+    struct tStampBounds
+    {
+        int32_t stamp = 0;
+        int32_t left = 0;
+        int32_t top = 0;
+        int32_t right = -1;
+        int32_t bottom = -1;
+    };
+    std::vector<tStampBounds> m_stampBounds;
     int32_t m_tableRadius = 0;
     int32_t m_tableSize = 0;
     int32_t m_tableStride = 0;

@@ -207,12 +207,20 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
     std::vector<KW50::TPoint>& visible = pass.unit->visibleTiles[scanned];
     std::vector<KW50::TPoint>& spotted = pass.unit->spottedTiles[scanned];
     const auto onLevel = static_cast<uint32_t>(scanned);
-    for (int32_t w = box.top; w <= box.bottom; ++w)
+    // Only the tiles within the bounds of the stamps can hold one; the others only clear their mask bits.
+    const CVisionGrid::tTileBounds stampedTiles = pass.grid->StampedTiles(onLevel);
+    const int32_t top = pass.maintainMasks ? box.top : std::max(box.top, stampedTiles.top);
+    const int32_t bottom = pass.maintainMasks ? box.bottom : std::min(box.bottom, stampedTiles.bottom);
+    const int32_t left = pass.maintainMasks ? box.left : std::max(box.left, stampedTiles.left);
+    const int32_t right = pass.maintainMasks ? box.right : std::min(box.right, stampedTiles.right);
+    for (int32_t w = top; w <= bottom; ++w)
     {
-        for (int32_t c = box.left; c <= box.right; ++c)
+        for (int32_t c = left; c <= right; ++c)
         {
             // The stamps are at hand; the map cell, far larger, is only read for a tile the view reached.
-            const uint32_t stampMask = pass.grid->TileStampMask(onLevel, c, w);
+            const bool mayBeStamped = c >= stampedTiles.left && c <= stampedTiles.right &&
+                                      w >= stampedTiles.top && w <= stampedTiles.bottom;
+            const uint32_t stampMask = mayBeStamped ? pass.grid->TileStampMask(onLevel, c, w) : 0u;
             const bool anyStamped = stampMask != 0;
             if (!anyStamped && !pass.maintainMasks)
                 continue;
