@@ -19,6 +19,8 @@ constexpr int32_t kTableMargin = 3;
 constexpr int32_t kQuarterTurn = 90;
 // How many queued cells ahead of the one worked on the field of view fetches.
 constexpr size_t kPrefetchDistance = 16;
+// How many facings keep their cone differences.
+constexpr size_t kConeDifferenceTables = 16;
 // Saves up to this version hold no seen flags.
 constexpr int32_t kLastVersionWithoutSeenFlags = 50;
 constexpr size_t kSeenWordBytes = 2;
@@ -43,6 +45,21 @@ int32_t Sign(int32_t value)
     return (value > 0) - (value < 0);
 }
 
+// The largest squared offset (r * r + c * c) whose distance, the square root in double precision, is within
+// the range; -1 when none is. The root is monotonic, so comparing squares in whole numbers against this
+// answers as comparing the roots against the range.
+int64_t ReachSquared(double range)
+{
+    if (!(range >= 0.0))
+        return -1;
+    auto squared = static_cast<int64_t>(std::floor(range * range));
+    while (squared >= 0 && std::sqrt(static_cast<double>(squared)) > range)
+        --squared;
+    while (std::sqrt(static_cast<double>(squared + 1)) <= range)
+        ++squared;
+    return squared;
+}
+
 } // namespace
 
 CVisionGrid::CVisionGrid(int32_t width, int32_t height)
@@ -54,19 +71,35 @@ void CVisionGrid::AddLevel()
 {
     m_levels.emplace_back(static_cast<size_t>(m_width) * m_height);
     m_stamps.emplace_back(static_cast<size_t>(m_width) * m_height, 0);
+    m_stampBounds.emplace_back();
     m_sight.emplace_back();
-    m_sight.back().cells.resize(static_cast<size_t>(m_width) * m_height);
+    m_sight.back().flags.resize(static_cast<size_t>(m_width) * m_height, kSightOpen);
+    m_sight.back().objectIds.resize(static_cast<size_t>(m_width) * m_height, 0);
     m_sight.back().interiorIds.resize(static_cast<size_t>(m_width) * m_height, -1);
     m_sight.back().allChanged = true;
+}
+
+CVisionGrid::tTileBounds CVisionGrid::StampedTiles(uint32_t level) const
+{
+    constexpr int32_t kSub = kSubTilesPerTile;
+    const int32_t tilesWide = m_width / kSub;
+    const int32_t tilesHigh = m_height / kSub;
+    if (m_stamp == 0)
+        return {0, 0, tilesWide - 1, tilesHigh - 1};
+    const tStampBounds& bounds = m_stampBounds[level];
+    if (bounds.stamp != m_stamp || bounds.left > bounds.right)
+        return {};
+    return {std::max(bounds.left / kSub, 0), std::max(bounds.top / kSub, 0),
+            std::min(bounds.right / kSub, tilesWide - 1), std::min(bounds.bottom / kSub, tilesHigh - 1)};
 }
 
 void CVisionGrid::RefreshSightCells()
 {
     auto copy = [](const tVisionCell& cell, tSightLevel& sight, size_t i)
     {
-        sight.cells[i].objectId = cell.objectId;
-        sight.cells[i].open = cell.openness >= 1.0f && cell.denseCloud == 0 ? 1 : 0;
-        sight.cells[i].hasFloor = cell.hasFloor;
+        sight.objectIds[i] = cell.objectId;
+        sight.flags[i] = static_cast<uint8_t>((cell.openness >= 1.0f && cell.denseCloud == 0 ? kSightOpen : 0) |
+                                              (cell.hasFloor != 0 ? kSightFloor : 0));
         sight.interiorIds[i] = cell.interiorId;
     };
     for (size_t level = 0; level < m_sight.size(); ++level)
@@ -142,17 +175,36 @@ void CVisionGrid::PrepareTables(double range)
         for (int32_t c = -m_tableRadius; c <= m_tableRadius; ++c)
             m_cornerTable[CornerIndex(r, c)] = MirroredCornerAngle(r, c);
     }
-    // The direction and distance of every offset, worked out once instead of at each sub-tile of each pass.
+    // The direction of every offset, worked out once instead of at each sub-tile of each pass.
     m_directionTable.assign(m_cornerTable.size(), 0.0);
-    m_distanceTable.assign(m_cornerTable.size(), 0.0);
     for (int32_t r = -m_tableRadius; r <= m_tableRadius; ++r)
     {
         for (int32_t c = -m_tableRadius; c <= m_tableRadius; ++c)
-        {
             m_directionTable[CornerIndex(r, c)] = OffsetDirection(c, r);
-            m_distanceTable[CornerIndex(r, c)] = std::sqrt(static_cast<double>(r * r + c * c));
-        }
     }
+    m_coneDifferences.clear();
+}
+
+const std::vector<int32_t>& CVisionGrid::ConeDifferences(int32_t facing)
+{
+    for (const auto& [tableFacing, differences] : m_coneDifferences)
+    {
+        if (tableFacing == facing)
+            return differences;
+    }
+    // A unit faces one of a few ways; any other facing is kept too, up to a bound.
+    if (m_coneDifferences.size() >= kConeDifferenceTables)
+        m_coneDifferences.clear();
+    std::vector<int32_t> differences(m_directionTable.size());
+    for (size_t i = 0; i < differences.size(); ++i)
+    {
+        auto difference = static_cast<int32_t>(std::fabs(facing - m_directionTable[i]));
+        if (difference > kFullCircleDegrees / 2)
+            difference = kFullCircleDegrees - difference;
+        differences[i] = difference;
+    }
+    m_coneDifferences.emplace_back(facing, std::move(differences));
+    return m_coneDifferences.back().second;
 }
 
 double CVisionGrid::CornerAngle(int32_t r, int32_t c) const
@@ -206,74 +258,131 @@ bool CVisionGrid::IsDirectionInCone(int32_t cone, double direction) const
 
 // --- field of view ---
 
-CVisionGrid::tLightRange CVisionGrid::EdgeRange(int32_t r, int32_t c, int32_t dr, int32_t dc) const
+namespace
 {
-    double first = 0.0;
-    double second = 0.0;
-    if (dr != 0)
-    {
-        const int32_t edge = r + (dr > 0 ? 1 : 0);
-        first = CornerAngle(edge, c);
-        second = CornerAngle(edge, c + 1);
-        // The edge across the +r axis straddles angle 0: its range wraps from near 2 pi to just above 0.
-        if (dr > 0 && c == 0)
-            return {first, second};
-    }
-    else
-    {
-        const int32_t edge = c + (dc > 0 ? 1 : 0);
-        first = CornerAngle(r, edge);
-        second = CornerAngle(r + 1, edge);
-    }
-    return {std::min(first, second), std::max(first, second)};
-}
 
-void CVisionGrid::AddLight(int32_t r, int32_t c, double low, double high)
+// The light of one field-of-view pass, with the pass's work tables held in locals: the stores of the flood
+// would otherwise make the compiler load every table's address again after each one.
+class tLightFlood
 {
-    tLightRange& stored = Light(r, c);
-    if (stored.first != 0.0 || stored.second != 0.0)
-    {
-        stored = {std::min(low, stored.first), std::max(high, stored.second)};
-        return;
-    }
-    stored = {low, high};
-    m_queue.emplace_back(r, c);
-}
+public:
+    using tLightRange = std::pair<double, double>;
+    using tOffset = std::pair<int32_t, int32_t>;
 
-void CVisionGrid::AddLightClipped(int32_t r, int32_t c, const tLightRange& edge, const tLightRange& parent)
-{
-    const auto [low, high] = parent;
-    if (low > high)
+    int32_t tableRadius = 0;
+    size_t lightStride = 0;
+    tLightRange* light = nullptr;
+    size_t cornerStride = 0;
+    const double* corners = nullptr;
+    std::vector<tOffset>* queue = nullptr;
+    // What the pass takes out of its queue unlooked at, and so never queues: off the grid, beyond the
+    // largest squared offset within range, or outside the working cone.
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int64_t reachSquared = -1;
+    bool fullCircle = true;
+    int32_t workingLimit = 0;
+    const int32_t* differences = nullptr;
+
+    tLightRange& Light(int32_t r, int32_t c) const
     {
-        AddLight(r, c, edge.first, edge.second);
-        return;
+        return light[static_cast<size_t>(r + tableRadius) * lightStride + static_cast<size_t>(c + tableRadius)];
     }
-    if (edge.first > edge.second)
+    size_t CornerIndex(int32_t r, int32_t c) const
     {
-        // A wrapped edge is [first, 2 pi] joined to [0, second].
-        const bool upper = edge.first < high;
-        const bool lower = edge.second > low;
-        if (upper && lower)
-            AddLight(r, c, std::max(low, edge.first), std::min(high, edge.second));
-        else if (upper)
-            AddLight(r, c, std::max(low, edge.first), high);
-        else if (lower)
-            AddLight(r, c, low, std::min(high, edge.second));
-        return;
+        return static_cast<size_t>(r + tableRadius) * cornerStride + static_cast<size_t>(c + tableRadius);
     }
-    // Ranges that only touch at a corner pass no light, so that light does not slip between two solids
-    // that meet at a corner.
-    const double clippedLow = std::max(low, edge.first);
-    const double clippedHigh = std::min(high, edge.second);
-    if (clippedLow < clippedHigh)
-        AddLight(r, c, clippedLow, clippedHigh);
-}
+    // The corners of the cells a pass looks at and of their edges lie within the table: the pass only
+    // looks at offsets within its range, and the tables reach a margin beyond it.
+    double Corner(int32_t r, int32_t c) const { return corners[CornerIndex(r, c)]; }
+
+    bool IsPassedOver(int32_t r, int32_t c) const
+    {
+        const int32_t cx = x + c;
+        const int32_t cy = y + r;
+        if (cx < 0 || cy < 0 || cx >= width || cy >= height ||
+            static_cast<int64_t>(r) * r + static_cast<int64_t>(c) * c > reachSquared)
+            return true;
+        return !fullCircle && differences[CornerIndex(r, c)] > workingLimit;
+    }
+
+    // The angular range of the edge between offset (r, c) and its neighbour one step (dr, dc) further out.
+    tLightRange EdgeRange(int32_t r, int32_t c, int32_t dr, int32_t dc) const
+    {
+        double first = 0.0;
+        double second = 0.0;
+        if (dr != 0)
+        {
+            const int32_t edge = r + (dr > 0 ? 1 : 0);
+            first = Corner(edge, c);
+            second = Corner(edge, c + 1);
+            // The edge across the +r axis straddles angle 0: its range wraps from near 2 pi to just above 0.
+            if (dr > 0 && c == 0)
+                return {first, second};
+        }
+        else
+        {
+            const int32_t edge = c + (dc > 0 ? 1 : 0);
+            first = Corner(r, edge);
+            second = Corner(r + 1, edge);
+        }
+        return {std::min(first, second), std::max(first, second)};
+    }
+
+    void AddLight(int32_t r, int32_t c, double low, double high) const
+    {
+        tLightRange& stored = Light(r, c);
+        if (stored.first != 0.0 || stored.second != 0.0)
+        {
+            stored = {std::min(low, stored.first), std::max(high, stored.second)};
+            return;
+        }
+        // The pass would take it out of the queue unlooked at: the ones it looks at keep their order.
+        if (IsPassedOver(r, c))
+            return;
+        stored = {low, high};
+        queue->emplace_back(r, c);
+    }
+
+    void AddLightClipped(int32_t r, int32_t c, const tLightRange& edge, const tLightRange& parent) const
+    {
+        const auto [low, high] = parent;
+        if (low > high)
+        {
+            AddLight(r, c, edge.first, edge.second);
+            return;
+        }
+        if (edge.first > edge.second)
+        {
+            // A wrapped edge is [first, 2 pi] joined to [0, second].
+            const bool upper = edge.first < high;
+            const bool lower = edge.second > low;
+            if (upper && lower)
+                AddLight(r, c, std::max(low, edge.first), std::min(high, edge.second));
+            else if (upper)
+                AddLight(r, c, std::max(low, edge.first), high);
+            else if (lower)
+                AddLight(r, c, low, std::min(high, edge.second));
+            return;
+        }
+        // Ranges that only touch at a corner pass no light, so that light does not slip between two solids
+        // that meet at a corner.
+        const double clippedLow = std::max(low, edge.first);
+        const double clippedHigh = std::min(high, edge.second);
+        if (clippedLow < clippedHigh)
+            AddLight(r, c, clippedLow, clippedHigh);
+    }
+};
+
+} // namespace
 
 // Flattened: the edge and light helpers it calls per cell cost more in calls than in work.
 [[gnu::flatten]] bool CVisionGrid::ComputeFieldOfView(int32_t x, int32_t y, int32_t facing, int32_t cone,
-                                                      uint32_t viewerLevel,
-                                     int32_t viewerInteriorId, double range, double angleFrom, double angleTo,
-                                     uint32_t scannedLevel)
+                                                      uint32_t viewerLevel, int32_t viewerInteriorId,
+                                                      double range, double angleFrom, double angleTo,
+                                                      uint32_t scannedLevel)
 {
     if (viewerLevel >= m_levels.size() || scannedLevel >= m_levels.size() || !Contains(x, y))
         return false;
@@ -285,13 +394,44 @@ void CVisionGrid::AddLightClipped(int32_t r, int32_t c, const tLightRange& edge,
     m_facing = facing;
     m_cone = cone;
     const int32_t workingCone = WorkingCone(cone);
-    m_queue.clear();
+    const std::vector<int32_t>& differences = ConeDifferences(facing);
+    const bool fullCircle = cone >= kFullCircleDegrees;
+    const int32_t coneLimit = cone / 2 + 1;
     RefreshSightCells();
 
-    if (scannedLevel == viewerLevel || SightInterior(scannedLevel, x, y) == -1)
-        m_stamps[scannedLevel][Index(x, y)] = m_stamp;
+    std::vector<std::pair<int32_t, int32_t>> queue = std::move(m_queue);
+    queue.clear();
+    tLightFlood flood;
+    flood.tableRadius = m_tableRadius;
+    flood.lightStride = static_cast<size_t>(m_tableSize);
+    flood.light = m_lightTable.data();
+    flood.cornerStride = static_cast<size_t>(m_tableStride);
+    flood.corners = m_cornerTable.data();
+    flood.queue = &queue;
+    flood.x = x;
+    flood.y = y;
+    flood.width = m_width;
+    flood.height = m_height;
+    flood.reachSquared = ReachSquared(range);
+    flood.fullCircle = fullCircle;
+    flood.workingLimit = workingCone / 2 + 1;
+    flood.differences = differences.data();
 
-    const int32_t viewerObject = Sight(scannedLevel, x, y).objectId;
+    int32_t* const stamps = m_stamps[scannedLevel].data();
+    const int32_t stamp = m_stamp;
+    // The bounds of what this pass stamps, joined to those of the stamp's earlier passes at the end.
+    int32_t stampedLeft = x;
+    int32_t stampedTop = y;
+    int32_t stampedRight = x;
+    int32_t stampedBottom = y;
+    bool stampedAny = false;
+    if (scannedLevel == viewerLevel || SightInterior(scannedLevel, x, y) == -1)
+    {
+        stamps[Index(x, y)] = stamp;
+        stampedAny = true;
+    }
+
+    const int32_t viewerObject = m_sight[scannedLevel].objectIds[Index(x, y)];
     bool outdoors = false;
     int32_t columnInterior = -1;
     if (viewerInteriorId == -1)
@@ -304,9 +444,8 @@ void CVisionGrid::AddLightClipped(int32_t r, int32_t c, const tLightRange& edge,
     const uint32_t adjacentLevel = below ? scannedLevel + 1 : (scannedLevel > 0 ? scannedLevel - 1 : 0);
     const uint32_t floorLevel = below ? scannedLevel + 1 : scannedLevel;
 
-    auto open = [](const tSightCell& cell) { return cell.open != 0; };
     auto visibleAndOpen = [&](uint32_t level, int32_t cx, int32_t cy)
-    { return IsVisible(level, cx, cy) && open(Sight(level, cx, cy)); };
+    { return IsVisible(level, cx, cy) && (SightFlags(level, cx, cy) & kSightOpen) != 0; };
     // From above, light falls through a column that the viewer's own level sees and no floor closes.
     auto seenFromAbove = [&](int32_t cx, int32_t cy)
     {
@@ -314,61 +453,69 @@ void CVisionGrid::AddLightClipped(int32_t r, int32_t c, const tLightRange& edge,
             return false;
         for (uint32_t level = viewerLevel; level > scannedLevel; --level)
         {
-            if (Sight(level, cx, cy).hasFloor != 0)
+            if ((SightFlags(level, cx, cy) & kSightFloor) != 0)
                 return false;
         }
         return true;
     };
 
     const tLightRange interval{angleFrom, angleTo};
-    AddLightClipped(1, 0, EdgeRange(0, 0, 1, 0), interval);
-    AddLightClipped(0, 1, EdgeRange(0, 0, 0, 1), interval);
-    AddLightClipped(-1, 0, EdgeRange(0, 0, -1, 0), interval);
-    AddLightClipped(0, -1, EdgeRange(0, 0, 0, -1), interval);
+    flood.AddLightClipped(1, 0, flood.EdgeRange(0, 0, 1, 0), interval);
+    flood.AddLightClipped(0, 1, flood.EdgeRange(0, 0, 0, 1), interval);
+    flood.AddLightClipped(-1, 0, flood.EdgeRange(0, 0, -1, 0), interval);
+    flood.AddLightClipped(0, -1, flood.EdgeRange(0, 0, 0, -1), interval);
 
-    const std::vector<tSightCell>& scanned = m_sight[scannedLevel].cells;
-    for (size_t head = 0; head < m_queue.size(); ++head)
+    const uint8_t* const scanned = m_sight[scannedLevel].flags.data();
+    const int32_t* const scannedObjects = m_sight[scannedLevel].objectIds.data();
+    const int32_t* const coneDifferences = differences.data();
+    // A shut cell still passes the light when it is the viewer's own object.
+    auto openOrOwn = [&](uint8_t flags, size_t index)
+    { return (flags & kSightOpen) != 0 || scannedObjects[index] == viewerObject; };
+    for (size_t head = 0; head < queue.size(); ++head)
     {
-        // The cells of a pass lie far apart in memory, a cache line each: the cell a few places further
-        // down the queue is fetched while this one is worked on.
-        if (head + kPrefetchDistance < m_queue.size())
+        // The cells of a pass lie far apart in memory: the cell a few places further down the queue is
+        // fetched while this one is worked on.
+        if (head + kPrefetchDistance < queue.size())
         {
-            const auto [ahead, aheadColumn] = m_queue[head + kPrefetchDistance];
-            if (Contains(x + aheadColumn, y + ahead))
-                __builtin_prefetch(&scanned[Index(x + aheadColumn, y + ahead)]);
+            const auto [ahead, aheadColumn] = queue[head + kPrefetchDistance];
+            __builtin_prefetch(&scanned[Index(x + aheadColumn, y + ahead)]);
         }
-        const auto [r, c] = m_queue[head];
-        const tLightRange lit = Light(r, c);
-        Light(r, c) = {0.0, 0.0};
+        const auto [r, c] = queue[head];
+        tLightRange& stored = flood.Light(r, c);
+        const tLightRange lit = stored;
+        stored = {0.0, 0.0};
+        // Queued offsets lie within the tables, on the grid, in range and in the working cone: light is only
+        // ever added there.
         const int32_t cx = x + c;
         const int32_t cy = y + r;
-        // Queued offsets lie within the tables: light is only ever added there.
-        const size_t offset = CornerIndex(r, c);
-        if (!Contains(cx, cy) || m_distanceTable[offset] > range ||
-            !IsDirectionInCone(workingCone, m_directionTable[offset]))
-            continue;
-
-        const tSightCell& cell = Sight(scannedLevel, cx, cy);
-        const bool inCone = IsDirectionInCone(cone, m_directionTable[offset]);
-        bool mark = inCone;
+        const size_t index = Index(cx, cy);
+        const uint8_t cell = scanned[index];
+        bool mark = fullCircle || coneDifferences[flood.CornerIndex(r, c)] <= coneLimit;
         bool passes = false;
         if (scannedLevel == viewerLevel)
-            passes = cell.objectId == viewerObject || open(cell);
+            passes = openOrOwn(cell, index);
         else if (outdoors)
-            passes = cell.objectId == viewerObject || open(cell) || seenFromAbove(cx, cy);
+            passes = openOrOwn(cell, index) || seenFromAbove(cx, cy);
         else if ((viewerInteriorId != -1 && SightInterior(scannedLevel, cx, cy) == viewerInteriorId) ||
                  (columnInterior != -1 && SightInterior(scannedLevel, cx, cy) == columnInterior))
         {
             mark = IsVisible(viewerLevel, cx, cy) && IsVisible(adjacentLevel, cx, cy) &&
-                   Sight(floorLevel, cx, cy).hasFloor == 0;
+                   (SightFlags(floorLevel, cx, cy) & kSightFloor) == 0;
             passes = visibleAndOpen(viewerLevel, cx, cy) || visibleAndOpen(scannedLevel, cx, cy) ||
                      visibleAndOpen(adjacentLevel, cx, cy);
         }
         else
-            passes = open(cell) || seenFromAbove(cx, cy);
+            passes = (cell & kSightOpen) != 0 || seenFromAbove(cx, cy);
         // A solid cell is seen even though it stops the light.
         if (mark)
-            m_stamps[scannedLevel][Index(cx, cy)] = m_stamp;
+        {
+            stamps[index] = stamp;
+            stampedAny = true;
+            stampedLeft = std::min(stampedLeft, cx);
+            stampedRight = std::max(stampedRight, cx);
+            stampedTop = std::min(stampedTop, cy);
+            stampedBottom = std::max(stampedBottom, cy);
+        }
         if (!passes)
             continue;
 
@@ -379,17 +526,29 @@ void CVisionGrid::AddLightClipped(int32_t r, int32_t c, const tLightRange& edge,
             // An axis cell lights the next cell out along the axis and the two beside it.
             const int32_t ar = sr != 0 ? sr : 0;
             const int32_t ac = sc != 0 ? sc : 0;
-            AddLightClipped(r + ar, c + ac, EdgeRange(r, c, ar, ac), lit);
-            AddLightClipped(r + ac, c + ar, EdgeRange(r, c, ac, ar), lit);
-            AddLightClipped(r - ac, c - ar, EdgeRange(r, c, -ac, -ar), lit);
+            flood.AddLightClipped(r + ar, c + ac, flood.EdgeRange(r, c, ar, ac), lit);
+            flood.AddLightClipped(r + ac, c + ar, flood.EdgeRange(r, c, ac, ar), lit);
+            flood.AddLightClipped(r - ac, c - ar, flood.EdgeRange(r, c, -ac, -ar), lit);
         }
         else
         {
-            AddLightClipped(r + sr, c, EdgeRange(r, c, sr, 0), lit);
-            AddLightClipped(r, c + sc, EdgeRange(r, c, 0, sc), lit);
+            flood.AddLightClipped(r + sr, c, flood.EdgeRange(r, c, sr, 0), lit);
+            flood.AddLightClipped(r, c + sc, flood.EdgeRange(r, c, 0, sc), lit);
         }
     }
-    m_queue.clear();
+    queue.clear();
+    m_queue = std::move(queue);
+    tStampBounds& bounds = m_stampBounds[scannedLevel];
+    if (bounds.stamp != stamp)
+        bounds = tStampBounds{stamp, 0, 0, -1, -1};
+    if (stampedAny)
+    {
+        if (bounds.left > bounds.right)
+            bounds = tStampBounds{stamp, stampedLeft, stampedTop, stampedRight, stampedBottom};
+        else
+            bounds = tStampBounds{stamp, std::min(bounds.left, stampedLeft), std::min(bounds.top, stampedTop),
+                                  std::max(bounds.right, stampedRight), std::max(bounds.bottom, stampedBottom)};
+    }
     return true;
 }
 

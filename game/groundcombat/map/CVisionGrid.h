@@ -146,6 +146,18 @@ public:
         return mask;
     }
 
+    // The tiles (inclusive bounds) that hold every sub-tile of the level the current stamp's passes reached,
+    // clipped to the tiles of the grid: the walks over a viewer's square need not look outside them for
+    // stamped sub-tiles. Before any stamp was advanced every sub-tile counts as reached: the whole grid.
+    struct tTileBounds
+    {
+        int32_t left = 0;
+        int32_t top = 0;
+        int32_t right = -1;
+        int32_t bottom = -1;
+    };
+    tTileBounds StampedTiles(uint32_t level) const;
+
     // Marks with the current stamp every sub-tile of the scanned level that a viewer at (x, y) of the viewer
     // level sees, facing in degrees (counter-clockwise from +x, y growing downward) with a cone in degrees,
     // within range sub-tiles and the angle interval [angleFrom, angleTo] in radians (0 to 2 pi for all
@@ -195,19 +207,16 @@ private:
     using tLightRange = std::pair<double, double>;
 
     // What the field of view reads of a cell, copied from it: a pass touches thousands of cells far apart,
-    // and reading these few bytes instead of the whole cell keeps its square within a few cache lines a row.
-    struct tSightCell
-    {
-        int32_t objectId = 0;
-        // Openness 1.0 or more and no dense cloud.
-        uint8_t open = 1;
-        uint8_t hasFloor = 0;
-    };
+    // and reading a byte of flags instead of the whole cell keeps a level's square in a few kilobytes. The
+    // object id, needed only where a cell is shut, is kept apart.
+    static constexpr uint8_t kSightOpen = 1;  // openness 1.0 or more and no dense cloud
+    static constexpr uint8_t kSightFloor = 2; // blocks sight between this level and the one below
     // A level of compact cells, their interiors (read only across levels, so kept apart) and the cells
     // written since they were last copied.
     struct tSightLevel
     {
-        std::vector<tSightCell> cells;
+        std::vector<uint8_t> flags;
+        std::vector<int32_t> objectIds;
         std::vector<int32_t> interiorIds;
         std::vector<uint32_t> changed;
         // More cells changed than are worth listing: the whole level is copied again.
@@ -219,7 +228,7 @@ private:
         tSightLevel& sight = m_sight[level];
         if (sight.allChanged)
             return;
-        if (sight.changed.size() >= sight.cells.size() / kChangedListShare)
+        if (sight.changed.size() >= sight.flags.size() / kChangedListShare)
         {
             sight.allChanged = true;
             sight.changed.clear();
@@ -229,10 +238,7 @@ private:
     }
     // Brings the compact cells of every level in step with the cells.
     void RefreshSightCells();
-    const tSightCell& Sight(uint32_t level, int32_t x, int32_t y) const
-    {
-        return m_sight[level].cells[Index(x, y)];
-    }
+    uint8_t SightFlags(uint32_t level, int32_t x, int32_t y) const { return m_sight[level].flags[Index(x, y)]; }
     int32_t SightInterior(uint32_t level, int32_t x, int32_t y) const
     {
         return m_sight[level].interiorIds[Index(x, y)];
@@ -251,10 +257,10 @@ private:
     static double OffsetDirection(int32_t dx, int32_t dy);
     // InCone for an offset whose direction is known.
     bool IsDirectionInCone(int32_t cone, double direction) const;
-    tLightRange& Light(int32_t r, int32_t c)
-    {
-        return m_lightTable[static_cast<size_t>(r + m_tableRadius) * m_tableSize + (c + m_tableRadius)];
-    }
+    // How far, in whole degrees, each offset's direction lies from the facing, folded to the shorter way, as
+    // IsDirectionInCone measures it; by CornerIndex. Kept for the few facings in use.
+    const std::vector<int32_t>& ConeDifferences(int32_t facing);
+
     // The corner angle from the quadrant table and its mirror images.
     double MirroredCornerAngle(int32_t r, int32_t c) const;
     size_t CornerIndex(int32_t r, int32_t c) const
@@ -262,10 +268,6 @@ private:
         return static_cast<size_t>(r + m_tableRadius) * m_tableStride +
                static_cast<size_t>(c + m_tableRadius);
     }
-    // The angular range of the edge between offset (r, c) and its neighbour one step (dr, dc) further out.
-    tLightRange EdgeRange(int32_t r, int32_t c, int32_t dr, int32_t dc) const;
-    void AddLight(int32_t r, int32_t c, double low, double high);
-    void AddLightClipped(int32_t r, int32_t c, const tLightRange& edge, const tLightRange& parent);
 
     int32_t m_width = 0;
     int32_t m_height = 0;
@@ -279,15 +281,26 @@ private:
     int32_t m_cone = kFullCircleDegrees;
     uint32_t m_scannedLevel = 0;
     int32_t m_stamp = 0;
+    // Per level, the sub-tiles (inclusive bounds) reached by the passes of one stamp.
+    struct tStampBounds
+    {
+        int32_t stamp = 0;
+        int32_t left = 0;
+        int32_t top = 0;
+        int32_t right = -1;
+        int32_t bottom = -1;
+    };
+    std::vector<tStampBounds> m_stampBounds;
     int32_t m_tableRadius = 0;
     int32_t m_tableSize = 0;
     int32_t m_tableStride = 0;
     std::vector<double> m_angleTable;
     std::vector<double> m_cornerTable;
-    // By CornerIndex: the direction (OffsetDirection) and the distance of each offset.
+    // By CornerIndex: the direction (OffsetDirection) of each offset.
     std::vector<double> m_directionTable;
-    std::vector<double> m_distanceTable;
     std::vector<tLightRange> m_lightTable;
+    std::vector<std::pair<int32_t, std::vector<int32_t>>> m_coneDifferences;
+
     // The lit offsets waiting to be taken, in ring order.
     std::vector<std::pair<int32_t, int32_t>> m_queue;
 };

@@ -171,11 +171,15 @@ void ComputeLightOnLevel(CBattleMap& map, CVisionGrid& grid, int32_t sourceLevel
     const auto subStride = static_cast<size_t>(box.stride) * kSub;
     const auto onLevel = static_cast<uint32_t>(level);
     std::array<tSubTileBlock, tSubTileBlock::kPerTile> records;
+    // Only the tiles within the bounds of the stamps can hold one; the stamps of the others are not read.
+    const CVisionGrid::tTileBounds stampedTiles = grid.StampedTiles(onLevel);
     for (int32_t w = box.top; w <= box.bottom; ++w)
     {
+        const bool rowMayBeStamped = w >= stampedTiles.top && w <= stampedTiles.bottom;
         for (int32_t c = box.left; c <= box.right; ++c)
         {
-            const uint32_t stamped = grid.TileStampMask(onLevel, c, w);
+            const bool mayBeStamped = rowMayBeStamped && c >= stampedTiles.left && c <= stampedTiles.right;
+            const uint32_t stamped = mayBeStamped ? grid.TileStampMask(onLevel, c, w) : 0u;
             float* subCells = field.subCells.data() + box.SubIndex(c, w, 0, 0);
             float& tileValue = field.tiles[box.TileIndex(c, w)];
             if (stamped == 0)

@@ -75,6 +75,17 @@ struct tVisionPass
     bool computeView;
 };
 
+// Sets the side's seen flags of a sub-tile. Written out per count instead of as a loop: the compiler turns
+// the loop into a library fill call per seen sub-tile, which cost more than the two or three stores.
+void SetSeenFlags(tVisionCell& cell, const tVisionFlags& flags)
+{
+    uint8_t* first = cell.seenFlags.data() + flags.first;
+    first[0] = 1;
+    first[1] = 1;
+    if (flags.count > 2)
+        first[2] = 1;
+}
+
 void SetMapCellFlags(CBattleMap& map, int32_t visionSide, int32_t level, int32_t x, int32_t y)
 {
     switch (visionSide)
@@ -178,19 +189,6 @@ void RevealFootprint(const tVisionPass& pass, const CTileSprite& tall)
     }
 }
 
-bool AnySubTileStamped(const CVisionGrid& grid, uint32_t level, int32_t x, int32_t y)
-{
-    for (int32_t j = 0; j < kVisionSub; ++j)
-    {
-        for (int32_t i = 0; i < kVisionSub; ++i)
-        {
-            if (grid.IsVisible(level, kVisionSub * x + i, kVisionSub * y + j))
-                return true;
-        }
-    }
-    return false;
-}
-
 void SweepLevel(const tVisionPass& pass, int32_t scanned)
 {
     if (pass.computeView)
@@ -209,12 +207,21 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
     std::vector<KW50::TPoint>& visible = pass.unit->visibleTiles[scanned];
     std::vector<KW50::TPoint>& spotted = pass.unit->spottedTiles[scanned];
     const auto onLevel = static_cast<uint32_t>(scanned);
-    for (int32_t w = box.top; w <= box.bottom; ++w)
+    // Only the tiles within the bounds of the stamps can hold one; the others only clear their mask bits.
+    const CVisionGrid::tTileBounds stampedTiles = pass.grid->StampedTiles(onLevel);
+    const int32_t top = pass.maintainMasks ? box.top : std::max(box.top, stampedTiles.top);
+    const int32_t bottom = pass.maintainMasks ? box.bottom : std::min(box.bottom, stampedTiles.bottom);
+    const int32_t left = pass.maintainMasks ? box.left : std::max(box.left, stampedTiles.left);
+    const int32_t right = pass.maintainMasks ? box.right : std::min(box.right, stampedTiles.right);
+    for (int32_t w = top; w <= bottom; ++w)
     {
-        for (int32_t c = box.left; c <= box.right; ++c)
+        for (int32_t c = left; c <= right; ++c)
         {
             // The stamps are at hand; the map cell, far larger, is only read for a tile the view reached.
-            const bool anyStamped = AnySubTileStamped(*pass.grid, onLevel, c, w);
+            const bool mayBeStamped = c >= stampedTiles.left && c <= stampedTiles.right &&
+                                      w >= stampedTiles.top && w <= stampedTiles.bottom;
+            const uint32_t stampMask = mayBeStamped ? pass.grid->TileStampMask(onLevel, c, w) : 0u;
+            const bool anyStamped = stampMask != 0;
             if (!anyStamped && !pass.maintainMasks)
                 continue;
             if (pass.dark && !pass.map->GetCell(scanned, w, c).lit)
@@ -236,7 +243,7 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
                 {
                     const int32_t sx = kVisionSub * c + i;
                     const int32_t sy = kVisionSub * w + j;
-                    const bool stamped = pass.grid->IsVisible(onLevel, sx, sy);
+                    const bool stamped = ((stampMask >> tSubTileBlock::Index(i, j)) & 1u) != 0;
                     const auto position = static_cast<size_t>((sy - kVisionSub * originTop) * subStride + sx -
                                                               kVisionSub * originLeft);
                     if (pass.maintainMasks)
@@ -244,8 +251,7 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
                     if (!stamped)
                         continue;
                     tVisionCell& cell = pass.grid->CellMarks(onLevel, sx, sy);
-                    for (int32_t flag = flags.first; flag < flags.first + flags.count; ++flag)
-                        cell.seenFlags[static_cast<size_t>(flag)] = 1;
+                    SetSeenFlags(cell, flags);
                     spotted.push_back(KW50::TPoint(sx, sy));
                     const tSubTileBlock& record = records[tSubTileBlock::Index(i, j)];
                     // A sub-tile that the sight barrier shuts whole (a closed craft's hull ring) is no
@@ -263,7 +269,7 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
                     }
                 }
             }
-            const bool centreStamped = pass.grid->IsVisible(onLevel, kVisionSub * c + 1, kVisionSub * w + 1);
+            const bool centreStamped = ((stampMask >> tSubTileBlock::Index(1, 1)) & 1u) != 0;
             const bool seen = centreStamped || (hasObjects && openStamped);
             const auto tilePosition = static_cast<size_t>((w - originTop) * tileStride + c - originLeft);
             if (pass.maintainMasks)

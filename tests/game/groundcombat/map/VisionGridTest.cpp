@@ -164,6 +164,48 @@ TEST_F(VisionGridTest, InsideABuildingTheLevelBelowIsSeenOnlyWhereNoFloorClosesI
     EXPECT_FALSE(grid.IsVisible(0, kViewer, kViewer + 7));
 }
 
+// The walks over a viewer's square look for stamped sub-tiles only within these bounds: one left outside
+// would go unseen.
+TEST_F(VisionGridTest, TheStampedTilesHoldEverySubTileThePassesOfAStampReached)
+{
+    constexpr int32_t kSub = CVisionGrid::kSubTilesPerTile;
+    auto expectInside = [this](const char* what)
+    {
+        const CVisionGrid::tTileBounds bounds = grid.StampedTiles(0);
+        int32_t reached = 0;
+        for (int32_t y = 0; y < kSize; ++y)
+        {
+            for (int32_t x = 0; x < kSize; ++x)
+            {
+                if (!grid.IsVisible(0, x, y))
+                    continue;
+                ++reached;
+                EXPECT_TRUE(x / kSub >= bounds.left && x / kSub <= bounds.right && y / kSub >= bounds.top &&
+                            y / kSub <= bounds.bottom)
+                    << what << ": sub-tile (" << x << ", " << y << ") lies outside the stamped tiles";
+            }
+        }
+        return reached;
+    };
+    // Before any stamp every sub-tile counts as reached.
+    EXPECT_EQ(expectInside("no stamp yet"), kSize * kSize);
+    for (const int32_t facing : {0, 45, 90, 180, 270, 315})
+    {
+        ASSERT_TRUE(View(facing, 90, 8.0));
+        EXPECT_GT(expectInside("one pass"), 1);
+    }
+    // Two passes of one stamp facing apart: the bounds join both.
+    grid.AdvanceStamp();
+    ASSERT_TRUE(grid.ComputeFieldOfView(kViewer, kViewer, 0, 90, 0, -1, 8.0, 0.0, kAllRound, 0));
+    ASSERT_TRUE(grid.ComputeFieldOfView(kViewer, kViewer, 180, 90, 0, -1, 8.0, 0.0, kAllRound, 0));
+    EXPECT_TRUE(Seen(5, 0) && Seen(-5, 0));
+    expectInside("two passes");
+    // A new stamp that reached nothing leaves no tile to look at.
+    grid.AdvanceStamp();
+    const CVisionGrid::tTileBounds none = grid.StampedTiles(0);
+    EXPECT_GT(none.left, none.right);
+}
+
 TEST_F(VisionGridTest, AMissingLevelOrAViewerOffTheGridMarksNothing)
 {
     grid.AdvanceStamp();
