@@ -4,11 +4,14 @@
 // night with 10 lights, 16 soldiers and 3 vehicles on the player's side and 20 characters in the AI side's
 // roster (the test double of the AI character, so that no unit tables are needed); every
 // frame one soldier turns, so the frame refreshes the sight of what changed. On the null back end and on
-// the OpenGL device of an offscreen window.
+// the OpenGL device of an offscreen window, and there against the same frame drawn with plain OpenGL.
 
 #include "bench/FarmBattle.h"
 #include "bench/ManagementScreenBench.h"
 #include "bench/OffscreenGlEngine.h"
+#include "bench/PlainGlDrawReplay.h"
+#include "engine/render/RendererImpl.h"
+#include "engine/render/TRenderer.h"
 #include "engine/ui/TModalWindow.h"
 #include "engine/ui/TWindowManager.h"
 #include "engine/ui/TWindowScript.h"
@@ -19,14 +22,20 @@
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/map/CVisionGrid.h"
 #include "game/groundcombat/weapons/IGameObject.h"
+#include "platform/FrameworkWindow.h"
+#include "platform/NullGraphicsDevice.h"
 #include "tests/game/groundcombat/RecordingGroundCombatWindow.h"
 #include "tests/game/groundcombat/TestUnits.h"
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <time.h>
 #include <vector>
 
 using namespace KW50;
@@ -321,6 +330,177 @@ void BM_BattleFrameDraw(benchmark::State& state)
     RunFrameStep<tEngine>(state, [](BattleFrame<tEngine>& battle) { battle.Draw(); });
 }
 
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2),
+                     values.end());
+    return values[values.size() / 2];
+}
+
+// The battle on the OpenGL device (its whole frame, or its draw only) against the same frame's draws, taken on
+// the null device, drawn with plain OpenGL. Every iteration makes one frame of each, in alternating order so
+// that both see the same load, and ends each with a one-pixel read-back so that the drawing itself is inside
+// the timing. The counters give the median frame of each path in wall time and in CPU time, their ratios, and
+// how many pixels of the two pictures of the captured frame differ.
+void RunAgainstPlainGl(benchmark::State& state, bool wholeFrame)
+{
+    PlainGlDrawReplay plain;
+    {
+        BattleFrame<NullDeviceEngine> captured;
+        if (const char* failure = captured.Failure())
+        {
+            state.SkipWithError(failure);
+            return;
+        }
+        auto* null = dynamic_cast<TNullGraphicsDevice*>(TRenderer::GetDevice()->GetGraphicsDevice());
+        if (!null)
+        {
+            state.SkipWithError("the null device took no draws");
+            return;
+        }
+        null->ClearDraws();
+        captured.Draw();
+        if (!plain.Capture(*null, kWidth, kHeight))
+        {
+            state.SkipWithError("the frame has draws the plain replay does not draw");
+            return;
+        }
+    }
+    BattleFrame<OffscreenGlEngine> battle;
+    if (const char* failure = battle.Failure())
+    {
+        state.SkipWithError(failure);
+        return;
+    }
+    SDL_Window* engineWindow = FrameworkGetSdlWindow();
+    SDL_GLContext engineContext = FrameworkGetGlContext();
+    if (!plain.Open())
+    {
+        SDL_GL_MakeCurrent(engineWindow, engineContext);
+        state.SkipWithError("no OpenGL context for the plain frame");
+        return;
+    }
+    RendererImpl* device = TRenderer::GetDevice();
+    // The two pictures of the captured frame, colour only: the engine's window keeps no alpha either.
+    std::vector<uint32_t> enginePixels;
+    SDL_GL_MakeCurrent(engineWindow, engineContext);
+    battle.Draw();
+    device->ReadPixels(TRect(0, 0, kWidth, kHeight), enginePixels);
+    plain.MakeCurrent();
+    plain.Draw();
+    const std::vector<uint32_t> plainPixels = plain.ReadFrame(kWidth, kHeight);
+    int64_t differing = enginePixels.size() == plainPixels.size() ? 0 : -1;
+    for (size_t i = 0; differing >= 0 && i < plainPixels.size(); ++i)
+        differing += ((plainPixels[i] ^ enginePixels[i]) & 0x00ffffffu) != 0 ? 1 : 0;
+
+    std::vector<uint32_t> pixel;
+    using Clock = std::chrono::steady_clock;
+    // CPU time of this thread, and of the whole process: a software driver rasterizes on threads of its
+    // own, which only the process time sees. Both frames end waiting for their pixels, so that nothing of a
+    // frame runs into the next one's time; the process time is what a busy machine disturbs least.
+    auto cpuMs = [](clockid_t clock)
+    {
+        timespec now{};
+        clock_gettime(clock, &now);
+        return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+    };
+    struct TCpu
+    {
+        std::vector<double> thread, process;
+    } engineCpu, plainCpu;
+    auto timed = [&](TCpu& cpu, auto frame)
+    {
+        const double thread = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        const double process = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        const Clock::time_point start = Clock::now();
+        frame();
+        const double wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        cpu.thread.push_back(cpuMs(CLOCK_THREAD_CPUTIME_ID) - thread);
+        cpu.process.push_back(cpuMs(CLOCK_PROCESS_CPUTIME_ID) - process);
+        return wall;
+    };
+    auto engineFrame = [&]
+    {
+        SDL_GL_MakeCurrent(engineWindow, engineContext);
+        return timed(engineCpu,
+                     [&]
+                     {
+                         if (wholeFrame)
+                             battle.Frame();
+                         else
+                             battle.Draw();
+                         device->ReadPixels(TRect(0, 0, 1, 1), pixel);
+                     });
+    };
+    auto plainFrame = [&]
+    {
+        plain.MakeCurrent();
+        return timed(plainCpu,
+                     [&]
+                     {
+                         plain.Draw();
+                         plain.ReadFrame(1, 1);
+                     });
+    };
+    for (int i = 0; i < 3; ++i)
+    {
+        engineFrame();
+        plainFrame();
+    }
+    engineCpu = plainCpu = TCpu();
+    std::vector<double> engineMs, plainMs;
+    bool engineFirst = true;
+    for (auto _ : state)
+    {
+        double e = 0.0, p = 0.0;
+        if (engineFirst)
+        {
+            e = engineFrame();
+            p = plainFrame();
+        }
+        else
+        {
+            p = plainFrame();
+            e = engineFrame();
+        }
+        engineFirst = !engineFirst;
+        engineMs.push_back(e);
+        plainMs.push_back(p);
+        state.SetIterationTime((e + p) / 1000.0);
+    }
+    const double engineMedian = Median(engineMs);
+    const double plainMedian = Median(plainMs);
+    state.counters["engine_ms"] = engineMedian;
+    state.counters["plain_gl_ms"] = plainMedian;
+    state.counters["ratio"] = plainMedian > 0.0 ? engineMedian / plainMedian : 0.0;
+    state.counters["extra_ms"] = engineMedian - plainMedian;
+    state.counters["engine_thread_cpu_ms"] = Median(engineCpu.thread);
+    state.counters["plain_thread_cpu_ms"] = Median(plainCpu.thread);
+    const double engineProcess = Median(engineCpu.process);
+    const double plainProcess = Median(plainCpu.process);
+    state.counters["engine_cpu_ms"] = engineProcess;
+    state.counters["plain_gl_cpu_ms"] = plainProcess;
+    state.counters["cpu_ratio"] = plainProcess > 0.0 ? engineProcess / plainProcess : 0.0;
+    state.counters["plain_draws"] = static_cast<double>(plain.GetDrawCallCount());
+    state.counters["differing_pixels"] = static_cast<double>(differing);
+    plain.Close();
+    SDL_GL_MakeCurrent(engineWindow, engineContext);
+}
+
+// The whole frame: the soldier's turn, the window's and the display's update and the draw. Its sprites differ
+// from the captured ones only where the turning soldier's sight changes.
+void BM_BattleFrameAgainstPlainGl(benchmark::State& state)
+{
+    RunAgainstPlainGl(state, true);
+}
+
+void BM_BattleFrameDrawAgainstPlainGl(benchmark::State& state)
+{
+    RunAgainstPlainGl(state, false);
+}
+
 } // namespace
 
 BENCHMARK_TEMPLATE(BM_BattleFrame, NullDeviceEngine)->Unit(benchmark::kMillisecond);
@@ -331,3 +511,5 @@ BENCHMARK_TEMPLATE(BM_BattleFrameHudUpdate, NullDeviceEngine)->Unit(benchmark::k
 BENCHMARK_TEMPLATE(BM_BattleFrameDraw, NullDeviceEngine)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_BattleFrame, OffscreenGlEngine)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_BattleFrameDraw, OffscreenGlEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleFrameAgainstPlainGl)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleFrameDrawAgainstPlainGl)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);

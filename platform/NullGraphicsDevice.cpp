@@ -270,10 +270,7 @@ uint32_t TNullGraphicsDevice::DrawPrimitive(TGfxPrimitive primitive, int32_t pri
         return kGfxErrInvalidCall;
     Count(Call::Draw);
     const int32_t vertexCount = VertexCountOf(primitive, primitiveCount);
-    const auto* bytes = static_cast<const uint8_t*>(vertices);
-    m_draws.push_back({primitive, primitiveCount, vertexCount, 0, stride, m_format,
-                       GetRenderState(TGfxRenderState::FillMode), m_textures[0],
-                       std::vector<uint8_t>(bytes, bytes + static_cast<size_t>(vertexCount) * stride)});
+    Record(primitive, primitiveCount, vertexCount, stride, vertices, nullptr, 0);
     return kGfxOk;
 }
 
@@ -289,11 +286,33 @@ uint32_t TNullGraphicsDevice::DrawIndexedPrimitive(TGfxPrimitive primitive, int3
         if (indices[i] >= vertexCount)
             return kGfxErrInvalidCall;
     Count(Call::Draw);
-    const auto* bytes = static_cast<const uint8_t*>(vertices);
-    m_draws.push_back({primitive, primitiveCount, vertexCount, indexCount, stride, m_format,
-                       GetRenderState(TGfxRenderState::FillMode), m_textures[0],
-                       std::vector<uint8_t>(bytes, bytes + static_cast<size_t>(vertexCount) * stride)});
+    Record(primitive, primitiveCount, vertexCount, stride, vertices, indices, indexCount);
     return kGfxOk;
+}
+
+void TNullGraphicsDevice::Record(TGfxPrimitive primitive, int32_t primitiveCount, int32_t vertexCount,
+                                 int32_t stride, const void* vertices, const uint16_t* indices, int32_t indexCount)
+{
+    TDraw draw;
+    draw.primitive = primitive;
+    draw.primitiveCount = primitiveCount;
+    draw.vertexCount = vertexCount;
+    draw.indexCount = indexCount;
+    draw.stride = stride;
+    draw.format = m_format;
+    draw.fillMode = GetRenderState(TGfxRenderState::FillMode);
+    draw.texture = m_textures[0];
+    const auto* bytes = static_cast<const uint8_t*>(vertices);
+    draw.vertexBytes.assign(bytes, bytes + static_cast<size_t>(vertexCount) * stride);
+    if (indices)
+        draw.indices.assign(indices, indices + indexCount);
+    std::copy(std::begin(m_renderStates), std::end(m_renderStates), draw.renderStates);
+    std::copy(std::begin(m_stageStates[0]), std::end(m_stageStates[0]), draw.stageStates);
+    std::copy(std::begin(m_samplerStates[0]), std::end(m_samplerStates[0]), draw.samplerStates);
+    std::memcpy(draw.transforms, m_transforms, sizeof(m_transforms));
+    draw.viewport = m_viewport;
+    std::copy(std::begin(m_scissor), std::end(m_scissor), draw.scissor);
+    m_draws.push_back(std::move(draw));
 }
 
 TGraphicsTexture* TNullGraphicsDevice::CreateTexture(int32_t width, int32_t height, bool renderTarget,

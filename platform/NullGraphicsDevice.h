@@ -47,6 +47,15 @@ public:
         // where.
         TGraphicsTexture* texture = nullptr;
         std::vector<uint8_t> vertexBytes;
+        // The indices read, and the states of stage 0 and of the device the draw was made with, so that
+        // a benchmark can draw the same frame by other means.
+        std::vector<uint16_t> indices;
+        uint32_t renderStates[static_cast<int>(TGfxRenderState::Count)] = {};
+        uint32_t stageStates[static_cast<int>(TGfxStageState::Count)] = {};
+        uint32_t samplerStates[static_cast<int>(TGfxSamplerState::Count)] = {};
+        float transforms[static_cast<int>(TGfxTransform::Count)][16] = {};
+        TGfxViewport viewport;
+        int32_t scissor[4] = {};
     };
 
     TNullGraphicsDevice();
@@ -125,6 +134,9 @@ public:
 
 private:
     void Count(Call call) { ++m_calls[static_cast<int>(call)]; }
+    // Keeps the draw with the states it is made with.
+    void Record(TGfxPrimitive primitive, int32_t primitiveCount, int32_t vertexCount, int32_t stride,
+                const void* vertices, const uint16_t* indices, int32_t indexCount);
     TGraphicsTexture* MakeTexture(TGraphicsTexture::Kind kind, int32_t width, int32_t height,
                                   int32_t levelCount, uint32_t* result);
 
