@@ -8,9 +8,13 @@
 // interrupts the turn. The engine's and the AI's generators are seeded alike before the set-up and before
 // every restore, and during the turn the engine's clock is the turn's own: it moves on by the frame time with
 // each frame, so the animations and timers of the turn, and so its frames and outcome, are the same in every
-// run however busy the machine. The outcome (each unit's place, facing, points and health, and the next
-// draws of the generators) is printed once as the digest of the turn, and again for each iteration whose
-// outcome differs from the first (counted as unlike_first); with SKARVELANS_AI_TURN_DIGEST set to a file name
+// run however busy the machine. A unit in sight waits for its walk and shot pictures, which the asset loader
+// reads on its own thread, and every frame of the wait counts towards the bound of the unit's turn: so each
+// frame waits until the loader has served what was asked for, or the frames of the turn, and at the bound its
+// outcome, would follow how fast the machine loads compared with how fast it steps a frame. The outcome (each
+// unit's place, facing, points and health, and the next draws of the generators) is printed once as the
+// digest of the turn, and again for each iteration whose outcome differs from the first (counted as
+// unlike_first); with SKARVELANS_AI_TURN_DIGEST set to a file name
 // the digest is also written there, to compare the runs of two builds.
 // Reads the repository's assets, so it runs from the repository's top folder
 // (tools/bench does).
@@ -18,6 +22,7 @@
 #include "bench/FarmSiteBattle.h"
 #include "engine/foundation/EngineTime.h"
 #include "engine/foundation/FileTable.h"
+#include "engine/foundation/TLoader.h"
 #include "engine/foundation/TPlatform.h"
 #include "engine/foundation/TPlatformData.h"
 #include "engine/foundation/TStringTable.h"
@@ -134,11 +139,14 @@ tTurnRun RunAlienTurn(CCombatWindow& window, AITurn& turn, CAIControl& ai)
     window.aiTurnRunning = 1;
     window.cameraFollowsShots = 0;
     window.hiddenAlienMove = 1;
+    TLoader* loader = TLoader::Get();
     turn.Begin();
     ai.OnAlienTurnStart();
     tTurnRun run;
     while (turn.IsRunning() && run.frames < kMaxFrames)
     {
+        if (loader)
+            loader->WaitUntilIdle();
         window.UpdateBattle(kFrameSeconds);
         ++run.frames;
 
@@ -309,6 +317,9 @@ void BM_AlienTurn(benchmark::State& state)
             break;
         }
         units += static_cast<int64_t>(ai->units.size());
+        // What the restore asked for is loaded before the turn, as it would be in every run.
+        if (TLoader* loader = TLoader::Get())
+            loader->WaitUntilIdle();
         state.ResumeTiming();
         const tTurnRun run = RunAlienTurn(*window, *turn, *ai);
         state.PauseTiming();

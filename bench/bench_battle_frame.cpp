@@ -4,7 +4,10 @@
 // night with 10 lights, 16 soldiers and 3 vehicles on the player's side and 20 characters in the AI side's
 // roster (the test double of the AI character, so that no unit tables are needed); every
 // frame one soldier turns, so the frame refreshes the sight of what changed. On the null back end and on
-// the OpenGL device of an offscreen window, and there against the same frame drawn with plain OpenGL.
+// the OpenGL device of an offscreen window, and there against the same frame drawn with plain OpenGL. On the
+// OpenGL device the whole frame is read back once before the timed frames (the third frame of the battle) and
+// once after sixteen more frames, and a hash of each is printed, so that two builds can show that they draw
+// the same picture.
 
 #include "bench/FarmBattle.h"
 #include "bench/ManagementScreenBench.h"
@@ -32,10 +35,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <time.h>
+#include <type_traits>
 #include <vector>
 
 using namespace KW50;
@@ -265,14 +270,48 @@ private:
     bool m_complete = false;
 };
 
+// A hash (FNV-1a) of the colours of the whole screen as the device reads it back; 0 when it cannot be read.
+uint32_t ScreenHash()
+{
+    std::vector<uint32_t> pixels;
+    RendererImpl* device = TRenderer::GetDevice();
+    if (!device || !device->ReadPixels(TRect(0, 0, kWidth, kHeight), pixels))
+        return 0;
+    constexpr uint32_t kOffsetBasis = 2166136261u;
+    constexpr uint32_t kPrime = 16777619u;
+    constexpr uint32_t kColourMask = 0x00FFFFFFu;
+    uint32_t hash = kOffsetBasis;
+    for (const uint32_t pixel : pixels)
+        hash = (hash ^ (pixel & kColourMask)) * kPrime;
+    return hash;
+}
+
+// The screen hashes of the frame made in the set-up and of the frame after one turn of every soldier.
+template <class tEngine>
+void PrintScreenHashes(BattleFrame<tEngine>& battle)
+{
+    const uint32_t first = ScreenHash();
+    for (int32_t frame = 0; frame < kSoldiers; ++frame)
+        battle.Frame();
+    std::printf("screen read back: %08x after the set-up, %08x after %d more frames\n", first, ScreenHash(),
+                kSoldiers);
+}
+
 template <class tEngine, class tStep>
-void RunFrameStep(benchmark::State& state, tStep step)
+void RunFrameStep(benchmark::State& state, tStep step, bool printScreenHashes = false)
 {
     BattleFrame<tEngine> battle;
     if (const char* failure = battle.Failure())
     {
         state.SkipWithError(failure);
         return;
+    }
+    // Once a run: the benchmark library calls a benchmark more than once.
+    static bool s_printed = false;
+    if (printScreenHashes && !s_printed)
+    {
+        s_printed = true;
+        PrintScreenHashes(battle);
     }
     for (auto _ : state)
     {
@@ -284,7 +323,8 @@ void RunFrameStep(benchmark::State& state, tStep step)
 template <class tEngine>
 void BM_BattleFrame(benchmark::State& state)
 {
-    RunFrameStep<tEngine>(state, [](BattleFrame<tEngine>& battle) { battle.Frame(); });
+    RunFrameStep<tEngine>(state, [](BattleFrame<tEngine>& battle) { battle.Frame(); },
+                          std::is_same_v<tEngine, OffscreenGlEngine>);
 }
 
 // The combat window's update with the turning soldier's sight.

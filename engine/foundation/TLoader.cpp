@@ -229,6 +229,29 @@ void TLoader::WaitForPending(const std::shared_ptr<TAsset>& asset)
         asset->FinishOnMainThread();
 }
 
+void TLoader::WaitUntilIdle()
+{
+    if (IsLoaderThread())
+        return;
+    // The loader may need the device mutex while this thread waits for it.
+    TRenderer* renderer = TRenderer::GetExisting();
+    TMutexRelease deviceRelease(renderer ? renderer->GetDeviceMutex() : nullptr);
+    for (;;)
+    {
+        const uint64_t seen = ProgressCount();
+        {
+            TMutexLock lock(m_queueMutex.get(), kMutexWaitForever);
+            const bool serving = m_enabled.load() && !m_paused.load() && !IsStopRequested();
+            const bool queued = !m_waited.empty() || !m_queue.empty() || !m_behind.empty();
+            if (!m_current && (!serving || !queued))
+                break;
+        }
+        FlushFinished();
+        WaitForProgress(seen);
+    }
+    deviceRelease.Reacquire();
+}
+
 bool TLoader::IsPending(const std::shared_ptr<TAsset>& asset) const
 {
     if (asset == m_current)

@@ -52,6 +52,12 @@ public:
     // or held for the device before it takes the asset up (a load under way is always waited for). After
     // it, a thread may read what the load decoded.
     void WaitForPending(const std::shared_ptr<TAsset>& asset);
+    // Waits until the loader has served every request made so far, those queued behind included, so that
+    // a frame stepped at a fixed time sees the same assets loaded however long the loads took: a seeded
+    // battle stepped without drawing then plays the same frames on any machine (the null renderer, whose
+    // requests are not waited for, included). Returns at once on the loader thread, and once the loader is
+    // paused, held for the device or stopping (a load under way is always waited for).
+    void WaitUntilIdle();
     // Hands over a reference to be dropped on the main thread.
     void AddFinished(std::shared_ptr<TAsset> asset);
     // On the main thread: finishes the loaded assets of the finished list (while the device is usable)

@@ -872,6 +872,8 @@ public:
         int32_t tileX = 0;
         int32_t tileY = 0;
         IItem* groundItem = nullptr;
+        // The item's identity: a new item may be made where a taken one lay in memory.
+        uint64_t groundIdentity = 0;
     };
     // Without a "slot1_1" cell in the screen's "ground" area, the grid has this many columns and rows.
     static constexpr int32_t kDefaultGroundColumns = 32;

@@ -127,6 +127,7 @@ void MarkGroundCells(std::vector<std::vector<bool>>& grid, const CCombatWindow::
 void CCombatWindow::AddGroundEntry(const tGroundEntry& entry)
 {
     groundEntries.push_back(entry);
+    groundEntries.back().groundIdentity = entry.groundItem ? entry.groundItem->identity : 0;
     MarkGroundCells(groundGrid, entry, true);
 }
 
@@ -170,10 +171,13 @@ void CCombatWindow::ShowGroundOf(const ICombatObject& unit)
             ClearGroundGrid();
     }
     // The battle went on since the tile was shown: entries whose item was taken or destroyed there must not
-    // be handed out again.
+    // be handed out again. By identity too: an item made where a taken one lay in memory is another item.
+    const auto isEntryOf = [](const tGroundEntry& entry, const IItem* item)
+    { return item && entry.groundItem == item && entry.groundIdentity == item->identity; };
     for (size_t i = groundEntries.size(); i-- > 0;)
     {
-        if (std::find(lying.begin(), lying.end(), groundEntries[i].groundItem) == lying.end())
+        const tGroundEntry& entry = groundEntries[i];
+        if (std::none_of(lying.begin(), lying.end(), [&](const IItem* item) { return isEntryOf(entry, item); }))
         {
             MarkGroundCells(groundGrid, groundEntries[i], false);
             groundEntries.erase(groundEntries.begin() + static_cast<std::ptrdiff_t>(i));
@@ -183,7 +187,7 @@ void CCombatWindow::ShowGroundOf(const ICombatObject& unit)
     {
         const bool shown =
             std::any_of(groundEntries.begin(), groundEntries.end(),
-                        [item](const tGroundEntry& entry) { return entry.groundItem == item; });
+                        [&](const tGroundEntry& entry) { return isEntryOf(entry, item); });
         if (shown)
             continue;
         std::shared_ptr<Equipable> definition = EquipableFromItem(item);

@@ -134,6 +134,7 @@ void CBattleMap::AddLevel()
     auto level = std::make_unique<tMapLevel>();
     level->rows.assign(static_cast<size_t>(height), tMapRow(static_cast<size_t>(width)));
     levels.push_back(std::move(level));
+    ++m_cellSpritesSerial;
 }
 
 bool CBattleMap::IsInside(int32_t level, int32_t x, int32_t y) const

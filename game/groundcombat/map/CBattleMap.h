@@ -35,9 +35,22 @@ using TTileSpriteHandle = std::shared_ptr<CTileSprite>;
 // drawing order, rebuilt before the next draw when dirty.
 struct tDrawLayer
 {
+    // What the draw needs to leave a sprite of drawList out without touching it: its screen rectangle, or
+    // that it must always be asked (animated, or not culled).
+    struct tCullEntry
+    {
+        KW50::TRect rect;
+        uint8_t alwaysAsk = 0;
+    };
+
     std::vector<TTileSpriteHandle> drawList;
     std::vector<TTileSpriteHandle> members;
     uint8_t dirty = 0;
+    // One entry per drawList sprite, in the same order; valid while cullStale is 0 and cullSerial equals
+    // the tile sprites' shape serial.
+    std::vector<tCullEntry> cullEntries;
+    uint32_t cullSerial = 0;
+    uint8_t cullStale = 1;
 };
 
 // One tile of one level: what the sides see of it, what stands and lies in it, and the marks the tile
@@ -292,6 +305,8 @@ public:
     // layer in back-to-front order, rebuilding the orders of dirty layers.
     void Draw(const KW50::TDrawSpec& params, const KW50::TRect& view);
     void RebuildLayerOrder(tDrawLayer& layer, int32_t level, int32_t layerNumber);
+    // Refills the layer's cull entries from its drawList when they may be out of date.
+    static void RefreshCullEntries(tDrawLayer& layer);
     void RebuildAllLayers();
     // The order of the sprites of one layer within a cell: the higher sort point of the seen state first
     // (0.5 without one), then the larger anchor column.
@@ -331,6 +346,24 @@ public:
 private:
     struct tLayerSweep;
     struct tRegion;
+    // One cell entry of a sprite that the per-frame step has work for, where the step's walk meets it.
+    struct tFrameStepEntry
+    {
+        const CTileSprite* sprite;
+        uint32_t level;
+        uint32_t y;
+        uint32_t x;
+        uint32_t index;
+    };
+    // What the list of frame-step entries was made from; the list is made again when any of it changed.
+    struct tFrameStepKey
+    {
+        uint32_t cells = 0;
+        uint32_t animations = 0;
+        uint32_t removals = 0;
+        size_t levels = 0;
+        bool operator==(const tFrameStepKey&) const = default;
+    };
 
     void DecideNight();
     void InsertIntoCells(const TTileSpriteHandle& sprite, bool sorted);
@@ -349,11 +382,26 @@ private:
     void ForEachFootprintCell(const CTileSprite& sprite, int32_t level, tVisit&& visit);
     // Darkens a cell the player's reset touched, with the floors under its large objects.
     void DarkenCell(tMapCell& cell, float light);
+    tFrameStepKey CurrentFrameStepKey() const;
+    void RefreshFrameStepList();
+    // The handle the entry stands for, or null when its cell no longer lists the sprite there.
+    const TTileSpriteHandle* FrameStepHandle(const tFrameStepEntry& entry) const;
+    // A sprite's per-frame step: the removal of an ended effect, then its animation.
+    void StepSprite(const TTileSpriteHandle& sprite);
+    // The per-frame walk over every cell entry after the given one (null: from the start).
+    void StepCellsAfter(const tFrameStepEntry* last);
 
     // Advanced by every layer rebuild; a sprite whose stamp equals it was emitted by the current rebuild.
     int32_t m_sortStamp = 0;
     // The warning about a layer member that no cell lists is written once per map.
     bool m_loggedUnlistedMember = false;
+    // Grows with every change of a cell's sprite list.
+    uint32_t m_cellSpritesSerial = 0;
+    // The cell entries of the sprites the per-frame step has work for, in the order of its walk; most
+    // sprites of a map have none, and walking every cell each frame would read them all.
+    std::vector<tFrameStepEntry> m_frameStepList;
+    tFrameStepKey m_frameStepKey;
+    bool m_frameStepListValid = false;
 };
 
 } // namespace Skarvelans

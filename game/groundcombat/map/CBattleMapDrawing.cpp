@@ -146,9 +146,34 @@ void CBattleMap::Draw(const KW50::TDrawSpec& params, const KW50::TRect& view)
                     continue;
                 if (layer.dirty)
                     RebuildLayerOrder(layer, level, number);
-                for (const TTileSpriteHandle& sprite : layer.drawList)
-                    sprite->Draw(view, params, -1);
+                RefreshCullEntries(layer);
+                // Most of a large map lies outside the view: its still sprites are left out by their cached
+                // rectangles, the same answer their own draw would give, without reading each sprite.
+                const size_t count = layer.drawList.size();
+                for (size_t index = 0; index < count; ++index)
+                {
+                    const tDrawLayer::tCullEntry& entry = layer.cullEntries[index];
+                    if (entry.alwaysAsk || CTileSprite::IsInView(entry.rect, view))
+                        layer.drawList[index]->Draw(view, params, -1);
+                }
             }
+}
+
+void CBattleMap::RefreshCullEntries(tDrawLayer& layer)
+{
+    const uint32_t serial = CTileSprite::GetShapeSerial();
+    if (!layer.cullStale && layer.cullSerial == serial && layer.cullEntries.size() == layer.drawList.size())
+        return;
+    layer.cullEntries.resize(layer.drawList.size());
+    for (size_t index = 0; index < layer.drawList.size(); ++index)
+    {
+        const CTileSprite& sprite = *layer.drawList[index];
+        tDrawLayer::tCullEntry& entry = layer.cullEntries[index];
+        entry.rect = sprite.screenRect;
+        entry.alwaysAsk = sprite.IsCulledByRectAlone() ? 0 : 1;
+    }
+    layer.cullSerial = serial;
+    layer.cullStale = 0;
 }
 
 void CBattleMap::RebuildAllLayers()
@@ -192,6 +217,7 @@ void CBattleMap::RebuildLayerOrder(tDrawLayer& layer, int32_t level, int32_t lay
         }
     }
     layer.dirty = 0;
+    layer.cullStale = 1;
 }
 
 void CBattleMap::CollectLayerSprites(const tLayerSweep& sweep, int32_t x, int32_t y,

@@ -72,6 +72,7 @@ void CBattleMap::InsertIntoCells(const TTileSpriteHandle& sprite, bool sorted)
 {
     const KW50::TRect cells = FootprintOf(*sprite);
     tMapRows& rows = GetLevelRows(sprite->level);
+    ++m_cellSpritesSerial;
     for (int32_t y = cells.top; y <= cells.bottom; ++y)
         for (int32_t x = cells.left; x <= cells.right; ++x)
         {
@@ -88,6 +89,7 @@ void CBattleMap::RegisterInLayer(const TTileSpriteHandle& sprite, bool markDirty
     tDrawLayer& layer = isNew ? layers[sprite->GetDepth()] : found->second;
     layer.members.push_back(sprite);
     layer.drawList.push_back(sprite);
+    layer.cullStale = 1;
     layer.dirty = (isNew ? dirtyWhenNew : markDirty) ? 1 : 0;
 }
 
@@ -149,6 +151,7 @@ bool CBattleMap::RemoveSpriteFromCells(bool immediate, const TTileSpriteHandle& 
     const TTileSpriteHandle keep = sprite;
     const KW50::TRect cells = FootprintOf(*keep);
     tMapRows& rows = GetLevelRows(keep->level);
+    ++m_cellSpritesSerial;
     for (int32_t y = cells.top; y <= cells.bottom; ++y)
         for (int32_t x = cells.left; x <= cells.right; ++x)
             EraseEvery(GetRowCell(GetRow(rows, y), x).sprites, keep.get());
@@ -157,6 +160,7 @@ bool CBattleMap::RemoveSpriteFromCells(bool immediate, const TTileSpriteHandle& 
     if (layer != layers.end())
     {
         EraseEvery(layer->second.drawList, keep.get());
+        layer->second.cullStale = 1;
         EraseEvery(layer->second.members, keep.get());
     }
     return true;
@@ -170,6 +174,7 @@ void CBattleMap::ClearCellSprites(int32_t level, int32_t y, int32_t x)
     for (const TTileSpriteHandle& sprite : sprites)
         RemoveSpriteFromCells(true, sprite);
     GetCell(level, y, x).sprites.clear();
+    ++m_cellSpritesSerial;
 }
 
 void CBattleMap::MarkLayerDirty(int32_t level, int32_t layer)
@@ -219,17 +224,113 @@ void CBattleMap::MarkDoorZone(const CTileSprite& sprite)
             GetCell(sprite.level, y, x).doorZone = 1;
 }
 
+CBattleMap::tFrameStepKey CBattleMap::CurrentFrameStepKey() const
+{
+    return {m_cellSpritesSerial, KW50::TAnimatedSprite::GetAnimationStartSerial(),
+            tRemoveWhenAnimationEnds::GetSerial(), levels.size()};
+}
+
+void CBattleMap::RefreshFrameStepList()
+{
+    const tFrameStepKey key = CurrentFrameStepKey();
+    if (m_frameStepListValid && key == m_frameStepKey)
+        return;
+    m_frameStepList.clear();
+    for (size_t level = 0; level < levels.size(); ++level)
+    {
+        const tMapRows& rows = levels[level]->rows;
+        for (size_t y = 0; y < rows.size(); ++y)
+        {
+            const tMapRow& row = rows[y];
+            // The sprites lie all over the heap: asking for a whole row's at once lets their loads overlap
+            // instead of each test waiting for its own.
+            for (const tMapCell& cell : row)
+                for (const TTileSpriteHandle& sprite : cell.sprites)
+                    sprite->PrefetchFrameStep();
+            for (size_t x = row.size(); x-- > 0;)
+            {
+                const std::vector<TTileSpriteHandle>& sprites = row[x].sprites;
+                for (size_t index = 0; index < sprites.size(); ++index)
+                    if (sprites[index]->HasFrameStep())
+                        m_frameStepList.push_back({sprites[index].get(), static_cast<uint32_t>(level),
+                                                   static_cast<uint32_t>(y), static_cast<uint32_t>(x),
+                                                   static_cast<uint32_t>(index)});
+            }
+        }
+    }
+    m_frameStepKey = key;
+    m_frameStepListValid = true;
+}
+
+const TTileSpriteHandle* CBattleMap::FrameStepHandle(const tFrameStepEntry& entry) const
+{
+    if (entry.level >= levels.size())
+        return nullptr;
+    const tMapRows& rows = levels[entry.level]->rows;
+    if (entry.y >= rows.size() || entry.x >= rows[entry.y].size())
+        return nullptr;
+    const std::vector<TTileSpriteHandle>& sprites = rows[entry.y][entry.x].sprites;
+    if (entry.index >= sprites.size() || sprites[entry.index].get() != entry.sprite)
+        return nullptr;
+    return &sprites[entry.index];
+}
+
+void CBattleMap::StepSprite(const TTileSpriteHandle& sprite)
+{
+    if (sprite->removeWhenAnimationEnds && !sprite->Update(0))
+        RemoveSpriteFromCells(false, sprite);
+    sprite->UpdateAnimation();
+}
+
+void CBattleMap::StepCellsAfter(const tFrameStepEntry* last)
+{
+    size_t fromLevel = last ? last->level : 0;
+    size_t fromY = last ? last->y : 0;
+    // Columns go from the last to the first; without a last entry the walk starts at the row's end.
+    bool fromRowEnd = !last;
+    size_t fromX = last ? last->x : 0;
+    size_t fromIndex = last ? last->index + 1 : 0;
+    for (size_t level = fromLevel; level < levels.size(); ++level, fromY = 0, fromRowEnd = true)
+    {
+        tMapRows& rows = levels[level]->rows;
+        for (size_t y = fromY; y < rows.size(); ++y, fromRowEnd = true)
+        {
+            tMapRow& row = rows[y];
+            const size_t start = fromRowEnd ? row.size() : std::min(fromX + 1, row.size());
+            for (size_t x = start; x-- > 0; fromIndex = 0)
+                // By index and by a copy of the handle: a step may change the lists it walks.
+                for (size_t index = fromIndex; index < row[x].sprites.size(); ++index)
+                    StepSprite(TTileSpriteHandle(row[x].sprites[index]));
+            fromIndex = 0;
+        }
+    }
+}
+
 void CBattleMap::Update()
 {
-    for (const std::unique_ptr<tMapLevel>& level : levels)
-        for (tMapRow& row : level->rows)
-            for (auto cell = row.rbegin(); cell != row.rend(); ++cell)
-                for (const TTileSpriteHandle& sprite : cell->sprites)
-                {
-                    if (sprite->removeWhenAnimationEnds && !sprite->Update(0))
-                        RemoveSpriteFromCells(false, sprite);
-                    sprite->UpdateAnimation();
-                }
+    // Only the entries of sprites with work are visited, in the order of the walk over every cell. When
+    // a step changes what the list was made from (a sprite placed or removed, an animation started, an
+    // effect marked), the rest of the frame walks the cells themselves from there on, as the list would
+    // miss what changed.
+    RefreshFrameStepList();
+    const tFrameStepKey key = m_frameStepKey;
+    const tFrameStepEntry* last = nullptr;
+    bool walked = false;
+    for (size_t position = 0; position < m_frameStepList.size(); ++position)
+    {
+        const tFrameStepEntry& entry = m_frameStepList[position];
+        const TTileSpriteHandle* sprite = FrameStepHandle(entry);
+        if (!sprite || CurrentFrameStepKey() != key)
+        {
+            StepCellsAfter(last);
+            walked = true;
+            break;
+        }
+        StepSprite(*sprite);
+        last = &entry;
+    }
+    if (!walked && CurrentFrameStepKey() != key)
+        StepCellsAfter(last);
     std::vector<TTileSpriteHandle> removals;
     removals.swap(pendingRemovals);
     for (const TTileSpriteHandle& sprite : removals)

@@ -283,6 +283,7 @@ void CTileSprite::UpdateDrawPosition()
 
 void CTileSprite::UpdateScreenRect(const KW50::TVec2& origin)
 {
+    const KW50::TRect before = screenRect;
     const KW50::TVec3& position = spec.transform.row[2];
     screenRect.left = static_cast<int32_t>(position.x - origin.x);
     screenRect.top = static_cast<int32_t>(position.y - origin.y);
@@ -296,6 +297,18 @@ void CTileSprite::UpdateScreenRect(const KW50::TVec2& origin)
         screenRect.right = screenRect.left + image->GetWidth();
         screenRect.bottom = screenRect.top + image->GetHeight();
     }
+    // An animated sprite is never left out by a cached rectangle; its own draw measures it each time.
+    if (!GetAnimation() && (screenRect.left != before.left || screenRect.top != before.top ||
+                            screenRect.right != before.right || screenRect.bottom != before.bottom))
+        BumpShapeSerial();
+}
+
+void CTileSprite::SetImage(const std::shared_ptr<KW50::TTexture>& image)
+{
+    const bool wasAnimated = GetAnimation() != nullptr;
+    TAnimatedSprite::SetImage(image);
+    if (wasAnimated != (GetAnimation() != nullptr))
+        BumpShapeSerial();
 }
 
 void CTileSprite::SetTilePosition(int32_t onLevel, int32_t x, int32_t y)
@@ -353,6 +366,12 @@ void CTileSprite::SetSortPoint(float sortPoint)
 
 // --- visibility, light and drawing ---
 
+bool CTileSprite::IsInView(const KW50::TRect& rect, const KW50::TRect& view)
+{
+    return OverlapsAlongAxis(rect.left, rect.right, view.left, view.right) &&
+           OverlapsAlongAxis(rect.top, rect.bottom, view.top, view.bottom);
+}
+
 bool CTileSprite::IsFloor() const
 {
     return map && GetDepth() <= map->maxBaseLayer;
@@ -402,8 +421,7 @@ bool CTileSprite::Draw(const KW50::TRect& view, const KW50::TDrawSpec& parentPar
         return false;
     if (const std::shared_ptr<KW50::TAnimatedTexture>& animation = GetAnimation())
         UpdateScreenRect(PointToVec(animation->GetFrameOrigin(GetFrame())));
-    if (cull && !(OverlapsAlongAxis(screenRect.left, screenRect.right, view.left, view.right) &&
-                  OverlapsAlongAxis(screenRect.top, screenRect.bottom, view.top, view.bottom)))
+    if (cull && !IsInView(screenRect, view))
         return false;
     // The light level scales colour and alpha: a sprite at light 0 is not seen at all.
     const KW50::TColor ownColour = spec.colour;

@@ -7,6 +7,7 @@
 #include "engine/render/TAnimatedSprite.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -34,6 +35,27 @@ public:
     virtual ~ITileImageVisitor() = default;
     virtual void Apply(int32_t i1, int32_t i2, float f1, float f2,
                        const std::shared_ptr<KW50::TTexture>& image) = 0;
+};
+
+// A sprite's mark that it leaves the map when its animation ends. Setting it raises a serial that the
+// map's per-frame step watches, so that the step also looks at a sprite that was placed before it got the
+// mark. Reads as the plain 0 or 1.
+class tRemoveWhenAnimationEnds
+{
+public:
+    operator uint8_t() const { return m_value; }
+    tRemoveWhenAnimationEnds& operator=(uint8_t value)
+    {
+        m_value = value;
+        s_serial.fetch_add(1, std::memory_order_relaxed);
+        return *this;
+    }
+    static uint32_t GetSerial() { return s_serial.load(std::memory_order_relaxed); }
+
+private:
+    uint8_t m_value = 0;
+    // Atomic: the battle loader thread makes sprites while the main thread may update the map.
+    static inline std::atomic<uint32_t> s_serial{0};
 };
 
 // One object standing on the battle map: a floor, a wall, a door, a prop, or a sprite that other battle
@@ -136,6 +158,24 @@ public:
     void SetBrightness(float brightness);
     // Culls against the view and draws with the light level; false when nothing was drawn.
     bool Draw(const KW50::TRect& view, const KW50::TDrawSpec& parentParams, int32_t target);
+    // Whether a screen rectangle shows in the view, as the draw's culling decides it.
+    static bool IsInView(const KW50::TRect& rect, const KW50::TRect& view);
+    // A still sprite (no animated image) with culling on can be left out of a draw by its screen
+    // rectangle alone. The serial grows whenever that rectangle or the animated image of any tile sprite
+    // changes, so a cache of those rectangles knows when to look again.
+    bool IsCulledByRectAlone() const { return cull != 0 && !GetAnimation(); }
+    // Whether the map's per-frame step has anything to do for the sprite: a removal to check or an
+    // animation to advance.
+    bool HasFrameStep() const { return removeWhenAnimationEnds != 0 || HoldsAnimation(); }
+    // Starts loading what the map's per-frame step of the sprite reads.
+    void PrefetchFrameStep() const
+    {
+        __builtin_prefetch(&removeWhenAnimationEnds);
+        PrefetchAnimationStep();
+    }
+    static uint32_t GetShapeSerial() { return s_shapeSerial.load(std::memory_order_relaxed); }
+    // Keeps the shape serial right when the image turns animated or still.
+    void SetImage(const std::shared_ptr<KW50::TTexture>& image) override;
     using KW50::TAnimatedSprite::Draw;
     bool IsFloor() const;
 
@@ -152,7 +192,7 @@ public:
 
     // The rectangle of the current image in its atlas page.
     KW50::TRect sourceRect;
-    uint8_t removeWhenAnimationEnds = 0;
+    tRemoveWhenAnimationEnds removeWhenAnimationEnds;
     CBattleMap* map = nullptr;
     int32_t kind;
     // The player currently sees the sprite's tile.
@@ -165,6 +205,7 @@ public:
     KW50::TPoint drawOffset;
     KW50::TVec2 screenPos;
     KW50::TRect screenRect;
+    // Set before the sprite is placed and left so: the map's draw caches it.
     uint8_t cull = 0;
     float lightLevel = 1.0f;
     float targetLightLevel = 1.0f;
@@ -196,6 +237,10 @@ public:
     uint8_t insideOnly = 0;
 
 private:
+    static void BumpShapeSerial() { s_shapeSerial.fetch_add(1, std::memory_order_relaxed); }
+    // Atomic: the battle loader thread makes sprites while the main thread may draw.
+    static inline std::atomic<uint32_t> s_shapeSerial{0};
+
     std::shared_ptr<CTileSprite> Handle();
     // The tiles under the sprite: the anchor alone for a sprite without definition or of one tile, else
     // the footprint clipped to the map (none without a map).

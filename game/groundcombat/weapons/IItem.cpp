@@ -8,6 +8,7 @@
 #include "game/groundcombat/map/CSpectreContainer.h"
 #include "game/groundcombat/map/CTileSprite.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace Skarvelans
@@ -40,6 +41,12 @@ void ImageSize(const CTileSprite& sprite, int32_t& width, int32_t& height)
 }
 
 } // namespace
+
+uint64_t IItem::NextIdentity()
+{
+    static std::atomic<uint64_t> s_last{0};
+    return s_last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 IItem::~IItem()
 {

@@ -78,6 +78,9 @@ public:
 
     // The item's picture on the map; null until made.
     std::shared_ptr<CTileSprite> groundSprite;
+    // No other item of the program gets the same number, even one made where a deleted item lay in memory:
+    // a list that keeps item pointers tells a new item from the one it held by it.
+    const uint64_t identity = NextIdentity();
     // The cell the item lies in, picture or not; groundLevel is -1 while it lies in none.
     int32_t groundLevel = -1;
     KW50::TPoint groundTile;
@@ -101,6 +104,8 @@ protected:
 
 private:
     static CBattleMap* BattleMap();
+    // Items are made on the battle loader's thread too.
+    static uint64_t NextIdentity();
 };
 
 } // namespace Skarvelans

@@ -233,6 +233,36 @@ TEST_F(TLoaderTest, AWaitEndsWithTheLoadsResult)
     }
 }
 
+TEST_F(TLoaderTest, AWaitUntilIdleEndsOnceEveryRequestIsServedAndNeverWhenHeld)
+{
+    TTestGate gate;
+    auto underWay = Gated("under way", gate);
+    auto queued = Recorded("queued");
+    auto behind = Recorded("behind");
+    m_loader->Enqueue(underWay, false);
+    ASSERT_TRUE(Eventually([&] { return m_order.Get().size() == 1; }));
+    m_loader->Enqueue(queued, false);
+    m_loader->QueueBehind(behind);
+    auto idle = std::async(std::launch::async, [&] { m_loader->WaitUntilIdle(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(idle.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "a load is under way";
+    gate.Open();
+    ASSERT_EQ(idle.wait_for(kTestPatience), std::future_status::ready);
+    for (const auto& asset : {underWay, queued, behind})
+        EXPECT_EQ(asset->GetState(), TAsset::kLoaded) << asset->GetName().CStr();
+    m_loader->WaitUntilIdle();
+
+    // This thread holds the loader off: waiting for its queue here could never end.
+    ASSERT_TRUE(m_loader->HoldForDeviceLoss());
+    auto held = Recorded("held");
+    m_loader->Enqueue(held, false);
+    m_loader->WaitUntilIdle();
+    EXPECT_EQ(held->GetState(), TAsset::kNotLoaded);
+    m_loader->ReleaseDeviceHold();
+    m_loader->WaitUntilIdle();
+    EXPECT_EQ(held->GetState(), TAsset::kLoaded);
+}
+
 TEST_F(TLoaderTest, AWaitWhilePausedClearsThePauseAndLoads)
 {
     m_loader->Pause();

@@ -94,6 +94,52 @@ TEST_F(BattleMapTest, OnlyLayersThatGainedSpritesAreRebuilt)
     EXPECT_NE(a->sortStamp, stamp);
 }
 
+TEST_F(BattleMapTest, ACulledSpriteIsLeftOutOrDrawnByWhereItIsOnScreenAtEachDraw)
+{
+    CSpectre* single = Definition(1, 1);
+    const auto placeCulled = [&](const std::string& name, int32_t x, int32_t y)
+    {
+        TTileSpriteHandle sprite =
+            CreateTileSprite(nullptr, nullptr, single, CTileSprite::kKindMapTile, 1, 0, {x, y}, true);
+        sprite->SetImage(std::make_shared<RecordingTileTexture>(name, &drawn));
+        map->PlaceSprite(true, true, sprite);
+        return sprite;
+    };
+    // Moved on screen within its tile, as a walking unit is, without being registered again.
+    const auto shift = [](CTileSprite& sprite, const KW50::TPoint& offset)
+    {
+        const KW50::TPoint tile = sprite.tile;
+        sprite.drawOffset = offset;
+        sprite.SetScreenPosition(sprite.screenPos);
+        EXPECT_EQ(sprite.tile.x, tile.x);
+        EXPECT_EQ(sprite.tile.y, tile.y);
+    };
+    const TTileSpriteHandle near = placeCulled("near", 1, 1);
+    const TTileSpriteHandle far = placeCulled("far", 8, 8);
+    // A view of one pixel at the top left corner of the first sprite.
+    const KW50::TRect view(near->screenRect.left, near->screenRect.top, near->screenRect.left + 1,
+                           near->screenRect.top + 1);
+    ASSERT_FALSE(CTileSprite::IsInView(far->screenRect, view));
+    const auto drawnInView = [&]
+    {
+        drawn.clear();
+        map->Draw(KW50::TDrawSpec(KW50::TVec2(0.0f, 0.0f), 1.0f, 1.0f, 0), view);
+        return drawn;
+    };
+    EXPECT_EQ(drawnInView(), (Names{"near"}));
+    EXPECT_EQ(drawnInView(), (Names{"near"}));
+
+    shift(*near, {2, 0});
+    EXPECT_TRUE(drawnInView().empty());
+    shift(*far, {near->screenRect.left - 2 - far->screenRect.left, near->screenRect.top - far->screenRect.top});
+    EXPECT_EQ(drawnInView(), (Names{"far"}));
+    shift(*near, {0, 0});
+    EXPECT_EQ(drawnInView(), (Names{"near", "far"}));
+    // Hidden, a sprite in view is not drawn either.
+    far->TSprite::SetVisible(false);
+    EXPECT_EQ(drawnInView(), (Names{"near"}));
+}
+
 TEST_F(BattleMapTest, ALayerMemberThatNoCellListsIsDrawnLastAndReportedOnce)
 {
     CSpectre* single = Definition(1, 1);

@@ -258,6 +258,20 @@ TEST_F(BattleMapTest, ADeferredRemovalWaitsForTheUpdateAndAnImmediateOneDoesNot)
     EXPECT_FALSE(map->RemoveSpriteFromCells(true, later));
 }
 
+TEST_F(BattleMapTest, ASpriteMarkedAsAnEffectAfterAnUpdateLeavesAtTheNextOne)
+{
+    const TTileSpriteHandle effect = Place(Definition(1, 1), 1, 0, 6, 3);
+    const TTileSpriteHandle stays = Place(Definition(1, 1), 1, 0, 7, 3);
+    for (int frame = 0; frame < 2; ++frame)
+        map->Update();
+    EXPECT_EQ(map->GetCell(0, 3, 6).sprites.size(), 1u);
+    // Marked without any change to the cells: the update must still look at it.
+    effect->removeWhenAnimationEnds = 1;
+    map->Update();
+    EXPECT_TRUE(map->GetCell(0, 3, 6).sprites.empty());
+    EXPECT_EQ(map->GetCell(0, 3, 7).sprites, (std::vector<TTileSpriteHandle>{stays}));
+}
+
 TEST_F(BattleMapTest, ADoorMarksTheZoneOfItsOrientationUnlessItIsDestroyed)
 {
     tSpectreState closed;
