@@ -8,16 +8,21 @@
 // interrupts the turn. The engine's and the AI's generators are seeded alike before the set-up and before
 // every restore, and during the turn the engine's clock is the turn's own: it moves on by the frame time with
 // each frame, so the animations and timers of the turn, and so its frames and outcome, are the same in every
-// run however busy the machine. The outcome (each unit's place, facing, points and health, and the next
-// draws of the generators) is printed once as the digest of the turn, and again for each iteration whose
-// outcome differs from the first (counted as unlike_first); with SKARVELANS_AI_TURN_DIGEST set to a file name
-// the digest is also written there, to compare the runs of two builds.
+// run however busy the machine. Every asset load is waited for, as in a replay: a unit whose walk waits for
+// its animation to load would otherwise stand still for as many frames as the loader thread took, which a
+// busy machine lengthens. The thread time of the longest frame of the turn is counted too (longest_frame_ms,
+// over every iteration): a player sees a frame over 16 ms as a stutter. The outcome (each unit's place,
+// facing, points and health, and the next draws of the generators) is printed once as the digest of the
+// turn, and again for each iteration whose outcome differs from the first (counted as unlike_first); with
+// SKARVELANS_AI_TURN_DIGEST set to a file name the digest is also written there, to compare the runs of two
+// builds.
 // Reads the repository's assets, so it runs from the repository's top folder
 // (tools/bench does).
 
 #include "bench/FarmSiteBattle.h"
 #include "engine/foundation/EngineTime.h"
 #include "engine/foundation/FileTable.h"
+#include "engine/foundation/TLoader.h"
 #include "engine/foundation/TPlatform.h"
 #include "engine/foundation/TPlatformData.h"
 #include "engine/foundation/TStringTable.h"
@@ -33,6 +38,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -121,26 +127,43 @@ bool PlaceNear(CCombatWindow& window, ICombatObject& unit, const ICombatObject& 
     return false;
 }
 
+// The calling thread's processor time in milliseconds: what the benchmark's CPU time counts.
+double ThreadMilliseconds()
+{
+    constexpr double kMillisecondsPerSecond = 1000.0;
+    constexpr double kMillisecondsPerNanosecond = 1e-6;
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * kMillisecondsPerSecond +
+           static_cast<double>(now.tv_nsec) * kMillisecondsPerNanosecond;
+}
+
 // What one alien turn took.
 struct tTurnRun
 {
     int32_t frames = 0;
     bool ended = false;
+    // The thread time of the longest frame, in milliseconds (the turn's start counts as part of its first).
+    double longestFrameMs = 0.0;
 };
 
 // The turn as the hidden-movement window begins it, then the battle's frames until the driver is idle.
 tTurnRun RunAlienTurn(CCombatWindow& window, AITurn& turn, CAIControl& ai)
 {
+    tTurnRun run;
+    double frameStart = ThreadMilliseconds();
     window.aiTurnRunning = 1;
     window.cameraFollowsShots = 0;
     window.hiddenAlienMove = 1;
     turn.Begin();
     ai.OnAlienTurnStart();
-    tTurnRun run;
     while (turn.IsRunning() && run.frames < kMaxFrames)
     {
         window.UpdateBattle(kFrameSeconds);
         ++run.frames;
+        const double frameEnd = ThreadMilliseconds();
+        run.longestFrameMs = std::max(run.longestFrameMs, frameEnd - frameStart);
+        frameStart = frameEnd;
 
         StepClock();
     }
@@ -180,6 +203,7 @@ class AITurnBench
 public:
     AITurnBench() : m_previousClock(SetMillisecondSource(&BenchClock)), m_battle(kSoldiers, kVehicles, kAliens)
     {
+        TLoader::SetEveryLoadWaited(true);
         m_battle.onFrame = [](const CCombatWindow& window)
         {
             if (window.loaderFinished.load())
@@ -229,7 +253,11 @@ public:
         return m_battle.Loaded() ? CCombatWindow::GetInstance() : nullptr;
     }
     void End() { m_battle.End(); }
-    ~AITurnBench() { SetMillisecondSource(m_previousClock); }
+    ~AITurnBench()
+    {
+        TLoader::SetEveryLoadWaited(false);
+        SetMillisecondSource(m_previousClock);
+    }
     AITurnBench(const AITurnBench&) = delete;
     AITurnBench& operator=(const AITurnBench&) = delete;
 
@@ -296,6 +324,7 @@ void BM_AlienTurn(benchmark::State& state)
     int64_t iteration = 0;
     int64_t fewestFrames = kMaxFrames;
     int64_t mostFrames = 0;
+    double longestFrameMs = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -337,12 +366,14 @@ void BM_AlienTurn(benchmark::State& state)
         }
         fewestFrames = std::min<int64_t>(fewestFrames, run.frames);
         mostFrames = std::max<int64_t>(mostFrames, run.frames);
+        longestFrameMs = std::max(longestFrameMs, run.longestFrameMs);
     }
     const double iterations = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     state.counters["frames"] = static_cast<double>(frames) / iterations;
     state.counters["frames_min"] = static_cast<double>(fewestFrames);
     state.counters["frames_max"] = static_cast<double>(mostFrames);
     state.counters["unlike_first"] = static_cast<double>(unlike);
+    state.counters["longest_frame_ms"] = longestFrameMs;
     state.counters["ai_units"] = static_cast<double>(units) / iterations;
     // The turn's time shared out over its units.
     state.counters["seconds_per_unit"] =
