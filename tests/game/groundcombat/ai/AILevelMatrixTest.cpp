@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -237,6 +238,39 @@ TEST_F(AILevelMatrixTest, DistancesGoAroundWallsAndClosedColumns)
     EXPECT_EQ(Grid(1)[0], (std::vector<double>{0, 1, 2, u, 3, 2, 1, 0}));
     EXPECT_EQ(Grid(1)[7], (std::vector<double>{7, 7, 7, 8, 7, 7, 7, 7}));
     EXPECT_EQ(Grid(0)[0][0], kUntouched) << "level 0 is left alone";
+}
+
+// The value maps' floods ask a remembering step test: every answer, asked again, must be the plain test's,
+// on every level and for every step into a tile from around it, and a step that is no neighbour's (or off
+// the map) is passed to the plain test.
+TEST_F(AILevelMatrixTest, ARememberingStepTestAnswersAsThePlainOneEveryTime)
+{
+    for (int32_t y = 0; y <= 6; ++y)
+        Cell(1, 3, y).sideValue[0] = tMoveCell::kWall;
+    Cell(0, 1, 1).hasFloor = 0;
+    Cell(1, 1, 1).hasFloor = 0;
+    Cell(1, 5, 1).hasFloor = 0;
+    const AIUtility::RememberingUnitBlockedPredicate remembering(movement);
+    int32_t blocked = 0;
+    for (int32_t round = 0; round < 2; ++round)
+        for (int32_t level = 0; level < kMatrixLevels; ++level)
+            for (int32_t y = 0; y < kMatrixSide; ++y)
+                for (int32_t x = 0; x < kMatrixSide; ++x)
+                    for (int32_t dy = -1; dy <= 1; ++dy)
+                        for (int32_t dx = -1; dx <= 1; ++dx)
+                        {
+                            const bool expected = walkable.IsBlocked(level, x + dx, y + dy, x, y, 0.0);
+                            ASSERT_EQ(remembering.IsBlocked(level, x + dx, y + dy, x, y, 0.0), expected)
+                                << "round " << round << ", level " << level << ", into " << x << ',' << y
+                                << " from " << x + dx << ',' << y + dy;
+                            blocked += expected ? 1 : 0;
+                        }
+    EXPECT_GT(blocked, 0) << "the wall and the closed columns block some steps";
+    for (const auto& step : {std::array<int32_t, 5>{1, 0, 0, 2, 0}, std::array<int32_t, 5>{1, 2, 0, 4, 0},
+                             std::array<int32_t, 5>{0, 0, 0, -1, 0}, std::array<int32_t, 5>{2, 0, 0, 1, 0}})
+        EXPECT_EQ(remembering.IsBlocked(step[0], step[1], step[2], step[3], step[4], 0.0),
+                  walkable.IsBlocked(step[0], step[1], step[2], step[3], step[4], 0.0))
+            << step[0] << ": " << step[1] << ',' << step[2] << " to " << step[3] << ',' << step[4];
 }
 
 TEST_F(AILevelMatrixTest, StepTestsCombineShortCircuitAndCompareValues)
