@@ -8,14 +8,15 @@
 // interrupts the turn. The engine's and the AI's generators are seeded alike before the set-up and before
 // every restore, and during the turn the engine's clock is the turn's own: it moves on by the frame time with
 // each frame, so the animations and timers of the turn, and so its frames and outcome, are the same in every
-// run however busy the machine. A unit in sight waits for its walk and shot pictures, which the asset loader
-// reads on its own thread, and every frame of the wait counts towards the bound of the unit's turn: so each
-// frame waits until the loader has served what was asked for, or the frames of the turn, and at the bound its
-// outcome, would follow how fast the machine loads compared with how fast it steps a frame. The outcome (each
-// unit's place, facing, points and health, and the next draws of the generators) is printed once as the
-// digest of the turn, and again for each iteration whose outcome differs from the first (counted as
-// unlike_first); with SKARVELANS_AI_TURN_DIGEST set to a file name
-// the digest is also written there, to compare the runs of two builds.
+// run however busy the machine. Every asset load is waited for, as in a replay, and each frame waits until
+// the loader has served what was asked for: a unit in sight waits for its walk and shot pictures, which the
+// loader reads on its own thread, and every frame of the wait counts towards the bound of the unit's turn, so
+// the frames of the turn, and at the bound its outcome, would otherwise follow how fast the machine loads.
+// The thread time of the longest frame of the turn is counted too (longest_frame_ms, over every iteration):
+// a player sees a frame over 16 ms as a stutter. The outcome (each unit's place, facing, points and health,
+// and the next draws of the generators) is printed once as the digest of the turn, and again for each
+// iteration whose outcome differs from the first (counted as unlike_first); with SKARVELANS_AI_TURN_DIGEST
+// set to a file name the digest is also written there, to compare the runs of two builds.
 // Reads the repository's assets, so it runs from the repository's top folder
 // (tools/bench does).
 
@@ -38,6 +39,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -126,29 +128,46 @@ bool PlaceNear(CCombatWindow& window, ICombatObject& unit, const ICombatObject& 
     return false;
 }
 
+// The calling thread's processor time in milliseconds: what the benchmark's CPU time counts.
+double ThreadMilliseconds()
+{
+    constexpr double kMillisecondsPerSecond = 1000.0;
+    constexpr double kMillisecondsPerNanosecond = 1e-6;
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * kMillisecondsPerSecond +
+           static_cast<double>(now.tv_nsec) * kMillisecondsPerNanosecond;
+}
+
 // What one alien turn took.
 struct tTurnRun
 {
     int32_t frames = 0;
     bool ended = false;
+    // The thread time of the longest frame, in milliseconds (the turn's start counts as part of its first).
+    double longestFrameMs = 0.0;
 };
 
 // The turn as the hidden-movement window begins it, then the battle's frames until the driver is idle.
 tTurnRun RunAlienTurn(CCombatWindow& window, AITurn& turn, CAIControl& ai)
 {
+    tTurnRun run;
+    double frameStart = ThreadMilliseconds();
     window.aiTurnRunning = 1;
     window.cameraFollowsShots = 0;
     window.hiddenAlienMove = 1;
     TLoader* loader = TLoader::Get();
     turn.Begin();
     ai.OnAlienTurnStart();
-    tTurnRun run;
     while (turn.IsRunning() && run.frames < kMaxFrames)
     {
         if (loader)
             loader->WaitUntilIdle();
         window.UpdateBattle(kFrameSeconds);
         ++run.frames;
+        const double frameEnd = ThreadMilliseconds();
+        run.longestFrameMs = std::max(run.longestFrameMs, frameEnd - frameStart);
+        frameStart = frameEnd;
 
         StepClock();
     }
@@ -188,6 +207,7 @@ class AITurnBench
 public:
     AITurnBench() : m_previousClock(SetMillisecondSource(&BenchClock)), m_battle(kSoldiers, kVehicles, kAliens)
     {
+        TLoader::SetEveryLoadWaited(true);
         m_battle.onFrame = [](const CCombatWindow& window)
         {
             if (window.loaderFinished.load())
@@ -237,7 +257,11 @@ public:
         return m_battle.Loaded() ? CCombatWindow::GetInstance() : nullptr;
     }
     void End() { m_battle.End(); }
-    ~AITurnBench() { SetMillisecondSource(m_previousClock); }
+    ~AITurnBench()
+    {
+        TLoader::SetEveryLoadWaited(false);
+        SetMillisecondSource(m_previousClock);
+    }
     AITurnBench(const AITurnBench&) = delete;
     AITurnBench& operator=(const AITurnBench&) = delete;
 
@@ -304,6 +328,7 @@ void BM_AlienTurn(benchmark::State& state)
     int64_t iteration = 0;
     int64_t fewestFrames = kMaxFrames;
     int64_t mostFrames = 0;
+    double longestFrameMs = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -348,12 +373,14 @@ void BM_AlienTurn(benchmark::State& state)
         }
         fewestFrames = std::min<int64_t>(fewestFrames, run.frames);
         mostFrames = std::max<int64_t>(mostFrames, run.frames);
+        longestFrameMs = std::max(longestFrameMs, run.longestFrameMs);
     }
     const double iterations = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     state.counters["frames"] = static_cast<double>(frames) / iterations;
     state.counters["frames_min"] = static_cast<double>(fewestFrames);
     state.counters["frames_max"] = static_cast<double>(mostFrames);
     state.counters["unlike_first"] = static_cast<double>(unlike);
+    state.counters["longest_frame_ms"] = longestFrameMs;
     state.counters["ai_units"] = static_cast<double>(units) / iterations;
     // The turn's time shared out over its units.
     state.counters["seconds_per_unit"] =

@@ -183,7 +183,10 @@ void TLoader::WaitFor(const std::shared_ptr<TAsset>& asset)
     // The loader may need the device mutex while this thread waits for it.
     TRenderer* renderer = TRenderer::GetExisting();
     TMutexRelease deviceRelease(renderer ? renderer->GetDeviceMutex() : nullptr);
-    while (asset->GetState() == TAsset::kNotLoaded && !IsNullRenderer())
+    // Without a device nobody waits to draw a picture, but a replay waits all the same: the battle's own steps
+    // (a unit's walk waits for its animation) must find the same assets loaded in every run.
+    const bool waits = g_everyLoadWaited.load() || !IsNullRenderer();
+    while (waits && asset->GetState() == TAsset::kNotLoaded)
     {
         const uint64_t seen = ProgressCount();
         // A loader paused or held off for the device loads nothing until the main thread has reset the

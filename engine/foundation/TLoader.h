@@ -33,13 +33,13 @@ public:
 
     // Queues the asset; every request resumes a paused loader. With wait, the asset is loaded before the
     // queue and the call returns when its state is no longer 0, or at once when made on the loader thread
-    // (dropped), with the null renderer, or when the loader is paused or held off for the device
-    // (the asset stays queued).
+    // (dropped), with the null renderer (unless every load is waited for), or when the loader is paused or
+    // held off for the device (the asset stays queued).
     void Enqueue(std::shared_ptr<TAsset> asset, bool wait);
-    // Makes every request from a thread other than the loader's wait for its asset. A frame then sees the
-    // assets it asked for the same way on every run, so a battle drawn from a fixed seed plays the same
-    // frames each time (replays of seeded battles in tests and benchmarks). Off by default: the game draws
-    // on while the loader works.
+    // Makes every request from a thread other than the loader's wait for its asset, with the null renderer
+    // too. A frame then sees the assets it asked for the same way on every run, so a battle drawn from a
+    // fixed seed plays the same frames each time (replays of seeded battles in tests and benchmarks). Off by
+    // default: the game draws on while the loader works.
     static void SetEveryLoadWaited(bool waited);
     // Queues the asset behind every other request, or moves it there from the queue: the loader takes it up
     // only when nothing asked for before or after waits, so that loading ahead of need never delays what is

@@ -64,15 +64,7 @@ void AIBlackboard::AddLevel()
 
 void AIBlackboard::RefreshRanges()
 {
-    ForEachMatrix(
-        [](AILevelMatrix& matrix)
-        {
-            for (int32_t channel = 0; channel < matrix.GetChannelCount(); ++channel)
-            {
-                if (matrix.ShouldRefreshRange(channel))
-                    matrix.RefreshRange(channel);
-            }
-        });
+    ForEachMatrix([](AILevelMatrix& matrix) { matrix.RefreshRanges(); });
 }
 
 double AIBlackboard::GetTileValue(int32_t level, int32_t x, int32_t y, int32_t faction,

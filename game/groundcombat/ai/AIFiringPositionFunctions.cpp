@@ -195,12 +195,13 @@ void AICoverFunction::onFactionTurnStart(CCombatWindow* window, AILevelMatrix& m
                     movement->IsTargetBlocked(false, false, level, x, y, false, false, nullptr) ||
                     !map->IsInside(level, x, y))
                     continue;
+                std::array<int32_t, kAIOctantCount> covers{};
+                map->GetCoverValues(KW50::TPoint(x, y), covers, level);
                 for (int32_t direction = 0; direction < kAIOctantCount; ++direction)
                 {
                     const tAISubTile sub = GetAIOctantSubTile(direction);
                     const double exposure = FiringFineCell(matrix, level, x, y, sub, AIFaction::AttackVector);
-                    const double cover =
-                        map->GetCoverValue(level, KW50::TPoint(x, y), direction) / kCoverScale;
+                    const double cover = covers[static_cast<size_t>(direction)] / kCoverScale;
                     if (cover == 0.0)
                         continue;
                     FiringFineCell(matrix, level, x, y, sub, channel) = cover;

@@ -73,6 +73,33 @@ void AILevelMatrix::RefreshRange(int32_t channel)
     SetRange(channel, minimum, maximum);
 }
 
+void AILevelMatrix::RefreshRanges()
+{
+    // The channels of a tile lie side by side: a pass per channel would read the whole matrix once for each.
+    const size_t stride = Index(m_channelCount);
+    std::vector<double> minimum(stride, std::numeric_limits<double>::max());
+    std::vector<double> maximum(stride, -std::numeric_limits<double>::max());
+    for (const tLevel& level : m_levels)
+    {
+        const double* tile = level.tiles.data();
+        for (size_t at = 0; at + stride <= level.tiles.size(); at += stride)
+        {
+            // Each channel sees its values in the same order as RefreshRange's, so ties of 0 and -0 and
+            // NaNs pass over alike.
+            for (size_t channel = 0; channel < stride; ++channel)
+            {
+                minimum[channel] = std::min(minimum[channel], tile[at + channel]);
+                maximum[channel] = std::max(maximum[channel], tile[at + channel]);
+            }
+        }
+    }
+    for (int32_t channel = 0; channel < m_channelCount; ++channel)
+    {
+        if (ShouldRefreshRange(channel))
+            SetRange(channel, minimum[Index(channel)], maximum[Index(channel)]);
+    }
+}
+
 void AILevelMatrix::SetRange(int32_t channel, double minimum, double maximum)
 {
     m_rangeMin[Index(channel)] = minimum;

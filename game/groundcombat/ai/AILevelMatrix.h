@@ -42,6 +42,8 @@ public:
     // Stores the largest and the smallest tile value of the channel over every level as its range. A
     // matrix without levels stores the largest finite double as minimum and its negative as maximum.
     void RefreshRange(int32_t channel);
+    // RefreshRange for every channel the refresh covers, in one pass over the tiles (the same ranges).
+    void RefreshRanges();
 
     // Each event reaches, in ascending channel order, the functions whose event mask holds its bit.
     void onFactionTurnStart(CCombatWindow* window, int32_t faction) override;

@@ -74,7 +74,7 @@ void AIEnemyInfluenceFunction::onCharacterTurnStart(CCombatWindow* window, AILev
     const CMovementGrid* movement = GetMovementGridOf(window);
     if (!movement)
         return;
-    const AIUtility::UnitBlockedPredicate blocked(*movement);
+    const AIUtility::RememberingUnitBlockedPredicate blocked(*movement);
     const std::vector<ICombatObject*> enemies = AIFaction::GetEnemies(GetMatrixFaction(matrix));
     for (ICombatObject* enemy : enemies)
     {
@@ -109,7 +109,7 @@ void AIAlliedInfluenceFunction::onCharacterTurnStart(CCombatWindow* window, AILe
     const CMovementGrid* movement = GetMovementGridOf(window);
     if (!movement)
         return;
-    const AIUtility::UnitBlockedPredicate blocked(*movement);
+    const AIUtility::RememberingUnitBlockedPredicate blocked(*movement);
     std::vector<ICombatObject*> allies = AIFaction::GetAllies(GetMatrixFaction(matrix));
     std::erase_if(allies, [&](const ICombatObject* ally)
                   { return ally == unit || !IsUnitOnMaps(*ally, matrix) || ally->IsDown() || ally->IsOutOfAction(); });
@@ -169,9 +169,12 @@ void AINearestEnemyDistanceFunction::onFactionTurnStart(CCombatWindow* window, A
     const CMovementGrid* movement = GetMovementGridOf(window);
     if (!movement)
         return;
-    const AIUtility::UnitBlockedPredicate blocked(*movement);
+    const AIUtility::RememberingUnitBlockedPredicate blocked(*movement);
     const AIUtility::ValueBlocked nearer(matrix, channel, true, &AIUtility::SecondIsSmaller);
-    const AIUtility::OrFFPred predicate(blocked, nearer);
+    // The value test first: it is a read where the walking rules take a step test, and once the first enemy's
+    // flood is in most tiles are already nearer to someone. Both tests only read, so the order changes no
+    // answer.
+    const AIUtility::OrFFPred predicate(nearer, blocked);
     const std::vector<ICombatObject*> enemies = AIFaction::GetEnemies(GetMatrixFaction(matrix));
     // An enemy's column counts on every level: the distance is measured as if it stood on each of them.
     for (int32_t level = 0; level < matrix.GetLevelCount(); ++level)

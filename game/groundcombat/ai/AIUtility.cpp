@@ -5,6 +5,7 @@
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/map/CVisionGrid.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace Skarvelans
@@ -34,6 +35,42 @@ bool UnitBlockedPredicate::IsBlocked(int32_t level, int32_t fromX, int32_t fromY
                                      double /*value*/) const
 {
     return IsColumnClosed(m_grid, level, toX, toY) || IsStepImpassable(m_grid, level, fromX, fromY, toX, toY);
+}
+
+namespace
+{
+constexpr uint8_t kStepOpen = 1;
+constexpr uint8_t kStepBlocked = 2;
+// The steps into a tile from the eight around it and from itself, by rows of three.
+constexpr int32_t kStepsPerRow = 3;
+constexpr int32_t kStepsPerTile = kStepsPerRow * kStepsPerRow;
+} // namespace
+
+RememberingUnitBlockedPredicate::RememberingUnitBlockedPredicate(const CMovementGrid& grid)
+    : m_grid(grid), m_blocked(grid), m_answers(static_cast<size_t>(std::max(grid.GetLevelCount(), 0)))
+{
+}
+
+RememberingUnitBlockedPredicate::~RememberingUnitBlockedPredicate() = default;
+
+bool RememberingUnitBlockedPredicate::IsBlocked(int32_t level, int32_t fromX, int32_t fromY, int32_t toX,
+                                                int32_t toY, double value) const
+{
+    const tMoveLevel* cells = m_grid.GetLevel(level);
+    const int32_t dx = fromX - toX;
+    const int32_t dy = fromY - toY;
+    if (!cells || std::abs(dx) > 1 || std::abs(dy) > 1 || !cells->IsInside(toX, toY) ||
+        level >= static_cast<int32_t>(m_answers.size()))
+        return m_blocked.IsBlocked(level, fromX, fromY, toX, toY, value);
+    std::vector<uint8_t>& answers = m_answers[static_cast<size_t>(level)];
+    if (answers.empty())
+        answers.assign(static_cast<size_t>(cells->width) * static_cast<size_t>(cells->height) * kStepsPerTile, 0);
+    uint8_t& answer = answers[(static_cast<size_t>(toY) * static_cast<size_t>(cells->width) +
+                               static_cast<size_t>(toX)) * kStepsPerTile +
+                              static_cast<size_t>((dy + 1) * kStepsPerRow + dx + 1)];
+    if (answer == 0)
+        answer = m_blocked.IsBlocked(level, fromX, fromY, toX, toY, value) ? kStepBlocked : kStepOpen;
+    return answer == kStepBlocked;
 }
 
 bool UnitAttackBlockedPredicate::IsBlocked(int32_t level, int32_t x, int32_t y, int32_t toX, int32_t toY,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace KW50
 {
@@ -42,6 +43,25 @@ public:
 
 private:
     const CMovementGrid& m_grid;
+};
+
+// UnitBlockedPredicate that keeps each answer for a step between neighbouring tiles: the many floods of one
+// value-map pass ask about the same steps again and again. Only for a pass over a movement grid that does not
+// change while the predicate lives.
+class RememberingUnitBlockedPredicate : public FloodFillPredicate
+{
+public:
+    explicit RememberingUnitBlockedPredicate(const CMovementGrid& grid);
+    ~RememberingUnitBlockedPredicate() override;
+    bool IsBlocked(int32_t level, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY,
+                   double value) const override;
+
+private:
+    const CMovementGrid& m_grid;
+    UnitBlockedPredicate m_blocked;
+    // Per level (made at its first question), per tile and step into it from one of the nine tiles around
+    // and on it: 0 not asked yet, else kOpen or kBlocked.
+    mutable std::vector<std::vector<uint8_t>> m_answers;
 };
 
 // Whether a blow from (x, y) at the neighbouring target tile (toX, toY) of the level would be blocked: the

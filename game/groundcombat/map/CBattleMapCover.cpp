@@ -113,10 +113,41 @@ int32_t CBattleMap::GetCoverValue(int32_t level, const KW50::TPoint& tile, int32
 int32_t CBattleMap::GetCoverValues(const KW50::TPoint& tile, std::array<int32_t, 8>& values,
                                    int32_t level) const
 {
+    // Each cell's cover states are looked up once for all eight directions (a lookup by state name per
+    // sprite), then summed per direction as GetCoverValue sums them.
+    std::array<std::array<int32_t, kCoverDirections>, kCoverDirections + 1> sums{};
+    std::array<bool, kCoverDirections + 1> present{};
+    auto add = [&sums, &present](const tMapCell& cell, int32_t place)
+    {
+        present[static_cast<size_t>(place)] = true;
+        for (const TTileSpriteHandle& sprite : cell.sprites)
+        {
+            const tSpectreState* state = sprite ? CoverState(*sprite) : nullptr;
+            if (!state)
+                continue;
+            for (int32_t direction = 0; direction < kCoverDirections; ++direction)
+                sums[static_cast<size_t>(place)][static_cast<size_t>(direction)] +=
+                    CoverEntry(state->orientation, place, direction);
+        }
+    };
+    add(GetCell(level, tile.y, tile.x), kOwnCell);
+    for (int32_t place = 0; place < kCoverDirections; ++place)
+    {
+        KW50::TPoint neighbour;
+        if (owner && owner->NeighbourTile(tile, place, neighbour))
+            add(GetCell(level, neighbour.y, neighbour.x), place);
+    }
     int32_t covered = 0;
     for (int32_t direction = 0; direction < kCoverDirections; ++direction)
     {
-        values[static_cast<size_t>(direction)] = GetCoverValue(level, tile, direction);
+        int32_t sum = sums[kOwnCell][static_cast<size_t>(direction)];
+        for (int32_t n = direction - 1; n <= direction + 1; ++n)
+        {
+            const auto place = static_cast<size_t>((n + kCoverDirections) % kCoverDirections);
+            if (present[place])
+                sum += sums[place][static_cast<size_t>(direction)];
+        }
+        values[static_cast<size_t>(direction)] = std::min(sum, kFullCover);
         if (values[static_cast<size_t>(direction)] > 0)
             ++covered;
     }

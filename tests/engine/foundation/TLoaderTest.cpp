@@ -407,4 +407,38 @@ TEST_F(TLoaderTest, WithoutADeviceAWaitOnlyPutsTheAssetFirst)
         EXPECT_TRUE(IsDone(waited)) << "served before the queue";
     }
 }
+
+// A replay of a seeded battle without a device (a benchmark on the null renderer) must see its loads done
+// when it asks, or a unit waiting for its animation stands still for as long as the loader thread takes.
+TEST_F(TLoaderTest, WithEveryLoadWaitedARequestWaitsWithoutADeviceToo)
+{
+    for (bool withRenderer : {true, false})
+    {
+        if (withRenderer)
+            TRenderer::GetInstance()->SetOption("gfxnull", "1");
+        else
+            TRenderer::Destroy();
+        TTestGate gate;
+        std::atomic<bool> started{false};
+        auto asset = std::make_shared<TTestAsset>("slow",
+                                                  [&]
+                                                  {
+                                                      started = true;
+                                                      return gate.Wait();
+                                                  });
+        // The load ends only once it has begun, long after a request that does not wait has returned.
+        auto opener = std::async(std::launch::async,
+                                 [&]
+                                 {
+                                     Eventually([&] { return started.load(); });
+                                     gate.Open();
+                                 });
+        TLoader::SetEveryLoadWaited(true);
+        m_loader->Enqueue(asset, false);
+        const int stateAfterRequest = asset->GetState();
+        TLoader::SetEveryLoadWaited(false);
+        opener.wait();
+        EXPECT_EQ(stateAfterRequest, TAsset::kLoaded) << (withRenderer ? "null renderer" : "no renderer");
+    }
+}
 } // namespace TLoaderTestFile

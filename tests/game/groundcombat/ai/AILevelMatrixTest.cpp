@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
@@ -238,6 +240,39 @@ TEST_F(AILevelMatrixTest, DistancesGoAroundWallsAndClosedColumns)
     EXPECT_EQ(Grid(0)[0][0], kUntouched) << "level 0 is left alone";
 }
 
+// The value maps' floods ask a remembering step test: every answer, asked again, must be the plain test's,
+// on every level and for every step into a tile from around it, and a step that is no neighbour's (or off
+// the map) is passed to the plain test.
+TEST_F(AILevelMatrixTest, ARememberingStepTestAnswersAsThePlainOneEveryTime)
+{
+    for (int32_t y = 0; y <= 6; ++y)
+        Cell(1, 3, y).sideValue[0] = tMoveCell::kWall;
+    Cell(0, 1, 1).hasFloor = 0;
+    Cell(1, 1, 1).hasFloor = 0;
+    Cell(1, 5, 1).hasFloor = 0;
+    const AIUtility::RememberingUnitBlockedPredicate remembering(movement);
+    int32_t blocked = 0;
+    for (int32_t round = 0; round < 2; ++round)
+        for (int32_t level = 0; level < kMatrixLevels; ++level)
+            for (int32_t y = 0; y < kMatrixSide; ++y)
+                for (int32_t x = 0; x < kMatrixSide; ++x)
+                    for (int32_t dy = -1; dy <= 1; ++dy)
+                        for (int32_t dx = -1; dx <= 1; ++dx)
+                        {
+                            const bool expected = walkable.IsBlocked(level, x + dx, y + dy, x, y, 0.0);
+                            ASSERT_EQ(remembering.IsBlocked(level, x + dx, y + dy, x, y, 0.0), expected)
+                                << "round " << round << ", level " << level << ", into " << x << ',' << y
+                                << " from " << x + dx << ',' << y + dy;
+                            blocked += expected ? 1 : 0;
+                        }
+    EXPECT_GT(blocked, 0) << "the wall and the closed columns block some steps";
+    for (const auto& step : {std::array<int32_t, 5>{1, 0, 0, 2, 0}, std::array<int32_t, 5>{1, 2, 0, 4, 0},
+                             std::array<int32_t, 5>{0, 0, 0, -1, 0}, std::array<int32_t, 5>{2, 0, 0, 1, 0}})
+        EXPECT_EQ(remembering.IsBlocked(step[0], step[1], step[2], step[3], step[4], 0.0),
+                  walkable.IsBlocked(step[0], step[1], step[2], step[3], step[4], 0.0))
+            << step[0] << ": " << step[1] << ',' << step[2] << " to " << step[3] << ',' << step[4];
+}
+
 TEST_F(AILevelMatrixTest, StepTestsCombineShortCircuitAndCompareValues)
 {
     CountingPredicate blocks(true);
@@ -335,6 +370,56 @@ TEST(AILevelMatrix, ANewLevelStartsAtTheInitialValuesAndRangesCoverEveryLevel)
     matrix.RefreshRange(1);
     EXPECT_EQ(matrix.GetRangeMin(1), -2.0);
     EXPECT_EQ(matrix.GetRangeMax(1), 4.0);
+}
+
+// The blackboard refreshes every channel in one pass: each must get the range of its own refresh, down to
+// the sign of a zero range and NaNs passed over, on every level.
+TEST(AILevelMatrix, RefreshRangesGivesEachChannelTheRangeOfItsOwnRefresh)
+{
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr int32_t kChannels = 4;
+    TestMatrix matrix(3, 2, kChannels);
+    matrix.Resize();
+    matrix.Resize();
+    // Per channel, the values of the tiles in the order level, row, column.
+    const std::vector<double> values[kChannels] = {
+        {0.0, -0.0, 0.0, -0.0, 0.0, 0.0, -0.0, -0.0, 0.0, -0.0, 0.0, -0.0},
+        {-0.0, 0.0, -0.0, 0.0, -0.0, -0.0, 0.0, 0.0, -0.0, 0.0, -0.0, 0.0},
+        {3.0, kNaN, -1.5, 2.0, 8.25, -7.0, kNaN, 0.5, 1.0, 6.0, -2.0, 4.0},
+        {5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 9.0}};
+    for (int32_t channel = 0; channel < kChannels; ++channel)
+    {
+        size_t at = 0;
+        for (int32_t level = 0; level < 2; ++level)
+            for (int32_t y = 0; y < 2; ++y)
+                for (int32_t x = 0; x < 3; ++x)
+                    matrix.Value(level, x, y, channel) = values[channel][at++];
+    }
+    double expectedMin[kChannels];
+    double expectedMax[kChannels];
+    for (int32_t channel = 0; channel < kChannels; ++channel)
+    {
+        matrix.RefreshRange(channel);
+        expectedMin[channel] = matrix.GetRangeMin(channel);
+        expectedMax[channel] = matrix.GetRangeMax(channel);
+        matrix.SetRange(channel, 99.0, 99.0);
+    }
+    matrix.RefreshRanges();
+    for (int32_t channel = 0; channel < kChannels; ++channel)
+    {
+        SCOPED_TRACE(channel);
+        EXPECT_EQ(matrix.GetRangeMin(channel), expectedMin[channel]);
+        EXPECT_EQ(matrix.GetRangeMax(channel), expectedMax[channel]);
+        EXPECT_EQ(std::signbit(matrix.GetRangeMin(channel)), std::signbit(expectedMin[channel]));
+        EXPECT_EQ(std::signbit(matrix.GetRangeMax(channel)), std::signbit(expectedMax[channel]));
+    }
+    EXPECT_EQ(matrix.GetRangeMin(2), -7.0);
+    EXPECT_EQ(matrix.GetRangeMax(2), 8.25);
+
+    TestMatrix empty(4, 4, 2);
+    empty.RefreshRanges();
+    EXPECT_EQ(empty.GetRangeMin(1), std::numeric_limits<double>::max());
+    EXPECT_EQ(empty.GetRangeMax(1), -std::numeric_limits<double>::max());
 }
 
 TEST(AILevelMatrix, EventsReachTheSubscribedFunctionsInChannelOrder)

@@ -80,6 +80,27 @@ TEST_F(CoverValuesTest, CoverAddsUpPerDirectionFromTheTileAndItsNeighboursUpToFu
         EXPECT_EQ(window->battleMap->GetCoverValues(c.tile, values, 0), c.covered) << c.name;
         EXPECT_EQ(values, c.values) << c.name;
     }
+
+    // Objects of every orientation around and on a tile: the eight values at once are the eight asked
+    // one by one, wherever the tile stands among them.
+    for (int32_t y = 0; y < kMapHeight; ++y)
+    {
+        for (int32_t x = 0; x < kMapWidth; ++x)
+            window->battleMap->ClearCellSprites(0, y, x);
+    }
+    int32_t orientation = 0;
+    for (int32_t y = 3; y <= 7; ++y)
+        for (int32_t x = 3; x <= 7; ++x)
+            PlaceObject(x, y, orientation++ % 7);
+    PlaceObject(5, 5, 2);
+    for (const KW50::TPoint tile : {KW50::TPoint(5, 5), KW50::TPoint(4, 6), KW50::TPoint(2, 3), KW50::TPoint(0, 0)})
+    {
+        std::array<int32_t, 8> values{};
+        window->battleMap->GetCoverValues(tile, values, 0);
+        for (int32_t direction = 0; direction < 8; ++direction)
+            EXPECT_EQ(values[static_cast<size_t>(direction)], window->battleMap->GetCoverValue(0, tile, direction))
+                << tile.x << ',' << tile.y << " direction " << direction;
+    }
 }
 
 TEST_F(CoverValuesTest, CoverNearbyCountsOnlyObjectsThatShelterTheTile)
