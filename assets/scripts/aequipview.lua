@@ -114,8 +114,9 @@ local troops =
 {
     name = "troopwindow", x = midX, y = troopY, w = midW, h = cardH + troopGap * 2,
     -- Only shown while there are more units than cards, when the strip holds all eight.
-    Push("scrollleft", troopGap, math.floor((cardH - rowH) / 2), scrollW, "<", function() ScrollTroops(true) end),
-    Push("scrollright", troopLeft + 8 * (cardW + troopGap), math.floor((cardH - rowH) / 2), scrollW, ">",
+    Push("scrollleft", troopGap, math.floor((cardH - rowH) / 2), scrollW, "AEQ.ScrollLeft",
+         function() ScrollTroops(true) end),
+    Push("scrollright", troopLeft + 8 * (cardW + troopGap), math.floor((cardH - rowH) / 2), scrollW, "AEQ.ScrollRight",
          function() ScrollTroops(false) end),
 }
 for i = 1, 8 do

@@ -23,6 +23,15 @@ local panelW = math.floor(w * 0.22)
 local statsX = panelX + panelW + math.floor(w * 0.02)
 local statsW = w - statsX - math.floor(w * 0.02)
 
+-- A list's scroll bar along its right edge, with the knob that shows and moves its place.
+local function ScrollBar(x, height)
+    return TiledImage
+    {
+        name = "scrollbar", x = x, y = 0, w = 12, h = height, image = "uitextures/scrollbar", bordersize = 1,
+        NonUniformScaledImage { name = "scrollbarBtn", x = 2, y = 1, w = 8, h = 8, image = "uitextures/scrollknob" },
+    }
+end
+
 local function Row(name, caption, y, width)
     return DottedLabel
     {
@@ -90,6 +99,7 @@ MakeDialog
             {
                 name = "buildinglist", x = 0, y = 0, w = panelW, h = listH, font = labelFont,
                 hcolor = { 0.2, 0.3, 0.6, 1 }, thcolor = { 1, 0.8, 0.2, 1 },
+                ScrollBar(panelW - 12, listH),
             },
             NonUniformScaledImage
             {

@@ -9,6 +9,15 @@ local buttonGraphics = { "uitextures/button_normal", "uitextures/button_pressed"
 local centred = 5
 local buttonW = 140
 
+-- A list's scroll bar along its right edge, with the knob that shows and moves its place.
+local function ScrollBar(x, height)
+    return TiledImage
+    {
+        name = "scrollbar", x = x, y = 0, w = 12, h = height, image = "uitextures/scrollbar", bordersize = 1,
+        NonUniformScaledImage { name = "scrollbarBtn", x = 2, y = 1, w = 8, h = 8, image = "uitextures/scrollknob" },
+    }
+end
+
 MakeDialog
 {
     name = "finalmissiondialog",
@@ -18,7 +27,11 @@ MakeDialog
         w = boxW, h = boxH,
         Text { name = "finalmissiontitle", x = 12, y = 8, w = boxW - 24, h = 20, label = "FinalMission.Title",
                font = font },
-        ListControl { name = "dropships", x = 12, y = 34, w = boxW - 24, h = boxH - 84, font = font },
+        ListControl
+        {
+            name = "dropships", x = 12, y = 34, w = boxW - 24, h = boxH - 84, font = font,
+            ScrollBar(boxW - 36, boxH - 84),
+        },
         TiledButton
         {
             name = "launch", x = 12, y = boxH - 40, w = buttonW, h = 30, graphics = buttonGraphics,

@@ -92,6 +92,7 @@ local manageTab = {
         name = "activeprojects", x = 0, y = activeY, w = tabW, h = activeH, font = labelFont,
         hcolor = { 0.2, 0.3, 0.6, 1 }, column1x = 0, column1w = c0, column2x = c0, column2w = c1,
         column3x = c0 + c1, column3w = c2, column4x = c0 + c1 + c2, column4w = c3,
+        ScrollBar(tabW - 12, activeH),
     },
     Label("rsulabel", 0, activeY + activeH + 8, tabW),
     Bar("rsu", 0, activeY + activeH + 8 + rowH, tabW),

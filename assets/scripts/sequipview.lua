@@ -184,7 +184,11 @@ MakeDialog
             name = "assignmentback", x = margin, y = columnTop, w = listW, h = assignH, image = "uitextures/white",
             tint = { 0.78, 0.8, 0.84, 1 },
         },
-        ListControl { name = "assignmentlist", x = margin, y = columnTop, w = listW, h = assignH, font = labelFont },
+        ListControl
+        {
+            name = "assignmentlist", x = margin, y = columnTop, w = listW, h = assignH, font = labelFont,
+            ScrollBar(listW - 12, assignH),
+        },
         Push("prevsoldierbutton", margin, columnTop + listH + margin, math.floor(listW / 2) - 2, "SEQ.Previous",
              function() OnPrevSoldierPressed() end),
         Push("nextsoldierbutton", margin + math.floor(listW / 2), columnTop + listH + margin, math.floor(listW / 2) - 2,
@@ -220,7 +224,11 @@ MakeDialog
             {
                 name = "assignpanel", x = 0, y = rowH, w = listW - math.floor(listW / 3), h = rowH * 5,
                 image = "uitextures/combopanel", bordersize = 1,
-                ListControl { name = "listcontrol", x = 1, y = 1, w = listW - math.floor(listW / 3) - 2, h = rowH * 5 - 2, font = labelFont },
+                ListControl
+                {
+                    name = "listcontrol", x = 1, y = 1, w = listW - math.floor(listW / 3) - 2, h = rowH * 5 - 2,
+                    font = labelFont, ScrollBar(listW - math.floor(listW / 3) - 14, rowH * 5 - 2),
+                },
             },
         },
         Label("soldierinfo", margin, panelY + rowH * 6, listW),
@@ -254,7 +262,11 @@ MakeDialog
             TiledImage
             {
                 name = "armourpanel", x = 0, y = rowH, w = math.floor(midW / 2), h = rowH * 5, image = "uitextures/combopanel", bordersize = 1,
-                ListControl { name = "listcontrol", x = 1, y = 1, w = math.floor(midW / 2) - 2, h = rowH * 5 - 2, font = labelFont },
+                ListControl
+                {
+                    name = "listcontrol", x = 1, y = 1, w = math.floor(midW / 2) - 2, h = rowH * 5 - 2, font = labelFont,
+                    ScrollBar(math.floor(midW / 2) - 14, rowH * 5 - 2),
+                },
             },
         },
         Frame("primweaponframe", midX, handY, handW, handH),

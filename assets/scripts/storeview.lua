@@ -22,6 +22,15 @@ local listY = margin + 2 * rowH + 8
 local footY = h - margin - 2 * rowH - 8
 local listH = footY - listY - 8
 
+-- A list's scroll bar along its right edge, with the knob that shows and moves its place.
+local function ScrollBar(x, height)
+    return TiledImage
+    {
+        name = "scrollbar", x = x, y = 0, w = 12, h = height, image = "uitextures/scrollbar", bordersize = 1,
+        NonUniformScaledImage { name = "scrollbarBtn", x = 2, y = 1, w = 8, h = 8, image = "uitextures/scrollknob" },
+    }
+end
+
 local function Label(name, x, y, width, label, flags)
     return ScalingText
     {
@@ -40,6 +49,7 @@ local function Columns(list, captions, children)
         children[#children + 1] = Label(nil, margin + cx, listY - rowH - 4, cw, captions[i], i == 1 and 4 or 5)
         cx = cx + cw
     end
+    list[#list + 1] = ScrollBar(list.w - 12, list.h)
     children[#children + 1] = ListControl(list)
 end
 
@@ -71,6 +81,7 @@ local sale =
     {
         name = "itemdesctext", x = sideX, y = listY + math.floor(sideW * 0.6) + 8, w = sideW,
         h = footY - listY - math.floor(sideW * 0.6) - 16, font = labelFont, drawSelection = false,
+        ScrollBar(sideW - 12, footY - listY - math.floor(sideW * 0.6) - 16),
     },
 }
 Columns({ name = "sourceitems", x = margin, y = listY, w = listW, h = listH, font = labelFont },
@@ -96,7 +107,11 @@ local transfer =
         TiledImage
         {
             name = "dstpanel", x = 0, y = rowH, w = comboW, h = rowH * 6, image = "uitextures/combopanel", bordersize = 1,
-            ListControl { name = "listcontrol", x = 1, y = 1, w = comboW - 2, h = rowH * 6 - 2, font = labelFont },
+            ListControl
+            {
+                name = "listcontrol", x = 1, y = 1, w = comboW - 2, h = rowH * 6 - 2, font = labelFont,
+                ScrollBar(comboW - 14, rowH * 6 - 2),
+            },
         },
     },
     Label(nil, margin, footY, math.floor(listW / 2), "StoreView.TransferCost"),

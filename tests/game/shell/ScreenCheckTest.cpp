@@ -1608,6 +1608,9 @@ TEST(CleanLogTest, AStartANewCampaignAnHourOfPlayAndABattleLogNoTrouble)
         std::vector<Screen> screens = MenuScreens();
         screens.resize(1);
         screens.push_back(GeoscapeScreens().front());
+        // Each tab of the bar, as a player looks through them on the first day.
+        for (const char* tab : {"base", "research", "workshop", "personnel", "store", "equip", "vehicle", "aircraft"})
+            screens.push_back(ManagementTab(tab));
         screens.push_back(AnHourOfPlay());
         for (Screen& screen : BattleScreens())
             screens.push_back(std::move(screen));
