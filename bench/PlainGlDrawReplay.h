@@ -59,15 +59,17 @@ public:
                 }
                 texture = found->second;
             }
-            TRun run{texture, static_cast<int32_t>(m_vertices.size()), 0,
+            TRun run{texture,
+                     static_cast<int32_t>(m_vertices.size()),
+                     0,
                      draw.renderStates[static_cast<int>(TGfxRenderState::ScissorTestEnable)] != 0,
                      {draw.scissor[0], draw.scissor[1], draw.scissor[2], draw.scissor[3]}};
             const int32_t count = draw.indexCount > 0 ? draw.indexCount : draw.vertexCount;
             for (int32_t i = 0; i < count; ++i)
             {
                 const int32_t index = draw.indexCount > 0 ? draw.indices[static_cast<size_t>(i)] : i;
-                m_vertices.push_back(ScreenVertex(draw, draw.vertexBytes.data() + static_cast<size_t>(index) *
-                                                                                       draw.stride));
+                m_vertices.push_back(
+                    ScreenVertex(draw, draw.vertexBytes.data() + static_cast<size_t>(index) * draw.stride));
             }
             run.count = static_cast<int32_t>(m_vertices.size()) - run.first;
             if (!m_runs.empty() && m_runs.back().SameState(run))
@@ -81,74 +83,54 @@ public:
     // Opens the window and context (made current) and the objects; false with a line on stderr when not.
     bool Open()
     {
-        SDL_GLContext previous = SDL_GL_GetCurrentContext();
-        SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        m_window = SDL_CreateWindow("plain OpenGL", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, m_width,
-                                    m_height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        m_context = m_window ? SDL_GL_CreateContext(m_window) : nullptr;
-        const bool ready = m_context && SDL_GL_MakeCurrent(m_window, m_context) == 0 && m_gl.Load() && Build();
-        if (!ready)
-            std::fprintf(stderr, "The plain OpenGL replay could not be set up: %s\n", SDL_GetError());
-        if (previous)
-            SDL_GL_MakeCurrent(previousWindow, previous);
-        return ready;
+        return m_context.Open(m_width, m_height, "replay", [this] { return Build(); });
     }
 
     void Close()
     {
-        if (m_context && SDL_GL_MakeCurrent(m_window, m_context) == 0 && m_gl.deleteProgram)
-        {
-            m_gl.deleteBuffers(1, &m_buffer);
-            m_gl.deleteVertexArrays(1, &m_vertexArray);
-            if (!m_textureIds.empty())
-                m_gl.deleteTextures(static_cast<GLsizei>(m_textureIds.size()), m_textureIds.data());
-            m_gl.deleteProgram(m_program);
-        }
+        m_context.Close(
+            [this]
+            {
+                m_context.gl.deleteBuffers(1, &m_buffer);
+                m_context.gl.deleteVertexArrays(1, &m_vertexArray);
+                if (!m_textureIds.empty())
+                    m_context.gl.deleteTextures(static_cast<GLsizei>(m_textureIds.size()),
+                                                m_textureIds.data());
+                m_context.gl.deleteProgram(m_program);
+            });
         m_textureIds.clear();
-        if (m_context)
-            SDL_GL_DeleteContext(m_context);
-        if (m_window)
-            SDL_DestroyWindow(m_window);
-        m_context = nullptr;
-        m_window = nullptr;
     }
 
-    void MakeCurrent() { SDL_GL_MakeCurrent(m_window, m_context); }
+    void MakeCurrent() { m_context.MakeCurrent(); }
 
     size_t GetDrawCallCount() const { return m_runs.size(); }
 
     // Clears the frame to black and draws the captured frame (context current).
     void Draw()
     {
-        m_gl.clearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        m_gl.disable(GL_SCISSOR_TEST);
-        m_gl.clear(GL_COLOR_BUFFER_BIT);
+        m_context.gl.clearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        m_context.gl.disable(GL_SCISSOR_TEST);
+        m_context.gl.clear(GL_COLOR_BUFFER_BIT);
         if (m_vertices.empty())
             return;
         const auto bytes = static_cast<GLsizeiptr>(m_vertices.size() * sizeof(TVertex));
         // Orphan last frame's storage, then fill the new one.
-        m_gl.bufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-        m_gl.bufferSubData(GL_ARRAY_BUFFER, 0, bytes, m_vertices.data());
+        m_context.gl.bufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+        m_context.gl.bufferSubData(GL_ARRAY_BUFFER, 0, bytes, m_vertices.data());
         const TRun* last = nullptr;
         for (const TRun& run : m_runs)
         {
             if (!last || last->texture != run.texture)
-                m_gl.bindTexture(GL_TEXTURE_2D,
-                              run.texture < 0 ? m_white : m_textureIds[static_cast<size_t>(run.texture)]);
+                m_context.gl.bindTexture(GL_TEXTURE_2D, run.texture < 0
+                                                            ? m_white
+                                                            : m_textureIds[static_cast<size_t>(run.texture)]);
             if (!last || last->scissorOn != run.scissorOn)
-                (run.scissorOn ? m_gl.enable : m_gl.disable)(GL_SCISSOR_TEST);
+                (run.scissorOn ? m_context.gl.enable : m_context.gl.disable)(GL_SCISSOR_TEST);
             if (run.scissorOn && (!last || std::memcmp(last->scissor, run.scissor, sizeof(run.scissor)) != 0))
-                m_gl.scissor(run.scissor[0], m_height - run.scissor[3], std::max(run.scissor[2] - run.scissor[0], 0),
-                          std::max(run.scissor[3] - run.scissor[1], 0));
-            m_gl.drawArrays(GL_TRIANGLES, run.first, run.count);
+                m_context.gl.scissor(run.scissor[0], m_height - run.scissor[3],
+                                     std::max(run.scissor[2] - run.scissor[0], 0),
+                                     std::max(run.scissor[3] - run.scissor[1], 0));
+            m_context.gl.drawArrays(GL_TRIANGLES, run.first, run.count);
             last = &run;
         }
     }
@@ -158,8 +140,8 @@ public:
     {
         std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
         for (int32_t row = 0; row < height; ++row)
-            m_gl.readPixels(0, m_height - 1 - row, width, 1, GL_BGRA, GL_UNSIGNED_BYTE,
-                         pixels.data() + static_cast<size_t>(row) * width);
+            m_context.gl.readPixels(0, m_height - 1 - row, width, 1, GL_BGRA, GL_UNSIGNED_BYTE,
+                                    pixels.data() + static_cast<size_t>(row) * width);
         return pixels;
     }
 
@@ -224,39 +206,42 @@ private:
     GLuint MakeTexture(int32_t width, int32_t height, const void* pixels)
     {
         GLuint id = 0;
-        m_gl.genTextures(1, &id);
-        m_gl.bindTexture(GL_TEXTURE_2D, id);
-        m_gl.texImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
-        m_gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        m_gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        m_gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        m_gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        m_gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        m_context.gl.genTextures(1, &id);
+        m_context.gl.bindTexture(GL_TEXTURE_2D, id);
+        m_context.gl.texImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                                pixels);
+        m_context.gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        m_context.gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        m_context.gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        m_context.gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        m_context.gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         return id;
     }
 
     bool Build()
     {
-        m_program = m_gl.BuildSpriteProgram(m_width, m_height);
+        m_program = m_context.gl.BuildSpriteProgram(m_width, m_height);
         if (!m_program)
             return false;
 
-        m_gl.genVertexArrays(1, &m_vertexArray);
-        m_gl.bindVertexArray(m_vertexArray);
-        m_gl.genBuffers(1, &m_buffer);
-        m_gl.bindBuffer(GL_ARRAY_BUFFER, m_buffer);
+        m_context.gl.genVertexArrays(1, &m_vertexArray);
+        m_context.gl.bindVertexArray(m_vertexArray);
+        m_context.gl.genBuffers(1, &m_buffer);
+        m_context.gl.bindBuffer(GL_ARRAY_BUFFER, m_buffer);
         const auto stride = static_cast<GLsizei>(sizeof(TVertex));
-        m_gl.enableVertexAttribArray(0);
-        m_gl.vertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(TVertex, x)));
-        m_gl.enableVertexAttribArray(1);
-        m_gl.vertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(TVertex, u)));
-        m_gl.enableVertexAttribArray(2);
+        m_context.gl.enableVertexAttribArray(0);
+        m_context.gl.vertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                                         reinterpret_cast<void*>(offsetof(TVertex, x)));
+        m_context.gl.enableVertexAttribArray(1);
+        m_context.gl.vertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                                         reinterpret_cast<void*>(offsetof(TVertex, u)));
+        m_context.gl.enableVertexAttribArray(2);
         // The packed colour a << 24 | r << 16 | g << 8 | b lies in memory as blue, green, red, alpha.
-        m_gl.vertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<void*>(offsetof(TVertex, colour)));
+        m_context.gl.vertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                         reinterpret_cast<void*>(offsetof(TVertex, colour)));
 
-        m_gl.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        m_gl.pixelStorei(GL_PACK_ALIGNMENT, 1);
+        m_context.gl.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        m_context.gl.pixelStorei(GL_PACK_ALIGNMENT, 1);
         // Untextured draws sample a white texel, so that one program draws everything.
         const uint32_t white = 0xffffffffu;
         m_white = MakeTexture(1, 1, &white);
@@ -265,9 +250,9 @@ private:
             m_textureIds.push_back(MakeTexture(texture.width, texture.height, texture.pixels.data()));
         // The captured textures follow the white one.
         m_textureIds.erase(m_textureIds.begin());
-        m_gl.enable(GL_BLEND);
-        m_gl.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        m_gl.viewport(0, 0, m_width, m_height);
+        m_context.gl.enable(GL_BLEND);
+        m_context.gl.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        m_context.gl.viewport(0, 0, m_width, m_height);
         return true;
     }
 
@@ -277,13 +262,10 @@ private:
     std::vector<TRun> m_runs;
     std::vector<TTexture> m_textures;
 
-    SDL_Window* m_window = nullptr;
-    SDL_GLContext m_context = nullptr;
-    PlainGlFunctions m_gl;
+    PlainGlContext m_context;
     GLuint m_program = 0;
     GLuint m_vertexArray = 0;
     GLuint m_buffer = 0;
     GLuint m_white = 0;
     std::vector<GLuint> m_textureIds;
-
 };

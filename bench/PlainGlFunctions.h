@@ -8,10 +8,12 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdio>
 
 struct PlainGlFunctions
 {
-    template <typename T> static bool Get(T& function, const char* name)
+    template <typename T>
+    static bool Get(T& function, const char* name)
     {
         function = reinterpret_cast<T>(SDL_GL_GetProcAddress(name));
         return function != nullptr;
@@ -35,9 +37,9 @@ struct PlainGlFunctions
                Get(enableVertexAttribArray, "glEnableVertexAttribArray") &&
                Get(genTextures, "glGenTextures") && Get(bindTexture, "glBindTexture") &&
                Get(texImage2D, "glTexImage2D") && Get(texParameteri, "glTexParameteri") &&
-               Get(deleteTextures, "glDeleteTextures") && Get(enable, "glEnable") && Get(disable, "glDisable") &&
-               Get(blendFunc, "glBlendFunc") && Get(viewport, "glViewport") && Get(scissor, "glScissor") &&
-               Get(clearColor, "glClearColor") && Get(clear, "glClear") &&
+               Get(deleteTextures, "glDeleteTextures") && Get(enable, "glEnable") &&
+               Get(disable, "glDisable") && Get(blendFunc, "glBlendFunc") && Get(viewport, "glViewport") &&
+               Get(scissor, "glScissor") && Get(clearColor, "glClearColor") && Get(clear, "glClear") &&
                Get(drawArrays, "glDrawArrays") && Get(readPixels, "glReadPixels") &&
                Get(pixelStorei, "glPixelStorei");
     }
@@ -98,7 +100,7 @@ void main()
         useProgram(program);
         uniform1i(getUniformLocation(program, "uTexture"), 0);
         uniform2f(getUniformLocation(program, "uScreen"), static_cast<float>(width),
-                    static_cast<float>(height));
+                  static_cast<float>(height));
         return program;
     }
 
@@ -142,4 +144,54 @@ void main()
     PFNGLDRAWARRAYSPROC drawArrays = nullptr;
     PFNGLREADPIXELSPROC readPixels = nullptr;
     PFNGLPIXELSTOREIPROC pixelStorei = nullptr;
+};
+
+// A hidden window with an OpenGL 3.3 core context of its own, and the entry points fetched from it.
+struct PlainGlContext
+{
+    // Opens the window and context, fetches the entry points and runs the caller's set-up with the context
+    // current, then makes the caller's context current again; false with a line on stderr when a step fails.
+    template <typename SetUp>
+    bool Open(int32_t width, int32_t height, const char* what, SetUp setUp)
+    {
+        SDL_GLContext previous = SDL_GL_GetCurrentContext();
+        SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        window = SDL_CreateWindow("plain OpenGL", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                                  height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        context = window ? SDL_GL_CreateContext(window) : nullptr;
+        const bool ready = context && SDL_GL_MakeCurrent(window, context) == 0 && gl.Load() && setUp();
+        if (!ready)
+            std::fprintf(stderr, "The plain OpenGL %s could not be set up: %s\n", what, SDL_GetError());
+        if (previous)
+            SDL_GL_MakeCurrent(previousWindow, previous);
+        return ready;
+    }
+
+    // Runs the caller's release of its objects with the context current, then closes the context and window.
+    template <typename Release>
+    void Close(Release release)
+    {
+        if (context && SDL_GL_MakeCurrent(window, context) == 0 && gl.deleteProgram)
+            release();
+        if (context)
+            SDL_GL_DeleteContext(context);
+        if (window)
+            SDL_DestroyWindow(window);
+        context = nullptr;
+        window = nullptr;
+    }
+
+    void MakeCurrent() { SDL_GL_MakeCurrent(window, context); }
+
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    PlainGlFunctions gl;
 };
