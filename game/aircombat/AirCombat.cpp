@@ -71,7 +71,7 @@ constexpr TColor kStatusTextColour{14.0f / 255.0f, 127.0f / 255.0f, 0.0f, 1.0f};
 constexpr TColor kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr TColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr TColor kPauseTint{10.0f / 255.0f, 75.0f / 255.0f, 19.0f / 255.0f, 1.0f};
-constexpr TColor kPauseTextColour{0.0f, 126.0f / 255.0f, 29.0f / 255.0f, 1.0f};
+constexpr TColor kPauseBandTint{10.0f / 255.0f, 75.0f / 255.0f, 19.0f / 255.0f, 0.75f};
 
 // Text layout flags.
 constexpr int32_t kTextCentredAcross = 1;
@@ -676,9 +676,14 @@ void AirCombat::CreatePauseNotice()
     image->SetTint(kPauseTint);
     AddText(*image, nullptr, FormatLocalizedText(str("AC.PAUSED1")), 0, 0, imageWidth, imageHeight,
             kTextCentred, imageHeight, kWhite);
-    // The hint under the banner takes two lines of its half-height letters wherever the screen is narrow.
-    AddText(*notice, nullptr, FormatLocalizedText(str("AC.PAUSED2")), imageX, kNoticeTop + imageHeight + 2,
-            imageWidth, 2 * imageHeight, kTextCentredAcross, imageHeight / 2, kPauseTextColour);
+    // The hint under the banner takes two lines of its half-height letters wherever the screen is narrow; it
+    // lies on a band of the banner's colour, as the sea and clouds behind it are dark in one place and
+    // bright in another.
+    NonUniformScaledImage* band =
+        AddImage(*notice, kWhitePicture, imageX, kNoticeTop + imageHeight + 2, imageWidth, 2 * imageHeight);
+    band->SetTint(kPauseBandTint);
+    AddText(*band, nullptr, FormatLocalizedText(str("AC.PAUSED2")), 0, 0, imageWidth, 2 * imageHeight,
+            kTextCentredAcross, imageHeight / 2, kWhite);
 }
 
 void AirCombat::OnPauseAirCombat(bool pause)
