@@ -9,14 +9,7 @@ local buttonGraphics = { "uitextures/button_normal", "uitextures/button_pressed"
 local centred = 5
 local buttonW = 140
 
--- A list's scroll bar along its right edge, with the knob that shows and moves its place.
-local function ScrollBar(x, height)
-    return TiledImage
-    {
-        name = "scrollbar", x = x, y = 0, w = 12, h = height, image = "uitextures/scrollbar", bordersize = 1,
-        NonUniformScaledImage { name = "scrollbarBtn", x = 2, y = 1, w = 8, h = 8, image = "uitextures/scrollknob" },
-    }
-end
+local ScrollBar = dofile("scripts/scrollbar.lua")
 
 MakeDialog
 {

@@ -15,13 +15,7 @@ local labelFont = { font, size, white }
 local buttonGraphics = { "uitextures/button_normal", "uitextures/button_pressed", "uitextures/button_over",
                          "uitextures/button_pressed" }
 
-local function ScrollBar(x, height)
-    return TiledImage
-    {
-        name = "scrollbar", x = x, y = 0, w = 12, h = height, image = "uitextures/scrollbar", bordersize = 1,
-        NonUniformScaledImage { name = "scrollbarBtn", x = 2, y = 1, w = 8, h = 8, image = "uitextures/scrollknob" },
-    }
-end
+local ScrollBar = dofile("scripts/scrollbar.lua")
 
 local function Label(name, x, y, width, flags, label)
     return ScalingText

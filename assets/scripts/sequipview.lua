@@ -63,13 +63,7 @@ local function Grid(name, location, x, y, rows, columns, first)
     return InventoryContainer(grid)
 end
 
-local function ScrollBar(x, height)
-    return TiledImage
-    {
-        name = "scrollbar", x = x, y = 0, w = 12, h = height, image = "uitextures/scrollbar", bordersize = 1,
-        NonUniformScaledImage { name = "scrollbarBtn", x = 2, y = 1, w = 8, h = 8, image = "uitextures/scrollknob" },
-    }
-end
+local ScrollBar = dofile("scripts/scrollbar.lua")
 
 local function Frame(name, x, y, width, height)
     return TiledImage { name = name, x = x, y = y, w = width, h = height, image = "uitextures/frametop", bordersize = 4 }

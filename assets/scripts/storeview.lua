@@ -22,14 +22,7 @@ local listY = margin + 2 * rowH + 8
 local footY = h - margin - 2 * rowH - 8
 local listH = footY - listY - 8
 
--- A list's scroll bar along its right edge, with the knob that shows and moves its place.
-local function ScrollBar(x, height)
-    return TiledImage
-    {
-        name = "scrollbar", x = x, y = 0, w = 12, h = height, image = "uitextures/scrollbar", bordersize = 1,
-        NonUniformScaledImage { name = "scrollbarBtn", x = 2, y = 1, w = 8, h = 8, image = "uitextures/scrollknob" },
-    }
-end
+local ScrollBar = dofile("scripts/scrollbar.lua")
 
 local function Label(name, x, y, width, label, flags)
     return ScalingText

@@ -27,13 +27,7 @@ local descriptionY = margin + imageH + margin
 local buttonH = rowH + 10
 local descriptionH = h - descriptionY - buttonH - 2 * margin
 
-local function ScrollBar(x, height)
-    return TiledImage
-    {
-        name = "scrollbar", x = x, y = 0, w = 12, h = height, image = "uitextures/scrollbar", bordersize = 1,
-        NonUniformScaledImage { name = "scrollbarBtn", x = 2, y = 1, w = 8, h = 8, image = "uitextures/scrollknob" },
-    }
-end
+local ScrollBar = dofile("scripts/scrollbar.lua")
 
 -- A panel of figures: one dotted label per { name, caption } row.
 local function Panel(name, rows)
