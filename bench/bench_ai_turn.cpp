@@ -20,6 +20,7 @@
 // Reads the repository's assets, so it runs from the repository's top folder
 // (tools/bench does).
 
+#include "bench/CpuClock.h"
 #include "bench/FarmSiteBattle.h"
 #include "engine/foundation/EngineTime.h"
 #include "engine/foundation/FileTable.h"
@@ -128,17 +129,6 @@ bool PlaceNear(CCombatWindow& window, ICombatObject& unit, const ICombatObject& 
     return false;
 }
 
-// The calling thread's processor time in milliseconds: what the benchmark's CPU time counts.
-double ThreadMilliseconds()
-{
-    constexpr double kMillisecondsPerSecond = 1000.0;
-    constexpr double kMillisecondsPerNanosecond = 1e-6;
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * kMillisecondsPerSecond +
-           static_cast<double>(now.tv_nsec) * kMillisecondsPerNanosecond;
-}
-
 // What one alien turn took.
 struct tTurnRun
 {
@@ -152,7 +142,7 @@ struct tTurnRun
 tTurnRun RunAlienTurn(CCombatWindow& window, AITurn& turn, CAIControl& ai)
 {
     tTurnRun run;
-    double frameStart = ThreadMilliseconds();
+    double frameStart = CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
     window.aiTurnRunning = 1;
     window.cameraFollowsShots = 0;
     window.hiddenAlienMove = 1;
@@ -165,7 +155,7 @@ tTurnRun RunAlienTurn(CCombatWindow& window, AITurn& turn, CAIControl& ai)
             loader->WaitUntilIdle();
         window.UpdateBattle(kFrameSeconds);
         ++run.frames;
-        const double frameEnd = ThreadMilliseconds();
+        const double frameEnd = CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
         run.longestFrameMs = std::max(run.longestFrameMs, frameEnd - frameStart);
         frameStart = frameEnd;
 

@@ -9,6 +9,7 @@
 // once after sixteen more frames, and a hash of each is printed, so that two builds can show that they draw
 // the same picture.
 
+#include "bench/CpuClock.h"
 #include "bench/FarmBattle.h"
 #include "bench/ManagementScreenBench.h"
 #include "bench/OffscreenGlEngine.h"
@@ -440,25 +441,19 @@ void RunAgainstPlainGl(benchmark::State& state, bool wholeFrame)
     // CPU time of this thread, and of the whole process: a software driver rasterizes on threads of its
     // own, which only the process time sees. Both frames end waiting for their pixels, so that nothing of a
     // frame runs into the next one's time; the process time is what a busy machine disturbs least.
-    auto cpuMs = [](clockid_t clock)
-    {
-        timespec now{};
-        clock_gettime(clock, &now);
-        return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
-    };
     struct TCpu
     {
         std::vector<double> thread, process;
     } engineCpu, plainCpu;
     auto timed = [&](TCpu& cpu, auto frame)
     {
-        const double thread = cpuMs(CLOCK_THREAD_CPUTIME_ID);
-        const double process = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        const double thread = CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+        const double process = CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
         const Clock::time_point start = Clock::now();
         frame();
         const double wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        cpu.thread.push_back(cpuMs(CLOCK_THREAD_CPUTIME_ID) - thread);
-        cpu.process.push_back(cpuMs(CLOCK_PROCESS_CPUTIME_ID) - process);
+        cpu.thread.push_back(CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - thread);
+        cpu.process.push_back(CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - process);
         return wall;
     };
     auto engineFrame = [&]
