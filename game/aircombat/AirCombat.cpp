@@ -71,7 +71,7 @@ constexpr TColor kStatusTextColour{14.0f / 255.0f, 127.0f / 255.0f, 0.0f, 1.0f};
 constexpr TColor kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr TColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr TColor kPauseTint{10.0f / 255.0f, 75.0f / 255.0f, 19.0f / 255.0f, 1.0f};
-constexpr TColor kPauseBandTint{10.0f / 255.0f, 75.0f / 255.0f, 19.0f / 255.0f, 0.75f};
+constexpr TColor kPauseBandTint{kPauseTint.r, kPauseTint.g, kPauseTint.b, 0.75f};
 
 // Text layout flags.
 constexpr int32_t kTextCentredAcross = 1;

@@ -111,8 +111,9 @@ Airplane::Airplane(AircraftType& type, Base* base, float left, float total)
       onWinAgainst(type.onWinAgainst), seqBackground(type.seqBackground)
 {
     Game* game = GetCurrentGame();
-    const bool loading = game && game->justLoaded;
-    if (game && !loading)
+    // A craft made in a campaign, not read back from a save, takes the next id and is entered below.
+    const bool ownsId = game && !game->justLoaded;
+    if (ownsId)
         id = game->corporation.nextId++;
 
     for (int32_t slot = 0; slot < kMaxWeaponSlots; ++slot)
@@ -155,7 +156,7 @@ Airplane::Airplane(AircraftType& type, Base* base, float left, float total)
     }
     // Only a craft with an id of its own is entered: one made without a campaign has none, and an entry
     // under the shared no-id value would outlive it once the next such craft is given an id.
-    if (game && !loading)
+    if (ownsId)
         AirplaneRegistry().Register(id, this);
 }
 

@@ -116,10 +116,9 @@ int32_t CBattleMap::GetCoverValues(const KW50::TPoint& tile, std::array<int32_t,
     // Each cell's cover states are looked up once for all eight directions (a lookup by state name per
     // sprite), then summed per direction as GetCoverValue sums them.
     std::array<std::array<int32_t, kCoverDirections>, kCoverDirections + 1> sums{};
-    std::array<bool, kCoverDirections + 1> present{};
-    auto add = [&sums, &present](const tMapCell& cell, int32_t place)
+    // A place with no cell (off the map) keeps its sums at zero.
+    auto add = [&sums](const tMapCell& cell, int32_t place)
     {
-        present[static_cast<size_t>(place)] = true;
         for (const TTileSpriteHandle& sprite : cell.sprites)
         {
             const tSpectreState* state = sprite ? CoverState(*sprite) : nullptr;
@@ -144,8 +143,7 @@ int32_t CBattleMap::GetCoverValues(const KW50::TPoint& tile, std::array<int32_t,
         for (int32_t n = direction - 1; n <= direction + 1; ++n)
         {
             const auto place = static_cast<size_t>((n + kCoverDirections) % kCoverDirections);
-            if (present[place])
-                sum += sums[place][static_cast<size_t>(direction)];
+            sum += sums[place][static_cast<size_t>(direction)];
         }
         values[static_cast<size_t>(direction)] = std::min(sum, kFullCover);
         if (values[static_cast<size_t>(direction)] > 0)
