@@ -1,6 +1,7 @@
 #include "game/geoscape/EarthView.h"
 
 #include "engine/foundation/FileTable.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/TAsset.h"
 #include "engine/foundation/TAssetManager.h"
 #include "engine/foundation/TPlatform.h"
@@ -80,6 +81,7 @@ constexpr int32_t kResetLeftMapX = 264;
 
 // The loading text.
 constexpr char kLoadingTextKey[] = "LoadingGeoscape";
+constexpr char kMissingTextKey[] = "EarthMapMissing";
 constexpr char kLoadingFont[] = "fonts/skarvelans.mvec";
 constexpr int32_t kLoadingFontSize = 20;
 constexpr int32_t kCentredBothWays = 5;
@@ -251,10 +253,15 @@ void EarthView::PostChildrenInit(TWindowStyle& style)
     TRect client;
     GetClientRect(client);
     TStringTable* strings = TPlatform::Get() ? TPlatform::Get()->GetStringTable() : nullptr;
-    const str loading = strings ? strings->GetString(kLoadingTextKey) : str(kLoadingTextKey);
-    m_loadingText = std::make_unique<TTextGraphic>(loading, client.right - client.left,
-                                                   client.bottom - client.top, kCentredBothWays, kLoadingFont,
-                                                   kLoadingFontSize, TColor(1.0f, 1.0f, 1.0f, 1.0f));
+    const auto makeText = [&](const char* key)
+    {
+        const str text = strings ? strings->GetString(key) : str(key);
+        return std::make_unique<TTextGraphic>(text, client.right - client.left, client.bottom - client.top,
+                                              kCentredBothWays, kLoadingFont, kLoadingFontSize,
+                                              TColor(1.0f, 1.0f, 1.0f, 1.0f));
+    };
+    m_loadingText = makeText(kLoadingTextKey);
+    m_missingText = makeText(kMissingTextKey);
     CreateCityMarkers();
 
     const int32_t rows = (client.bottom - client.top) / kGridSpacing;
@@ -325,6 +332,7 @@ void EarthView::QueueAssets(std::vector<std::shared_ptr<TAsset>>& held)
 void EarthView::PreloadMapTextures()
 {
     m_mapLoaded = false;
+    m_mapPreloaded = true;
     for (const str& name : MapPictureNames())
     {
         // A tile held already (the geoscape's load queued it) is on its way: queued again, it could be
@@ -354,9 +362,31 @@ bool EarthView::IsMapLoaded()
     return true;
 }
 
+bool EarthView::IsMapMissing()
+{
+    if (!m_mapPreloaded || m_mapLoaded)
+        return false;
+    bool missing = m_preloadList.empty();
+    for (const str& name : m_preloadList)
+    {
+        const std::shared_ptr<TAsset> asset = m_mapAssets.Find(name);
+        if (!asset || asset->GetState() == TAsset::kFailed)
+            missing = true;
+    }
+    if (missing && !m_mapMissingLogged)
+    {
+        m_mapMissingLogged = true;
+        LogWrite(str::Format("The Earth map's pictures in the \"%s\" folder are missing or broken: the geoscape "
+                             "shows no map.",
+                             kEarthFolder));
+    }
+    return missing;
+}
+
 void EarthView::UnloadMap()
 {
     m_mapLoaded = false;
+    m_mapPreloaded = false;
     m_mapAssets.Clear();
     m_tiles.clear();
     m_preloadList.clear();

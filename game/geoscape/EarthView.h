@@ -112,6 +112,9 @@ public:
     static void QueueAssets(std::vector<std::shared_ptr<KW50::TAsset>>& held);
     void PreloadMapTextures();
     bool IsMapLoaded();
+    // True once the map cannot come: its folder holds no picture, or one failed to load. The view then says
+    // so in place of its loading text, and the geoscape opens without a map rather than waiting for ever.
+    bool IsMapMissing();
     void UnloadMap();
 
     // The update and keyboard messages; never consumes one.
@@ -320,6 +323,8 @@ private:
     bool m_buildBaseMode = false;
     bool m_waypointMode = false;
     bool m_mapLoaded = false;
+    bool m_mapPreloaded = false;
+    bool m_mapMissingLogged = false;
     BitMask m_landMask;
     // Tileset masks 1 and 2 and the town mask.
     std::array<MaskImage, 3> m_terrainMasks;
@@ -343,6 +348,7 @@ private:
     // Registered with the window manager, which deletes it when it goes first.
     MessageListener* m_listener = nullptr;
     std::unique_ptr<KW50::TTextGraphic> m_loadingText;
+    std::unique_ptr<KW50::TTextGraphic> m_missingText;
     KW50::TAssetMap m_mapAssets;
     KW50::TWindow* m_objectiveText = nullptr;
     bool m_objectiveTextSought = false;

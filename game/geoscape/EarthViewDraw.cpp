@@ -107,8 +107,9 @@ void EarthView::Draw()
     {
         TScoped2d scope;
         renderer->FillRect(client, TColor(0.0f, 0.0f, 0.0f, 1.0f));
-        if (m_loadingText)
-            m_loadingText->Draw(TVec2(0.0f, 0.0f), -1, 1.0f, 1.0f, nullptr);
+        const std::unique_ptr<TTextGraphic>& text = IsMapMissing() ? m_missingText : m_loadingText;
+        if (text)
+            text->Draw(TVec2(0.0f, 0.0f), -1, 1.0f, 1.0f, nullptr);
         return;
     }
     if (m_tiles.empty())

@@ -76,7 +76,7 @@ bool GeoscapeLoad::BuildNow()
 bool GeoscapeLoad::IsReady() const
 {
     EarthView* view = m_waiting ? nullptr : FindEarthView();
-    return view && view->IsMapLoaded();
+    return view && (view->IsMapLoaded() || view->IsMapMissing());
 }
 
 void GeoscapeLoad::End()

@@ -329,6 +329,32 @@ TEST_F(EarthViewInputTest, AnUnloadedMapIgnoresTheMouseUntilItIsLoadedAgain)
     EXPECT_EQ(m_view->GetPressed(), 1);
 }
 
+// Without its pictures, or with a broken one, the map never loads: the view must say so rather than show its
+// loading text for ever, and the geoscape's load must not wait on it.
+TEST_F(EarthViewInputTest, AMapWhosePicturesAreMissingOrBrokenIsReportedMissingNotLoadedForEver)
+{
+    EXPECT_FALSE(m_view->IsMapMissing());
+
+    static const char kBroken[] = "not a picture";
+    AddMemoryFile("earth/8184geoscape_02.png", kBroken, static_cast<int32_t>(sizeof(kBroken)));
+    m_view->UnloadMap();
+    EXPECT_FALSE(m_view->IsMapMissing()) << "an unloaded map is not asked for";
+    m_view->PreloadMapTextures();
+    constexpr int kPolls = 1000;
+    for (int i = 0; i < kPolls && !m_view->IsMapMissing(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(m_view->IsMapMissing()) << "a broken picture";
+    EXPECT_FALSE(m_view->IsMapLoaded());
+
+    AddMemoryFile("earth/8184geoscape_02.png", nullptr, 0);
+    AddMemoryFile("earth/8184geoscape_01.png", nullptr, 0);
+    m_view->UnloadMap();
+    m_view->PreloadMapTextures();
+    EXPECT_TRUE(m_view->GetPreloadList().empty());
+    EXPECT_TRUE(m_view->IsMapMissing()) << "an empty folder";
+    EXPECT_FALSE(m_view->IsMapLoaded());
+}
+
 TEST_F(EarthViewInputTest, TheViewIsFoundByNameAndFreesItsHooksWhenDestroyed)
 {
     EXPECT_EQ(FindEarthView(), m_view);
