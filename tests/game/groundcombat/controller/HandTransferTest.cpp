@@ -241,10 +241,16 @@ TEST_F(HandTransferTest, HandsCrossBetweenTheUnitsSlotsAndTheSoldiersHands)
         unit.hands[0] = Battle(c.slot0);
         soldier.carried.hand1 = Campaign(c.hand1);
         soldier.carried.hand2 = c.handsShared ? soldier.carried.hand1 : Campaign(c.hand2);
-        const Equipable* hand1Before = soldier.carried.hand1.get();
-        const Equipable* hand2Before = soldier.carried.hand2.get();
+        // Held here, the campaign items cannot be freed and their addresses handed to new ones; a battle item
+        // freed by the call may be, so it is told by its identity.
+        const std::shared_ptr<Equipable> hand1Held = soldier.carried.hand1;
+        const std::shared_ptr<Equipable> hand2Held = soldier.carried.hand2;
+        const Equipable* hand1Before = hand1Held.get();
+        const Equipable* hand2Before = hand2Held.get();
         const IItem* slot1Before = unit.hands[1];
         const IItem* slot0Before = unit.hands[0];
+        const uint64_t slot1Identity = slot1Before ? slot1Before->identity : 0;
+        const uint64_t slot0Identity = slot0Before ? slot0Before->identity : 0;
         hands->hudNeedsRefresh = 0;
 
         if (c.toSoldier)
@@ -266,8 +272,8 @@ TEST_F(HandTransferTest, HandsCrossBetweenTheUnitsSlotsAndTheSoldiersHands)
             combat.SyncHandsToUnit(unit);
             EXPECT_EQ(Describe(unit.hands[1]), c.first);
             EXPECT_EQ(Describe(unit.hands[0]), c.second);
-            EXPECT_EQ(unit.hands[1] && unit.hands[1] == slot1Before, c.firstKept);
-            EXPECT_EQ(unit.hands[0] && unit.hands[0] == slot0Before, c.secondKept);
+            EXPECT_EQ(unit.hands[1] && unit.hands[1]->identity == slot1Identity, c.firstKept);
+            EXPECT_EQ(unit.hands[0] && unit.hands[0]->identity == slot0Identity, c.secondKept);
             EXPECT_EQ(hands->hudNeedsRefresh, 1);
             EXPECT_EQ(soldier.carried.hand1.get(), hand1Before) << "the soldier keeps his items";
         }
