@@ -265,6 +265,8 @@ public:
     bool Load(SaveFile& file);
 
 private:
+    // The bit of the search's cached facts of a cell that says they are known (see tSearchCell).
+    static constexpr uint8_t kFactKnownBit = 1;
     struct tSearchCell;
     struct tSearch;
     struct tMover;
@@ -282,6 +284,12 @@ private:
     bool IsUnexploredIn(const tSearch& search, int32_t x, int32_t level, int32_t y);
     // The search's cached facts of a cell (see tSearchCell::kFact...), worked out on first asking.
     uint8_t CellFacts(int32_t level, int32_t x, int32_t y);
+    // The same for the cell of the search record index.
+    uint8_t FactsAt(size_t index, int32_t level, int32_t x, int32_t y)
+    {
+        const uint8_t facts = m_facts[index];
+        return (facts & kFactKnownBit) ? facts : LearnCellFacts(index, level, x, y);
+    }
     uint8_t LearnCellFacts(size_t index, int32_t level, int32_t x, int32_t y);
     // Whether the rectangle lies inside the level and none of its cells has an obstacle, door, vault mark
     // or grass: the side scans of a step over it would find nothing.
@@ -293,8 +301,8 @@ private:
     size_t CellIndex(int32_t level, int32_t x, int32_t y) const;
     void ResetSearch();
     void ExpandNode(tSearch& search, const tPathNode& node);
-    void ExpandNeighbour(tSearch& search, const tPathNode& node, int32_t dx, int32_t dy, int32_t direction,
-                         int32_t baseCost);
+    void ExpandNeighbour(tSearch& search, const tPathNode& node, const tSearchCell& current, int32_t dx,
+                         int32_t dy, int32_t direction, int32_t baseCost);
     // Whether the search's rules let a step in the direction leave (x, y), whatever the way there.
     bool CanStep(const tSearch& search, int32_t level, int32_t x, int32_t y, int32_t dx, int32_t dy,
                  int32_t direction);
@@ -311,8 +319,20 @@ private:
     tPocket GrowTargetPocket(const tSearch& search, size_t limit);
     // Adds or improves the cell's entry in the open set; false when it is outside, closed or beyond the
     // action-point limit. The index of the cell's search record when it was added or improved, else -1.
+    // The cost of the way through the node to (x, y) with a step of stepCost, turning and fire included,
+    // and the unit's facing that the estimate of the rest turns from.
+    struct tWayCost
+    {
+        int32_t cost = 0;
+        int32_t facing = 0;
+    };
+    tWayCost WayCost(const tSearch& search, const tPathNode& node, const tSearchCell& current, size_t index,
+                     int32_t level, int32_t x, int32_t y, int32_t stepCost);
     bool AddNeighbour(tSearch& search, int32_t level, int32_t x, int32_t y, int32_t stepCost,
                       const tPathNode& current, int64_t& added);
+    // AddNeighbour for a cell inside the grid, by its search record, from the node's record.
+    bool AddNeighbourAt(tSearch& search, size_t index, int32_t level, int32_t x, int32_t y, int32_t stepCost,
+                        const tPathNode& node, const tSearchCell& current, int64_t& added);
 
     CCombatWindow* m_window;
     CBattleMap* m_map;

@@ -42,6 +42,9 @@ constexpr std::array<tMove, 8> kMoves{{{1, 0, 2, false},
                                        {-1, 1, 4, true},
                                        {1, 1, 5, true}}};
 
+// The cells of a row whose facts are learnt together (a power of two).
+constexpr int32_t kFactRun = 8;
+
 // A search that has expanded this many nodes without reaching its target starts to gather the target's
 // pocket, one cell for every kPocketShare nodes it expands, so that a long search pays a sixteenth more
 // at most and one whose target is shut in gives up early.
@@ -202,33 +205,44 @@ size_t CMovementGrid::CellIndex(int32_t level, int32_t x, int32_t y) const
 
 uint8_t CMovementGrid::CellFacts(int32_t level, int32_t x, int32_t y)
 {
-    const size_t index = CellIndex(level, x, y);
-    const uint8_t facts = m_facts[index];
-    return (facts & tSearchCell::kFactKnown) ? facts : LearnCellFacts(index, level, x, y);
+    return FactsAt(CellIndex(level, x, y), level, x, y);
 }
 
 uint8_t CMovementGrid::LearnCellFacts(size_t index, int32_t level, int32_t x, int32_t y)
 {
-    uint8_t& facts = m_facts[index];
-    facts = static_cast<uint8_t>((facts & tSearchCell::kFactClosed) | tSearchCell::kFactKnown);
-    if (IsBareCell(m_levels[static_cast<size_t>(level)]->Cell(x, y)))
-        facts |= tSearchCell::kFactBare;
-    // The map's cell is read once here for both of its facts.
-    if (m_map && m_map->IsInside(level, x, y))
+    // A search that asks about a cell asks about its neighbours along the row soon after, and the cells it
+    // reads lie far apart in memory: a short stretch of the row is learnt at once, read in order, which the
+    // memory fetches ahead far better than cell by cell.
+    const tMoveLevel& grid = *m_levels[static_cast<size_t>(level)];
+    const int32_t first = x & ~(kFactRun - 1);
+    const int32_t last = std::min(first + kFactRun, grid.width) - 1;
+    const bool onMap = m_map && m_map->IsInside(level, first, y) && m_map->IsInside(level, last, y);
+    for (int32_t column = first; column <= last; ++column)
     {
-        const tMapCell& mapCell = m_map->GetCell(level, y, x);
-        if (mapCell.flags[0] == 0)
-            facts |= tSearchCell::kFactUnexplored;
-        if (IsBurningCell(mapCell))
-            facts |= tSearchCell::kFactBurning;
+        const size_t at = index - static_cast<size_t>(x - column);
+        uint8_t& facts = m_facts[at];
+        if (facts & tSearchCell::kFactKnown)
+            continue;
+        facts = static_cast<uint8_t>((facts & tSearchCell::kFactClosed) | tSearchCell::kFactKnown);
+        if (IsBareCell(grid.Cell(column, y)))
+            facts |= tSearchCell::kFactBare;
+        // The map's cell is read once here for both of its facts.
+        if (onMap || (m_map && m_map->IsInside(level, column, y)))
+        {
+            const tMapCell& mapCell = m_map->GetCell(level, y, column);
+            if (mapCell.flags[0] == 0)
+                facts |= tSearchCell::kFactUnexplored;
+            if (IsBurningCell(mapCell))
+                facts |= tSearchCell::kFactBurning;
+        }
+        tSearchCell& cell = m_search[at];
+        if (!cell.touched)
+        {
+            cell.touched = 1;
+            m_touched.push_back(at);
+        }
     }
-    tSearchCell& cell = m_search[index];
-    if (!cell.touched)
-    {
-        cell.touched = 1;
-        m_touched.push_back(index);
-    }
-    return facts;
+    return m_facts[index];
 }
 
 int32_t CMovementGrid::tSearch::TurnCost(int32_t from, int32_t to) const
@@ -270,11 +284,14 @@ bool CMovementGrid::IsUnexploredIn(const tSearch& search, int32_t x, int32_t lev
 bool CMovementGrid::IsAreaBare(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
     const tMoveLevel& grid = *m_levels[static_cast<size_t>(level)];
+    if (!grid.IsInside(x1, y1) || !grid.IsInside(x2, y2))
+        return false;
     for (int32_t y = y1; y <= y2; ++y)
     {
+        const size_t row = CellIndex(level, 0, y);
         for (int32_t x = x1; x <= x2; ++x)
         {
-            if (!grid.IsInside(x, y) || !(CellFacts(level, x, y) & tSearchCell::kFactBare))
+            if (!(FactsAt(row + static_cast<size_t>(x), level, x, y) & tSearchCell::kFactBare))
                 return false;
         }
     }
@@ -396,6 +413,9 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
     if (unit)
     {
         search.unitFacing = unit->GetFacing();
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx)
+                search.stepFacings[static_cast<size_t>((dy + 1) * 3 + dx + 1)] = FacingToward(0, 0, dx, dy);
         for (int32_t from = 0; from < tSearch::kFacings; ++from)
             for (int32_t to = 0; to < tSearch::kFacings; ++to)
                 search.turnCosts[static_cast<size_t>(from)][static_cast<size_t>(to)] = unit->GetTurnCost(from, to);
@@ -411,6 +431,8 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
         search.extraVaultAP = static_cast<int32_t>(config->extraVaultAP);
         search.crushableGrassAP = static_cast<int32_t>(config->crushableGrassAP);
     }
+    search.extraCostsNeverNegative =
+        search.doorOpenAP >= 0 && search.extraVaultAP >= 0 && search.crushableGrassAP >= 0;
 
     // The target's pocket is gathered alongside a long search (see kPocketAfter).
     bool gatherPocket = m_pocketProofAllowed && !jumpPack;
@@ -603,6 +625,13 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
     const tMoveLevel& grid = *m_levels[node.level];
     const tMoveCell& cell = grid.Cell(node.x, node.y);
     const bool unexplored = IsUnexploredIn(search, node.x, node.level, node.y);
+    if (const ICombatObject* unit = search.unit)
+    {
+        // The facing the unit has on the node, which every step from it turns from.
+        search.nodeOnOwnTile = node.level == unit->level && KW50::TPoint(node.x, node.y) == unit->tile;
+        search.nodeFacing = search.nodeOnOwnTile ? search.unitFacing
+                                                 : FacingToward(current.parentX, current.parentY, node.x, node.y);
+    }
 
     // A unit that walks onto a teleporter is carried on, unless it has just arrived through it.
     int32_t linkLevel = 0;
@@ -627,8 +656,9 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
         }
     }
 
+    search.nodeUnexplored = unexplored;
     for (const tMove& move : kMoves)
-        ExpandNeighbour(search, node, move.dx, move.dy, move.direction,
+        ExpandNeighbour(search, node, current, move.dx, move.dy, move.direction,
                         move.diagonal ? search.moveAPDiagonal : search.moveAP);
 
     if (const tMoveLink* link = FindLinkAt(node.level, node.x, node.y))
@@ -651,8 +681,8 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
     }
 }
 
-void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int32_t dx, int32_t dy,
-                                    int32_t direction, int32_t baseCost)
+void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, const tSearchCell& current,
+                                    int32_t dx, int32_t dy, int32_t direction, int32_t baseCost)
 {
     const int32_t level = node.level;
     const tMoveLevel& grid = *m_levels[static_cast<size_t>(level)];
@@ -660,8 +690,9 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int3
     const int32_t y = node.y + dy;
     if (!grid.IsInside(x, y))
         return;
+    const size_t index = CellIndex(level, x, y);
     // A closed cell takes no new entry (AddNeighbour says so at once), so its step is not worked out.
-    if (m_facts[CellIndex(level, x, y)] & tSearchCell::kFactClosed)
+    if (m_facts[index] & tSearchCell::kFactClosed)
         return;
     const tMoveCell& cell = grid.Cell(x, y);
     const tMoveCell& from = grid.Cell(node.x, node.y);
@@ -671,15 +702,14 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int3
     // The footprint after the move, and the rectangle the move sweeps.
     const tStepArea step = StepAreaOf(x, y, dx, dy, search.footprintLow, search.footprintHigh);
     const bool diagonal = dx != 0 && dy != 0;
-    const tSearchCell& current = m_search[CellIndex(level, node.x, node.y)];
     int64_t added = -1;
 
     // Nothing is known of unexplored ground, so nothing there is tested.
-    if (IsUnexploredIn(search, x, level, y))
+    if (search.checksExplored && (FactsAt(index, level, x, y) & tSearchCell::kFactUnexplored))
     {
-        if (IsUnexploredIn(search, node.x, level, node.y))
+        if (search.nodeUnexplored)
         {
-            AddNeighbour(search, level, x, y, baseCost, node, added);
+            AddNeighbourAt(search, index, level, x, y, baseCost, node, current, added);
             return;
         }
     }
@@ -693,6 +723,17 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int3
         cost = search.moveAP;
     if (cost <= 0)
         return;
+
+    // A neighbour already open at no more than the least this step can cost keeps its entry whatever the
+    // scans below find, as they only make the step dearer (not so for a jump pack's flight, which has its
+    // own cost): the scans are skipped.
+    if (!search.jumpPack && search.extraCostsNeverNegative)
+    {
+        const tSearchCell& reached = m_search[index];
+        if (reached.inOpenSet &&
+            WayCost(search, node, current, index, level, x, y, cost).cost >= reached.pathCost)
+            return;
+    }
 
     // Most steps cross open ground, where the side scans below would find nothing.
     const bool bare = IsAreaBare(level, step.sx1, step.sy1, step.sx2, step.sy2);
@@ -723,7 +764,7 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int3
             addGrass();
             const int32_t crushed = current.crushed;
             const int32_t grass = current.grass;
-            if (AddNeighbour(search, level, x, y, cost, node, added) && added >= 0)
+            if (AddNeighbourAt(search, index, level, x, y, cost, node, current, added) && added >= 0)
             {
                 tSearchCell& reached = m_search[static_cast<size_t>(added)];
                 reached.crushed = crushed;
@@ -758,12 +799,34 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int3
     addGrass();
     const int32_t crushed = current.crushed;
     const int32_t grass = current.grass;
-    if (AddNeighbour(search, level, x, y, cost, node, added) && added >= 0)
+    if (AddNeighbourAt(search, index, level, x, y, cost, node, current, added) && added >= 0)
     {
         tSearchCell& reached = m_search[static_cast<size_t>(added)];
         reached.crushed = m_lists->Append(crushed, search.newCrushed);
         reached.grass = m_lists->Append(grass, search.newGrass);
     }
+}
+
+CMovementGrid::tWayCost CMovementGrid::WayCost(const tSearch& search, const tPathNode& node,
+                                               const tSearchCell& current, size_t index, int32_t level,
+                                               int32_t x, int32_t y, int32_t stepCost)
+{
+    int64_t pathCost = int64_t{current.pathCost} + stepCost;
+    tWayCost way;
+    if (search.unit)
+    {
+        const int32_t dx = x - node.x;
+        const int32_t dy = y - node.y;
+        const int32_t after = dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1
+                                  ? search.stepFacings[static_cast<size_t>((dy + 1) * 3 + dx + 1)]
+                                  : FacingToward(node.x, node.y, x, y);
+        pathCost += search.TurnCost(search.nodeFacing, after);
+        way.facing = search.nodeOnOwnTile ? search.unitFacing : after;
+    }
+    if (FactsAt(index, level, x, y) & tSearchCell::kFactBurning)
+        pathCost += kFireStepFactor * search.moveAP;
+    way.cost = SaturatingAdd(pathCost, 0);
+    return way;
 }
 
 bool CMovementGrid::AddNeighbour(tSearch& search, int32_t level, int32_t x, int32_t y, int32_t stepCost,
@@ -778,20 +841,27 @@ bool CMovementGrid::AddNeighbour(tSearch& search, int32_t level, int32_t x, int3
     if (cell.closed)
         return false;
     const tSearchCell& current = m_search[CellIndex(node.level, node.x, node.y)];
+    return AddNeighbourAt(search, index, level, x, y, stepCost, node, current, added);
+}
+
+bool CMovementGrid::AddNeighbourAt(tSearch& search, size_t index, int32_t level, int32_t x, int32_t y,
+                                   int32_t stepCost, const tPathNode& node, const tSearchCell& current,
+                                   int64_t& added)
+{
+    added = -1;
+    tSearchCell& cell = m_search[index];
+    if (cell.closed)
+        return false;
     if (search.limitByAP && current.spentAP > search.freeAP)
         return false;
 
-    const ICombatObject* unit = search.unit;
-    const KW50::TPoint here(node.x, node.y);
-    int64_t pathCost = int64_t{current.pathCost} + stepCost;
+    const tWayCost way = WayCost(search, node, current, index, level, x, y, stepCost);
+    const int32_t g = way.cost;
+    if (cell.inOpenSet && g >= cell.pathCost)
+        return true;
     int64_t turning = 0;
-    if (unit)
+    if (search.unit)
     {
-        const bool onOwnTile = node.level == unit->level && here == unit->tile;
-        const int32_t before =
-            onOwnTile ? search.unitFacing : FacingToward(current.parentX, current.parentY, node.x, node.y);
-        const int32_t after = FacingToward(node.x, node.y, x, y);
-        pathCost += search.TurnCost(before, after);
         if (cell.targetFacing < 0)
             cell.targetFacing = static_cast<int8_t>(FacingToward(x, y, m_targetX, m_targetY));
         if (!cell.touched)
@@ -799,17 +869,12 @@ bool CMovementGrid::AddNeighbour(tSearch& search, int32_t level, int32_t x, int3
             cell.touched = 1;
             m_touched.push_back(index);
         }
-        turning = search.TurnCost(onOwnTile ? search.unitFacing : after, cell.targetFacing);
+        turning = search.TurnCost(way.facing, cell.targetFacing);
     }
-    if (CellFacts(level, x, y) & tSearchCell::kFactBurning)
-        pathCost += kFireStepFactor * search.moveAP;
-    const int32_t g = SaturatingAdd(pathCost, 0);
-    if (cell.inOpenSet && g >= cell.pathCost)
-        return true;
 
     // The estimate of the rest: diagonal steps as far as they go, straight ones after, the turn toward the
     // target and the climbs between levels.
-    const bool floor = grid->Cell(x, y).hasFloor != 0;
+    const bool floor = m_levels[static_cast<size_t>(level)]->Cell(x, y).hasFloor != 0;
     const int64_t straight = floor ? search.moveAP : search.jumpPackHorzAP;
     const int64_t diagonal = floor ? search.moveAPDiagonal : search.jumpPackHorzAPDiag;
     const int32_t distanceX = std::abs(m_targetX - x);

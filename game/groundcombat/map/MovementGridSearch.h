@@ -101,7 +101,7 @@ struct CMovementGrid::tSearchCell
     // The facing from the cell toward the search's target; -1 until first asked.
     int8_t targetFacing = -1;
     // What the search has learnt of the cell itself, kept until the next search (in m_facts).
-    static constexpr uint8_t kFactKnown = 1;
+    static constexpr uint8_t kFactKnown = kFactKnownBit;
     static constexpr uint8_t kFactBare = 2;
     static constexpr uint8_t kFactBurning = 4;
     // The map's explored flag of the player's side is down.
@@ -137,11 +137,20 @@ struct CMovementGrid::tSearch
     int32_t jumpPackHorzAPDiag = 0;
     int32_t extraVaultAP = 0;
     int32_t crushableGrassAP = 0;
+    // Whether the door, vault and grass costs only ever add to a step.
+    bool extraCostsNeverNegative = true;
     // The unit's facing and its turn costs between the eight facings, asked once per search.
     static constexpr int32_t kFacings = 8;
     int32_t unitFacing = 0;
     std::array<std::array<int32_t, kFacings>, kFacings> turnCosts{};
     int32_t TurnCost(int32_t from, int32_t to) const;
+    // The facing of a step to each neighbour, rows from dy -1 to +1.
+    std::array<int32_t, 9> stepFacings{};
+    // The node being expanded: whether it is the unit's own tile, and the facing the unit has there.
+    bool nodeOnOwnTile = false;
+    // Whether the search counts the node as unexplored.
+    bool nodeUnexplored = false;
+    int32_t nodeFacing = 0;
     // Scratch lists of the move being looked at.
     std::vector<tCrushedSide> newCrushed;
     std::vector<tCrushedSide> newGrass;
