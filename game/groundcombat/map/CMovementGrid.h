@@ -294,6 +294,9 @@ private:
     // Whether the rectangle lies inside the level and none of its cells has an obstacle, door, vault mark
     // or grass: the side scans of a step over it would find nothing.
     bool IsAreaBare(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // The facts that every cell of the rectangle has, of those that say what the side scans of a step over
+    // it would find (bare among them); none when it does not lie inside the level.
+    uint8_t SweptFacts(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     // DirectionBetweenTiles from a table of every offset between two cells of the grid, made on first use.
     int32_t FacingToward(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY);
     void PrefetchAround(int32_t level, int32_t x, int32_t y) const;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 
 namespace Skarvelans
@@ -126,12 +127,25 @@ uint64_t HeapPop(std::vector<uint64_t>& heap)
     return top;
 }
 
-bool IsBareCell(const tMoveCell& cell)
+// Which of the side scans of a step can find nothing in the cell: no grass, no side values, no doors or
+// vault marks; a cell with none of them is bare. The bits are those of the search's cell facts.
+constexpr uint8_t kNoGrass = 32;
+constexpr uint8_t kNoSides = 64;
+constexpr uint8_t kNoDoorOrVault = 128;
+
+uint8_t BareFacts(const tMoveCell& cell)
 {
     auto none = [](const auto& values) {
         return std::all_of(values.begin(), values.end(), [](auto value) { return value == 0; });
     };
-    return none(cell.sideValue) && none(cell.crushableGrass) && none(cell.doorValue) && none(cell.vaultable);
+    uint8_t facts = 0;
+    if (none(cell.crushableGrass))
+        facts |= kNoGrass;
+    if (none(cell.sideValue))
+        facts |= kNoSides;
+    if (none(cell.doorValue) && none(cell.vaultable))
+        facts |= kNoDoorOrVault;
+    return facts;
 }
 
 int16_t ClampStepCost(int32_t cost)
@@ -213,6 +227,8 @@ uint8_t CMovementGrid::LearnCellFacts(size_t index, int32_t level, int32_t x, in
     // A search that asks about a cell asks about its neighbours along the row soon after, and the cells it
     // reads lie far apart in memory: a short stretch of the row is learnt at once, read in order, which the
     // memory fetches ahead far better than cell by cell.
+    static_assert(kNoGrass == tSearchCell::kFactNoGrass && kNoSides == tSearchCell::kFactNoSides &&
+                  kNoDoorOrVault == tSearchCell::kFactNoDoorOrVault);
     const tMoveLevel& grid = *m_levels[static_cast<size_t>(level)];
     const int32_t first = x & ~(kFactRun - 1);
     const int32_t last = std::min(first + kFactRun, grid.width) - 1;
@@ -224,7 +240,9 @@ uint8_t CMovementGrid::LearnCellFacts(size_t index, int32_t level, int32_t x, in
         if (facts & tSearchCell::kFactKnown)
             continue;
         facts = static_cast<uint8_t>((facts & tSearchCell::kFactClosed) | tSearchCell::kFactKnown);
-        if (IsBareCell(grid.Cell(column, y)))
+        const uint8_t bare = BareFacts(grid.Cell(column, y));
+        facts |= bare;
+        if (bare == (tSearchCell::kFactNoGrass | tSearchCell::kFactNoSides | tSearchCell::kFactNoDoorOrVault))
             facts |= tSearchCell::kFactBare;
         // The map's cell is read once here for both of its facts.
         if (onMap || (m_map && m_map->IsInside(level, column, y)))
@@ -296,6 +314,21 @@ bool CMovementGrid::IsAreaBare(int32_t level, int32_t x1, int32_t y1, int32_t x2
         }
     }
     return true;
+}
+
+uint8_t CMovementGrid::SweptFacts(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    const tMoveLevel& grid = *m_levels[static_cast<size_t>(level)];
+    if (!grid.IsInside(x1, y1) || !grid.IsInside(x2, y2))
+        return 0;
+    uint8_t facts = 0xFF;
+    for (int32_t y = y1; y <= y2; ++y)
+    {
+        const size_t row = CellIndex(level, 0, y);
+        for (int32_t x = x1; x <= x2; ++x)
+            facts &= FactsAt(row + static_cast<size_t>(x), level, x, y);
+    }
+    return facts;
 }
 
 void CMovementGrid::PushOpen(const tPathNode& node)
@@ -658,8 +691,17 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
 
     search.nodeUnexplored = unexplored;
     for (const tMove& move : kMoves)
+    {
+        // Most neighbours of a node deep in a search are closed: they are passed over here already.
+        const int32_t x = node.x + move.dx;
+        const int32_t y = node.y + move.dy;
+        if (!grid.IsInside(x, y) ||
+            (m_facts[static_cast<size_t>(static_cast<ptrdiff_t>(index) + move.dy * grid.width + move.dx)] &
+             tSearchCell::kFactClosed))
+            continue;
         ExpandNeighbour(search, node, current, move.dx, move.dy, move.direction,
                         move.diagonal ? search.moveAPDiagonal : search.moveAP);
+    }
 
     if (const tMoveLink* link = FindLinkAt(node.level, node.x, node.y))
     {
@@ -713,6 +755,14 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, cons
             return;
         }
     }
+    else if (step.x1 == x && step.y1 == y && step.x2 == x && step.y2 == y)
+    {
+        // A footprint of one tile: IsAreaFree of the cell itself.
+        const ICombatObject* occupant = cell.occupant;
+        if (occupant && occupant != search.unit &&
+            !(allowOccupiedTarget && level == m_targetLevel && x == m_targetX && y == m_targetY))
+            return;
+    }
     else if (!IsAreaFree(level, step.x1, step.y1, step.x2, step.y2, search.unit))
     {
         return;
@@ -735,8 +785,10 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, cons
             return;
     }
 
-    // Most steps cross open ground, where the side scans below would find nothing.
-    const bool bare = IsAreaBare(level, step.sx1, step.sy1, step.sx2, step.sy2);
+    // Most steps cross open ground, where the side scans below would find nothing; and where a scan
+    // would find nothing in any cell of the swept rectangle, it is not made.
+    const uint8_t swept = SweptFacts(level, step.sx1, step.sy1, step.sx2, step.sy2);
+    const bool bare = swept & tSearchCell::kFactBare;
     tCrossed crossedGrass;
     crossedGrass.lists = m_lists.get();
     crossedGrass.list = current.grass;
@@ -746,7 +798,7 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, cons
     search.newCrushed.clear();
     search.newGrass.clear();
     auto addGrass = [&] {
-        if (!search.hovering && !bare)
+        if (!search.hovering && !bare && !(swept & tSearchCell::kFactNoGrass))
             cost = SaturatingAdd(cost, int64_t{search.crushableGrassAP} *
                                            CountGrassFor(level, step.sx1, step.sy1, step.sx2, step.sy2, crossedGrass,
                                                          &search.newGrass));
@@ -756,7 +808,8 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, cons
     {
         int32_t door = 0;
         uint8_t playerOnly = 0;
-        if (FindSpanningWall(level, step.sx1, step.sy1, step.sx2, step.sy2, door, playerOnly) &&
+        if (!(swept & tSearchCell::kFactNoDoorOrVault) &&
+            FindSpanningWall(level, step.sx1, step.sy1, step.sx2, step.sy2, door, playerOnly) &&
             (door == tMoveCell::kDoorOpen || (!search.vehicle && (!playerOnly || search.playerSide))))
         {
             if (door == tMoveCell::kDoorClosed)
@@ -774,14 +827,16 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, cons
         }
     }
 
-    if (!diagonal && search.mayVault && !bare && IsAreaClear(level, step.sx1, step.sy1, step.sx2, step.sy2))
+    if (!diagonal && search.mayVault && !bare && !(swept & tSearchCell::kFactNoDoorOrVault) &&
+        IsAreaClear(level, step.sx1, step.sy1, step.sx2, step.sy2))
     {
         cost = SaturatingAdd(cost, search.extraVaultAP);
     }
     else
     {
-        if (!bare && TestStepFor(search.mover, level, step.sx1, step.sy1, step.sx2, step.sy2, crossedSides,
-                                 &search.newCrushed))
+        if (!bare && !(swept & tSearchCell::kFactNoSides) &&
+            TestStepFor(search.mover, level, step.sx1, step.sy1, step.sx2, step.sy2, crossedSides,
+                        &search.newCrushed))
             return;
         if (search.jumpPack && (!from.hasFloor || !cell.hasFloor))
         {

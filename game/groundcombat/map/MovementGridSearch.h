@@ -109,6 +109,10 @@ struct CMovementGrid::tSearchCell
     // The cell has left the open set: the copy of closed that the steps into neighbours test, kept in the
     // dense facts so that a closed neighbour costs no read of its record.
     static constexpr uint8_t kFactClosed = 16;
+    // No grass; no side values; no doors and no vault marks (all three: bare).
+    static constexpr uint8_t kFactNoGrass = 32;
+    static constexpr uint8_t kFactNoSides = 64;
+    static constexpr uint8_t kFactNoDoorOrVault = 128;
 };
 
 // The settings of one search.
