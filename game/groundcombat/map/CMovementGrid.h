@@ -298,7 +298,17 @@ private:
     // it would find (bare among them); none when it does not lie inside the level.
     uint8_t SweptFacts(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     // DirectionBetweenTiles from a table of every offset between two cells of the grid, made on first use.
-    int32_t FacingToward(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY);
+    int32_t FacingToward(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY)
+    {
+        const int32_t dx = toX - fromX;
+        const int32_t dy = toY - fromY;
+        if (dx < -m_facingReach || dx > m_facingReach || dy < -m_facingReach || dy > m_facingReach)
+            return FacingTowardFar(fromX, fromY, toX, toY);
+        const int32_t side = 2 * m_facingReach + 1;
+        return m_facings[static_cast<size_t>((dy + m_facingReach) * side + dx + m_facingReach)];
+    }
+    // The same for an offset beyond the table, which it makes or widens first when the grid allows.
+    int32_t FacingTowardFar(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY);
     void PrefetchAround(int32_t level, int32_t x, int32_t y) const;
     void PushOpen(const tPathNode& node);
     size_t CellIndex(int32_t level, int32_t x, int32_t y) const;
@@ -322,20 +332,24 @@ private:
     tPocket GrowTargetPocket(const tSearch& search, size_t limit);
     // Adds or improves the cell's entry in the open set; false when it is outside, closed or beyond the
     // action-point limit. The index of the cell's search record when it was added or improved, else -1.
-    // The cost of the way through the node to (x, y) with a step of stepCost, turning and fire included,
-    // and the unit's facing that the estimate of the rest turns from.
+    // What the way through the node to (x, y) costs besides the node's cost and the step: the turn and
+    // fire; and the unit's facing that the estimate of the rest turns from.
     struct tWayCost
     {
-        int32_t cost = 0;
+        int64_t extra = 0;
         int32_t facing = 0;
+        // The cost of the way with a step of stepCost.
+        int32_t CostOf(const tSearchCell& current, int32_t stepCost) const;
     };
-    tWayCost WayCost(const tSearch& search, const tPathNode& node, const tSearchCell& current, size_t index,
-                     int32_t level, int32_t x, int32_t y, int32_t stepCost);
+    tWayCost WayCost(const tSearch& search, const tPathNode& node, size_t index, int32_t level, int32_t x,
+                     int32_t y);
     bool AddNeighbour(tSearch& search, int32_t level, int32_t x, int32_t y, int32_t stepCost,
                       const tPathNode& current, int64_t& added);
-    // AddNeighbour for a cell inside the grid, by its search record, from the node's record.
+    // AddNeighbour for a cell inside the grid, by its search record, from the node's record; with the
+    // extra costs of the way when they are known already.
     bool AddNeighbourAt(tSearch& search, size_t index, int32_t level, int32_t x, int32_t y, int32_t stepCost,
-                        const tPathNode& node, const tSearchCell& current, int64_t& added);
+                        const tPathNode& node, const tSearchCell& current, int64_t& added,
+                        const tWayCost* known);
 
     CCombatWindow* m_window;
     CBattleMap* m_map;

@@ -135,8 +135,12 @@ constexpr uint8_t kNoDoorOrVault = 128;
 
 uint8_t BareFacts(const tMoveCell& cell)
 {
+    // Without early exits, so that the compiler can take each array in few wide steps.
     auto none = [](const auto& values) {
-        return std::all_of(values.begin(), values.end(), [](auto value) { return value == 0; });
+        auto any = values[0];
+        for (auto value : values)
+            any |= value;
+        return any == 0;
     };
     uint8_t facts = 0;
     if (none(cell.crushableGrass))
@@ -270,7 +274,7 @@ int32_t CMovementGrid::tSearch::TurnCost(int32_t from, int32_t to) const
     return unit->GetTurnCost(from, to);
 }
 
-int32_t CMovementGrid::FacingToward(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY)
+int32_t CMovementGrid::FacingTowardFar(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY)
 {
     const int32_t dx = toX - fromX;
     const int32_t dy = toY - fromY;
@@ -751,7 +755,7 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, cons
     {
         if (search.nodeUnexplored)
         {
-            AddNeighbourAt(search, index, level, x, y, baseCost, node, current, added);
+            AddNeighbourAt(search, index, level, x, y, baseCost, node, current, added, nullptr);
             return;
         }
     }
@@ -773,6 +777,7 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, cons
         cost = search.moveAP;
     if (cost <= 0)
         return;
+    const tWayCost way = WayCost(search, node, index, level, x, y);
 
     // A neighbour already open at no more than the least this step can cost keeps its entry whatever the
     // scans below find, as they only make the step dearer (not so for a jump pack's flight, which has its
@@ -780,14 +785,27 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, cons
     if (!search.jumpPack && search.extraCostsNeverNegative)
     {
         const tSearchCell& reached = m_search[index];
-        if (reached.inOpenSet &&
-            WayCost(search, node, current, index, level, x, y, cost).cost >= reached.pathCost)
+        if (reached.inOpenSet && way.CostOf(current, cost) >= reached.pathCost)
             return;
     }
 
     // Most steps cross open ground, where the side scans below would find nothing; and where a scan
-    // would find nothing in any cell of the swept rectangle, it is not made.
-    const uint8_t swept = SweptFacts(level, step.sx1, step.sy1, step.sx2, step.sy2);
+    // would find nothing in any cell of the swept rectangle, it is not made. A unit of one tile sweeps
+    // the node and the neighbour, and on a diagonal the two cells beside both.
+    uint8_t swept = 0;
+    if (search.footprintLow == 0 && search.footprintHigh == 0)
+    {
+        const auto offset = [&](int32_t ox, int32_t oy) {
+            return static_cast<size_t>(static_cast<ptrdiff_t>(index) + oy * grid.width + ox);
+        };
+        swept = FactsAt(index, level, x, y) & FactsAt(offset(-dx, -dy), level, node.x, node.y);
+        if (diagonal)
+            swept &= FactsAt(offset(-dx, 0), level, node.x, y) & FactsAt(offset(0, -dy), level, x, node.y);
+    }
+    else
+    {
+        swept = SweptFacts(level, step.sx1, step.sy1, step.sx2, step.sy2);
+    }
     const bool bare = swept & tSearchCell::kFactBare;
     tCrossed crossedGrass;
     crossedGrass.lists = m_lists.get();
@@ -817,7 +835,7 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, cons
             addGrass();
             const int32_t crushed = current.crushed;
             const int32_t grass = current.grass;
-            if (AddNeighbourAt(search, index, level, x, y, cost, node, current, added) && added >= 0)
+            if (AddNeighbourAt(search, index, level, x, y, cost, node, current, added, &way) && added >= 0)
             {
                 tSearchCell& reached = m_search[static_cast<size_t>(added)];
                 reached.crushed = crushed;
@@ -854,7 +872,7 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, cons
     addGrass();
     const int32_t crushed = current.crushed;
     const int32_t grass = current.grass;
-    if (AddNeighbourAt(search, index, level, x, y, cost, node, current, added) && added >= 0)
+    if (AddNeighbourAt(search, index, level, x, y, cost, node, current, added, &way) && added >= 0)
     {
         tSearchCell& reached = m_search[static_cast<size_t>(added)];
         reached.crushed = m_lists->Append(crushed, search.newCrushed);
@@ -862,11 +880,10 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, cons
     }
 }
 
-CMovementGrid::tWayCost CMovementGrid::WayCost(const tSearch& search, const tPathNode& node,
-                                               const tSearchCell& current, size_t index, int32_t level,
-                                               int32_t x, int32_t y, int32_t stepCost)
+CMovementGrid::tWayCost CMovementGrid::WayCost(const tSearch& search, const tPathNode& node, size_t index,
+                                               int32_t level, int32_t x, int32_t y)
 {
-    int64_t pathCost = int64_t{current.pathCost} + stepCost;
+    int64_t pathCost = 0;
     tWayCost way;
     if (search.unit)
     {
@@ -880,7 +897,7 @@ CMovementGrid::tWayCost CMovementGrid::WayCost(const tSearch& search, const tPat
     }
     if (FactsAt(index, level, x, y) & tSearchCell::kFactBurning)
         pathCost += kFireStepFactor * search.moveAP;
-    way.cost = SaturatingAdd(pathCost, 0);
+    way.extra = pathCost;
     return way;
 }
 
@@ -896,12 +913,12 @@ bool CMovementGrid::AddNeighbour(tSearch& search, int32_t level, int32_t x, int3
     if (cell.closed)
         return false;
     const tSearchCell& current = m_search[CellIndex(node.level, node.x, node.y)];
-    return AddNeighbourAt(search, index, level, x, y, stepCost, node, current, added);
+    return AddNeighbourAt(search, index, level, x, y, stepCost, node, current, added, nullptr);
 }
 
 bool CMovementGrid::AddNeighbourAt(tSearch& search, size_t index, int32_t level, int32_t x, int32_t y,
                                    int32_t stepCost, const tPathNode& node, const tSearchCell& current,
-                                   int64_t& added)
+                                   int64_t& added, const tWayCost* known)
 {
     added = -1;
     tSearchCell& cell = m_search[index];
@@ -910,8 +927,8 @@ bool CMovementGrid::AddNeighbourAt(tSearch& search, size_t index, int32_t level,
     if (search.limitByAP && current.spentAP > search.freeAP)
         return false;
 
-    const tWayCost way = WayCost(search, node, current, index, level, x, y, stepCost);
-    const int32_t g = way.cost;
+    const tWayCost way = known ? *known : WayCost(search, node, index, level, x, y);
+    const int32_t g = way.CostOf(current, stepCost);
     if (cell.inOpenSet && g >= cell.pathCost)
         return true;
     int64_t turning = 0;

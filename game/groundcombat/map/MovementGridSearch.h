@@ -168,4 +168,9 @@ inline int32_t SaturatingAdd(int64_t a, int64_t b)
                                                      : static_cast<int32_t>(sum);
 }
 
+inline int32_t CMovementGrid::tWayCost::CostOf(const tSearchCell& current, int32_t stepCost) const
+{
+    return SaturatingAdd(int64_t{current.pathCost} + stepCost, extra);
+}
+
 } // namespace Skarvelans
