@@ -81,6 +81,7 @@ tPathNode UnpackNode(uint64_t packed)
 // entries a long search takes out cost fewer compares and moves. Entries are distinct numbers (or equal
 // copies of one), so any heap takes them in the same order.
 constexpr size_t kHeapWays = 4;
+static_assert(kHeapWays == 4, "HeapPop compares four children in pairs");
 
 void HeapPush(std::vector<uint64_t>& heap, uint64_t value)
 {
@@ -111,12 +112,22 @@ uint64_t HeapPop(std::vector<uint64_t>& heap)
         const size_t first = at * kHeapWays + 1;
         if (first >= size)
             break;
-        const size_t end = std::min(first + kHeapWays, size);
         size_t least = first;
-        for (size_t child = first + 1; child < end; ++child)
+        if (first + kHeapWays <= size)
         {
-            if (heap[child] < heap[least])
-                least = child;
+            // All four children: the least of each pair, then of the two, without a branch to mispredict
+            // (the first of equal entries, as the loop below takes it).
+            const size_t left = heap[first + 1] < heap[first] ? first + 1 : first;
+            const size_t right = heap[first + 3] < heap[first + 2] ? first + 3 : first + 2;
+            least = heap[right] < heap[left] ? right : left;
+        }
+        else
+        {
+            for (size_t child = first + 1; child < size; ++child)
+            {
+                if (heap[child] < heap[least])
+                    least = child;
+            }
         }
         if (heap[least] >= last)
             break;
