@@ -310,7 +310,13 @@ private:
     // The same for an offset beyond the table, which it makes or widens first when the grid allows.
     int32_t FacingTowardFar(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY);
     void PrefetchAround(int32_t level, int32_t x, int32_t y) const;
-    void PushOpen(const tPathNode& node);
+    // Adds the open set's entry of the cell of search record index, or moves it for its new key.
+    void PushOpen(const tPathNode& node, size_t index);
+    // Takes out the first entry of the open set; its cell's search record index.
+    size_t PopOpen();
+    void PutOpen(size_t slot, uint64_t value, uint32_t cell);
+    void SiftUp(size_t at, uint64_t value, uint32_t cell);
+    void SiftDown(size_t at, uint64_t value, uint32_t cell);
     size_t CellIndex(int32_t level, int32_t x, int32_t y) const;
     void ResetSearch();
     void ExpandNode(tSearch& search, const tPathNode& node);
@@ -367,9 +373,10 @@ private:
     // The facings of FacingToward by offset, rows from -m_facingReach to +m_facingReach.
     std::vector<int8_t> m_facings;
     int32_t m_facingReach = -1;
-    // A heap of packed entries, four children a node, smallest first; an entry whose cell has left the open
-    // set or has a new key since is stale and passed over when it comes up.
+    // A heap of packed entries, four children a node, smallest first, one for each open cell; beside it
+    // the search record index of each entry's cell, whose record keeps the entry's place.
     std::vector<uint64_t> m_openSet;
+    std::vector<uint32_t> m_openCells;
     std::unique_ptr<tCrossedLists> m_lists;
     int32_t m_startLevel = 0;
     int32_t m_startX = 0;

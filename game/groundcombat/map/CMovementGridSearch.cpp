@@ -78,65 +78,10 @@ tPathNode UnpackNode(uint64_t packed)
 }
 
 // The open set is a heap of four children a node: half the levels of a binary heap, so that the many
-// entries a long search takes out cost fewer compares and moves. Entries are distinct numbers (or equal
-// copies of one), so any heap takes them in the same order.
+// entries a long search takes out cost fewer compares and moves. Each open cell has one entry, and the
+// entries of different cells are different numbers, so any heap takes them in the same order.
 constexpr size_t kHeapWays = 4;
-static_assert(kHeapWays == 4, "HeapPop compares four children in pairs");
-
-void HeapPush(std::vector<uint64_t>& heap, uint64_t value)
-{
-    size_t at = heap.size();
-    heap.push_back(value);
-    while (at > 0)
-    {
-        const size_t parent = (at - 1) / kHeapWays;
-        if (heap[parent] <= value)
-            break;
-        heap[at] = heap[parent];
-        at = parent;
-    }
-    heap[at] = value;
-}
-
-uint64_t HeapPop(std::vector<uint64_t>& heap)
-{
-    const uint64_t top = heap.front();
-    const uint64_t last = heap.back();
-    heap.pop_back();
-    const size_t size = heap.size();
-    if (size == 0)
-        return top;
-    size_t at = 0;
-    for (;;)
-    {
-        const size_t first = at * kHeapWays + 1;
-        if (first >= size)
-            break;
-        size_t least = first;
-        if (first + kHeapWays <= size)
-        {
-            // All four children: the least of each pair, then of the two, without a branch to mispredict
-            // (the first of equal entries, as the loop below takes it).
-            const size_t left = heap[first + 1] < heap[first] ? first + 1 : first;
-            const size_t right = heap[first + 3] < heap[first + 2] ? first + 3 : first + 2;
-            least = heap[right] < heap[left] ? right : left;
-        }
-        else
-        {
-            for (size_t child = first + 1; child < size; ++child)
-            {
-                if (heap[child] < heap[least])
-                    least = child;
-            }
-        }
-        if (heap[least] >= last)
-            break;
-        heap[at] = heap[least];
-        at = least;
-    }
-    heap[at] = last;
-    return top;
-}
+static_assert(kHeapWays == 4, "SiftDown compares four children in pairs");
 
 // Which of the side scans of a step can find nothing in the cell: no grass, no side values, no doors or
 // vault marks; a cell with none of them is bare. The bits are those of the search's cell facts.
@@ -346,9 +291,89 @@ uint8_t CMovementGrid::SweptFacts(int32_t level, int32_t x1, int32_t y1, int32_t
     return facts;
 }
 
-void CMovementGrid::PushOpen(const tPathNode& node)
+void CMovementGrid::PutOpen(size_t slot, uint64_t value, uint32_t cell)
 {
-    HeapPush(m_openSet, PackNode(node));
+    m_openSet[slot] = value;
+    m_openCells[slot] = cell;
+    m_search[cell].heapSlot = static_cast<int32_t>(slot);
+}
+
+void CMovementGrid::SiftUp(size_t at, uint64_t value, uint32_t cell)
+{
+    while (at > 0)
+    {
+        const size_t parent = (at - 1) / kHeapWays;
+        if (m_openSet[parent] <= value)
+            break;
+        PutOpen(at, m_openSet[parent], m_openCells[parent]);
+        at = parent;
+    }
+    PutOpen(at, value, cell);
+}
+
+void CMovementGrid::SiftDown(size_t at, uint64_t value, uint32_t cell)
+{
+    const size_t size = m_openSet.size();
+    for (;;)
+    {
+        const size_t first = at * kHeapWays + 1;
+        if (first >= size)
+            break;
+        size_t least = first;
+        if (first + kHeapWays <= size)
+        {
+            // All four children: the least of each pair, then of the two, without a branch to mispredict.
+            const size_t left = m_openSet[first + 1] < m_openSet[first] ? first + 1 : first;
+            const size_t right = m_openSet[first + 3] < m_openSet[first + 2] ? first + 3 : first + 2;
+            least = m_openSet[right] < m_openSet[left] ? right : left;
+        }
+        else
+        {
+            for (size_t child = first + 1; child < size; ++child)
+            {
+                if (m_openSet[child] < m_openSet[least])
+                    least = child;
+            }
+        }
+        if (m_openSet[least] >= value)
+            break;
+        PutOpen(at, m_openSet[least], m_openCells[least]);
+        at = least;
+    }
+    PutOpen(at, value, cell);
+}
+
+void CMovementGrid::PushOpen(const tPathNode& node, size_t index)
+{
+    const uint64_t value = PackNode(node);
+    const auto cell = static_cast<uint32_t>(index);
+    const int32_t slot = m_search[index].heapSlot;
+    if (slot < 0)
+    {
+        m_openSet.push_back(value);
+        m_openCells.push_back(cell);
+        SiftUp(m_openSet.size() - 1, value, cell);
+        return;
+    }
+    // A cell already open moves to its new place: up for a smaller key, down for a larger one.
+    const auto at = static_cast<size_t>(slot);
+    if (value < m_openSet[at])
+        SiftUp(at, value, cell);
+    else
+        SiftDown(at, value, cell);
+}
+
+size_t CMovementGrid::PopOpen()
+{
+    const uint32_t top = m_openCells.front();
+    m_search[top].heapSlot = -1;
+    const uint64_t lastValue = m_openSet.back();
+    const uint32_t lastCell = m_openCells.back();
+    m_openSet.pop_back();
+    m_openCells.pop_back();
+    if (!m_openSet.empty())
+        SiftDown(0, lastValue, lastCell);
+    return top;
 }
 
 void CMovementGrid::ResetSearch()
@@ -360,6 +385,7 @@ void CMovementGrid::ResetSearch()
     }
     m_touched.clear();
     m_openSet.clear();
+    m_openCells.clear();
     m_lists->Clear();
     m_preparedPath.clear();
     m_floodDeferred = false;
@@ -442,7 +468,8 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
     start.parentY = static_cast<uint8_t>(startY);
     start.parentLevel = static_cast<uint8_t>(startLevel);
     m_touched.push_back(startIndex);
-    PushOpen({0, static_cast<uint8_t>(startX), static_cast<uint8_t>(startY), static_cast<uint8_t>(startLevel)});
+    PushOpen({0, static_cast<uint8_t>(startX), static_cast<uint8_t>(startY), static_cast<uint8_t>(startLevel)},
+             startIndex);
 
     if (startLevel != targetLevel && teleportation)
         return MakeTeleportPath(startLevel, startX, startY, targetLevel, targetX, targetY, teleportation);
@@ -489,10 +516,8 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
     m_pocketNext = 0;
     while (!m_openSet.empty())
     {
-        const tPathNode node = UnpackNode(HeapPop(m_openSet));
-        const tSearchCell& entry = m_search[CellIndex(node.level, node.x, node.y)];
-        if (!entry.inOpenSet || entry.key != node.key)
-            continue;
+        const tPathNode node = UnpackNode(m_openSet.front());
+        PopOpen();
         if (node.level == targetLevel && node.x == targetX && node.y == targetY)
             return true;
         // The entry now first in the open set is most often the next node expanded: its neighbours are
@@ -984,7 +1009,7 @@ bool CMovementGrid::AddNeighbourAt(tSearch& search, size_t index, int32_t level,
     cell.spentAP = SaturatingAdd(current.spentAP, stepCost);
     cell.crushed = tCrossedLists::kEmpty;
     cell.grass = tCrossedLists::kEmpty;
-    PushOpen({key, static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(level)});
+    PushOpen({key, static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(level)}, index);
     added = static_cast<int64_t>(index);
     return true;
 }
