@@ -43,9 +43,6 @@ constexpr std::array<tMove, 8> kMoves{{{1, 0, 2, false},
                                        {-1, 1, 4, true},
                                        {1, 1, 5, true}}};
 
-// The cells of a row whose facts are learnt together (a power of two).
-constexpr int32_t kFactRun = 8;
-
 // A search that has expanded this many nodes without reaching its target starts to gather the target's
 // pocket, one cell for every kPocketShare nodes it expands, so that a long search pays a sixteenth more
 // at most and one whose target is shut in gives up early.
@@ -184,43 +181,30 @@ uint8_t CMovementGrid::CellFacts(int32_t level, int32_t x, int32_t y)
 
 uint8_t CMovementGrid::LearnCellFacts(size_t index, int32_t level, int32_t x, int32_t y)
 {
-    // A search that asks about a cell asks about its neighbours along the row soon after, and the cells it
-    // reads lie far apart in memory: a short stretch of the row is learnt at once, read in order, which the
-    // memory fetches ahead far better than cell by cell.
     static_assert(kNoGrass == tSearchCell::kFactNoGrass && kNoSides == tSearchCell::kFactNoSides &&
                   kNoDoorOrVault == tSearchCell::kFactNoDoorOrVault);
-    const tMoveLevel& grid = *m_levels[static_cast<size_t>(level)];
-    const int32_t first = x & ~(kFactRun - 1);
-    const int32_t last = std::min(first + kFactRun, grid.width) - 1;
-    const bool onMap = m_map && m_map->IsInside(level, first, y) && m_map->IsInside(level, last, y);
-    for (int32_t column = first; column <= last; ++column)
+    uint8_t& facts = m_facts[index];
+    facts = static_cast<uint8_t>((facts & tSearchCell::kFactClosed) | tSearchCell::kFactKnown);
+    const uint8_t bare = BareFacts(m_levels[static_cast<size_t>(level)]->Cell(x, y));
+    facts |= bare;
+    if (bare == (tSearchCell::kFactNoGrass | tSearchCell::kFactNoSides | tSearchCell::kFactNoDoorOrVault))
+        facts |= tSearchCell::kFactBare;
+    // The map's cell is read once here for both of its facts.
+    if (m_map && m_map->IsInside(level, x, y))
     {
-        const size_t at = index - static_cast<size_t>(x - column);
-        uint8_t& facts = m_facts[at];
-        if (facts & tSearchCell::kFactKnown)
-            continue;
-        facts = static_cast<uint8_t>((facts & tSearchCell::kFactClosed) | tSearchCell::kFactKnown);
-        const uint8_t bare = BareFacts(grid.Cell(column, y));
-        facts |= bare;
-        if (bare == (tSearchCell::kFactNoGrass | tSearchCell::kFactNoSides | tSearchCell::kFactNoDoorOrVault))
-            facts |= tSearchCell::kFactBare;
-        // The map's cell is read once here for both of its facts.
-        if (onMap || (m_map && m_map->IsInside(level, column, y)))
-        {
-            const tMapCell& mapCell = m_map->GetCell(level, y, column);
-            if (mapCell.flags[0] == 0)
-                facts |= tSearchCell::kFactUnexplored;
-            if (IsBurningCell(mapCell))
-                facts |= tSearchCell::kFactBurning;
-        }
-        tSearchCell& cell = m_search[at];
-        if (!cell.touched)
-        {
-            cell.touched = 1;
-            m_touched.push_back(at);
-        }
+        const tMapCell& mapCell = m_map->GetCell(level, y, x);
+        if (mapCell.flags[0] == 0)
+            facts |= tSearchCell::kFactUnexplored;
+        if (IsBurningCell(mapCell))
+            facts |= tSearchCell::kFactBurning;
     }
-    return m_facts[index];
+    tSearchCell& cell = m_search[index];
+    if (!cell.touched)
+    {
+        cell.touched = 1;
+        m_touched.push_back(index);
+    }
+    return facts;
 }
 
 int32_t CMovementGrid::tSearch::TurnCost(int32_t from, int32_t to) const
