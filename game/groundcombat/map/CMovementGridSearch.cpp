@@ -833,6 +833,14 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, cons
     tCrossed crossedSides;
     crossedSides.lists = m_lists.get();
     crossedSides.list = current.crushed;
+    if (swept)
+    {
+        // Every swept cell's facts are known (and it lies inside): the scans pass over the empty cells.
+        crossedGrass.facts = &m_facts;
+        crossedGrass.nothingHere = tSearchCell::kFactNoGrass;
+        crossedSides.facts = &m_facts;
+        crossedSides.nothingHere = tSearchCell::kFactNoSides;
+    }
     search.newCrushed.clear();
     search.newGrass.clear();
     auto addGrass = [&] {

@@ -64,6 +64,12 @@ struct CMovementGrid::tCrossed
     const std::vector<tCrushedSide>* plain = nullptr;
     const tCrossedLists* lists = nullptr;
     int32_t list = tCrossedLists::kEmpty;
+    // The search's cell facts, known for every cell the test looks at; a cell whose facts have the bit
+    // has nothing the test looks for and is passed over.
+    const std::vector<uint8_t>* facts = nullptr;
+    uint8_t nothingHere = 0;
+
+    bool HasNothing(size_t index) const { return facts && ((*facts)[index] & nothingHere); }
 
     bool Contains(const tCrushedSide& side) const
     {
