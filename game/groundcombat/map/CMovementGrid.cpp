@@ -403,6 +403,8 @@ bool CMovementGrid::TestStepFor(const tMover& mover, int32_t level, int32_t x1, 
         {
             if (!grid->IsInside(x, y))
                 return true;
+            if (crossed.HasNothing(CellIndex(level, x, y)))
+                continue;
             const tMoveCell& cell = grid->Cell(x, y);
             const uint32_t outward = OutwardSides(x, y, x1, y1, x2, y2);
             for (int32_t side = 0; side < tMoveCell::kSides; ++side)
@@ -594,6 +596,8 @@ int32_t CMovementGrid::CountGrassFor(int32_t level, int32_t x1, int32_t y1, int3
         {
             if (!grid->IsInside(x, y))
                 return 0;
+            if (crossed.HasNothing(CellIndex(level, x, y)))
+                continue;
             const tMoveCell& cell = grid->Cell(x, y);
             const uint32_t outward = OutwardSides(x, y, x1, y1, x2, y2);
             for (int32_t side = 0; side < tMoveCell::kSides; ++side)

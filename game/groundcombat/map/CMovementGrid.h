@@ -265,6 +265,8 @@ public:
     bool Load(SaveFile& file);
 
 private:
+    // The bit of the search's cached facts of a cell that says they are known (see tSearchCell).
+    static constexpr uint8_t kFactKnownBit = 1;
     struct tSearchCell;
     struct tSearch;
     struct tMover;
@@ -282,19 +284,44 @@ private:
     bool IsUnexploredIn(const tSearch& search, int32_t x, int32_t level, int32_t y);
     // The search's cached facts of a cell (see tSearchCell::kFact...), worked out on first asking.
     uint8_t CellFacts(int32_t level, int32_t x, int32_t y);
+    // The same for the cell of the search record index.
+    uint8_t FactsAt(size_t index, int32_t level, int32_t x, int32_t y)
+    {
+        const uint8_t facts = m_facts[index];
+        return (facts & kFactKnownBit) ? facts : LearnCellFacts(index, level, x, y);
+    }
     uint8_t LearnCellFacts(size_t index, int32_t level, int32_t x, int32_t y);
     // Whether the rectangle lies inside the level and none of its cells has an obstacle, door, vault mark
     // or grass: the side scans of a step over it would find nothing.
     bool IsAreaBare(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // The facts that every cell of the rectangle has, of those that say what the side scans of a step over
+    // it would find (bare among them); none when it does not lie inside the level.
+    uint8_t SweptFacts(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     // DirectionBetweenTiles from a table of every offset between two cells of the grid, made on first use.
-    int32_t FacingToward(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY);
+    int32_t FacingToward(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY)
+    {
+        const int32_t dx = toX - fromX;
+        const int32_t dy = toY - fromY;
+        if (dx < -m_facingReach || dx > m_facingReach || dy < -m_facingReach || dy > m_facingReach)
+            return FacingTowardFar(fromX, fromY, toX, toY);
+        const int32_t side = 2 * m_facingReach + 1;
+        return m_facings[static_cast<size_t>((dy + m_facingReach) * side + dx + m_facingReach)];
+    }
+    // The same for an offset beyond the table, which it makes or widens first when the grid allows.
+    int32_t FacingTowardFar(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY);
     void PrefetchAround(int32_t level, int32_t x, int32_t y) const;
-    void PushOpen(const tPathNode& node);
+    // Adds the open set's entry of the cell of search record index, or moves it for its new key.
+    void PushOpen(const tPathNode& node, size_t index);
+    // Takes out the first entry of the open set; its cell's search record index.
+    size_t PopOpen();
+    void PutOpen(size_t slot, uint64_t value, uint32_t cell);
+    void SiftUp(size_t at, uint64_t value, uint32_t cell);
+    void SiftDown(size_t at, uint64_t value, uint32_t cell);
     size_t CellIndex(int32_t level, int32_t x, int32_t y) const;
     void ResetSearch();
     void ExpandNode(tSearch& search, const tPathNode& node);
-    void ExpandNeighbour(tSearch& search, const tPathNode& node, int32_t dx, int32_t dy, int32_t direction,
-                         int32_t baseCost);
+    void ExpandNeighbour(tSearch& search, const tPathNode& node, const tSearchCell& current, int32_t dx,
+                         int32_t dy, int32_t direction, int32_t baseCost);
     // Whether the search's rules let a step in the direction leave (x, y), whatever the way there.
     bool CanStep(const tSearch& search, int32_t level, int32_t x, int32_t y, int32_t dx, int32_t dy,
                  int32_t direction);
@@ -311,8 +338,24 @@ private:
     tPocket GrowTargetPocket(const tSearch& search, size_t limit);
     // Adds or improves the cell's entry in the open set; false when it is outside, closed or beyond the
     // action-point limit. The index of the cell's search record when it was added or improved, else -1.
+    // What the way through the node to (x, y) costs besides the node's cost and the step: the turn and
+    // fire; and the unit's facing that the estimate of the rest turns from.
+    struct tWayCost
+    {
+        int64_t extra = 0;
+        int32_t facing = 0;
+        // The cost of the way with a step of stepCost.
+        int32_t CostOf(const tSearchCell& current, int32_t stepCost) const;
+    };
+    tWayCost WayCost(const tSearch& search, const tPathNode& node, size_t index, int32_t level, int32_t x,
+                     int32_t y);
     bool AddNeighbour(tSearch& search, int32_t level, int32_t x, int32_t y, int32_t stepCost,
                       const tPathNode& current, int64_t& added);
+    // AddNeighbour for a cell inside the grid, by its search record, from the node's record; with the
+    // extra costs of the way when they are known already.
+    bool AddNeighbourAt(tSearch& search, size_t index, int32_t level, int32_t x, int32_t y, int32_t stepCost,
+                        const tPathNode& node, const tSearchCell& current, int64_t& added,
+                        const tWayCost* known);
 
     CCombatWindow* m_window;
     CBattleMap* m_map;
@@ -330,9 +373,10 @@ private:
     // The facings of FacingToward by offset, rows from -m_facingReach to +m_facingReach.
     std::vector<int8_t> m_facings;
     int32_t m_facingReach = -1;
-    // A heap of packed entries, four children a node, smallest first; an entry whose cell has left the open
-    // set or has a new key since is stale and passed over when it comes up.
+    // A heap of packed entries, four children a node, smallest first, one for each open cell; beside it
+    // the search record index of each entry's cell, whose record keeps the entry's place.
     std::vector<uint64_t> m_openSet;
+    std::vector<uint32_t> m_openCells;
     std::unique_ptr<tCrossedLists> m_lists;
     int32_t m_startLevel = 0;
     int32_t m_startX = 0;

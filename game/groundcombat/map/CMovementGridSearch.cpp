@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 
 namespace Skarvelans
@@ -74,61 +75,34 @@ tPathNode UnpackNode(uint64_t packed)
 }
 
 // The open set is a heap of four children a node: half the levels of a binary heap, so that the many
-// entries a long search takes out cost fewer compares and moves. Entries are distinct numbers (or equal
-// copies of one), so any heap takes them in the same order.
+// entries a long search takes out cost fewer compares and moves. Each open cell has one entry, and the
+// entries of different cells are different numbers, so any heap takes them in the same order.
 constexpr size_t kHeapWays = 4;
+static_assert(kHeapWays == 4, "SiftDown compares four children in pairs");
 
-void HeapPush(std::vector<uint64_t>& heap, uint64_t value)
-{
-    size_t at = heap.size();
-    heap.push_back(value);
-    while (at > 0)
-    {
-        const size_t parent = (at - 1) / kHeapWays;
-        if (heap[parent] <= value)
-            break;
-        heap[at] = heap[parent];
-        at = parent;
-    }
-    heap[at] = value;
-}
+// Which of the side scans of a step can find nothing in the cell: no grass, no side values, no doors or
+// vault marks; a cell with none of them is bare. The bits are those of the search's cell facts.
+constexpr uint8_t kNoGrass = 32;
+constexpr uint8_t kNoSides = 64;
+constexpr uint8_t kNoDoorOrVault = 128;
 
-uint64_t HeapPop(std::vector<uint64_t>& heap)
+uint8_t BareFacts(const tMoveCell& cell)
 {
-    const uint64_t top = heap.front();
-    const uint64_t last = heap.back();
-    heap.pop_back();
-    const size_t size = heap.size();
-    if (size == 0)
-        return top;
-    size_t at = 0;
-    for (;;)
-    {
-        const size_t first = at * kHeapWays + 1;
-        if (first >= size)
-            break;
-        const size_t end = std::min(first + kHeapWays, size);
-        size_t least = first;
-        for (size_t child = first + 1; child < end; ++child)
-        {
-            if (heap[child] < heap[least])
-                least = child;
-        }
-        if (heap[least] >= last)
-            break;
-        heap[at] = heap[least];
-        at = least;
-    }
-    heap[at] = last;
-    return top;
-}
-
-bool IsBareCell(const tMoveCell& cell)
-{
+    // Without early exits, so that the compiler can take each array in few wide steps.
     auto none = [](const auto& values) {
-        return std::all_of(values.begin(), values.end(), [](auto value) { return value == 0; });
+        auto any = values[0];
+        for (auto value : values)
+            any |= value;
+        return any == 0;
     };
-    return none(cell.sideValue) && none(cell.crushableGrass) && none(cell.doorValue) && none(cell.vaultable);
+    uint8_t facts = 0;
+    if (none(cell.crushableGrass))
+        facts |= kNoGrass;
+    if (none(cell.sideValue))
+        facts |= kNoSides;
+    if (none(cell.doorValue) && none(cell.vaultable))
+        facts |= kNoDoorOrVault;
+    return facts;
 }
 
 int16_t ClampStepCost(int32_t cost)
@@ -202,16 +176,18 @@ size_t CMovementGrid::CellIndex(int32_t level, int32_t x, int32_t y) const
 
 uint8_t CMovementGrid::CellFacts(int32_t level, int32_t x, int32_t y)
 {
-    const size_t index = CellIndex(level, x, y);
-    const uint8_t facts = m_facts[index];
-    return (facts & tSearchCell::kFactKnown) ? facts : LearnCellFacts(index, level, x, y);
+    return FactsAt(CellIndex(level, x, y), level, x, y);
 }
 
 uint8_t CMovementGrid::LearnCellFacts(size_t index, int32_t level, int32_t x, int32_t y)
 {
+    static_assert(kNoGrass == tSearchCell::kFactNoGrass && kNoSides == tSearchCell::kFactNoSides &&
+                  kNoDoorOrVault == tSearchCell::kFactNoDoorOrVault);
     uint8_t& facts = m_facts[index];
     facts = static_cast<uint8_t>((facts & tSearchCell::kFactClosed) | tSearchCell::kFactKnown);
-    if (IsBareCell(m_levels[static_cast<size_t>(level)]->Cell(x, y)))
+    const uint8_t bare = BareFacts(m_levels[static_cast<size_t>(level)]->Cell(x, y));
+    facts |= bare;
+    if (bare == (tSearchCell::kFactNoGrass | tSearchCell::kFactNoSides | tSearchCell::kFactNoDoorOrVault))
         facts |= tSearchCell::kFactBare;
     // The map's cell is read once here for both of its facts.
     if (m_map && m_map->IsInside(level, x, y))
@@ -238,7 +214,7 @@ int32_t CMovementGrid::tSearch::TurnCost(int32_t from, int32_t to) const
     return unit->GetTurnCost(from, to);
 }
 
-int32_t CMovementGrid::FacingToward(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY)
+int32_t CMovementGrid::FacingTowardFar(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY)
 {
     const int32_t dx = toX - fromX;
     const int32_t dy = toY - fromY;
@@ -270,20 +246,118 @@ bool CMovementGrid::IsUnexploredIn(const tSearch& search, int32_t x, int32_t lev
 bool CMovementGrid::IsAreaBare(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
     const tMoveLevel& grid = *m_levels[static_cast<size_t>(level)];
+    if (!grid.IsInside(x1, y1) || !grid.IsInside(x2, y2))
+        return false;
     for (int32_t y = y1; y <= y2; ++y)
     {
+        const size_t row = CellIndex(level, 0, y);
         for (int32_t x = x1; x <= x2; ++x)
         {
-            if (!grid.IsInside(x, y) || !(CellFacts(level, x, y) & tSearchCell::kFactBare))
+            if (!(FactsAt(row + static_cast<size_t>(x), level, x, y) & tSearchCell::kFactBare))
                 return false;
         }
     }
     return true;
 }
 
-void CMovementGrid::PushOpen(const tPathNode& node)
+uint8_t CMovementGrid::SweptFacts(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
-    HeapPush(m_openSet, PackNode(node));
+    const tMoveLevel& grid = *m_levels[static_cast<size_t>(level)];
+    if (!grid.IsInside(x1, y1) || !grid.IsInside(x2, y2))
+        return 0;
+    uint8_t facts = 0xFF;
+    for (int32_t y = y1; y <= y2; ++y)
+    {
+        const size_t row = CellIndex(level, 0, y);
+        for (int32_t x = x1; x <= x2; ++x)
+            facts &= FactsAt(row + static_cast<size_t>(x), level, x, y);
+    }
+    return facts;
+}
+
+void CMovementGrid::PutOpen(size_t slot, uint64_t value, uint32_t cell)
+{
+    m_openSet[slot] = value;
+    m_openCells[slot] = cell;
+    m_search[cell].heapSlot = static_cast<int32_t>(slot);
+}
+
+void CMovementGrid::SiftUp(size_t at, uint64_t value, uint32_t cell)
+{
+    while (at > 0)
+    {
+        const size_t parent = (at - 1) / kHeapWays;
+        if (m_openSet[parent] <= value)
+            break;
+        PutOpen(at, m_openSet[parent], m_openCells[parent]);
+        at = parent;
+    }
+    PutOpen(at, value, cell);
+}
+
+void CMovementGrid::SiftDown(size_t at, uint64_t value, uint32_t cell)
+{
+    const size_t size = m_openSet.size();
+    for (;;)
+    {
+        const size_t first = at * kHeapWays + 1;
+        if (first >= size)
+            break;
+        size_t least = first;
+        if (first + kHeapWays <= size)
+        {
+            // All four children: the least of each pair, then of the two, without a branch to mispredict.
+            const size_t left = m_openSet[first + 1] < m_openSet[first] ? first + 1 : first;
+            const size_t right = m_openSet[first + 3] < m_openSet[first + 2] ? first + 3 : first + 2;
+            least = m_openSet[right] < m_openSet[left] ? right : left;
+        }
+        else
+        {
+            for (size_t child = first + 1; child < size; ++child)
+            {
+                if (m_openSet[child] < m_openSet[least])
+                    least = child;
+            }
+        }
+        if (m_openSet[least] >= value)
+            break;
+        PutOpen(at, m_openSet[least], m_openCells[least]);
+        at = least;
+    }
+    PutOpen(at, value, cell);
+}
+
+void CMovementGrid::PushOpen(const tPathNode& node, size_t index)
+{
+    const uint64_t value = PackNode(node);
+    const auto cell = static_cast<uint32_t>(index);
+    const int32_t slot = m_search[index].heapSlot;
+    if (slot < 0)
+    {
+        m_openSet.push_back(value);
+        m_openCells.push_back(cell);
+        SiftUp(m_openSet.size() - 1, value, cell);
+        return;
+    }
+    // A cell already open moves to its new place: up for a smaller key, down for a larger one.
+    const auto at = static_cast<size_t>(slot);
+    if (value < m_openSet[at])
+        SiftUp(at, value, cell);
+    else
+        SiftDown(at, value, cell);
+}
+
+size_t CMovementGrid::PopOpen()
+{
+    const uint32_t top = m_openCells.front();
+    m_search[top].heapSlot = -1;
+    const uint64_t lastValue = m_openSet.back();
+    const uint32_t lastCell = m_openCells.back();
+    m_openSet.pop_back();
+    m_openCells.pop_back();
+    if (!m_openSet.empty())
+        SiftDown(0, lastValue, lastCell);
+    return top;
 }
 
 void CMovementGrid::ResetSearch()
@@ -295,6 +369,7 @@ void CMovementGrid::ResetSearch()
     }
     m_touched.clear();
     m_openSet.clear();
+    m_openCells.clear();
     m_lists->Clear();
     m_preparedPath.clear();
     m_floodDeferred = false;
@@ -377,7 +452,8 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
     start.parentY = static_cast<uint8_t>(startY);
     start.parentLevel = static_cast<uint8_t>(startLevel);
     m_touched.push_back(startIndex);
-    PushOpen({0, static_cast<uint8_t>(startX), static_cast<uint8_t>(startY), static_cast<uint8_t>(startLevel)});
+    PushOpen({0, static_cast<uint8_t>(startX), static_cast<uint8_t>(startY), static_cast<uint8_t>(startLevel)},
+             startIndex);
 
     if (startLevel != targetLevel && teleportation)
         return MakeTeleportPath(startLevel, startX, startY, targetLevel, targetX, targetY, teleportation);
@@ -396,6 +472,9 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
     if (unit)
     {
         search.unitFacing = unit->GetFacing();
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx)
+                search.stepFacings[static_cast<size_t>((dy + 1) * 3 + dx + 1)] = FacingToward(0, 0, dx, dy);
         for (int32_t from = 0; from < tSearch::kFacings; ++from)
             for (int32_t to = 0; to < tSearch::kFacings; ++to)
                 search.turnCosts[static_cast<size_t>(from)][static_cast<size_t>(to)] = unit->GetTurnCost(from, to);
@@ -411,6 +490,8 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
         search.extraVaultAP = static_cast<int32_t>(config->extraVaultAP);
         search.crushableGrassAP = static_cast<int32_t>(config->crushableGrassAP);
     }
+    search.extraCostsNeverNegative =
+        search.doorOpenAP >= 0 && search.extraVaultAP >= 0 && search.crushableGrassAP >= 0;
 
     // The target's pocket is gathered alongside a long search (see kPocketAfter).
     bool gatherPocket = m_pocketProofAllowed && !jumpPack;
@@ -419,10 +500,8 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
     m_pocketNext = 0;
     while (!m_openSet.empty())
     {
-        const tPathNode node = UnpackNode(HeapPop(m_openSet));
-        const tSearchCell& entry = m_search[CellIndex(node.level, node.x, node.y)];
-        if (!entry.inOpenSet || entry.key != node.key)
-            continue;
+        const tPathNode node = UnpackNode(m_openSet.front());
+        PopOpen();
         if (node.level == targetLevel && node.x == targetX && node.y == targetY)
             return true;
         // The entry now first in the open set is most often the next node expanded: its neighbours are
@@ -603,6 +682,13 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
     const tMoveLevel& grid = *m_levels[node.level];
     const tMoveCell& cell = grid.Cell(node.x, node.y);
     const bool unexplored = IsUnexploredIn(search, node.x, node.level, node.y);
+    if (const ICombatObject* unit = search.unit)
+    {
+        // The facing the unit has on the node, which every step from it turns from.
+        search.nodeOnOwnTile = node.level == unit->level && KW50::TPoint(node.x, node.y) == unit->tile;
+        search.nodeFacing = search.nodeOnOwnTile ? search.unitFacing
+                                                 : FacingToward(current.parentX, current.parentY, node.x, node.y);
+    }
 
     // A unit that walks onto a teleporter is carried on, unless it has just arrived through it.
     int32_t linkLevel = 0;
@@ -627,9 +713,19 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
         }
     }
 
+    search.nodeUnexplored = unexplored;
     for (const tMove& move : kMoves)
-        ExpandNeighbour(search, node, move.dx, move.dy, move.direction,
+    {
+        // Most neighbours of a node deep in a search are closed: they are passed over here already.
+        const int32_t x = node.x + move.dx;
+        const int32_t y = node.y + move.dy;
+        if (!grid.IsInside(x, y) ||
+            (m_facts[static_cast<size_t>(static_cast<ptrdiff_t>(index) + move.dy * grid.width + move.dx)] &
+             tSearchCell::kFactClosed))
+            continue;
+        ExpandNeighbour(search, node, current, move.dx, move.dy, move.direction,
                         move.diagonal ? search.moveAPDiagonal : search.moveAP);
+    }
 
     if (const tMoveLink* link = FindLinkAt(node.level, node.x, node.y))
     {
@@ -651,8 +747,8 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
     }
 }
 
-void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int32_t dx, int32_t dy,
-                                    int32_t direction, int32_t baseCost)
+void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, const tSearchCell& current,
+                                    int32_t dx, int32_t dy, int32_t direction, int32_t baseCost)
 {
     const int32_t level = node.level;
     const tMoveLevel& grid = *m_levels[static_cast<size_t>(level)];
@@ -660,8 +756,9 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int3
     const int32_t y = node.y + dy;
     if (!grid.IsInside(x, y))
         return;
+    const size_t index = CellIndex(level, x, y);
     // A closed cell takes no new entry (AddNeighbour says so at once), so its step is not worked out.
-    if (m_facts[CellIndex(level, x, y)] & tSearchCell::kFactClosed)
+    if (m_facts[index] & tSearchCell::kFactClosed)
         return;
     const tMoveCell& cell = grid.Cell(x, y);
     const tMoveCell& from = grid.Cell(node.x, node.y);
@@ -671,17 +768,24 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int3
     // The footprint after the move, and the rectangle the move sweeps.
     const tStepArea step = StepAreaOf(x, y, dx, dy, search.footprintLow, search.footprintHigh);
     const bool diagonal = dx != 0 && dy != 0;
-    const tSearchCell& current = m_search[CellIndex(level, node.x, node.y)];
     int64_t added = -1;
 
     // Nothing is known of unexplored ground, so nothing there is tested.
-    if (IsUnexploredIn(search, x, level, y))
+    if (search.checksExplored && (FactsAt(index, level, x, y) & tSearchCell::kFactUnexplored))
     {
-        if (IsUnexploredIn(search, node.x, level, node.y))
+        if (search.nodeUnexplored)
         {
-            AddNeighbour(search, level, x, y, baseCost, node, added);
+            AddNeighbourAt(search, index, level, x, y, baseCost, node, current, added, nullptr);
             return;
         }
+    }
+    else if (step.x1 == x && step.y1 == y && step.x2 == x && step.y2 == y)
+    {
+        // A footprint of one tile: IsAreaFree of the cell itself.
+        const ICombatObject* occupant = cell.occupant;
+        if (occupant && occupant != search.unit &&
+            !(allowOccupiedTarget && level == m_targetLevel && x == m_targetX && y == m_targetY))
+            return;
     }
     else if (!IsAreaFree(level, step.x1, step.y1, step.x2, step.y2, search.unit))
     {
@@ -693,19 +797,54 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int3
         cost = search.moveAP;
     if (cost <= 0)
         return;
+    const tWayCost way = WayCost(search, node, index, level, x, y);
 
-    // Most steps cross open ground, where the side scans below would find nothing.
-    const bool bare = IsAreaBare(level, step.sx1, step.sy1, step.sx2, step.sy2);
+    // A neighbour already open at no more than the least this step can cost keeps its entry whatever the
+    // scans below find, as they only make the step dearer (not so for a jump pack's flight, which has its
+    // own cost): the scans are skipped.
+    if (!search.jumpPack && search.extraCostsNeverNegative)
+    {
+        const tSearchCell& reached = m_search[index];
+        if (reached.inOpenSet && way.CostOf(current, cost) >= reached.pathCost)
+            return;
+    }
+
+    // Most steps cross open ground, where the side scans below would find nothing; and where a scan
+    // would find nothing in any cell of the swept rectangle, it is not made. A unit of one tile sweeps
+    // the node and the neighbour, and on a diagonal the two cells beside both.
+    uint8_t swept = 0;
+    if (search.footprintLow == 0 && search.footprintHigh == 0)
+    {
+        const auto offset = [&](int32_t ox, int32_t oy) {
+            return static_cast<size_t>(static_cast<ptrdiff_t>(index) + oy * grid.width + ox);
+        };
+        swept = FactsAt(index, level, x, y) & FactsAt(offset(-dx, -dy), level, node.x, node.y);
+        if (diagonal)
+            swept &= FactsAt(offset(-dx, 0), level, node.x, y) & FactsAt(offset(0, -dy), level, x, node.y);
+    }
+    else
+    {
+        swept = SweptFacts(level, step.sx1, step.sy1, step.sx2, step.sy2);
+    }
+    const bool bare = swept & tSearchCell::kFactBare;
     tCrossed crossedGrass;
     crossedGrass.lists = m_lists.get();
     crossedGrass.list = current.grass;
     tCrossed crossedSides;
     crossedSides.lists = m_lists.get();
     crossedSides.list = current.crushed;
+    if (swept)
+    {
+        // Every swept cell's facts are known (and it lies inside): the scans pass over the empty cells.
+        crossedGrass.facts = &m_facts;
+        crossedGrass.nothingHere = tSearchCell::kFactNoGrass;
+        crossedSides.facts = &m_facts;
+        crossedSides.nothingHere = tSearchCell::kFactNoSides;
+    }
     search.newCrushed.clear();
     search.newGrass.clear();
     auto addGrass = [&] {
-        if (!search.hovering && !bare)
+        if (!search.hovering && !bare && !(swept & tSearchCell::kFactNoGrass))
             cost = SaturatingAdd(cost, int64_t{search.crushableGrassAP} *
                                            CountGrassFor(level, step.sx1, step.sy1, step.sx2, step.sy2, crossedGrass,
                                                          &search.newGrass));
@@ -715,7 +854,8 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int3
     {
         int32_t door = 0;
         uint8_t playerOnly = 0;
-        if (FindSpanningWall(level, step.sx1, step.sy1, step.sx2, step.sy2, door, playerOnly) &&
+        if (!(swept & tSearchCell::kFactNoDoorOrVault) &&
+            FindSpanningWall(level, step.sx1, step.sy1, step.sx2, step.sy2, door, playerOnly) &&
             (door == tMoveCell::kDoorOpen || (!search.vehicle && (!playerOnly || search.playerSide))))
         {
             if (door == tMoveCell::kDoorClosed)
@@ -723,7 +863,7 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int3
             addGrass();
             const int32_t crushed = current.crushed;
             const int32_t grass = current.grass;
-            if (AddNeighbour(search, level, x, y, cost, node, added) && added >= 0)
+            if (AddNeighbourAt(search, index, level, x, y, cost, node, current, added, &way) && added >= 0)
             {
                 tSearchCell& reached = m_search[static_cast<size_t>(added)];
                 reached.crushed = crushed;
@@ -733,14 +873,16 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int3
         }
     }
 
-    if (!diagonal && search.mayVault && !bare && IsAreaClear(level, step.sx1, step.sy1, step.sx2, step.sy2))
+    if (!diagonal && search.mayVault && !bare && !(swept & tSearchCell::kFactNoDoorOrVault) &&
+        IsAreaClear(level, step.sx1, step.sy1, step.sx2, step.sy2))
     {
         cost = SaturatingAdd(cost, search.extraVaultAP);
     }
     else
     {
-        if (!bare && TestStepFor(search.mover, level, step.sx1, step.sy1, step.sx2, step.sy2, crossedSides,
-                                 &search.newCrushed))
+        if (!bare && !(swept & tSearchCell::kFactNoSides) &&
+            TestStepFor(search.mover, level, step.sx1, step.sy1, step.sx2, step.sy2, crossedSides,
+                        &search.newCrushed))
             return;
         if (search.jumpPack && (!from.hasFloor || !cell.hasFloor))
         {
@@ -758,12 +900,33 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, int3
     addGrass();
     const int32_t crushed = current.crushed;
     const int32_t grass = current.grass;
-    if (AddNeighbour(search, level, x, y, cost, node, added) && added >= 0)
+    if (AddNeighbourAt(search, index, level, x, y, cost, node, current, added, &way) && added >= 0)
     {
         tSearchCell& reached = m_search[static_cast<size_t>(added)];
         reached.crushed = m_lists->Append(crushed, search.newCrushed);
         reached.grass = m_lists->Append(grass, search.newGrass);
     }
+}
+
+CMovementGrid::tWayCost CMovementGrid::WayCost(const tSearch& search, const tPathNode& node, size_t index,
+                                               int32_t level, int32_t x, int32_t y)
+{
+    int64_t pathCost = 0;
+    tWayCost way;
+    if (search.unit)
+    {
+        const int32_t dx = x - node.x;
+        const int32_t dy = y - node.y;
+        const int32_t after = dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1
+                                  ? search.stepFacings[static_cast<size_t>((dy + 1) * 3 + dx + 1)]
+                                  : FacingToward(node.x, node.y, x, y);
+        pathCost += search.TurnCost(search.nodeFacing, after);
+        way.facing = search.nodeOnOwnTile ? search.unitFacing : after;
+    }
+    if (FactsAt(index, level, x, y) & tSearchCell::kFactBurning)
+        pathCost += kFireStepFactor * search.moveAP;
+    way.extra = pathCost;
+    return way;
 }
 
 bool CMovementGrid::AddNeighbour(tSearch& search, int32_t level, int32_t x, int32_t y, int32_t stepCost,
@@ -778,20 +941,27 @@ bool CMovementGrid::AddNeighbour(tSearch& search, int32_t level, int32_t x, int3
     if (cell.closed)
         return false;
     const tSearchCell& current = m_search[CellIndex(node.level, node.x, node.y)];
+    return AddNeighbourAt(search, index, level, x, y, stepCost, node, current, added, nullptr);
+}
+
+bool CMovementGrid::AddNeighbourAt(tSearch& search, size_t index, int32_t level, int32_t x, int32_t y,
+                                   int32_t stepCost, const tPathNode& node, const tSearchCell& current,
+                                   int64_t& added, const tWayCost* known)
+{
+    added = -1;
+    tSearchCell& cell = m_search[index];
+    if (cell.closed)
+        return false;
     if (search.limitByAP && current.spentAP > search.freeAP)
         return false;
 
-    const ICombatObject* unit = search.unit;
-    const KW50::TPoint here(node.x, node.y);
-    int64_t pathCost = int64_t{current.pathCost} + stepCost;
+    const tWayCost way = known ? *known : WayCost(search, node, index, level, x, y);
+    const int32_t g = way.CostOf(current, stepCost);
+    if (cell.inOpenSet && g >= cell.pathCost)
+        return true;
     int64_t turning = 0;
-    if (unit)
+    if (search.unit)
     {
-        const bool onOwnTile = node.level == unit->level && here == unit->tile;
-        const int32_t before =
-            onOwnTile ? search.unitFacing : FacingToward(current.parentX, current.parentY, node.x, node.y);
-        const int32_t after = FacingToward(node.x, node.y, x, y);
-        pathCost += search.TurnCost(before, after);
         if (cell.targetFacing < 0)
             cell.targetFacing = static_cast<int8_t>(FacingToward(x, y, m_targetX, m_targetY));
         if (!cell.touched)
@@ -799,17 +969,12 @@ bool CMovementGrid::AddNeighbour(tSearch& search, int32_t level, int32_t x, int3
             cell.touched = 1;
             m_touched.push_back(index);
         }
-        turning = search.TurnCost(onOwnTile ? search.unitFacing : after, cell.targetFacing);
+        turning = search.TurnCost(way.facing, cell.targetFacing);
     }
-    if (CellFacts(level, x, y) & tSearchCell::kFactBurning)
-        pathCost += kFireStepFactor * search.moveAP;
-    const int32_t g = SaturatingAdd(pathCost, 0);
-    if (cell.inOpenSet && g >= cell.pathCost)
-        return true;
 
     // The estimate of the rest: diagonal steps as far as they go, straight ones after, the turn toward the
     // target and the climbs between levels.
-    const bool floor = grid->Cell(x, y).hasFloor != 0;
+    const bool floor = m_levels[static_cast<size_t>(level)]->Cell(x, y).hasFloor != 0;
     const int64_t straight = floor ? search.moveAP : search.jumpPackHorzAP;
     const int64_t diagonal = floor ? search.moveAPDiagonal : search.jumpPackHorzAPDiag;
     const int32_t distanceX = std::abs(m_targetX - x);
@@ -836,7 +1001,7 @@ bool CMovementGrid::AddNeighbour(tSearch& search, int32_t level, int32_t x, int3
     cell.spentAP = SaturatingAdd(current.spentAP, stepCost);
     cell.crushed = tCrossedLists::kEmpty;
     cell.grass = tCrossedLists::kEmpty;
-    PushOpen({key, static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(level)});
+    PushOpen({key, static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(level)}, index);
     added = static_cast<int64_t>(index);
     return true;
 }

@@ -64,6 +64,12 @@ struct CMovementGrid::tCrossed
     const std::vector<tCrushedSide>* plain = nullptr;
     const tCrossedLists* lists = nullptr;
     int32_t list = tCrossedLists::kEmpty;
+    // The search's cell facts, known for every cell the test looks at; a cell whose facts have the bit
+    // has nothing the test looks for and is passed over.
+    const std::vector<uint8_t>* facts = nullptr;
+    uint8_t nothingHere = 0;
+
+    bool HasNothing(size_t index) const { return facts && ((*facts)[index] & nothingHere); }
 
     bool Contains(const tCrushedSide& side) const
     {
@@ -91,6 +97,8 @@ struct CMovementGrid::tSearchCell
     // The sum of the step costs back to the start: the action points the way here spends.
     int32_t spentAP = 0;
     int32_t crushed = tCrossedLists::kEmpty;
+    // The place of the cell's entry in the open set; -1 while it has none.
+    int32_t heapSlot = -1;
     int32_t grass = tCrossedLists::kEmpty;
     uint8_t parentX = 0;
     uint8_t parentY = 0;
@@ -101,7 +109,7 @@ struct CMovementGrid::tSearchCell
     // The facing from the cell toward the search's target; -1 until first asked.
     int8_t targetFacing = -1;
     // What the search has learnt of the cell itself, kept until the next search (in m_facts).
-    static constexpr uint8_t kFactKnown = 1;
+    static constexpr uint8_t kFactKnown = kFactKnownBit;
     static constexpr uint8_t kFactBare = 2;
     static constexpr uint8_t kFactBurning = 4;
     // The map's explored flag of the player's side is down.
@@ -109,6 +117,10 @@ struct CMovementGrid::tSearchCell
     // The cell has left the open set: the copy of closed that the steps into neighbours test, kept in the
     // dense facts so that a closed neighbour costs no read of its record.
     static constexpr uint8_t kFactClosed = 16;
+    // No grass; no side values; no doors and no vault marks (all three: bare).
+    static constexpr uint8_t kFactNoGrass = 32;
+    static constexpr uint8_t kFactNoSides = 64;
+    static constexpr uint8_t kFactNoDoorOrVault = 128;
 };
 
 // The settings of one search.
@@ -137,11 +149,20 @@ struct CMovementGrid::tSearch
     int32_t jumpPackHorzAPDiag = 0;
     int32_t extraVaultAP = 0;
     int32_t crushableGrassAP = 0;
+    // Whether the door, vault and grass costs only ever add to a step.
+    bool extraCostsNeverNegative = true;
     // The unit's facing and its turn costs between the eight facings, asked once per search.
     static constexpr int32_t kFacings = 8;
     int32_t unitFacing = 0;
     std::array<std::array<int32_t, kFacings>, kFacings> turnCosts{};
     int32_t TurnCost(int32_t from, int32_t to) const;
+    // The facing of a step to each neighbour, rows from dy -1 to +1.
+    std::array<int32_t, 9> stepFacings{};
+    // The node being expanded: whether it is the unit's own tile, and the facing the unit has there.
+    bool nodeOnOwnTile = false;
+    // Whether the search counts the node as unexplored.
+    bool nodeUnexplored = false;
+    int32_t nodeFacing = 0;
     // Scratch lists of the move being looked at.
     std::vector<tCrushedSide> newCrushed;
     std::vector<tCrushedSide> newGrass;
@@ -153,6 +174,11 @@ inline int32_t SaturatingAdd(int64_t a, int64_t b)
     const int64_t sum = a + b;
     return sum > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
                                                      : static_cast<int32_t>(sum);
+}
+
+inline int32_t CMovementGrid::tWayCost::CostOf(const tSearchCell& current, int32_t stepCost) const
+{
+    return SaturatingAdd(int64_t{current.pathCost} + stepCost, extra);
 }
 
 } // namespace Skarvelans
