@@ -105,6 +105,30 @@ protected:
         }
         ADD_FAILURE() << "the animation " << vehicle.pendingAnimation.CStr() << " never loaded";
     }
+    // Steps the map until no effect stands on the tile and the three next to it that the hull covers.
+    void WaitForEffectsToEnd(const KW50::TPoint& at)
+    {
+        auto effectShown = [this, &at]()
+        {
+            for (const KW50::TPoint& cell : {at, KW50::TPoint(at.x + 1, at.y), KW50::TPoint(at.x, at.y + 1),
+                                             KW50::TPoint(at.x + 1, at.y + 1)})
+                for (const TTileSpriteHandle& sprite : map->GetCell(0, cell.y, cell.x).sprites)
+                    if (sprite->kind == CTileSprite::kKindEffect)
+                        return true;
+            return false;
+        };
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (effectShown())
+        {
+            if (std::chrono::steady_clock::now() > end)
+            {
+                ADD_FAILURE() << "an effect on the hull never ended";
+                return;
+            }
+            map->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
     std::vector<uint32_t> Draw(const KW50::TPoint& at)
     {
         return DrawMap(*map, map->TileToScreen(0, at.x, at.y), KW50::TVec2(kWidth / 2.0f, kHeight / 2.0f));
@@ -174,6 +198,9 @@ TEST_F(VehicleUnitGlTest, AShotDownVehicleLeavesABurntWreckThatHoldsItsTiles)
     EXPECT_EQ(vehicle.hitPoints, 60);
     EXPECT_STREQ(vehicle.sprite->animationName.CStr(), "death_EK");
     EXPECT_TRUE(vehicle.sprite->IsVisible());
+    // The explosion's flash runs on the clock and covers the hull while it lasts: how much of it a draw
+    // catches depends on the machine's speed, so the wreck is judged once it has burnt out.
+    WaitForEffectsToEnd(at);
     // The standing carrier's tracks and shadow are dark already (about a third of its pixels); the wreck
     // blackens most of the rest but for its fire's glow.
     EXPECT_GT(sootShare(Draw(at)), standingSoot + 0.2) << "the burnt-out hull where the vehicle stood";
