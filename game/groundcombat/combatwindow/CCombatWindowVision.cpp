@@ -305,6 +305,29 @@ void LightPassForSide(CCombatWindow& window, int32_t visionSide, const std::vect
         UnmarkSideSight(*map, *grid, *unit);
 }
 
+bool Contains(const KW50::TRect& outer, const KW50::TRect& inner)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// Whether the rectangle at the index lies within another of the list (within the first of equal ones). A
+// reset sets each cell of a rectangle, its sub-tiles and its sprites to values that depend on nothing the
+// reset changes, so a cell reset twice ends as one reset once: a unit that turns on its tile lists the same
+// rectangle twice, and the second reset would only repeat the first.
+bool IsCoveredByAnother(const std::vector<KW50::TRect>& rects, size_t index)
+{
+    const KW50::TRect& rect = rects[index];
+    for (size_t other = 0; other < rects.size(); ++other)
+    {
+        if (other == index || !Contains(rects[other], rect))
+            continue;
+        if (other < index || !Contains(rect, rects[other]))
+            return true;
+    }
+    return false;
+}
+
 // Takes the pass's rectangles out of the list (which is left empty either way) and clears the side's flags
 // in them; false without a map, sight grid, configuration or rectangle.
 bool StartVisionPass(CCombatWindow& window, std::vector<KW50::TRect>& list, int32_t visionSide,
@@ -314,8 +337,11 @@ bool StartVisionPass(CCombatWindow& window, std::vector<KW50::TRect>& list, int3
     CBattleMap* map = window.battleMap.get();
     if (!map || !window.visionGrid || !CConfig::GetInstance() || rects.empty())
         return false;
-    for (const KW50::TRect& rect : rects)
-        ResetSideFlags(*map, visionSide, rect);
+    for (size_t i = 0; i < rects.size(); ++i)
+    {
+        if (!IsCoveredByAnother(rects, i))
+            ResetSideFlags(*map, visionSide, rects[i]);
+    }
     return true;
 }
 

@@ -157,6 +157,39 @@ void FillWithObjects(CBattleMap& map, int32_t level, int32_t x, int32_t y, tSubT
     map.owner->CountSurroundingTiles(x, y, level, records);
 }
 
+CVisionGrid::tTileBounds ReachedTiles(const tWalkBox& box, const tLevelField& field)
+{
+    constexpr int32_t kSub = tWalkBox::kSub;
+    CVisionGrid::tTileBounds reached{box.right + 1, box.bottom + 1, box.left - 1, box.top - 1};
+    const auto subWidth = static_cast<size_t>(box.right - box.left + 1) * kSub;
+    for (int32_t w = box.top; w <= box.bottom; ++w)
+    {
+        for (int32_t j = 0; j < kSub; ++j)
+        {
+            const float* row = field.subCells.data() + box.SubIndex(box.left, w, 0, j);
+            // Every value looked at, without a branch, so that the many rows of nothing go quickly.
+            uint32_t any = 0;
+            for (size_t k = 0; k < subWidth; ++k)
+                any |= static_cast<uint32_t>(row[k] > 0.0f);
+            if (any == 0)
+                continue;
+            size_t first = 0;
+            while (!(row[first] > 0.0f))
+                ++first;
+            size_t last = subWidth - 1;
+            while (!(row[last] > 0.0f))
+                --last;
+            reached.left = std::min(reached.left, box.left + static_cast<int32_t>(first) / kSub);
+            reached.right = std::max(reached.right, box.left + static_cast<int32_t>(last) / kSub);
+            reached.top = std::min(reached.top, w);
+            reached.bottom = std::max(reached.bottom, w);
+        }
+    }
+    if (reached.left > reached.right)
+        return {};
+    return reached;
+}
+
 } // namespace LevelWalk
 
 } // namespace Skarvelans

@@ -105,18 +105,24 @@ inline bool MarksTile(const tSubTileBlock& record, int32_t i, int32_t j)
     return record.wallFree != 0 || record.shotPassable != 0 || (i == 1 && j == 1);
 }
 
-// Visits the tiles of the box row by row and, in each, its nine sub-tiles by sub-row, then sub-column:
-// counts (c, w, i, j) says whether a sub-tile counts; the first counting sub-tile of a tile has fill
-// (c, w) fill the records; each counting one is handed to count (c, w, i, j, record); then tileDone
-// (c, w, marked) learns whether a counting sub-tile marked the tile.
+// The tiles of the box (inclusive bounds) that hold every sub-tile whose value in the field is above 0;
+// empty (left > right) when none is. The field must be sized for the box's radius. A view or a light
+// reaches a small part of its square, often nothing on other levels: a walk over the field need not look
+// at the rest.
+CVisionGrid::tTileBounds ReachedTiles(const tWalkBox& box, const tLevelField& field);
+
+// Visits the tiles of the bounds, which lie within the box, row by row and, in each, its nine sub-tiles by
+// sub-row, then sub-column: counts (c, w, i, j) says whether a sub-tile counts; the first counting sub-tile
+// of a tile has fill (c, w) fill the records; each counting one is handed to count (c, w, i, j, record);
+// then tileDone (c, w, marked) learns whether a counting sub-tile marked the tile.
 template <class tCounts, class tFill, class tCount, class tTileDone>
-void WalkBox(const tWalkBox& box, const tSubTileBlock* records, tCounts&& counts, tFill&& fill,
-             tCount&& count, tTileDone&& tileDone)
+void WalkBox(const CVisionGrid::tTileBounds& tiles, const tSubTileBlock* records, tCounts&& counts,
+             tFill&& fill, tCount&& count, tTileDone&& tileDone)
 {
     constexpr int32_t kSub = tWalkBox::kSub;
-    for (int32_t w = box.top; w <= box.bottom; ++w)
+    for (int32_t w = tiles.top; w <= tiles.bottom; ++w)
     {
-        for (int32_t c = box.left; c <= box.right; ++c)
+        for (int32_t c = tiles.left; c <= tiles.right; ++c)
         {
             bool filled = false;
             bool marked = false;
@@ -265,8 +271,9 @@ bool ApplyAreaWalk(CBattleMap& map, const KW50::TPoint& tile, int32_t radius, co
     for (int32_t level = 0; level < map.GetLevelCount(); ++level)
     {
         const tLevelField& field = fields[static_cast<size_t>(level)];
+        // A tile outside the reached ones has no sub-tile that counts: it would neither fill nor mark.
         LevelWalk::WalkBox(
-            box, records.data(),
+            LevelWalk::ReachedTiles(box, field), records.data(),
             [&](int32_t c, int32_t w, int32_t i, int32_t j)
             { return field.subCells[box.SubIndex(c, w, i, j)] > 0.0f; },
             [&](int32_t c, int32_t w)

@@ -203,6 +203,63 @@ TEST_F(VisionRefreshTest, AVehicleAtNightSeesExactlyItsHeadlightCone)
     EXPECT_EQ(Flag(1, 5, kInView), 0) << "behind";
 }
 
+TEST_F(VisionRefreshTest, AtNightAViewAtTheMapsEdgesAndCornersLightsExactlyItsFieldOnEveryLevel)
+{
+    // The refresh walks only the part of a view's square that its field reaches; where the map cuts the
+    // square, on the left, right, top or bottom or two of them, every tile of the field is still lit and
+    // nothing beyond it.
+    constexpr int32_t kRight = kMapWidth - 1;
+    constexpr int32_t kBottom = kMapHeight - 1;
+    constexpr int32_t kLevels = 2;
+    struct tPlace
+    {
+        KW50::TPoint tile;
+        int32_t facing;
+    };
+    // Facing 0 looks toward -x +y, then each next one an eighth of a turn further: 1 +y, 3 +x, 5 -y, 7 -x.
+    const std::vector<tPlace> places{{{0, 0}, 2},
+                                     {{kRight, 0}, 0},
+                                     {{0, kBottom}, 4},
+                                     {{kRight, kBottom}, 6},
+                                     {{5, 0}, 1},
+                                     {{0, kBottom / 2}, 3},
+                                     {{kRight, kBottom / 2}, 7},
+                                     {{5, kBottom}, 5},
+                                     {{1, 1}, 6},
+                                     {{kRight - 1, kBottom - 1}, 2},
+                                     {{kRight, 4}, 3}};
+    for (const tPlace& place : places)
+    {
+        UseMap(kMapWidth, kMapHeight, kLevels, true);
+        window->units.clear();
+        player.units.clear();
+        SightedVehicle tank(ICombatObject::kSidePlayer, place.tile.x, place.tile.y);
+        tank.facing = place.facing;
+        tank.plating.coneAngle = 360;
+        Join(tank);
+        Look(tank);
+        ASSERT_EQ(tank.nightViewKey.radius, kHeadlightDistance);
+        const tWalkBox box(*map, tank.tile, kHeadlightDistance);
+        int32_t seen = 0;
+        for (int32_t level = 0; level < kLevels; ++level)
+            for (int32_t y = 0; y < map->height; ++y)
+                for (int32_t x = 0; x < map->width; ++x)
+                {
+                    const bool inBox = x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
+                    const bool lit =
+                        inBox &&
+                        tank.visionSweep[static_cast<size_t>(level)].tiles[box.TileIndex(x, y)] > 0.0f;
+                    EXPECT_EQ(Flag(x, y, kInView, level) != 0, lit)
+                        << "from " << place.tile.x << "," << place.tile.y << " at " << x << "," << y << " on "
+                        << level;
+                    seen += lit ? 1 : 0;
+                }
+        EXPECT_GT(seen, 1) << "from " << place.tile.x << "," << place.tile.y;
+    }
+    window->units.clear();
+    player.units.clear();
+}
+
 TEST_F(VisionRefreshTest, AtNightTheSideSeesWhatTheLightsLightInItsViewAndNotTheDarkBetween)
 {
     config->losNightMultiplier = 0.25f;
