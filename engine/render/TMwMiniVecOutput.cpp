@@ -138,13 +138,8 @@ void TMwMiniVecOutput::Emit(const TMwMiniVecSpan& span, int32_t originX, int32_t
     const TVertexScreen topRight{x1, top, kVertexDepth, kVertexRhw, colour, 0.0f, 0.0f};
     const TVertexScreen bottomRight{x1, bottom, kVertexDepth, kVertexRhw, colour, 0.0f, 0.0f};
     const TVertexScreen bottomLeft{x0, bottom, kVertexDepth, kVertexRhw, colour, 0.0f, 0.0f};
-    // Two triangles of the span's quad; each vertex is written where it goes, without a table between.
-    m_vertices.push_back(topLeft);
-    m_vertices.push_back(topRight);
-    m_vertices.push_back(bottomRight);
-    m_vertices.push_back(topLeft);
-    m_vertices.push_back(bottomRight);
-    m_vertices.push_back(bottomLeft);
+    // The two triangles of the span's quad, added at once.
+    m_vertices.insert(m_vertices.end(), {topLeft, topRight, bottomRight, topLeft, bottomRight, bottomLeft});
     if (GetPendingSpanCount() * kVerticesPerSpan >= m_batchVertices)
         DrawBatch();
 }
