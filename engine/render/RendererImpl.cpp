@@ -322,7 +322,7 @@ void RendererImpl::SetTexture(std::shared_ptr<TTexture> texture)
     m_requested.texture = TRenderStateBlock::TTextureSlot::Of(std::move(texture));
 }
 
-std::shared_ptr<TTexture> RendererImpl::GetTexture() const
+const std::shared_ptr<TTexture>& RendererImpl::GetTexture() const
 {
     return m_requested.texture.texture;
 }

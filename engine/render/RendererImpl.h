@@ -53,7 +53,7 @@ public:
     void SetTextureAddressing(int32_t u, int32_t v, int32_t stage);
     void SetCullMode(int32_t mode);
     void SetTexture(std::shared_ptr<TTexture> texture);
-    std::shared_ptr<TTexture> GetTexture() const;
+    const std::shared_ptr<TTexture>& GetTexture() const;
     // The ramp texture of the toon render mode.
     void SetSecondTexture(std::shared_ptr<TTexture> texture);
     void SetDepthWrite(bool on);

@@ -135,7 +135,6 @@ void TAnimatedSprite::PlayAnimation(const std::shared_ptr<TAnimation>& animation
         return;
     }
     m_instance = Make2dAnimationInstance(animation, m_clock);
-    s_animationStartSerial.fetch_add(1, std::memory_order_relaxed);
 }
 
 void TAnimatedSprite::StopAnimation()

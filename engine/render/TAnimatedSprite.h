@@ -3,7 +3,6 @@
 #include "engine/foundation/str.h"
 #include "engine/render/TSprite.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -58,9 +57,6 @@ public:
     void PrefetchAnimationStep() const { __builtin_prefetch(&m_instance); }
     // True while the sprite holds an animation, playing or ended, for UpdateAnimation to advance.
     bool HoldsAnimation() const { return m_instance != nullptr; }
-    // Grows whenever some animated sprite takes an animation to hold, so that a caller keeping a list of
-    // the sprites that hold one knows when to look again.
-    static uint32_t GetAnimationStartSerial() { return s_animationStartSerial.load(std::memory_order_relaxed); }
     // True while this sprite's animation plays, or, levels deep, that of an animated descendant.
     // Advances nothing.
     bool Update(int32_t levels);
@@ -71,9 +67,6 @@ public:
     void SetClock(const std::shared_ptr<TClock>& clock) { m_clock = clock; }
 
 private:
-    // Atomic: loader threads make sprites while the main thread updates others.
-    static inline std::atomic<uint32_t> s_animationStartSerial{0};
-
     int32_t m_frame = 0;
     std::shared_ptr<TAnimatedTexture> m_texture;
     std::shared_ptr<T2dAnimationInstance> m_instance;

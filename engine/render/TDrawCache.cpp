@@ -188,7 +188,7 @@ void TDrawCache::Flush()
 
 void TDrawCache::RemapUVs(int32_t first, int32_t count)
 {
-    const std::shared_ptr<TTexture> texture = m_device.GetTexture();
+    const std::shared_ptr<TTexture>& texture = m_device.GetTexture();
     if (!texture)
         return;
     float rect[4];

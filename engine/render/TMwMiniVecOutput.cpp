@@ -134,12 +134,12 @@ void TMwMiniVecOutput::Emit(const TMwMiniVecSpan& span, int32_t originX, int32_t
     const float x1 = static_cast<float>(originX + span.x1) + m_offsetX2;
     const float top = static_cast<float>(y) + m_offsetY;
     const float bottom = top + 1.0f;
-    const TVertexScreen corners[4] = {{x0, top, kVertexDepth, kVertexRhw, colour, 0.0f, 0.0f},
-                                      {x1, top, kVertexDepth, kVertexRhw, colour, 0.0f, 0.0f},
-                                      {x1, bottom, kVertexDepth, kVertexRhw, colour, 0.0f, 0.0f},
-                                      {x0, bottom, kVertexDepth, kVertexRhw, colour, 0.0f, 0.0f}};
-    for (int index : {0, 1, 2, 0, 2, 3})
-        m_vertices.push_back(corners[index]);
+    const TVertexScreen topLeft{x0, top, kVertexDepth, kVertexRhw, colour, 0.0f, 0.0f};
+    const TVertexScreen topRight{x1, top, kVertexDepth, kVertexRhw, colour, 0.0f, 0.0f};
+    const TVertexScreen bottomRight{x1, bottom, kVertexDepth, kVertexRhw, colour, 0.0f, 0.0f};
+    const TVertexScreen bottomLeft{x0, bottom, kVertexDepth, kVertexRhw, colour, 0.0f, 0.0f};
+    // The two triangles of the span's quad, added at once.
+    m_vertices.insert(m_vertices.end(), {topLeft, topRight, bottomRight, topLeft, bottomRight, bottomLeft});
     if (GetPendingSpanCount() * kVerticesPerSpan >= m_batchVertices)
         DrawBatch();
 }

@@ -408,7 +408,7 @@ std::shared_ptr<TEffect> TRenderer::GetEffect() const
     return m_state->currentEffect;
 }
 
-std::shared_ptr<T2dEffect> TRenderer::GetDefault2dEffect() const
+const std::shared_ptr<T2dEffect>& TRenderer::GetDefault2dEffect() const
 {
     return m_state->default2dEffect;
 }

@@ -91,7 +91,7 @@ public:
     // Ignored in 2D mode, where the default 2D effect stays current.
     void SetEffect(const std::shared_ptr<TEffect>& effect);
     std::shared_ptr<TEffect> GetEffect() const;
-    std::shared_ptr<T2dEffect> GetDefault2dEffect() const;
+    const std::shared_ptr<T2dEffect>& GetDefault2dEffect() const;
     // Makes the texture current for the next draw, drawing the batch first when the pixels it draws from
     // change; answers the texture actually made current (an animated texture's frame, or empty).
     std::shared_ptr<TTexture> SetCurrentTexture(const std::shared_ptr<TTexture>& texture);

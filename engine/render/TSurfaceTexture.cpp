@@ -244,8 +244,9 @@ void TSurfaceTexture::Draw(const TDrawSpec& spec)
     if (IsCulled(*renderer, vertices))
         return;
 
-    const std::shared_ptr<T2dEffect> effect = renderer->GetDefault2dEffect();
-    effect->SetTexture(std::static_pointer_cast<TTexture>(SharedFromThis()));
+    const std::shared_ptr<T2dEffect>& effect = renderer->GetDefault2dEffect();
+    if (!effect->HasTexture(this))
+        effect->SetTexture(std::static_pointer_cast<TTexture>(SharedFromThis()));
     const bool ownBlendMode = spec.blendMode != TDrawSpec::kKeepBlendMode;
     const int32_t previousBlendMode = effect->GetBlendMode();
     if (ownBlendMode)

@@ -28,6 +28,8 @@ public:
     // The texture of the next draws; empty draws untextured. Raises no changed mark: the renderer notices
     // a new texture itself when it makes it current.
     void SetTexture(const std::shared_ptr<TTexture>& texture);
+    // Whether the next draws take this texture: a caller drawing runs of one texture sets it only once.
+    bool HasTexture(const TTexture* texture) const { return m_texture.get() == texture; }
     void SetFilter(int32_t filter);
     int32_t GetFilter() const { return m_filter; }
     void SetAddressU(int32_t mode);

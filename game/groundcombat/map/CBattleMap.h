@@ -46,11 +46,16 @@ struct tDrawLayer
     std::vector<TTileSpriteHandle> drawList;
     std::vector<TTileSpriteHandle> members;
     uint8_t dirty = 0;
-    // One entry per drawList sprite, in the same order; valid while cullStale is 0 and cullSerial equals
-    // the tile sprites' shape serial.
+    // One entry per drawList sprite, in the same order; valid while cullStale is 0. Any change of the
+    // drawList, or of what an entry reads of one of its sprites, sets cullStale.
     std::vector<tCullEntry> cullEntries;
-    uint32_t cullSerial = 0;
     uint8_t cullStale = 1;
+    // The positions in drawList of the sprites the cull entries do not leave out of a draw of shownView;
+    // valid while visibleStale is 0 and the draw's view is shownView. A still camera over a still layer
+    // draws from it without reading the layer's other entries.
+    std::vector<uint32_t> visible;
+    KW50::TRect shownView;
+    uint8_t visibleStale = 1;
 };
 
 // One tile of one level: what the sides see of it, what stands and lies in it, and the marks the tile
@@ -202,6 +207,11 @@ public:
     bool RemoveSpriteFromCells(bool immediate, const TTileSpriteHandle& sprite);
     void ClearCellSprites(int32_t level, int32_t y, int32_t x);
     void MarkLayerDirty(int32_t level, int32_t layer);
+    // A sprite of the layer moved on screen or its image turned animated or still: the layer's cull
+    // entries are made again before its next draw. Nothing for a level or layer the map lacks.
+    void MarkLayerCullStale(int32_t level, int32_t layer);
+    // A sprite on the map took an animation to hold while it held none: the per-frame step has new work.
+    void NoteAnimationStarted() { ++m_animationStarts; }
     // Shows or hides a cell's sprites for an interior cut-away.
     void SetCellShown(bool show, int32_t level, int32_t y, int32_t x);
     // Marks the cells around a door (an object with an "open" state); never cleared.
@@ -307,6 +317,8 @@ public:
     void RebuildLayerOrder(tDrawLayer& layer, int32_t level, int32_t layerNumber);
     // Refills the layer's cull entries from its drawList when they may be out of date.
     static void RefreshCullEntries(tDrawLayer& layer);
+    // Refills the layer's list of sprites to draw in the view when its cull entries or the view changed.
+    static void RefreshVisibleList(tDrawLayer& layer, const KW50::TRect& view);
     void RebuildAllLayers();
     // The order of the sprites of one layer within a cell: the higher sort point of the seen state first
     // (0.5 without one), then the larger anchor column.
@@ -397,6 +409,8 @@ private:
     bool m_loggedUnlistedMember = false;
     // Grows with every change of a cell's sprite list.
     uint32_t m_cellSpritesSerial = 0;
+    // Grows with every NoteAnimationStarted.
+    uint32_t m_animationStarts = 0;
     // The cell entries of the sprites the per-frame step has work for, in the order of its walk; most
     // sprites of a map have none, and walking every cell each frame would read them all.
     std::vector<tFrameStepEntry> m_frameStepList;

@@ -14,6 +14,8 @@ namespace Skarvelans
 namespace
 {
 
+// How many sprites ahead of the one being drawn the draw starts loading.
+constexpr size_t kPrefetchAhead = 8;
 // The sort point of a sprite without definition or seen state.
 constexpr float kPlainSortPoint = 0.5f;
 // A sort point scaled to hundredths of a tile before it shifts the keys.
@@ -149,20 +151,23 @@ void CBattleMap::Draw(const KW50::TDrawSpec& params, const KW50::TRect& view)
                 RefreshCullEntries(layer);
                 // Most of a large map lies outside the view: its still sprites are left out by their cached
                 // rectangles, the same answer their own draw would give, without reading each sprite.
-                const size_t count = layer.drawList.size();
-                for (size_t index = 0; index < count; ++index)
+                RefreshVisibleList(layer, view);
+                const std::vector<uint32_t>& visible = layer.visible;
+                const size_t count = visible.size();
+                for (size_t position = 0; position < count; ++position)
                 {
-                    const tDrawLayer::tCullEntry& entry = layer.cullEntries[index];
-                    if (entry.alwaysAsk || CTileSprite::IsInView(entry.rect, view))
-                        layer.drawList[index]->Draw(view, params, -1);
+                    // The sprites lie all over the heap: the loads of those a few draws ahead overlap with
+                    // this one's.
+                    if (position + kPrefetchAhead < count)
+                        layer.drawList[visible[position + kPrefetchAhead]]->PrefetchDraw();
+                    layer.drawList[visible[position]]->Draw(view, params, -1);
                 }
             }
 }
 
 void CBattleMap::RefreshCullEntries(tDrawLayer& layer)
 {
-    const uint32_t serial = CTileSprite::GetShapeSerial();
-    if (!layer.cullStale && layer.cullSerial == serial && layer.cullEntries.size() == layer.drawList.size())
+    if (!layer.cullStale && layer.cullEntries.size() == layer.drawList.size())
         return;
     layer.cullEntries.resize(layer.drawList.size());
     for (size_t index = 0; index < layer.drawList.size(); ++index)
@@ -172,8 +177,26 @@ void CBattleMap::RefreshCullEntries(tDrawLayer& layer)
         entry.rect = sprite.screenRect;
         entry.alwaysAsk = sprite.IsCulledByRectAlone() ? 0 : 1;
     }
-    layer.cullSerial = serial;
     layer.cullStale = 0;
+    layer.visibleStale = 1;
+}
+
+void CBattleMap::RefreshVisibleList(tDrawLayer& layer, const KW50::TRect& view)
+{
+    const KW50::TRect& shown = layer.shownView;
+    if (!layer.visibleStale && shown.left == view.left && shown.top == view.top && shown.right == view.right &&
+        shown.bottom == view.bottom)
+        return;
+    layer.visible.clear();
+    const size_t count = layer.cullEntries.size();
+    for (size_t index = 0; index < count; ++index)
+    {
+        const tDrawLayer::tCullEntry& entry = layer.cullEntries[index];
+        if (entry.alwaysAsk || CTileSprite::IsInView(entry.rect, view))
+            layer.visible.push_back(static_cast<uint32_t>(index));
+    }
+    layer.shownView = view;
+    layer.visibleStale = 0;
 }
 
 void CBattleMap::RebuildAllLayers()

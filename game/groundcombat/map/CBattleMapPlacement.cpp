@@ -187,6 +187,16 @@ void CBattleMap::MarkLayerDirty(int32_t level, int32_t layer)
         found->second.dirty = 1;
 }
 
+void CBattleMap::MarkLayerCullStale(int32_t level, int32_t layer)
+{
+    if (level < 0 || level >= GetLevelCount())
+        return;
+    std::map<int32_t, tDrawLayer>& layers = levels[static_cast<size_t>(level)]->layers;
+    auto found = layers.find(layer);
+    if (found != layers.end())
+        found->second.cullStale = 1;
+}
+
 void CBattleMap::SetCellShown(bool show, int32_t level, int32_t y, int32_t x)
 {
     if (!IsInside(level, x, y))
@@ -226,8 +236,7 @@ void CBattleMap::MarkDoorZone(const CTileSprite& sprite)
 
 CBattleMap::tFrameStepKey CBattleMap::CurrentFrameStepKey() const
 {
-    return {m_cellSpritesSerial, KW50::TAnimatedSprite::GetAnimationStartSerial(),
-            tRemoveWhenAnimationEnds::GetSerial(), levels.size()};
+    return {m_cellSpritesSerial, m_animationStarts, tRemoveWhenAnimationEnds::GetSerial(), levels.size()};
 }
 
 void CBattleMap::RefreshFrameStepList()

@@ -300,7 +300,7 @@ void CTileSprite::UpdateScreenRect(const KW50::TVec2& origin)
     // An animated sprite is never left out by a cached rectangle; its own draw measures it each time.
     if (!GetAnimation() && (screenRect.left != before.left || screenRect.top != before.top ||
                             screenRect.right != before.right || screenRect.bottom != before.bottom))
-        BumpShapeSerial();
+        NoteShapeChanged();
 }
 
 void CTileSprite::SetImage(const std::shared_ptr<KW50::TTexture>& image)
@@ -308,7 +308,13 @@ void CTileSprite::SetImage(const std::shared_ptr<KW50::TTexture>& image)
     const bool wasAnimated = GetAnimation() != nullptr;
     TAnimatedSprite::SetImage(image);
     if (wasAnimated != (GetAnimation() != nullptr))
-        BumpShapeSerial();
+        NoteShapeChanged();
+}
+
+void CTileSprite::NoteShapeChanged()
+{
+    if (map)
+        map->MarkLayerCullStale(level, GetDepth());
 }
 
 void CTileSprite::SetTilePosition(int32_t onLevel, int32_t x, int32_t y)
@@ -478,7 +484,10 @@ bool CTileSprite::PlayAnimation(const str& name)
     }
     if (GetImage() != animation)
         SetImage(animation);
+    const bool heldOne = HoldsAnimation();
     TAnimatedSprite::PlayAnimation(str(kSpriteMainTimeline));
+    if (map && !heldOne && HoldsAnimation())
+        map->NoteAnimationStarted();
     UpdateScreenRect(PointToVec(animation->GetRegistration()));
     return true;
 }

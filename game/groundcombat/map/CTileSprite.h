@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -161,8 +162,8 @@ public:
     // Whether a screen rectangle shows in the view, as the draw's culling decides it.
     static bool IsInView(const KW50::TRect& rect, const KW50::TRect& view);
     // A still sprite (no animated image) with culling on can be left out of a draw by its screen
-    // rectangle alone. The serial grows whenever that rectangle or the animated image of any tile sprite
-    // changes, so a cache of those rectangles knows when to look again.
+    // rectangle alone. Whenever that rectangle changes or the image turns animated or still, the sprite
+    // tells its map, so that the cache of those rectangles of its draw layer is made again.
     bool IsCulledByRectAlone() const { return cull != 0 && !GetAnimation(); }
     // Whether the map's per-frame step has anything to do for the sprite: a removal to check or an
     // animation to advance.
@@ -173,13 +174,24 @@ public:
         __builtin_prefetch(&removeWhenAnimationEnds);
         PrefetchAnimationStep();
     }
-    static uint32_t GetShapeSerial() { return s_shapeSerial.load(std::memory_order_relaxed); }
-    // Keeps the shape serial right when the image turns animated or still.
+    // Starts loading the part of the sprite that its draw reads, for a caller about to draw many.
+    void PrefetchDraw() const
+    {
+        constexpr ptrdiff_t kCacheLine = 64;
+        const auto* first = reinterpret_cast<const char*>(this);
+        const auto* last = reinterpret_cast<const char*>(&lightLevel);
+        for (const char* line = first; line <= last; line += kCacheLine)
+            __builtin_prefetch(line);
+        __builtin_prefetch(last);
+    }
+    // Tells the map when the image turns animated or still.
     void SetImage(const std::shared_ptr<KW50::TTexture>& image) override;
     using KW50::TAnimatedSprite::Draw;
     bool IsFloor() const;
 
     // --- animations of the seen state ---
+    // A sprite that held no animation and now holds one is new work for the map's per-frame step, which
+    // the map is told of; a restart of one held changes nothing there.
     bool PlayAnimation(const KW50::str& name);
     bool PlayNamedAnimation(const KW50::str& name);
     bool LoadAnimation(const KW50::str& name);
@@ -188,7 +200,6 @@ public:
     bool IsAnimationLoading(const KW50::str& name) const;
     void StopAnimation();
     using KW50::TAnimatedSprite::GetAnimation;
-    using KW50::TAnimatedSprite::PlayAnimation;
 
     // The rectangle of the current image in its atlas page.
     KW50::TRect sourceRect;
@@ -237,10 +248,8 @@ public:
     uint8_t insideOnly = 0;
 
 private:
-    static void BumpShapeSerial() { s_shapeSerial.fetch_add(1, std::memory_order_relaxed); }
-    // Atomic: the battle loader thread makes sprites while the main thread may draw.
-    static inline std::atomic<uint32_t> s_shapeSerial{0};
-
+    // What the map's cache of its layer's rectangles reads of the sprite changed.
+    void NoteShapeChanged();
     std::shared_ptr<CTileSprite> Handle();
     // The tiles under the sprite: the anchor alone for a sprite without definition or of one tile, else
     // the footprint clipped to the map (none without a map).

@@ -1,7 +1,10 @@
+#include "engine/foundation/TClock.h"
 #include "tests/game/groundcombat/map/BattleMapFixture.h"
+#include "tests/support/RepositoryPath.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,13 +101,7 @@ TEST_F(BattleMapTest, ACulledSpriteIsLeftOutOrDrawnByWhereItIsOnScreenAtEachDraw
 {
     CSpectre* single = Definition(1, 1);
     const auto placeCulled = [&](const std::string& name, int32_t x, int32_t y)
-    {
-        TTileSpriteHandle sprite =
-            CreateTileSprite(nullptr, nullptr, single, CTileSprite::kKindMapTile, 1, 0, {x, y}, true);
-        sprite->SetImage(std::make_shared<RecordingTileTexture>(name, &drawn));
-        map->PlaceSprite(true, true, sprite);
-        return sprite;
-    };
+    { return PlaceCulled(name, single, 1, 0, x, y); };
     // Moved on screen within its tile, as a walking unit is, without being registered again.
     const auto shift = [](CTileSprite& sprite, const KW50::TPoint& offset)
     {
@@ -120,12 +117,7 @@ TEST_F(BattleMapTest, ACulledSpriteIsLeftOutOrDrawnByWhereItIsOnScreenAtEachDraw
     const KW50::TRect view(near->screenRect.left, near->screenRect.top, near->screenRect.left + 1,
                            near->screenRect.top + 1);
     ASSERT_FALSE(CTileSprite::IsInView(far->screenRect, view));
-    const auto drawnInView = [&]
-    {
-        drawn.clear();
-        map->Draw(KW50::TDrawSpec(KW50::TVec2(0.0f, 0.0f), 1.0f, 1.0f, 0), view);
-        return drawn;
-    };
+    const auto drawnInView = [&] { return DrawnNamesIn(view); };
     EXPECT_EQ(drawnInView(), (Names{"near"}));
     EXPECT_EQ(drawnInView(), (Names{"near"}));
 
@@ -138,6 +130,114 @@ TEST_F(BattleMapTest, ACulledSpriteIsLeftOutOrDrawnByWhereItIsOnScreenAtEachDraw
     // Hidden, a sprite in view is not drawn either.
     far->TSprite::SetVisible(false);
     EXPECT_EQ(drawnInView(), (Names{"near"}));
+}
+
+TEST_F(BattleMapTest, WhatALayerKeepsInViewDrawsAsAFreshRebuildAfterTheCameraMovesAndSpritesChange)
+{
+    // Floors and standing sprites on two levels, every one culled by its screen rectangle.
+    CSpectre* single = Definition(1, 1);
+    std::vector<TTileSpriteHandle> sprites;
+    for (int32_t level : {0, 1})
+        for (int32_t y = 0; y < kMapHeight; ++y)
+            for (int32_t x = 0; x < kMapWidth; ++x)
+            {
+                const std::string at = std::to_string(level) + "/" + std::to_string(x) + "," + std::to_string(y);
+                sprites.push_back(PlaceCulled("floor" + at, single, 0, level, x, y));
+                if ((x + y) % 3 == 0)
+                    sprites.push_back(PlaceCulled("wall" + at, single, 1, level, x, y));
+            }
+    // A view around the middle of the map, and the same view moved by half its size.
+    const KW50::TRect middle = sprites[sprites.size() / 4]->screenRect;
+    const KW50::TRect view(middle.left - 60, middle.top - 40, middle.right + 60, middle.bottom + 40);
+    const KW50::TRect moved(view.left + 70, view.top + 30, view.right + 70, view.bottom + 30);
+    std::vector<TTileSpriteHandle> inView;
+    for (const TTileSpriteHandle& sprite : sprites)
+        if (CTileSprite::IsInView(sprite->screenRect, view))
+            inView.push_back(sprite);
+    ASSERT_GE(inView.size(), 4u);
+    const TTileSpriteHandle far = sprites.back();
+    ASSERT_FALSE(CTileSprite::IsInView(far->screenRect, view));
+    const auto shift = [](CTileSprite& sprite, const KW50::TPoint& offset)
+    {
+        sprite.drawOffset = offset;
+        sprite.SetScreenPosition(sprite.screenPos);
+    };
+    // Every layer made again from its cells and sprites, as after a load.
+    const auto drawnAfterRebuild = [&](const KW50::TRect& in)
+    {
+        for (int32_t level = 0; level < map->GetLevelCount(); ++level)
+            for (auto& [number, layer] : map->levels[static_cast<size_t>(level)]->layers)
+                map->MarkLayerDirty(level, number);
+        return DrawnNamesIn(in);
+    };
+    struct Step
+    {
+        const char* what;
+        KW50::TRect view;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"the first draw", view, [] {}},
+        {"the camera moved", moved, [] {}},
+        {"the camera back", view, [] {}},
+        {"a far sprite moved into the view",
+         view,
+         [&] {
+             shift(*far, {middle.left - far->screenRect.left, middle.top - far->screenRect.top});
+         }},
+        {"a sprite in view walked out of it", view, [&] { shift(*inView[0], {-2000, 0}); }},
+        {"a sprite in view hidden", view, [&] { inView[1]->TSprite::SetVisible(false); }},
+        {"a sprite in view moved to a tile out of it", view, [&] { inView[2]->MoveToTile(far->level, far->tile); }},
+        {"a sprite placed in view", view,
+         [&] { PlaceCulled("new", single, 1, inView[3]->level, inView[3]->tile.x, inView[3]->tile.y); }},
+        {"a sprite in view taken off", view, [&] { map->RemoveSpriteFromCells(true, inView[3]); }},
+    };
+    std::vector<std::string> previous;
+    for (const Step& step : steps)
+    {
+        step.change();
+        const std::vector<std::string> kept = DrawnNamesIn(step.view);
+        EXPECT_FALSE(kept.empty()) << step.what;
+        EXPECT_NE(kept, previous) << step.what << ": every step changes what is seen";
+        EXPECT_EQ(kept, drawnAfterRebuild(step.view)) << step.what;
+        previous = kept;
+    }
+}
+
+TEST_F(BattleMapTest, ASpriteThatStartsAnAnimationAfterTheFramesStepListWasMadeIsStepped)
+{
+    Write("units/flag_spectre.xml", "<spectre id=\"flag\" width=\"1\" height=\"1\"><state id=\"default\" "
+                                    "name=\"flag\"><anim anim=\"wave\" src=\"units/flag/wave\"/></state></spectre>");
+    // The animation decodes its sheet itself: any real picture wider than three 8 x 8 frames.
+    Write("units/flag/sheet.png", ReadWholeFile(RepositoryPath("assets/units/shadow.png")).value_or(""));
+    Write("units/flag/wave.xml", "<animation name=\"wave\"><img name=\"sheet.png\"/><framelist>"
+                                 "<frame x=\"0\" y=\"0\" w=\"8\" h=\"8\"/><frame x=\"8\" y=\"0\" w=\"8\" "
+                                 "h=\"8\"/><frame x=\"16\" y=\"0\" w=\"8\" h=\"8\"/></framelist><timeline "
+                                 "name=\"main\" frametime=\"100\"><keyframe frame=\"1\"/><keyframe frame=\"2\"/>"
+                                 "<keyframe frame=\"3\"/></timeline></animation>");
+    CSpectre* definition = spectres->Get("units/flag");
+    ASSERT_NE(definition, nullptr);
+    const TTileSpriteHandle flag =
+        CreateTileSprite(map.get(), nullptr, definition, CTileSprite::kKindMapTile, 1, 0, {3, 3}, true);
+    // The step's list is made while the flag holds no animation.
+    map->Update();
+    const std::shared_ptr<KW50::TClock> clock = KW50::TClock::Create();
+    clock->Start();
+    clock->Reset(0);
+    flag->SetClock(clock);
+    ASSERT_TRUE(flag->PlayAnimation(KW50::str("wave")));
+    // Started again at once, as units do nearly every frame: still one animation to step.
+    ASSERT_TRUE(flag->PlayAnimation(KW50::str("wave")));
+    ASSERT_TRUE(flag->Update(0));
+    // Never drawn, the flag's animation moves on only by the map's step.
+    constexpr int32_t kStepMs = 50;
+    constexpr int32_t kPastTheEndMs = 600;
+    for (int32_t ms = kStepMs; ms <= kPastTheEndMs; ms += kStepMs)
+    {
+        clock->Reset(ms);
+        map->Update();
+    }
+    EXPECT_FALSE(flag->Update(0)) << "the step ran the animation to its end";
 }
 
 TEST_F(BattleMapTest, ALayerMemberThatNoCellListsIsDrawnLastAndReportedOnce)

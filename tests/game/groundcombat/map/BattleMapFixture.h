@@ -102,14 +102,26 @@ protected:
         return sprite;
     }
 
-    // Draws the map with an unclipped view and gives the names drawn, in order.
-    std::vector<std::string> DrawnNames()
+    // The same, culled by its screen rectangle as map assembly's tiles are.
+    TTileSpriteHandle PlaceCulled(const std::string& name, CSpectre* definition, int32_t layer, int32_t level,
+                                  int32_t x, int32_t y)
+    {
+        TTileSpriteHandle sprite = CreateTileSprite(nullptr, nullptr, definition, CTileSprite::kKindMapTile,
+                                                    layer, level, {x, y}, true);
+        sprite->SetImage(std::make_shared<RecordingTileTexture>(name, &drawn));
+        map->PlaceSprite(true, true, sprite);
+        return sprite;
+    }
+
+    // Draws the map with the view and gives the names drawn, in order.
+    std::vector<std::string> DrawnNamesIn(const KW50::TRect& view)
     {
         drawn.clear();
-        map->Draw(KW50::TDrawSpec(KW50::TVec2(0.0f, 0.0f), 1.0f, 1.0f, 0),
-                  KW50::TRect(-100000, -100000, 100000, 100000));
+        map->Draw(KW50::TDrawSpec(KW50::TVec2(0.0f, 0.0f), 1.0f, 1.0f, 0), view);
         return drawn;
     }
+    // The same with an unclipped view.
+    std::vector<std::string> DrawnNames() { return DrawnNamesIn(KW50::TRect(-100000, -100000, 100000, 100000)); }
 
     std::unique_ptr<RecordingGroundCombatWindow> window;
     std::unique_ptr<CBattleMap> map;
