@@ -170,18 +170,19 @@ void AINearestEnemyDistanceFunction::onFactionTurnStart(CCombatWindow* window, A
     if (!movement)
         return;
     const AIUtility::RememberingUnitBlockedPredicate blocked(*movement);
+    // A tile keeps the fill value unless a walk shorter than it reaches the tile.
     const AIUtility::ValueBlocked nearer(matrix, channel, true, &AIUtility::SecondIsSmaller);
-    // The value test first: it is a read where the walking rules take a step test, and once the first enemy's
-    // flood is in most tiles are already nearer to someone. Both tests only read, so the order changes no
-    // answer.
     const AIUtility::OrFFPred predicate(nearer, blocked);
-    const std::vector<ICombatObject*> enemies = AIFaction::GetEnemies(GetMatrixFaction(matrix));
+    // One flood from every enemy at once gives each tile the walk to its nearest enemy, as a flood per
+    // enemy keeping the smallest would.
+    std::vector<KW50::TPoint> starts;
+    for (const ICombatObject* enemy : AIFaction::GetEnemies(GetMatrixFaction(matrix)))
+        if (!enemy->IsOutOfAction())
+            starts.push_back(enemy->tile);
     // An enemy's column counts on every level: the distance is measured as if it stood on each of them.
     for (int32_t level = 0; level < matrix.GetLevelCount(); ++level)
-        for (const ICombatObject* enemy : enemies)
-            if (!enemy->IsOutOfAction())
-                FloodFillDistance(matrix, level, enemy->tile.x, enemy->tile.y, channel, predicate, kNearestDistanceStart,
-                                  kNearestDistanceStep, kNearestDistanceThreshold);
+        FloodFillDistance(matrix, level, starts, channel, predicate, kNearestDistanceStart, kNearestDistanceStep,
+                          kNearestDistanceThreshold);
 }
 
 } // namespace Skarvelans
