@@ -74,7 +74,7 @@ void AIEnemyInfluenceFunction::onCharacterTurnStart(CCombatWindow* window, AILev
     const CMovementGrid* movement = GetMovementGridOf(window);
     if (!movement)
         return;
-    const AIUtility::RememberingUnitBlockedPredicate blocked(*movement);
+    const AIUtility::RememberingUnitBlockedPredicate blocked(*movement, GetKeptStepAnswersOf(window));
     const std::vector<ICombatObject*> enemies = AIFaction::GetEnemies(GetMatrixFaction(matrix));
     for (ICombatObject* enemy : enemies)
     {
@@ -109,7 +109,7 @@ void AIAlliedInfluenceFunction::onCharacterTurnStart(CCombatWindow* window, AILe
     const CMovementGrid* movement = GetMovementGridOf(window);
     if (!movement)
         return;
-    const AIUtility::RememberingUnitBlockedPredicate blocked(*movement);
+    const AIUtility::RememberingUnitBlockedPredicate blocked(*movement, GetKeptStepAnswersOf(window));
     std::vector<ICombatObject*> allies = AIFaction::GetAllies(GetMatrixFaction(matrix));
     std::erase_if(allies, [&](const ICombatObject* ally)
                   { return ally == unit || !IsUnitOnMaps(*ally, matrix) || ally->IsDown() || ally->IsOutOfAction(); });
@@ -169,7 +169,7 @@ void AINearestEnemyDistanceFunction::onFactionTurnStart(CCombatWindow* window, A
     const CMovementGrid* movement = GetMovementGridOf(window);
     if (!movement)
         return;
-    const AIUtility::RememberingUnitBlockedPredicate blocked(*movement);
+    const AIUtility::RememberingUnitBlockedPredicate blocked(*movement, GetKeptStepAnswersOf(window));
     // A tile keeps the fill value unless a walk shorter than it reaches the tile.
     const AIUtility::ValueBlocked nearer(matrix, channel, true, &AIUtility::SecondIsSmaller);
     const AIUtility::OrFFPred predicate(nearer, blocked);

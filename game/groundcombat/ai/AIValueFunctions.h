@@ -12,6 +12,10 @@ class AILevelMatrix;
 class CCombatWindow;
 class CMovementGrid;
 class ICombatObject;
+namespace AIUtility
+{
+class StepAnswers;
+}
 
 // The value function of a channel of a side's maps (an AIFaction's 15 channels) or of the side-independent
 // maps (the global values' 2 channels); null for a channel that has no function and stays 0.
@@ -34,6 +38,9 @@ bool IsUnitOnMaps(const ICombatObject& unit, const AILevelMatrix& matrix);
 bool IsUnitsFaction(const AILevelMatrix& matrix, const ICombatObject* unit);
 // The window's movement grid; null without a window or grid.
 const CMovementGrid* GetMovementGridOf(const CCombatWindow* window);
+// The step answers the window's blackboard keeps for the value maps' floods; null without a window or
+// blackboard.
+AIUtility::StepAnswers* GetKeptStepAnswersOf(const CCombatWindow* window);
 
 // --- The border sub-tiles of a tile, by octant ---
 inline constexpr int32_t kAIOctantCount = 8;
