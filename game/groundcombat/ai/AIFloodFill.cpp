@@ -82,12 +82,21 @@ void Flood(AILevelMatrix& matrix, int32_t level, const std::vector<KW50::TPoint>
         int32_t rings = entry.rings;
         if (rings > 0)
             --rings;
-        if (rings == 0)
+        // An entry that its taking would pass over (below the threshold, off the level, or on a tile written
+        // already, which stays written) is not queued: the entries left keep their order.
+        if (rings == 0 || carried < threshold)
             continue;
         auto expand = [&](const auto& steps)
         {
             for (const tFloodStep& step : steps)
-                queue.push_back({entry.x, entry.y, entry.x + step.dx, entry.y + step.dy, carried, rings});
+            {
+                const int32_t x = entry.x + step.dx;
+                const int32_t y = entry.y + step.dy;
+                if (x < 0 || x >= width || y < 0 || y >= height ||
+                    visited[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)])
+                    continue;
+                queue.push_back({entry.x, entry.y, x, y, carried, rings});
+            }
         };
         if (eightNeighbours)
             expand(kFloodEightSteps);
