@@ -164,21 +164,28 @@ AINearestEnemyDistanceFunction::AINearestEnemyDistanceFunction()
 void AINearestEnemyDistanceFunction::onFactionTurnStart(CCombatWindow* window, AILevelMatrix& matrix,
                                                         int32_t /*faction*/)
 {
-    // Tiles no enemy reaches are farther than any walk on the map.
-    matrix.Fill(channel, static_cast<double>(matrix.GetWidth() + matrix.GetHeight()));
     const CMovementGrid* movement = GetMovementGridOf(window);
-    if (!movement)
-        return;
-    const AIUtility::RememberingUnitBlockedPredicate blocked(*movement, GetKeptStepAnswersOf(window));
-    // A tile keeps the fill value unless a walk shorter than it reaches the tile.
-    const AIUtility::ValueBlocked nearer(matrix, channel, true, &AIUtility::SecondIsSmaller);
-    const AIUtility::OrFFPred predicate(nearer, blocked);
     // One flood from every enemy at once gives each tile the walk to its nearest enemy, as a flood per
     // enemy keeping the smallest would.
     std::vector<KW50::TPoint> starts;
     for (const ICombatObject* enemy : AIFaction::GetEnemies(GetMatrixFaction(matrix)))
         if (!enemy->IsOutOfAction())
             starts.push_back(enemy->tile);
+    if (movement && movement == m_madeOver && movement->GetTerrainStamp() == m_madeUnderStamp &&
+        matrix.GetLevelCount() == m_madeLevels && starts == m_madeFrom)
+        return;
+    m_madeOver = movement;
+    m_madeUnderStamp = movement ? movement->GetTerrainStamp() : 0;
+    m_madeLevels = matrix.GetLevelCount();
+    m_madeFrom = starts;
+    // Tiles no enemy reaches are farther than any walk on the map.
+    matrix.Fill(channel, static_cast<double>(matrix.GetWidth() + matrix.GetHeight()));
+    if (!movement)
+        return;
+    const AIUtility::RememberingUnitBlockedPredicate blocked(*movement, GetKeptStepAnswersOf(window));
+    // A tile keeps the fill value unless a walk shorter than it reaches the tile.
+    const AIUtility::ValueBlocked nearer(matrix, channel, true, &AIUtility::SecondIsSmaller);
+    const AIUtility::OrFFPred predicate(nearer, blocked);
     // An enemy's column counts on every level: the distance is measured as if it stood on each of them.
     for (int32_t level = 0; level < matrix.GetLevelCount(); ++level)
         FloodFillDistance(matrix, level, starts, channel, predicate, kNearestDistanceStart, kNearestDistanceStep,
