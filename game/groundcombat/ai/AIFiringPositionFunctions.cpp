@@ -241,7 +241,9 @@ void AIAmbushFunction::onFactionTurnStart(CCombatWindow* window, AILevelMatrix& 
     if (!movement || !blackboard)
         return;
     const AIGlobalValues& global = blackboard->GetGlobalValues();
-    const AIUtility::UnitBlockedPredicate blocked(*movement);
+    // The steps between neighbours are the ones the floods of the other maps ask about: their kept answers
+    // serve here too.
+    const AIUtility::RememberingUnitBlockedPredicate blocked(*movement, GetKeptStepAnswersOf(window));
     const auto width = static_cast<int32_t>(matrix.GetWidth());
     const auto height = static_cast<int32_t>(matrix.GetHeight());
     const int32_t levels = std::min(matrix.GetLevelCount(), global.GetLevelCount());
