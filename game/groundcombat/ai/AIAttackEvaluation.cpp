@@ -478,6 +478,7 @@ void OpenDoorOnPath(CCombatWindow& window, ICombatObject* unit, int32_t level, c
                     cells->Cell(x, y).doorValue[static_cast<size_t>(slot)] = tMoveCell::kDoorOpen;
             }
         }
+        window.movementGrid->MarkTerrainChanged();
     }
     CConfig* config = CConfig::GetInstance();
     if (config && !openState->doorSound.IsEmpty())

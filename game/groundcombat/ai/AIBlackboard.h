@@ -4,6 +4,7 @@
 #include "game/groundcombat/ai/AIGlobalValues.h"
 #include "game/groundcombat/ai/AIKnowledgeSystem.h"
 #include "game/groundcombat/ai/AITEvents.h"
+#include "game/groundcombat/ai/AIUtility.h"
 #include "game/groundcombat/controller/Singleton.h"
 
 #include <array>
@@ -74,6 +75,8 @@ public:
 
     // Owned.
     std::unique_ptr<AIKnowledgeSystem> knowledge;
+    // The value maps' step answers over the window's movement grid, kept while its terrain stays the same.
+    AIUtility::StepAnswers stepAnswers;
     // The battle map's size in tiles and the levels it has so far.
     int32_t width = 0;
     int32_t height = 0;

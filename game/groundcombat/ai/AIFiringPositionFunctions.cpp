@@ -129,6 +129,22 @@ void AIAttackVectorFunction::onFactionTurnStart(CCombatWindow* window, AILevelMa
     }
     const auto width = static_cast<int32_t>(matrix.GetWidth());
     const auto height = static_cast<int32_t>(matrix.GetHeight());
+    // The octant of an offset is the same on every level and from every threat at that offset: each is
+    // worked out once (an offset beyond the map's size, from a threat off it, every time).
+    constexpr int8_t kOctantUnknown = -1;
+    const int32_t offsetColumns = 2 * width + 1;
+    std::vector<int8_t> octants(static_cast<size_t>(offsetColumns) * static_cast<size_t>(2 * height + 1),
+                                kOctantUnknown);
+    const auto octantOf = [&](int32_t dx, int32_t dy)
+    {
+        if (dx < -width || dx > width || dy < -height || dy > height)
+            return GetAIOctant(dx, dy);
+        int8_t& known = octants[static_cast<size_t>(dy + height) * static_cast<size_t>(offsetColumns) +
+                                static_cast<size_t>(dx + width)];
+        if (known == kOctantUnknown)
+            known = static_cast<int8_t>(GetAIOctant(dx, dy));
+        return static_cast<int32_t>(known);
+    };
     for (int32_t level = 0; level < matrix.GetLevelCount(); ++level)
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x)
@@ -150,7 +166,7 @@ void AIAttackVectorFunction::onFactionTurnStart(CCombatWindow* window, AILevelMa
                     if (distance > kExposureReach)
                         continue;
                     const double v = distance / threat.closeness;
-                    const int32_t octant = GetAIOctant(x - threat.x, y - threat.y);
+                    const int32_t octant = octantOf(x - threat.x, y - threat.y);
                     lower(octant, v);
                     lower(octant + kAIOctantCount - 1, kExposureNeighbourFactor * v);
                     lower(octant + 1, kExposureNeighbourFactor * v);
@@ -225,7 +241,9 @@ void AIAmbushFunction::onFactionTurnStart(CCombatWindow* window, AILevelMatrix& 
     if (!movement || !blackboard)
         return;
     const AIGlobalValues& global = blackboard->GetGlobalValues();
-    const AIUtility::UnitBlockedPredicate blocked(*movement);
+    // The steps between neighbours are the ones the floods of the other maps ask about: their kept answers
+    // serve here too.
+    const AIUtility::RememberingUnitBlockedPredicate blocked(*movement, GetKeptStepAnswersOf(window));
     const auto width = static_cast<int32_t>(matrix.GetWidth());
     const auto height = static_cast<int32_t>(matrix.GetHeight());
     const int32_t levels = std::min(matrix.GetLevelCount(), global.GetLevelCount());

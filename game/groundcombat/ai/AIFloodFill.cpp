@@ -1,5 +1,7 @@
 #include "game/groundcombat/ai/AIFloodFill.h"
 
+#include "engine/foundation/TPoint.h"
+
 #include "game/groundcombat/ai/AILevelMatrix.h"
 #include "game/groundcombat/ai/AIUtility.h"
 
@@ -39,23 +41,28 @@ constexpr std::array<tFloodStep, 4> kFloodFourSteps{{{1, 0}, {0, 1}, {-1, 0}, {0
 
 // The common flood: write(cell, value) updates a tile, next(value) gives the next ring's value. The
 // visited test is made when an entry is taken, so the first arrival (fewest rings, then queue order) wins.
+// The flood may start from several tiles at once: their entries are queued first, in the order given, so
+// that every tile is reached first from the start it lies fewest rings from. Starts off the level are
+// passed over.
 template <class Write, class Next>
-void Flood(AILevelMatrix& matrix, int32_t level, int32_t x0, int32_t y0, int32_t channel,
+void Flood(AILevelMatrix& matrix, int32_t level, const std::vector<KW50::TPoint>& starts, int32_t channel,
            const AIUtility::FloodFillPredicate& predicate, double value, double threshold, int32_t ringLimit,
            bool eightNeighbours, Write write, Next next)
 {
-    if (!matrix.Contains(level, x0, y0) || channel < 0 || channel >= matrix.GetChannelCount())
+    if (level < 0 || level >= matrix.GetLevelCount() || channel < 0 || channel >= matrix.GetChannelCount())
         return;
     const int32_t width = static_cast<int32_t>(matrix.GetWidth());
     const int32_t height = static_cast<int32_t>(matrix.GetHeight());
     uint8_t* visited = matrix.VisitedGrid(level, channel);
-        // Every tile is written at most once and queues at most eight entries, so the queue is made once at
+    // Every tile is written at most once and queues at most eight entries, so the queue is made once at
     // its largest size and never grows while the flood runs.
     const size_t tiles = static_cast<size_t>(width) * static_cast<size_t>(height);
     std::vector<tFloodEntry> queue;
-    queue.reserve(1 + kFloodEightSteps.size() * tiles);
+    queue.reserve(starts.size() + kFloodEightSteps.size() * tiles);
     std::memset(visited, 0, tiles);
-    queue.push_back({x0, y0, x0, y0, value, ringLimit});
+    for (const KW50::TPoint& start : starts)
+        if (matrix.Contains(level, start.x, start.y))
+            queue.push_back({start.x, start.y, start.x, start.y, value, ringLimit});
     for (size_t head = 0; head < queue.size(); ++head)
     {
         const tFloodEntry entry = queue[head];
@@ -75,12 +82,21 @@ void Flood(AILevelMatrix& matrix, int32_t level, int32_t x0, int32_t y0, int32_t
         int32_t rings = entry.rings;
         if (rings > 0)
             --rings;
-        if (rings == 0)
+        // An entry that its taking would pass over (below the threshold, off the level, or on a tile written
+        // already, which stays written) is not queued: the entries left keep their order.
+        if (rings == 0 || carried < threshold)
             continue;
         auto expand = [&](const auto& steps)
         {
             for (const tFloodStep& step : steps)
-                queue.push_back({entry.x, entry.y, entry.x + step.dx, entry.y + step.dy, carried, rings});
+            {
+                const int32_t x = entry.x + step.dx;
+                const int32_t y = entry.y + step.dy;
+                if (x < 0 || x >= width || y < 0 || y >= height ||
+                    visited[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)])
+                    continue;
+                queue.push_back({entry.x, entry.y, x, y, carried, rings});
+            }
         };
         if (eightNeighbours)
             expand(kFloodEightSteps);
@@ -88,12 +104,31 @@ void Flood(AILevelMatrix& matrix, int32_t level, int32_t x0, int32_t y0, int32_t
             expand(kFloodFourSteps);
     }
 }
+
+template <class Write, class Next>
+void Flood(AILevelMatrix& matrix, int32_t level, int32_t x0, int32_t y0, int32_t channel,
+           const AIUtility::FloodFillPredicate& predicate, double value, double threshold, int32_t ringLimit,
+           bool eightNeighbours, Write write, Next next)
+{
+    if (!matrix.Contains(level, x0, y0))
+        return;
+    Flood(matrix, level, std::vector<KW50::TPoint>{KW50::TPoint(x0, y0)}, channel, predicate, value, threshold,
+          ringLimit, eightNeighbours, write, next);
+}
 } // namespace
 
 void FloodFillDistance(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, int32_t channel,
                        const AIUtility::FloodFillPredicate& predicate, double value, double step, double threshold)
 {
     Flood(matrix, level, x, y, channel, predicate, value, threshold, kFloodNoRingLimit, true,
+          [](double cell, double carried) { return std::min(cell, carried); },
+          [step](double carried) { return carried + step; });
+}
+
+void FloodFillDistance(AILevelMatrix& matrix, int32_t level, const std::vector<KW50::TPoint>& starts, int32_t channel,
+                       const AIUtility::FloodFillPredicate& predicate, double value, double step, double threshold)
+{
+    Flood(matrix, level, starts, channel, predicate, value, threshold, kFloodNoRingLimit, true,
           [](double cell, double carried) { return std::min(cell, carried); },
           [step](double carried) { return carried + step; });
 }

@@ -1,6 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+namespace KW50
+{
+struct TPoint;
+}
 
 namespace Skarvelans
 {
@@ -21,6 +27,10 @@ class FloodFillPredicate;
 
 // cell = min(cell, value); the next ring carries value + step; no ring limit.
 void FloodFillDistance(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, int32_t channel,
+                       const AIUtility::FloodFillPredicate& predicate, double value, double step, double threshold);
+// FloodFillDistance from every start tile at once, the starts queued in the order given: each tile is
+// written once, with value + step × its rings from the start it lies fewest rings from.
+void FloodFillDistance(AILevelMatrix& matrix, int32_t level, const std::vector<KW50::TPoint>& starts, int32_t channel,
                        const AIUtility::FloodFillPredicate& predicate, double value, double step, double threshold);
 // cell = cell + value; the next ring carries value × factor; at most kFloodAccumulateRings rings.
 constexpr int32_t kFloodAccumulateRings = 25;

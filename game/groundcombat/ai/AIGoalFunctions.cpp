@@ -153,7 +153,7 @@ void AIGoalFunction::onCharacterTurnStart(CCombatWindow* window, AILevelMatrix& 
     const CMovementGrid* movement = GetMovementGridOf(window);
     if (!movement)
         return;
-    const AIUtility::RememberingUnitBlockedPredicate blocked(*movement);
+    const AIUtility::RememberingUnitBlockedPredicate blocked(*movement, GetKeptStepAnswersOf(window));
     const int32_t faction = GetMatrixFaction(matrix);
     const AIWeights weights = BuildUnitWeights(*unit);
     const double chance = weights.Get(Decision::ChanceForExpansionFromGoalTiles);
@@ -212,7 +212,7 @@ void AIProbabilisticSearchFunction::onFactionTurnStart(CCombatWindow* window, AI
     const CMovementGrid* movement = GetMovementGridOf(window);
     if (movement)
     {
-        const AIUtility::RememberingUnitBlockedPredicate blocked(*movement);
+        const AIUtility::RememberingUnitBlockedPredicate blocked(*movement, GetKeptStepAnswersOf(window));
         for (const ICombatObject* ally : AIFaction::GetAllies(faction))
         {
             // Only characters look around. A vehicle among them is passed over: it must not end the pass,
@@ -259,7 +259,7 @@ void AITrepidationFunction::onCharacterTurnStart(CCombatWindow* window, AILevelM
     const CMovementGrid* movement = GetMovementGridOf(window);
     if (!movement)
         return;
-    const AIUtility::RememberingUnitBlockedPredicate blocked(*movement);
+    const AIUtility::RememberingUnitBlockedPredicate blocked(*movement, GetKeptStepAnswersOf(window));
     const int32_t faction = GetMatrixFaction(matrix);
     if (faction == kGoalAlienFaction && window->aiBlackboard && window->aiBlackboard->knowledge)
         for (const auto& fact : window->aiBlackboard->knowledge->facts[static_cast<size_t>(faction)])

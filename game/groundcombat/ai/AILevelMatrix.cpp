@@ -39,6 +39,7 @@ void AILevelMatrix::Resize()
     for (size_t cell = 0; cell < fineCells; ++cell)
         std::copy(initial.begin(), initial.end(), level.fine.begin() + static_cast<std::ptrdiff_t>(cell * initial.size()));
     m_levels.push_back(std::move(level));
+    m_rangesStale = true;
 }
 
 void AILevelMatrix::Fill(int32_t channel, double value)
@@ -46,6 +47,7 @@ void AILevelMatrix::Fill(int32_t channel, double value)
     const AITValueFunction* function = GetFunction(channel);
     const bool fine = function && function->usesFineGrid;
     const size_t stride = Index(m_channelCount);
+    m_rangesStale = true;
     for (tLevel& level : m_levels)
     {
         for (size_t at = Index(channel); at < level.tiles.size(); at += stride)
@@ -75,6 +77,9 @@ void AILevelMatrix::RefreshRange(int32_t channel)
 
 void AILevelMatrix::RefreshRanges()
 {
+    // Nothing written since the last refresh: the same pass would store the same ranges again.
+    if (!m_rangesStale)
+        return;
     // The channels of a tile lie side by side: a pass per channel would read the whole matrix once for each.
     const size_t stride = Index(m_channelCount);
     std::vector<double> minimum(stride, std::numeric_limits<double>::max());
@@ -98,12 +103,14 @@ void AILevelMatrix::RefreshRanges()
         if (ShouldRefreshRange(channel))
             SetRange(channel, minimum[Index(channel)], maximum[Index(channel)]);
     }
+    m_rangesStale = false;
 }
 
 void AILevelMatrix::SetRange(int32_t channel, double minimum, double maximum)
 {
     m_rangeMin[Index(channel)] = minimum;
     m_rangeMax[Index(channel)] = maximum;
+    m_rangesStale = true;
 }
 
 bool AILevelMatrix::Contains(int32_t level, int32_t x, int32_t y) const
@@ -133,6 +140,7 @@ size_t AILevelMatrix::FineIndex([[maybe_unused]] int32_t level, int32_t fineX, i
 
 double& AILevelMatrix::Value(int32_t level, int32_t x, int32_t y, int32_t channel)
 {
+    m_rangesStale = true;
     return m_levels[Index(level)].tiles[TileIndex(level, x, y, channel)];
 }
 

@@ -42,7 +42,9 @@ public:
     // Stores the largest and the smallest tile value of the channel over every level as its range. A
     // matrix without levels stores the largest finite double as minimum and its negative as maximum.
     void RefreshRange(int32_t channel);
-    // RefreshRange for every channel the refresh covers, in one pass over the tiles (the same ranges).
+    // RefreshRange for every channel the refresh covers, in one pass over the tiles (the same ranges). Passed
+    // over when no tile value was written (through Value, Fill or Resize) and no range set since the last
+    // refresh.
     void RefreshRanges();
 
     // Each event reaches, in ascending channel order, the functions whose event mask holds its bit.
@@ -112,6 +114,8 @@ private:
     std::vector<double> m_rangeMax;
     std::vector<double> m_rangeMin;
     std::vector<uint8_t> m_refreshFlags;
+    // Whether a tile value or a range may have changed since the last RefreshRanges.
+    bool m_rangesStale = true;
 };
 
 } // namespace Skarvelans

@@ -74,7 +74,7 @@ void AIEnemyInfluenceFunction::onCharacterTurnStart(CCombatWindow* window, AILev
     const CMovementGrid* movement = GetMovementGridOf(window);
     if (!movement)
         return;
-    const AIUtility::RememberingUnitBlockedPredicate blocked(*movement);
+    const AIUtility::RememberingUnitBlockedPredicate blocked(*movement, GetKeptStepAnswersOf(window));
     const std::vector<ICombatObject*> enemies = AIFaction::GetEnemies(GetMatrixFaction(matrix));
     for (ICombatObject* enemy : enemies)
     {
@@ -109,7 +109,7 @@ void AIAlliedInfluenceFunction::onCharacterTurnStart(CCombatWindow* window, AILe
     const CMovementGrid* movement = GetMovementGridOf(window);
     if (!movement)
         return;
-    const AIUtility::RememberingUnitBlockedPredicate blocked(*movement);
+    const AIUtility::RememberingUnitBlockedPredicate blocked(*movement, GetKeptStepAnswersOf(window));
     std::vector<ICombatObject*> allies = AIFaction::GetAllies(GetMatrixFaction(matrix));
     std::erase_if(allies, [&](const ICombatObject* ally)
                   { return ally == unit || !IsUnitOnMaps(*ally, matrix) || ally->IsDown() || ally->IsOutOfAction(); });
@@ -164,24 +164,32 @@ AINearestEnemyDistanceFunction::AINearestEnemyDistanceFunction()
 void AINearestEnemyDistanceFunction::onFactionTurnStart(CCombatWindow* window, AILevelMatrix& matrix,
                                                         int32_t /*faction*/)
 {
+    const CMovementGrid* movement = GetMovementGridOf(window);
+    // One flood from every enemy at once gives each tile the walk to its nearest enemy, as a flood per
+    // enemy keeping the smallest would.
+    std::vector<KW50::TPoint> starts;
+    for (const ICombatObject* enemy : AIFaction::GetEnemies(GetMatrixFaction(matrix)))
+        if (!enemy->IsOutOfAction())
+            starts.push_back(enemy->tile);
+    if (movement && movement == m_madeOver && movement->GetTerrainStamp() == m_madeUnderStamp &&
+        matrix.GetLevelCount() == m_madeLevels && starts == m_madeFrom)
+        return;
+    m_madeOver = movement;
+    m_madeUnderStamp = movement ? movement->GetTerrainStamp() : 0;
+    m_madeLevels = matrix.GetLevelCount();
+    m_madeFrom = starts;
     // Tiles no enemy reaches are farther than any walk on the map.
     matrix.Fill(channel, static_cast<double>(matrix.GetWidth() + matrix.GetHeight()));
-    const CMovementGrid* movement = GetMovementGridOf(window);
     if (!movement)
         return;
-    const AIUtility::RememberingUnitBlockedPredicate blocked(*movement);
+    const AIUtility::RememberingUnitBlockedPredicate blocked(*movement, GetKeptStepAnswersOf(window));
+    // A tile keeps the fill value unless a walk shorter than it reaches the tile.
     const AIUtility::ValueBlocked nearer(matrix, channel, true, &AIUtility::SecondIsSmaller);
-    // The value test first: it is a read where the walking rules take a step test, and once the first enemy's
-    // flood is in most tiles are already nearer to someone. Both tests only read, so the order changes no
-    // answer.
     const AIUtility::OrFFPred predicate(nearer, blocked);
-    const std::vector<ICombatObject*> enemies = AIFaction::GetEnemies(GetMatrixFaction(matrix));
     // An enemy's column counts on every level: the distance is measured as if it stood on each of them.
     for (int32_t level = 0; level < matrix.GetLevelCount(); ++level)
-        for (const ICombatObject* enemy : enemies)
-            if (!enemy->IsOutOfAction())
-                FloodFillDistance(matrix, level, enemy->tile.x, enemy->tile.y, channel, predicate, kNearestDistanceStart,
-                                  kNearestDistanceStep, kNearestDistanceThreshold);
+        FloodFillDistance(matrix, level, starts, channel, predicate, kNearestDistanceStart, kNearestDistanceStep,
+                          kNearestDistanceThreshold);
 }
 
 } // namespace Skarvelans

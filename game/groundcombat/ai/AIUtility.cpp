@@ -46,8 +46,20 @@ constexpr int32_t kStepsPerRow = 3;
 constexpr int32_t kStepsPerTile = kStepsPerRow * kStepsPerRow;
 } // namespace
 
-RememberingUnitBlockedPredicate::RememberingUnitBlockedPredicate(const CMovementGrid& grid)
-    : m_grid(grid), m_blocked(grid), m_answers(static_cast<size_t>(std::max(grid.GetLevelCount(), 0)))
+std::vector<std::vector<uint8_t>>& StepAnswers::For(const CMovementGrid& grid)
+{
+    const size_t levels = static_cast<size_t>(std::max(grid.GetLevelCount(), 0));
+    if (m_grid != &grid || m_terrainStamp != grid.GetTerrainStamp() || m_levels.size() != levels)
+    {
+        m_grid = &grid;
+        m_terrainStamp = grid.GetTerrainStamp();
+        m_levels.assign(levels, {});
+    }
+    return m_levels;
+}
+
+RememberingUnitBlockedPredicate::RememberingUnitBlockedPredicate(const CMovementGrid& grid, StepAnswers* kept)
+    : m_grid(grid), m_blocked(grid), m_answers(kept ? kept->For(grid) : m_own.For(grid))
 {
 }
 

@@ -45,13 +45,30 @@ private:
     const CMovementGrid& m_grid;
 };
 
+// The step answers of a remembering step test, per level (made at its first question), per tile and step
+// into it from one of the nine tiles around and on it: 0 not asked yet, else open or blocked. Kept from
+// pass to pass (the blackboard keeps one), they are forgotten when the grid asked about is another or its
+// terrain stamp changed.
+class StepAnswers
+{
+public:
+    // The answers for the grid as it is now: those kept when they were for it, else none.
+    std::vector<std::vector<uint8_t>>& For(const CMovementGrid& grid);
+
+private:
+    const CMovementGrid* m_grid = nullptr;
+    uint64_t m_terrainStamp = 0;
+    std::vector<std::vector<uint8_t>> m_levels;
+};
+
 // UnitBlockedPredicate that keeps each answer for a step between neighbouring tiles: the many floods of one
-// value-map pass ask about the same steps again and again. Only for a pass over a movement grid that does not
-// change while the predicate lives.
+// value-map pass ask about the same steps again and again, and the passes of one turn over terrain that has
+// not changed ask about the same steps as the last. Only for a pass over a movement grid that does not change
+// while the predicate lives; with kept answers given, they serve (and get) its answers.
 class RememberingUnitBlockedPredicate : public FloodFillPredicate
 {
 public:
-    explicit RememberingUnitBlockedPredicate(const CMovementGrid& grid);
+    explicit RememberingUnitBlockedPredicate(const CMovementGrid& grid, StepAnswers* kept = nullptr);
     ~RememberingUnitBlockedPredicate() override;
     bool IsBlocked(int32_t level, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY,
                    double value) const override;
@@ -59,9 +76,8 @@ public:
 private:
     const CMovementGrid& m_grid;
     UnitBlockedPredicate m_blocked;
-    // Per level (made at its first question), per tile and step into it from one of the nine tiles around
-    // and on it: 0 not asked yet, else kOpen or kBlocked.
-    mutable std::vector<std::vector<uint8_t>> m_answers;
+    StepAnswers m_own;
+    std::vector<std::vector<uint8_t>>& m_answers;
 };
 
 // Whether a blow from (x, y) at the neighbouring target tile (toX, toY) of the level would be blocked: the

@@ -1,5 +1,6 @@
 #include "game/groundcombat/ai/AIValueFunctions.h"
 
+#include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/ai/AIFaction.h"
 #include "game/groundcombat/ai/AIGlobalValues.h"
 #include "game/groundcombat/ai/AIWeights.h"
@@ -76,6 +77,11 @@ bool IsUnitsFaction(const AILevelMatrix& matrix, const ICombatObject* unit)
 const CMovementGrid* GetMovementGridOf(const CCombatWindow* window)
 {
     return window ? window->movementGrid.get() : nullptr;
+}
+
+AIUtility::StepAnswers* GetKeptStepAnswersOf(const CCombatWindow* window)
+{
+    return window && window->aiBlackboard ? &window->aiBlackboard->stepAnswers : nullptr;
 }
 
 } // namespace Skarvelans

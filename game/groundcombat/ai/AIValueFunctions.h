@@ -2,8 +2,11 @@
 
 #include "game/groundcombat/ai/AITValueFunction.h"
 
+#include "engine/foundation/TPoint.h"
+
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Skarvelans
 {
@@ -12,6 +15,10 @@ class AILevelMatrix;
 class CCombatWindow;
 class CMovementGrid;
 class ICombatObject;
+namespace AIUtility
+{
+class StepAnswers;
+}
 
 // The value function of a channel of a side's maps (an AIFaction's 15 channels) or of the side-independent
 // maps (the global values' 2 channels); null for a channel that has no function and stays 0.
@@ -34,6 +41,9 @@ bool IsUnitOnMaps(const ICombatObject& unit, const AILevelMatrix& matrix);
 bool IsUnitsFaction(const AILevelMatrix& matrix, const ICombatObject* unit);
 // The window's movement grid; null without a window or grid.
 const CMovementGrid* GetMovementGridOf(const CCombatWindow* window);
+// The step answers the window's blackboard keeps for the value maps' floods; null without a window or
+// blackboard.
+AIUtility::StepAnswers* GetKeptStepAnswersOf(const CCombatWindow* window);
 
 // --- The border sub-tiles of a tile, by octant ---
 inline constexpr int32_t kAIOctantCount = 8;
@@ -172,11 +182,20 @@ public:
 };
 
 // The walking distance in rings from each tile to the nearest enemy; width + height where none reaches.
+// The map is made again only when the enemies' tiles, the movement grid or its terrain changed since it
+// was last made: nothing else writes its channel.
 class AINearestEnemyDistanceFunction : public AITValueFunction
 {
 public:
     AINearestEnemyDistanceFunction();
     void onFactionTurnStart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction) override;
+
+private:
+    // What the map was last made from; no grid when it was not made from one.
+    const CMovementGrid* m_madeOver = nullptr;
+    uint64_t m_madeUnderStamp = 0;
+    int32_t m_madeLevels = 0;
+    std::vector<KW50::TPoint> m_madeFrom;
 };
 
 // The weighted sum of every map for the acting unit, which its movement minimises; made last of the

@@ -288,6 +288,7 @@ void CCombatWindow::CloseDoor(CTileSprite& door)
     if (slot < 0 || !cells || !cells->IsInside(door.tile.x, door.tile.y))
         return;
     cells->Cell(door.tile.x, door.tile.y).doorValue[static_cast<size_t>(slot)] = tMoveCell::kDoorClosed;
+    movementGrid->MarkTerrainChanged();
 }
 
 KW50::TWindow::TTypeTag CCombatWindow::GetCreateFn()

@@ -309,7 +309,10 @@ void CCombatWindow::UpdateTile(int32_t level, const KW50::TPoint& tile)
     if (tMoveLevel* grid = movementGrid ? movementGrid->GetLevel(level) : nullptr)
     {
         if (grid->IsInside(tile.x, tile.y))
+        {
             WriteMoveCell(*grid, tile.x, tile.y, moves);
+            movementGrid->MarkTerrainChanged();
+        }
     }
     WriteVisionCells(visionGrid.get(), level, tile, sight, moves.walkable,
                      cell.interior ? cell.interior->id : -1);

@@ -14,6 +14,7 @@
 #include "game/groundcombat/weapons/CFireSmoke.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <utility>
 
@@ -128,9 +129,22 @@ void tMoveLevel::SetCellLink(int32_t y, int32_t x, int32_t linkLevel, int32_t li
 
 // --- the grid ---
 
+namespace
+{
+// Terrain stamps are drawn from one count for every grid, so that no two grids share one; grids are built on
+// the loader thread as well.
+std::atomic<uint64_t> g_lastTerrainStamp{0};
+} // namespace
+
 CMovementGrid::CMovementGrid(CCombatWindow* window, CBattleMap* map)
     : m_window(window), m_map(map), m_lists(std::make_unique<tCrossedLists>())
 {
+    MarkTerrainChanged();
+}
+
+void CMovementGrid::MarkTerrainChanged()
+{
+    m_terrainStamp = g_lastTerrainStamp.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 CMovementGrid::~CMovementGrid() = default;
@@ -153,6 +167,7 @@ tMoveLevel* CMovementGrid::AddLevel(int32_t width, int32_t height)
     m_links.emplace_back();
     m_search.resize(m_search.size() + static_cast<size_t>(width * height));
     m_facts.resize(m_search.size());
+    MarkTerrainChanged();
     return m_levels.back().get();
 }
 
@@ -213,6 +228,7 @@ bool CMovementGrid::AddLink(int32_t level1, int32_t x1, int32_t y1, int32_t leve
     tMoveLevel* grid = GetLevel(level1);
     if (!grid || !GetLevel(level2))
         return false;
+    MarkTerrainChanged();
     auto byte = [](int32_t value) { return static_cast<uint8_t>(value); };
     m_links[static_cast<size_t>(level1)].push_back({byte(x1), byte(y1), byte(level2), byte(x2), byte(y2), byte(cost)});
     m_links[static_cast<size_t>(level2)].push_back({byte(x2), byte(y2), byte(level1), byte(x1), byte(y1), byte(cost)});
@@ -257,6 +273,7 @@ void CMovementGrid::RemoveLink(int32_t level, int32_t x, int32_t y)
                               [&](const tMoveLink& link) { return link.x == x && link.y == y; });
     if (found != links.end())
         links.erase(found);
+    MarkTerrainChanged();
 }
 
 // --- units and areas ---
@@ -684,6 +701,7 @@ bool CMovementGrid::Load(SaveFile& file)
         KW50::LogWrite("Saved movement grid: the record is cut short or damaged; the battle cannot be loaded.");
         return false;
     };
+    MarkTerrainChanged();
     int32_t lists = 0;
     if (!file.ReadCount(lists, kAnyCount, kCountBytes))
         return fail();

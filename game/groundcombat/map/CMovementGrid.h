@@ -174,11 +174,18 @@ public:
     // A level of fresh cells; null, with a log line, when a side is below 1 or above kMaxLevelSide or there
     // are kMaxLevels levels already.
     tMoveLevel* AddLevel(int32_t width, int32_t height);
+    // Whoever writes a cell's floor, step costs, sides, doors or links through it calls MarkTerrainChanged
+    // afterwards; a change of occupant needs no mark.
     tMoveLevel* GetLevel(int32_t level);
     const tMoveLevel* GetLevel(int32_t level) const;
     // The unit registered in the cell; null for none and off the grid.
     ICombatObject* GetOccupant(int32_t level, const KW50::TPoint& tile) const;
     int32_t GetLevelCount() const { return static_cast<int32_t>(m_levels.size()); }
+    // A number no other grid has had and this one had before only while its cells and links were as they
+    // are: what was worked out from the terrain may be kept while it stays the same.
+    uint64_t GetTerrainStamp() const { return m_terrainStamp; }
+    // A cell's floor, costs, sides or doors, or a link, changed: the grid takes a new terrain stamp.
+    void MarkTerrainChanged();
 
     bool IsEdgeBlocked(const tMoveLevel& grid, int32_t x, int32_t y, int32_t index) const;
     // The teleporter link of a cell; false when it has none.
@@ -385,6 +392,7 @@ private:
     int32_t m_targetX = 0;
     int32_t m_targetY = 0;
     bool m_teleportPath = false;
+    uint64_t m_terrainStamp = 0;
     tPath m_preparedPath;
     // The cells of the target's pocket: marked with the number of the search that gathered them.
     std::vector<uint32_t> m_pocketMarks;

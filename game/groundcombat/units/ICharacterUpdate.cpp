@@ -283,6 +283,7 @@ bool ICharacter::ToggleDoor(int32_t doorLevel, const KW50::TPoint& doorTile)
                         opening ? tMoveCell::kDoorOpen : tMoveCell::kDoorClosed;
             }
         }
+        combatWindow->movementGrid->MarkTerrainChanged();
     }
     if (config && !openState->doorSound.IsEmpty())
         config->PlaySound(0, kSoundGeneral, openState->doorSound);

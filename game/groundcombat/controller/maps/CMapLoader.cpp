@@ -125,6 +125,7 @@ void CMapLoader::LinkTeleporters()
         if (tMoveLevel* level = grid->GetLevel(second.level))
             level->SetCellLink(second.y, second.x, first.level, first.x, first.y);
     }
+    grid->MarkTerrainChanged();
 }
 
 void CMapLoader::ResetPlacementStamps()

@@ -564,7 +564,10 @@ void CMapLoader::PlaceTileMap(int32_t originX, int32_t originY, CTileMap* map, t
                             owners->upper = stamp;
                 }
                 if (cell.isEscapeTeleporter && moveLevel && moveLevel->IsInside(cellX, cellY))
+                {
                     moveLevel->Cell(cellX, cellY).escapeCell = 1;
+                    movementGrid.MarkTerrainChanged();
+                }
                 if (cell.insideId >= 0)
                 {
                     const auto known = interiorOfInsideId.find(cell.insideId);

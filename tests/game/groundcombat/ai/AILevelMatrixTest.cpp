@@ -422,6 +422,38 @@ TEST(AILevelMatrix, RefreshRangesGivesEachChannelTheRangeOfItsOwnRefresh)
     EXPECT_EQ(empty.GetRangeMax(1), -std::numeric_limits<double>::max());
 }
 
+// A refresh with nothing written since the last is passed over: every way of writing a tile value or a
+// range must make the next refresh count again.
+TEST(AILevelMatrix, ARangeRefreshFollowsEveryWriteSinceTheLast)
+{
+    const struct
+    {
+        const char* write;
+        void (*apply)(AILevelMatrix&);
+        double minimum;
+        double maximum;
+    } cases[] = {
+        {"a tile value", [](AILevelMatrix& m) { m.Value(0, 1, 1, 0) = 9.0; }, 2.0, 9.0},
+        {"a fill", [](AILevelMatrix& m) { m.Fill(0, 4.0); }, 4.0, 4.0},
+        {"a new level", [](AILevelMatrix& m) { m.Resize(); }, 0.0, 2.0},
+        {"a range", [](AILevelMatrix& m) { m.SetRange(0, -1.0, 1.0); }, 2.0, 2.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.write);
+        TestMatrix matrix(3, 2, 1);
+        matrix.Resize();
+        matrix.Fill(0, 2.0);
+        matrix.RefreshRanges();
+        matrix.RefreshRanges();
+        ASSERT_EQ(matrix.GetRangeMin(0), 2.0);
+        c.apply(matrix);
+        matrix.RefreshRanges();
+        EXPECT_EQ(matrix.GetRangeMin(0), c.minimum);
+        EXPECT_EQ(matrix.GetRangeMax(0), c.maximum);
+    }
+}
+
 TEST(AILevelMatrix, EventsReachTheSubscribedFunctionsInChannelOrder)
 {
     std::vector<std::string> log;

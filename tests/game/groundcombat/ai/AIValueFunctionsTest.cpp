@@ -338,6 +338,27 @@ TEST_F(ValueMapTest, NearestEnemyDistanceCountsRingsToTheNearestEnemyOnEveryLeve
     }
 }
 
+// The map is made again only when something it is made from changed: an enemy that moved and a tile that
+// closed (with the grid's terrain stamp renewed, as every writer of the grid does) must both show.
+TEST_F(ValueMapTest, TheNearestEnemyMapFollowsAnEnemysMoveAndAChangedTile)
+{
+    constexpr double kFar = kSide + kSide;
+    TestCharacter& enemy = Soldier(2, 2);
+    Side(kAliens).onFactionTurnStart(window.get(), kAliens);
+    EXPECT_EQ(Value(Side(kAliens), Pathing::NearestEnemy, 5, 5), 3.0);
+
+    enemy.SetPosition(0, KW50::TPoint(6, 6));
+    Side(kAliens).onFactionTurnStart(window.get(), kAliens);
+    EXPECT_EQ(Value(Side(kAliens), Pathing::NearestEnemy, 2, 2), 4.0);
+    EXPECT_EQ(Value(Side(kAliens), Pathing::NearestEnemy, 5, 5), 1.0);
+
+    CloseColumn(5, 5);
+    window->movementGrid->MarkTerrainChanged();
+    Side(kAliens).onFactionTurnStart(window.get(), kAliens);
+    EXPECT_EQ(Value(Side(kAliens), Pathing::NearestEnemy, 5, 5), kFar);
+    EXPECT_EQ(Value(Side(kAliens), Pathing::NearestEnemy, 2, 2), 5.0) << "the diagonal goes round the tile";
+}
+
 TEST_F(ValueMapTest, LineOfSightMapsCountTheUnitsThatSeeEachTile)
 {
     TestCharacter& first = Soldier(0, 0);

@@ -1,4 +1,5 @@
 #include "engine/foundation/TMersenneTwister.h"
+#include "game/groundcombat/ai/AIUtility.h"
 #include "game/groundcombat/combatwindow/Directions.h"
 #include "game/groundcombat/combatwindow/RandomIntInRange.h"
 #include "game/groundcombat/combatwindow/TileTables.h"
@@ -210,6 +211,38 @@ TEST_F(TileQueriesTest, AnObjectCoversThePartOfTheTileItsOrientationNames)
         walls[c.wallSlot] = tSpectreState::kWallCrushing;
         EXPECT_EQ(Move(tile).sideValue, walls);
     }
+}
+
+// The value maps keep their step answers from turn to turn while the terrain stays the same: a wall that
+// falls (its tile updated) must be asked about again, and so must one that is built.
+TEST_F(TileQueriesTest, StepAnswersKeptForTheValueMapsAreAskedAgainOnceATileChanges)
+{
+    FloorEverywhere();
+    const TPoint wallTile(2, 2);
+    tSpectreState wall = State(0, 0, 0.0f, 0.0f);
+    wall.wallType = tSpectreState::kWallCrushing;
+    CSpectre* wallDefinition = Define({{"default", wall}});
+    Place(wallDefinition, kUpper, wallTile);
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+            window->UpdateTile(0, TPoint(x, y));
+    const CMovementGrid& grid = *window->movementGrid;
+    const AIUtility::UnitBlockedPredicate plain(grid);
+    AIUtility::StepAnswers kept;
+    auto keptAnswer = [&]
+    { return AIUtility::RememberingUnitBlockedPredicate(grid, &kept).IsBlocked(0, 1, 2, 2, 2, 0.0); };
+    ASSERT_TRUE(plain.IsBlocked(0, 1, 2, 2, 2, 0.0)) << "the wall blocks the step into its tile";
+    EXPECT_TRUE(keptAnswer());
+
+    Map().ClearCellSprites(0, wallTile.y, wallTile.x);
+    PlaceFloor(wallTile);
+    window->UpdateTile(0, wallTile);
+    ASSERT_FALSE(plain.IsBlocked(0, 1, 2, 2, 2, 0.0));
+    EXPECT_FALSE(keptAnswer()) << "the fallen wall's answer was kept";
+
+    Place(wallDefinition, kUpper, wallTile);
+    window->UpdateTile(0, wallTile);
+    EXPECT_TRUE(keptAnswer()) << "the open step's answer was kept";
 }
 
 TEST_F(TileQueriesTest, AHighYWallClosesTheThreeStepsThatEnterThroughItAndLeavesTheTileStandable)

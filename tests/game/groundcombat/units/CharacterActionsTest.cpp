@@ -178,12 +178,18 @@ TEST_F(CharacterDoorTest, ADoorOnEachSideOpensAndClosesItsOwnGridSlot)
         const std::shared_ptr<CTileSprite> door = MakeDoor(c.orientation);
         soldier.ap = 8;
         window->changedTiles.clear();
+        // Each toggle gives the grid a new terrain stamp: what the AI worked out from the old doors is
+        // worked out again.
+        const uint64_t shut = window->movementGrid->GetTerrainStamp();
         ASSERT_TRUE(soldier.ToggleDoor(0, kDoor));
         EXPECT_STREQ(door->GetStateName(0).CStr(), "open");
         EXPECT_EQ(DoorValue(c.slot), tMoveCell::kDoorOpen);
+        const uint64_t opened = window->movementGrid->GetTerrainStamp();
+        EXPECT_NE(opened, shut);
         ASSERT_TRUE(soldier.ToggleDoor(0, kDoor));
         EXPECT_STREQ(door->GetStateName(0).CStr(), "default");
         EXPECT_EQ(DoorValue(c.slot), tMoveCell::kDoorClosed);
+        EXPECT_NE(window->movementGrid->GetTerrainStamp(), opened);
         EXPECT_EQ(soldier.ap, 2);
         // Two points are one short of a third toggle.
         EXPECT_FALSE(soldier.ToggleDoor(0, kDoor));
