@@ -1,5 +1,7 @@
 #include "game/groundcombat/map/CSpectre.h"
 
+#include <atomic>
+
 namespace Skarvelans
 {
 
@@ -8,10 +10,17 @@ namespace
 constexpr char kStateDefault[] = "default";
 constexpr char kStateDamaged[] = "damaged";
 constexpr char kStateDestroyed[] = "destroyed";
+
+// A revision no definition has had yet (definitions may be loaded on worker threads).
+uint64_t NextStatesRevision()
+{
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 } // namespace
 
 CSpectre::CSpectre(const KW50::str& id, const KW50::str& fileName, int32_t width, int32_t height)
-    : m_id(id), m_width(width), m_height(height), m_fileName(fileName)
+    : m_id(id), m_width(width), m_height(height), m_fileName(fileName), m_statesRevision(NextStatesRevision())
 {
 }
 
@@ -41,6 +50,7 @@ bool CSpectre::SetStateSortPoint(const KW50::str& stateName, float sortPoint)
 void CSpectre::AddState(const KW50::str& stateName, const tSpectreState& state)
 {
     m_states[stateName] = state;
+    m_statesRevision = NextStatesRevision();
     if (m_defaultStateName.IsEmpty())
         m_defaultStateName = stateName;
 }

@@ -113,6 +113,9 @@ public:
     int32_t GetHeight() const { return m_height; }
     const KW50::str& GetDefaultStateName() const { return m_defaultStateName; }
     const std::map<KW50::str, tSpectreState>& GetStates() const { return m_states; }
+    // Changes whenever a state is stored, and differs between any two definitions: a state looked up by
+    // name stays valid while the definition and its revision stay.
+    uint64_t GetStatesRevision() const { return m_statesRevision; }
 
     tStairs stairs;
 
@@ -123,6 +126,7 @@ private:
     KW50::str m_fileName;
     KW50::str m_defaultStateName;
     std::map<KW50::str, tSpectreState> m_states;
+    uint64_t m_statesRevision = 0;
 };
 
 } // namespace Skarvelans

@@ -69,6 +69,22 @@ const tSpectreState* CTileSprite::SeenState() const
     return definition ? definition->GetState(GetStateName(1)) : nullptr;
 }
 
+const tSpectreState* CTileSprite::SeenStateForLight() const
+{
+    if (!definition)
+        return nullptr;
+    const str& name = stateLive[1] ? stateNames[0] : stateNames[1];
+    if (keptSeenStateOf != definition || keptSeenStateRevision != definition->GetStatesRevision() ||
+        !(keptSeenStateName == name))
+    {
+        keptSeenStateOf = definition;
+        keptSeenStateRevision = definition->GetStatesRevision();
+        keptSeenStateName = name;
+        keptSeenState = definition->GetState(name);
+    }
+    return keptSeenState;
+}
+
 void CTileSprite::RegisterLight(const tSpectreState* state)
 {
     CCombatWindow* window = CCombatWindow::GetInstance();

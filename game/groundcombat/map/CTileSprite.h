@@ -109,6 +109,10 @@ public:
     bool SetState(const KW50::str& name);
     // 0: the actual state; 1: the state the player sees.
     KW50::str GetStateName(int32_t index) const;
+    // The state the player last saw (null without definition or when the definition lacks it), kept from
+    // the last call while the definition, its states and the state's name stay: the light passes ask for
+    // it on every cell they touch. Game thread only (it writes the kept answer).
+    const tSpectreState* SeenStateForLight() const;
     void SetStateInView(bool inView);
     bool IsStateInView() const { return stateLive[1] != 0; }
     // Takes the image, pivot and animation names of the seen state; false when the state is missing.
@@ -257,6 +261,11 @@ private:
     // Makes the named overlay now, whether in view or not; false when its definition or state is missing.
     bool MakeOverlay(const KW50::str& definitionName);
     const tSpectreState* SeenState() const;
+    // SeenStateForLight's kept answer and what it was looked up for.
+    mutable const CSpectre* keptSeenStateOf = nullptr;
+    mutable uint64_t keptSeenStateRevision = 0;
+    mutable KW50::str keptSeenStateName;
+    mutable const tSpectreState* keptSeenState = nullptr;
     // The screen rectangle from the draw position and an origin.
     void UpdateScreenRect(const KW50::TVec2& origin);
     // Sets the draw position from screenPos and drawOffset.
