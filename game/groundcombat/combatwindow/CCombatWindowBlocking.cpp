@@ -41,7 +41,7 @@ const tSpectreState* BlockingState(const CTileSprite& sprite)
 {
     if (sprite.kind != CTileSprite::kKindMapTile || !sprite.definition)
         return nullptr;
-    const tSpectreState* state = sprite.definition->GetState(sprite.stateNames[0]);
+    const tSpectreState* state = sprite.ActualStateKept();
     return state ? state : sprite.definition->GetDefaultState();
 }
 

@@ -69,20 +69,26 @@ const tSpectreState* CTileSprite::SeenState() const
     return definition ? definition->GetState(GetStateName(1)) : nullptr;
 }
 
+const tSpectreState* CTileSprite::tKeptState::Resolve(const CSpectre& definition, const str& stateName)
+{
+    if (of != &definition || revision != definition.GetStatesRevision() || !(name == stateName))
+    {
+        of = &definition;
+        revision = definition.GetStatesRevision();
+        name = stateName;
+        state = definition.GetState(stateName);
+    }
+    return state;
+}
+
 const tSpectreState* CTileSprite::SeenStateForLight() const
 {
-    if (!definition)
-        return nullptr;
-    const str& name = stateLive[1] ? stateNames[0] : stateNames[1];
-    if (keptSeenStateOf != definition || keptSeenStateRevision != definition->GetStatesRevision() ||
-        !(keptSeenStateName == name))
-    {
-        keptSeenStateOf = definition;
-        keptSeenStateRevision = definition->GetStatesRevision();
-        keptSeenStateName = name;
-        keptSeenState = definition->GetState(name);
-    }
-    return keptSeenState;
+    return definition ? keptSeenState.Resolve(*definition, stateLive[1] ? stateNames[0] : stateNames[1]) : nullptr;
+}
+
+const tSpectreState* CTileSprite::ActualStateKept() const
+{
+    return definition ? keptActualState.Resolve(*definition, stateNames[0]) : nullptr;
 }
 
 void CTileSprite::RegisterLight(const tSpectreState* state)

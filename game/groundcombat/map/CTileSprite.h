@@ -113,6 +113,8 @@ public:
     // the last call while the definition, its states and the state's name stay: the light passes ask for
     // it on every cell they touch. Game thread only (it writes the kept answer).
     const tSpectreState* SeenStateForLight() const;
+    // The same for the actual state, which the sight and blocking tests ask for on every tile.
+    const tSpectreState* ActualStateKept() const;
     void SetStateInView(bool inView);
     bool IsStateInView() const { return stateLive[1] != 0; }
     // Takes the image, pivot and animation names of the seen state; false when the state is missing.
@@ -261,11 +263,18 @@ private:
     // Makes the named overlay now, whether in view or not; false when its definition or state is missing.
     bool MakeOverlay(const KW50::str& definitionName);
     const tSpectreState* SeenState() const;
-    // SeenStateForLight's kept answer and what it was looked up for.
-    mutable const CSpectre* keptSeenStateOf = nullptr;
-    mutable uint64_t keptSeenStateRevision = 0;
-    mutable KW50::str keptSeenStateName;
-    mutable const tSpectreState* keptSeenState = nullptr;
+    // A state looked up by name, with what it was looked up for.
+    struct tKeptState
+    {
+        const CSpectre* of = nullptr;
+        uint64_t revision = 0;
+        KW50::str name;
+        const tSpectreState* state = nullptr;
+
+        const tSpectreState* Resolve(const CSpectre& definition, const KW50::str& stateName);
+    };
+    mutable tKeptState keptSeenState;
+    mutable tKeptState keptActualState;
     // The screen rectangle from the draw position and an origin.
     void UpdateScreenRect(const KW50::TVec2& origin);
     // Sets the draw position from screenPos and drawOffset.
