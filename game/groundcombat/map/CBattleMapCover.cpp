@@ -70,9 +70,7 @@ constexpr int32_t kCoverTable[kCoverOrientations][kCoverDirections + 1][kCoverDi
 // the state).
 const tSpectreState* CoverState(const CTileSprite& sprite)
 {
-    if (!sprite.definition)
-        return nullptr;
-    const tSpectreState* state = sprite.definition->GetState(sprite.GetStateName(1));
+    const tSpectreState* state = sprite.SeenStateKept();
     return state && state->isCover ? state : nullptr;
 }
 

@@ -43,7 +43,7 @@ bool SharesLightWithFootprint(const CTileSprite& sprite)
 {
     if (!sprite.definition || (sprite.definition->GetWidth() <= 1 && sprite.definition->GetHeight() <= 1))
         return false;
-    const tSpectreState* seen = sprite.SeenStateForLight();
+    const tSpectreState* seen = sprite.SeenStateKept();
     return !seen || (!seen->isUFOHull && seen->orientation == 0);
 }
 
@@ -51,7 +51,7 @@ bool SeenStateIsUfoHull(const CTileSprite& sprite)
 {
     if (!sprite.definition)
         return false;
-    const tSpectreState* seen = sprite.SeenStateForLight();
+    const tSpectreState* seen = sprite.SeenStateKept();
     return seen && seen->isUFOHull;
 }
 

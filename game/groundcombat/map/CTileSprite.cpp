@@ -81,7 +81,7 @@ const tSpectreState* CTileSprite::tKeptState::Resolve(const CSpectre& definition
     return state;
 }
 
-const tSpectreState* CTileSprite::SeenStateForLight() const
+const tSpectreState* CTileSprite::SeenStateKept() const
 {
     return definition ? keptSeenState.Resolve(*definition, stateLive[1] ? stateNames[0] : stateNames[1]) : nullptr;
 }

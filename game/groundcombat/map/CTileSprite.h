@@ -111,8 +111,9 @@ public:
     KW50::str GetStateName(int32_t index) const;
     // The state the player last saw (null without definition or when the definition lacks it), kept from
     // the last call while the definition, its states and the state's name stay: the light passes ask for
-    // it on every cell they touch. Game thread only (it writes the kept answer).
-    const tSpectreState* SeenStateForLight() const;
+    // it on every cell they touch, the cover sums on every cell they add up. Game thread only (it writes the
+    // kept answer).
+    const tSpectreState* SeenStateKept() const;
     // The same for the actual state, which the sight and blocking tests ask for on every tile.
     const tSpectreState* ActualStateKept() const;
     void SetStateInView(bool inView);
