@@ -402,6 +402,8 @@ private:
     void StepSprite(const TTileSpriteHandle& sprite);
     // The per-frame walk over every cell entry after the given one (null: from the start).
     void StepCellsAfter(const tFrameStepEntry* last);
+    // The level's draw layer of the number; null for a level or layer the map lacks.
+    tDrawLayer* FindDrawLayer(int32_t level, int32_t layer);
 
     // Advanced by every layer rebuild; a sprite whose stamp equals it was emitted by the current rebuild.
     int32_t m_sortStamp = 0;

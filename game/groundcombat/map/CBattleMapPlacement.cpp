@@ -177,24 +177,25 @@ void CBattleMap::ClearCellSprites(int32_t level, int32_t y, int32_t x)
     ++m_cellSpritesSerial;
 }
 
-void CBattleMap::MarkLayerDirty(int32_t level, int32_t layer)
+tDrawLayer* CBattleMap::FindDrawLayer(int32_t level, int32_t layer)
 {
     if (level < 0 || level >= GetLevelCount())
-        return;
+        return nullptr;
     std::map<int32_t, tDrawLayer>& layers = levels[static_cast<size_t>(level)]->layers;
     auto found = layers.find(layer);
-    if (found != layers.end())
-        found->second.dirty = 1;
+    return found == layers.end() ? nullptr : &found->second;
+}
+
+void CBattleMap::MarkLayerDirty(int32_t level, int32_t layer)
+{
+    if (tDrawLayer* found = FindDrawLayer(level, layer))
+        found->dirty = 1;
 }
 
 void CBattleMap::MarkLayerCullStale(int32_t level, int32_t layer)
 {
-    if (level < 0 || level >= GetLevelCount())
-        return;
-    std::map<int32_t, tDrawLayer>& layers = levels[static_cast<size_t>(level)]->layers;
-    auto found = layers.find(layer);
-    if (found != layers.end())
-        found->second.cullStale = 1;
+    if (tDrawLayer* found = FindDrawLayer(level, layer))
+        found->cullStale = 1;
 }
 
 void CBattleMap::SetCellShown(bool show, int32_t level, int32_t y, int32_t x)
