@@ -62,8 +62,8 @@ void SetSubTileFlags(CVisionGrid* grid, int32_t level, int32_t x, int32_t y, int
     {
         for (int32_t sx = 0; sx < kSub; ++sx)
         {
-            tVisionCell& cell = grid->CellMarks(static_cast<uint32_t>(level), kSub * x + sx, kSub * y + sy);
-            cell.seenFlags[static_cast<size_t>(flag)] = value;
+            tVisionMarks& marks = grid->CellMarks(static_cast<uint32_t>(level), kSub * x + sx, kSub * y + sy);
+            marks.seenFlags[static_cast<size_t>(flag)] = value;
         }
     }
 }
@@ -103,9 +103,9 @@ void CCombatWindow::RevealRect(int32_t x0, int32_t x1, int32_t y0, int32_t y1, f
                             tMapCell& cell = battleMap->GetCell(level, y, x);
                             cell.flags[0] = 1;
                             cell.flags[1] = cell.flags[2] = inView;
-                            SetSubTileFlags(grid, level, x, y, tVisionCell::kExploredFlag, 1);
-                            SetSubTileFlags(grid, level, x, y, tVisionCell::kExploredFlag + 1, inView);
-                            SetSubTileFlags(grid, level, x, y, tVisionCell::kExploredFlag + 2, inView);
+                            SetSubTileFlags(grid, level, x, y, tVisionMarks::kExploredFlag, 1);
+                            SetSubTileFlags(grid, level, x, y, tVisionMarks::kExploredFlag + 1, inView);
+                            SetSubTileFlags(grid, level, x, y, tVisionMarks::kExploredFlag + 2, inView);
                             for (const TTileSpriteHandle& sprite : cell.sprites)
                             {
                                 if (sprite)
@@ -146,7 +146,7 @@ void CCombatWindow::ExploreForAliens(bool ufoOnly)
                             tMapCell& cell = battleMap->GetCell(level, y, x);
                             cell.flags[kAlienExplored] = 1;
                             cell.flags[kAlienExplored + 1] = cell.flags[kAlienExplored + 2] = 0;
-                            SetSubTileFlags(grid, level, x, y, tVisionCell::kOtherSideExploredFlag, 1);
+                            SetSubTileFlags(grid, level, x, y, tVisionMarks::kOtherSideExploredFlag, 1);
                         });
 }
 

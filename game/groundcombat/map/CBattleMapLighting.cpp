@@ -288,7 +288,7 @@ void CBattleMap::ResetPlayerVisibility(const KW50::TRect& rect)
                 bool touched = false;
                 if (grid)
                     ForEachSubTileOfCell(*grid, level, x, y,
-                                         [&touched](tVisionCell& sub)
+                                         [&touched](tVisionMarks& sub)
                                          {
                                              if (sub.seenFlags[kPlayerExplored])
                                              {
@@ -330,7 +330,7 @@ void ResetSideVisibility(CBattleMap& map, const KW50::TRect& rect, int32_t explo
                 clear(cell.flags);
                 if (grid)
                     ForEachSubTileOfCell(*grid, level, x, y,
-                                         [&clear](tVisionCell& sub) { clear(sub.seenFlags); });
+                                         [&clear](tVisionMarks& sub) { clear(sub.seenFlags); });
                 cell.lit = 0;
             }
 }

@@ -70,6 +70,7 @@ CVisionGrid::CVisionGrid(int32_t width, int32_t height)
 void CVisionGrid::AddLevel()
 {
     m_levels.emplace_back(static_cast<size_t>(m_width) * m_height);
+    m_marks.emplace_back(static_cast<size_t>(m_width) * m_height);
     m_stamps.emplace_back(static_cast<size_t>(m_width) * m_height, 0);
     m_stampBounds.emplace_back();
     m_sight.emplace_back();
@@ -556,15 +557,15 @@ public:
 
 void CVisionGrid::Save(SaveFile& file) const
 {
-    for (const std::vector<tVisionCell>& level : m_levels)
+    for (const std::vector<tVisionMarks>& level : m_marks)
     {
         std::vector<uint8_t> words;
         words.reserve(level.size() * kSeenWordBytes);
-        for (const tVisionCell& cell : level)
+        for (const tVisionMarks& marks : level)
         {
             uint16_t word = 0;
-            for (int32_t flag = 0; flag < tVisionCell::kSeenFlags; ++flag)
-                word |= static_cast<uint16_t>((cell.seenFlags[flag] ? 1u : 0u) << flag);
+            for (int32_t flag = 0; flag < tVisionMarks::kSeenFlags; ++flag)
+                word |= static_cast<uint16_t>((marks.seenFlags[flag] ? 1u : 0u) << flag);
             words.push_back(static_cast<uint8_t>(word & 0xFF));
             words.push_back(static_cast<uint8_t>(word >> 8));
         }
@@ -576,7 +577,7 @@ bool CVisionGrid::Load(SaveFile& file)
 {
     if (file.version <= kLastVersionWithoutSeenFlags)
         return true;
-    const uint64_t needed = static_cast<uint64_t>(m_levels.size()) * m_width * m_height * kSeenWordBytes;
+    const uint64_t needed = static_cast<uint64_t>(m_marks.size()) * m_width * m_height * kSeenWordBytes;
     std::vector<uint8_t> words(needed);
     if (file.BytesLeft() < needed || !file.ReadBytes(words.data(), words.size()))
     {
@@ -584,14 +585,14 @@ bool CVisionGrid::Load(SaveFile& file)
         return false;
     }
     size_t at = 0;
-    for (std::vector<tVisionCell>& level : m_levels)
+    for (std::vector<tVisionMarks>& level : m_marks)
     {
-        for (tVisionCell& cell : level)
+        for (tVisionMarks& marks : level)
         {
             const auto word = static_cast<uint16_t>(words[at] | (words[at + 1] << 8));
             at += kSeenWordBytes;
-            for (int32_t flag = 0; flag < tVisionCell::kSeenFlags; ++flag)
-                cell.seenFlags[flag] = static_cast<uint8_t>((word >> flag) & 1u);
+            for (int32_t flag = 0; flag < tVisionMarks::kSeenFlags; ++flag)
+                marks.seenFlags[flag] = static_cast<uint8_t>((word >> flag) & 1u);
         }
     }
     return true;

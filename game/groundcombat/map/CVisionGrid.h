@@ -12,14 +12,9 @@ namespace Skarvelans
 class ICombatObject;
 class SaveFile;
 
-// One sub-tile of one level of the vision grid: what fills it as far as sight is concerned and the ten seen
-// flags of the battle map.
+// One sub-tile of one level of the vision grid: what fills it as far as sight is concerned.
 struct tVisionCell
 {
-    static constexpr int32_t kSeenFlags = 10;
-    static constexpr int32_t kExploredFlag = 0;
-    static constexpr int32_t kOtherSideExploredFlag = 3;
-
     // The field of view passes only at 1.0 or more.
     float openness = 1.0f;
     // Below 1.0 a traced line takes this factor from the object here; 0 stops it.
@@ -39,6 +34,17 @@ struct tVisionCell
     uint8_t stopsHypervelocity = 0;
     int32_t penetrationCost = 0;
     uint8_t tileByte3 = 0;
+};
+
+// What the sight of the sides marks on one sub-tile: the ten seen flags of the battle map and whether the
+// side's sight reaches it. Kept apart from the cells: a unit's view marks hundreds of sub-tiles far apart,
+// and a tile's row of marks fills part of one cache line where its row of cells fills three.
+struct tVisionMarks
+{
+    static constexpr int32_t kSeenFlags = 10;
+    static constexpr int32_t kExploredFlag = 0;
+    static constexpr int32_t kOtherSideExploredFlag = 3;
+
     std::array<uint8_t, kSeenFlags> seenFlags{};
     uint8_t inSideSight = 0;
 };
@@ -105,9 +111,18 @@ public:
     {
         return m_levels[level][Index(x, y)];
     }
-    // A cell for a writer that changes only what the field of view does not read (the seen flags, the side
-    // sight and the occupant): the field of view's copy is left as it is.
-    tVisionCell& CellMarks(uint32_t level, int32_t x, int32_t y) { return m_levels[level][Index(x, y)]; }
+    // The marks of a sub-tile, which the field of view does not read. The level must exist and (x, y) lie
+    // inside the grid.
+    tVisionMarks& CellMarks(uint32_t level, int32_t x, int32_t y) { return m_marks[level][Index(x, y)]; }
+    const tVisionMarks& CellMarks(uint32_t level, int32_t x, int32_t y) const
+    {
+        return m_marks[level][Index(x, y)];
+    }
+    // Sets the unit standing on a sub-tile; the field of view does not read it, so its copy is left as it is.
+    void SetOccupant(uint32_t level, int32_t x, int32_t y, ICombatObject* unit)
+    {
+        m_levels[level][Index(x, y)].occupant = unit;
+    }
 
     int32_t GetObjectId(uint32_t level, int32_t x, int32_t y) const { return Cell(level, x, y).objectId; }
     int32_t GetCloudId(uint32_t level, int32_t x, int32_t y) const { return Cell(level, x, y).cloudId; }
@@ -116,11 +131,11 @@ public:
     bool HasFloor(uint32_t level, int32_t x, int32_t y) const { return Cell(level, x, y).hasFloor != 0; }
     bool GetExploredFlag(uint32_t level, int32_t y, int32_t x) const
     {
-        return Cell(level, x, y).seenFlags[tVisionCell::kExploredFlag] != 0;
+        return CellMarks(level, x, y).seenFlags[tVisionMarks::kExploredFlag] != 0;
     }
     bool GetOtherSideFlag(uint32_t level, int32_t y, int32_t x) const
     {
-        return Cell(level, x, y).seenFlags[tVisionCell::kOtherSideExploredFlag] != 0;
+        return CellMarks(level, x, y).seenFlags[tVisionMarks::kOtherSideExploredFlag] != 0;
     }
 
     // The stamp that a pass writes into the cells it reaches; the units' vision code advances it once per
@@ -272,6 +287,7 @@ private:
     int32_t m_width = 0;
     int32_t m_height = 0;
     std::vector<std::vector<tVisionCell>> m_levels;
+    std::vector<std::vector<tVisionMarks>> m_marks;
     std::vector<tSightLevel> m_sight;
     // Per level and sub-tile, the stamp of the last field-of-view pass that reached it. Kept apart from the
     // cells so that the walks over a viewer's square, which read little else of most sub-tiles, stay in the

@@ -51,7 +51,7 @@ enum class tLitSpriteRefresh
 };
 
 // The test flag of the functors that read a sub-tile's inSideSight.
-constexpr int32_t kLightSideSight = tVisionCell::kSeenFlags;
+constexpr int32_t kLightSideSight = tVisionMarks::kSeenFlags;
 
 // Applied by the area walk to each lit sub-tile of a light or of a unit's view: when the sub-tile's test
 // flag is set (kLightSideSight: its inSideSight), its visible flag for the side is set and, for the player,
@@ -65,15 +65,15 @@ struct tLightFlagFunctor
     void operator()(int32_t level, int32_t row, int32_t column, const tSubTileBlock& record,
                     std::vector<tBlockingObject>& objects, float value)
     {
-        tVisionCell& cell = grid.CellMarks(static_cast<uint32_t>(level), column, row);
+        tVisionMarks& marks = grid.CellMarks(static_cast<uint32_t>(level), column, row);
         if constexpr (kTestFlag == kLightSideSight)
         {
-            if (cell.inSideSight == 0)
+            if (marks.inSideSight == 0)
                 return;
         }
-        else if (cell.seenFlags[static_cast<size_t>(kTestFlag)] == 0)
+        else if (marks.seenFlags[static_cast<size_t>(kTestFlag)] == 0)
             return;
-        cell.seenFlags[static_cast<size_t>(kSetFlag)] = 1;
+        marks.seenFlags[static_cast<size_t>(kSetFlag)] = 1;
         if constexpr (kRefresh != tLitSpriteRefresh::kNone)
             map.RaiseObjectLight(level, record, objects, value, kRefresh == tLitSpriteRefresh::kFull);
     }

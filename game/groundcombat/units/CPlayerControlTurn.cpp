@@ -49,7 +49,7 @@ void SetSubTileSight(CVisionGrid* grid, int32_t level, int32_t x, int32_t y, boo
         {
             if (!grid->Contains(sx, sy))
                 continue;
-            std::array<uint8_t, tVisionCell::kSeenFlags>& flags =
+            std::array<uint8_t, tVisionMarks::kSeenFlags>& flags =
                 grid->CellMarks(static_cast<uint32_t>(level), sx, sy).seenFlags;
             if (revealed)
                 flags[kPlayerExploredByte] = 1;

@@ -341,8 +341,7 @@ void ICombatObject::SetOccupiedTiles(int32_t onLevel, const KW50::TPoint& onTile
                 for (int32_t sx = x * kSub; sx < (x + 1) * kSub; ++sx)
                 {
                     if (x >= 0 && y >= 0 && vision->Contains(sx, sy))
-                        vision->CellMarks(static_cast<uint32_t>(onLevel), sx, sy).occupant =
-                            occupy ? this : nullptr;
+                        vision->SetOccupant(static_cast<uint32_t>(onLevel), sx, sy, occupy ? this : nullptr);
                 }
             }
         }

@@ -77,9 +77,9 @@ struct tVisionPass
 
 // Sets the side's seen flags of a sub-tile. Written out per count instead of as a loop: the compiler turns
 // the loop into a library fill call per seen sub-tile, which cost more than the two or three stores.
-void SetSeenFlags(tVisionCell& cell, const tVisionFlags& flags)
+void SetSeenFlags(tVisionMarks& marks, const tVisionFlags& flags)
 {
-    uint8_t* first = cell.seenFlags.data() + flags.first;
+    uint8_t* first = marks.seenFlags.data() + flags.first;
     first[0] = 1;
     first[1] = 1;
     if (flags.count > 2)
@@ -207,6 +207,8 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
     std::vector<KW50::TPoint>& visible = pass.unit->visibleTiles[scanned];
     std::vector<KW50::TPoint>& spotted = pass.unit->spottedTiles[scanned];
     const auto onLevel = static_cast<uint32_t>(scanned);
+    // The cells are only read here: one taken for writing would be copied again for the next field of view.
+    const CVisionGrid& cells = *pass.grid;
     // Only the tiles within the bounds of the stamps can hold one; the others only clear their mask bits.
     const CVisionGrid::tTileBounds stampedTiles = pass.grid->StampedTiles(onLevel);
     const int32_t top = pass.maintainMasks ? box.top : std::max(box.top, stampedTiles.top);
@@ -250,15 +252,15 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
                         SetMaskBit(pass.unit->viewMaskTiles, scanned, position, stamped);
                     if (!stamped)
                         continue;
-                    tVisionCell& cell = pass.grid->CellMarks(onLevel, sx, sy);
-                    SetSeenFlags(cell, flags);
+                    tVisionMarks& marks = pass.grid->CellMarks(onLevel, sx, sy);
+                    SetSeenFlags(marks, flags);
                     spotted.push_back(KW50::TPoint(sx, sy));
                     const tSubTileBlock& record = records[tSubTileBlock::Index(i, j)];
                     // A sub-tile that the sight barrier shuts whole (a closed craft's hull ring) is no
                     // opening into the tile, whatever its objects leave free: the unit standing behind
                     // it stays hidden, as every line of fire to it ends on the hull.
                     openStamped = openStamped || ((record.wallFree != 0 || record.shotPassable != 0) &&
-                                                  (!hullRing || cell.openness > 0.0f));
+                                                  (!hullRing || cells.Cell(onLevel, sx, sy).openness > 0.0f));
                     if (!player)
                         continue;
                     for (int32_t blocker : record.blockers)

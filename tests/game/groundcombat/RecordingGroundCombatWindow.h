@@ -212,7 +212,7 @@ public:
     static constexpr float kStaleTile = -1.0f;
     // Lets the player's side (or the side of the seen flag) know every sub-tile of the tile, as a unit must
     // before it finds a door there; the window gets a sight grid over its map when it has none.
-    void ExploreTile(int32_t level, const KW50::TPoint& tile, int32_t flag = tVisionCell::kExploredFlag)
+    void ExploreTile(int32_t level, const KW50::TPoint& tile, int32_t flag = tVisionMarks::kExploredFlag)
     {
         constexpr int32_t kSub = CVisionGrid::kSubTilesPerTile;
         if (!visionGrid)
@@ -223,7 +223,7 @@ public:
         }
         for (int32_t sx = 0; sx < kSub; ++sx)
             for (int32_t sy = 0; sy < kSub; ++sy)
-                visionGrid->Cell(static_cast<uint32_t>(level), kSub * tile.x + sx, kSub * tile.y + sy)
+                visionGrid->CellMarks(static_cast<uint32_t>(level), kSub * tile.x + sx, kSub * tile.y + sy)
                     .seenFlags[static_cast<size_t>(flag)] = 1;
     }
 

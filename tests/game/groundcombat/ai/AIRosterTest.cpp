@@ -283,7 +283,7 @@ TEST_F(AIRosterTest, TheAlienTurnStartForgetsTheAliensSightUnlessKeptAndStartsUn
         map.SetCellFlag3(0, 2, 1);
         map.SetCellFlag4(0, 2, 1, true);
         map.SetCellFlag9(0, 5, 5, true);
-        tVisionCell& subTile = window->visionGrid->Cell(0, 4, 7);
+        tVisionMarks& subTile = window->visionGrid->CellMarks(0, 4, 7);
         subTile.seenFlags[3] = 1;
         subTile.seenFlags[6] = 1;
 

@@ -53,17 +53,19 @@ std::string MoveCellText(const tMoveCell& cell)
     return out.str();
 }
 
-// What a vision cell holds but its stamps (object, cloud and view identities) and its occupant.
-std::string VisionCellText(const tVisionCell& cell)
+// What a vision sub-tile holds but its stamps (object, cloud and view identities) and its occupant.
+std::string VisionCellText(const CVisionGrid& grid, uint32_t level, int32_t x, int32_t y)
 {
+    const tVisionCell& cell = grid.Cell(level, x, y);
+    const tVisionMarks& marks = grid.CellMarks(level, x, y);
     std::ostringstream out;
     out << cell.openness << " " << cell.sightFactor << " " << int(cell.tileByte1) << " cloud " << cell.cloudFactor
         << " " << int(cell.denseCloud) << " interior " << cell.interiorId << " floor " << int(cell.hasFloor)
         << " " << int(cell.penetrable) << " " << int(cell.stopsHypervelocity) << " " << cell.penetrationCost << " "
         << int(cell.tileByte3) << " seen ";
-    for (uint8_t flag : cell.seenFlags)
+    for (uint8_t flag : marks.seenFlags)
         out << int(flag);
-    out << " " << int(cell.inSideSight);
+    out << " " << int(marks.inSideSight);
     return out.str();
 }
 
@@ -168,8 +170,8 @@ TEST_F(BattleSaveGlTest, TheFarmBattleLoadsIntoAFreshWindowWithEqualGridsAndSave
             }
         for (int32_t y = 0; y < battle->visionGrid->GetHeight(); ++y)
             for (int32_t x = 0; x < battle->visionGrid->GetWidth(); ++x)
-                ASSERT_EQ(VisionCellText(loaded->visionGrid->Cell(static_cast<uint32_t>(level), x, y)),
-                          VisionCellText(battle->visionGrid->Cell(static_cast<uint32_t>(level), x, y)))
+                ASSERT_EQ(VisionCellText(*loaded->visionGrid, static_cast<uint32_t>(level), x, y),
+                          VisionCellText(*battle->visionGrid, static_cast<uint32_t>(level), x, y))
                     << level << ":" << x << "," << y;
     }
     EXPECT_GT(interiorCells, 0) << "the farm has buildings";

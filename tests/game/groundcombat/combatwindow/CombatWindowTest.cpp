@@ -159,8 +159,8 @@ TEST(CombatWindowTest, ASubTileIsKnownByTheFlagOfTheUnitsSide)
     window.visionGrid = std::make_unique<CVisionGrid>(6, 6);
     window.visionGrid->AddLevel();
     // Row 2, column 4: explored by the player's side only; row 3, column 1: by the AI's side only.
-    window.visionGrid->Cell(0, 4, 2).seenFlags[0] = 1;
-    window.visionGrid->Cell(0, 1, 3).seenFlags[3] = 1;
+    window.visionGrid->CellMarks(0, 4, 2).seenFlags[0] = 1;
+    window.visionGrid->CellMarks(0, 1, 3).seenFlags[3] = 1;
     TestCharacter soldier(ICombatObject::kSidePlayer, 0, 0);
     TestCharacter alien(ICombatObject::kSideAI, 0, 0);
     struct Case

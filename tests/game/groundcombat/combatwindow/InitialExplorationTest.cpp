@@ -82,7 +82,7 @@ TEST_F(InitialExplorationTest, TheDropshipAreaIsRevealedWithAColumnToItsLeftAndA
             for (int32_t y = 0; y < kMapHeight * 3; ++y)
             {
                 for (int32_t x = 0; x < kMapWidth * 3; ++x)
-                    Grid().Cell(static_cast<uint32_t>(level), x, y).seenFlags = {};
+                    Grid().CellMarks(static_cast<uint32_t>(level), x, y).seenFlags = {};
             }
         }
         window->dropshipArea = c.area;

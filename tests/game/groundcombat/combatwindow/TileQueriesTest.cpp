@@ -80,6 +80,10 @@ protected:
     {
         return window->visionGrid->Cell(static_cast<uint32_t>(level), 3 * tile.x + sx, 3 * tile.y + sy);
     }
+    tVisionMarks& SubMarks(const TPoint& tile, int32_t sx, int32_t sy, int32_t level = 0)
+    {
+        return window->visionGrid->CellMarks(static_cast<uint32_t>(level), 3 * tile.x + sx, 3 * tile.y + sy);
+    }
 
     static tSpectreState State(int32_t orientation, int32_t pathScore, float visibility, float bullet)
     {
@@ -807,8 +811,8 @@ TEST_F(TileUnitsTest, ADoorIsOpenableFromItsZoneWhereTheUnitsSideHasSeenIt)
         Define({{"default", State(1, 1, 0.0f, 0.3f)}, {"open", State(1, 1, 1.0f, 1.0f)}}), kUpper, tile);
     ASSERT_EQ(Map().GetCell(0, tile.y, tile.x).doorZone, 1);
     // The player's side has seen sub-tile (0, 2) of the door, the aliens' side the middle of the tile.
-    Sub(tile, 0, 2).seenFlags[tVisionCell::kExploredFlag] = 1;
-    Sub(tile, 1, 1).seenFlags[tVisionCell::kOtherSideExploredFlag] = 1;
+    SubMarks(tile, 0, 2).seenFlags[tVisionMarks::kExploredFlag] = 1;
+    SubMarks(tile, 1, 1).seenFlags[tVisionMarks::kOtherSideExploredFlag] = 1;
     const struct
     {
         const char* name;

@@ -26,9 +26,9 @@ protected:
         map->fogMax = {kFull, kFull};
     }
     CVisionGrid& Grid() { return *window->visionGrid; }
-    tVisionCell& SubTile(int32_t level, int32_t x, int32_t y, int32_t i = 1, int32_t j = 1)
+    tVisionMarks& SubTile(int32_t level, int32_t x, int32_t y, int32_t i = 1, int32_t j = 1)
     {
-        return Grid().Cell(static_cast<uint32_t>(level), 3 * x + i, 3 * y + j);
+        return Grid().CellMarks(static_cast<uint32_t>(level), 3 * x + i, 3 * y + j);
     }
 
     static constexpr float kUnlit = 0.2f;

@@ -264,11 +264,11 @@ TEST_F(MapLightingTest, SideSightIsMarkedFromTheListsAndClearedEverywhere)
     map->MarkSideSight({{{2, 2}, {kMapWidth, 0}}, {{3, 3}}}, {{{7, 8}, {-1, 0}}, {}, {{1, 1}}});
     EXPECT_EQ(map->GetCell(0, 2, 2).inSideSight, 1);
     EXPECT_EQ(map->GetCell(1, 3, 3).inSideSight, 1);
-    EXPECT_EQ(Grid().Cell(0, 7, 8).inSideSight, 1);
+    EXPECT_EQ(Grid().CellMarks(0, 7, 8).inSideSight, 1);
     map->ClearSideSight();
     EXPECT_EQ(map->GetCell(0, 2, 2).inSideSight, 0);
     EXPECT_EQ(map->GetCell(1, 3, 3).inSideSight, 0);
-    EXPECT_EQ(Grid().Cell(0, 7, 8).inSideSight, 0);
+    EXPECT_EQ(Grid().CellMarks(0, 7, 8).inSideSight, 0);
 }
 
 TEST_F(MapLightingTest, TheItemsAndObjectsOfACellTakeALightWhenForcedOrBrighter)

@@ -119,7 +119,7 @@ protected:
                 map.GetCell(0, y, x).flags[0] = map.GetCell(0, y, x).flags[1] = 1;
         for (int32_t y = 0; y < grid.GetHeight(); ++y)
             for (int32_t x = 0; x < grid.GetWidth(); ++x)
-                grid.Cell(0, x, y).seenFlags[0] = grid.Cell(0, x, y).seenFlags[1] = 1;
+                grid.CellMarks(0, x, y).seenFlags[0] = grid.CellMarks(0, x, y).seenFlags[1] = 1;
         map.ResetPlayerVisibility(KW50::TRect(0, 0, map.width, map.height));
     }
 

@@ -219,9 +219,9 @@ TEST_F(VisionGridTest, AMissingLevelOrAViewerOffTheGridMarksNothing)
 TEST_F(VisionGridTest, SeenFlagsRoundTripAndOldSavesRestoreNone)
 {
     grid.AddLevel();
-    grid.Cell(0, 2, 3).seenFlags[0] = 1;
-    grid.Cell(1, 20, 20).seenFlags[9] = 1;
-    grid.Cell(1, 0, 0).seenFlags[3] = 1;
+    grid.CellMarks(0, 2, 3).seenFlags[0] = 1;
+    grid.CellMarks(1, 20, 20).seenFlags[9] = 1;
+    grid.CellMarks(1, 0, 0).seenFlags[3] = 1;
     SaveFile out;
     out.OpenMemoryForWriting();
     grid.Save(out);
@@ -236,7 +236,7 @@ TEST_F(VisionGridTest, SeenFlagsRoundTripAndOldSavesRestoreNone)
     ASSERT_TRUE(copy.Load(in));
     EXPECT_TRUE(copy.GetExploredFlag(0, 3, 2));
     EXPECT_TRUE(copy.GetOtherSideFlag(1, 0, 0));
-    EXPECT_EQ(copy.Cell(1, 20, 20).seenFlags[9], 1);
+    EXPECT_EQ(copy.CellMarks(1, 20, 20).seenFlags[9], 1);
     EXPECT_FALSE(copy.GetExploredFlag(0, 2, 3));
 
     CVisionGrid old(kSize, kSize);
@@ -251,7 +251,7 @@ TEST_F(VisionGridTest, SeenFlagsRoundTripAndOldSavesRestoreNone)
 
 TEST_F(VisionGridTest, AShortSeenFlagRecordFailsTheLoadAndChangesNoFlag)
 {
-    grid.Cell(0, 2, 3).seenFlags[0] = 1;
+    grid.CellMarks(0, 2, 3).seenFlags[0] = 1;
     SaveFile out;
     out.OpenMemoryForWriting();
     grid.Save(out);
@@ -260,7 +260,7 @@ TEST_F(VisionGridTest, AShortSeenFlagRecordFailsTheLoadAndChangesNoFlag)
 
     CVisionGrid copy(kSize, kSize);
     copy.AddLevel();
-    copy.Cell(0, 5, 5).seenFlags[0] = 1;
+    copy.CellMarks(0, 5, 5).seenFlags[0] = 1;
     SaveFile in;
     in.OpenMemoryForReading(bytes, 75);
     EXPECT_FALSE(copy.Load(in));

@@ -206,7 +206,7 @@ TEST(VisionTraceFogTest, WithFogOnlyObjectsThatTheViewersSideKnowsHideTheLine)
     grid.Cell(0, 10, kRow).sightFactor = 0.5f;
     EXPECT_FLOAT_EQ(grid.TraceSightInLevel(0, 2, kRow, 20, kRow, {}, true, nullptr, false), 1.0f);
     EXPECT_FLOAT_EQ(grid.TraceSightInLevel(0, 2, kRow, 20, kRow, {}, false, nullptr, false), 0.5f);
-    grid.Cell(0, 10, kRow).seenFlags[0] = 1;
+    grid.CellMarks(0, 10, kRow).seenFlags[0] = 1;
     EXPECT_FLOAT_EQ(grid.TraceSightInLevel(0, 2, kRow, 20, kRow, {}, true, nullptr, false), 0.5f);
 }
 

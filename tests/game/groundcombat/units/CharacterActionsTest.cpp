@@ -207,7 +207,7 @@ TEST_F(CharacterDoorTest, ADoorOnEachSideOpensAndClosesItsOwnGridSlot)
 TEST_F(CharacterDoorTest, APlayerOnlyDoorRefusesAnAIUnitButOpensForASoldier)
 {
     const std::shared_ptr<CTileSprite> door = MakeDoor(1, true);
-    window->ExploreTile(0, kDoor, tVisionCell::kOtherSideExploredFlag);
+    window->ExploreTile(0, kDoor, tVisionMarks::kOtherSideExploredFlag);
     ActingCharacter alien{ICombatObject::kSideAI, 3, 3};
     Ready(alien);
     alien.human = false;
@@ -244,7 +244,7 @@ TEST_F(CharacterDoorTest, ASoldierOpeningAHatchOpensTheCraftWhichClosesAtATurnSt
     ActingCharacter alien{ICombatObject::kSideAI, 3, 3};
     Ready(alien);
     alien.human = false;
-    window->ExploreTile(0, kDoor, tVisionCell::kOtherSideExploredFlag);
+    window->ExploreTile(0, kDoor, tVisionMarks::kOtherSideExploredFlag);
     ASSERT_TRUE(alien.ToggleDoor(0, kDoor));
     EXPECT_EQ(craft->ufoClosed, 1) << "an alien opening its hatch shows the player nothing";
     ASSERT_TRUE(alien.ToggleDoor(0, kDoor));

@@ -346,7 +346,7 @@ TEST_F(PlayerSideGlTest, TheRightButtonOverTheBarnDoorTurnsBenAndOpensIt)
     door->SetStateInView(true);
     for (int32_t sx = 0; sx < 3; ++sx)
         for (int32_t sy = 0; sy < 3; ++sy)
-            window->visionGrid->Cell(0, 3 * doorTile.x + sx, 3 * doorTile.y + sy).seenFlags[0] = 1;
+            window->visionGrid->CellMarks(0, 3 * doorTile.x + sx, 3 * doorTile.y + sy).seenFlags[0] = 1;
     ben.facing = ben.targetFacing = 0;
     side->SelectUnit(&ben);
 
@@ -454,7 +454,7 @@ TEST_F(PlayerSideGlTest, RealMouseMovesCarryTheMarkerAndShowTheDoorIconOverTheDo
     door->SetStateInView(true);
     for (int32_t sx = 0; sx < 3; ++sx)
         for (int32_t sy = 0; sy < 3; ++sy)
-            window->visionGrid->Cell(0, 3 * doorTile.x + sx, 3 * doorTile.y + sy).seenFlags[0] = 1;
+            window->visionGrid->CellMarks(0, 3 * doorTile.x + sx, 3 * doorTile.y + sy).seenFlags[0] = 1;
     side->SelectUnit(&ben);
     // The battle window fills the screen under the cursor window, the door's tile left of the middle.
     const KW50::TVec2 middle = map->TileToScreen(0, doorTile.x, doorTile.y);

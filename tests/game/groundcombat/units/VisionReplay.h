@@ -218,7 +218,7 @@ inline std::string VisionOutcome(VisionReplayBattle& replayBattle, const tVision
                 {
                     for (int32_t sx = kSub * x; sx < kSub * x + kSub; ++sx)
                     {
-                        auto& flags = grid.Cell(static_cast<uint32_t>(level), sx, sy).seenFlags;
+                        auto& flags = grid.CellMarks(static_cast<uint32_t>(level), sx, sy).seenFlags;
                         for (size_t flag = 0; flag < flags.size(); ++flag)
                         {
                             if (flags[flag] == 0)
