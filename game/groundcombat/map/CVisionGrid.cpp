@@ -169,6 +169,7 @@ void CVisionGrid::PrepareTables(double range)
             m_angleTable[static_cast<size_t>(i) * m_tableStride + j] = RawCornerAngle(i, j);
     }
     m_lightTable.assign(static_cast<size_t>(m_tableSize) * m_tableSize, tLightRange{0.0, 0.0});
+    m_queue.assign(m_lightTable.size(), {0, 0});
     // Every corner within the radius looked up once, so that the flood reads each with one index.
     m_cornerTable.assign(static_cast<size_t>(m_tableStride) * m_tableStride, 0.0);
     for (int32_t r = -m_tableRadius; r <= m_tableRadius; ++r)
@@ -275,7 +276,10 @@ public:
     tLightRange* light = nullptr;
     size_t cornerStride = 0;
     const double* corners = nullptr;
-    std::vector<tOffset>* queue = nullptr;
+    // Room for every offset of the tables: an offset is queued at most once a pass, as every cell of a
+    // ring is queued before the first of the next ring is taken out.
+    tOffset* queue = nullptr;
+    size_t queued = 0;
     // What the pass takes out of its queue unlooked at, and so never queues: off the grid, beyond the
     // largest squared offset within range, or outside the working cone.
     int32_t x = 0;
@@ -332,7 +336,7 @@ public:
         return {std::min(first, second), std::max(first, second)};
     }
 
-    void AddLight(int32_t r, int32_t c, double low, double high) const
+    void AddLight(int32_t r, int32_t c, double low, double high)
     {
         tLightRange& stored = Light(r, c);
         if (stored.first != 0.0 || stored.second != 0.0)
@@ -344,10 +348,10 @@ public:
         if (IsPassedOver(r, c))
             return;
         stored = {low, high};
-        queue->emplace_back(r, c);
+        queue[queued++] = {r, c};
     }
 
-    void AddLightClipped(int32_t r, int32_t c, const tLightRange& edge, const tLightRange& parent) const
+    void AddLightClipped(int32_t r, int32_t c, const tLightRange& edge, const tLightRange& parent)
     {
         const auto [low, high] = parent;
         if (low > high)
@@ -400,15 +404,13 @@ public:
     const int32_t coneLimit = cone / 2 + 1;
     RefreshSightCells();
 
-    std::vector<std::pair<int32_t, int32_t>> queue = std::move(m_queue);
-    queue.clear();
     tLightFlood flood;
     flood.tableRadius = m_tableRadius;
     flood.lightStride = static_cast<size_t>(m_tableSize);
     flood.light = m_lightTable.data();
     flood.cornerStride = static_cast<size_t>(m_tableStride);
     flood.corners = m_cornerTable.data();
-    flood.queue = &queue;
+    flood.queue = m_queue.data();
     flood.x = x;
     flood.y = y;
     flood.width = m_width;
@@ -418,7 +420,8 @@ public:
     flood.workingLimit = workingCone / 2 + 1;
     flood.differences = differences.data();
 
-    int32_t* const stamps = m_stamps[scannedLevel].data();
+    uint8_t* const stamps = m_stamps[scannedLevel].data();
+    const uint8_t stampByte = m_stampByte;
     const int32_t stamp = m_stamp;
     // The bounds of what this pass stamps, joined to those of the stamp's earlier passes at the end.
     int32_t stampedLeft = x;
@@ -428,7 +431,7 @@ public:
     bool stampedAny = false;
     if (scannedLevel == viewerLevel || SightInterior(scannedLevel, x, y) == -1)
     {
-        stamps[Index(x, y)] = stamp;
+        stamps[Index(x, y)] = stampByte;
         stampedAny = true;
     }
 
@@ -472,11 +475,12 @@ public:
     // A shut cell still passes the light when it is the viewer's own object.
     auto openOrOwn = [&](uint8_t flags, size_t index)
     { return (flags & kSightOpen) != 0 || scannedObjects[index] == viewerObject; };
-    for (size_t head = 0; head < queue.size(); ++head)
+    const tLightFlood::tOffset* const queue = flood.queue;
+    for (size_t head = 0; head < flood.queued; ++head)
     {
         // The cells of a pass lie far apart in memory: the cell a few places further down the queue is
         // fetched while this one is worked on.
-        if (head + kPrefetchDistance < queue.size())
+        if (head + kPrefetchDistance < flood.queued)
         {
             const auto [ahead, aheadColumn] = queue[head + kPrefetchDistance];
             __builtin_prefetch(&scanned[Index(x + aheadColumn, y + ahead)]);
@@ -510,7 +514,7 @@ public:
         // A solid cell is seen even though it stops the light.
         if (mark)
         {
-            stamps[index] = stamp;
+            stamps[index] = stampByte;
             stampedAny = true;
             stampedLeft = std::min(stampedLeft, cx);
             stampedRight = std::max(stampedRight, cx);
@@ -537,8 +541,6 @@ public:
             flood.AddLightClipped(r, c + sc, flood.EdgeRange(r, c, 0, sc), lit);
         }
     }
-    queue.clear();
-    m_queue = std::move(queue);
     tStampBounds& bounds = m_stampBounds[scannedLevel];
     if (bounds.stamp != stamp)
         bounds = tStampBounds{stamp, 0, 0, -1, -1};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -141,22 +142,36 @@ public:
     // The stamp that a pass writes into the cells it reaches; the units' vision code advances it once per
     // viewer before its passes over the levels.
     int32_t GetStamp() const { return m_stamp; }
-    int32_t AdvanceStamp() { return ++m_stamp; }
+    int32_t AdvanceStamp()
+    {
+        // The sub-tiles keep the stamp's low byte; when it comes round again every level is cleared, so
+        // that no sub-tile still holds the byte of a stamp 256 advances old.
+        if (++m_stampByte == 0)
+        {
+            for (std::vector<uint8_t>& stamps : m_stamps)
+                std::fill(stamps.begin(), stamps.end(), uint8_t{0});
+            m_stampByte = 1;
+        }
+        return ++m_stamp;
+    }
     // Whether the current stamp's passes reached the cell.
-    bool IsVisible(uint32_t level, int32_t x, int32_t y) const { return m_stamps[level][Index(x, y)] == m_stamp; }
+    bool IsVisible(uint32_t level, int32_t x, int32_t y) const
+    {
+        return m_stamps[level][Index(x, y)] == m_stampByte;
+    }
     // Which of the nine sub-tiles of tile (tx, ty) the current stamp's passes reached, one bit each at the
     // index of a tile's sub-tile records (sx * 3 + sy). The tile must lie inside the grid. The walks over a
     // viewer's square ask this once per tile: nine answers without a branch each, as the tiles along the
     // edges of a view mix seen and unseen sub-tiles at no pattern a branch could learn.
     uint32_t TileStampMask(uint32_t level, int32_t tx, int32_t ty) const
     {
-        const int32_t* corner = m_stamps[level].data() + Index(kSubTilesPerTile * tx, kSubTilesPerTile * ty);
+        const uint8_t* corner = m_stamps[level].data() + Index(kSubTilesPerTile * tx, kSubTilesPerTile * ty);
         uint32_t mask = 0;
         for (int32_t sy = 0; sy < kSubTilesPerTile; ++sy)
         {
-            const int32_t* row = corner + static_cast<size_t>(sy) * static_cast<size_t>(m_width);
+            const uint8_t* row = corner + static_cast<size_t>(sy) * static_cast<size_t>(m_width);
             for (int32_t sx = 0; sx < kSubTilesPerTile; ++sx)
-                mask |= static_cast<uint32_t>(row[sx] == m_stamp) << (sx * kSubTilesPerTile + sy);
+                mask |= static_cast<uint32_t>(row[sx] == m_stampByte) << (sx * kSubTilesPerTile + sy);
         }
         return mask;
     }
@@ -289,14 +304,16 @@ private:
     std::vector<std::vector<tVisionCell>> m_levels;
     std::vector<std::vector<tVisionMarks>> m_marks;
     std::vector<tSightLevel> m_sight;
-    // Per level and sub-tile, the stamp of the last field-of-view pass that reached it. Kept apart from the
-    // cells so that the walks over a viewer's square, which read little else of most sub-tiles, stay in the
-    // cache.
-    std::vector<std::vector<int32_t>> m_stamps;
+    // Per level and sub-tile, the low byte of the stamp of the last field-of-view pass that reached it. Kept
+    // apart from the cells, and a byte each, so that the passes and the walks over a viewer's square, which
+    // read little else of most sub-tiles, stay in the cache.
+    std::vector<std::vector<uint8_t>> m_stamps;
     int32_t m_facing = 0;
     int32_t m_cone = kFullCircleDegrees;
     uint32_t m_scannedLevel = 0;
     int32_t m_stamp = 0;
+    // The low byte of the current stamp as the sub-tiles hold it, never 0 once a stamp was advanced.
+    uint8_t m_stampByte = 0;
     // Per level, the sub-tiles (inclusive bounds) reached by the passes of one stamp.
     struct tStampBounds
     {
@@ -317,7 +334,7 @@ private:
     std::vector<tLightRange> m_lightTable;
     std::vector<std::pair<int32_t, std::vector<int32_t>>> m_coneDifferences;
 
-    // The lit offsets waiting to be taken, in ring order.
+    // The lit offsets waiting to be taken, in ring order; one entry for each entry of the light table.
     std::vector<std::pair<int32_t, int32_t>> m_queue;
 };
 

@@ -63,6 +63,20 @@ TEST_F(VisionGridTest, RangeZeroMarksOnlyTheViewersOwnSubTile)
     }
 }
 
+TEST_F(VisionGridTest, ASubTileReachedByAnOldStampIsNotSeenByAnyLaterOne)
+{
+    ASSERT_TRUE(View(0, 360, 6.0));
+    ASSERT_TRUE(Seen(3, 0));
+    // Enough later views, each of the viewer's own sub-tile only, for the stamps to come round more than once.
+    constexpr int32_t kLaterViews = 600;
+    for (int32_t view = 1; view <= kLaterViews; ++view)
+    {
+        ASSERT_TRUE(View(0, 360, 0.0));
+        ASSERT_FALSE(Seen(3, 0)) << "view " << view;
+        ASSERT_TRUE(Seen(0, 0)) << "view " << view;
+    }
+}
+
 TEST_F(VisionGridTest, AllRoundViewReachesEveryOpenSubTileInRangeAndNoneBeyond)
 {
     ASSERT_TRUE(View(0, 360, 6.0));
