@@ -189,6 +189,28 @@ void RevealFootprint(const tVisionPass& pass, const CTileSprite& tall)
     }
 }
 
+// Fetches the bytes from first to last for writing, a cache line at a time.
+void PrefetchSpan(const void* first, const void* last)
+{
+    constexpr size_t kCacheLine = 64;
+    const auto* end = static_cast<const char*>(last);
+    for (const auto* at = static_cast<const char*>(first); at < end; at += kCacheLine)
+        __builtin_prefetch(at, 1);
+    __builtin_prefetch(end, 1);
+}
+
+// Fetches what the sweep writes for the stamped tiles of a row: their map cells and the marks of their
+// sub-tiles. The views of the other units have long pushed them out of the nearer caches, and the tiles a
+// view reached are known a row ahead.
+void PrefetchSweepRow(const tVisionPass& pass, int32_t scanned, int32_t row, int32_t left, int32_t right)
+{
+    PrefetchSpan(&pass.map->GetCell(scanned, row, left), &pass.map->GetCell(scanned, row, right));
+    const auto onLevel = static_cast<uint32_t>(scanned);
+    for (int32_t j = 0; j < kVisionSub; ++j)
+        PrefetchSpan(&pass.grid->CellMarks(onLevel, kVisionSub * left, kVisionSub * row + j),
+                     &pass.grid->CellMarks(onLevel, kVisionSub * right + kVisionSub - 1, kVisionSub * row + j));
+}
+
 void SweepLevel(const tVisionPass& pass, int32_t scanned)
 {
     if (pass.computeView)
@@ -215,8 +237,19 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
     const int32_t bottom = pass.maintainMasks ? box.bottom : std::min(box.bottom, stampedTiles.bottom);
     const int32_t left = pass.maintainMasks ? box.left : std::max(box.left, stampedTiles.left);
     const int32_t right = pass.maintainMasks ? box.right : std::min(box.right, stampedTiles.right);
+    const int32_t fetchLeft = std::max(left, stampedTiles.left);
+    const int32_t fetchRight = std::min(right, stampedTiles.right);
+    const int32_t fetchTop = std::max(top, stampedTiles.top);
+    const int32_t fetchBottom = std::min(bottom, stampedTiles.bottom);
+    auto prefetchRow = [&](int32_t row)
+    {
+        if (row >= fetchTop && row <= fetchBottom && fetchLeft <= fetchRight)
+            PrefetchSweepRow(pass, scanned, row, fetchLeft, fetchRight);
+    };
+    prefetchRow(top);
     for (int32_t w = top; w <= bottom; ++w)
     {
+        prefetchRow(w + 1);
         for (int32_t c = left; c <= right; ++c)
         {
             // The stamps are at hand; the map cell, far larger, is only read for a tile the view reached.
