@@ -75,40 +75,18 @@ struct tVisionPass
     bool computeView;
 };
 
-// Sets the side's seen flags of a sub-tile. Written out per count instead of as a loop: the compiler turns
-// the loop into a library fill call per seen sub-tile, which cost more than the two or three stores.
-void SetSeenFlags(tVisionMarks& marks, const tVisionFlags& flags)
+// Sets the side's flags among the ten visibility flags of a map cell or a sub-tile, which share their order.
+// Written out per count instead of as a loop: the compiler turns the loop into a library fill call per seen
+// sub-tile, which cost more than the two or three stores.
+template <size_t kFlagCount>
+void SetSideFlags(std::array<uint8_t, kFlagCount>& row, const tVisionFlags& flags)
 {
-    uint8_t* first = marks.seenFlags.data() + flags.first;
+    static_assert(kFlagCount == tVisionMarks::kSeenFlags);
+    uint8_t* first = row.data() + flags.first;
     first[0] = 1;
     first[1] = 1;
     if (flags.count > 2)
         first[2] = 1;
-}
-
-void SetMapCellFlags(CBattleMap& map, int32_t visionSide, int32_t level, int32_t x, int32_t y)
-{
-    switch (visionSide)
-    {
-    case ICombatObject::kVisionPlayer:
-        map.SetCellFlag0(level, y, x);
-        map.SetCellFlag2(level, y, x, true);
-        map.SetCellFlag1(level, y, x, true);
-        break;
-    case ICombatObject::kVisionCivilians:
-        map.SetCellFlag6(level, y, x, true);
-        map.SetCellFlag7(level, y, x, true);
-        break;
-    case ICombatObject::kVisionFriendly:
-        map.SetCellFlag8(level, y, x, true);
-        map.SetCellFlag9(level, y, x, true);
-        break;
-    default:
-        map.SetCellFlag3(level, y, x);
-        map.SetCellFlag4(level, y, x, true);
-        map.SetCellFlag5(level, y, x, true);
-        break;
-    }
 }
 
 void SetMaskBit(std::vector<std::vector<bool>>& masks, int32_t level, size_t position, bool value)
@@ -286,7 +264,7 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
                     if (!stamped)
                         continue;
                     tVisionMarks& marks = pass.grid->CellMarks(onLevel, sx, sy);
-                    SetSeenFlags(marks, flags);
+                    SetSideFlags(marks.seenFlags, flags);
                     spotted.push_back(KW50::TPoint(sx, sy));
                     const tSubTileBlock& record = records[tSubTileBlock::Index(i, j)];
                     // A sub-tile that the sight barrier shuts whole (a closed craft's hull ring) is no
@@ -311,7 +289,7 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
                 SetMaskBit(pass.unit->viewMasks, scanned, tilePosition, seen);
             if (!seen)
                 continue;
-            SetMapCellFlags(*pass.map, pass.visionSide, scanned, c, w);
+            SetSideFlags(pass.map->GetCell(scanned, w, c).flags, flags);
             visible.push_back(KW50::TPoint(c, w));
             if (!player)
                 continue;
