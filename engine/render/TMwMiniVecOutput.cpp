@@ -179,9 +179,15 @@ bool TMwMiniVecOutput::Replay(const std::vector<TVertexScreen>& quads)
         const size_t pending = m_vertices.size() / kQuadVertices;
         const size_t room = batchSpans > pending ? batchSpans - pending : 1;
         const size_t taken = std::min(room, quadCount - next);
-        const auto first = quads.begin() + static_cast<std::ptrdiff_t>(next * kQuadVertices);
-        m_vertices.insert(m_vertices.end(), first, first + static_cast<std::ptrdiff_t>(taken * kQuadVertices));
+        const TVertexScreen* first = quads.data() + next * kQuadVertices;
         next += taken;
+        // A whole batch with nothing gathered before it is drawn straight from the recording.
+        if (pending == 0 && taken == room)
+        {
+            DrawQuads(first, taken * kQuadVertices);
+            continue;
+        }
+        m_vertices.insert(m_vertices.end(), first, first + taken * kQuadVertices);
         if (GetPendingSpanCount() * kVerticesPerSpan >= m_batchVertices)
             DrawBatch();
     }
@@ -226,21 +232,21 @@ void TMwMiniVecOutput::DrawBatch()
 {
     if (m_vertices.empty())
         return;
+    DrawQuads(m_vertices.data(), m_vertices.size());
+    m_vertices.clear();
+}
+
+void TMwMiniVecOutput::DrawQuads(const TVertexScreen* vertices, size_t count)
+{
     TRenderer* renderer = TRenderer::GetExisting();
     if (!renderer || !renderer->IsDrawing() || renderer->IsIn3d())
-    {
-        m_vertices.clear();
         return;
-    }
     bool began = false;
     if (!renderer->IsIn2d())
     {
         began = renderer->Begin2d();
         if (!began)
-        {
-            m_vertices.clear();
             return;
-        }
     }
     // Spans are plain coloured quads blended by their coverage alpha.
     const std::shared_ptr<T2dEffect> effect = renderer->GetDefault2dEffect();
@@ -248,13 +254,11 @@ void TMwMiniVecOutput::DrawBatch()
     effect->SetTexture(nullptr);
     if (blendMode != kBlendAlpha)
         effect->SetBlendMode(kBlendAlpha);
-    renderer->DrawVertices(kPrimitiveTriangleList,
-                           TVertexSet(m_vertices.data(), static_cast<int32_t>(m_vertices.size())));
+    renderer->DrawVertices(kPrimitiveTriangleList, TVertexSet(vertices, static_cast<int32_t>(count)));
     if (blendMode != kBlendAlpha)
         effect->SetBlendMode(blendMode);
     if (began)
         renderer->End2d();
-    m_vertices.clear();
 }
 
 void TMwMiniVecOutput::Flush()

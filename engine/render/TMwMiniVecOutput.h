@@ -76,6 +76,8 @@ private:
     static constexpr size_t kQuadVertices = 6;
 
     void WritePixel(int32_t x, int32_t y, uint32_t colour);
+    // Draws the quads' vertices through the renderer; nothing when the renderer is not drawing.
+    void DrawQuads(const TVertexScreen* vertices, size_t count);
 
     uint32_t m_ramps[TMwMiniVecRasterizer::kSlotCount][kRampSize] = {};
     float m_offsetX1 = 0.0f;
