@@ -293,7 +293,8 @@ uint32_t TNullGraphicsDevice::DrawIndexedPrimitive(TGfxPrimitive primitive, int3
 void TNullGraphicsDevice::Record(TGfxPrimitive primitive, int32_t primitiveCount, int32_t vertexCount,
                                  int32_t stride, const void* vertices, const uint16_t* indices, int32_t indexCount)
 {
-    TDraw draw;
+    // Made in place: a draw carries every device state, too much to copy once more into the list.
+    TDraw& draw = m_draws.emplace_back();
     draw.primitive = primitive;
     draw.primitiveCount = primitiveCount;
     draw.vertexCount = vertexCount;
@@ -312,7 +313,6 @@ void TNullGraphicsDevice::Record(TGfxPrimitive primitive, int32_t primitiveCount
     std::memcpy(draw.transforms, m_transforms, sizeof(m_transforms));
     draw.viewport = m_viewport;
     std::copy(std::begin(m_scissor), std::end(m_scissor), draw.scissor);
-    m_draws.push_back(std::move(draw));
 }
 
 TGraphicsTexture* TNullGraphicsDevice::CreateTexture(int32_t width, int32_t height, bool renderTarget,

@@ -17,6 +17,7 @@ namespace KW50
 namespace
 {
 TMwMiniVecDraw* g_instance = nullptr;
+uint64_t g_outputGeneration = 0;
 
 constexpr int32_t kQuarters = TMwMiniVecRasterizer::kSamples;
 // Origins beyond this many pixels are clamped; nothing there can be seen.
@@ -80,6 +81,7 @@ TMwMiniVecDraw::TMwMiniVecDraw()
 {
     m_output->SetOffsets(TMwMiniVecCalibration::kFallbackX1, TMwMiniVecCalibration::kFallbackX2,
                          TMwMiniVecCalibration::kFallbackY);
+    ++g_outputGeneration;
 }
 
 TMwMiniVecDraw::~TMwMiniVecDraw()
@@ -91,6 +93,7 @@ void TMwMiniVecDraw::Calibrate()
 {
     m_output->DrawBatch();
     TMwMiniVecCalibration::Run(*m_output);
+    ++g_outputGeneration;
     TraceEngineStep("rasterizer calibrated");
 }
 
@@ -130,6 +133,8 @@ bool TMwMiniVecDraw::DrawShape(const TMwMiniVecShape& shape, int32_t x, int32_t 
                 m_spanCache->Find(shape.program, phaseX, phaseY, s.params))
         {
             ++s.replayed;
+            if (entry->result.definedColour || entry->result.malformed)
+                m_output->SpoilRecording();
             if (entry->result.definedColour)
                 m_output->DefineSlot(TMwMiniVecRasterizer::kSlotDefined, entry->result.red,
                                      entry->result.green, entry->result.blue);
@@ -143,6 +148,8 @@ bool TMwMiniVecDraw::DrawShape(const TMwMiniVecShape& shape, int32_t x, int32_t 
     spans.clear();
     const TMwMiniVecResult result = m_rasterizer->Rasterize(shape, s.params, phaseX, phaseY, spans);
     ++s.rasterized;
+    if (result.definedColour || result.malformed)
+        m_output->SpoilRecording();
     if (result.definedColour)
         m_output->DefineSlot(TMwMiniVecRasterizer::kSlotDefined, result.red, result.green, result.blue);
     if (useCache)
@@ -155,6 +162,26 @@ bool TMwMiniVecDraw::DrawShape(const TMwMiniVecShape& shape, int32_t x, int32_t 
 void TMwMiniVecDraw::Flush()
 {
     m_output->Flush();
+}
+
+void TMwMiniVecDraw::StartRecording(std::vector<TVertexScreen>& quads)
+{
+    m_output->StartRecording(quads);
+}
+
+bool TMwMiniVecDraw::StopRecording()
+{
+    return m_output->StopRecording();
+}
+
+bool TMwMiniVecDraw::Replay(const std::vector<TVertexScreen>& quads)
+{
+    return m_output->Replay(quads);
+}
+
+uint64_t TMwMiniVecDraw::GetOutputGeneration()
+{
+    return g_outputGeneration;
 }
 
 void TMwMiniVecDraw::SetScale(float x, float y)
@@ -234,6 +261,7 @@ uint64_t TMwMiniVecDraw::GetReplayedCount() const
 void TMwMiniVecDraw::ClearSpanCache()
 {
     m_spanCache->Clear();
+    ++g_outputGeneration;
 }
 
 } // namespace KW50

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace KW50
 {
@@ -13,6 +14,7 @@ class TMwMiniVecSpanCache;
 class TMwMiniVecOutput;
 class TTexture;
 struct TColor;
+struct TVertexScreen;
 
 // The process-wide rasterizer of vector shapes (font glyphs). It interprets shape programs, rasterizes
 // them with 4 x 4 anti-aliasing into coverage spans, keeps the spans of every shape it has rendered
@@ -67,6 +69,20 @@ public:
     bool DrawShape(const TMwMiniVecShape& shape, int32_t x, int32_t y, bool useCache = true);
     // Draws the gathered output, or writes it into the target, which is then unlocked and forgotten.
     void Flush();
+
+    // --- drawing the same thing again ---
+    // Until StopRecording, the screen quads that the shapes make are also added to the list (cleared
+    // first), so that a caller whose next drawing would be the same can replay them.
+    void StartRecording(std::vector<TVertexScreen>& quads);
+    // True when the list stands for all that was drawn since StartRecording: everything went to the screen
+    // and no shape defined a colour of its own or was damaged (a replay would skip those effects).
+    bool StopRecording();
+    // Draws recorded quads as the shapes drew them; false, with nothing done, while the output goes into a
+    // target texture. Flush afterwards as after drawing shapes.
+    bool Replay(const std::vector<TVertexScreen>& quads);
+    // Changes whenever what a recording would hold can change: a new rasterizer, a calibration, a cleared
+    // span cache.
+    static uint64_t GetOutputGeneration();
 
     // --- parameters of the next shapes ---
     // Multiply shape coordinates (font units) into pixels.

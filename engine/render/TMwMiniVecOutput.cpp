@@ -117,11 +117,15 @@ bool TMwMiniVecOutput::SetTarget(const std::shared_ptr<TTexture>& target)
 void TMwMiniVecOutput::Emit(const TMwMiniVecSpan& span, int32_t originX, int32_t originY)
 {
     if (m_discard)
+    {
+        SpoilRecording();
         return;
+    }
     const uint32_t colour = GetRampColour(span.slot, span.coverage);
     const int32_t y = originY + span.row;
     if (m_target)
     {
+        SpoilRecording();
         const int32_t left = std::max(originX + span.x0, 0);
         const int32_t right = std::min(originX + span.x1, m_targetWidth);
         if (y < 0 || y >= m_targetHeight)
@@ -140,8 +144,54 @@ void TMwMiniVecOutput::Emit(const TMwMiniVecSpan& span, int32_t originX, int32_t
     const TVertexScreen bottomLeft{x0, bottom, kVertexDepth, kVertexRhw, colour, 0.0f, 0.0f};
     // The two triangles of the span's quad, added at once.
     m_vertices.insert(m_vertices.end(), {topLeft, topRight, bottomRight, topLeft, bottomRight, bottomLeft});
+    if (m_recording)
+        m_recording->insert(m_recording->end(), m_vertices.end() - kQuadVertices, m_vertices.end());
     if (GetPendingSpanCount() * kVerticesPerSpan >= m_batchVertices)
         DrawBatch();
+}
+
+void TMwMiniVecOutput::StartRecording(std::vector<TVertexScreen>& quads)
+{
+    quads.clear();
+    m_recording = &quads;
+    m_recordingSpoiled = false;
+}
+
+bool TMwMiniVecOutput::StopRecording()
+{
+    const bool kept = m_recording && !m_recordingSpoiled;
+    m_recording = nullptr;
+    m_recordingSpoiled = false;
+    return kept;
+}
+
+bool TMwMiniVecOutput::Replay(const std::vector<TVertexScreen>& quads)
+{
+    if (m_target || m_discard)
+        return false;
+    // Whole quads up to the count at which Emit would draw the batch, then the batch, as Emit does.
+    const size_t batchSpans =
+        static_cast<size_t>(std::max((m_batchVertices + kVerticesPerSpan - 1) / kVerticesPerSpan, 1));
+    const size_t quadCount = quads.size() / kQuadVertices;
+    size_t next = 0;
+    while (next < quadCount)
+    {
+        const size_t pending = m_vertices.size() / kQuadVertices;
+        const size_t room = batchSpans > pending ? batchSpans - pending : 1;
+        const size_t taken = std::min(room, quadCount - next);
+        const TVertexScreen* first = quads.data() + next * kQuadVertices;
+        next += taken;
+        // A whole batch with nothing gathered before it is drawn straight from the recording.
+        if (pending == 0 && taken == room)
+        {
+            DrawQuads(first, taken * kQuadVertices);
+            continue;
+        }
+        m_vertices.insert(m_vertices.end(), first, first + taken * kQuadVertices);
+        if (GetPendingSpanCount() * kVerticesPerSpan >= m_batchVertices)
+            DrawBatch();
+    }
+    return true;
 }
 
 void TMwMiniVecOutput::WritePixel(int32_t x, int32_t y, uint32_t colour)
@@ -182,21 +232,21 @@ void TMwMiniVecOutput::DrawBatch()
 {
     if (m_vertices.empty())
         return;
+    DrawQuads(m_vertices.data(), m_vertices.size());
+    m_vertices.clear();
+}
+
+void TMwMiniVecOutput::DrawQuads(const TVertexScreen* vertices, size_t count)
+{
     TRenderer* renderer = TRenderer::GetExisting();
     if (!renderer || !renderer->IsDrawing() || renderer->IsIn3d())
-    {
-        m_vertices.clear();
         return;
-    }
     bool began = false;
     if (!renderer->IsIn2d())
     {
         began = renderer->Begin2d();
         if (!began)
-        {
-            m_vertices.clear();
             return;
-        }
     }
     // Spans are plain coloured quads blended by their coverage alpha.
     const std::shared_ptr<T2dEffect> effect = renderer->GetDefault2dEffect();
@@ -204,13 +254,11 @@ void TMwMiniVecOutput::DrawBatch()
     effect->SetTexture(nullptr);
     if (blendMode != kBlendAlpha)
         effect->SetBlendMode(kBlendAlpha);
-    renderer->DrawVertices(kPrimitiveTriangleList,
-                           TVertexSet(m_vertices.data(), static_cast<int32_t>(m_vertices.size())));
+    renderer->DrawVertices(kPrimitiveTriangleList, TVertexSet(vertices, static_cast<int32_t>(count)));
     if (blendMode != kBlendAlpha)
         effect->SetBlendMode(blendMode);
     if (began)
         renderer->End2d();
-    m_vertices.clear();
 }
 
 void TMwMiniVecOutput::Flush()

@@ -60,10 +60,24 @@ public:
     void DrawBatch();
     int32_t GetPendingSpanCount() const { return static_cast<int32_t>(m_vertices.size() / kQuadVertices); }
 
+    // --- keeping the quads of a drawing for drawing it again ---
+    // From now until StopRecording every quad batched for the screen is also added to the list.
+    void StartRecording(std::vector<TVertexScreen>& quads);
+    // Something went where a list of screen quads cannot stand for it (a target texture, a colour that a
+    // shape defined, a damaged shape): the recording is not to be replayed.
+    void SpoilRecording() { m_recordingSpoiled = true; }
+    // Ends the recording; true when the list stands for everything output since it started.
+    bool StopRecording();
+    // Batches recorded quads for the screen as Emit batched them, drawing each full batch; false, with
+    // nothing done, while the output has a target texture or discards.
+    bool Replay(const std::vector<TVertexScreen>& quads);
+
 private:
     static constexpr size_t kQuadVertices = 6;
 
     void WritePixel(int32_t x, int32_t y, uint32_t colour);
+    // Draws the quads' vertices through the renderer; nothing when the renderer is not drawing.
+    void DrawQuads(const TVertexScreen* vertices, size_t count);
 
     uint32_t m_ramps[TMwMiniVecRasterizer::kSlotCount][kRampSize] = {};
     float m_offsetX1 = 0.0f;
@@ -72,6 +86,8 @@ private:
     int32_t m_batchVertices = 0;
     int32_t m_compositeMode = 0;
     std::vector<TVertexScreen> m_vertices;
+    std::vector<TVertexScreen>* m_recording = nullptr;
+    bool m_recordingSpoiled = false;
 
     std::shared_ptr<TTexture> m_target;
     bool m_discard = false;

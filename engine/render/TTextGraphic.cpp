@@ -9,6 +9,7 @@
 #include "engine/render/TMarkupState.h"
 #include "engine/render/TMiniVecFont.h"
 #include "engine/render/TMwMiniVecDraw.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/render/TRenderer.h"
 #include "engine/render/TTextLayout.h"
 #include "engine/render/TTextLine.h"
@@ -70,6 +71,44 @@ struct TTextGraphic::TDrawContext
     float viewportScale = 1.0f;
     bool scaleOrigins = false;
     float opacity = 1.0f;
+};
+
+// Everything besides the layout that decides the quads of a drawing on the screen.
+struct TTextGraphic::TDrawnQuads
+{
+    struct TKey
+    {
+        TVec2 position;
+        float scale = 0.0f;
+        float drawScale = 0.0f;
+        float viewportScale = 0.0f;
+        bool scaleOrigins = false;
+        float opacity = 0.0f;
+        int32_t clipHeight = 0;
+        float scroll = 0.0f;
+        int32_t lineSpacing = 0;
+        str hoveredLink;
+        float offsetX1 = 0.0f;
+        float offsetX2 = 0.0f;
+        float offsetY = 0.0f;
+        int32_t batchVertices = 0;
+        uint64_t outputGeneration = 0;
+
+        bool operator==(const TKey& other) const
+        {
+            return position.x == other.position.x && position.y == other.position.y && scale == other.scale &&
+                   drawScale == other.drawScale && viewportScale == other.viewportScale &&
+                   scaleOrigins == other.scaleOrigins && opacity == other.opacity &&
+                   clipHeight == other.clipHeight && scroll == other.scroll && lineSpacing == other.lineSpacing &&
+                   hoveredLink == other.hoveredLink && offsetX1 == other.offsetX1 &&
+                   offsetX2 == other.offsetX2 && offsetY == other.offsetY && batchVertices == other.batchVertices &&
+                   outputGeneration == other.outputGeneration;
+        }
+    };
+
+    TKey key;
+    bool valid = false;
+    std::vector<TVertexScreen> quads;
 };
 
 std::unique_ptr<TTextGraphic> TTextGraphic::Create(const str& text, int32_t width, int32_t height,
@@ -168,6 +207,8 @@ void TTextGraphic::SetReplaceMode()
 
 void TTextGraphic::Layout()
 {
+    if (m_drawn)
+        m_drawn->valid = false;
     m_state->Reset(m_fontName, m_size, m_colour);
     TTextLayout layout(m_chars, m_text, m_width, m_flags, *m_state);
     layout.Run(m_lines, m_totalHeight);
@@ -312,6 +353,35 @@ void TTextGraphic::Draw(const TVec2& position, int32_t clipHeight, float scale, 
                                                : TMwMiniVecDraw::kCompositeBlend);
     rasterizer.SetRotation(m_rotationCos, m_rotationSin);
 
+    TDrawnQuads::TKey key;
+    if (!target)
+    {
+        key.position = context.position;
+        key.scale = scale;
+        key.drawScale = context.drawScale;
+        key.viewportScale = context.viewportScale;
+        key.scaleOrigins = context.scaleOrigins;
+        key.opacity = opacity;
+        key.clipHeight = clipHeight;
+        key.scroll = m_scroll;
+        key.lineSpacing = m_lineSpacing;
+        key.hoveredLink = m_hoveredLink;
+        key.offsetX1 = rasterizer.GetOffsetX1();
+        key.offsetX2 = rasterizer.GetOffsetX2();
+        key.offsetY = rasterizer.GetOffsetY();
+        key.batchVertices = rasterizer.GetBatchVertexCount();
+        key.outputGeneration = TMwMiniVecDraw::GetOutputGeneration();
+        if (m_drawn && m_drawn->valid && m_drawn->key == key && rasterizer.Replay(m_drawn->quads))
+        {
+            rasterizer.Flush();
+            return;
+        }
+        if (!m_drawn)
+            m_drawn = std::make_unique<TDrawnQuads>();
+        m_drawn->valid = false;
+        rasterizer.StartRecording(m_drawn->quads);
+    }
+
     const int32_t firstLine = FirstDrawnLine();
     float y = static_cast<float>(m_anchorY) / scale + m_offsetY;
     context.position.y -= static_cast<float>(m_size) * (m_scroll - static_cast<float>(firstLine)) * scale;
@@ -324,6 +394,11 @@ void TTextGraphic::Draw(const TVec2& position, int32_t clipHeight, float scale, 
         if (bottom >= 0.0f && bottom <= clipLimit)
             DrawLine(line, y, context);
         y += static_cast<float>(m_lineSpacing + line.height);
+    }
+    if (!target && rasterizer.StopRecording())
+    {
+        m_drawn->key = key;
+        m_drawn->valid = true;
     }
     rasterizer.Flush();
 }

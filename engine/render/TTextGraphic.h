@@ -103,6 +103,7 @@ private:
     void Layout();
     int32_t FirstDrawnLine() const;
     struct TDrawContext;
+    struct TDrawnQuads;
     void DrawLine(const TTextLine& line, float y, const TDrawContext& context) const;
     // Draws a run's glyphs from the pen (quarter pixels along the line) and answers the pen after them.
     float DrawRunGlyphs(const TTextRun& run, const TDrawContext& context, float pen, float strokeWidth) const;
@@ -132,6 +133,10 @@ private:
     int32_t m_flags = 0;
     // The text's characters, one code point per character index, decoded once per text.
     std::vector<uint32_t> m_chars;
+    // The screen quads of the last drawing and what they were drawn for: a text drawn again in the same
+    // place, size and look (as the heads-up display's texts are every frame) replays them instead of
+    // turning every glyph into spans again. Forgotten whenever the layout changes.
+    std::unique_ptr<TDrawnQuads> m_drawn;
 };
 
 } // namespace KW50

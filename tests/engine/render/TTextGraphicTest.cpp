@@ -5,6 +5,7 @@
 #include "tests/engine/render/MarkupTextFixture.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -461,6 +462,74 @@ TEST_F(MarkupTextTest, ScrollOutsideTheLinesDrawsNothingAndReadsNothing)
     const uint64_t before = ShapesDrawn();
     graphic->Draw(TVec2(0.0f, 0.0f), -1, 1.0f, 1.0f, nullptr);
     EXPECT_EQ(ShapesDrawn() - before, 2u);
+}
+
+// What one drawing of a text on the screen sends to the device: the vertex bytes of each draw.
+static std::vector<std::vector<uint8_t>> SentToTheDevice(const std::function<void()>& draw, TRenderer& renderer,
+                                                         const TNullGraphicsDevice& device)
+{
+    EXPECT_TRUE(renderer.BeginDraw());
+    const size_t before = device.GetDraws().size();
+    draw();
+    renderer.EndDraw(false);
+    std::vector<std::vector<uint8_t>> sent;
+    for (size_t i = before; i < device.GetDraws().size(); ++i)
+        sent.push_back(device.GetDraws()[i].vertexBytes);
+    return sent;
+}
+
+TEST_F(MarkupTextTest, ATextDrawnAgainUnchangedSendsTheSameQuadsWithoutDrawingItsGlyphsAgain)
+{
+    // Long enough for several batches of spans, with a link and an underline.
+    const std::string text = "<a id=\"x\">link</a> " + Repeat("abcdefgh ", 6) + "<u>under</u>\n" + Repeat("pq", 20);
+    auto graphic = Make(text, 400);
+    struct TLook
+    {
+        TVec2 at;
+        float opacity;
+        bool hovered;
+    };
+    auto draw = [this](TTextGraphic& shown, const TLook& look)
+    {
+        const TPoint onTheLink(3, 3);
+        shown.UpdateHoverLink(look.hovered ? &onTheLink : nullptr);
+        return SentToTheDevice([&] { shown.Draw(look.at, -1, 1.0f, look.opacity, nullptr); }, *m_renderer,
+                               *m_null);
+    };
+    const TLook first{TVec2(10.0f, 20.0f), 1.0f, false};
+    const auto sent = draw(*graphic, first);
+    ASSERT_FALSE(sent.empty());
+    uint64_t shapes = ShapesDrawn();
+    EXPECT_EQ(draw(*graphic, first), sent);
+    EXPECT_EQ(ShapesDrawn(), shapes) << "the second drawing is the first one's quads";
+
+    // Each change draws the text anew, as a text made for it draws it; the unchanged one again after.
+    const TLook changes[] = {
+        {TVec2(11.0f, 20.0f), 1.0f, false},
+        {TVec2(10.0f, 20.0f), 0.5f, false},
+        {TVec2(10.0f, 20.0f), 1.0f, true},
+        first,
+    };
+    for (const TLook& look : changes)
+    {
+        shapes = ShapesDrawn();
+        const auto again = draw(*graphic, look);
+        EXPECT_GT(ShapesDrawn(), shapes) << look.at.x << " " << look.opacity << " " << look.hovered;
+        auto fresh = Make(text, 400);
+        EXPECT_EQ(draw(*fresh, look), again) << look.at.x << " " << look.opacity << " " << look.hovered;
+    }
+    EXPECT_NE(draw(*graphic, changes[1]), sent);
+
+    // A new text, and a new colour, are laid out and drawn anew.
+    graphic->SetText(Repeat("pq", 20).c_str());
+    shapes = ShapesDrawn();
+    EXPECT_NE(draw(*graphic, first), sent);
+    EXPECT_GT(ShapesDrawn(), shapes);
+    const auto dark = Make(text, 400);
+    dark->SetColor(TColor(0.5f, 0.5f, 0.5f, 1.0f));
+    graphic->SetText(text.c_str());
+    graphic->SetColor(TColor(0.5f, 0.5f, 0.5f, 1.0f));
+    EXPECT_EQ(draw(*graphic, first), draw(*dark, first));
 }
 
 // --- malformed markup -----------------------------------------------------------------------------------
