@@ -70,13 +70,10 @@ void AIEnemyInfluenceFunction::onCharacterTurnStart(CCombatWindow* window, AILev
     const AIUnitProps* props = GetAICharacterProps(*unit);
     const double strength = UnitPropsWeight(props, PathingMechanics::EnemyInfluenceValue, kUnweightedInfluenceValue);
     const double decay = UnitPropsWeight(props, PathingMechanics::EnemyInfluenceDecay, kUnweightedInfluenceDecay);
-    matrix.Fill(channel, 0.0);
     const CMovementGrid* movement = GetMovementGridOf(window);
-    if (!movement)
-        return;
-    const AIUtility::RememberingUnitBlockedPredicate blocked(*movement, GetKeptStepAnswersOf(window));
+    std::vector<tThreatFlood> floods;
     const std::vector<ICombatObject*> enemies = AIFaction::GetEnemies(GetMatrixFaction(matrix));
-    for (ICombatObject* enemy : enemies)
+    for (const ICombatObject* enemy : enemies)
     {
         if (!IsUnitOnMaps(*enemy, matrix))
             continue;
@@ -85,10 +82,21 @@ void AIEnemyInfluenceFunction::onCharacterTurnStart(CCombatWindow* window, AILev
         for (const ICombatObject* other : enemies)
             if (other != enemy)
                 spread += UnitTileDistance(*other, *enemy);
-        const double value = GetCharacterPreference(*unit, *enemy) * (spread * strength);
-        FloodFillMax(matrix, enemy->level, enemy->tile.x, enemy->tile.y, channel, blocked, value, decay,
-                     kAIFloodThreshold, kAINoRingLimit, false);
+        floods.push_back({enemy->level, enemy->tile, GetCharacterPreference(*unit, *enemy) * (spread * strength)});
     }
+    const tAIMapGround ground = GetAIMapGround(movement, matrix);
+    if (movement && ground == m_madeOver && decay == m_madeDecay && floods == m_madeFrom)
+        return;
+    m_madeOver = ground;
+    m_madeDecay = decay;
+    m_madeFrom = floods;
+    matrix.Fill(channel, 0.0);
+    if (!movement)
+        return;
+    const AIUtility::RememberingUnitBlockedPredicate blocked(*movement, GetKeptStepAnswersOf(window));
+    for (const tThreatFlood& flood : floods)
+        FloodFillMax(matrix, flood.level, flood.tile.x, flood.tile.y, channel, blocked, flood.value, decay,
+                     kAIFloodThreshold, kAINoRingLimit, false);
 }
 
 AIAlliedInfluenceFunction::AIAlliedInfluenceFunction()
@@ -171,12 +179,10 @@ void AINearestEnemyDistanceFunction::onFactionTurnStart(CCombatWindow* window, A
     for (const ICombatObject* enemy : AIFaction::GetEnemies(GetMatrixFaction(matrix)))
         if (!enemy->IsOutOfAction())
             starts.push_back(enemy->tile);
-    if (movement && movement == m_madeOver && movement->GetTerrainStamp() == m_madeUnderStamp &&
-        matrix.GetLevelCount() == m_madeLevels && starts == m_madeFrom)
+    const tAIMapGround ground = GetAIMapGround(movement, matrix);
+    if (movement && ground == m_madeOver && starts == m_madeFrom)
         return;
-    m_madeOver = movement;
-    m_madeUnderStamp = movement ? movement->GetTerrainStamp() : 0;
-    m_madeLevels = matrix.GetLevelCount();
+    m_madeOver = ground;
     m_madeFrom = starts;
     // Tiles no enemy reaches are farther than any walk on the map.
     matrix.Fill(channel, static_cast<double>(matrix.GetWidth() + matrix.GetHeight()));

@@ -5,6 +5,7 @@
 #include "game/groundcombat/ai/AIGlobalValues.h"
 #include "game/groundcombat/ai/AIWeights.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
+#include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/units/ICombatObject.h"
 
 namespace Skarvelans
@@ -82,6 +83,11 @@ const CMovementGrid* GetMovementGridOf(const CCombatWindow* window)
 AIUtility::StepAnswers* GetKeptStepAnswersOf(const CCombatWindow* window)
 {
     return window && window->aiBlackboard ? &window->aiBlackboard->stepAnswers : nullptr;
+}
+
+tAIMapGround GetAIMapGround(const CMovementGrid* grid, const AILevelMatrix& matrix)
+{
+    return {grid, grid ? grid->GetTerrainStamp() : 0, matrix.GetLevelCount()};
 }
 
 } // namespace Skarvelans

@@ -44,6 +44,17 @@ const CMovementGrid* GetMovementGridOf(const CCombatWindow* window);
 // The step answers the window's blackboard keeps for the value maps' floods; null without a window or
 // blackboard.
 AIUtility::StepAnswers* GetKeptStepAnswersOf(const CCombatWindow* window);
+// What a map that is made again only when its inputs change was made over: the movement grid (null when
+// none), the grid's terrain stamp and the matrix's levels. A map whose floods ask the grid is stale when
+// any of them differs.
+struct tAIMapGround
+{
+    const CMovementGrid* grid = nullptr;
+    uint64_t terrainStamp = 0;
+    int32_t levels = 0;
+    bool operator==(const tAIMapGround&) const = default;
+};
+tAIMapGround GetAIMapGround(const CMovementGrid* grid, const AILevelMatrix& matrix);
 
 // --- The border sub-tiles of a tile, by octant ---
 inline constexpr int32_t kAIOctantCount = 8;
@@ -144,12 +155,29 @@ public:
 };
 
 // The threat the enemies project, each the stronger the more spread out the enemies stand, decaying in
-// straight steps; a tile keeps the strongest.
+// straight steps; a tile keeps the strongest. The map is made again only when a flood would differ (an
+// enemy's place or strength for the acting unit, the decay), or the movement grid, its terrain or the
+// levels changed since it was last made: nothing else writes its channel. Units of one kind acting one
+// after another while the enemies stand still share one map.
 class AIEnemyInfluenceFunction : public AITValueFunction
 {
 public:
     AIEnemyInfluenceFunction();
     void onCharacterTurnStart(CCombatWindow* window, AILevelMatrix& matrix, ICombatObject* unit) override;
+
+private:
+    // One enemy's flood: where it starts and the value it starts with.
+    struct tThreatFlood
+    {
+        int32_t level = 0;
+        KW50::TPoint tile;
+        double value = 0.0;
+        bool operator==(const tThreatFlood&) const = default;
+    };
+    // What the map was last made from; no grid when it was not made from one.
+    tAIMapGround m_madeOver;
+    double m_madeDecay = 0.0;
+    std::vector<tThreatFlood> m_madeFrom;
 };
 
 // The support of the acting unit's allies, summed, with the tiles next to each ally marked -1 so that the
@@ -192,9 +220,7 @@ public:
 
 private:
     // What the map was last made from; no grid when it was not made from one.
-    const CMovementGrid* m_madeOver = nullptr;
-    uint64_t m_madeUnderStamp = 0;
-    int32_t m_madeLevels = 0;
+    tAIMapGround m_madeOver;
     std::vector<KW50::TPoint> m_madeFrom;
 };
 

@@ -396,6 +396,12 @@ private:
     void DarkenCell(tMapCell& cell, float light);
     tFrameStepKey CurrentFrameStepKey() const;
     void RefreshFrameStepList();
+    // A change of the sprite lists of the level's cells in the footprint (inclusive bounds): the serial
+    // grows and the cells are kept for mending the list of frame-step entries.
+    void NoteCellSpritesChanged(int32_t level, const KW50::TRect& cells);
+    // Makes the list's entries of the changed cells again; false, leaving the list as it was, when the
+    // changes were not all kept.
+    bool MendFrameStepList();
     // The handle the entry stands for, or null when its cell no longer lists the sprite there.
     const TTileSpriteHandle* FrameStepHandle(const tFrameStepEntry& entry) const;
     // A sprite's per-frame step: the removal of an ended effect, then its animation.
@@ -418,6 +424,17 @@ private:
     std::vector<tFrameStepEntry> m_frameStepList;
     tFrameStepKey m_frameStepKey;
     bool m_frameStepListValid = false;
+    // The cells whose sprite lists changed since the list was made or mended: when nothing else it was made
+    // from changed, only their entries are made again. A sprite walking from tile to tile changes two
+    // cells, and a list made anew reads every cell of the map. Past a bound (a map being built) the list
+    // is made anew.
+    struct tCellSpritesChange
+    {
+        int32_t level;
+        KW50::TRect cells;
+    };
+    std::vector<tCellSpritesChange> m_cellSpritesChanges;
+    bool m_cellSpritesChangesLost = false;
 };
 
 } // namespace Skarvelans

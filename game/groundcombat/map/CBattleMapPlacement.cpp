@@ -7,6 +7,7 @@
 #include "game/groundcombat/weapons/IItem.h"
 
 #include <algorithm>
+#include <cstdint>
 
 using KW50::str;
 
@@ -72,7 +73,7 @@ void CBattleMap::InsertIntoCells(const TTileSpriteHandle& sprite, bool sorted)
 {
     const KW50::TRect cells = FootprintOf(*sprite);
     tMapRows& rows = GetLevelRows(sprite->level);
-    ++m_cellSpritesSerial;
+    NoteCellSpritesChanged(sprite->level, cells);
     for (int32_t y = cells.top; y <= cells.bottom; ++y)
         for (int32_t x = cells.left; x <= cells.right; ++x)
         {
@@ -151,7 +152,7 @@ bool CBattleMap::RemoveSpriteFromCells(bool immediate, const TTileSpriteHandle& 
     const TTileSpriteHandle keep = sprite;
     const KW50::TRect cells = FootprintOf(*keep);
     tMapRows& rows = GetLevelRows(keep->level);
-    ++m_cellSpritesSerial;
+    NoteCellSpritesChanged(keep->level, cells);
     for (int32_t y = cells.top; y <= cells.bottom; ++y)
         for (int32_t x = cells.left; x <= cells.right; ++x)
             EraseEvery(GetRowCell(GetRow(rows, y), x).sprites, keep.get());
@@ -174,7 +175,7 @@ void CBattleMap::ClearCellSprites(int32_t level, int32_t y, int32_t x)
     for (const TTileSpriteHandle& sprite : sprites)
         RemoveSpriteFromCells(true, sprite);
     GetCell(level, y, x).sprites.clear();
-    ++m_cellSpritesSerial;
+    NoteCellSpritesChanged(level, KW50::TRect(x, y, x, y));
 }
 
 tDrawLayer* CBattleMap::FindDrawLayer(int32_t level, int32_t layer)
@@ -240,11 +241,89 @@ CBattleMap::tFrameStepKey CBattleMap::CurrentFrameStepKey() const
     return {m_cellSpritesSerial, m_animationStarts, tRemoveWhenAnimationEnds::GetSerial(), levels.size()};
 }
 
+void CBattleMap::NoteCellSpritesChanged(int32_t level, const KW50::TRect& cells)
+{
+    // Enough for the units and effects of a busy frame; a map being built or loaded changes far more.
+    constexpr size_t kMostKeptChanges = 256;
+    ++m_cellSpritesSerial;
+    if (m_cellSpritesChangesLost)
+        return;
+    if (m_cellSpritesChanges.size() >= kMostKeptChanges)
+    {
+        m_cellSpritesChangesLost = true;
+        m_cellSpritesChanges.clear();
+        return;
+    }
+    m_cellSpritesChanges.push_back({level, cells});
+}
+
+bool CBattleMap::MendFrameStepList()
+{
+    if (m_cellSpritesChangesLost)
+        return false;
+    // The order of the walk: level, row, column from the last to the first, then place in the cell.
+    const auto walkOrder = [](const tFrameStepEntry& a, const tFrameStepEntry& b)
+    {
+        if (a.level != b.level)
+            return a.level < b.level;
+        if (a.y != b.y)
+            return a.y < b.y;
+        if (a.x != b.x)
+            return a.x > b.x;
+        return a.index < b.index;
+    };
+    std::vector<tFrameStepEntry> entries;
+    for (const tCellSpritesChange& change : m_cellSpritesChanges)
+    {
+        if (change.level < 0 || change.level >= GetLevelCount())
+            continue;
+        const tMapRows& rows = levels[static_cast<size_t>(change.level)]->rows;
+        const auto level = static_cast<uint32_t>(change.level);
+        for (int32_t y = std::max(change.cells.top, 0);
+             y <= std::min(change.cells.bottom, static_cast<int32_t>(rows.size()) - 1); ++y)
+        {
+            const tMapRow& row = rows[static_cast<size_t>(y)];
+            const int32_t left = std::max(change.cells.left, 0);
+            const int32_t right = std::min(change.cells.right, static_cast<int32_t>(row.size()) - 1);
+            if (left > right)
+                continue;
+            const auto rowIndex = static_cast<uint32_t>(y);
+            entries.clear();
+            for (int32_t x = right; x >= left; --x)
+            {
+                const std::vector<TTileSpriteHandle>& sprites = row[static_cast<size_t>(x)].sprites;
+                for (size_t index = 0; index < sprites.size(); ++index)
+                    if (sprites[index]->HasFrameStep())
+                        entries.push_back({sprites[index].get(), level, rowIndex, static_cast<uint32_t>(x),
+                                           static_cast<uint32_t>(index)});
+            }
+            const tFrameStepEntry first{nullptr, level, rowIndex, static_cast<uint32_t>(right), 0};
+            const tFrameStepEntry last{nullptr, level, rowIndex, static_cast<uint32_t>(left), UINT32_MAX};
+            const auto from = std::lower_bound(m_frameStepList.begin(), m_frameStepList.end(), first, walkOrder);
+            const auto to = std::upper_bound(from, m_frameStepList.end(), last, walkOrder);
+            const auto at = m_frameStepList.erase(from, to);
+            m_frameStepList.insert(at, entries.begin(), entries.end());
+        }
+    }
+    m_cellSpritesChanges.clear();
+    return true;
+}
+
 void CBattleMap::RefreshFrameStepList()
 {
     const tFrameStepKey key = CurrentFrameStepKey();
     if (m_frameStepListValid && key == m_frameStepKey)
         return;
+    // Only cells changed since the list was made: their entries alone are made again.
+    tFrameStepKey cellsOnly = m_frameStepKey;
+    cellsOnly.cells = key.cells;
+    if (m_frameStepListValid && key == cellsOnly && MendFrameStepList())
+    {
+        m_frameStepKey = key;
+        return;
+    }
+    m_cellSpritesChanges.clear();
+    m_cellSpritesChangesLost = false;
     m_frameStepList.clear();
     for (size_t level = 0; level < levels.size(); ++level)
     {

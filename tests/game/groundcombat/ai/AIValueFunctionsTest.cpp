@@ -245,6 +245,39 @@ TEST_F(ValueMapTest, AnEnemyOnAClosedColumnProjectsNoInfluence)
             EXPECT_EQ(Value(Side(kAliens), Pathing::EnemyInfluence, x, y), 0.0);
 }
 
+// The map is kept from one unit's turn start to the next only while its floods would be the same: an
+// enemy that moved, a unit that projects the threat stronger or decays it otherwise, and a tile that closed
+// (with the grid's terrain stamp renewed) must each show.
+TEST_F(ValueMapTest, TheEnemyInfluenceMapFollowsAnEnemysMoveTheActingUnitsWeightsAndAChangedTile)
+{
+    TestCharacter& enemy = Soldier(2, 2);
+    TestAICharacter& alien = Alien(7, 7);
+    const auto influenceAt = [&](int32_t x, int32_t y)
+    {
+        Side(kAliens).onCharacterTurnStart(window.get(), &alien);
+        return Value(Side(kAliens), Pathing::EnemyInfluence, x, y);
+    };
+    const auto ring = Decayed(1.0, 0.95);
+    EXPECT_NEAR(influenceAt(2, 5), ring(3), 1e-12);
+    EXPECT_NEAR(influenceAt(2, 5), ring(3), 1e-12) << "the same turn start again";
+
+    enemy.SetPosition(0, KW50::TPoint(2, 4));
+    EXPECT_NEAR(influenceAt(2, 5), ring(1), 1e-12);
+
+    AIUnitProps& props = Props(alien);
+    props.weights.faction[static_cast<size_t>(Faction::Skarvelans)] = 1.0;
+    props.weights.pathingMechanics[static_cast<size_t>(PathingMechanics::EnemyInfluenceValue)] = 2.0;
+    props.weights.pathingMechanics[static_cast<size_t>(PathingMechanics::EnemyInfluenceDecay)] = 0.95;
+    EXPECT_NEAR(influenceAt(2, 5), 2.0 * ring(1), 1e-12);
+    props.weights.pathingMechanics[static_cast<size_t>(PathingMechanics::EnemyInfluenceDecay)] = 0.5;
+    EXPECT_NEAR(influenceAt(2, 6), 2.0 * 0.25, 1e-12);
+
+    CloseColumn(2, 5);
+    window->movementGrid->MarkTerrainChanged();
+    EXPECT_EQ(influenceAt(2, 5), 0.0);
+    EXPECT_NEAR(influenceAt(2, 6), 2.0 * 0.0625, 1e-12) << "four straight steps round the closed tile";
+}
+
 TEST_F(ValueMapTest, AlliedInfluenceAddsUpAndMarksTheTilesAroundEachAllyCrowded)
 {
     TestAICharacter& acting = Alien(0, 7);

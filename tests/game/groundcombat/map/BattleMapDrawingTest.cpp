@@ -240,6 +240,65 @@ TEST_F(BattleMapTest, ASpriteThatStartsAnAnimationAfterTheFramesStepListWasMadeI
     EXPECT_FALSE(flag->Update(0)) << "the step ran the animation to its end";
 }
 
+// The step's list is mended where sprites came and went: an animated sprite that moves on, before or after
+// others in the walk, is stepped at its new tile, and one taken off the map is no longer stepped.
+TEST_F(BattleMapTest, AnAnimatedSpriteIsSteppedWhereverItMovesAfterTheFramesStepListWasMade)
+{
+    Write("units/flag_spectre.xml", "<spectre id=\"flag\" width=\"1\" height=\"1\"><state id=\"default\" "
+                                    "name=\"flag\"><anim anim=\"wave\" src=\"units/flag/wave\"/></state></spectre>");
+    Write("units/flag/sheet.png", ReadWholeFile(RepositoryPath("assets/units/shadow.png")).value_or(""));
+    Write("units/flag/wave.xml", "<animation name=\"wave\"><img name=\"sheet.png\"/><framelist>"
+                                 "<frame x=\"0\" y=\"0\" w=\"8\" h=\"8\"/><frame x=\"8\" y=\"0\" w=\"8\" "
+                                 "h=\"8\"/></framelist><timeline name=\"main\" frametime=\"100\"><keyframe "
+                                 "frame=\"1\"/><keyframe frame=\"2\"/></timeline></animation>");
+    CSpectre* definition = spectres->Get("units/flag");
+    ASSERT_NE(definition, nullptr);
+    struct tCase
+    {
+        const char* what;
+        KW50::TPoint to;
+        bool takenOff;
+    };
+    const tCase cases[] = {
+        {"along its row", {5, 3}, false},
+        {"to an earlier row", {1, 1}, false},
+        {"to a later row, beside another", {4, 4}, false},
+        {"taken off", {3, 3}, true},
+    };
+    const std::shared_ptr<KW50::TClock> clock = KW50::TClock::Create();
+    clock->Start();
+    for (const tCase& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        clock->Reset(0);
+        const auto flagAt = [&](const KW50::TPoint& tile)
+        {
+            const TTileSpriteHandle flag =
+                CreateTileSprite(map.get(), nullptr, definition, CTileSprite::kKindMapTile, 1, 0, tile, true);
+            flag->SetClock(clock);
+            EXPECT_TRUE(flag->PlayAnimation(KW50::str("wave")));
+            return flag;
+        };
+        const TTileSpriteHandle other = flagAt({4, 4});
+        const TTileSpriteHandle flag = flagAt({3, 3});
+        map->Update();
+        if (test.takenOff)
+            map->RemoveSpriteFromCells(true, flag);
+        else
+            flag->MoveToTile(0, test.to);
+        for (const int32_t ms : {100, 200, 300})
+        {
+            clock->Reset(ms);
+            map->Update();
+        }
+        EXPECT_FALSE(other->Update(0));
+        EXPECT_EQ(flag->Update(0), test.takenOff) << "only a flag on the map is stepped to its animation's end";
+        map->RemoveSpriteFromCells(true, other);
+        if (!test.takenOff)
+            map->RemoveSpriteFromCells(true, flag);
+    }
+}
+
 TEST_F(BattleMapTest, ALayerMemberThatNoCellListsIsDrawnLastAndReportedOnce)
 {
     CSpectre* single = Definition(1, 1);
