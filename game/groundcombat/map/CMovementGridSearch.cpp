@@ -504,8 +504,10 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
         PopOpen();
         if (node.level == targetLevel && node.x == targetX && node.y == targetY)
             return true;
-        // The entry now first in the open set is most often the next node expanded: its neighbours are
-        // fetched while this node is expanded.
+        // The node's own neighbours are asked for together, so that their fetches overlap; and the entry
+        // now first in the open set is most often the next node expanded: its neighbours are fetched while
+        // this node is expanded.
+        PrefetchAround(node.level, node.x, node.y);
         if (!m_openSet.empty())
         {
             const tPathNode next = UnpackNode(m_openSet.front());
@@ -719,11 +721,12 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
         // Most neighbours of a node deep in a search are closed: they are passed over here already.
         const int32_t x = node.x + move.dx;
         const int32_t y = node.y + move.dy;
-        if (!grid.IsInside(x, y) ||
-            (m_facts[static_cast<size_t>(static_cast<ptrdiff_t>(index) + move.dy * grid.width + move.dx)] &
-             tSearchCell::kFactClosed))
+        if (!grid.IsInside(x, y))
             continue;
-        ExpandNeighbour(search, node, current, move.dx, move.dy, move.direction,
+        const auto neighbour = static_cast<size_t>(static_cast<ptrdiff_t>(index) + move.dy * grid.width + move.dx);
+        if (m_facts[neighbour] & tSearchCell::kFactClosed)
+            continue;
+        ExpandNeighbour(search, grid, node, current, neighbour, move.dx, move.dy, move.direction,
                         move.diagonal ? search.moveAPDiagonal : search.moveAP);
     }
 
@@ -747,19 +750,13 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
     }
 }
 
-void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, const tSearchCell& current,
-                                    int32_t dx, int32_t dy, int32_t direction, int32_t baseCost)
+void CMovementGrid::ExpandNeighbour(tSearch& search, const tMoveLevel& grid, const tPathNode& node,
+                                    const tSearchCell& current, size_t index, int32_t dx, int32_t dy,
+                                    int32_t direction, int32_t baseCost)
 {
     const int32_t level = node.level;
-    const tMoveLevel& grid = *m_levels[static_cast<size_t>(level)];
     const int32_t x = node.x + dx;
     const int32_t y = node.y + dy;
-    if (!grid.IsInside(x, y))
-        return;
-    const size_t index = CellIndex(level, x, y);
-    // A closed cell takes no new entry (AddNeighbour says so at once), so its step is not worked out.
-    if (m_facts[index] & tSearchCell::kFactClosed)
-        return;
     const tMoveCell& cell = grid.Cell(x, y);
     const tMoveCell& from = grid.Cell(node.x, node.y);
     if (!search.jumpPack && !cell.hasFloor)
@@ -908,7 +905,7 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, cons
     }
 }
 
-CMovementGrid::tWayCost CMovementGrid::WayCost(const tSearch& search, const tPathNode& node, size_t index,
+inline CMovementGrid::tWayCost CMovementGrid::WayCost(const tSearch& search, const tPathNode& node, size_t index,
                                                int32_t level, int32_t x, int32_t y)
 {
     int64_t pathCost = 0;
