@@ -185,17 +185,23 @@ uint8_t CMovementGrid::LearnCellFacts(size_t index, int32_t level, int32_t x, in
                   kNoDoorOrVault == tSearchCell::kFactNoDoorOrVault);
     uint8_t& facts = m_facts[index];
     facts = static_cast<uint8_t>((facts & tSearchCell::kFactClosed) | tSearchCell::kFactKnown);
+    // The map's cell is asked for before the grid's cell is read, so that the two fetches overlap; it is
+    // read once, below, for both of its facts.
+    const tMapCell* mapCell = m_map && m_map->IsInside(level, x, y) ? &m_map->GetCell(level, y, x) : nullptr;
+    if (mapCell)
+    {
+        __builtin_prefetch(mapCell->flags.data());
+        __builtin_prefetch(&mapCell->objects);
+    }
     const uint8_t bare = BareFacts(m_levels[static_cast<size_t>(level)]->Cell(x, y));
     facts |= bare;
     if (bare == (tSearchCell::kFactNoGrass | tSearchCell::kFactNoSides | tSearchCell::kFactNoDoorOrVault))
         facts |= tSearchCell::kFactBare;
-    // The map's cell is read once here for both of its facts.
-    if (m_map && m_map->IsInside(level, x, y))
+    if (mapCell)
     {
-        const tMapCell& mapCell = m_map->GetCell(level, y, x);
-        if (mapCell.flags[0] == 0)
+        if (mapCell->flags[0] == 0)
             facts |= tSearchCell::kFactUnexplored;
-        if (IsBurningCell(mapCell))
+        if (IsBurningCell(*mapCell))
             facts |= tSearchCell::kFactBurning;
     }
     tSearchCell& cell = m_search[index];
@@ -469,6 +475,7 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
     search.freeAP = unit ? unit->GetFreeAP() : 0;
     search.footprintLow = -FootprintBack(size);
     search.footprintHigh = search.footprintLow + size - 1;
+    search.oneTile = search.footprintLow == 0 && search.footprintHigh == 0;
     if (unit)
     {
         search.unitFacing = unit->GetFacing();
@@ -716,12 +723,12 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
     }
 
     search.nodeUnexplored = unexplored;
+    // A node away from the level's border has all eight neighbours inside it.
+    const bool inner = node.x > 0 && node.y > 0 && node.x + 1 < grid.width && node.y + 1 < grid.height;
     for (const tMove& move : kMoves)
     {
         // Most neighbours of a node deep in a search are closed: they are passed over here already.
-        const int32_t x = node.x + move.dx;
-        const int32_t y = node.y + move.dy;
-        if (!grid.IsInside(x, y))
+        if (!inner && !grid.IsInside(node.x + move.dx, node.y + move.dy))
             continue;
         const auto neighbour = static_cast<size_t>(static_cast<ptrdiff_t>(index) + move.dy * grid.width + move.dx);
         if (m_facts[neighbour] & tSearchCell::kFactClosed)
@@ -776,7 +783,7 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tMoveLevel& grid, con
             return;
         }
     }
-    else if (step.x1 == x && step.y1 == y && step.x2 == x && step.y2 == y)
+    else if (search.oneTile)
     {
         // A footprint of one tile: IsAreaFree of the cell itself.
         const ICombatObject* occupant = cell.occupant;
@@ -810,7 +817,7 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tMoveLevel& grid, con
     // would find nothing in any cell of the swept rectangle, it is not made. A unit of one tile sweeps
     // the node and the neighbour, and on a diagonal the two cells beside both.
     uint8_t swept = 0;
-    if (search.footprintLow == 0 && search.footprintHigh == 0)
+    if (search.oneTile)
     {
         const auto offset = [&](int32_t ox, int32_t oy) {
             return static_cast<size_t>(static_cast<ptrdiff_t>(index) + oy * grid.width + ox);

@@ -140,6 +140,8 @@ struct CMovementGrid::tSearch
     int32_t freeAP = 0;
     int32_t footprintLow = 0;
     int32_t footprintHigh = 0;
+    // The footprint is the one tile the unit stands on.
+    bool oneTile = true;
     // Action-point costs.
     int32_t moveAP = 0;
     int32_t moveAPDiagonal = 0;
