@@ -831,6 +831,22 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tMoveLevel& grid, con
         swept = SweptFacts(level, step.sx1, step.sy1, step.sx2, step.sy2);
     }
     const bool bare = swept & tSearchCell::kFactBare;
+    if (bare)
+    {
+        // No door, vault, obstacle or grass on the way: the step costs what the direction costs (or a jump
+        // pack's flight), and the way here crosses what the way to the node crossed.
+        if (search.jumpPack && (!from.hasFloor || !cell.hasFloor))
+            cost = diagonal ? search.jumpPackHorzAPDiag : search.jumpPackHorzAP;
+        const int32_t crushed = current.crushed;
+        const int32_t grass = current.grass;
+        if (AddNeighbourAt(search, index, level, x, y, cost, node, current, added, &way) && added >= 0)
+        {
+            tSearchCell& reached = m_search[static_cast<size_t>(added)];
+            reached.crushed = crushed;
+            reached.grass = grass;
+        }
+        return;
+    }
     tCrossed crossedGrass;
     crossedGrass.lists = m_lists.get();
     crossedGrass.list = current.grass;
@@ -963,16 +979,16 @@ bool CMovementGrid::AddNeighbourAt(tSearch& search, size_t index, int32_t level,
     const int32_t g = way.CostOf(current, stepCost);
     if (cell.inOpenSet && g >= cell.pathCost)
         return true;
+    if (!cell.touched)
+    {
+        cell.touched = 1;
+        m_touched.push_back(index);
+    }
     int64_t turning = 0;
     if (search.unit)
     {
         if (cell.targetFacing < 0)
             cell.targetFacing = static_cast<int8_t>(FacingToward(x, y, m_targetX, m_targetY));
-        if (!cell.touched)
-        {
-            cell.touched = 1;
-            m_touched.push_back(index);
-        }
         turning = search.TurnCost(way.facing, cell.targetFacing);
     }
 
@@ -990,11 +1006,6 @@ bool CMovementGrid::AddNeighbourAt(tSearch& search, size_t index, int32_t level,
                             static_cast<double>(std::abs(m_targetLevel - level)) * search.jumpPackVertAP;
     const int32_t key = SaturatingAdd(static_cast<int64_t>(estimate), g);
 
-    if (!cell.touched)
-    {
-        cell.touched = 1;
-        m_touched.push_back(index);
-    }
     cell.key = key;
     cell.pathCost = g;
     cell.inOpenSet = 1;
