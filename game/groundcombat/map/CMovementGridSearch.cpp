@@ -193,8 +193,19 @@ uint8_t CMovementGrid::LearnCellFacts(size_t index, int32_t level, int32_t x, in
         __builtin_prefetch(mapCell->flags.data());
         __builtin_prefetch(&mapCell->objects);
     }
-    const uint8_t bare = BareFacts(m_levels[static_cast<size_t>(level)]->Cell(x, y));
+    const tMoveCell& moveCell = m_levels[static_cast<size_t>(level)]->Cell(x, y);
+    const uint8_t bare = BareFacts(moveCell);
     facts |= bare;
+    tSearchCell& cell = m_search[index];
+    // The side scans of the search look only at the sides these masks name.
+    const auto sidesWith = [](const auto& values) {
+        uint16_t sides = 0;
+        for (size_t side = 0; side < values.size(); ++side)
+            sides |= static_cast<uint16_t>(values[side] != 0 ? 1u << side : 0u);
+        return sides;
+    };
+    cell.obstacleSides = (bare & tSearchCell::kFactNoSides) ? 0 : sidesWith(moveCell.sideValue);
+    cell.grassSides = (bare & tSearchCell::kFactNoGrass) ? 0 : sidesWith(moveCell.crushableGrass);
     if (bare == (tSearchCell::kFactNoGrass | tSearchCell::kFactNoSides | tSearchCell::kFactNoDoorOrVault))
         facts |= tSearchCell::kFactBare;
     if (mapCell)
@@ -204,7 +215,6 @@ uint8_t CMovementGrid::LearnCellFacts(size_t index, int32_t level, int32_t x, in
         if (IsBurningCell(*mapCell))
             facts |= tSearchCell::kFactBurning;
     }
-    tSearchCell& cell = m_search[index];
     if (!cell.touched)
     {
         cell.touched = 1;
@@ -858,8 +868,10 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tMoveLevel& grid, con
         // Every swept cell's facts are known (and it lies inside): the scans pass over the empty cells.
         crossedGrass.facts = &m_facts;
         crossedGrass.nothingHere = tSearchCell::kFactNoGrass;
+        crossedGrass.records = &m_search;
         crossedSides.facts = &m_facts;
         crossedSides.nothingHere = tSearchCell::kFactNoSides;
+        crossedSides.records = &m_search;
     }
     search.newCrushed.clear();
     search.newGrass.clear();
