@@ -225,7 +225,9 @@ uint8_t CMovementGrid::LearnCellFacts(size_t index, int32_t level, int32_t x, in
 
 int32_t CMovementGrid::tSearch::TurnCost(int32_t from, int32_t to) const
 {
-    if (from >= 0 && from < kFacings && to >= 0 && to < kFacings)
+    // Both in 0 .. kFacings - 1 (a negative one sets the sign bit of the two together).
+    static_assert((kFacings & (kFacings - 1)) == 0, "one test of both facings needs a power of two");
+    if (static_cast<uint32_t>(from | to) < static_cast<uint32_t>(kFacings))
         return turnCosts[static_cast<size_t>(from)][static_cast<size_t>(to)];
     return unit->GetTurnCost(from, to);
 }
@@ -735,6 +737,8 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
     search.nodeUnexplored = unexplored;
     // A node away from the level's border has all eight neighbours inside it.
     const bool inner = node.x > 0 && node.y > 0 && node.x + 1 < grid.width && node.y + 1 < grid.height;
+    // Unrolled, so that each move's offsets and costs are constants of its copy.
+#pragma GCC unroll 8
     for (const tMove& move : kMoves)
     {
         // Most neighbours of a node deep in a search are closed: they are passed over here already.
