@@ -14,6 +14,7 @@
 #include "game/groundcombat/weapons/CFireSmoke.h"
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <limits>
 #include <utility>
@@ -420,14 +421,17 @@ bool CMovementGrid::TestStepFor(const tMover& mover, int32_t level, int32_t x1, 
         {
             if (!grid->IsInside(x, y))
                 return true;
-            if (crossed.HasNothing(CellIndex(level, x, y)))
+            const size_t index = CellIndex(level, x, y);
+            if (crossed.HasNothing(index))
                 continue;
             const tMoveCell& cell = grid->Cell(x, y);
-            const uint32_t outward = OutwardSides(x, y, x1, y1, x2, y2);
-            for (int32_t side = 0; side < tMoveCell::kSides; ++side)
+            // The sides that may hold an obstacle and do not face out of the rectangle, lowest first.
+            for (uint32_t sides = crossed.ObstacleSides(index) & ~OutwardSides(x, y, x1, y1, x2, y2); sides != 0;
+                 sides &= sides - 1)
             {
+                const auto side = static_cast<int32_t>(std::countr_zero(sides));
                 const int32_t value = cell.sideValue[static_cast<size_t>(side)];
-                if (value == 0 || (outward & Bit(side)))
+                if (value == 0)
                     continue;
                 if (value > mover.threshold)
                     return true;
@@ -613,13 +617,15 @@ int32_t CMovementGrid::CountGrassFor(int32_t level, int32_t x1, int32_t y1, int3
         {
             if (!grid->IsInside(x, y))
                 return 0;
-            if (crossed.HasNothing(CellIndex(level, x, y)))
+            const size_t index = CellIndex(level, x, y);
+            if (crossed.HasNothing(index))
                 continue;
             const tMoveCell& cell = grid->Cell(x, y);
-            const uint32_t outward = OutwardSides(x, y, x1, y1, x2, y2);
-            for (int32_t side = 0; side < tMoveCell::kSides; ++side)
+            for (uint32_t sides = crossed.GrassSides(index) & ~OutwardSides(x, y, x1, y1, x2, y2); sides != 0;
+                 sides &= sides - 1)
             {
-                if (!cell.crushableGrass[static_cast<size_t>(side)] || (outward & Bit(side)))
+                const auto side = static_cast<int32_t>(std::countr_zero(sides));
+                if (!cell.crushableGrass[static_cast<size_t>(side)])
                     continue;
                 const tCrushedSide spot{static_cast<uint8_t>(level), static_cast<uint8_t>(x),
                                         static_cast<uint8_t>(y), static_cast<uint8_t>(side)};

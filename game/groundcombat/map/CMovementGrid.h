@@ -327,8 +327,10 @@ private:
     size_t CellIndex(int32_t level, int32_t x, int32_t y) const;
     void ResetSearch();
     void ExpandNode(tSearch& search, const tPathNode& node);
-    void ExpandNeighbour(tSearch& search, const tPathNode& node, const tSearchCell& current, int32_t dx,
-                         int32_t dy, int32_t direction, int32_t baseCost);
+    // The step from the node into its neighbour of search record index, which lies inside the node's level
+    // and is not closed.
+    void ExpandNeighbour(tSearch& search, const tMoveLevel& grid, const tPathNode& node, const tSearchCell& current,
+                         size_t index, int32_t dx, int32_t dy, int32_t direction, int32_t baseCost);
     // Whether the search's rules let a step in the direction leave (x, y), whatever the way there.
     bool CanStep(const tSearch& search, int32_t level, int32_t x, int32_t y, int32_t dx, int32_t dy,
                  int32_t direction);

@@ -185,20 +185,36 @@ uint8_t CMovementGrid::LearnCellFacts(size_t index, int32_t level, int32_t x, in
                   kNoDoorOrVault == tSearchCell::kFactNoDoorOrVault);
     uint8_t& facts = m_facts[index];
     facts = static_cast<uint8_t>((facts & tSearchCell::kFactClosed) | tSearchCell::kFactKnown);
-    const uint8_t bare = BareFacts(m_levels[static_cast<size_t>(level)]->Cell(x, y));
+    // The map's cell is asked for before the grid's cell is read, so that the two fetches overlap; it is
+    // read once, below, for both of its facts.
+    const tMapCell* mapCell = m_map && m_map->IsInside(level, x, y) ? &m_map->GetCell(level, y, x) : nullptr;
+    if (mapCell)
+    {
+        __builtin_prefetch(mapCell->flags.data());
+        __builtin_prefetch(&mapCell->objects);
+    }
+    const tMoveCell& moveCell = m_levels[static_cast<size_t>(level)]->Cell(x, y);
+    const uint8_t bare = BareFacts(moveCell);
     facts |= bare;
+    tSearchCell& cell = m_search[index];
+    // The side scans of the search look only at the sides these masks name.
+    const auto sidesWith = [](const auto& values) {
+        uint16_t sides = 0;
+        for (size_t side = 0; side < values.size(); ++side)
+            sides |= static_cast<uint16_t>(values[side] != 0 ? 1u << side : 0u);
+        return sides;
+    };
+    cell.obstacleSides = (bare & tSearchCell::kFactNoSides) ? 0 : sidesWith(moveCell.sideValue);
+    cell.grassSides = (bare & tSearchCell::kFactNoGrass) ? 0 : sidesWith(moveCell.crushableGrass);
     if (bare == (tSearchCell::kFactNoGrass | tSearchCell::kFactNoSides | tSearchCell::kFactNoDoorOrVault))
         facts |= tSearchCell::kFactBare;
-    // The map's cell is read once here for both of its facts.
-    if (m_map && m_map->IsInside(level, x, y))
+    if (mapCell)
     {
-        const tMapCell& mapCell = m_map->GetCell(level, y, x);
-        if (mapCell.flags[0] == 0)
+        if (mapCell->flags[0] == 0)
             facts |= tSearchCell::kFactUnexplored;
-        if (IsBurningCell(mapCell))
+        if (IsBurningCell(*mapCell))
             facts |= tSearchCell::kFactBurning;
     }
-    tSearchCell& cell = m_search[index];
     if (!cell.touched)
     {
         cell.touched = 1;
@@ -209,7 +225,9 @@ uint8_t CMovementGrid::LearnCellFacts(size_t index, int32_t level, int32_t x, in
 
 int32_t CMovementGrid::tSearch::TurnCost(int32_t from, int32_t to) const
 {
-    if (from >= 0 && from < kFacings && to >= 0 && to < kFacings)
+    // Both in 0 .. kFacings - 1 (a negative one sets the sign bit of the two together).
+    static_assert((kFacings & (kFacings - 1)) == 0, "one test of both facings needs a power of two");
+    if (static_cast<uint32_t>(from | to) < static_cast<uint32_t>(kFacings))
         return turnCosts[static_cast<size_t>(from)][static_cast<size_t>(to)];
     return unit->GetTurnCost(from, to);
 }
@@ -469,6 +487,7 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
     search.freeAP = unit ? unit->GetFreeAP() : 0;
     search.footprintLow = -FootprintBack(size);
     search.footprintHigh = search.footprintLow + size - 1;
+    search.oneTile = search.footprintLow == 0 && search.footprintHigh == 0;
     if (unit)
     {
         search.unitFacing = unit->GetFacing();
@@ -504,8 +523,10 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
         PopOpen();
         if (node.level == targetLevel && node.x == targetX && node.y == targetY)
             return true;
-        // The entry now first in the open set is most often the next node expanded: its neighbours are
-        // fetched while this node is expanded.
+        // The node's own neighbours are asked for together, so that their fetches overlap; and the entry
+        // now first in the open set is most often the next node expanded: its neighbours are fetched while
+        // this node is expanded.
+        PrefetchAround(node.level, node.x, node.y);
         if (!m_openSet.empty())
         {
             const tPathNode next = UnpackNode(m_openSet.front());
@@ -714,16 +735,19 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
     }
 
     search.nodeUnexplored = unexplored;
+    // A node away from the level's border has all eight neighbours inside it.
+    const bool inner = node.x > 0 && node.y > 0 && node.x + 1 < grid.width && node.y + 1 < grid.height;
+    // Unrolled, so that each move's offsets and costs are constants of its copy.
+#pragma GCC unroll 8
     for (const tMove& move : kMoves)
     {
         // Most neighbours of a node deep in a search are closed: they are passed over here already.
-        const int32_t x = node.x + move.dx;
-        const int32_t y = node.y + move.dy;
-        if (!grid.IsInside(x, y) ||
-            (m_facts[static_cast<size_t>(static_cast<ptrdiff_t>(index) + move.dy * grid.width + move.dx)] &
-             tSearchCell::kFactClosed))
+        if (!inner && !grid.IsInside(node.x + move.dx, node.y + move.dy))
             continue;
-        ExpandNeighbour(search, node, current, move.dx, move.dy, move.direction,
+        const auto neighbour = static_cast<size_t>(static_cast<ptrdiff_t>(index) + move.dy * grid.width + move.dx);
+        if (m_facts[neighbour] & tSearchCell::kFactClosed)
+            continue;
+        ExpandNeighbour(search, grid, node, current, neighbour, move.dx, move.dy, move.direction,
                         move.diagonal ? search.moveAPDiagonal : search.moveAP);
     }
 
@@ -747,19 +771,13 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
     }
 }
 
-void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, const tSearchCell& current,
-                                    int32_t dx, int32_t dy, int32_t direction, int32_t baseCost)
+void CMovementGrid::ExpandNeighbour(tSearch& search, const tMoveLevel& grid, const tPathNode& node,
+                                    const tSearchCell& current, size_t index, int32_t dx, int32_t dy,
+                                    int32_t direction, int32_t baseCost)
 {
     const int32_t level = node.level;
-    const tMoveLevel& grid = *m_levels[static_cast<size_t>(level)];
     const int32_t x = node.x + dx;
     const int32_t y = node.y + dy;
-    if (!grid.IsInside(x, y))
-        return;
-    const size_t index = CellIndex(level, x, y);
-    // A closed cell takes no new entry (AddNeighbour says so at once), so its step is not worked out.
-    if (m_facts[index] & tSearchCell::kFactClosed)
-        return;
     const tMoveCell& cell = grid.Cell(x, y);
     const tMoveCell& from = grid.Cell(node.x, node.y);
     if (!search.jumpPack && !cell.hasFloor)
@@ -779,7 +797,7 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, cons
             return;
         }
     }
-    else if (step.x1 == x && step.y1 == y && step.x2 == x && step.y2 == y)
+    else if (search.oneTile)
     {
         // A footprint of one tile: IsAreaFree of the cell itself.
         const ICombatObject* occupant = cell.occupant;
@@ -813,7 +831,7 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, cons
     // would find nothing in any cell of the swept rectangle, it is not made. A unit of one tile sweeps
     // the node and the neighbour, and on a diagonal the two cells beside both.
     uint8_t swept = 0;
-    if (search.footprintLow == 0 && search.footprintHigh == 0)
+    if (search.oneTile)
     {
         const auto offset = [&](int32_t ox, int32_t oy) {
             return static_cast<size_t>(static_cast<ptrdiff_t>(index) + oy * grid.width + ox);
@@ -827,6 +845,22 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, cons
         swept = SweptFacts(level, step.sx1, step.sy1, step.sx2, step.sy2);
     }
     const bool bare = swept & tSearchCell::kFactBare;
+    if (bare)
+    {
+        // No door, vault, obstacle or grass on the way: the step costs what the direction costs (or a jump
+        // pack's flight), and the way here crosses what the way to the node crossed.
+        if (search.jumpPack && (!from.hasFloor || !cell.hasFloor))
+            cost = diagonal ? search.jumpPackHorzAPDiag : search.jumpPackHorzAP;
+        const int32_t crushed = current.crushed;
+        const int32_t grass = current.grass;
+        if (AddNeighbourAt(search, index, level, x, y, cost, node, current, added, &way) && added >= 0)
+        {
+            tSearchCell& reached = m_search[static_cast<size_t>(added)];
+            reached.crushed = crushed;
+            reached.grass = grass;
+        }
+        return;
+    }
     tCrossed crossedGrass;
     crossedGrass.lists = m_lists.get();
     crossedGrass.list = current.grass;
@@ -838,8 +872,10 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, cons
         // Every swept cell's facts are known (and it lies inside): the scans pass over the empty cells.
         crossedGrass.facts = &m_facts;
         crossedGrass.nothingHere = tSearchCell::kFactNoGrass;
+        crossedGrass.records = &m_search;
         crossedSides.facts = &m_facts;
         crossedSides.nothingHere = tSearchCell::kFactNoSides;
+        crossedSides.records = &m_search;
     }
     search.newCrushed.clear();
     search.newGrass.clear();
@@ -908,7 +944,7 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node, cons
     }
 }
 
-CMovementGrid::tWayCost CMovementGrid::WayCost(const tSearch& search, const tPathNode& node, size_t index,
+inline CMovementGrid::tWayCost CMovementGrid::WayCost(const tSearch& search, const tPathNode& node, size_t index,
                                                int32_t level, int32_t x, int32_t y)
 {
     int64_t pathCost = 0;
@@ -959,16 +995,16 @@ bool CMovementGrid::AddNeighbourAt(tSearch& search, size_t index, int32_t level,
     const int32_t g = way.CostOf(current, stepCost);
     if (cell.inOpenSet && g >= cell.pathCost)
         return true;
+    if (!cell.touched)
+    {
+        cell.touched = 1;
+        m_touched.push_back(index);
+    }
     int64_t turning = 0;
     if (search.unit)
     {
         if (cell.targetFacing < 0)
             cell.targetFacing = static_cast<int8_t>(FacingToward(x, y, m_targetX, m_targetY));
-        if (!cell.touched)
-        {
-            cell.touched = 1;
-            m_touched.push_back(index);
-        }
         turning = search.TurnCost(way.facing, cell.targetFacing);
     }
 
@@ -986,11 +1022,6 @@ bool CMovementGrid::AddNeighbourAt(tSearch& search, size_t index, int32_t level,
                             static_cast<double>(std::abs(m_targetLevel - level)) * search.jumpPackVertAP;
     const int32_t key = SaturatingAdd(static_cast<int64_t>(estimate), g);
 
-    if (!cell.touched)
-    {
-        cell.touched = 1;
-        m_touched.push_back(index);
-    }
     cell.key = key;
     cell.pathCost = g;
     cell.inOpenSet = 1;

@@ -68,8 +68,15 @@ struct CMovementGrid::tCrossed
     // has nothing the test looks for and is passed over.
     const std::vector<uint8_t>* facts = nullptr;
     uint8_t nothingHere = 0;
+    // The search's records, whose side masks are known for every cell the test looks at; without them
+    // every side is looked at.
+    const std::vector<tSearchCell>* records = nullptr;
 
     bool HasNothing(size_t index) const { return facts && ((*facts)[index] & nothingHere); }
+    // The sides of the cell at index that may hold an obstacle, or crushable grass, as bits of their side
+    // indices.
+    uint32_t ObstacleSides(size_t index) const;
+    uint32_t GrassSides(size_t index) const;
 
     bool Contains(const tCrushedSide& side) const
     {
@@ -100,6 +107,10 @@ struct CMovementGrid::tSearchCell
     // The place of the cell's entry in the open set; -1 while it has none.
     int32_t heapSlot = -1;
     int32_t grass = tCrossedLists::kEmpty;
+    // The sides with an obstacle value and with crushable grass, a bit for each side index; learnt with
+    // the cell's facts when it has any (kFactNoSides, kFactNoGrass down).
+    uint16_t obstacleSides = 0;
+    uint16_t grassSides = 0;
     uint8_t parentX = 0;
     uint8_t parentY = 0;
     uint8_t parentLevel = 0;
@@ -140,6 +151,8 @@ struct CMovementGrid::tSearch
     int32_t freeAP = 0;
     int32_t footprintLow = 0;
     int32_t footprintHigh = 0;
+    // The footprint is the one tile the unit stands on.
+    bool oneTile = true;
     // Action-point costs.
     int32_t moveAP = 0;
     int32_t moveAPDiagonal = 0;
@@ -167,6 +180,18 @@ struct CMovementGrid::tSearch
     std::vector<tCrushedSide> newCrushed;
     std::vector<tCrushedSide> newGrass;
 };
+
+inline uint32_t CMovementGrid::tCrossed::ObstacleSides(size_t index) const
+{
+    constexpr uint32_t kEverySide = (1u << tMoveCell::kSides) - 1;
+    return records ? (*records)[index].obstacleSides : kEverySide;
+}
+
+inline uint32_t CMovementGrid::tCrossed::GrassSides(size_t index) const
+{
+    constexpr uint32_t kEverySide = (1u << tMoveCell::kSides) - 1;
+    return records ? (*records)[index].grassSides : kEverySide;
+}
 
 // Adds costs without wrapping: a sum past the largest 32-bit value stays there.
 inline int32_t SaturatingAdd(int64_t a, int64_t b)
