@@ -143,6 +143,9 @@ AITurn::~AITurn()
 void AITurn::Begin()
 {
     currentIndex = -1;
+    m_unitStartPending = false;
+    m_pendingUnitGone = false;
+    m_sideStartedFor = -1;
     m_side.SortRoster();
     CCombatWindow* window = m_side.combatWindow;
     if (window && window->aiBlackboard && window->aiBlackboard->knowledge)
@@ -186,6 +189,16 @@ ICombatObject* AITurn::GetActingUnit() const
 
 void AITurn::RunUnit(float dt)
 {
+    if (m_unitStartPending)
+    {
+        m_unitStartPending = false;
+        // The roster moved the index back onto the unit before the one that left.
+        if (m_pendingUnitGone)
+            ++currentIndex;
+        m_pendingUnitGone = false;
+        StartRosterUnit();
+        return;
+    }
     if (holdActingUnitForTests)
         return;
     if (!m_current)
@@ -216,6 +229,9 @@ void AITurn::RunUnit(float dt)
 
 void AITurn::ForgetUnit(const ICombatObject* unit)
 {
+    if (m_unitStartPending && currentIndex >= 0 && currentIndex < static_cast<int32_t>(m_side.units.size()) &&
+        m_side.units[static_cast<size_t>(currentIndex)] == unit)
+        m_pendingUnitGone = true;
     if (!m_current || !unit || m_current->unit != unit)
         return;
     m_current->Stop();
@@ -285,10 +301,16 @@ void AITurn::NextUnit()
     }
     m_actingUnitGone = false;
     ReleaseBehaviour();
+    ++currentIndex;
+    StartRosterUnit();
+}
 
+void AITurn::StartRosterUnit()
+{
+    const int32_t count = static_cast<int32_t>(m_side.units.size());
     CCombatWindow* window = m_side.combatWindow;
     AIBlackboard* blackboard = window ? window->aiBlackboard.get() : nullptr;
-    for (++currentIndex; currentIndex < count; ++currentIndex)
+    for (; currentIndex < count; ++currentIndex)
     {
         ICombatObject* unit = m_side.units[static_cast<size_t>(currentIndex)];
         if (!unit || unit->IsOutOfAction())
@@ -297,9 +319,18 @@ void AITurn::NextUnit()
         {
             const int32_t faction = GetAIFactionIndex(*unit);
             const AIKnowledgeSystem* knowledge = blackboard->knowledge.get();
-            if (knowledge && faction >= 0 && faction < AIKnowledgeSystem::kFactionCount &&
+            // A side's turn start makes its maps over the whole battle map: the unit's own start waits for
+            // the next tick, so that the two do not fall into one long frame.
+            if (faction != m_sideStartedFor && knowledge && faction >= 0 &&
+                faction < AIKnowledgeSystem::kFactionCount &&
                 knowledge->factionStamps[static_cast<size_t>(faction)] != knowledge->turnCounter)
+            {
                 blackboard->onFactionTurnStart(window, faction);
+                m_sideStartedFor = faction;
+                m_unitStartPending = true;
+                return;
+            }
+            m_sideStartedFor = -1;
             blackboard->onCharacterTurnStart(window, unit);
             blackboard->RefreshRanges();
         }

@@ -91,6 +91,10 @@ private:
     // The finishing steps of the unit at the current index: its turn-end event, its facing, crouching and
     // the action points it keeps.
     void FinishUnit(ICombatObject& unit);
+    // Starts the first unit from the current index on that is in action and has a tree: its turn-start
+    // event and tree. A side whose turn has not started yet in this turn gets its turn-start event first,
+    // and the unit waits for the next tick. Past the last unit the turn ends.
+    void StartRosterUnit();
     // Turns the unit toward the neighbour tile nearest to the aliens' enemies and looks again.
     void FaceNearestEnemy(ICombatObject& unit);
     // The tree for the unit by its race and role (changing the role of a Ravager or a Hierarch); null when
@@ -119,6 +123,12 @@ private:
     float m_frameTime = 0.0f;
     // The acting unit left the roster: there is no unit to finish.
     bool m_actingUnitGone = false;
+    // The side of the unit at the current index started its turn in the last tick; the unit starts in the
+    // next (the unit after it, when it left the roster meanwhile). The side whose turn just started, -1 for
+    // none.
+    bool m_unitStartPending = false;
+    bool m_pendingUnitGone = false;
+    int32_t m_sideStartedFor = -1;
     // The start count of each leaf of the current tree at the last tick.
     std::vector<std::pair<const AIBehaviour*, int32_t>> m_leafStartCounts;
 };

@@ -365,6 +365,10 @@ private:
     bool AddNeighbourAt(tSearch& search, size_t index, int32_t level, int32_t x, int32_t y, int32_t stepCost,
                         const tPathNode& node, const tSearchCell& current, int64_t& added,
                         const tWayCost* known);
+    // The rest of ExpandNeighbour for a step that may still improve the neighbour's entry: its doors,
+    // vaults, obstacles and grass, for its cost so far and the way's extra costs.
+    void StepInto(tSearch& search, const tMoveLevel& grid, const tPathNode& node, const tSearchCell& current,
+                  size_t index, int32_t dx, int32_t dy, int32_t cost, const tWayCost& way);
 
     CCombatWindow* m_window;
     CBattleMap* m_map;

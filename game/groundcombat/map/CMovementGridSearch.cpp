@@ -771,28 +771,23 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
     }
 }
 
-void CMovementGrid::ExpandNeighbour(tSearch& search, const tMoveLevel& grid, const tPathNode& node,
-                                    const tSearchCell& current, size_t index, int32_t dx, int32_t dy,
-                                    int32_t direction, int32_t baseCost)
+inline void CMovementGrid::ExpandNeighbour(tSearch& search, const tMoveLevel& grid, const tPathNode& node,
+                                           const tSearchCell& current, size_t index, int32_t dx, int32_t dy,
+                                           int32_t direction, int32_t baseCost)
 {
     const int32_t level = node.level;
     const int32_t x = node.x + dx;
     const int32_t y = node.y + dy;
     const tMoveCell& cell = grid.Cell(x, y);
-    const tMoveCell& from = grid.Cell(node.x, node.y);
     if (!search.jumpPack && !cell.hasFloor)
         return;
-
-    // The footprint after the move, and the rectangle the move sweeps.
-    const tStepArea step = StepAreaOf(x, y, dx, dy, search.footprintLow, search.footprintHigh);
-    const bool diagonal = dx != 0 && dy != 0;
-    int64_t added = -1;
 
     // Nothing is known of unexplored ground, so nothing there is tested.
     if (search.checksExplored && (FactsAt(index, level, x, y) & tSearchCell::kFactUnexplored))
     {
         if (search.nodeUnexplored)
         {
+            int64_t added = -1;
             AddNeighbourAt(search, index, level, x, y, baseCost, node, current, added, nullptr);
             return;
         }
@@ -805,9 +800,11 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tMoveLevel& grid, con
             !(allowOccupiedTarget && level == m_targetLevel && x == m_targetX && y == m_targetY))
             return;
     }
-    else if (!IsAreaFree(level, step.x1, step.y1, step.x2, step.y2, search.unit))
+    else
     {
-        return;
+        const tStepArea step = StepAreaOf(x, y, dx, dy, search.footprintLow, search.footprintHigh);
+        if (!IsAreaFree(level, step.x1, step.y1, step.x2, step.y2, search.unit))
+            return;
     }
 
     int32_t cost = cell.dirCost[static_cast<size_t>(direction)];
@@ -826,6 +823,22 @@ void CMovementGrid::ExpandNeighbour(tSearch& search, const tMoveLevel& grid, con
         if (reached.inOpenSet && way.CostOf(current, cost) >= reached.pathCost)
             return;
     }
+    StepInto(search, grid, node, current, index, dx, dy, cost, way);
+}
+
+void CMovementGrid::StepInto(tSearch& search, const tMoveLevel& grid, const tPathNode& node,
+                             const tSearchCell& current, size_t index, int32_t dx, int32_t dy, int32_t cost,
+                             const tWayCost& way)
+{
+    const int32_t level = node.level;
+    const int32_t x = node.x + dx;
+    const int32_t y = node.y + dy;
+    const tMoveCell& cell = grid.Cell(x, y);
+    const tMoveCell& from = grid.Cell(node.x, node.y);
+    // The footprint after the move, and the rectangle the move sweeps.
+    const tStepArea step = StepAreaOf(x, y, dx, dy, search.footprintLow, search.footprintHigh);
+    const bool diagonal = dx != 0 && dy != 0;
+    int64_t added = -1;
 
     // Most steps cross open ground, where the side scans below would find nothing; and where a scan
     // would find nothing in any cell of the swept rectangle, it is not made. A unit of one tile sweeps

@@ -185,8 +185,9 @@ void PrefetchSweepRow(const tVisionPass& pass, int32_t scanned, int32_t row, int
     PrefetchSpan(&pass.map->GetCell(scanned, row, left), &pass.map->GetCell(scanned, row, right));
     const auto onLevel = static_cast<uint32_t>(scanned);
     for (int32_t j = 0; j < kVisionSub; ++j)
-        PrefetchSpan(&pass.grid->CellMarks(onLevel, kVisionSub * left, kVisionSub * row + j),
-                     &pass.grid->CellMarks(onLevel, kVisionSub * right + kVisionSub - 1, kVisionSub * row + j));
+        PrefetchSpan(
+            &pass.grid->CellMarks(onLevel, kVisionSub * left, kVisionSub * row + j),
+            &pass.grid->CellMarks(onLevel, kVisionSub * right + kVisionSub - 1, kVisionSub * row + j));
 }
 
 void SweepLevel(const tVisionPass& pass, int32_t scanned)

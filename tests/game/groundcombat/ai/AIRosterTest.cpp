@@ -154,9 +154,12 @@ TEST_F(AIRosterTest, DuringReactionFireRosterChangesAndTheTurnWaitWhileEveryUnit
     side->Update(0.5f);
     EXPECT_EQ(Names(), "B C ");
     EXPECT_EQ(deleted, 1);
-    EXPECT_EQ(side->turn->state, AITurn::kStateEnding);
     EXPECT_EQ(second->updates, 2);
     EXPECT_EQ(Unit(1)->updates, 1);
+    // The side's turn start took that tick; with no tree for any unit the next one ends the turn.
+    EXPECT_EQ(side->turn->state, AITurn::kStateRunning);
+    side->Update(0.5f);
+    EXPECT_EQ(side->turn->state, AITurn::kStateEnding);
 }
 
 TEST_F(AIRosterTest, RequestsWithinOneFrameActOnceAndAnAddedUnitRemovedAgainNeverJoins)

@@ -235,6 +235,35 @@ TEST_F(AITurnTest, EachUnitRunsTheTreeOfItsRoleUntilItStopsAndAMissingTreeSkipsT
     EXPECT_NE(&defensive, &aggressive);
 }
 
+// A side's turn start makes its maps over the whole battle map and a unit's start its own: each side's start
+// has a tick of its own, and its first unit starts in the next.
+TEST_F(AITurnTest, ASidesTurnStartHasATickOfItsOwnBeforeItsFirstUnitStarts)
+{
+    Trees(kProbeTrees);
+    Unit("alien", CAIControl::kRoleDefensive);
+    Unit("civilian", CAIControl::kRoleCivilian);
+    ASSERT_TRUE(window->aiBlackboard && window->aiBlackboard->knowledge);
+    const AIKnowledgeSystem& knowledge = *window->aiBlackboard->knowledge;
+    Turn().Begin();
+    std::vector<std::string> ticks;
+    for (int32_t tick = 0; tick < kManyTicks && Turn().IsRunning(); ++tick)
+    {
+        const auto stampsBefore = knowledge.factionStamps;
+        side->Update(kTick);
+        std::string entry;
+        for (size_t faction = 0; faction < stampsBefore.size(); ++faction)
+            if (knowledge.factionStamps[faction] != stampsBefore[faction])
+                entry += "side " + std::to_string(faction) + " starts";
+        const AIBehaviour* current = Turn().GetCurrentBehaviour();
+        if (current && current->unit)
+            entry += current->unit->name.CStr();
+        if (!entry.empty() && (ticks.empty() || ticks.back() != entry))
+            ticks.push_back(entry);
+    }
+    EXPECT_FALSE(Turn().IsRunning());
+    EXPECT_EQ(ticks, (std::vector<std::string>{"side 3 starts", "alien", "side 2 starts", "civilian"}));
+}
+
 TEST_F(AITurnTest, ARavagerRunsAFreshMeleeLeafOfItsOwnAndBecomesAggressive)
 {
     Trees(kProbeTrees);

@@ -67,7 +67,7 @@ TEST_F(VisionGridTest, ASubTileReachedByAnOldStampIsNotSeenByAnyLaterOne)
 {
     ASSERT_TRUE(View(0, 360, 6.0));
     ASSERT_TRUE(Seen(3, 0));
-    // Enough later views, each of the viewer's own sub-tile only, for the stamps to come round more than once.
+    // Enough later views, each of the viewer's own sub-tile only, for the stamps to come round twice.
     constexpr int32_t kLaterViews = 600;
     for (int32_t view = 1; view <= kLaterViews; ++view)
     {
