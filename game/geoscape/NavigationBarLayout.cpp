@@ -341,7 +341,9 @@ private:
             return;
         }
         // The widest readout is measured on one line in the font it is drawn with, and the box takes its
-        // size: measured in the script's font, a larger bar font cut the readout on both sides.
+        // size: measured in the script's font, a larger bar font cut the readout on both sides. The readout
+        // then gets back what it showed: the sample is never shown.
+        const str shown = location->GetText();
         location->SetText(kMapLocationSample);
         location->SetSize(m_width, bar->GetHeight());
         ReLay(*location, kBarLeftMiddle | TTextGraphic::kFlagNoWrap, m_fontSize);
@@ -354,6 +356,7 @@ private:
                      std::max(textHeight, bar->GetHeight() - drop));
         location->SetPosition(kMapLocationBorderX, kMapLocationBorderY);
         location->SetSize(box->GetWidth() - kMapLocationBorderX, box->GetHeight() - kMapLocationBorderY);
+        location->SetText(shown);
         ReLay(*location, kBarLeftMiddle | TTextGraphic::kFlagNoWrap, m_fontSize);
     }
 

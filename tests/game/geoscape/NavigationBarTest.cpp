@@ -170,6 +170,23 @@ TEST_F(NavigationBarTest, TheScreenHeightChoosesThePicturesAndThePositionTable)
     }
 }
 
+// The map readout's box is sized with a sample of the widest readout; the readout itself keeps what it
+// showed (empty before the pointer first crosses the map, the last place after it), never the sample.
+TEST_F(NavigationBarTest, LayingOutTheBarSizesTheMapReadoutWithoutShowingItsSample)
+{
+    NavigationBar* bar = BuildBar();
+    ASSERT_NE(bar, nullptr);
+    auto* location = static_cast<KW50::TText*>(Child(*bar, "maplocation"));
+    ASSERT_NE(location, nullptr);
+    for (const char* shown : {"", "X: 0012, Y: 0034"})
+    {
+        location->SetText(shown);
+        HoldBarPictures(GetNavigationBarHeightClass(1050));
+        bar->LayOutForScreen(1680, 1050, 0);
+        EXPECT_EQ(TextOf(*bar, "maplocation"), shown);
+    }
+}
+
 TEST_F(NavigationBarTest, AtFullHdTheMapFillsTheRoomBetweenTheTabStripAndTheBottomMargin)
 {
     NavigationBar* bar = BuildBar();
