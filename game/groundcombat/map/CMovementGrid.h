@@ -365,10 +365,15 @@ private:
     bool AddNeighbourAt(tSearch& search, size_t index, int32_t level, int32_t x, int32_t y, int32_t stepCost,
                         const tPathNode& node, const tSearchCell& current, int64_t& added,
                         const tWayCost* known);
-    // The rest of ExpandNeighbour for a step that may still improve the neighbour's entry: its doors,
-    // vaults, obstacles and grass, for its cost so far and the way's extra costs.
+    // The facts that every cell the step from the node by (dx, dy) sweeps has (see SweptFacts); the
+    // neighbour is the cell of search record index.
+    uint8_t SweptFactsOfStep(const tSearch& search, const tMoveLevel& grid, const tPathNode& node, size_t index,
+                             int32_t dx, int32_t dy);
+    // The rest of ExpandNeighbour for a step over ground that is not bare, which may still improve the
+    // neighbour's entry: its doors, vaults, obstacles and grass, for its cost so far, the way's extra
+    // costs and the step's swept facts.
     void StepInto(tSearch& search, const tMoveLevel& grid, const tPathNode& node, const tSearchCell& current,
-                  size_t index, int32_t dx, int32_t dy, int32_t cost, const tWayCost& way);
+                  size_t index, int32_t dx, int32_t dy, int32_t cost, const tWayCost& way, uint8_t swept);
 
     CCombatWindow* m_window;
     CBattleMap* m_map;

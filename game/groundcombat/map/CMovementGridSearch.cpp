@@ -823,12 +823,53 @@ inline void CMovementGrid::ExpandNeighbour(tSearch& search, const tMoveLevel& gr
         if (reached.inOpenSet && way.CostOf(current, cost) >= reached.pathCost)
             return;
     }
-    StepInto(search, grid, node, current, index, dx, dy, cost, way);
+    const uint8_t swept = SweptFactsOfStep(search, grid, node, index, dx, dy);
+    if (swept & tSearchCell::kFactBare)
+    {
+        // No door, vault, obstacle or grass on the way: the step costs what the direction costs (or a jump
+        // pack's flight), and the way here crosses what the way to the node crossed.
+        if (search.jumpPack && (!grid.Cell(node.x, node.y).hasFloor || !cell.hasFloor))
+            cost = dx != 0 && dy != 0 ? search.jumpPackHorzAPDiag : search.jumpPackHorzAP;
+        const int32_t crushed = current.crushed;
+        const int32_t grass = current.grass;
+        int64_t added = -1;
+        if (AddNeighbourAt(search, index, level, x, y, cost, node, current, added, &way) && added >= 0)
+        {
+            tSearchCell& reached = m_search[static_cast<size_t>(added)];
+            reached.crushed = crushed;
+            reached.grass = grass;
+        }
+        return;
+    }
+    StepInto(search, grid, node, current, index, dx, dy, cost, way, swept);
+}
+
+inline uint8_t CMovementGrid::SweptFactsOfStep(const tSearch& search, const tMoveLevel& grid, const tPathNode& node,
+                                               size_t index, int32_t dx, int32_t dy)
+{
+    // Most steps cross open ground, where the side scans of StepInto would find nothing; and where a scan
+    // would find nothing in any cell of the swept rectangle, it is not made. A unit of one tile sweeps
+    // the node and the neighbour, and on a diagonal the two cells beside both.
+    const int32_t level = node.level;
+    const int32_t x = node.x + dx;
+    const int32_t y = node.y + dy;
+    if (!search.oneTile)
+    {
+        const tStepArea step = StepAreaOf(x, y, dx, dy, search.footprintLow, search.footprintHigh);
+        return SweptFacts(level, step.sx1, step.sy1, step.sx2, step.sy2);
+    }
+    const auto offset = [&](int32_t ox, int32_t oy) {
+        return static_cast<size_t>(static_cast<ptrdiff_t>(index) + oy * grid.width + ox);
+    };
+    uint8_t swept = FactsAt(index, level, x, y) & FactsAt(offset(-dx, -dy), level, node.x, node.y);
+    if (dx != 0 && dy != 0)
+        swept &= FactsAt(offset(-dx, 0), level, node.x, y) & FactsAt(offset(0, -dy), level, x, node.y);
+    return swept;
 }
 
 void CMovementGrid::StepInto(tSearch& search, const tMoveLevel& grid, const tPathNode& node,
                              const tSearchCell& current, size_t index, int32_t dx, int32_t dy, int32_t cost,
-                             const tWayCost& way)
+                             const tWayCost& way, uint8_t swept)
 {
     const int32_t level = node.level;
     const int32_t x = node.x + dx;
@@ -840,40 +881,6 @@ void CMovementGrid::StepInto(tSearch& search, const tMoveLevel& grid, const tPat
     const bool diagonal = dx != 0 && dy != 0;
     int64_t added = -1;
 
-    // Most steps cross open ground, where the side scans below would find nothing; and where a scan
-    // would find nothing in any cell of the swept rectangle, it is not made. A unit of one tile sweeps
-    // the node and the neighbour, and on a diagonal the two cells beside both.
-    uint8_t swept = 0;
-    if (search.oneTile)
-    {
-        const auto offset = [&](int32_t ox, int32_t oy) {
-            return static_cast<size_t>(static_cast<ptrdiff_t>(index) + oy * grid.width + ox);
-        };
-        swept = FactsAt(index, level, x, y) & FactsAt(offset(-dx, -dy), level, node.x, node.y);
-        if (diagonal)
-            swept &= FactsAt(offset(-dx, 0), level, node.x, y) & FactsAt(offset(0, -dy), level, x, node.y);
-    }
-    else
-    {
-        swept = SweptFacts(level, step.sx1, step.sy1, step.sx2, step.sy2);
-    }
-    const bool bare = swept & tSearchCell::kFactBare;
-    if (bare)
-    {
-        // No door, vault, obstacle or grass on the way: the step costs what the direction costs (or a jump
-        // pack's flight), and the way here crosses what the way to the node crossed.
-        if (search.jumpPack && (!from.hasFloor || !cell.hasFloor))
-            cost = diagonal ? search.jumpPackHorzAPDiag : search.jumpPackHorzAP;
-        const int32_t crushed = current.crushed;
-        const int32_t grass = current.grass;
-        if (AddNeighbourAt(search, index, level, x, y, cost, node, current, added, &way) && added >= 0)
-        {
-            tSearchCell& reached = m_search[static_cast<size_t>(added)];
-            reached.crushed = crushed;
-            reached.grass = grass;
-        }
-        return;
-    }
     tCrossed crossedGrass;
     crossedGrass.lists = m_lists.get();
     crossedGrass.list = current.grass;
@@ -893,13 +900,13 @@ void CMovementGrid::StepInto(tSearch& search, const tMoveLevel& grid, const tPat
     search.newCrushed.clear();
     search.newGrass.clear();
     auto addGrass = [&] {
-        if (!search.hovering && !bare && !(swept & tSearchCell::kFactNoGrass))
+        if (!search.hovering && !(swept & tSearchCell::kFactNoGrass))
             cost = SaturatingAdd(cost, int64_t{search.crushableGrassAP} *
                                            CountGrassFor(level, step.sx1, step.sy1, step.sx2, step.sy2, crossedGrass,
                                                          &search.newGrass));
     };
 
-    if (!diagonal && !bare)
+    if (!diagonal)
     {
         int32_t door = 0;
         uint8_t playerOnly = 0;
@@ -922,14 +929,14 @@ void CMovementGrid::StepInto(tSearch& search, const tMoveLevel& grid, const tPat
         }
     }
 
-    if (!diagonal && search.mayVault && !bare && !(swept & tSearchCell::kFactNoDoorOrVault) &&
+    if (!diagonal && search.mayVault && !(swept & tSearchCell::kFactNoDoorOrVault) &&
         IsAreaClear(level, step.sx1, step.sy1, step.sx2, step.sy2))
     {
         cost = SaturatingAdd(cost, search.extraVaultAP);
     }
     else
     {
-        if (!bare && !(swept & tSearchCell::kFactNoSides) &&
+        if (!(swept & tSearchCell::kFactNoSides) &&
             TestStepFor(search.mover, level, step.sx1, step.sy1, step.sx2, step.sy2, crossedSides,
                         &search.newCrushed))
             return;
