@@ -771,7 +771,7 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
     }
 }
 
-inline void CMovementGrid::ExpandNeighbour(tSearch& search, const tMoveLevel& grid, const tPathNode& node,
+[[gnu::always_inline]] inline void CMovementGrid::ExpandNeighbour(tSearch& search, const tMoveLevel& grid, const tPathNode& node,
                                            const tSearchCell& current, size_t index, int32_t dx, int32_t dy,
                                            int32_t direction, int32_t baseCost)
 {
