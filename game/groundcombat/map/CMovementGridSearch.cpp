@@ -830,15 +830,15 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
         // pack's flight), and the way here crosses what the way to the node crossed.
         if (search.jumpPack && (!grid.Cell(node.x, node.y).hasFloor || !cell.hasFloor))
             cost = dx != 0 && dy != 0 ? search.jumpPackHorzAPDiag : search.jumpPackHorzAP;
-        const int32_t crushed = current.crushed;
-        const int32_t grass = current.grass;
-        int64_t added = -1;
-        if (AddNeighbourAt(search, index, level, x, y, cost, node, current, added, &way) && added >= 0)
-        {
-            tSearchCell& reached = m_search[static_cast<size_t>(added)];
-            reached.crushed = crushed;
-            reached.grass = grass;
-        }
+        // AddNeighbourAt without its first tests: the neighbour is not closed, and ExpandNode has let the
+        // node's spent action points pass the limit.
+        tSearchCell& reached = m_search[index];
+        const int32_t g = way.CostOf(current, cost);
+        if (reached.inOpenSet && g >= reached.pathCost)
+            return;
+        OpenNeighbour(search, index, level, x, y, cost, g, way.facing, node, current);
+        reached.crushed = current.crushed;
+        reached.grass = current.grass;
         return;
     }
     StepInto(search, grid, node, current, index, dx, dy, cost, way, swept);
@@ -1015,6 +1015,16 @@ bool CMovementGrid::AddNeighbourAt(tSearch& search, size_t index, int32_t level,
     const int32_t g = way.CostOf(current, stepCost);
     if (cell.inOpenSet && g >= cell.pathCost)
         return true;
+    OpenNeighbour(search, index, level, x, y, stepCost, g, way.facing, node, current);
+    added = static_cast<int64_t>(index);
+    return true;
+}
+
+void CMovementGrid::OpenNeighbour(tSearch& search, size_t index, int32_t level, int32_t x, int32_t y,
+                                  int32_t stepCost, int32_t g, int32_t facing, const tPathNode& node,
+                                  const tSearchCell& current)
+{
+    tSearchCell& cell = m_search[index];
     if (!cell.touched)
     {
         cell.touched = 1;
@@ -1025,7 +1035,7 @@ bool CMovementGrid::AddNeighbourAt(tSearch& search, size_t index, int32_t level,
     {
         if (cell.targetFacing < 0)
             cell.targetFacing = static_cast<int8_t>(FacingToward(x, y, m_targetX, m_targetY));
-        turning = search.TurnCost(way.facing, cell.targetFacing);
+        turning = search.TurnCost(facing, cell.targetFacing);
     }
 
     // The estimate of the rest: diagonal steps as far as they go, straight ones after, the turn toward the
@@ -1053,8 +1063,6 @@ bool CMovementGrid::AddNeighbourAt(tSearch& search, size_t index, int32_t level,
     cell.crushed = tCrossedLists::kEmpty;
     cell.grass = tCrossedLists::kEmpty;
     PushOpen({key, static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(level)}, index);
-    added = static_cast<int64_t>(index);
-    return true;
 }
 
 bool CMovementGrid::MakeTeleportPath(int32_t startLevel, int32_t startX, int32_t startY, int32_t targetLevel,
