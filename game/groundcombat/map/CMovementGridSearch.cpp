@@ -324,10 +324,13 @@ void CMovementGrid::SiftDown(size_t at, uint64_t value, uint32_t cell)
         size_t least = first;
         if (first + kHeapWays <= size)
         {
-            // All four children: the least of each pair, then of the two, without a branch to mispredict.
-            const size_t left = m_openSet[first + 1] < m_openSet[first] ? first + 1 : first;
-            const size_t right = m_openSet[first + 3] < m_openSet[first + 2] ? first + 3 : first + 2;
-            least = m_openSet[right] < m_openSet[left] ? right : left;
+            // All four children: the least of each pair, then of the two, without a branch to mispredict
+            // (the compiler makes branches of the plain choices; the comparisons' truth values as numbers
+            // it does not).
+            const uint64_t* children = &m_openSet[first];
+            const size_t left = size_t{children[1] < children[0]};
+            const size_t right = 2 + size_t{children[3] < children[2]};
+            least = first + left + (right - left) * size_t{children[right] < children[left]};
         }
         else
         {
