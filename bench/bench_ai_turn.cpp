@@ -12,11 +12,13 @@
 // the loader has served what was asked for: a unit in sight waits for its walk and shot pictures, which the
 // loader reads on its own thread, and every frame of the wait counts towards the bound of the unit's turn, so
 // the frames of the turn, and at the bound its outcome, would otherwise follow how fast the machine loads.
-// The thread time of the longest frame of the turn is counted too (longest_frame_ms, over every iteration):
-// a player sees a frame over 16 ms as a stutter. The outcome (each unit's place, facing, points and health,
-// and the next draws of the generators) is printed once as the digest of the turn, and again for each
-// iteration whose outcome differs from the first (counted as unlike_first); with SKARVELANS_AI_TURN_DIGEST
-// set to a file name the digest is also written there, to compare the runs of two builds.
+// The thread time of the longest frame of the turn is counted too (longest_frame_ms, over every iteration),
+// with the 99th percentile of the frames of every iteration (frame_p99_ms) and the mean count of frames
+// over 16 ms in an iteration (frames_over_16ms): a player sees a frame over 16 ms as a stutter. The outcome
+// (each unit's place, facing, points and health, and the next draws of the generators) is printed once as
+// the digest of the turn, and again for each iteration whose outcome differs from the first (counted as
+// unlike_first); with SKARVELANS_AI_TURN_DIGEST set to a file name the digest is also written there, to
+// compare the runs of two builds.
 // Reads the repository's assets, so it runs from the repository's top folder
 // (tools/bench does).
 
@@ -136,6 +138,8 @@ struct tTurnRun
     bool ended = false;
     // The thread time of the longest frame, in milliseconds (the turn's start counts as part of its first).
     double longestFrameMs = 0.0;
+    // The thread time of every frame, in milliseconds.
+    std::vector<double> frameMs;
 };
 
 // The turn as the hidden-movement window begins it, then the battle's frames until the driver is idle.
@@ -157,6 +161,7 @@ tTurnRun RunAlienTurn(CCombatWindow& window, AITurn& turn, CAIControl& ai)
         ++run.frames;
         const double frameEnd = CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
         run.longestFrameMs = std::max(run.longestFrameMs, frameEnd - frameStart);
+        run.frameMs.push_back(frameEnd - frameStart);
         frameStart = frameEnd;
 
         StepClock();
@@ -319,6 +324,7 @@ void BM_AlienTurn(benchmark::State& state)
     int64_t fewestFrames = kMaxFrames;
     int64_t mostFrames = 0;
     double longestFrameMs = 0.0;
+    std::vector<double> frameMs;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -364,6 +370,7 @@ void BM_AlienTurn(benchmark::State& state)
         fewestFrames = std::min<int64_t>(fewestFrames, run.frames);
         mostFrames = std::max<int64_t>(mostFrames, run.frames);
         longestFrameMs = std::max(longestFrameMs, run.longestFrameMs);
+        frameMs.insert(frameMs.end(), run.frameMs.begin(), run.frameMs.end());
     }
     const double iterations = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     state.counters["frames"] = static_cast<double>(frames) / iterations;
@@ -371,6 +378,17 @@ void BM_AlienTurn(benchmark::State& state)
     state.counters["frames_max"] = static_cast<double>(mostFrames);
     state.counters["unlike_first"] = static_cast<double>(unlike);
     state.counters["longest_frame_ms"] = longestFrameMs;
+    constexpr double kStutterMs = 16.0;
+    constexpr double kPercentile = 0.99;
+    if (!frameMs.empty())
+    {
+        std::sort(frameMs.begin(), frameMs.end());
+        const auto at = static_cast<size_t>(kPercentile * static_cast<double>(frameMs.size() - 1));
+        state.counters["frame_p99_ms"] = frameMs[at];
+        state.counters["frames_over_16ms"] =
+            static_cast<double>(frameMs.end() - std::upper_bound(frameMs.begin(), frameMs.end(), kStutterMs)) /
+            iterations;
+    }
     state.counters["ai_units"] = static_cast<double>(units) / iterations;
     // The turn's time shared out over its units.
     state.counters["seconds_per_unit"] =

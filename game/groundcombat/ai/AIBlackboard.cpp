@@ -1,5 +1,6 @@
 #include "game/groundcombat/ai/AIBlackboard.h"
 
+#include "game/groundcombat/ai/AITValueFunction.h"
 #include "game/groundcombat/ai/AIWeights.h"
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/units/ICombatObject.h"
@@ -109,20 +110,58 @@ AIFaction* AIBlackboard::GetFactionOf(const ICombatObject& unit) const
 
 void AIBlackboard::onFactionTurnStart(CCombatWindow* window, int32_t faction)
 {
-    if (knowledge)
+    int32_t step = 0;
+    while (RunFactionTurnStartStep(window, faction, step))
+        ++step;
+}
+
+bool AIBlackboard::RunFactionTurnStartStep(CCombatWindow* window, int32_t faction, int32_t step)
+{
+    // The pieces of work run in the order of the whole event; each piece that ends a step moves the count on,
+    // and only the pieces of the asked step run.
+    int32_t at = 0;
+    const auto piece = [&](bool endsStep, const auto& work)
     {
-        knowledge->StartFactionTurn(faction);
-        if (const CAIControl* ai = CAIControl::GetInstance())
+        if (at == step)
+            work();
+        if (endsStep)
+            ++at;
+    };
+    piece(false,
+          [&]
+          {
+              if (!knowledge)
+                  return;
+              knowledge->StartFactionTurn(faction);
+              if (const CAIControl* ai = CAIControl::GetInstance())
+              {
+                  // Perceiving adds facts only, never roster units, so the roster may be walked directly.
+                  for (ICombatObject* unit : ai->units)
+                  {
+                      if (unit)
+                          knowledge->UpdatePerception(*unit);
+                  }
+              }
+          });
+    for (int32_t side = 0; side < kFactionCount; ++side)
+    {
+        AILevelMatrix& matrix = *m_factions[static_cast<size_t>(side)];
+        // The other sides' maps follow the side's start in a few cheap maps; the side's own are each made
+        // over the whole battle map.
+        if (side != faction)
         {
-            // Perceiving adds facts only, never roster units, so the roster may be walked directly.
-            for (ICombatObject* unit : ai->units)
-            {
-                if (unit)
-                    knowledge->UpdatePerception(*unit);
-            }
+            piece(true, [&] { matrix.onFactionTurnStart(window, faction); });
+            continue;
+        }
+        for (int32_t channel = 0; channel < matrix.GetChannelCount(); ++channel)
+        {
+            AITValueFunction* function = matrix.GetFunction(channel);
+            if (function && (function->eventMask & kAIEventFactionTurnStart) != 0)
+                piece(true, [&] { function->onFactionTurnStart(window, matrix, faction); });
         }
     }
-    ForEachMatrix([&](AILevelMatrix& matrix) { matrix.onFactionTurnStart(window, faction); });
+    piece(true, [&] { m_globalValues->onFactionTurnStart(window, faction); });
+    return step + 1 < at;
 }
 
 void AIBlackboard::onCharacterTurnStart(CCombatWindow* window, ICombatObject* unit)

@@ -61,6 +61,11 @@ public:
     // The turn events update the facts first: a side's turn start stamps and expires its facts and
     // refreshes what every AI unit perceives; a unit's turn start and end refresh what that unit perceives.
     void onFactionTurnStart(CCombatWindow* window, int32_t faction) override;
+    // The side's turn start in steps, one per tick, so that no frame makes all its maps: the steps run in
+    // order from 0 do the whole of onFactionTurnStart in its order. Each other side's maps are one step,
+    // each map of the starting side is one, the side-independent maps are the last, and the facts go with
+    // the first. Whether more steps follow the one that ran. The maps are read only after the last step.
+    bool RunFactionTurnStartStep(CCombatWindow* window, int32_t faction, int32_t step);
     void onCharacterTurnStart(CCombatWindow* window, ICombatObject* unit) override;
     void onCharacterTurnEnd(CCombatWindow* window, ICombatObject* unit) override;
     // The map of the window was made or rebuilt (a new battle's set-up, a battle load): the maps that

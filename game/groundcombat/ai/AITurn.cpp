@@ -143,9 +143,13 @@ AITurn::~AITurn()
 void AITurn::Begin()
 {
     currentIndex = -1;
-    m_unitStartPending = false;
-    m_pendingUnitGone = false;
+    // A turn begun again (a battle loaded in the middle of a side's staged turn start) starts every side
+    // afresh: the knowledge store counts a new turn below.
+    m_waiting = kWaitNone;
+    m_waitingUnit = nullptr;
+    m_waitingUnitGone = false;
     m_sideStartedFor = -1;
+    m_sideStep = 0;
     m_side.SortRoster();
     CCombatWindow* window = m_side.combatWindow;
     if (window && window->aiBlackboard && window->aiBlackboard->knowledge)
@@ -189,14 +193,9 @@ ICombatObject* AITurn::GetActingUnit() const
 
 void AITurn::RunUnit(float dt)
 {
-    if (m_unitStartPending)
+    if (m_waiting != kWaitNone)
     {
-        m_unitStartPending = false;
-        // The roster moved the index back onto the unit before the one that left.
-        if (m_pendingUnitGone)
-            ++currentIndex;
-        m_pendingUnitGone = false;
-        StartRosterUnit();
+        RunWaitingStep();
         return;
     }
     if (holdActingUnitForTests)
@@ -229,9 +228,11 @@ void AITurn::RunUnit(float dt)
 
 void AITurn::ForgetUnit(const ICombatObject* unit)
 {
-    if (m_unitStartPending && currentIndex >= 0 && currentIndex < static_cast<int32_t>(m_side.units.size()) &&
-        m_side.units[static_cast<size_t>(currentIndex)] == unit)
-        m_pendingUnitGone = true;
+    if (m_waiting != kWaitNone && unit && unit == m_waitingUnit)
+    {
+        m_waitingUnit = nullptr;
+        m_waitingUnitGone = true;
+    }
     if (!m_current || !unit || m_current->unit != unit)
         return;
     m_current->Stop();
@@ -305,6 +306,49 @@ void AITurn::NextUnit()
     StartRosterUnit();
 }
 
+void AITurn::WaitFor(int32_t waiting, ICombatObject* unit)
+{
+    m_waiting = waiting;
+    m_waitingUnit = unit;
+}
+
+void AITurn::RunWaitingStep()
+{
+    const int32_t count = static_cast<int32_t>(m_side.units.size());
+    if (m_waitingUnitGone)
+    {
+        m_waitingUnitGone = false;
+        // The roster moved the index back onto the unit before the one that left: the unit after it waits
+        // in its place, from its own turn start on (a side's turn start goes on, as it is the side's).
+        ++currentIndex;
+        m_waitingUnit = currentIndex >= 0 && currentIndex < count ? m_side.units[static_cast<size_t>(currentIndex)]
+                                                                 : nullptr;
+        if (m_waiting != kWaitSideStart)
+            m_waiting = kWaitUnitStart;
+    }
+    CCombatWindow* window = m_side.combatWindow;
+    AIBlackboard* blackboard = window ? window->aiBlackboard.get() : nullptr;
+    switch (m_waiting)
+    {
+    case kWaitSideStart:
+        if (blackboard && blackboard->RunFactionTurnStartStep(window, m_sideStartedFor, ++m_sideStep))
+            return;
+        m_waiting = kWaitUnitStart;
+        return;
+    case kWaitPlan:
+        m_waiting = kWaitNone;
+        if (m_waitingUnit && !m_waitingUnit->IsOutOfAction() && PlanUnit(*m_waitingUnit))
+            return;
+        ++currentIndex;
+        StartRosterUnit();
+        return;
+    default:
+        m_waiting = kWaitNone;
+        StartRosterUnit();
+        return;
+    }
+}
+
 void AITurn::StartRosterUnit()
 {
     const int32_t count = static_cast<int32_t>(m_side.units.size());
@@ -319,42 +363,52 @@ void AITurn::StartRosterUnit()
         {
             const int32_t faction = GetAIFactionIndex(*unit);
             const AIKnowledgeSystem* knowledge = blackboard->knowledge.get();
-            // A side's turn start makes its maps over the whole battle map: the unit's own start waits for
-            // the next tick, so that the two do not fall into one long frame.
+            // A side's turn start makes its maps over the whole battle map, and a unit's turn start maps of
+            // its own: each step of the side's start, the unit's start and its plan take a tick each, so that
+            // no two fall into one long frame. The unit's maps are read first by its plan.
             if (faction != m_sideStartedFor && knowledge && faction >= 0 &&
                 faction < AIKnowledgeSystem::kFactionCount &&
                 knowledge->factionStamps[static_cast<size_t>(faction)] != knowledge->turnCounter)
             {
-                blackboard->onFactionTurnStart(window, faction);
                 m_sideStartedFor = faction;
-                m_unitStartPending = true;
+                m_sideStep = 0;
+                const bool moreSteps = blackboard->RunFactionTurnStartStep(window, faction, m_sideStep);
+                WaitFor(moreSteps ? kWaitSideStart : kWaitUnitStart, unit);
                 return;
             }
             m_sideStartedFor = -1;
             blackboard->onCharacterTurnStart(window, unit);
             blackboard->RefreshRanges();
+            WaitFor(kWaitPlan, unit);
+            return;
         }
-        auto* character = dynamic_cast<CAICharacter*>(unit);
-        if (character)
-            character->RefreshPreconditionCache();
-        AIBehaviour* behaviour = ChooseBehaviour(*unit);
-        if (!behaviour)
-            continue;
-        // Trees drive AI characters only.
-        if (!character)
-        {
-            ReleaseBehaviour();
-            continue;
-        }
-        m_current = behaviour;
-        m_current->Attach(character);
-        m_current->Start();
-        CollectLeafStartCounts(*m_current, m_leafStartCounts);
-        return;
+        if (PlanUnit(*unit))
+            return;
     }
     currentIndex = -1;
     timer = 0.0f;
     state = kStateEnding;
+}
+
+bool AITurn::PlanUnit(ICombatObject& unit)
+{
+    auto* character = dynamic_cast<CAICharacter*>(&unit);
+    if (character)
+        character->RefreshPreconditionCache();
+    AIBehaviour* behaviour = ChooseBehaviour(unit);
+    if (!behaviour)
+        return false;
+    // Trees drive AI characters only.
+    if (!character)
+    {
+        ReleaseBehaviour();
+        return false;
+    }
+    m_current = behaviour;
+    m_current->Attach(character);
+    m_current->Start();
+    CollectLeafStartCounts(*m_current, m_leafStartCounts);
+    return true;
 }
 
 AIBehaviour* AITurn::ChooseBehaviour(ICombatObject& unit)

@@ -91,10 +91,16 @@ private:
     // The finishing steps of the unit at the current index: its turn-end event, its facing, crouching and
     // the action points it keeps.
     void FinishUnit(ICombatObject& unit);
-    // Starts the first unit from the current index on that is in action and has a tree: its turn-start
-    // event and tree. A side whose turn has not started yet in this turn gets its turn-start event first,
-    // and the unit waits for the next tick. Past the last unit the turn ends.
+    // Starts the first unit from the current index on that is in action and has a tree. With a blackboard
+    // the start is spread over ticks: a side whose turn has not started yet in this turn gets its
+    // turn-start steps first, one a tick; then the unit's turn-start event has a tick of its own, and its
+    // tree is chosen and started in the next. Past the last unit the turn ends.
     void StartRosterUnit();
+    // The tick's share of the staged start of the unit at the current index (see StartRosterUnit).
+    void RunWaitingStep();
+    void WaitFor(int32_t waiting, ICombatObject* unit);
+    // Chooses the unit's tree and starts it on the unit; false when the unit has none.
+    bool PlanUnit(ICombatObject& unit);
     // Turns the unit toward the neighbour tile nearest to the aliens' enemies and looks again.
     void FaceNearestEnemy(ICombatObject& unit);
     // The tree for the unit by its race and role (changing the role of a Ravager or a Hierarch); null when
@@ -123,12 +129,18 @@ private:
     float m_frameTime = 0.0f;
     // The acting unit left the roster: there is no unit to finish.
     bool m_actingUnitGone = false;
-    // The side of the unit at the current index started its turn in the last tick; the unit starts in the
-    // next (the unit after it, when it left the roster meanwhile). The side whose turn just started, -1 for
-    // none.
-    bool m_unitStartPending = false;
-    bool m_pendingUnitGone = false;
+    // What the unit at the current index waits for in the next tick: the next step of its side's turn
+    // start, its own turn start, or its plan. When it left the roster meanwhile, the unit after it takes
+    // its place. The side whose turn start runs or just ran (-1 for none) and its last step.
+    static constexpr int32_t kWaitNone = 0;
+    static constexpr int32_t kWaitSideStart = 1;
+    static constexpr int32_t kWaitUnitStart = 2;
+    static constexpr int32_t kWaitPlan = 3;
+    int32_t m_waiting = kWaitNone;
+    ICombatObject* m_waitingUnit = nullptr;
+    bool m_waitingUnitGone = false;
     int32_t m_sideStartedFor = -1;
+    int32_t m_sideStep = 0;
     // The start count of each leaf of the current tree at the last tick.
     std::vector<std::pair<const AIBehaviour*, int32_t>> m_leafStartCounts;
 };

@@ -156,9 +156,12 @@ TEST_F(AIRosterTest, DuringReactionFireRosterChangesAndTheTurnWaitWhileEveryUnit
     EXPECT_EQ(deleted, 1);
     EXPECT_EQ(second->updates, 2);
     EXPECT_EQ(Unit(1)->updates, 1);
-    // The side's turn start took that tick; with no tree for any unit the next one ends the turn.
+    // The side's turn start began in that tick; its steps and the first unit's start take ticks of their
+    // own, and with no tree for any unit the turn then ends.
     EXPECT_EQ(side->turn->state, AITurn::kStateRunning);
-    side->Update(0.5f);
+    constexpr int32_t kManyTicks = 100;
+    for (int32_t tick = 0; tick < kManyTicks && side->turn->state == AITurn::kStateRunning; ++tick)
+        side->Update(0.5f);
     EXPECT_EQ(side->turn->state, AITurn::kStateEnding);
 }
 

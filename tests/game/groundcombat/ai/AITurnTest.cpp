@@ -3,7 +3,9 @@
 #include "game/groundcombat/ai/AIBehaviourLibrary.h"
 #include "game/groundcombat/ai/AIBehaviourPsionic.h"
 #include "game/groundcombat/ai/AIBehaviourShoot.h"
+#include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/ai/AICamera.h"
+#include "game/groundcombat/ai/AITValueFunction.h"
 #include "game/groundcombat/ai/AITurn.h"
 #include "game/groundcombat/combatwindow/Directions.h"
 #include "game/groundcombat/controller/CConfig.h"
@@ -121,6 +123,37 @@ public:
 private:
     ICombatObject& m_target;
     int32_t m_updates = 0;
+};
+
+// In place of a map: notes each turn-start event it gets as "matrix:channel" with the tick it came in.
+class TickNotingFunction : public AITValueFunction
+{
+public:
+    struct tNote
+    {
+        int32_t tick;
+        bool sideStart;
+        std::string map;
+    };
+    TickNotingFunction(int32_t mask, int32_t onChannel, const std::string& matrixName, const int32_t& tick,
+                       std::vector<tNote>& notes)
+        : AITValueFunction(mask, onChannel, false, Pathing::Sound), m_map(matrixName + ":" + std::to_string(onChannel)),
+          m_tick(tick), m_notes(notes)
+    {
+    }
+    void onFactionTurnStart(CCombatWindow*, AILevelMatrix&, int32_t) override
+    {
+        m_notes.push_back({m_tick, true, m_map});
+    }
+    void onCharacterTurnStart(CCombatWindow*, AILevelMatrix&, ICombatObject*) override
+    {
+        m_notes.push_back({m_tick, false, m_map});
+    }
+
+private:
+    std::string m_map;
+    const int32_t& m_tick;
+    std::vector<tNote>& m_notes;
 };
 
 // The AI side of a battle of 8 x 8 tiles of one level, with the real roster, driver and camera. The
@@ -262,6 +295,110 @@ TEST_F(AITurnTest, ASidesTurnStartHasATickOfItsOwnBeforeItsFirstUnitStarts)
     }
     EXPECT_FALSE(Turn().IsRunning());
     EXPECT_EQ(ticks, (std::vector<std::string>{"side 3 starts", "alien", "side 2 starts", "civilian"}));
+}
+
+// A side's turn start is made in steps of a tick each, in the order of the whole event: every other side's
+// maps together, each map of the starting side alone, the side-independent maps last. The unit's own turn
+// start follows in the tick after the last step and its plan in the tick after that. A turn begun again in
+// the middle of the steps (as a loaded battle begins it, the driver's state not being saved) makes the
+// side's start afresh from its first step.
+TEST_F(AITurnTest, ASidesTurnStartMakesOneOfItsMapsATickAndTheUnitsStartAndPlanFollowInTicksOfTheirOwn)
+{
+    using tNote = TickNotingFunction::tNote;
+    Trees(kProbeTrees);
+    Unit("alien", CAIControl::kRoleDefensive);
+    ASSERT_TRUE(window->aiBlackboard);
+    AIBlackboard& blackboard = *window->aiBlackboard;
+    int32_t tick = 0;
+    std::vector<tNote> notes;
+    const int32_t startEvents = kAIEventFactionTurnStart | kAIEventCharacterTurnStart;
+    const auto noteMaps = [&](AILevelMatrix& matrix, const std::string& name)
+    {
+        for (int32_t channel = 0; channel < matrix.GetChannelCount(); ++channel)
+        {
+            const AITValueFunction* function = matrix.GetFunction(channel);
+            if (function && (function->eventMask & startEvents) != 0)
+                matrix.SetFunction(std::make_unique<TickNotingFunction>(function->eventMask & startEvents, channel,
+                                                                        name, tick, notes));
+        }
+    };
+    for (int32_t faction = 0; faction < AIBlackboard::kFactionCount; ++faction)
+        noteMaps(*blackboard.GetFaction(faction), "side" + std::to_string(faction));
+    noteMaps(blackboard.GetGlobalValues(), "global");
+    const auto sideStartMaps = [&notes]
+    {
+        std::vector<std::string> maps;
+        for (const tNote& note : notes)
+            if (note.sideStart)
+                maps.push_back(note.map);
+        return maps;
+    };
+    // The whole event in one go gives the order.
+    blackboard.onFactionTurnStart(window.get(), kAlienFaction);
+    const std::vector<std::string> wholeOrder = sideStartMaps();
+    ASSERT_GT(wholeOrder.size(), 4u);
+    notes.clear();
+
+    Turn().Begin();
+    int32_t planTick = -1;
+    for (tick = 0; tick < kManyTicks && Turn().IsRunning(); ++tick)
+    {
+        side->Update(kTick);
+        if (planTick < 0 && Turn().GetCurrentBehaviour())
+            planTick = tick;
+    }
+    EXPECT_FALSE(Turn().IsRunning());
+    EXPECT_EQ(sideStartMaps(), wholeOrder);
+    // The side's start by tick: the ticks follow one another, and each holds one other side's maps or
+    // one map of the aliens.
+    std::vector<std::vector<std::string>> steps;
+    int32_t lastStepTick = -1;
+    int32_t unitStartTick = -1;
+    for (const tNote& note : notes)
+    {
+        if (!note.sideStart)
+        {
+            EXPECT_TRUE(unitStartTick < 0 || unitStartTick == note.tick) << note.map;
+            unitStartTick = note.tick;
+            continue;
+        }
+        if (note.tick != lastStepTick)
+        {
+            EXPECT_TRUE(lastStepTick < 0 || note.tick == lastStepTick + 1) << note.map;
+            steps.emplace_back();
+            lastStepTick = note.tick;
+        }
+        steps.back().push_back(note.map);
+    }
+    int32_t alienSteps = 0;
+    for (const std::vector<std::string>& step : steps)
+    {
+        const std::string matrix = step.front().substr(0, step.front().find(':'));
+        for (const std::string& map : step)
+            EXPECT_EQ(map.substr(0, map.find(':')), matrix) << "one tick makes maps of two matrices";
+        if (matrix == "side" + std::to_string(kAlienFaction))
+        {
+            EXPECT_EQ(step.size(), 1u) << step.front();
+            ++alienSteps;
+        }
+    }
+    EXPECT_EQ(static_cast<int32_t>(steps.size()), AIBlackboard::kFactionCount + alienSteps);
+    EXPECT_GT(alienSteps, 1);
+    EXPECT_EQ(unitStartTick, lastStepTick + 1);
+    EXPECT_EQ(planTick, unitStartTick + 1);
+    EXPECT_EQ(script.starts, 1);
+
+    // Begun again after the first steps of the side's start.
+    notes.clear();
+    Turn().Begin();
+    for (tick = 0; tick < kManyTicks && sideStartMaps().size() < 2; ++tick)
+        side->Update(kTick);
+    ASSERT_LT(sideStartMaps().size(), wholeOrder.size());
+    notes.clear();
+    Turn().Begin();
+    EXPECT_TRUE(RunTurn());
+    EXPECT_EQ(sideStartMaps(), wholeOrder);
+    EXPECT_EQ(script.starts, 2);
 }
 
 TEST_F(AITurnTest, ARavagerRunsAFreshMeleeLeafOfItsOwnAndBecomesAggressive)
