@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace Skarvelans
@@ -17,8 +18,6 @@ constexpr int32_t kAngleDecimals = 14;
 // The work tables reach this far beyond the range, so that the children of every cell in range fit.
 constexpr int32_t kTableMargin = 3;
 constexpr int32_t kQuarterTurn = 90;
-// How many queued cells ahead of the one worked on the field of view fetches.
-constexpr size_t kPrefetchDistance = 16;
 // How many facings keep their cone differences.
 constexpr size_t kConeDifferenceTables = 16;
 // Saves up to this version hold no seen flags.
@@ -169,7 +168,9 @@ void CVisionGrid::PrepareTables(double range)
             m_angleTable[static_cast<size_t>(i) * m_tableStride + j] = RawCornerAngle(i, j);
     }
     m_lightTable.assign(static_cast<size_t>(m_tableSize) * m_tableSize, tLightRange{0.0, 0.0});
-    m_queue.assign(m_lightTable.size(), {0, 0});
+    m_waiting.assign(m_lightTable.size(), 0);
+    m_rowFirst.assign(static_cast<size_t>(m_tableSize), 0);
+    m_rowLast.assign(static_cast<size_t>(m_tableSize), 0);
     // Every corner within the radius looked up once, so that the flood reads each with one index.
     m_cornerTable.assign(static_cast<size_t>(m_tableStride) * m_tableStride, 0.0);
     for (int32_t r = -m_tableRadius; r <= m_tableRadius; ++r)
@@ -269,19 +270,20 @@ class tLightFlood
 {
 public:
     using tLightRange = std::pair<double, double>;
-    using tOffset = std::pair<int32_t, int32_t>;
 
     int32_t tableRadius = 0;
     size_t lightStride = 0;
     tLightRange* light = nullptr;
     size_t cornerStride = 0;
     const double* corners = nullptr;
-    // Room for every offset of the tables: an offset is queued at most once a pass, as every cell of a
-    // ring is queued before the first of the next ring is taken out.
-    tOffset* queue = nullptr;
-    size_t queued = 0;
-    // What the pass takes out of its queue unlooked at, and so never queues: off the grid, beyond the
-    // largest squared offset within range, or outside the working cone.
+    // By the light table's index: 1 where light waits to be taken. A lit offset's light is never all zero
+    // but when the pass's own interval is, so the mark and not the light says which offsets wait.
+    uint8_t* waiting = nullptr;
+    // By row (r + tableRadius): the least and the greatest column of the row's waiting offsets.
+    int32_t* rowFirst = nullptr;
+    int32_t* rowLast = nullptr;
+    // What the pass would pass over unlooked at, and so never lights: off the grid, beyond the largest
+    // squared offset within range, or outside the working cone.
     int32_t x = 0;
     int32_t y = 0;
     int32_t width = 0;
@@ -291,9 +293,9 @@ public:
     int32_t workingLimit = 0;
     const int32_t* differences = nullptr;
 
-    tLightRange& Light(int32_t r, int32_t c) const
+    size_t LightIndex(int32_t r, int32_t c) const
     {
-        return light[static_cast<size_t>(r + tableRadius) * lightStride + static_cast<size_t>(c + tableRadius)];
+        return static_cast<size_t>(r + tableRadius) * lightStride + static_cast<size_t>(c + tableRadius);
     }
     size_t CornerIndex(int32_t r, int32_t c) const
     {
@@ -338,17 +340,20 @@ public:
 
     void AddLight(int32_t r, int32_t c, double low, double high)
     {
-        tLightRange& stored = Light(r, c);
-        if (stored.first != 0.0 || stored.second != 0.0)
+        const size_t index = LightIndex(r, c);
+        tLightRange& stored = light[index];
+        if (waiting[index] != 0)
         {
             stored = {std::min(low, stored.first), std::max(high, stored.second)};
             return;
         }
-        // The pass would take it out of the queue unlooked at: the ones it looks at keep their order.
         if (IsPassedOver(r, c))
             return;
         stored = {low, high};
-        queue[queued++] = {r, c};
+        waiting[index] = 1;
+        const size_t row = static_cast<size_t>(r + tableRadius);
+        rowFirst[row] = std::min(rowFirst[row], c);
+        rowLast[row] = std::max(rowLast[row], c);
     }
 
     void AddLightClipped(int32_t r, int32_t c, const tLightRange& edge, const tLightRange& parent)
@@ -410,7 +415,11 @@ public:
     flood.light = m_lightTable.data();
     flood.cornerStride = static_cast<size_t>(m_tableStride);
     flood.corners = m_cornerTable.data();
-    flood.queue = m_queue.data();
+    flood.waiting = m_waiting.data();
+    std::fill(m_rowFirst.begin(), m_rowFirst.end(), std::numeric_limits<int32_t>::max());
+    std::fill(m_rowLast.begin(), m_rowLast.end(), std::numeric_limits<int32_t>::min());
+    flood.rowFirst = m_rowFirst.data();
+    flood.rowLast = m_rowLast.data();
     flood.x = x;
     flood.y = y;
     flood.width = m_width;
@@ -475,22 +484,15 @@ public:
     // A shut cell still passes the light when it is the viewer's own object.
     auto openOrOwn = [&](uint8_t flags, size_t index)
     { return (flags & kSightOpen) != 0 || scannedObjects[index] == viewerObject; };
-    const tLightFlood::tOffset* const queue = flood.queue;
-    for (size_t head = 0; head < flood.queued; ++head)
+    // Takes the light waiting at an offset: marks the cell and, when it passes the light, hands it on to the
+    // cells one step further out.
+    auto take = [&](int32_t r, int32_t c)
     {
-        // The cells of a pass lie far apart in memory: the cell a few places further down the queue is
-        // fetched while this one is worked on.
-        if (head + kPrefetchDistance < flood.queued)
-        {
-            const auto [ahead, aheadColumn] = queue[head + kPrefetchDistance];
-            __builtin_prefetch(&scanned[Index(x + aheadColumn, y + ahead)]);
-        }
-        const auto [r, c] = queue[head];
-        tLightRange& stored = flood.Light(r, c);
-        const tLightRange lit = stored;
-        stored = {0.0, 0.0};
-        // Queued offsets lie within the tables, on the grid, in range and in the working cone: light is only
-        // ever added there.
+        const size_t lightIndex = flood.LightIndex(r, c);
+        flood.waiting[lightIndex] = 0;
+        const tLightRange lit = flood.light[lightIndex];
+        // Waiting offsets lie within the tables, on the grid, in range and in the working cone: light is
+        // only ever added there.
         const int32_t cx = x + c;
         const int32_t cy = y + r;
         const size_t index = Index(cx, cy);
@@ -522,7 +524,7 @@ public:
             stampedBottom = std::max(stampedBottom, cy);
         }
         if (!passes)
-            continue;
+            return;
 
         const int32_t sr = Sign(r);
         const int32_t sc = Sign(c);
@@ -540,6 +542,48 @@ public:
             flood.AddLightClipped(r + sr, c, flood.EdgeRange(r, c, sr, 0), lit);
             flood.AddLightClipped(r, c + sc, flood.EdgeRange(r, c, 0, sc), lit);
         }
+    };
+    // Light only ever moves one step further out, to the next row from the middle row or along its own row
+    // away from the middle column. The offsets are taken row by row from the middle outward, each row from
+    // the middle column outward both ways, so that all of an offset's light has come before it is taken,
+    // and a row's cells, its stamps and its light lie side by side in memory. The light an offset gathers is
+    // the least and greatest of what came, in whatever order, so what the pass marks is the same as in any
+    // order that takes an offset after those that light it. One loop walks them all, so that the work of an
+    // offset is laid out once.
+    int32_t r = 0;
+    int32_t rowStep = 1;
+    for (;;)
+    {
+        const size_t row = static_cast<size_t>(r + flood.tableRadius);
+        if (flood.rowFirst[row] <= flood.rowLast[row])
+        {
+            // Columns 0, 1, 2 ... to the last, then -1, -2 ... to the first; taking one may push its row's
+            // last or first column further out.
+            int32_t c = 0;
+            int32_t columnStep = 1;
+            for (;;)
+            {
+                if (flood.waiting[flood.LightIndex(r, c)] != 0)
+                    take(r, c);
+                c += columnStep;
+                if (columnStep > 0 && c > flood.rowLast[row])
+                {
+                    columnStep = -1;
+                    c = -1;
+                }
+                if (columnStep < 0 && c < flood.rowFirst[row])
+                    break;
+            }
+        }
+        else if (r != 0)
+        {
+            // Nothing reaches the rows further out than an unlit row.
+            if (rowStep < 0)
+                break;
+            rowStep = -1;
+            r = 0;
+        }
+        r += rowStep;
     }
     tStampBounds& bounds = m_stampBounds[scannedLevel];
     if (bounds.stamp != stamp)
