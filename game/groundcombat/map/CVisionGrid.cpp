@@ -305,14 +305,36 @@ public:
     // looks at offsets within its range, and the tables reach a margin beyond it.
     double Corner(int32_t r, int32_t c) const { return corners[CornerIndex(r, c)]; }
 
-    bool IsPassedOver(int32_t r, int32_t c) const
+    // One row of the tables as the light added to it reads them, each pointer at the row's middle column.
+    struct tLightRow
+    {
+        tLightRange* light = nullptr;
+        uint8_t* waiting = nullptr;
+        const int32_t* differences = nullptr;
+        int32_t* first = nullptr;
+        int32_t* last = nullptr;
+        int64_t rowSquared = 0;
+        bool onGrid = false;
+    };
+    tLightRow Row(int32_t r) const
+    {
+        const size_t row = static_cast<size_t>(r + tableRadius);
+        return {light + LightIndex(r, 0),
+                waiting + LightIndex(r, 0),
+                differences + CornerIndex(r, 0),
+                rowFirst + row,
+                rowLast + row,
+                static_cast<int64_t>(r) * r,
+                y + r >= 0 && y + r < height};
+    }
+
+    bool IsPassedOver(const tLightRow& row, int32_t c) const
     {
         const int32_t cx = x + c;
-        const int32_t cy = y + r;
-        if (cx < 0 || cy < 0 || cx >= width || cy >= height ||
-            static_cast<int64_t>(r) * r + static_cast<int64_t>(c) * c > reachSquared)
+        if (!row.onGrid || cx < 0 || cx >= width ||
+            row.rowSquared + static_cast<int64_t>(c) * c > reachSquared)
             return true;
-        return !fullCircle && differences[CornerIndex(r, c)] > workingLimit;
+        return !fullCircle && row.differences[c] > workingLimit;
     }
 
     // The angular range of the edge between offset (r, c) and its neighbour one step (dr, dc) further out.
@@ -338,30 +360,28 @@ public:
         return {std::min(first, second), std::max(first, second)};
     }
 
-    void AddLight(int32_t r, int32_t c, double low, double high)
+    void AddLight(const tLightRow& row, int32_t c, double low, double high)
     {
-        const size_t index = LightIndex(r, c);
-        tLightRange& stored = light[index];
-        if (waiting[index] != 0)
+        tLightRange& stored = row.light[c];
+        if (row.waiting[c] != 0)
         {
             stored = {std::min(low, stored.first), std::max(high, stored.second)};
             return;
         }
-        if (IsPassedOver(r, c))
+        if (IsPassedOver(row, c))
             return;
         stored = {low, high};
-        waiting[index] = 1;
-        const size_t row = static_cast<size_t>(r + tableRadius);
-        rowFirst[row] = std::min(rowFirst[row], c);
-        rowLast[row] = std::max(rowLast[row], c);
+        row.waiting[c] = 1;
+        *row.first = std::min(*row.first, c);
+        *row.last = std::max(*row.last, c);
     }
 
-    void AddLightClipped(int32_t r, int32_t c, const tLightRange& edge, const tLightRange& parent)
+    void AddLightClipped(const tLightRow& row, int32_t c, const tLightRange& edge, const tLightRange& parent)
     {
         const auto [low, high] = parent;
         if (low > high)
         {
-            AddLight(r, c, edge.first, edge.second);
+            AddLight(row, c, edge.first, edge.second);
             return;
         }
         if (edge.first > edge.second)
@@ -370,11 +390,11 @@ public:
             const bool upper = edge.first < high;
             const bool lower = edge.second > low;
             if (upper && lower)
-                AddLight(r, c, std::max(low, edge.first), std::min(high, edge.second));
+                AddLight(row, c, std::max(low, edge.first), std::min(high, edge.second));
             else if (upper)
-                AddLight(r, c, std::max(low, edge.first), high);
+                AddLight(row, c, std::max(low, edge.first), high);
             else if (lower)
-                AddLight(r, c, low, std::min(high, edge.second));
+                AddLight(row, c, low, std::min(high, edge.second));
             return;
         }
         // Ranges that only touch at a corner pass no light, so that light does not slip between two solids
@@ -382,7 +402,11 @@ public:
         const double clippedLow = std::max(low, edge.first);
         const double clippedHigh = std::min(high, edge.second);
         if (clippedLow < clippedHigh)
-            AddLight(r, c, clippedLow, clippedHigh);
+            AddLight(row, c, clippedLow, clippedHigh);
+    }
+    void AddLightClipped(int32_t r, int32_t c, const tLightRange& edge, const tLightRange& parent)
+    {
+        AddLightClipped(Row(r), c, edge, parent);
     }
 };
 
@@ -486,11 +510,20 @@ public:
     { return (flags & kSightOpen) != 0 || scannedObjects[index] == viewerObject; };
     // Takes the light waiting at an offset: marks the cell and, when it passes the light, hands it on to the
     // cells one step further out.
-    auto take = [&](int32_t r, int32_t c)
+    // The cells of a row off the middle row light the next cell out in the row (here) and in their column
+    // (beyond); the edges between lie on the corners of the row, the next row and the row across.
+    struct tRowWalk
     {
-        const size_t lightIndex = flood.LightIndex(r, c);
-        flood.waiting[lightIndex] = 0;
-        const tLightRange lit = flood.light[lightIndex];
+        tLightFlood::tLightRow here;
+        tLightFlood::tLightRow beyond;
+        const double* rowCorners = nullptr;
+        const double* nextRowCorners = nullptr;
+        const double* acrossCorners = nullptr;
+    };
+    auto take = [&](const tRowWalk& walk, int32_t r, int32_t c)
+    {
+        walk.here.waiting[c] = 0;
+        const tLightRange lit = walk.here.light[c];
         // Waiting offsets lie within the tables, on the grid, in range and in the working cone: light is
         // only ever added there.
         const int32_t cx = x + c;
@@ -539,8 +572,18 @@ public:
         }
         else
         {
-            flood.AddLightClipped(r + sr, c, flood.EdgeRange(r, c, sr, 0), lit);
-            flood.AddLightClipped(r, c + sc, flood.EdgeRange(r, c, 0, sc), lit);
+            // EdgeRange(r, c, sr, 0) and EdgeRange(r, c, 0, sc) read from the row's corners.
+            const double acrossFirst = walk.acrossCorners[c];
+            const double acrossSecond = walk.acrossCorners[c + 1];
+            flood.AddLightClipped(walk.beyond, c,
+                                  {std::min(acrossFirst, acrossSecond), std::max(acrossFirst, acrossSecond)},
+                                  lit);
+            const int32_t edge = c + (sc > 0 ? 1 : 0);
+            const double alongFirst = walk.rowCorners[edge];
+            const double alongSecond = walk.nextRowCorners[edge];
+            flood.AddLightClipped(walk.here, c + sc,
+                                  {std::min(alongFirst, alongSecond), std::max(alongFirst, alongSecond)},
+                                  lit);
         }
     };
     // Light only ever moves one step further out, to the next row from the middle row or along its own row
@@ -557,14 +600,21 @@ public:
         const size_t row = static_cast<size_t>(r + flood.tableRadius);
         if (flood.rowFirst[row] <= flood.rowLast[row])
         {
+            const int32_t sr = Sign(r);
+            tRowWalk walk;
+            walk.here = flood.Row(r);
+            walk.beyond = flood.Row(r + sr);
+            walk.rowCorners = flood.corners + flood.CornerIndex(r, 0);
+            walk.nextRowCorners = flood.corners + flood.CornerIndex(r + 1, 0);
+            walk.acrossCorners = flood.corners + flood.CornerIndex(r + (sr > 0 ? 1 : 0), 0);
             // Columns 0, 1, 2 ... to the last, then -1, -2 ... to the first; taking one may push its row's
             // last or first column further out.
             int32_t c = 0;
             int32_t columnStep = 1;
             for (;;)
             {
-                if (flood.waiting[flood.LightIndex(r, c)] != 0)
-                    take(r, c);
+                if (walk.here.waiting[c] != 0)
+                    take(walk, r, c);
                 c += columnStep;
                 if (columnStep > 0 && c > flood.rowLast[row])
                 {
