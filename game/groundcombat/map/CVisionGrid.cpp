@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace Skarvelans
@@ -17,8 +18,6 @@ constexpr int32_t kAngleDecimals = 14;
 // The work tables reach this far beyond the range, so that the children of every cell in range fit.
 constexpr int32_t kTableMargin = 3;
 constexpr int32_t kQuarterTurn = 90;
-// How many queued cells ahead of the one worked on the field of view fetches.
-constexpr size_t kPrefetchDistance = 16;
 // How many facings keep their cone differences.
 constexpr size_t kConeDifferenceTables = 16;
 // Saves up to this version hold no seen flags.
@@ -169,7 +168,9 @@ void CVisionGrid::PrepareTables(double range)
             m_angleTable[static_cast<size_t>(i) * m_tableStride + j] = RawCornerAngle(i, j);
     }
     m_lightTable.assign(static_cast<size_t>(m_tableSize) * m_tableSize, tLightRange{0.0, 0.0});
-    m_queue.assign(m_lightTable.size(), {0, 0});
+    m_waiting.assign(m_lightTable.size(), 0);
+    m_rowFirst.assign(static_cast<size_t>(m_tableSize), 0);
+    m_rowLast.assign(static_cast<size_t>(m_tableSize), 0);
     // Every corner within the radius looked up once, so that the flood reads each with one index.
     m_cornerTable.assign(static_cast<size_t>(m_tableStride) * m_tableStride, 0.0);
     for (int32_t r = -m_tableRadius; r <= m_tableRadius; ++r)
@@ -269,19 +270,20 @@ class tLightFlood
 {
 public:
     using tLightRange = std::pair<double, double>;
-    using tOffset = std::pair<int32_t, int32_t>;
 
     int32_t tableRadius = 0;
     size_t lightStride = 0;
     tLightRange* light = nullptr;
     size_t cornerStride = 0;
     const double* corners = nullptr;
-    // Room for every offset of the tables: an offset is queued at most once a pass, as every cell of a
-    // ring is queued before the first of the next ring is taken out.
-    tOffset* queue = nullptr;
-    size_t queued = 0;
-    // What the pass takes out of its queue unlooked at, and so never queues: off the grid, beyond the
-    // largest squared offset within range, or outside the working cone.
+    // By the light table's index: 1 where light waits to be taken. A lit offset's light is never all zero
+    // but when the pass's own interval is, so the mark and not the light says which offsets wait.
+    uint8_t* waiting = nullptr;
+    // By row (r + tableRadius): the least and the greatest column of the row's waiting offsets.
+    int32_t* rowFirst = nullptr;
+    int32_t* rowLast = nullptr;
+    // What the pass would pass over unlooked at, and so never lights: off the grid, beyond the largest
+    // squared offset within range, or outside the working cone.
     int32_t x = 0;
     int32_t y = 0;
     int32_t width = 0;
@@ -291,9 +293,9 @@ public:
     int32_t workingLimit = 0;
     const int32_t* differences = nullptr;
 
-    tLightRange& Light(int32_t r, int32_t c) const
+    size_t LightIndex(int32_t r, int32_t c) const
     {
-        return light[static_cast<size_t>(r + tableRadius) * lightStride + static_cast<size_t>(c + tableRadius)];
+        return static_cast<size_t>(r + tableRadius) * lightStride + static_cast<size_t>(c + tableRadius);
     }
     size_t CornerIndex(int32_t r, int32_t c) const
     {
@@ -303,14 +305,36 @@ public:
     // looks at offsets within its range, and the tables reach a margin beyond it.
     double Corner(int32_t r, int32_t c) const { return corners[CornerIndex(r, c)]; }
 
-    bool IsPassedOver(int32_t r, int32_t c) const
+    // One row of the tables as the light added to it reads them, each pointer at the row's middle column.
+    struct tLightRow
+    {
+        tLightRange* light = nullptr;
+        uint8_t* waiting = nullptr;
+        const int32_t* differences = nullptr;
+        int32_t* first = nullptr;
+        int32_t* last = nullptr;
+        int64_t rowSquared = 0;
+        bool onGrid = false;
+    };
+    tLightRow Row(int32_t r) const
+    {
+        const size_t row = static_cast<size_t>(r + tableRadius);
+        return {light + LightIndex(r, 0),
+                waiting + LightIndex(r, 0),
+                differences + CornerIndex(r, 0),
+                rowFirst + row,
+                rowLast + row,
+                static_cast<int64_t>(r) * r,
+                y + r >= 0 && y + r < height};
+    }
+
+    bool IsPassedOver(const tLightRow& row, int32_t c) const
     {
         const int32_t cx = x + c;
-        const int32_t cy = y + r;
-        if (cx < 0 || cy < 0 || cx >= width || cy >= height ||
-            static_cast<int64_t>(r) * r + static_cast<int64_t>(c) * c > reachSquared)
+        if (!row.onGrid || cx < 0 || cx >= width ||
+            row.rowSquared + static_cast<int64_t>(c) * c > reachSquared)
             return true;
-        return !fullCircle && differences[CornerIndex(r, c)] > workingLimit;
+        return !fullCircle && row.differences[c] > workingLimit;
     }
 
     // The angular range of the edge between offset (r, c) and its neighbour one step (dr, dc) further out.
@@ -336,27 +360,28 @@ public:
         return {std::min(first, second), std::max(first, second)};
     }
 
-    void AddLight(int32_t r, int32_t c, double low, double high)
+    void AddLight(const tLightRow& row, int32_t c, double low, double high)
     {
-        tLightRange& stored = Light(r, c);
-        if (stored.first != 0.0 || stored.second != 0.0)
+        tLightRange& stored = row.light[c];
+        if (row.waiting[c] != 0)
         {
             stored = {std::min(low, stored.first), std::max(high, stored.second)};
             return;
         }
-        // The pass would take it out of the queue unlooked at: the ones it looks at keep their order.
-        if (IsPassedOver(r, c))
+        if (IsPassedOver(row, c))
             return;
         stored = {low, high};
-        queue[queued++] = {r, c};
+        row.waiting[c] = 1;
+        *row.first = std::min(*row.first, c);
+        *row.last = std::max(*row.last, c);
     }
 
-    void AddLightClipped(int32_t r, int32_t c, const tLightRange& edge, const tLightRange& parent)
+    void AddLightClipped(const tLightRow& row, int32_t c, const tLightRange& edge, const tLightRange& parent)
     {
         const auto [low, high] = parent;
         if (low > high)
         {
-            AddLight(r, c, edge.first, edge.second);
+            AddLight(row, c, edge.first, edge.second);
             return;
         }
         if (edge.first > edge.second)
@@ -365,11 +390,11 @@ public:
             const bool upper = edge.first < high;
             const bool lower = edge.second > low;
             if (upper && lower)
-                AddLight(r, c, std::max(low, edge.first), std::min(high, edge.second));
+                AddLight(row, c, std::max(low, edge.first), std::min(high, edge.second));
             else if (upper)
-                AddLight(r, c, std::max(low, edge.first), high);
+                AddLight(row, c, std::max(low, edge.first), high);
             else if (lower)
-                AddLight(r, c, low, std::min(high, edge.second));
+                AddLight(row, c, low, std::min(high, edge.second));
             return;
         }
         // Ranges that only touch at a corner pass no light, so that light does not slip between two solids
@@ -377,7 +402,11 @@ public:
         const double clippedLow = std::max(low, edge.first);
         const double clippedHigh = std::min(high, edge.second);
         if (clippedLow < clippedHigh)
-            AddLight(r, c, clippedLow, clippedHigh);
+            AddLight(row, c, clippedLow, clippedHigh);
+    }
+    void AddLightClipped(int32_t r, int32_t c, const tLightRange& edge, const tLightRange& parent)
+    {
+        AddLightClipped(Row(r), c, edge, parent);
     }
 };
 
@@ -410,7 +439,11 @@ public:
     flood.light = m_lightTable.data();
     flood.cornerStride = static_cast<size_t>(m_tableStride);
     flood.corners = m_cornerTable.data();
-    flood.queue = m_queue.data();
+    flood.waiting = m_waiting.data();
+    std::fill(m_rowFirst.begin(), m_rowFirst.end(), std::numeric_limits<int32_t>::max());
+    std::fill(m_rowLast.begin(), m_rowLast.end(), std::numeric_limits<int32_t>::min());
+    flood.rowFirst = m_rowFirst.data();
+    flood.rowLast = m_rowLast.data();
     flood.x = x;
     flood.y = y;
     flood.width = m_width;
@@ -475,22 +508,24 @@ public:
     // A shut cell still passes the light when it is the viewer's own object.
     auto openOrOwn = [&](uint8_t flags, size_t index)
     { return (flags & kSightOpen) != 0 || scannedObjects[index] == viewerObject; };
-    const tLightFlood::tOffset* const queue = flood.queue;
-    for (size_t head = 0; head < flood.queued; ++head)
+    // Takes the light waiting at an offset: marks the cell and, when it passes the light, hands it on to the
+    // cells one step further out.
+    // The cells of a row off the middle row light the next cell out in the row (here) and in their column
+    // (beyond); the edges between lie on the corners of the row, the next row and the row across.
+    struct tRowWalk
     {
-        // The cells of a pass lie far apart in memory: the cell a few places further down the queue is
-        // fetched while this one is worked on.
-        if (head + kPrefetchDistance < flood.queued)
-        {
-            const auto [ahead, aheadColumn] = queue[head + kPrefetchDistance];
-            __builtin_prefetch(&scanned[Index(x + aheadColumn, y + ahead)]);
-        }
-        const auto [r, c] = queue[head];
-        tLightRange& stored = flood.Light(r, c);
-        const tLightRange lit = stored;
-        stored = {0.0, 0.0};
-        // Queued offsets lie within the tables, on the grid, in range and in the working cone: light is only
-        // ever added there.
+        tLightFlood::tLightRow here;
+        tLightFlood::tLightRow beyond;
+        const double* rowCorners = nullptr;
+        const double* nextRowCorners = nullptr;
+        const double* acrossCorners = nullptr;
+    };
+    auto take = [&](const tRowWalk& walk, int32_t r, int32_t c)
+    {
+        walk.here.waiting[c] = 0;
+        const tLightRange lit = walk.here.light[c];
+        // Waiting offsets lie within the tables, on the grid, in range and in the working cone: light is
+        // only ever added there.
         const int32_t cx = x + c;
         const int32_t cy = y + r;
         const size_t index = Index(cx, cy);
@@ -522,7 +557,7 @@ public:
             stampedBottom = std::max(stampedBottom, cy);
         }
         if (!passes)
-            continue;
+            return;
 
         const int32_t sr = Sign(r);
         const int32_t sc = Sign(c);
@@ -537,9 +572,68 @@ public:
         }
         else
         {
-            flood.AddLightClipped(r + sr, c, flood.EdgeRange(r, c, sr, 0), lit);
-            flood.AddLightClipped(r, c + sc, flood.EdgeRange(r, c, 0, sc), lit);
+            // EdgeRange(r, c, sr, 0) and EdgeRange(r, c, 0, sc) read from the row's corners.
+            const double acrossFirst = walk.acrossCorners[c];
+            const double acrossSecond = walk.acrossCorners[c + 1];
+            flood.AddLightClipped(walk.beyond, c,
+                                  {std::min(acrossFirst, acrossSecond), std::max(acrossFirst, acrossSecond)},
+                                  lit);
+            const int32_t edge = c + (sc > 0 ? 1 : 0);
+            const double alongFirst = walk.rowCorners[edge];
+            const double alongSecond = walk.nextRowCorners[edge];
+            flood.AddLightClipped(walk.here, c + sc,
+                                  {std::min(alongFirst, alongSecond), std::max(alongFirst, alongSecond)},
+                                  lit);
         }
+    };
+    // Light only ever moves one step further out, to the next row from the middle row or along its own row
+    // away from the middle column. The offsets are taken row by row from the middle outward, each row from
+    // the middle column outward both ways, so that all of an offset's light has come before it is taken,
+    // and a row's cells, its stamps and its light lie side by side in memory. The light an offset gathers is
+    // the least and greatest of what came, in whatever order, so what the pass marks is the same as in any
+    // order that takes an offset after those that light it. One loop walks them all, so that the work of an
+    // offset is laid out once.
+    int32_t r = 0;
+    int32_t rowStep = 1;
+    for (;;)
+    {
+        const size_t row = static_cast<size_t>(r + flood.tableRadius);
+        if (flood.rowFirst[row] <= flood.rowLast[row])
+        {
+            const int32_t sr = Sign(r);
+            tRowWalk walk;
+            walk.here = flood.Row(r);
+            walk.beyond = flood.Row(r + sr);
+            walk.rowCorners = flood.corners + flood.CornerIndex(r, 0);
+            walk.nextRowCorners = flood.corners + flood.CornerIndex(r + 1, 0);
+            walk.acrossCorners = flood.corners + flood.CornerIndex(r + (sr > 0 ? 1 : 0), 0);
+            // Columns 0, 1, 2 ... to the last, then -1, -2 ... to the first; taking one may push its row's
+            // last or first column further out.
+            int32_t c = 0;
+            int32_t columnStep = 1;
+            for (;;)
+            {
+                if (walk.here.waiting[c] != 0)
+                    take(walk, r, c);
+                c += columnStep;
+                if (columnStep > 0 && c > flood.rowLast[row])
+                {
+                    columnStep = -1;
+                    c = -1;
+                }
+                if (columnStep < 0 && c < flood.rowFirst[row])
+                    break;
+            }
+        }
+        else if (r != 0)
+        {
+            // Nothing reaches the rows further out than an unlit row.
+            if (rowStep < 0)
+                break;
+            rowStep = -1;
+            r = 0;
+        }
+        r += rowStep;
     }
     tStampBounds& bounds = m_stampBounds[scannedLevel];
     if (bounds.stamp != stamp)

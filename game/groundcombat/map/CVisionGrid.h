@@ -334,8 +334,11 @@ private:
     std::vector<tLightRange> m_lightTable;
     std::vector<std::pair<int32_t, std::vector<int32_t>>> m_coneDifferences;
 
-    // The lit offsets waiting to be taken, in ring order; one entry for each entry of the light table.
-    std::vector<std::pair<int32_t, int32_t>> m_queue;
+    // By the light table's index, whether light waits at the offset; by row of the light table, the first
+    // and last column where it waits.
+    std::vector<uint8_t> m_waiting;
+    std::vector<int32_t> m_rowFirst;
+    std::vector<int32_t> m_rowLast;
 };
 
 } // namespace Skarvelans
