@@ -186,6 +186,7 @@ void CVisionGrid::PrepareTables(double range)
             m_directionTable[CornerIndex(r, c)] = OffsetDirection(c, r);
     }
     m_coneDifferences.clear();
+    m_cutCornerTables.clear();
 }
 
 const std::vector<int32_t>& CVisionGrid::ConeDifferences(int32_t facing)
@@ -208,6 +209,25 @@ const std::vector<int32_t>& CVisionGrid::ConeDifferences(int32_t facing)
     }
     m_coneDifferences.emplace_back(facing, std::move(differences));
     return m_coneDifferences.back().second;
+}
+
+const std::vector<double>& CVisionGrid::CutCornerTable(double cut)
+{
+    for (const auto& [tableCut, table] : m_cutCornerTables)
+    {
+        if (tableCut == cut)
+            return table;
+    }
+    if (m_cutCornerTables.size() >= kConeDifferenceTables)
+        m_cutCornerTables.clear();
+    std::vector<double> table(m_cornerTable);
+    for (double& angle : table)
+    {
+        if (angle < cut)
+            angle += kTwoPi;
+    }
+    m_cutCornerTables.emplace_back(cut, std::move(table));
+    return m_cutCornerTables.back().second;
 }
 
 double CVisionGrid::CornerAngle(int32_t r, int32_t c) const
@@ -290,6 +310,8 @@ public:
     int32_t height = 0;
     int64_t reachSquared = -1;
     bool fullCircle = true;
+    // The corners are turned to run from a cut other than angle 0 (CutCornerTable).
+    bool cutMoved = false;
     int32_t workingLimit = 0;
     const int32_t* differences = nullptr;
 
@@ -348,7 +370,7 @@ public:
             first = Corner(edge, c);
             second = Corner(edge, c + 1);
             // The edge across the +r axis straddles angle 0: its range wraps from near 2 pi to just above 0.
-            if (dr > 0 && c == 0)
+            if (!cutMoved && dr > 0 && c == 0)
                 return {first, second};
         }
         else
@@ -357,7 +379,18 @@ public:
             first = Corner(r, edge);
             second = Corner(r + 1, edge);
         }
-        return {std::min(first, second), std::max(first, second)};
+        return Ordered(first, second);
+    }
+
+    // The range between an edge's two corners. No edge spans half a turn: corners further apart than that lie
+    // on both sides of a moved cut, and the range wraps there.
+    tLightRange Ordered(double first, double second) const
+    {
+        const double low = std::min(first, second);
+        const double high = std::max(first, second);
+        if (cutMoved && high - low > std::numbers::pi)
+            return {high, low};
+        return {low, high};
     }
 
     void AddLight(const tLightRow& row, int32_t c, double low, double high)
@@ -496,7 +529,24 @@ public:
         return true;
     };
 
-    const tLightRange interval{angleFrom, angleTo};
+    tLightRange interval{angleFrom, angleTo};
+    // A light's cone that crosses angle 0 (an interval below 0 or beyond 2 pi) is measured against corners
+    // cut opposite its middle instead, where it does not wrap; clipped against the plain corners, the part
+    // beyond the wrap would be lost.
+    const double width = angleTo - angleFrom;
+    if ((angleFrom < 0.0 || angleTo > kTwoPi) && width > 0.0 && width < kTwoPi)
+    {
+        double cut = std::fmod(angleFrom + width / 2.0 + std::numbers::pi, kTwoPi);
+        if (cut < 0.0)
+            cut += kTwoPi;
+        double from = std::fmod(angleFrom - cut, kTwoPi);
+        if (from < 0.0)
+            from += kTwoPi;
+        from += cut;
+        interval = {from, from + width};
+        flood.corners = CutCornerTable(cut).data();
+        flood.cutMoved = true;
+    }
     flood.AddLightClipped(1, 0, flood.EdgeRange(0, 0, 1, 0), interval);
     flood.AddLightClipped(0, 1, flood.EdgeRange(0, 0, 0, 1), interval);
     flood.AddLightClipped(-1, 0, flood.EdgeRange(0, 0, -1, 0), interval);
@@ -575,15 +625,11 @@ public:
             // EdgeRange(r, c, sr, 0) and EdgeRange(r, c, 0, sc) read from the row's corners.
             const double acrossFirst = walk.acrossCorners[c];
             const double acrossSecond = walk.acrossCorners[c + 1];
-            flood.AddLightClipped(walk.beyond, c,
-                                  {std::min(acrossFirst, acrossSecond), std::max(acrossFirst, acrossSecond)},
-                                  lit);
+            flood.AddLightClipped(walk.beyond, c, flood.Ordered(acrossFirst, acrossSecond), lit);
             const int32_t edge = c + (sc > 0 ? 1 : 0);
             const double alongFirst = walk.rowCorners[edge];
             const double alongSecond = walk.nextRowCorners[edge];
-            flood.AddLightClipped(walk.here, c + sc,
-                                  {std::min(alongFirst, alongSecond), std::max(alongFirst, alongSecond)},
-                                  lit);
+            flood.AddLightClipped(walk.here, c + sc, flood.Ordered(alongFirst, alongSecond), lit);
         }
     };
     // Light only ever moves one step further out, to the next row from the middle row or along its own row

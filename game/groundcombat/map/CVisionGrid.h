@@ -290,6 +290,9 @@ private:
     // How far, in whole degrees, each offset's direction lies from the facing, folded to the shorter way, as
     // IsDirectionInCone measures it; by CornerIndex. Kept for the few facings in use.
     const std::vector<int32_t>& ConeDifferences(int32_t facing);
+    // The corner table turned so that its angles run from `cut` up to cut + 2 pi instead of from 0: a light
+    // whose interval crosses angle 0 is then one unbroken range. Kept for the few cuts in use.
+    const std::vector<double>& CutCornerTable(double cut);
 
     // The corner angle from the quadrant table and its mirror images.
     double MirroredCornerAngle(int32_t r, int32_t c) const;
@@ -333,6 +336,7 @@ private:
     std::vector<double> m_directionTable;
     std::vector<tLightRange> m_lightTable;
     std::vector<std::pair<int32_t, std::vector<int32_t>>> m_coneDifferences;
+    std::vector<std::pair<double, std::vector<double>>> m_cutCornerTables;
 
     // By the light table's index, whether light waits at the offset; by row of the light table, the first
     // and last column where it waits.

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace Skarvelans
 {
 namespace MapLightingTestFile
@@ -132,6 +135,32 @@ TEST_F(MapLightingTest, ALightBoxClippedAtTheLeftEdgeReadsItsFirstCellFromIndexZ
     map->ClearLitInRect({0, 5, 1, 6});
     EXPECT_EQ(map->GetCell(1, 5, 0).lit, 0);
     EXPECT_EQ(map->GetCell(1, 5, 1).lit, 1);
+}
+
+TEST_F(MapLightingTest, ALightsConeReachesAsFarWhicheverWayItFacesAlsoAcrossAngleZero)
+{
+    UseLevels(1);
+    constexpr int32_t kRadius = 4;
+    auto litSubTiles = [&](float from, float to)
+    {
+        tLevelFields fields;
+        SizeLevelFields(fields, 1, kRadius);
+        EXPECT_TRUE(map->SpreadLight({6, 5}, 0, kRadius, from, to, fields));
+        return std::count_if(fields[0].subCells.begin(), fields[0].subCells.end(),
+                             [](float value) { return value > 0.0f; });
+    };
+    // A cone of 100 degrees around each middle against the same cone turned half a turn, which does not cross
+    // angle 0: on an open map both light as many sub-tiles.
+    for (const float middle : {0.0f, 10.0f, 45.0f, 315.0f, 350.0f})
+    {
+        SCOPED_TRACE(middle);
+        const float turnedMiddle = std::fmod(middle + 180.0f, 360.0f);
+        const auto turned = litSubTiles(turnedMiddle - 50.0f, turnedMiddle + 50.0f);
+        EXPECT_GT(turned, 0);
+        EXPECT_EQ(litSubTiles(middle - 50.0f, middle + 50.0f), turned);
+    }
+    // The same cone given above 2 pi lights the same.
+    EXPECT_EQ(litSubTiles(310.0f, 410.0f), litSubTiles(-50.0f, 50.0f));
 }
 
 TEST_F(MapLightingTest, ALineIsSeenWhenACellAfterItsStartIsVisibleToThePlayer)
