@@ -20,11 +20,6 @@ double NormalisedValue(double value, double minimum, double maximum)
     return (value - minimum) / (maximum - minimum);
 }
 
-double NormalisedTileValue(const AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, int32_t channel)
-{
-    return NormalisedValue(matrix.Value(level, x, y, channel), matrix.GetRangeMin(channel),
-                           matrix.GetRangeMax(channel));
-}
 } // namespace
 
 AIBlackboard::AIBlackboard(std::unique_ptr<AIKnowledgeSystem> store) : AIBlackboard(0, 0, std::move(store)) {}
@@ -70,17 +65,47 @@ void AIBlackboard::RefreshRanges()
 double AIBlackboard::GetTileValue(int32_t level, int32_t x, int32_t y, int32_t faction,
                                   const AIWeightTables& weights) const
 {
-    const AIFaction* side = GetFaction(faction);
-    if (!side || !side->Contains(level, x, y))
+    return GetTileValue(level, x, y, GetTileValueTerms(faction, weights));
+}
+
+AIBlackboard::tTileValueTerms AIBlackboard::GetTileValueTerms(int32_t faction, const AIWeightTables& weights) const
+{
+    tTileValueTerms terms;
+    terms.side = GetFaction(faction);
+    if (!terms.side)
+        return terms;
+    const auto termOf = [&](const AILevelMatrix& matrix, int32_t channel, int32_t weightIndex)
+    {
+        return tChannelTerm{weights.Get(static_cast<Pathing>(weightIndex)), matrix.GetRangeMin(channel),
+                            matrix.GetRangeMax(channel)};
+    };
+    for (int32_t channel = 0; channel < AIGlobalValues::ChannelCount; ++channel)
+        terms.global[static_cast<size_t>(channel)] = termOf(*m_globalValues, channel, channel);
+    for (int32_t channel = 0; channel < AIFaction::ChannelCount; ++channel)
+        terms.sideChannels[static_cast<size_t>(channel)] =
+            termOf(*terms.side, channel, channel + AIGlobalValues::ChannelCount);
+    terms.floorWeight = weights.Get(PathingMechanics::FloorPreference);
+    return terms;
+}
+
+double AIBlackboard::GetTileValue(int32_t level, int32_t x, int32_t y, const tTileValueTerms& terms) const
+{
+    if (!terms.side || !terms.side->Contains(level, x, y))
         return 0.0;
+    const AILevelMatrix& global = *m_globalValues;
+    const AILevelMatrix& side = *terms.side;
     double value = 0.0;
     for (int32_t channel = 0; channel < AIGlobalValues::ChannelCount; ++channel)
-        value += weights.Get(static_cast<Pathing>(channel)) *
-                 NormalisedTileValue(*m_globalValues, level, x, y, channel);
+    {
+        const tChannelTerm& term = terms.global[static_cast<size_t>(channel)];
+        value += term.weight * NormalisedValue(global.Value(level, x, y, channel), term.minimum, term.maximum);
+    }
     for (int32_t channel = 0; channel < AIFaction::ChannelCount; ++channel)
-        value += weights.Get(static_cast<Pathing>(channel + AIGlobalValues::ChannelCount)) *
-                 NormalisedTileValue(*side, level, x, y, channel);
-    return value + level * weights.Get(PathingMechanics::FloorPreference);
+    {
+        const tChannelTerm& term = terms.sideChannels[static_cast<size_t>(channel)];
+        value += term.weight * NormalisedValue(side.Value(level, x, y, channel), term.minimum, term.maximum);
+    }
+    return value + level * terms.floorWeight;
 }
 
 double AIBlackboard::GetNormalisedAlienCover(int32_t x, int32_t y, int32_t level, int32_t subColumn,

@@ -292,7 +292,8 @@ void AITotalFunction::onCharacterTurnStart(CCombatWindow* window, AILevelMatrix&
     if (!blackboard)
         return;
     const AIWeights weights = BuildUnitWeights(*unit);
-    const int32_t faction = GetAIFactionIndex(*unit);
+    // Writing the tiles sets no range, so the terms hold for every tile.
+    const AIBlackboard::tTileValueTerms terms = blackboard->GetTileValueTerms(GetAIFactionIndex(*unit), weights);
     // Each tile's sum reads the total too: the tile being summed holds a token value meanwhile.
     for (int32_t level = 0; level < matrix.GetLevelCount(); ++level)
         for (int32_t y = 0; y < static_cast<int32_t>(matrix.GetHeight()); ++y)
@@ -300,7 +301,7 @@ void AITotalFunction::onCharacterTurnStart(CCombatWindow* window, AILevelMatrix&
             {
                 double& value = matrix.Value(level, x, y, channel);
                 value = kTotalOwnTileValue;
-                value = blackboard->GetTileValue(level, x, y, faction, weights);
+                value = blackboard->GetTileValue(level, x, y, terms);
             }
 }
 
