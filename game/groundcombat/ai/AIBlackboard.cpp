@@ -108,6 +108,46 @@ double AIBlackboard::GetTileValue(int32_t level, int32_t x, int32_t y, const tTi
     return value + level * terms.floorWeight;
 }
 
+bool AIBlackboard::GetLevelTileValues(int32_t level, const tTileValueTerms& terms, int32_t heldChannel,
+                                      double heldValue, std::vector<double>& sums) const
+{
+    const AILevelMatrix& global = *m_globalValues;
+    if (!terms.side)
+        return false;
+    const AILevelMatrix& side = *terms.side;
+    const auto width = static_cast<int32_t>(side.GetWidth());
+    const auto height = static_cast<int32_t>(side.GetHeight());
+    if (level < 0 || level >= side.GetLevelCount() || level >= global.GetLevelCount() ||
+        global.GetWidth() != side.GetWidth() || global.GetHeight() != side.GetHeight())
+        return false;
+    const size_t tiles = static_cast<size_t>(width) * static_cast<size_t>(height);
+    sums.assign(tiles, 0.0);
+    const auto addChannel = [&](const AILevelMatrix& matrix, int32_t channel, const tChannelTerm& term, bool held)
+    {
+        // A held channel, and a flat one, adds the same term to every tile.
+        if (held || term.maximum == term.minimum)
+        {
+            const double added = term.weight * NormalisedValue(held ? heldValue : term.minimum, term.minimum,
+                                                               term.maximum);
+            for (double& sum : sums)
+                sum += added;
+            return;
+        }
+        // NormalisedValue written out, so that the loop over the plane is one plain expression.
+        const double* value = matrix.TilePlane(level, channel);
+        const double span = term.maximum - term.minimum;
+        for (size_t at = 0; at < tiles; ++at)
+            sums[at] += term.weight * ((value[at] - term.minimum) / span);
+    };
+    for (int32_t channel = 0; channel < AIGlobalValues::ChannelCount; ++channel)
+        addChannel(global, channel, terms.global[static_cast<size_t>(channel)], false);
+    for (int32_t channel = 0; channel < AIFaction::ChannelCount; ++channel)
+        addChannel(side, channel, terms.sideChannels[static_cast<size_t>(channel)], channel == heldChannel);
+    for (double& sum : sums)
+        sum = sum + level * terms.floorWeight;
+    return true;
+}
+
 double AIBlackboard::GetNormalisedAlienCover(int32_t x, int32_t y, int32_t level, int32_t subColumn,
                                              int32_t subRow) const
 {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Skarvelans
 {
@@ -66,6 +67,11 @@ public:
     tTileValueTerms GetTileValueTerms(int32_t faction, const AIWeightTables& weights) const;
     // GetTileValue with the terms looked up before.
     double GetTileValue(int32_t level, int32_t x, int32_t y, const tTileValueTerms& terms) const;
+    // GetTileValue of every tile of the level at once, indexed y × width + x, as if the side's held channel
+    // held the value in every tile: each sum takes its terms in GetTileValue's order, channel plane by
+    // channel plane. False, with the sums untouched, when the level is not on both maps or they differ in size.
+    bool GetLevelTileValues(int32_t level, const tTileValueTerms& terms, int32_t heldChannel, double heldValue,
+                            std::vector<double>& sums) const;
     // The aliens' cover value of a sub-tile of a tile (column and row 0..2), normalised like GetTileValue.
     double GetNormalisedAlienCover(int32_t x, int32_t y, int32_t level, int32_t subColumn, int32_t subRow) const;
 
