@@ -21,11 +21,6 @@ double NormalisedValue(double value, double minimum, double maximum)
     return (value - minimum) / (maximum - minimum);
 }
 
-double NormalisedTileValue(const AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, int32_t channel)
-{
-    return NormalisedValue(matrix.Value(level, x, y, channel), matrix.GetRangeMin(channel),
-                           matrix.GetRangeMax(channel));
-}
 } // namespace
 
 AIBlackboard::AIBlackboard(std::unique_ptr<AIKnowledgeSystem> store) : AIBlackboard(0, 0, std::move(store)) {}
@@ -71,17 +66,87 @@ void AIBlackboard::RefreshRanges()
 double AIBlackboard::GetTileValue(int32_t level, int32_t x, int32_t y, int32_t faction,
                                   const AIWeightTables& weights) const
 {
-    const AIFaction* side = GetFaction(faction);
-    if (!side || !side->Contains(level, x, y))
+    return GetTileValue(level, x, y, GetTileValueTerms(faction, weights));
+}
+
+AIBlackboard::tTileValueTerms AIBlackboard::GetTileValueTerms(int32_t faction, const AIWeightTables& weights) const
+{
+    tTileValueTerms terms;
+    terms.side = GetFaction(faction);
+    if (!terms.side)
+        return terms;
+    const auto termOf = [&](const AILevelMatrix& matrix, int32_t channel, int32_t weightIndex)
+    {
+        return tChannelTerm{weights.Get(static_cast<Pathing>(weightIndex)), matrix.GetRangeMin(channel),
+                            matrix.GetRangeMax(channel)};
+    };
+    for (int32_t channel = 0; channel < AIGlobalValues::ChannelCount; ++channel)
+        terms.global[static_cast<size_t>(channel)] = termOf(*m_globalValues, channel, channel);
+    for (int32_t channel = 0; channel < AIFaction::ChannelCount; ++channel)
+        terms.sideChannels[static_cast<size_t>(channel)] =
+            termOf(*terms.side, channel, channel + AIGlobalValues::ChannelCount);
+    terms.floorWeight = weights.Get(PathingMechanics::FloorPreference);
+    return terms;
+}
+
+double AIBlackboard::GetTileValue(int32_t level, int32_t x, int32_t y, const tTileValueTerms& terms) const
+{
+    if (!terms.side || !terms.side->Contains(level, x, y))
         return 0.0;
+    const AILevelMatrix& global = *m_globalValues;
+    const AILevelMatrix& side = *terms.side;
     double value = 0.0;
     for (int32_t channel = 0; channel < AIGlobalValues::ChannelCount; ++channel)
-        value += weights.Get(static_cast<Pathing>(channel)) *
-                 NormalisedTileValue(*m_globalValues, level, x, y, channel);
+    {
+        const tChannelTerm& term = terms.global[static_cast<size_t>(channel)];
+        value += term.weight * NormalisedValue(global.Value(level, x, y, channel), term.minimum, term.maximum);
+    }
     for (int32_t channel = 0; channel < AIFaction::ChannelCount; ++channel)
-        value += weights.Get(static_cast<Pathing>(channel + AIGlobalValues::ChannelCount)) *
-                 NormalisedTileValue(*side, level, x, y, channel);
-    return value + level * weights.Get(PathingMechanics::FloorPreference);
+    {
+        const tChannelTerm& term = terms.sideChannels[static_cast<size_t>(channel)];
+        value += term.weight * NormalisedValue(side.Value(level, x, y, channel), term.minimum, term.maximum);
+    }
+    return value + level * terms.floorWeight;
+}
+
+bool AIBlackboard::GetLevelTileValues(int32_t level, const tTileValueTerms& terms, int32_t heldChannel,
+                                      double heldValue, std::vector<double>& sums) const
+{
+    const AILevelMatrix& global = *m_globalValues;
+    if (!terms.side)
+        return false;
+    const AILevelMatrix& side = *terms.side;
+    const auto width = static_cast<int32_t>(side.GetWidth());
+    const auto height = static_cast<int32_t>(side.GetHeight());
+    if (level < 0 || level >= side.GetLevelCount() || level >= global.GetLevelCount() ||
+        global.GetWidth() != side.GetWidth() || global.GetHeight() != side.GetHeight())
+        return false;
+    const size_t tiles = static_cast<size_t>(width) * static_cast<size_t>(height);
+    sums.assign(tiles, 0.0);
+    const auto addChannel = [&](const AILevelMatrix& matrix, int32_t channel, const tChannelTerm& term, bool held)
+    {
+        // A held channel, and a flat one, adds the same term to every tile.
+        if (held || term.maximum == term.minimum)
+        {
+            const double added = term.weight * NormalisedValue(held ? heldValue : term.minimum, term.minimum,
+                                                               term.maximum);
+            for (double& sum : sums)
+                sum += added;
+            return;
+        }
+        // NormalisedValue written out, so that the loop over the plane is one plain expression.
+        const double* value = matrix.TilePlane(level, channel);
+        const double span = term.maximum - term.minimum;
+        for (size_t at = 0; at < tiles; ++at)
+            sums[at] += term.weight * ((value[at] - term.minimum) / span);
+    };
+    for (int32_t channel = 0; channel < AIGlobalValues::ChannelCount; ++channel)
+        addChannel(global, channel, terms.global[static_cast<size_t>(channel)], false);
+    for (int32_t channel = 0; channel < AIFaction::ChannelCount; ++channel)
+        addChannel(side, channel, terms.sideChannels[static_cast<size_t>(channel)], channel == heldChannel);
+    for (double& sum : sums)
+        sum = sum + level * terms.floorWeight;
+    return true;
 }
 
 double AIBlackboard::GetNormalisedAlienCover(int32_t x, int32_t y, int32_t level, int32_t subColumn,

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Skarvelans
 {
@@ -48,6 +49,29 @@ public:
     // (a flat channel counts its minimum) and weighted by the pathing weights, plus level × the
     // FloorPreference weight. 0 for a tile or faction off the maps.
     double GetTileValue(int32_t level, int32_t x, int32_t y, int32_t faction, const AIWeightTables& weights) const;
+    // GetTileValue's weight and range of each channel for a side and a set of weights, looked up once for the
+    // sums of many tiles; they hold while no range of the maps is set or refreshed.
+    struct tChannelTerm
+    {
+        double weight = 0.0;
+        double minimum = 0.0;
+        double maximum = 0.0;
+    };
+    struct tTileValueTerms
+    {
+        const AIFaction* side = nullptr;
+        std::array<tChannelTerm, AIGlobalValues::ChannelCount> global{};
+        std::array<tChannelTerm, AIFaction::ChannelCount> sideChannels{};
+        double floorWeight = 0.0;
+    };
+    tTileValueTerms GetTileValueTerms(int32_t faction, const AIWeightTables& weights) const;
+    // GetTileValue with the terms looked up before.
+    double GetTileValue(int32_t level, int32_t x, int32_t y, const tTileValueTerms& terms) const;
+    // GetTileValue of every tile of the level at once, indexed y × width + x, as if the side's held channel
+    // held the value in every tile: each sum takes its terms in GetTileValue's order, channel plane by
+    // channel plane. False, with the sums untouched, when the level is not on both maps or they differ in size.
+    bool GetLevelTileValues(int32_t level, const tTileValueTerms& terms, int32_t heldChannel, double heldValue,
+                            std::vector<double>& sums) const;
     // The aliens' cover value of a sub-tile of a tile (column and row 0..2), normalised like GetTileValue.
     double GetNormalisedAlienCover(int32_t x, int32_t y, int32_t level, int32_t subColumn, int32_t subRow) const;
 

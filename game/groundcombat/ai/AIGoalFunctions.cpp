@@ -13,6 +13,7 @@
 #include "game/groundcombat/units/ICharacter.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Skarvelans
 {
@@ -292,15 +293,31 @@ void AITotalFunction::onCharacterTurnStart(CCombatWindow* window, AILevelMatrix&
     if (!blackboard)
         return;
     const AIWeights weights = BuildUnitWeights(*unit);
-    const int32_t faction = GetAIFactionIndex(*unit);
-    // Each tile's sum reads the total too: the tile being summed holds a token value meanwhile.
+    // Writing the tiles sets no range, so the terms hold for every tile.
+    const AIBlackboard::tTileValueTerms terms = blackboard->GetTileValueTerms(GetAIFactionIndex(*unit), weights);
+    // Each tile's sum reads the total too: the tile being summed holds a token value meanwhile, and each
+    // sum reads its own tile only, so the level's sums can be made together with the token in every tile.
+    std::vector<double> sums;
+    bool summed = terms.side == &matrix;
+    for (int32_t level = 0; summed && level < matrix.GetLevelCount(); ++level)
+    {
+        summed = blackboard->GetLevelTileValues(level, terms, channel, kTotalOwnTileValue, sums);
+        if (!summed)
+            break;
+        const double* sum = sums.data();
+        for (int32_t y = 0; y < static_cast<int32_t>(matrix.GetHeight()); ++y)
+            for (int32_t x = 0; x < static_cast<int32_t>(matrix.GetWidth()); ++x, ++sum)
+                matrix.Value(level, x, y, channel) = *sum;
+    }
+    if (summed)
+        return;
     for (int32_t level = 0; level < matrix.GetLevelCount(); ++level)
         for (int32_t y = 0; y < static_cast<int32_t>(matrix.GetHeight()); ++y)
             for (int32_t x = 0; x < static_cast<int32_t>(matrix.GetWidth()); ++x)
             {
                 double& value = matrix.Value(level, x, y, channel);
                 value = kTotalOwnTileValue;
-                value = blackboard->GetTileValue(level, x, y, faction, weights);
+                value = blackboard->GetTileValue(level, x, y, terms);
             }
 }
 

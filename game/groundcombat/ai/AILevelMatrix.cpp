@@ -28,16 +28,18 @@ void AILevelMatrix::Resize()
         if (function)
             initial[Index(function->channel)] = function->initialValue;
     }
-    const size_t tiles = static_cast<size_t>(m_width) * m_height;
-    const size_t fineCells = static_cast<size_t>(m_fineWidth) * static_cast<size_t>(m_fineHeight);
+    const size_t tiles = TileCount();
+    const size_t fineCells = FineCellCount();
     tLevel level;
     level.visited.assign(tiles * Index(m_channelCount), 0);
     level.tiles.resize(tiles * Index(m_channelCount));
     level.fine.resize(fineCells * Index(m_channelCount));
-    for (size_t cell = 0; cell < tiles; ++cell)
-        std::copy(initial.begin(), initial.end(), level.tiles.begin() + static_cast<std::ptrdiff_t>(cell * initial.size()));
-    for (size_t cell = 0; cell < fineCells; ++cell)
-        std::copy(initial.begin(), initial.end(), level.fine.begin() + static_cast<std::ptrdiff_t>(cell * initial.size()));
+    for (size_t channel = 0; channel < initial.size(); ++channel)
+    {
+        std::fill_n(level.tiles.begin() + static_cast<std::ptrdiff_t>(channel * tiles), tiles, initial[channel]);
+        std::fill_n(level.fine.begin() + static_cast<std::ptrdiff_t>(channel * fineCells), fineCells,
+                    initial[channel]);
+    }
     m_levels.push_back(std::move(level));
     m_rangesStale = true;
 }
@@ -46,16 +48,15 @@ void AILevelMatrix::Fill(int32_t channel, double value)
 {
     const AITValueFunction* function = GetFunction(channel);
     const bool fine = function && function->usesFineGrid;
-    const size_t stride = Index(m_channelCount);
+    const size_t tiles = TileCount();
+    const size_t fineCells = FineCellCount();
     m_rangesStale = true;
     for (tLevel& level : m_levels)
     {
-        for (size_t at = Index(channel); at < level.tiles.size(); at += stride)
-            level.tiles[at] = value;
-        if (!fine)
-            continue;
-        for (size_t at = Index(channel); at < level.fine.size(); at += stride)
-            level.fine[at] = value;
+        std::fill_n(level.tiles.begin() + static_cast<std::ptrdiff_t>(Index(channel) * tiles), tiles, value);
+        if (fine)
+            std::fill_n(level.fine.begin() + static_cast<std::ptrdiff_t>(Index(channel) * fineCells), fineCells,
+                        value);
     }
 }
 
@@ -63,13 +64,14 @@ void AILevelMatrix::RefreshRange(int32_t channel)
 {
     double minimum = std::numeric_limits<double>::max();
     double maximum = -std::numeric_limits<double>::max();
-    const size_t stride = Index(m_channelCount);
+    const size_t tiles = TileCount();
     for (const tLevel& level : m_levels)
     {
-        for (size_t at = Index(channel); at < level.tiles.size(); at += stride)
+        const double* plane = level.tiles.data() + Index(channel) * tiles;
+        for (size_t at = 0; at < tiles; ++at)
         {
-            minimum = std::min(minimum, level.tiles[at]);
-            maximum = std::max(maximum, level.tiles[at]);
+            minimum = std::min(minimum, plane[at]);
+            maximum = std::max(maximum, plane[at]);
         }
     }
     SetRange(channel, minimum, maximum);
@@ -80,28 +82,10 @@ void AILevelMatrix::RefreshRanges()
     // Nothing written since the last refresh: the same pass would store the same ranges again.
     if (!m_rangesStale)
         return;
-    // The channels of a tile lie side by side: a pass per channel would read the whole matrix once for each.
-    const size_t stride = Index(m_channelCount);
-    std::vector<double> minimum(stride, std::numeric_limits<double>::max());
-    std::vector<double> maximum(stride, -std::numeric_limits<double>::max());
-    for (const tLevel& level : m_levels)
-    {
-        const double* tile = level.tiles.data();
-        for (size_t at = 0; at + stride <= level.tiles.size(); at += stride)
-        {
-            // Each channel sees its values in the same order as RefreshRange's, so ties of 0 and -0 and
-            // NaNs pass over alike.
-            for (size_t channel = 0; channel < stride; ++channel)
-            {
-                minimum[channel] = std::min(minimum[channel], tile[at + channel]);
-                maximum[channel] = std::max(maximum[channel], tile[at + channel]);
-            }
-        }
-    }
     for (int32_t channel = 0; channel < m_channelCount; ++channel)
     {
         if (ShouldRefreshRange(channel))
-            SetRange(channel, minimum[Index(channel)], maximum[Index(channel)]);
+            RefreshRange(channel);
     }
     m_rangesStale = false;
 }
@@ -125,28 +109,11 @@ bool AILevelMatrix::ContainsFine(int32_t level, int32_t fineX, int32_t fineY) co
            fineY < m_fineHeight;
 }
 
-size_t AILevelMatrix::TileIndex([[maybe_unused]] int32_t level, int32_t x, int32_t y, int32_t channel) const
-{
-    assert(Contains(level, x, y) && channel >= 0 && channel < m_channelCount);
-    return ((static_cast<size_t>(y) * m_width + static_cast<size_t>(x)) * Index(m_channelCount)) + Index(channel);
-}
-
 size_t AILevelMatrix::FineIndex([[maybe_unused]] int32_t level, int32_t fineX, int32_t fineY, int32_t channel) const
 {
     assert(ContainsFine(level, fineX, fineY) && channel >= 0 && channel < m_channelCount);
-    return ((static_cast<size_t>(fineY) * Index(m_fineWidth) + static_cast<size_t>(fineX)) * Index(m_channelCount)) +
-           Index(channel);
-}
-
-double& AILevelMatrix::Value(int32_t level, int32_t x, int32_t y, int32_t channel)
-{
-    m_rangesStale = true;
-    return m_levels[Index(level)].tiles[TileIndex(level, x, y, channel)];
-}
-
-double AILevelMatrix::Value(int32_t level, int32_t x, int32_t y, int32_t channel) const
-{
-    return m_levels[Index(level)].tiles[TileIndex(level, x, y, channel)];
+    return Index(channel) * FineCellCount() + static_cast<size_t>(fineY) * Index(m_fineWidth) +
+           static_cast<size_t>(fineX);
 }
 
 double& AILevelMatrix::FineValue(int32_t level, int32_t fineX, int32_t fineY, int32_t channel)
@@ -162,8 +129,7 @@ double AILevelMatrix::FineValue(int32_t level, int32_t fineX, int32_t fineY, int
 uint8_t* AILevelMatrix::VisitedGrid(int32_t level, int32_t channel)
 {
     assert(level >= 0 && level < GetLevelCount() && channel >= 0 && channel < m_channelCount);
-    const size_t tiles = static_cast<size_t>(m_width) * m_height;
-    return m_levels[Index(level)].visited.data() + tiles * Index(channel);
+    return m_levels[Index(level)].visited.data() + TileCount() * Index(channel);
 }
 
 AITValueFunction* AILevelMatrix::GetFunction(int32_t channel) const

@@ -2,6 +2,7 @@
 
 #include "game/groundcombat/ai/AITEvents.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,7 +18,8 @@ class AITValueFunction;
 // the value function on it (none on some channels, which then stay at 0); the matrix hands each world
 // event to the functions that subscribed to it, in ascending channel order. Values are addressed
 // [level][y][x][channel] in tiles, [level][fine y][fine x][channel] in sub-tiles, where the fine cells
-// (3y + r, 3x + c), r and c in 0..2, belong to tile (x, y). Indices given to the grid accessors are
+// (3y + r, 3x + c), r and c in 0..2, belong to tile (x, y). Each channel of a level is stored as one plane
+// of its own, so that a function that fills or reads its channel walks contiguous memory. Indices given to the grid accessors are
 // trusted (a debug build asserts them); callers check bounds with Contains first. Main thread.
 class AILevelMatrix : public AITEvents
 {
@@ -42,9 +44,8 @@ public:
     // Stores the largest and the smallest tile value of the channel over every level as its range. A
     // matrix without levels stores the largest finite double as minimum and its negative as maximum.
     void RefreshRange(int32_t channel);
-    // RefreshRange for every channel the refresh covers, in one pass over the tiles (the same ranges). Passed
-    // over when no tile value was written (through Value, Fill or Resize) and no range set since the last
-    // refresh.
+    // RefreshRange for every channel the refresh covers. Passed over when no tile value was written (through
+    // Value, Fill or Resize) and no range set since the last refresh.
     void RefreshRanges();
 
     // Each event reaches, in ascending channel order, the functions whose event mask holds its bit.
@@ -70,8 +71,20 @@ public:
     bool ContainsFine(int32_t level, int32_t fineX, int32_t fineY) const;
 
     // The channel's value of a tile and of a sub-tile.
-    double& Value(int32_t level, int32_t x, int32_t y, int32_t channel);
-    double Value(int32_t level, int32_t x, int32_t y, int32_t channel) const;
+    double& Value(int32_t level, int32_t x, int32_t y, int32_t channel)
+    {
+        m_rangesStale = true;
+        return m_levels[Index(level)].tiles[TileIndex(level, x, y, channel)];
+    }
+    double Value(int32_t level, int32_t x, int32_t y, int32_t channel) const
+    {
+        return m_levels[Index(level)].tiles[TileIndex(level, x, y, channel)];
+    }
+    // The channel's tile values of the level, height × width, indexed y × width + x.
+    const double* TilePlane(int32_t level, int32_t channel) const
+    {
+        return m_levels[Index(level)].tiles.data() + TileIndex(level, 0, 0, channel);
+    }
     double& FineValue(int32_t level, int32_t fineX, int32_t fineY, int32_t channel);
     double FineValue(int32_t level, int32_t fineX, int32_t fineY, int32_t channel) const;
     // The flood fills' visited bytes of the level and channel, height × width, indexed y × width + x.
@@ -98,7 +111,13 @@ private:
     };
 
     static size_t Index(int32_t value) { return static_cast<size_t>(value); }
-    size_t TileIndex(int32_t level, int32_t x, int32_t y, int32_t channel) const;
+    size_t TileCount() const { return static_cast<size_t>(m_width) * m_height; }
+    size_t FineCellCount() const { return Index(m_fineWidth) * Index(m_fineHeight); }
+    size_t TileIndex([[maybe_unused]] int32_t level, int32_t x, int32_t y, int32_t channel) const
+    {
+        assert(Contains(level, x, y) && channel >= 0 && channel < m_channelCount);
+        return Index(channel) * TileCount() + static_cast<size_t>(y) * m_width + static_cast<size_t>(x);
+    }
     size_t FineIndex(int32_t level, int32_t fineX, int32_t fineY, int32_t channel) const;
     // Calls the event on every function whose mask holds the bit, in channel order.
     template <class Call>

@@ -289,17 +289,26 @@ void LightPassForSide(CCombatWindow& window, int32_t visionSide, const std::vect
     CVisionGrid* grid = window.visionGrid.get();
     if (!map || !grid || window.lightSources.empty())
         return;
+    // Only the walks of the lights that reach the rectangles read the side sight: without one, marking it
+    // and taking it back would leave it clear as it was.
+    const auto reaches = [&](const CCombatWindow::tLightSource& source)
+    {
+        const int32_t reach = CCombatWindow::LightReach(source.radius);
+        return FirstReached(window.ClampTileRect(CCombatWindow::GetTileRect(source.tile, reach)), rects) != nullptr;
+    };
+    if (std::none_of(window.lightSources.begin(), window.lightSources.end(), reaches))
+        return;
     for (const ICombatObject* unit : viewers)
         map->MarkSideSight(ByLevel(unit->visibleTiles, map->GetLevelCount()),
                            ByLevel(unit->spottedTiles, map->GetLevelCount()));
     for (CCombatWindow::tLightSource& source : window.lightSources)
     {
-        const int32_t reach = CCombatWindow::LightReach(source.radius);
-        if (!FirstReached(window.ClampTileRect(CCombatWindow::GetTileRect(source.tile, reach)), rects))
+        if (!reaches(source))
             continue;
         if (!window.IsLightSpread(source) && !window.SpreadLightSource(source))
             continue;
-        ApplyView(visionSide, tViewForm::kLightInSideSight, *map, *grid, source.tile, reach, source.grids);
+        ApplyView(visionSide, tViewForm::kLightInSideSight, *map, *grid, source.tile,
+                  CCombatWindow::LightReach(source.radius), source.grids);
     }
     for (const ICombatObject* unit : viewers)
         UnmarkSideSight(*map, *grid, *unit);

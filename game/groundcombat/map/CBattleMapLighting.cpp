@@ -322,17 +322,33 @@ void ResetSideVisibility(CBattleMap& map, const KW50::TRect& rect, int32_t explo
         if (explored < 0 || flags[static_cast<size_t>(explored)])
             flags[static_cast<size_t>(visible)] = 0;
     };
+    constexpr int32_t kSub = CVisionGrid::kSubTilesPerTile;
     for (int32_t level = 0; level < map.GetLevelCount(); ++level)
+    {
         for (int32_t y = clipped.top; y < clipped.bottom; ++y)
             for (int32_t x = clipped.left; x < clipped.right; ++x)
             {
                 tMapCell& cell = map.GetCell(level, y, x);
                 clear(cell.flags);
-                if (grid)
-                    ForEachSubTileOfCell(*grid, level, x, y,
-                                         [&clear](tVisionMarks& sub) { clear(sub.seenFlags); });
                 cell.lit = 0;
             }
+        if (!grid || static_cast<uint32_t>(level) >= grid->GetLevelCount())
+            continue;
+        // Each sub-tile's flags are cleared from its own, so the sub-tiles of the cells go row by row of the
+        // grid, where they lie side by side.
+        const int32_t subLeft = std::max(kSub * clipped.left, 0);
+        const int32_t subRight = std::min(kSub * clipped.right, grid->GetWidth());
+        const int32_t subTop = std::max(kSub * clipped.top, 0);
+        const int32_t subBottom = std::min(kSub * clipped.bottom, grid->GetHeight());
+        for (int32_t sy = subTop; sy < subBottom; ++sy)
+        {
+            if (subLeft >= subRight)
+                break;
+            tVisionMarks* row = &grid->CellMarks(static_cast<uint32_t>(level), subLeft, sy);
+            for (int32_t k = 0; k < subRight - subLeft; ++k)
+                clear(row[k].seenFlags);
+        }
+    }
 }
 
 } // namespace

@@ -255,9 +255,9 @@ inline bool ComputeSightLevels(CBattleMap& map, int32_t level, const KW50::TPoin
 
 // Calls the functor for every sub-tile of the box with a value above 0 in its level's field, level by
 // level from 0 up: (level, sub-row, sub-column, the sub-tile's blocking record, the objects met in the
-// tile, the value). A functor type says whether it needs the objects (tFunctor::kCollectsObjects) and
-// whether each marked tile lights its map cell with the tile's value (tFunctor::kLightsMapCells). False,
-// with a log line, when the arguments do not fit.
+// tile, the value). A functor type says whether it needs the objects (tFunctor::kCollectsObjects), whether
+// each marked tile lights its map cell with the tile's value (tFunctor::kLightsMapCells) and whether it reads
+// the records (tFunctor::kReadsRecords). False, with a log line, when the arguments do not fit.
 template <class tFunctor>
 bool ApplyAreaWalk(CBattleMap& map, const KW50::TPoint& tile, int32_t radius, const tLevelFields& fields,
                    tFunctor& functor)
@@ -278,9 +278,11 @@ bool ApplyAreaWalk(CBattleMap& map, const KW50::TPoint& tile, int32_t radius, co
             { return field.subCells[box.SubIndex(c, w, i, j)] > 0.0f; },
             [&](int32_t c, int32_t w)
             {
+                // The blocking test only reads the map; a walk that neither hands the records on nor lights
+                // the marked cells would throw its answer away.
                 if constexpr (tFunctor::kCollectsObjects)
                     LevelWalk::FillWithObjects(map, level, c, w, records.data(), objects);
-                else
+                else if constexpr (tFunctor::kLightsMapCells || tFunctor::kReadsRecords)
                     LevelWalk::FillPlain(map, level, c, w, records.data());
             },
             [&](int32_t c, int32_t w, int32_t i, int32_t j, const tSubTileBlock& record) {

@@ -61,6 +61,8 @@ struct tLightFlagFunctor
 {
     static constexpr bool kCollectsObjects = kCollects;
     static constexpr bool kLightsMapCells = kLightsCells;
+    // Only the object light refresh reads the sub-tile's blocking record.
+    static constexpr bool kReadsRecords = kRefresh != tLitSpriteRefresh::kNone;
 
     void operator()(int32_t level, int32_t row, int32_t column, const tSubTileBlock& record,
                     std::vector<tBlockingObject>& objects, float value)

@@ -2,6 +2,7 @@
 #include "game/groundcombat/ai/AIFaction.h"
 #include "game/groundcombat/ai/AIGlobalValues.h"
 #include "game/groundcombat/ai/AIValueFunctions.h"
+#include "game/groundcombat/ai/AIWeights.h"
 #include "game/groundcombat/ai/CAIControl.h"
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/map/CSpectre.h"
@@ -777,6 +778,45 @@ TEST_F(ValueMapTest, TheTotalWeighsEachMapByTheRangeOfTheLastRefresh)
     aliens.onCharacterTurnStart(window.get(), &alien);
     EXPECT_EQ(Value(aliens, Pathing::Total, 2, 2), 1.0);
     EXPECT_EQ(Value(aliens, Pathing::Total, 3, 3), 0.0);
+}
+
+TEST_F(ValueMapTest, EachTileOfTheTotalIsTheBlackboardsSumOfTheTileWhileItHoldsTheToken)
+{
+    // Maps that differ from tile to tile on both levels, a flat one, and weights on a side map, a global map,
+    // the flat map, the total itself and the floor.
+    constexpr double kToken = 0.00000001;
+    TestAICharacter& alien = Alien(5, 5);
+    AIWeightTables& weights = Props(alien).weights;
+    weights.pathing[static_cast<size_t>(Pathing::NearestEnemy)] = 0.25;
+    weights.pathing[static_cast<size_t>(Pathing::Sight)] = 0.75;
+    weights.pathing[static_cast<size_t>(Pathing::Cover)] = -0.5;
+    weights.pathing[static_cast<size_t>(Pathing::Total)] = 3.0;
+    weights.pathingMechanics[static_cast<size_t>(PathingMechanics::FloorPreference)] = 2.0;
+    AIFaction& aliens = Side(kAliens);
+    AIGlobalValues& global = window->aiBlackboard->GetGlobalValues();
+    aliens.Fill(AIFaction::Cover, 2.0);
+    for (int32_t level = 0; level < kLevels; ++level)
+        for (int32_t y = 0; y < kSide; ++y)
+            for (int32_t x = 0; x < kSide; ++x)
+            {
+                aliens.Value(level, x, y, AIFaction::NearestEnemy) = 1.5 * x - y * y + level;
+                aliens.Value(level, x, y, AIFaction::Total) = x + 2.0 * y;
+                global.Value(level, x, y, AIGlobalValues::Sight) = (7 * x + 3 * y + level) % 5;
+            }
+    window->aiBlackboard->RefreshRanges();
+    aliens.onCharacterTurnStart(window.get(), &alien);
+    const AIWeights unitWeights = BuildUnitWeights(alien);
+    for (int32_t level = 0; level < kLevels; ++level)
+        for (int32_t y = 0; y < kSide; ++y)
+            for (int32_t x = 0; x < kSide; ++x)
+            {
+                double& total = aliens.Value(level, x, y, AIFaction::Total);
+                const double made = total;
+                total = kToken;
+                EXPECT_EQ(made, window->aiBlackboard->GetTileValue(level, x, y, kAliens, unitWeights))
+                    << "level " << level << " tile " << x << "," << y;
+                total = made;
+            }
 }
 
 // The nine sub-tile values of a tile of a map, row by row (row offset, then column offset).
