@@ -18,7 +18,7 @@ constexpr int32_t kAngleDecimals = 14;
 // The work tables reach this far beyond the range, so that the children of every cell in range fit.
 constexpr int32_t kTableMargin = 3;
 constexpr int32_t kQuarterTurn = 90;
-// How many facings keep their cone differences.
+// How many facings keep their cone differences, and how many cuts their turned corner tables.
 constexpr size_t kConeDifferenceTables = 16;
 // Saves up to this version hold no seen flags.
 constexpr int32_t kLastVersionWithoutSeenFlags = 50;
@@ -189,45 +189,57 @@ void CVisionGrid::PrepareTables(double range)
     m_cutCornerTables.clear();
 }
 
+namespace
+{
+
+// The table kept for a key, made and kept on its first use. A unit faces one of a few ways, so few tables are
+// in use; any other key is kept too, up to a bound.
+template <class tKey, class tTable, class tMake>
+const tTable& KeptTable(std::vector<std::pair<tKey, tTable>>& kept, tKey key, tMake make)
+{
+    for (const auto& [keptKey, table] : kept)
+    {
+        if (keptKey == key)
+            return table;
+    }
+    if (kept.size() >= kConeDifferenceTables)
+        kept.clear();
+    kept.emplace_back(key, make());
+    return kept.back().second;
+}
+
+} // namespace
+
 const std::vector<int32_t>& CVisionGrid::ConeDifferences(int32_t facing)
 {
-    for (const auto& [tableFacing, differences] : m_coneDifferences)
-    {
-        if (tableFacing == facing)
-            return differences;
-    }
-    // A unit faces one of a few ways; any other facing is kept too, up to a bound.
-    if (m_coneDifferences.size() >= kConeDifferenceTables)
-        m_coneDifferences.clear();
-    std::vector<int32_t> differences(m_directionTable.size());
-    for (size_t i = 0; i < differences.size(); ++i)
-    {
-        auto difference = static_cast<int32_t>(std::fabs(facing - m_directionTable[i]));
-        if (difference > kFullCircleDegrees / 2)
-            difference = kFullCircleDegrees - difference;
-        differences[i] = difference;
-    }
-    m_coneDifferences.emplace_back(facing, std::move(differences));
-    return m_coneDifferences.back().second;
+    return KeptTable(m_coneDifferences, facing,
+                     [&]
+                     {
+                         std::vector<int32_t> differences(m_directionTable.size());
+                         for (size_t i = 0; i < differences.size(); ++i)
+                         {
+                             auto difference = static_cast<int32_t>(std::fabs(facing - m_directionTable[i]));
+                             if (difference > kFullCircleDegrees / 2)
+                                 difference = kFullCircleDegrees - difference;
+                             differences[i] = difference;
+                         }
+                         return differences;
+                     });
 }
 
 const std::vector<double>& CVisionGrid::CutCornerTable(double cut)
 {
-    for (const auto& [tableCut, table] : m_cutCornerTables)
-    {
-        if (tableCut == cut)
-            return table;
-    }
-    if (m_cutCornerTables.size() >= kConeDifferenceTables)
-        m_cutCornerTables.clear();
-    std::vector<double> table(m_cornerTable);
-    for (double& angle : table)
-    {
-        if (angle < cut)
-            angle += kTwoPi;
-    }
-    m_cutCornerTables.emplace_back(cut, std::move(table));
-    return m_cutCornerTables.back().second;
+    return KeptTable(m_cutCornerTables, cut,
+                     [&]
+                     {
+                         std::vector<double> table(m_cornerTable);
+                         for (double& angle : table)
+                         {
+                             if (angle < cut)
+                                 angle += kTwoPi;
+                         }
+                         return table;
+                     });
 }
 
 double CVisionGrid::CornerAngle(int32_t r, int32_t c) const
