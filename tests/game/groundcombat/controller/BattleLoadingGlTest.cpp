@@ -1079,35 +1079,45 @@ TEST_F(BattleLoadingGlTest, TheLoadedBattlesBlackboardHasEveryLevelItsMapsAndIts
     const std::vector<double> sight = SightMap(blackboard);
     EXPECT_GT(*std::max_element(sight.begin(), sight.end()), 0.0) << "the map alteration made the sight map";
 
-    // The AI units stand on open ground of the map, and the first one draws where it stands.
+    // The AI units stand on open ground of the map, and each draws where it stands.
     const std::vector<std::string> roster = AIRoster();
     ASSERT_FALSE(roster.empty());
     for (ICombatObject* unit : CAIControl::GetInstance()->units)
         EXPECT_TRUE(window->movementGrid->IsCellOpen(unit->level, unit->tile.x, unit->tile.y)) << unit->tile.x;
-    auto* first = dynamic_cast<CAICharacter*>(CAIControl::GetInstance()->units.front());
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(first->sprite, nullptr);
-    // The whole map in view of the player, the camera on the unit, its pictures loaded.
+    // The whole map in view of the player; the camera goes to each unit in turn, its pictures loaded. A unit
+    // behind a wall shows only what the wall leaves of it, so the units are tried until one stands in the open.
     CPlayerControl::GetInstance()->RevealMap();
-    window->CenterOnTile(first->tile, first->level);
-    first->ShowToPlayer(true);
-    ASSERT_TRUE(RunFramesUntil(
-        [first]
-        {
-            const std::shared_ptr<KW50::TTexture>& picture = first->sprite->GetImage();
-            return picture && picture->IsFinished();
-        }))
-        << "the unit's picture arrives from the loader";
-    // The frames light the unit as its tile is lit, which may be dark: in full light for the comparison.
-    first->sprite->SetBrightness(1.0f);
-    const std::vector<uint32_t> shown = DrawAndReadScreen(kScreenWidth, kScreenHeight);
-    first->ShowToPlayer(false);
-    Frame();
-    const std::vector<uint32_t> hidden = DrawAndReadScreen(kScreenWidth, kScreenHeight);
     size_t unitPixels = 0;
-    for (size_t at = 0; at < static_cast<size_t>(kMapRows) * kScreenWidth; ++at)
-        unitPixels += shown[at] != hidden[at] ? 1 : 0;
-    EXPECT_GT(unitPixels, 50u) << "the unit's picture is drawn on the battlefield";
+    const std::vector<ICombatObject*> units = CAIControl::GetInstance()->units;
+    for (size_t index = 0; index < units.size(); ++index)
+    {
+        auto* character = dynamic_cast<CAICharacter*>(units[index]);
+        ASSERT_NE(character, nullptr);
+        ASSERT_NE(character->sprite, nullptr);
+        window->CenterOnTile(character->tile, character->level);
+        character->ShowToPlayer(true);
+        ASSERT_TRUE(RunFramesUntil(
+            [character]
+            {
+                const std::shared_ptr<KW50::TTexture>& picture = character->sprite->GetImage();
+                return picture && picture->IsFinished();
+            }))
+            << "the unit's picture arrives from the loader";
+        // The frames light the unit as its tile is lit, which may be dark: in full light for the comparison.
+        character->sprite->SetBrightness(1.0f);
+        const std::vector<uint32_t> shown = DrawAndReadScreen(kScreenWidth, kScreenHeight);
+        character->ShowToPlayer(false);
+        Frame();
+        const std::vector<uint32_t> hidden = DrawAndReadScreen(kScreenWidth, kScreenHeight);
+        size_t pixels = 0;
+        for (size_t at = 0; at < static_cast<size_t>(kMapRows) * kScreenWidth; ++at)
+            pixels += shown[at] != hidden[at] ? 1 : 0;
+        EXPECT_GT(pixels, 0u) << (index < roster.size() ? roster[index] : std::string("a unit")) << " is drawn where it stands";
+        unitPixels = std::max(unitPixels, pixels);
+        if (unitPixels > 50u)
+            break;
+    }
+    EXPECT_GT(unitPixels, 50u) << "a unit's whole picture is drawn on the battlefield";
 
     SaveFile out;
     out.OpenMemoryForWriting();
