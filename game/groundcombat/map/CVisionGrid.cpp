@@ -171,6 +171,7 @@ void CVisionGrid::PrepareTables(double range)
     m_waiting.assign(m_lightTable.size(), 0);
     m_rowFirst.assign(static_cast<size_t>(m_tableSize), 0);
     m_rowLast.assign(static_cast<size_t>(m_tableSize), 0);
+    m_rowReach.clear();
     // Every corner within the radius looked up once, so that the flood reads each with one index.
     m_cornerTable.assign(static_cast<size_t>(m_tableStride) * m_tableStride, 0.0);
     for (int32_t r = -m_tableRadius; r <= m_tableRadius; ++r)
@@ -315,12 +316,12 @@ public:
     int32_t* rowFirst = nullptr;
     int32_t* rowLast = nullptr;
     // What the pass would pass over unlooked at, and so never lights: off the grid, beyond the largest
-    // squared offset within range, or outside the working cone.
+    // squared offset within range (by row, the greatest column within it), or outside the working cone.
     int32_t x = 0;
     int32_t y = 0;
     int32_t width = 0;
     int32_t height = 0;
-    int64_t reachSquared = -1;
+    const int32_t* rowReach = nullptr;
     bool fullCircle = true;
     // The corners are turned to run from a cut other than angle 0 (CutCornerTable).
     bool cutMoved = false;
@@ -347,26 +348,26 @@ public:
         const int32_t* differences = nullptr;
         int32_t* first = nullptr;
         int32_t* last = nullptr;
-        int64_t rowSquared = 0;
-        bool onGrid = false;
+        // The columns on the grid and in range; none when the row is off the grid.
+        int32_t low = 1;
+        int32_t high = 0;
     };
     tLightRow Row(int32_t r) const
     {
         const size_t row = static_cast<size_t>(r + tableRadius);
-        return {light + LightIndex(r, 0),
-                waiting + LightIndex(r, 0),
-                differences + CornerIndex(r, 0),
-                rowFirst + row,
-                rowLast + row,
-                static_cast<int64_t>(r) * r,
-                y + r >= 0 && y + r < height};
+        tLightRow walk{light + LightIndex(r, 0), waiting + LightIndex(r, 0), differences + CornerIndex(r, 0),
+                       rowFirst + row, rowLast + row};
+        if (y + r >= 0 && y + r < height)
+        {
+            walk.low = std::max(-rowReach[row], -x);
+            walk.high = std::min(rowReach[row], width - 1 - x);
+        }
+        return walk;
     }
 
     bool IsPassedOver(const tLightRow& row, int32_t c) const
     {
-        const int32_t cx = x + c;
-        if (!row.onGrid || cx < 0 || cx >= width ||
-            row.rowSquared + static_cast<int64_t>(c) * c > reachSquared)
+        if (c < row.low || c > row.high)
             return true;
         return !fullCircle && row.differences[c] > workingLimit;
     }
@@ -493,7 +494,24 @@ public:
     flood.y = y;
     flood.width = m_width;
     flood.height = m_height;
-    flood.reachSquared = ReachSquared(range);
+    const int64_t reachSquared = ReachSquared(range);
+    if (m_rowReach.size() != m_rowFirst.size() || m_rowReachSquared != reachSquared)
+    {
+        m_rowReachSquared = reachSquared;
+        m_rowReach.resize(m_rowFirst.size());
+        for (size_t row = 0; row < m_rowReach.size(); ++row)
+        {
+            const int64_t r = static_cast<int64_t>(row) - m_tableRadius;
+            const int64_t left = reachSquared - r * r;
+            auto reach = static_cast<int64_t>(left < 0 ? -1.0 : std::floor(std::sqrt(static_cast<double>(left))));
+            while (reach >= 0 && reach * reach > left)
+                --reach;
+            while (left >= 0 && (reach + 1) * (reach + 1) <= left)
+                ++reach;
+            m_rowReach[row] = static_cast<int32_t>(reach);
+        }
+    }
+    flood.rowReach = m_rowReach.data();
     flood.fullCircle = fullCircle;
     flood.workingLimit = workingCone / 2 + 1;
     flood.differences = differences.data();
@@ -566,7 +584,6 @@ public:
 
     const uint8_t* const scanned = m_sight[scannedLevel].flags.data();
     const int32_t* const scannedObjects = m_sight[scannedLevel].objectIds.data();
-    const int32_t* const coneDifferences = differences.data();
     // A shut cell still passes the light when it is the viewer's own object.
     auto openOrOwn = [&](uint8_t flags, size_t index)
     { return (flags & kSightOpen) != 0 || scannedObjects[index] == viewerObject; };
@@ -581,8 +598,16 @@ public:
         const double* rowCorners = nullptr;
         const double* nextRowCorners = nullptr;
         const double* acrossCorners = nullptr;
+        // The grid index of the row's cell in the viewer's column: a cell's index is this plus its offset,
+        // without a product per cell.
+        ptrdiff_t gridRow = 0;
+        int32_t sr = 0;
+        // The least and greatest column of the row's marked cells.
+        int32_t markedFirst = std::numeric_limits<int32_t>::max();
+        int32_t markedLast = std::numeric_limits<int32_t>::min();
     };
-    auto take = [&](const tRowWalk& walk, int32_t r, int32_t c)
+    // The sign of c comes from the column walk, that of r with the row.
+    auto take = [&](tRowWalk& walk, int32_t r, int32_t c, int32_t sc)
     {
         walk.here.waiting[c] = 0;
         const tLightRange lit = walk.here.light[c];
@@ -590,9 +615,9 @@ public:
         // only ever added there.
         const int32_t cx = x + c;
         const int32_t cy = y + r;
-        const size_t index = Index(cx, cy);
+        const auto index = static_cast<size_t>(walk.gridRow + c);
         const uint8_t cell = scanned[index];
-        bool mark = fullCircle || coneDifferences[flood.CornerIndex(r, c)] <= coneLimit;
+        bool mark = fullCircle || walk.here.differences[c] <= coneLimit;
         bool passes = false;
         if (scannedLevel == viewerLevel)
             passes = openOrOwn(cell, index);
@@ -612,17 +637,13 @@ public:
         if (mark)
         {
             stamps[index] = stampByte;
-            stampedAny = true;
-            stampedLeft = std::min(stampedLeft, cx);
-            stampedRight = std::max(stampedRight, cx);
-            stampedTop = std::min(stampedTop, cy);
-            stampedBottom = std::max(stampedBottom, cy);
+            walk.markedFirst = std::min(walk.markedFirst, c);
+            walk.markedLast = std::max(walk.markedLast, c);
         }
         if (!passes)
             return;
 
-        const int32_t sr = Sign(r);
-        const int32_t sc = Sign(c);
+        const int32_t sr = walk.sr;
         if (r == 0 || c == 0)
         {
             // An axis cell lights the next cell out along the axis and the two beside it.
@@ -665,6 +686,8 @@ public:
             walk.rowCorners = flood.corners + flood.CornerIndex(r, 0);
             walk.nextRowCorners = flood.corners + flood.CornerIndex(r + 1, 0);
             walk.acrossCorners = flood.corners + flood.CornerIndex(r + (sr > 0 ? 1 : 0), 0);
+            walk.gridRow = static_cast<ptrdiff_t>(Index(x, y + r));
+            walk.sr = sr;
             // Columns 0, 1, 2 ... to the last, then -1, -2 ... to the first; taking one may push its row's
             // last or first column further out.
             int32_t c = 0;
@@ -672,7 +695,7 @@ public:
             for (;;)
             {
                 if (walk.here.waiting[c] != 0)
-                    take(walk, r, c);
+                    take(walk, r, c, c == 0 ? 0 : columnStep);
                 c += columnStep;
                 if (columnStep > 0 && c > flood.rowLast[row])
                 {
@@ -681,6 +704,14 @@ public:
                 }
                 if (columnStep < 0 && c < flood.rowFirst[row])
                     break;
+            }
+            if (walk.markedFirst <= walk.markedLast)
+            {
+                stampedAny = true;
+                stampedLeft = std::min(stampedLeft, x + walk.markedFirst);
+                stampedRight = std::max(stampedRight, x + walk.markedLast);
+                stampedTop = std::min(stampedTop, y + r);
+                stampedBottom = std::max(stampedBottom, y + r);
             }
         }
         else if (r != 0)

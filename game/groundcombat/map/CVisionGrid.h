@@ -343,6 +343,10 @@ private:
     std::vector<uint8_t> m_waiting;
     std::vector<int32_t> m_rowFirst;
     std::vector<int32_t> m_rowLast;
+    // By row of the light table, the greatest |c| of an offset (r, c) within the squared reach it was worked
+    // out for, -1 when none is; worked out again when the reach or the tables change.
+    std::vector<int32_t> m_rowReach;
+    int64_t m_rowReachSquared = 0;
 };
 
 } // namespace Skarvelans
