@@ -7,6 +7,7 @@
 #include "game/groundcombat/map/LevelField.h"
 #include "game/groundcombat/map/SubTileBlock.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -177,15 +178,31 @@ void ComputeLightOnLevel(CBattleMap& map, CVisionGrid& grid, int32_t sourceLevel
     const auto subStride = static_cast<size_t>(box.stride) * kSub;
     const auto onLevel = static_cast<uint32_t>(level);
     std::array<tSubTileBlock, tSubTileBlock::kPerTile> records;
-    // Only the tiles within the bounds of the stamps can hold one; the stamps of the others are not read.
+    // Only the tiles within the bounds of the stamps can hold one; the others of a row are cleared together.
     const CVisionGrid::tTileBounds stampedTiles = grid.StampedTiles(onLevel);
+    auto clearTiles = [&](int32_t w, int32_t from, int32_t to)
+    {
+        if (from > to)
+            return;
+        const auto count = static_cast<size_t>(to - from + 1);
+        for (int32_t j = 0; j < kSub; ++j)
+            std::fill_n(field.subCells.data() + box.SubIndex(from, w, 0, j), count * kSub, 0.0f);
+        std::fill_n(field.tiles.data() + box.TileIndex(from, w), count, 0.0f);
+    };
     for (int32_t w = box.top; w <= box.bottom; ++w)
     {
-        const bool rowMayBeStamped = w >= stampedTiles.top && w <= stampedTiles.bottom;
-        for (int32_t c = box.left; c <= box.right; ++c)
+        int32_t from = std::max(box.left, stampedTiles.left);
+        int32_t to = std::min(box.right, stampedTiles.right);
+        if (w < stampedTiles.top || w > stampedTiles.bottom || from > to)
         {
-            const bool mayBeStamped = rowMayBeStamped && c >= stampedTiles.left && c <= stampedTiles.right;
-            const uint32_t stamped = mayBeStamped ? grid.TileStampMask(onLevel, c, w) : 0u;
+            from = box.right + 1;
+            to = box.right;
+        }
+        clearTiles(w, box.left, from - 1);
+        clearTiles(w, to + 1, box.right);
+        for (int32_t c = from; c <= to; ++c)
+        {
+            const uint32_t stamped = grid.TileStampMask(onLevel, c, w);
             float* subCells = field.subCells.data() + box.SubIndex(c, w, 0, 0);
             float& tileValue = field.tiles[box.TileIndex(c, w)];
             if (stamped == 0)
