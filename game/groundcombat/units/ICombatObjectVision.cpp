@@ -210,6 +210,10 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
     const auto onLevel = static_cast<uint32_t>(scanned);
     // The cells are only read here: one taken for writing would be copied again for the next field of view.
     const CVisionGrid& cells = *pass.grid;
+    // The level's marks, row by row of the grid: a tile's sub-tiles are found from its corner without a
+    // lookup of the level each.
+    tVisionMarks* const levelMarks = &pass.grid->CellMarks(onLevel, 0, 0);
+    const auto marksStride = static_cast<size_t>(pass.grid->GetWidth());
     // Only the tiles within the bounds of the stamps can hold one; the others only clear their mask bits.
     const CVisionGrid::tTileBounds stampedTiles = pass.grid->StampedTiles(onLevel);
     const int32_t top = pass.maintainMasks ? box.top : std::max(box.top, stampedTiles.top);
@@ -251,8 +255,12 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
             const bool hullRing = hullCell && (hullCell->ufoWallOutside || hullCell->ufoWallInside);
             bool openStamped = false;
             bool roofRevealed = false;
+            tVisionMarks* const tileMarks = levelMarks +
+                                            static_cast<size_t>(kVisionSub * w) * marksStride +
+                                            static_cast<size_t>(kVisionSub * c);
             for (int32_t j = 0; j < kVisionSub; ++j)
             {
+                tVisionMarks* const rowMarks = tileMarks + static_cast<size_t>(j) * marksStride;
                 for (int32_t i = 0; i < kVisionSub; ++i)
                 {
                     const int32_t sx = kVisionSub * c + i;
@@ -264,8 +272,7 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
                         SetMaskBit(pass.unit->viewMaskTiles, scanned, position, stamped);
                     if (!stamped)
                         continue;
-                    tVisionMarks& marks = pass.grid->CellMarks(onLevel, sx, sy);
-                    SetSideFlags(marks.seenFlags, flags);
+                    SetSideFlags(rowMarks[i].seenFlags, flags);
                     spotted.push_back(KW50::TPoint(sx, sy));
                     const tSubTileBlock& record = records[tSubTileBlock::Index(i, j)];
                     // A sub-tile that the sight barrier shuts whole (a closed craft's hull ring) is no
