@@ -689,21 +689,52 @@ public:
             walk.gridRow = static_cast<ptrdiff_t>(Index(x, y + r));
             walk.sr = sr;
             // Columns 0, 1, 2 ... to the last, then -1, -2 ... to the first; taking one may push its row's
-            // last or first column further out.
+            // last or first column further out. Off the middle row, a cell beside the middle column adds
+            // light to its own row and the next only, so once the middle column's cell is taken the bounds of
+            // those two rows are kept in locals and written back after the row.
             int32_t c = 0;
+            const size_t beyondRow = static_cast<size_t>(r + sr + flood.tableRadius);
+            int32_t hereFirst = 0;
+            int32_t hereLast = 0;
+            int32_t beyondFirst = 0;
+            int32_t beyondLast = 0;
+            if (r != 0)
+            {
+                if (walk.here.waiting[0] != 0)
+                    take(walk, r, 0, 0);
+                hereFirst = flood.rowFirst[row];
+                hereLast = flood.rowLast[row];
+                beyondFirst = flood.rowFirst[beyondRow];
+                beyondLast = flood.rowLast[beyondRow];
+                walk.here.first = &hereFirst;
+                walk.here.last = &hereLast;
+                walk.beyond.first = &beyondFirst;
+                walk.beyond.last = &beyondLast;
+                c = 1;
+            }
             int32_t columnStep = 1;
             for (;;)
             {
-                if (walk.here.waiting[c] != 0)
-                    take(walk, r, c, c == 0 ? 0 : columnStep);
-                c += columnStep;
-                if (columnStep > 0 && c > flood.rowLast[row])
+                if (c > *walk.here.last)
                 {
                     columnStep = -1;
-                    c = -1;
-                }
-                if (columnStep < 0 && c < flood.rowFirst[row])
                     break;
+                }
+                if (walk.here.waiting[c] != 0)
+                    take(walk, r, c, c == 0 ? 0 : columnStep);
+                ++c;
+            }
+            for (c = -1; c >= *walk.here.first; --c)
+            {
+                if (walk.here.waiting[c] != 0)
+                    take(walk, r, c, columnStep);
+            }
+            if (r != 0)
+            {
+                flood.rowFirst[row] = hereFirst;
+                flood.rowLast[row] = hereLast;
+                flood.rowFirst[beyondRow] = beyondFirst;
+                flood.rowLast[beyondRow] = beyondLast;
             }
             if (walk.markedFirst <= walk.markedLast)
             {
