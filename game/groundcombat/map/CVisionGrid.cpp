@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <type_traits>
 
 namespace Skarvelans
 {
@@ -606,9 +607,13 @@ public:
         int32_t markedFirst = std::numeric_limits<int32_t>::max();
         int32_t markedLast = std::numeric_limits<int32_t>::min();
     };
-    // The sign of c comes from the column walk, that of r with the row.
-    auto take = [&](tRowWalk& walk, int32_t r, int32_t c, int32_t sc)
+    // The sign of c comes from the column walk, that of r with the row. The walks over the cells off both the
+    // middle row and the middle column, which are most cells, name their side of the middle column as a
+    // constant (kOffAxisSide), so that the work of an axis cell and the sign drop out of them; 0 is any cell.
+    auto take = [&](tRowWalk& walk, int32_t r, int32_t c, int32_t sideOfMiddle, auto kOffAxisSide)
     {
+        constexpr int32_t kSide = decltype(kOffAxisSide)::value;
+        const int32_t sc = kSide != 0 ? kSide : sideOfMiddle;
         walk.here.waiting[c] = 0;
         const tLightRange lit = walk.here.light[c];
         // Waiting offsets lie within the tables, on the grid, in range and in the working cone: light is
@@ -644,7 +649,7 @@ public:
             return;
 
         const int32_t sr = walk.sr;
-        if (r == 0 || c == 0)
+        if (kSide == 0 && (r == 0 || c == 0))
         {
             // An axis cell lights the next cell out along the axis and the two beside it.
             const int32_t ar = sr != 0 ? sr : 0;
@@ -701,7 +706,7 @@ public:
             if (r != 0)
             {
                 if (walk.here.waiting[0] != 0)
-                    take(walk, r, 0, 0);
+                    take(walk, r, 0, 0, std::integral_constant<int32_t, 0>{});
                 hereFirst = flood.rowFirst[row];
                 hereLast = flood.rowLast[row];
                 beyondFirst = flood.rowFirst[beyondRow];
@@ -712,22 +717,32 @@ public:
                 walk.beyond.last = &beyondLast;
                 c = 1;
             }
-            int32_t columnStep = 1;
-            for (;;)
+            using tAnyCell = std::integral_constant<int32_t, 0>;
+            if (r == 0)
             {
-                if (c > *walk.here.last)
+                for (; c <= *walk.here.last; ++c)
                 {
-                    columnStep = -1;
-                    break;
+                    if (walk.here.waiting[c] != 0)
+                        take(walk, r, c, c == 0 ? 0 : 1, tAnyCell{});
                 }
-                if (walk.here.waiting[c] != 0)
-                    take(walk, r, c, c == 0 ? 0 : columnStep);
-                ++c;
+                for (c = -1; c >= *walk.here.first; --c)
+                {
+                    if (walk.here.waiting[c] != 0)
+                        take(walk, r, c, -1, tAnyCell{});
+                }
             }
-            for (c = -1; c >= *walk.here.first; --c)
+            else
             {
-                if (walk.here.waiting[c] != 0)
-                    take(walk, r, c, columnStep);
+                for (; c <= hereLast; ++c)
+                {
+                    if (walk.here.waiting[c] != 0)
+                        take(walk, r, c, 1, std::integral_constant<int32_t, 1>{});
+                }
+                for (c = -1; c >= hereFirst; --c)
+                {
+                    if (walk.here.waiting[c] != 0)
+                        take(walk, r, c, -1, std::integral_constant<int32_t, -1>{});
+                }
             }
             if (r != 0)
             {
