@@ -419,8 +419,11 @@ public:
             return;
         stored = {low, high};
         row.waiting[c] = 1;
-        *row.first = std::min(*row.first, c);
-        *row.last = std::max(*row.last, c);
+        // Compared by value: std::min's reference answer kept the bounds in memory.
+        if (c < *row.first)
+            *row.first = c;
+        if (c > *row.last)
+            *row.last = c;
     }
 
     void AddLightClipped(const tLightRow& row, int32_t c, const tLightRange& edge, const tLightRange& parent)
@@ -642,8 +645,10 @@ public:
         if (mark)
         {
             stamps[index] = stampByte;
-            walk.markedFirst = std::min(walk.markedFirst, c);
-            walk.markedLast = std::max(walk.markedLast, c);
+            if (c < walk.markedFirst)
+                walk.markedFirst = c;
+            if (c > walk.markedLast)
+                walk.markedLast = c;
         }
         if (!passes)
             return;
