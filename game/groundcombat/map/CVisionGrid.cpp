@@ -507,7 +507,8 @@ public:
         {
             const int64_t r = static_cast<int64_t>(row) - m_tableRadius;
             const int64_t left = reachSquared - r * r;
-            auto reach = static_cast<int64_t>(left < 0 ? -1.0 : std::floor(std::sqrt(static_cast<double>(left))));
+            auto reach =
+                static_cast<int64_t>(left < 0 ? -1.0 : std::floor(std::sqrt(static_cast<double>(left))));
             while (reach >= 0 && reach * reach > left)
                 --reach;
             while (left >= 0 && (reach + 1) * (reach + 1) <= left)

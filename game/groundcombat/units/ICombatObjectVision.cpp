@@ -255,8 +255,7 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
             const bool hullRing = hullCell && (hullCell->ufoWallOutside || hullCell->ufoWallInside);
             bool openStamped = false;
             bool roofRevealed = false;
-            tVisionMarks* const tileMarks = levelMarks +
-                                            static_cast<size_t>(kVisionSub * w) * marksStride +
+            tVisionMarks* const tileMarks = levelMarks + static_cast<size_t>(kVisionSub * w) * marksStride +
                                             static_cast<size_t>(kVisionSub * c);
             for (int32_t j = 0; j < kVisionSub; ++j)
             {
