@@ -454,6 +454,16 @@ public:
         if (clippedLow < clippedHigh)
             AddLight(row, c, clippedLow, clippedHigh);
     }
+    // AddLightClipped for the edge between two corners of cells off both middle lines with the corners not
+    // turned: neither such an edge nor such a cell's light wraps, so only their overlap is left to find.
+    void AddLightClippedUnwrapped(const tLightRow& row, int32_t c, double first, double second,
+                                  const tLightRange& parent)
+    {
+        const double clippedLow = std::max(parent.first, std::min(first, second));
+        const double clippedHigh = std::min(parent.second, std::max(first, second));
+        if (clippedLow < clippedHigh)
+            AddLight(row, c, clippedLow, clippedHigh);
+    }
     void AddLightClipped(int32_t r, int32_t c, const tLightRange& edge, const tLightRange& parent)
     {
         AddLightClipped(Row(r), c, edge, parent);
@@ -614,7 +624,10 @@ public:
     // The sign of c comes from the column walk, that of r with the row. The walks over the cells off both the
     // middle row and the middle column, which are most cells, name their side of the middle column as a
     // constant (kOffAxisSide), so that the work of an axis cell and the sign drop out of them; 0 is any cell.
-    auto take = [&](tRowWalk& walk, int32_t r, int32_t c, int32_t sideOfMiddle, auto kOffAxisSide)
+    // Those walks also say whether the corners are the plain ones (kPlainCorners), which no light off the
+    // middle lines wraps across.
+    auto take = [&](tRowWalk& walk, int32_t r, int32_t c, int32_t sideOfMiddle, auto kOffAxisSide,
+                    auto kPlainCorners)
     {
         constexpr int32_t kSide = decltype(kOffAxisSide)::value;
         const int32_t sc = kSide != 0 ? kSide : sideOfMiddle;
@@ -669,11 +682,19 @@ public:
             // EdgeRange(r, c, sr, 0) and EdgeRange(r, c, 0, sc) read from the row's corners.
             const double acrossFirst = walk.acrossCorners[c];
             const double acrossSecond = walk.acrossCorners[c + 1];
-            flood.AddLightClipped(walk.beyond, c, flood.Ordered(acrossFirst, acrossSecond), lit);
             const int32_t edge = c + (sc > 0 ? 1 : 0);
             const double alongFirst = walk.rowCorners[edge];
             const double alongSecond = walk.nextRowCorners[edge];
-            flood.AddLightClipped(walk.here, c + sc, flood.Ordered(alongFirst, alongSecond), lit);
+            if constexpr (decltype(kPlainCorners)::value && kSide != 0)
+            {
+                flood.AddLightClippedUnwrapped(walk.beyond, c, acrossFirst, acrossSecond, lit);
+                flood.AddLightClippedUnwrapped(walk.here, c + sc, alongFirst, alongSecond, lit);
+            }
+            else
+            {
+                flood.AddLightClipped(walk.beyond, c, flood.Ordered(acrossFirst, acrossSecond), lit);
+                flood.AddLightClipped(walk.here, c + sc, flood.Ordered(alongFirst, alongSecond), lit);
+            }
         }
     };
     // Light only ever moves one step further out, to the next row from the middle row or along its own row
@@ -712,7 +733,7 @@ public:
             if (r != 0)
             {
                 if (walk.here.waiting[0] != 0)
-                    take(walk, r, 0, 0, std::integral_constant<int32_t, 0>{});
+                    take(walk, r, 0, 0, std::integral_constant<int32_t, 0>{}, std::false_type{});
                 hereFirst = flood.rowFirst[row];
                 hereLast = flood.rowLast[row];
                 beyondFirst = flood.rowFirst[beyondRow];
@@ -729,26 +750,33 @@ public:
                 for (; c <= *walk.here.last; ++c)
                 {
                     if (walk.here.waiting[c] != 0)
-                        take(walk, r, c, c == 0 ? 0 : 1, tAnyCell{});
+                        take(walk, r, c, c == 0 ? 0 : 1, tAnyCell{}, std::false_type{});
                 }
                 for (c = -1; c >= *walk.here.first; --c)
                 {
                     if (walk.here.waiting[c] != 0)
-                        take(walk, r, c, -1, tAnyCell{});
+                        take(walk, r, c, -1, tAnyCell{}, std::false_type{});
                 }
             }
             else
             {
-                for (; c <= hereLast; ++c)
+                auto walkSides = [&](auto kPlainCorners)
                 {
-                    if (walk.here.waiting[c] != 0)
-                        take(walk, r, c, 1, std::integral_constant<int32_t, 1>{});
-                }
-                for (c = -1; c >= hereFirst; --c)
-                {
-                    if (walk.here.waiting[c] != 0)
-                        take(walk, r, c, -1, std::integral_constant<int32_t, -1>{});
-                }
+                    for (; c <= hereLast; ++c)
+                    {
+                        if (walk.here.waiting[c] != 0)
+                            take(walk, r, c, 1, std::integral_constant<int32_t, 1>{}, kPlainCorners);
+                    }
+                    for (c = -1; c >= hereFirst; --c)
+                    {
+                        if (walk.here.waiting[c] != 0)
+                            take(walk, r, c, -1, std::integral_constant<int32_t, -1>{}, kPlainCorners);
+                    }
+                };
+                if (flood.cutMoved)
+                    walkSides(std::false_type{});
+                else
+                    walkSides(std::true_type{});
             }
             if (r != 0)
             {
