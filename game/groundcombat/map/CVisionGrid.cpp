@@ -626,8 +626,8 @@ public:
     // constant (kOffAxisSide), so that the work of an axis cell and the sign drop out of them; 0 is any cell.
     // Those walks also say whether the corners are the plain ones (kPlainCorners), which no light off the
     // middle lines wraps across.
-    auto take = [&](tRowWalk& walk, int32_t r, int32_t c, int32_t sideOfMiddle, auto kOffAxisSide,
-                    auto kPlainCorners)
+    auto take =
+        [&](tRowWalk& walk, int32_t r, int32_t c, int32_t sideOfMiddle, auto kOffAxisSide, auto kPlainCorners)
     {
         constexpr int32_t kSide = decltype(kOffAxisSide)::value;
         const int32_t sc = kSide != 0 ? kSide : sideOfMiddle;
