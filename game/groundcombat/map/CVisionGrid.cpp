@@ -626,6 +626,8 @@ public:
     // constant (kOffAxisSide), so that the work of an axis cell and the sign drop out of them; 0 is any cell.
     // Those walks also say whether the corners are the plain ones (kPlainCorners), which no light off the
     // middle lines wraps across.
+    // Light only waits within the working cone; when the cone reaches as far, every lit cell is in it.
+    const bool markAllLit = fullCircle || coneLimit >= flood.workingLimit;
     auto take =
         [&](tRowWalk& walk, int32_t r, int32_t c, int32_t sideOfMiddle, auto kOffAxisSide, auto kPlainCorners)
     {
@@ -639,7 +641,7 @@ public:
         const int32_t cy = y + r;
         const auto index = static_cast<size_t>(walk.gridRow + c);
         const uint8_t cell = scanned[index];
-        bool mark = fullCircle || walk.here.differences[c] <= coneLimit;
+        bool mark = markAllLit || walk.here.differences[c] <= coneLimit;
         bool passes = false;
         if (scannedLevel == viewerLevel)
             passes = openOrOwn(cell, index);
