@@ -621,13 +621,13 @@ public:
         int32_t markedFirst = std::numeric_limits<int32_t>::max();
         int32_t markedLast = std::numeric_limits<int32_t>::min();
     };
+    // Light only waits within the working cone; when the cone reaches as far, every lit cell is in it.
+    const bool markAllLit = fullCircle || coneLimit >= flood.workingLimit;
     // The sign of c comes from the column walk, that of r with the row. The walks over the cells off both the
     // middle row and the middle column, which are most cells, name their side of the middle column as a
     // constant (kOffAxisSide), so that the work of an axis cell and the sign drop out of them; 0 is any cell.
     // Those walks also say whether the corners are the plain ones (kPlainCorners), which no light off the
     // middle lines wraps across.
-    // Light only waits within the working cone; when the cone reaches as far, every lit cell is in it.
-    const bool markAllLit = fullCircle || coneLimit >= flood.workingLimit;
     auto take =
         [&](tRowWalk& walk, int32_t r, int32_t c, int32_t sideOfMiddle, auto kOffAxisSide, auto kPlainCorners)
     {
