@@ -1077,6 +1077,47 @@ TEST_F(ValueMapTest, ShotPotentialIsTheBestChanceFromEachTileWithinRangeOfAKnown
                 EXPECT_EQ(Value(aliens, Pathing::ShotPotential, x, y, level), 0.0) << x << ", " << y;
 }
 
+// The map in parts, as a unit's staged turn start makes it: the start clears it and answers a part per
+// target, the shooter stands at home after each part, and the parts together make the whole map.
+TEST_F(ValueMapTest, ShotPotentialIsMadeATargetAPartWithTheShooterAtHomeBetweenTheParts)
+{
+    config->maxChance = 95.0f;
+    TestAICharacter& alien = Alien(3, 4);
+    Arm(alien);
+    Sighting(alien, Soldier(7, 4));
+    Sighting(alien, Soldier(1, 1));
+    AIWeightTables& weights = TableProps(alien).weights;
+    weights.decision[static_cast<size_t>(Decision::EngagementRange)] = 5.0;
+    weights.decision[static_cast<size_t>(Decision::MinimumAccuracy)] = 0.0;
+    AIFaction& aliens = Side(kAliens);
+    const auto map = [&aliens]
+    {
+        std::vector<double> values;
+        for (int32_t level = 0; level < kLevels; ++level)
+            for (int32_t y = 0; y < kSide; ++y)
+                for (int32_t x = 0; x < kSide; ++x)
+                    values.push_back(Value(aliens, Pathing::ShotPotential, x, y, level));
+        return values;
+    };
+    const std::vector<double> cleared = map();
+    aliens.onCharacterTurnStart(window.get(), &alien);
+    const std::vector<double> whole = map();
+    ASSERT_NE(whole, cleared);
+
+    aliens.Fill(AIFaction::ShotPotential, 7.0);
+    AITValueFunction* function = aliens.GetFunction(AIFaction::ShotPotential);
+    ASSERT_NE(function, nullptr);
+    ASSERT_EQ(function->BeginCharacterTurnStart(window.get(), aliens, &alien), 2);
+    EXPECT_EQ(map(), cleared);
+    for (int32_t part = 0; part < 2; ++part)
+    {
+        function->RunCharacterTurnStartPart(part);
+        EXPECT_EQ(alien.tile, KW50::TPoint(3, 4)) << part;
+        EXPECT_EQ(alien.level, 0) << part;
+    }
+    EXPECT_EQ(map(), whole);
+}
+
 TEST_F(ValueMapTest, ShotPotentialStaysZeroWithoutAHandWeaponForARavagerAndForCivilians)
 {
     struct tCase
