@@ -222,7 +222,11 @@ bool AIBlackboard::RunFactionTurnStartStep(CCombatWindow* window, int32_t factio
         {
             AITValueFunction* function = matrix.GetFunction(channel);
             if (function && (function->eventMask & kAIEventFactionTurnStart) != 0)
-                piece(true, [&] { function->onFactionTurnStart(window, matrix, faction); });
+            {
+                const int32_t parts = function->FactionTurnStartParts(matrix);
+                for (int32_t part = 0; part < parts; ++part)
+                    piece(true, [&] { function->RunFactionTurnStartPart(window, matrix, faction, part); });
+            }
         }
     }
     piece(true, [&] { m_globalValues->onFactionTurnStart(window, faction); });

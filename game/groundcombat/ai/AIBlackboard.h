@@ -87,8 +87,9 @@ public:
     void onFactionTurnStart(CCombatWindow* window, int32_t faction) override;
     // The side's turn start in steps, one per tick, so that no frame makes all its maps: the steps run in
     // order from 0 do the whole of onFactionTurnStart in its order. Each other side's maps are one step,
-    // each map of the starting side is one, the side-independent maps are the last, and the facts go with
-    // the first. Whether more steps follow the one that ran. The maps are read only after the last step.
+    // each part of a map of the starting side is one (most maps have a single part), the side-independent
+    // maps are the last, and the facts go with the first. Whether more steps follow the one that ran. The
+    // maps are read only after the last step.
     bool RunFactionTurnStartStep(CCombatWindow* window, int32_t faction, int32_t step);
     void onCharacterTurnStart(CCombatWindow* window, ICombatObject* unit) override;
     // The unit's turn start in steps, one per tick, so that no frame makes a map that comes in parts whole:

@@ -192,38 +192,52 @@ AICoverFunction::AICoverFunction()
 
 void AICoverFunction::onFactionTurnStart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction)
 {
+    const int32_t parts = FactionTurnStartParts(matrix);
+    for (int32_t part = 0; part < parts; ++part)
+        RunFactionTurnStartPart(window, matrix, faction, part);
+}
+
+int32_t AICoverFunction::FactionTurnStartParts(const AILevelMatrix& matrix) const
+{
+    return std::max(matrix.GetLevelCount(), 1);
+}
+
+void AICoverFunction::RunFactionTurnStartPart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction,
+                                              int32_t part)
+{
     if (faction != GetMatrixFaction(matrix))
         return;
-    matrix.Fill(channel, 0.0);
+    if (part == 0)
+        matrix.Fill(channel, 0.0);
     const CMovementGrid* movement = GetMovementGridOf(window);
     const CBattleMap* map = window ? window->battleMap.get() : nullptr;
-    if (!movement || !map)
+    if (!movement || !map || part >= matrix.GetLevelCount())
         return;
     const auto width = static_cast<int32_t>(matrix.GetWidth());
     const auto height = static_cast<int32_t>(matrix.GetHeight());
-    for (int32_t level = 0; level < matrix.GetLevelCount(); ++level)
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; ++x)
+    const int32_t level = part;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+        {
+            double& tile = matrix.Value(level, x, y, channel);
+            tile = 0.0;
+            if (IsColumnClosed(*movement, level, x, y) ||
+                movement->IsTargetBlocked(false, false, level, x, y, false, false, nullptr) ||
+                !map->IsInside(level, x, y))
+                continue;
+            std::array<int32_t, kAIOctantCount> covers{};
+            map->GetCoverValues(KW50::TPoint(x, y), covers, level);
+            for (int32_t direction = 0; direction < kAIOctantCount; ++direction)
             {
-                double& tile = matrix.Value(level, x, y, channel);
-                tile = 0.0;
-                if (IsColumnClosed(*movement, level, x, y) ||
-                    movement->IsTargetBlocked(false, false, level, x, y, false, false, nullptr) ||
-                    !map->IsInside(level, x, y))
+                const tAISubTile sub = GetAIOctantSubTile(direction);
+                const double exposure = FiringFineCell(matrix, level, x, y, sub, AIFaction::AttackVector);
+                const double cover = covers[static_cast<size_t>(direction)] / kCoverScale;
+                if (cover == 0.0)
                     continue;
-                std::array<int32_t, kAIOctantCount> covers{};
-                map->GetCoverValues(KW50::TPoint(x, y), covers, level);
-                for (int32_t direction = 0; direction < kAIOctantCount; ++direction)
-                {
-                    const tAISubTile sub = GetAIOctantSubTile(direction);
-                    const double exposure = FiringFineCell(matrix, level, x, y, sub, AIFaction::AttackVector);
-                    const double cover = covers[static_cast<size_t>(direction)] / kCoverScale;
-                    if (cover == 0.0)
-                        continue;
-                    FiringFineCell(matrix, level, x, y, sub, channel) = cover;
-                    tile += cover * (kCoverExposureShare * exposure + kCoverFloorShare);
-                }
+                FiringFineCell(matrix, level, x, y, sub, channel) = cover;
+                tile += cover * (kCoverExposureShare * exposure + kCoverFloorShare);
             }
+        }
 }
 
 AIAmbushFunction::AIAmbushFunction()
@@ -233,9 +247,23 @@ AIAmbushFunction::AIAmbushFunction()
 
 void AIAmbushFunction::onFactionTurnStart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction)
 {
+    const int32_t parts = FactionTurnStartParts(matrix);
+    for (int32_t part = 0; part < parts; ++part)
+        RunFactionTurnStartPart(window, matrix, faction, part);
+}
+
+int32_t AIAmbushFunction::FactionTurnStartParts(const AILevelMatrix& matrix) const
+{
+    return std::max(matrix.GetLevelCount(), 1);
+}
+
+void AIAmbushFunction::RunFactionTurnStartPart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction,
+                                               int32_t part)
+{
     if (faction != GetMatrixFaction(matrix))
         return;
-    matrix.Fill(channel, 0.0);
+    if (part == 0)
+        matrix.Fill(channel, 0.0);
     const CMovementGrid* movement = GetMovementGridOf(window);
     const AIBlackboard* blackboard = window ? window->aiBlackboard.get() : nullptr;
     if (!movement || !blackboard)
@@ -246,36 +274,37 @@ void AIAmbushFunction::onFactionTurnStart(CCombatWindow* window, AILevelMatrix& 
     const AIUtility::RememberingUnitBlockedPredicate blocked(*movement, GetKeptStepAnswersOf(window));
     const auto width = static_cast<int32_t>(matrix.GetWidth());
     const auto height = static_cast<int32_t>(matrix.GetHeight());
-    const int32_t levels = std::min(matrix.GetLevelCount(), global.GetLevelCount());
-    for (int32_t level = 0; level < levels; ++level)
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; ++x)
-            {
-                if (IsColumnClosed(*movement, level, x, y))
-                    continue;
-                const double sight = global.Value(level, x, y, AIGlobalValues::Sight);
-                if (sight == 0.0)
-                    continue;
-                const bool seen = matrix.Value(level, x, y, AIFaction::EnemyLOS) != 0.0;
-                double up = 0.0;
-                double down = 0.0;
-                for (int32_t dy = -1; dy <= 1; ++dy)
-                    for (int32_t dx = -1; dx <= 1; ++dx)
-                    {
-                        const int32_t nx = x + dx;
-                        const int32_t ny = y + dy;
-                        if ((dx == 0 && dy == 0) || !matrix.Contains(level, nx, ny) ||
-                            blocked.IsBlocked(level, x, y, nx, ny, 0.0))
-                            continue;
-                        const double neighbour = global.Value(level, nx, ny, AIGlobalValues::Sight);
-                        if (neighbour == 0.0)
-                            continue;
-                        up = std::max(up, neighbour - sight);
-                        down = std::max(down, sight - neighbour);
-                    }
-                const double ambush = seen ? 0.0 : up;
-                matrix.Value(level, x, y, channel) = down < ambush ? ambush : -down;
-            }
+    if (part >= std::min(matrix.GetLevelCount(), global.GetLevelCount()))
+        return;
+    const int32_t level = part;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+        {
+            if (IsColumnClosed(*movement, level, x, y))
+                continue;
+            const double sight = global.Value(level, x, y, AIGlobalValues::Sight);
+            if (sight == 0.0)
+                continue;
+            const bool seen = matrix.Value(level, x, y, AIFaction::EnemyLOS) != 0.0;
+            double up = 0.0;
+            double down = 0.0;
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx)
+                {
+                    const int32_t nx = x + dx;
+                    const int32_t ny = y + dy;
+                    if ((dx == 0 && dy == 0) || !matrix.Contains(level, nx, ny) ||
+                        blocked.IsBlocked(level, x, y, nx, ny, 0.0))
+                        continue;
+                    const double neighbour = global.Value(level, nx, ny, AIGlobalValues::Sight);
+                    if (neighbour == 0.0)
+                        continue;
+                    up = std::max(up, neighbour - sight);
+                    down = std::max(down, sight - neighbour);
+                }
+            const double ambush = seen ? 0.0 : up;
+            matrix.Value(level, x, y, channel) = down < ambush ? ambush : -down;
+        }
 }
 
 AIShotPotentialFunction::AIShotPotentialFunction()

@@ -29,6 +29,15 @@ public:
     virtual ~AITValueFunction() = default;
 
     virtual void onFactionTurnStart(CCombatWindow* /*window*/, AILevelMatrix& /*matrix*/, int32_t /*faction*/) {}
+    // A side's turn start in parts, so that a dear map need not be made in one frame: the parts of the
+    // matrix, run in order from 0 before any other event, do what onFactionTurnStart does. One part, the
+    // whole event, by default.
+    virtual int32_t FactionTurnStartParts(const AILevelMatrix& /*matrix*/) const { return 1; }
+    virtual void RunFactionTurnStartPart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction,
+                                         int32_t /*part*/)
+    {
+        onFactionTurnStart(window, matrix, faction);
+    }
     virtual void onCharacterTurnStart(CCombatWindow* /*window*/, AILevelMatrix& /*matrix*/, ICombatObject* /*unit*/)
     {
     }

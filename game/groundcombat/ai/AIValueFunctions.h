@@ -108,6 +108,10 @@ class AICoverFunction : public AITValueFunction
 public:
     AICoverFunction();
     void onFactionTurnStart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction) override;
+    // A level a part; the first also clears the map.
+    int32_t FactionTurnStartParts(const AILevelMatrix& matrix) const override;
+    void RunFactionTurnStartPart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction,
+                                 int32_t part) override;
 };
 
 // Dark places next to light, out of the enemies' sight: positive where a tile unseen by the enemies looks
@@ -117,6 +121,10 @@ class AIAmbushFunction : public AITValueFunction
 public:
     AIAmbushFunction();
     void onFactionTurnStart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction) override;
+    // A level a part; the first also clears the map.
+    int32_t FactionTurnStartParts(const AILevelMatrix& matrix) const override;
+    void RunFactionTurnStartPart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction,
+                                 int32_t part) override;
 };
 
 // The best hit chance the acting unit would have with its hand weapon from each tile within its

@@ -1041,6 +1041,56 @@ TEST_F(ValueMapTest, AmbushesScoreDarkTilesNextToAViewThatNoEnemySees)
     }
 }
 
+// The cover and ambush maps in parts, as a side's staged turn start makes them: a level a part, the first
+// part clearing the map, and the parts together make the map of the whole event.
+TEST_F(ValueMapTest, CoverAndAmbushAreMadeALevelAPart)
+{
+    auto definition = std::make_unique<CSpectre>(KW50::str("cover"), KW50::str("cover"), 1, 1);
+    tSpectreState state;
+    state.isCover = true;
+    definition->AddState(KW50::str("default"), state);
+    definitions.push_back(std::move(definition));
+    window->battleMap->PlaceSprite(true, true,
+                                   CreateTileSprite(nullptr, nullptr, definitions.back().get(),
+                                                    CTileSprite::kKindMapTile, 0, 0, {5, 4}, false));
+    for (int32_t level = 0; level < kLevels; ++level)
+        for (int32_t x = 0; x < kSide; ++x)
+            Global().Value(level, x, 2, AIGlobalValues::Sight) = 1.0 + x + level;
+    Soldier(7, 4);
+    AIFaction& aliens = Side(kAliens);
+    const auto levelValues = [&aliens](int32_t channel, int32_t level)
+    {
+        std::vector<double> values;
+        for (int32_t y = 0; y < kSide; ++y)
+            for (int32_t x = 0; x < kSide; ++x)
+                values.push_back(aliens.Value(level, x, y, channel));
+        return values;
+    };
+    aliens.onFactionTurnStart(window.get(), kAliens);
+    for (const int32_t channel :
+         {static_cast<int32_t>(AIFaction::Cover), static_cast<int32_t>(AIFaction::Ambush)})
+    {
+        SCOPED_TRACE(channel);
+        std::vector<std::vector<double>> whole;
+        for (int32_t level = 0; level < kLevels; ++level)
+            whole.push_back(levelValues(channel, level));
+        const std::vector<double> cleared(whole.front().size(), 0.0);
+        EXPECT_NE(whole.front(), cleared);
+        aliens.Fill(channel, 7.0);
+        AITValueFunction* function = aliens.GetFunction(channel);
+        ASSERT_NE(function, nullptr);
+        ASSERT_EQ(function->FactionTurnStartParts(aliens), kLevels);
+        for (int32_t part = 0; part < kLevels; ++part)
+        {
+            function->RunFactionTurnStartPart(window.get(), aliens, kAliens, part);
+            for (int32_t level = 0; level < kLevels; ++level)
+                EXPECT_EQ(levelValues(channel, level),
+                          level <= part ? whole[static_cast<size_t>(level)] : cleared)
+                    << part << ", " << level;
+        }
+    }
+}
+
 TEST_F(ValueMapTest, ShotPotentialIsTheBestChanceFromEachTileWithinRangeOfAKnownTarget)
 {
     // The configuration caps every hit chance; without one read the cap is 0 and no shot has a chance.
