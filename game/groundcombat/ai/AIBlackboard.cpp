@@ -222,7 +222,11 @@ bool AIBlackboard::RunFactionTurnStartStep(CCombatWindow* window, int32_t factio
         {
             AITValueFunction* function = matrix.GetFunction(channel);
             if (function && (function->eventMask & kAIEventFactionTurnStart) != 0)
-                piece(true, [&] { function->onFactionTurnStart(window, matrix, faction); });
+            {
+                const int32_t parts = function->FactionTurnStartParts(matrix);
+                for (int32_t part = 0; part < parts; ++part)
+                    piece(true, [&] { function->RunFactionTurnStartPart(window, matrix, faction, part); });
+            }
         }
     }
     piece(true, [&] { m_globalValues->onFactionTurnStart(window, faction); });
@@ -231,9 +235,49 @@ bool AIBlackboard::RunFactionTurnStartStep(CCombatWindow* window, int32_t factio
 
 void AIBlackboard::onCharacterTurnStart(CCombatWindow* window, ICombatObject* unit)
 {
-    if (knowledge && unit)
-        knowledge->UpdatePerception(*unit);
-    ForEachMatrix([&](AILevelMatrix& matrix) { matrix.onCharacterTurnStart(window, unit); });
+    int32_t step = 0;
+    while (RunCharacterTurnStartStep(window, unit, step))
+        ++step;
+}
+
+bool AIBlackboard::RunCharacterTurnStartStep(CCombatWindow* window, ICombatObject* unit, int32_t step)
+{
+    // As in the side's turn start: only the pieces of the asked step run. A map's part count is known once
+    // its start ran, in this step or an earlier one, and only later steps read it.
+    int32_t at = 0;
+    const auto piece = [&](bool endsStep, const auto& work)
+    {
+        if (at == step)
+            work();
+        if (endsStep)
+            ++at;
+    };
+    piece(false,
+          [&]
+          {
+              if (knowledge && unit)
+                  knowledge->UpdatePerception(*unit);
+          });
+    size_t started = 0;
+    ForEachMatrix(
+        [&](AILevelMatrix& matrix)
+        {
+            for (int32_t channel = 0; channel < matrix.GetChannelCount(); ++channel)
+            {
+                AITValueFunction* function = matrix.GetFunction(channel);
+                if (!function || (function->eventMask & kAIEventCharacterTurnStart) == 0)
+                    continue;
+                if (m_unitStartParts.size() <= started)
+                    m_unitStartParts.resize(started + 1, 0);
+                int32_t& parts = m_unitStartParts[started++];
+                piece(false, [&] { parts = function->BeginCharacterTurnStart(window, matrix, unit); });
+                for (int32_t part = 0; part < parts; ++part)
+                    piece(true, [&] { function->RunCharacterTurnStartPart(part); });
+            }
+        });
+    // The maps after the last part make a step of their own.
+    piece(true, [] {});
+    return step + 1 < at;
 }
 
 void AIBlackboard::onCharacterTurnEnd(CCombatWindow* window, ICombatObject* unit)

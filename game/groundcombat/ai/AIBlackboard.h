@@ -87,10 +87,17 @@ public:
     void onFactionTurnStart(CCombatWindow* window, int32_t faction) override;
     // The side's turn start in steps, one per tick, so that no frame makes all its maps: the steps run in
     // order from 0 do the whole of onFactionTurnStart in its order. Each other side's maps are one step,
-    // each map of the starting side is one, the side-independent maps are the last, and the facts go with
-    // the first. Whether more steps follow the one that ran. The maps are read only after the last step.
+    // each part of a map of the starting side is one (most maps have a single part), the side-independent
+    // maps are the last, and the facts go with the first. Whether more steps follow the one that ran. The
+    // maps are read only after the last step.
     bool RunFactionTurnStartStep(CCombatWindow* window, int32_t faction, int32_t step);
     void onCharacterTurnStart(CCombatWindow* window, ICombatObject* unit) override;
+    // The unit's turn start in steps, one per tick, so that no frame makes a map that comes in parts whole:
+    // the steps run in order from 0 do the whole of onCharacterTurnStart in its order. Each part of such a
+    // map ends a step; the facts and the maps before the first part go with the first, the maps after the
+    // last part with the step after it. Whether more steps follow the one that ran. The maps are read only
+    // after the last step.
+    bool RunCharacterTurnStartStep(CCombatWindow* window, ICombatObject* unit, int32_t step);
     void onCharacterTurnEnd(CCombatWindow* window, ICombatObject* unit) override;
     // The map of the window was made or rebuilt (a new battle's set-up, a battle load): the maps that
     // follow the terrain are computed for it afresh. The raisers pass 0, 0, 0.
@@ -119,6 +126,8 @@ private:
     std::array<std::unique_ptr<AIFaction>, kFactionCount> m_factions;
     std::unique_ptr<AIGlobalValues> m_globalValues;
     std::unique_ptr<Math> m_math;
+    // The part count each map of a unit's turn start answered at its start, by the order of the maps.
+    std::vector<int32_t> m_unitStartParts;
 };
 
 } // namespace Skarvelans

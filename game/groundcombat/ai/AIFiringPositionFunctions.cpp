@@ -192,38 +192,52 @@ AICoverFunction::AICoverFunction()
 
 void AICoverFunction::onFactionTurnStart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction)
 {
+    const int32_t parts = FactionTurnStartParts(matrix);
+    for (int32_t part = 0; part < parts; ++part)
+        RunFactionTurnStartPart(window, matrix, faction, part);
+}
+
+int32_t AICoverFunction::FactionTurnStartParts(const AILevelMatrix& matrix) const
+{
+    return std::max(matrix.GetLevelCount(), 1);
+}
+
+void AICoverFunction::RunFactionTurnStartPart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction,
+                                              int32_t part)
+{
     if (faction != GetMatrixFaction(matrix))
         return;
-    matrix.Fill(channel, 0.0);
+    if (part == 0)
+        matrix.Fill(channel, 0.0);
     const CMovementGrid* movement = GetMovementGridOf(window);
     const CBattleMap* map = window ? window->battleMap.get() : nullptr;
-    if (!movement || !map)
+    if (!movement || !map || part >= matrix.GetLevelCount())
         return;
     const auto width = static_cast<int32_t>(matrix.GetWidth());
     const auto height = static_cast<int32_t>(matrix.GetHeight());
-    for (int32_t level = 0; level < matrix.GetLevelCount(); ++level)
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; ++x)
+    const int32_t level = part;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+        {
+            double& tile = matrix.Value(level, x, y, channel);
+            tile = 0.0;
+            if (IsColumnClosed(*movement, level, x, y) ||
+                movement->IsTargetBlocked(false, false, level, x, y, false, false, nullptr) ||
+                !map->IsInside(level, x, y))
+                continue;
+            std::array<int32_t, kAIOctantCount> covers{};
+            map->GetCoverValues(KW50::TPoint(x, y), covers, level);
+            for (int32_t direction = 0; direction < kAIOctantCount; ++direction)
             {
-                double& tile = matrix.Value(level, x, y, channel);
-                tile = 0.0;
-                if (IsColumnClosed(*movement, level, x, y) ||
-                    movement->IsTargetBlocked(false, false, level, x, y, false, false, nullptr) ||
-                    !map->IsInside(level, x, y))
+                const tAISubTile sub = GetAIOctantSubTile(direction);
+                const double exposure = FiringFineCell(matrix, level, x, y, sub, AIFaction::AttackVector);
+                const double cover = covers[static_cast<size_t>(direction)] / kCoverScale;
+                if (cover == 0.0)
                     continue;
-                std::array<int32_t, kAIOctantCount> covers{};
-                map->GetCoverValues(KW50::TPoint(x, y), covers, level);
-                for (int32_t direction = 0; direction < kAIOctantCount; ++direction)
-                {
-                    const tAISubTile sub = GetAIOctantSubTile(direction);
-                    const double exposure = FiringFineCell(matrix, level, x, y, sub, AIFaction::AttackVector);
-                    const double cover = covers[static_cast<size_t>(direction)] / kCoverScale;
-                    if (cover == 0.0)
-                        continue;
-                    FiringFineCell(matrix, level, x, y, sub, channel) = cover;
-                    tile += cover * (kCoverExposureShare * exposure + kCoverFloorShare);
-                }
+                FiringFineCell(matrix, level, x, y, sub, channel) = cover;
+                tile += cover * (kCoverExposureShare * exposure + kCoverFloorShare);
             }
+        }
 }
 
 AIAmbushFunction::AIAmbushFunction()
@@ -233,9 +247,23 @@ AIAmbushFunction::AIAmbushFunction()
 
 void AIAmbushFunction::onFactionTurnStart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction)
 {
+    const int32_t parts = FactionTurnStartParts(matrix);
+    for (int32_t part = 0; part < parts; ++part)
+        RunFactionTurnStartPart(window, matrix, faction, part);
+}
+
+int32_t AIAmbushFunction::FactionTurnStartParts(const AILevelMatrix& matrix) const
+{
+    return std::max(matrix.GetLevelCount(), 1);
+}
+
+void AIAmbushFunction::RunFactionTurnStartPart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction,
+                                               int32_t part)
+{
     if (faction != GetMatrixFaction(matrix))
         return;
-    matrix.Fill(channel, 0.0);
+    if (part == 0)
+        matrix.Fill(channel, 0.0);
     const CMovementGrid* movement = GetMovementGridOf(window);
     const AIBlackboard* blackboard = window ? window->aiBlackboard.get() : nullptr;
     if (!movement || !blackboard)
@@ -246,36 +274,37 @@ void AIAmbushFunction::onFactionTurnStart(CCombatWindow* window, AILevelMatrix& 
     const AIUtility::RememberingUnitBlockedPredicate blocked(*movement, GetKeptStepAnswersOf(window));
     const auto width = static_cast<int32_t>(matrix.GetWidth());
     const auto height = static_cast<int32_t>(matrix.GetHeight());
-    const int32_t levels = std::min(matrix.GetLevelCount(), global.GetLevelCount());
-    for (int32_t level = 0; level < levels; ++level)
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; ++x)
-            {
-                if (IsColumnClosed(*movement, level, x, y))
-                    continue;
-                const double sight = global.Value(level, x, y, AIGlobalValues::Sight);
-                if (sight == 0.0)
-                    continue;
-                const bool seen = matrix.Value(level, x, y, AIFaction::EnemyLOS) != 0.0;
-                double up = 0.0;
-                double down = 0.0;
-                for (int32_t dy = -1; dy <= 1; ++dy)
-                    for (int32_t dx = -1; dx <= 1; ++dx)
-                    {
-                        const int32_t nx = x + dx;
-                        const int32_t ny = y + dy;
-                        if ((dx == 0 && dy == 0) || !matrix.Contains(level, nx, ny) ||
-                            blocked.IsBlocked(level, x, y, nx, ny, 0.0))
-                            continue;
-                        const double neighbour = global.Value(level, nx, ny, AIGlobalValues::Sight);
-                        if (neighbour == 0.0)
-                            continue;
-                        up = std::max(up, neighbour - sight);
-                        down = std::max(down, sight - neighbour);
-                    }
-                const double ambush = seen ? 0.0 : up;
-                matrix.Value(level, x, y, channel) = down < ambush ? ambush : -down;
-            }
+    if (part >= std::min(matrix.GetLevelCount(), global.GetLevelCount()))
+        return;
+    const int32_t level = part;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+        {
+            if (IsColumnClosed(*movement, level, x, y))
+                continue;
+            const double sight = global.Value(level, x, y, AIGlobalValues::Sight);
+            if (sight == 0.0)
+                continue;
+            const bool seen = matrix.Value(level, x, y, AIFaction::EnemyLOS) != 0.0;
+            double up = 0.0;
+            double down = 0.0;
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx)
+                {
+                    const int32_t nx = x + dx;
+                    const int32_t ny = y + dy;
+                    if ((dx == 0 && dy == 0) || !matrix.Contains(level, nx, ny) ||
+                        blocked.IsBlocked(level, x, y, nx, ny, 0.0))
+                        continue;
+                    const double neighbour = global.Value(level, nx, ny, AIGlobalValues::Sight);
+                    if (neighbour == 0.0)
+                        continue;
+                    up = std::max(up, neighbour - sight);
+                    down = std::max(down, sight - neighbour);
+                }
+            const double ambush = seen ? 0.0 : up;
+            matrix.Value(level, x, y, channel) = down < ambush ? ambush : -down;
+        }
 }
 
 AIShotPotentialFunction::AIShotPotentialFunction()
@@ -286,19 +315,29 @@ AIShotPotentialFunction::AIShotPotentialFunction()
 void AIShotPotentialFunction::onCharacterTurnStart(CCombatWindow* window, AILevelMatrix& matrix,
                                                    ICombatObject* unit)
 {
+    const int32_t parts = BeginCharacterTurnStart(window, matrix, unit);
+    for (int32_t part = 0; part < parts; ++part)
+        RunCharacterTurnStartPart(part);
+}
+
+int32_t AIShotPotentialFunction::BeginCharacterTurnStart(CCombatWindow* window, AILevelMatrix& matrix,
+                                                         ICombatObject* unit)
+{
+    m_shooter = nullptr;
+    m_targets.clear();
     if (!IsUnitsFaction(matrix, unit))
-        return;
+        return 0;
     matrix.Fill(channel, 0.0);
     const int32_t faction = GetMatrixFaction(matrix);
     if (faction == kFiringPlayerFaction || faction == kFiringCivilianFaction)
-        return;
+        return 0;
     auto* shooter = dynamic_cast<ICharacter*>(unit);
     CWeapon* weapon = shooter ? shooter->GetActiveWeapon() : nullptr;
     if (!weapon || unit->GetTypeName() == CAICharacter::kRaceRavager)
-        return;
+        return 0;
     AIBlackboard* blackboard = window ? window->aiBlackboard.get() : nullptr;
     if (!blackboard || !blackboard->knowledge)
-        return;
+        return 0;
     const auto width = static_cast<int32_t>(matrix.GetWidth());
     const auto height = static_cast<int32_t>(matrix.GetHeight());
     // Truncated; no range (a weight not given) reaches no tile, and no tile lies farther than the map's
@@ -312,13 +351,8 @@ void AIShotPotentialFunction::onCharacterTurnStart(CCombatWindow* window, AILeve
     blackboard->knowledge->CollectKnownTargets(&IsMindControlledSighting, *unit, targets, false,
                                                draw > kShotPotentialFlaggedDraw, false,
                                                AIKnowledgeSystem::kAnyFaction);
-    const double minimum = GetMinimumAccuracy(*unit, *weapon);
     const bool ravager = IsRavagerAmongAliens();
-    const bool burst = !HasFireModeSets(*weapon);
-
-    const int32_t homeLevel = unit->level;
     const KW50::TPoint home = unit->tile;
-    AILineOfFire lineOfFire;
     for (const AIFactEntry* target : targets)
     {
         if (target->isKeyProp || !IsTargetFactValid(*target))
@@ -328,22 +362,47 @@ void AIShotPotentialFunction::onCharacterTurnStart(CCombatWindow* window, AILeve
         const KW50::TPoint point(target->x, target->y);
         if (std::ceil(FiringTileDistance(point.x - home.x, point.y - home.y)) > kShotPotentialTargetReach)
             continue;
-        for (int32_t level = 0; level < matrix.GetLevelCount(); ++level)
-            for (int32_t y = std::max(point.y - range, 0); y <= std::min(point.y + range, height - 1); ++y)
-                for (int32_t x = std::max(point.x - range, 0); x <= std::min(point.x + range, width - 1); ++x)
-                {
-                    if (FiringTileDistance(x - home.x, y - home.y) > range)
-                        continue;
-                    // The estimate reads where the shooter stands; its sprite and the grids stay as they are.
-                    unit->PlaceAt(KW50::TPoint(x, y), level);
-                    double chance = EvaluateShotAt(*unit, target->level, point, *weapon, burst, lineOfFire);
-                    if (chance < minimum)
-                        chance = 0.0;
-                    double& value = matrix.Value(level, x, y, channel);
-                    value = std::max(value, chance);
-                }
+        m_targets.push_back({target->level, point});
     }
-    unit->PlaceAt(home, homeLevel);
+    m_matrix = &matrix;
+    m_shooter = unit;
+    m_weapon = weapon;
+    m_homeLevel = unit->level;
+    m_home = home;
+    m_range = range;
+    m_minimum = GetMinimumAccuracy(*unit, *weapon);
+    m_burst = !HasFireModeSets(*weapon);
+    return static_cast<int32_t>(m_targets.size());
+}
+
+void AIShotPotentialFunction::RunCharacterTurnStartPart(int32_t part)
+{
+    if (!m_shooter || part < 0 || part >= static_cast<int32_t>(m_targets.size()))
+        return;
+    AILevelMatrix& matrix = *m_matrix;
+    ICombatObject& unit = *m_shooter;
+    const tTarget& target = m_targets[static_cast<size_t>(part)];
+    const KW50::TPoint& point = target.tile;
+    const auto width = static_cast<int32_t>(matrix.GetWidth());
+    const auto height = static_cast<int32_t>(matrix.GetHeight());
+    const int32_t range = m_range;
+    AILineOfFire lineOfFire;
+    for (int32_t level = 0; level < matrix.GetLevelCount(); ++level)
+        for (int32_t y = std::max(point.y - range, 0); y <= std::min(point.y + range, height - 1); ++y)
+            for (int32_t x = std::max(point.x - range, 0); x <= std::min(point.x + range, width - 1); ++x)
+            {
+                if (FiringTileDistance(x - m_home.x, y - m_home.y) > range)
+                    continue;
+                // The estimate reads where the shooter stands; its sprite and the grids stay as they are.
+                unit.PlaceAt(KW50::TPoint(x, y), level);
+                double chance = EvaluateShotAt(unit, target.level, point, *m_weapon, m_burst, lineOfFire);
+                if (chance < m_minimum)
+                    chance = 0.0;
+                double& value = matrix.Value(level, x, y, channel);
+                value = std::max(value, chance);
+            }
+    // The frames between the parts read where the shooter stands: it is at home again.
+    unit.PlaceAt(m_home, m_homeLevel);
 }
 
 } // namespace Skarvelans

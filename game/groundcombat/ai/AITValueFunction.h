@@ -29,9 +29,27 @@ public:
     virtual ~AITValueFunction() = default;
 
     virtual void onFactionTurnStart(CCombatWindow* /*window*/, AILevelMatrix& /*matrix*/, int32_t /*faction*/) {}
+    // A side's turn start in parts, so that a dear map need not be made in one frame: the parts of the
+    // matrix, run in order from 0 before any other event, do what onFactionTurnStart does. One part, the
+    // whole event, by default.
+    virtual int32_t FactionTurnStartParts(const AILevelMatrix& /*matrix*/) const { return 1; }
+    virtual void RunFactionTurnStartPart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction,
+                                         int32_t /*part*/)
+    {
+        onFactionTurnStart(window, matrix, faction);
+    }
     virtual void onCharacterTurnStart(CCombatWindow* /*window*/, AILevelMatrix& /*matrix*/, ICombatObject* /*unit*/)
     {
     }
+    // A unit's turn start in parts, so that a dear map need not be made in one frame: the start does what
+    // onCharacterTurnStart does before its parts and answers how many parts follow; the parts, run in order
+    // from 0 before any other event, finish the map. The map is made whole at the start by default.
+    virtual int32_t BeginCharacterTurnStart(CCombatWindow* window, AILevelMatrix& matrix, ICombatObject* unit)
+    {
+        onCharacterTurnStart(window, matrix, unit);
+        return 0;
+    }
+    virtual void RunCharacterTurnStartPart(int32_t /*part*/) {}
     virtual void onCharacterTurnEnd(CCombatWindow* /*window*/, AILevelMatrix& /*matrix*/, ICombatObject* /*unit*/) {}
     virtual void onMapAlteration(CCombatWindow* /*window*/, AILevelMatrix& /*matrix*/, int32_t /*a*/, int32_t /*b*/,
                                  int32_t /*c*/)

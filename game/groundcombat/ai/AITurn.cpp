@@ -150,6 +150,7 @@ void AITurn::Begin()
     m_waitingUnitGone = false;
     m_sideStartedFor = -1;
     m_sideStep = 0;
+    m_unitStep = 0;
     m_side.SortRoster();
     CCombatWindow* window = m_side.combatWindow;
     if (window && window->aiBlackboard && window->aiBlackboard->knowledge)
@@ -335,6 +336,14 @@ void AITurn::RunWaitingStep()
             return;
         m_waiting = kWaitUnitStart;
         return;
+    case kWaitUnitStartStep:
+        if (blackboard && m_waitingUnit &&
+            blackboard->RunCharacterTurnStartStep(window, m_waitingUnit, ++m_unitStep))
+            return;
+        if (blackboard)
+            blackboard->RefreshRanges();
+        m_waiting = kWaitPlan;
+        return;
     case kWaitPlan:
         m_waiting = kWaitNone;
         if (m_waitingUnit && !m_waitingUnit->IsOutOfAction() && PlanUnit(*m_waitingUnit))
@@ -364,8 +373,8 @@ void AITurn::StartRosterUnit()
             const int32_t faction = GetAIFactionIndex(*unit);
             const AIKnowledgeSystem* knowledge = blackboard->knowledge.get();
             // A side's turn start makes its maps over the whole battle map, and a unit's turn start maps of
-            // its own: each step of the side's start, the unit's start and its plan take a tick each, so that
-            // no two fall into one long frame. The unit's maps are read first by its plan.
+            // its own: each step of the side's start, each step of the unit's start and its plan take a tick
+            // each, so that no two fall into one long frame. The unit's maps are read first by its plan.
             if (faction != m_sideStartedFor && knowledge && faction >= 0 &&
                 faction < AIKnowledgeSystem::kFactionCount &&
                 knowledge->factionStamps[static_cast<size_t>(faction)] != knowledge->turnCounter)
@@ -377,7 +386,12 @@ void AITurn::StartRosterUnit()
                 return;
             }
             m_sideStartedFor = -1;
-            blackboard->onCharacterTurnStart(window, unit);
+            m_unitStep = 0;
+            if (blackboard->RunCharacterTurnStartStep(window, unit, m_unitStep))
+            {
+                WaitFor(kWaitUnitStartStep, unit);
+                return;
+            }
             blackboard->RefreshRanges();
             WaitFor(kWaitPlan, unit);
             return;

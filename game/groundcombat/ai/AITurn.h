@@ -93,8 +93,8 @@ private:
     void FinishUnit(ICombatObject& unit);
     // Starts the first unit from the current index on that is in action and has a tree. With a blackboard
     // the start is spread over ticks: a side whose turn has not started yet in this turn gets its
-    // turn-start steps first, one a tick; then the unit's turn-start event has a tick of its own, and its
-    // tree is chosen and started in the next. Past the last unit the turn ends.
+    // turn-start steps first, one a tick; then the unit's turn-start steps, one a tick, and its tree is
+    // chosen and started in the tick after the last. Past the last unit the turn ends.
     void StartRosterUnit();
     // The tick's share of the staged start of the unit at the current index (see StartRosterUnit).
     void RunWaitingStep();
@@ -130,17 +130,20 @@ private:
     // The acting unit left the roster: there is no unit to finish.
     bool m_actingUnitGone = false;
     // What the unit at the current index waits for in the next tick: the next step of its side's turn
-    // start, its own turn start, or its plan. When it left the roster meanwhile, the unit after it takes
-    // its place. The side whose turn start runs or just ran (-1 for none) and its last step.
+    // start, its own turn start, the next step of that, or its plan. When it left the roster meanwhile, the
+    // unit after it takes its place. The side whose turn start runs or just ran (-1 for none) and its last
+    // step; the last step of the unit's own turn start.
     static constexpr int32_t kWaitNone = 0;
     static constexpr int32_t kWaitSideStart = 1;
     static constexpr int32_t kWaitUnitStart = 2;
     static constexpr int32_t kWaitPlan = 3;
+    static constexpr int32_t kWaitUnitStartStep = 4;
     int32_t m_waiting = kWaitNone;
     ICombatObject* m_waitingUnit = nullptr;
     bool m_waitingUnitGone = false;
     int32_t m_sideStartedFor = -1;
     int32_t m_sideStep = 0;
+    int32_t m_unitStep = 0;
     // The start count of each leaf of the current tree at the last tick.
     std::vector<std::pair<const AIBehaviour*, int32_t>> m_leafStartCounts;
 };

@@ -14,6 +14,7 @@ namespace Skarvelans
 class AILevelMatrix;
 class CCombatWindow;
 class CMovementGrid;
+class CWeapon;
 class ICombatObject;
 namespace AIUtility
 {
@@ -107,6 +108,10 @@ class AICoverFunction : public AITValueFunction
 public:
     AICoverFunction();
     void onFactionTurnStart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction) override;
+    // A level a part; the first also clears the map.
+    int32_t FactionTurnStartParts(const AILevelMatrix& matrix) const override;
+    void RunFactionTurnStartPart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction,
+                                 int32_t part) override;
 };
 
 // Dark places next to light, out of the enemies' sight: positive where a tile unseen by the enemies looks
@@ -116,17 +121,44 @@ class AIAmbushFunction : public AITValueFunction
 public:
     AIAmbushFunction();
     void onFactionTurnStart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction) override;
+    // A level a part; the first also clears the map.
+    int32_t FactionTurnStartParts(const AILevelMatrix& matrix) const override;
+    void RunFactionTurnStartPart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction,
+                                 int32_t part) override;
 };
 
 // The best hit chance the acting unit would have with its hand weapon from each tile within its
 // engagement range of a target its side knows this turn (chances below its minimum count 0). The unit is
 // set on each tile for the estimate and put back on its own. Only the sides that shoot (aliens and
 // friendly soldiers) make it.
+// The map is made a target a part: the start fills it and picks the targets, each part maps one target.
 class AIShotPotentialFunction : public AITValueFunction
 {
 public:
     AIShotPotentialFunction();
     void onCharacterTurnStart(CCombatWindow* window, AILevelMatrix& matrix, ICombatObject* unit) override;
+    int32_t BeginCharacterTurnStart(CCombatWindow* window, AILevelMatrix& matrix,
+                                    ICombatObject* unit) override;
+    void RunCharacterTurnStartPart(int32_t part) override;
+
+private:
+    // A target's tile, kept by value: the facts it was read from may move before its part runs.
+    struct tTarget
+    {
+        int32_t level = 0;
+        KW50::TPoint tile;
+    };
+    // What the start chose for the parts: the map, the shooter, where it stands, its weapon, engagement
+    // range and least chance, and the targets; no shooter when no part follows.
+    AILevelMatrix* m_matrix = nullptr;
+    ICombatObject* m_shooter = nullptr;
+    CWeapon* m_weapon = nullptr;
+    int32_t m_homeLevel = 0;
+    KW50::TPoint m_home;
+    int32_t m_range = 0;
+    double m_minimum = 0.0;
+    bool m_burst = false;
+    std::vector<tTarget> m_targets;
 };
 
 // How many enemies of the side see each tile (the allied sides' own soldiers not counted against it).

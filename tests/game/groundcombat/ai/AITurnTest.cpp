@@ -125,7 +125,8 @@ private:
     int32_t m_updates = 0;
 };
 
-// In place of a map: notes each turn-start event it gets as "matrix:channel" with the tick it came in.
+// In place of a map: notes each turn-start event it gets as "matrix:channel" with the tick it came in. Made
+// in parts at a unit's turn start, it notes each part as "matrix:channel#part".
 class TickNotingFunction : public AITValueFunction
 {
 public:
@@ -136,9 +137,10 @@ public:
         std::string map;
     };
     TickNotingFunction(int32_t mask, int32_t onChannel, const std::string& matrixName, const int32_t& tick,
-                       std::vector<tNote>& notes)
-        : AITValueFunction(mask, onChannel, false, Pathing::Sound), m_map(matrixName + ":" + std::to_string(onChannel)),
-          m_tick(tick), m_notes(notes)
+                       std::vector<tNote>& notes, int32_t partCount = 0)
+        : AITValueFunction(mask, onChannel, false, Pathing::Sound),
+          m_map(matrixName + ":" + std::to_string(onChannel)), m_tick(tick), m_notes(notes),
+          m_parts(partCount)
     {
     }
     void onFactionTurnStart(CCombatWindow*, AILevelMatrix&, int32_t) override
@@ -149,11 +151,22 @@ public:
     {
         m_notes.push_back({m_tick, false, m_map});
     }
+    int32_t BeginCharacterTurnStart(CCombatWindow* window, AILevelMatrix& matrix,
+                                    ICombatObject* unit) override
+    {
+        onCharacterTurnStart(window, matrix, unit);
+        return m_parts;
+    }
+    void RunCharacterTurnStartPart(int32_t part) override
+    {
+        m_notes.push_back({m_tick, false, m_map + "#" + std::to_string(part)});
+    }
 
 private:
     std::string m_map;
     const int32_t& m_tick;
     std::vector<tNote>& m_notes;
+    int32_t m_parts;
 };
 
 // The AI side of a battle of 8 x 8 tiles of one level, with the real roster, driver and camera. The
@@ -398,6 +411,94 @@ TEST_F(AITurnTest, ASidesTurnStartMakesOneOfItsMapsATickAndTheUnitsStartAndPlanF
     Turn().Begin();
     EXPECT_TRUE(RunTurn());
     EXPECT_EQ(sideStartMaps(), wholeOrder);
+    EXPECT_EQ(script.starts, 2);
+}
+
+// A unit's turn start whose map comes in parts gives each part a tick of its own, in the order of the whole
+// event: the maps before the first part go with it, the maps after the last part follow in the next tick,
+// and the plan in the tick after that. A unit that leaves the roster during the parts hands its place to
+// the next unit, whose turn start is made afresh from its first step.
+TEST_F(AITurnTest, AUnitsTurnStartGivesEachPartOfAMapATickOfItsOwn)
+{
+    using tNote = TickNotingFunction::tNote;
+    constexpr int32_t kParts = 3;
+    Trees(kProbeTrees);
+    CAICharacter& first = Unit("first", CAIControl::kRoleDefensive);
+    ASSERT_TRUE(window->aiBlackboard);
+    AIBlackboard& blackboard = *window->aiBlackboard;
+    int32_t tick = 0;
+    std::vector<tNote> notes;
+    const auto noteMaps = [&](AILevelMatrix& matrix, const std::string& name)
+    {
+        for (int32_t channel = 0; channel < matrix.GetChannelCount(); ++channel)
+        {
+            const AITValueFunction* function = matrix.GetFunction(channel);
+            if (!function || (function->eventMask & kAIEventCharacterTurnStart) == 0)
+                continue;
+            const bool parted =
+                &matrix == blackboard.GetFaction(kAlienFaction) && channel == AIFaction::ShotPotential;
+            matrix.SetFunction(std::make_unique<TickNotingFunction>(kAIEventCharacterTurnStart, channel, name,
+                                                                    tick, notes, parted ? kParts : 0));
+        }
+    };
+    for (int32_t faction = 0; faction < AIBlackboard::kFactionCount; ++faction)
+        noteMaps(*blackboard.GetFaction(faction), "side" + std::to_string(faction));
+    noteMaps(blackboard.GetGlobalValues(), "global");
+    const auto unitStartMaps = [&notes]
+    {
+        std::vector<std::string> maps;
+        for (const tNote& note : notes)
+            if (!note.sideStart)
+                maps.push_back(note.map);
+        return maps;
+    };
+    // The whole event in one go gives the order.
+    blackboard.onCharacterTurnStart(window.get(), &first);
+    const std::vector<std::string> wholeOrder = unitStartMaps();
+    const std::string parted =
+        "side" + std::to_string(kAlienFaction) + ":" + std::to_string(AIFaction::ShotPotential);
+    const auto firstPart = std::find(wholeOrder.begin(), wholeOrder.end(), parted + "#0");
+    ASSERT_NE(firstPart, wholeOrder.end());
+    ASSERT_LT(firstPart + kParts, wholeOrder.end()) << "maps follow the parts";
+    notes.clear();
+
+    Turn().Begin();
+    int32_t planTick = -1;
+    for (tick = 0; tick < kManyTicks && Turn().IsRunning(); ++tick)
+    {
+        side->Update(kTick);
+        if (planTick < 0 && Turn().GetCurrentBehaviour())
+            planTick = tick;
+    }
+    EXPECT_FALSE(Turn().IsRunning());
+    EXPECT_EQ(unitStartMaps(), wholeOrder);
+    std::vector<int32_t> ticks;
+    for (const tNote& note : notes)
+        if (!note.sideStart)
+            ticks.push_back(note.tick);
+    ASSERT_EQ(ticks.size(), wholeOrder.size());
+    const auto at = static_cast<size_t>(firstPart - wholeOrder.begin());
+    const int32_t startTick = ticks.front();
+    for (size_t index = 0; index < ticks.size(); ++index)
+    {
+        const int32_t step = index <= at ? 0 : static_cast<int32_t>(std::min(index - at, size_t{kParts}));
+        EXPECT_EQ(ticks[index], startTick + step) << wholeOrder[index];
+    }
+    EXPECT_EQ(planTick, startTick + kParts + 1);
+    EXPECT_EQ(script.starts, 1);
+
+    // The unit starting leaves the roster after the first part: the other one makes its whole start.
+    Unit("second", CAIControl::kRoleDefensive);
+    notes.clear();
+    Turn().Begin();
+    for (tick = 0; tick < kManyTicks && unitStartMaps().size() <= at; ++tick)
+        side->Update(kTick);
+    ASSERT_EQ(unitStartMaps().size(), at + 1);
+    ASSERT_EQ(Turn().currentIndex, 0);
+    side->RemoveAICharacterInternal(side->units.front());
+    notes.clear();
+    EXPECT_TRUE(RunTurn());
+    EXPECT_EQ(unitStartMaps(), wholeOrder);
     EXPECT_EQ(script.starts, 2);
 }
 

@@ -1041,6 +1041,56 @@ TEST_F(ValueMapTest, AmbushesScoreDarkTilesNextToAViewThatNoEnemySees)
     }
 }
 
+// The cover and ambush maps in parts, as a side's staged turn start makes them: a level a part, the first
+// part clearing the map, and the parts together make the map of the whole event.
+TEST_F(ValueMapTest, CoverAndAmbushAreMadeALevelAPart)
+{
+    auto definition = std::make_unique<CSpectre>(KW50::str("cover"), KW50::str("cover"), 1, 1);
+    tSpectreState state;
+    state.isCover = true;
+    definition->AddState(KW50::str("default"), state);
+    definitions.push_back(std::move(definition));
+    window->battleMap->PlaceSprite(true, true,
+                                   CreateTileSprite(nullptr, nullptr, definitions.back().get(),
+                                                    CTileSprite::kKindMapTile, 0, 0, {5, 4}, false));
+    for (int32_t level = 0; level < kLevels; ++level)
+        for (int32_t x = 0; x < kSide; ++x)
+            Global().Value(level, x, 2, AIGlobalValues::Sight) = 1.0 + x + level;
+    Soldier(7, 4);
+    AIFaction& aliens = Side(kAliens);
+    const auto levelValues = [&aliens](int32_t channel, int32_t level)
+    {
+        std::vector<double> values;
+        for (int32_t y = 0; y < kSide; ++y)
+            for (int32_t x = 0; x < kSide; ++x)
+                values.push_back(aliens.Value(level, x, y, channel));
+        return values;
+    };
+    aliens.onFactionTurnStart(window.get(), kAliens);
+    for (const int32_t channel :
+         {static_cast<int32_t>(AIFaction::Cover), static_cast<int32_t>(AIFaction::Ambush)})
+    {
+        SCOPED_TRACE(channel);
+        std::vector<std::vector<double>> whole;
+        for (int32_t level = 0; level < kLevels; ++level)
+            whole.push_back(levelValues(channel, level));
+        const std::vector<double> cleared(whole.front().size(), 0.0);
+        EXPECT_NE(whole.front(), cleared);
+        aliens.Fill(channel, 7.0);
+        AITValueFunction* function = aliens.GetFunction(channel);
+        ASSERT_NE(function, nullptr);
+        ASSERT_EQ(function->FactionTurnStartParts(aliens), kLevels);
+        for (int32_t part = 0; part < kLevels; ++part)
+        {
+            function->RunFactionTurnStartPart(window.get(), aliens, kAliens, part);
+            for (int32_t level = 0; level < kLevels; ++level)
+                EXPECT_EQ(levelValues(channel, level),
+                          level <= part ? whole[static_cast<size_t>(level)] : cleared)
+                    << part << ", " << level;
+        }
+    }
+}
+
 TEST_F(ValueMapTest, ShotPotentialIsTheBestChanceFromEachTileWithinRangeOfAKnownTarget)
 {
     // The configuration caps every hit chance; without one read the cap is 0 and no shot has a chance.
@@ -1075,6 +1125,47 @@ TEST_F(ValueMapTest, ShotPotentialIsTheBestChanceFromEachTileWithinRangeOfAKnown
         for (int32_t y = 0; y < kSide; ++y)
             for (int32_t x = 0; x < kSide; ++x)
                 EXPECT_EQ(Value(aliens, Pathing::ShotPotential, x, y, level), 0.0) << x << ", " << y;
+}
+
+// The map in parts, as a unit's staged turn start makes it: the start clears it and answers a part per
+// target, the shooter stands at home after each part, and the parts together make the whole map.
+TEST_F(ValueMapTest, ShotPotentialIsMadeATargetAPartWithTheShooterAtHomeBetweenTheParts)
+{
+    config->maxChance = 95.0f;
+    TestAICharacter& alien = Alien(3, 4);
+    Arm(alien);
+    Sighting(alien, Soldier(7, 4));
+    Sighting(alien, Soldier(1, 1));
+    AIWeightTables& weights = TableProps(alien).weights;
+    weights.decision[static_cast<size_t>(Decision::EngagementRange)] = 5.0;
+    weights.decision[static_cast<size_t>(Decision::MinimumAccuracy)] = 0.0;
+    AIFaction& aliens = Side(kAliens);
+    const auto map = [&aliens]
+    {
+        std::vector<double> values;
+        for (int32_t level = 0; level < kLevels; ++level)
+            for (int32_t y = 0; y < kSide; ++y)
+                for (int32_t x = 0; x < kSide; ++x)
+                    values.push_back(Value(aliens, Pathing::ShotPotential, x, y, level));
+        return values;
+    };
+    const std::vector<double> cleared = map();
+    aliens.onCharacterTurnStart(window.get(), &alien);
+    const std::vector<double> whole = map();
+    ASSERT_NE(whole, cleared);
+
+    aliens.Fill(AIFaction::ShotPotential, 7.0);
+    AITValueFunction* function = aliens.GetFunction(AIFaction::ShotPotential);
+    ASSERT_NE(function, nullptr);
+    ASSERT_EQ(function->BeginCharacterTurnStart(window.get(), aliens, &alien), 2);
+    EXPECT_EQ(map(), cleared);
+    for (int32_t part = 0; part < 2; ++part)
+    {
+        function->RunCharacterTurnStartPart(part);
+        EXPECT_EQ(alien.tile, KW50::TPoint(3, 4)) << part;
+        EXPECT_EQ(alien.level, 0) << part;
+    }
+    EXPECT_EQ(map(), whole);
 }
 
 TEST_F(ValueMapTest, ShotPotentialStaysZeroWithoutAHandWeaponForARavagerAndForCivilians)
