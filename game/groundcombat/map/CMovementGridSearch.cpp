@@ -520,20 +520,24 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
     size_t expanded = 0;
     m_pocket.clear();
     m_pocketNext = 0;
+    // The search record index of the cell whose surroundings were asked for last as the next node.
+    size_t prefetched = m_search.size();
     while (!m_openSet.empty())
     {
         const tPathNode node = UnpackNode(m_openSet.front());
-        PopOpen();
+        const size_t nodeIndex = PopOpen();
         if (node.level == targetLevel && node.x == targetX && node.y == targetY)
             return true;
-        // The node's own neighbours are asked for together, so that their fetches overlap; and the entry
-        // now first in the open set is most often the next node expanded: its neighbours are fetched while
-        // this node is expanded.
-        PrefetchAround(node.level, node.x, node.y);
+        // The node's own neighbours are asked for together, so that their fetches overlap (unless they
+        // were asked for already as the next node's); and the entry now first in the open set is most
+        // often the next node expanded: its neighbours are fetched while this node is expanded.
+        if (nodeIndex != prefetched)
+            PrefetchAround(node.level, node.x, node.y);
         if (!m_openSet.empty())
         {
             const tPathNode next = UnpackNode(m_openSet.front());
             PrefetchAround(next.level, next.x, next.y);
+            prefetched = m_openCells.front();
         }
         ExpandNode(search, node);
         if (gatherPocket && ++expanded >= kPocketAfter && expanded % kPocketShare == 0)
@@ -670,26 +674,39 @@ CMovementGrid::tPocket CMovementGrid::GrowTargetPocket(const tSearch& search, si
 
 void CMovementGrid::PrefetchAround(int32_t level, int32_t x, int32_t y) const
 {
-    // The search waits on memory more than it computes: the records of the eight neighbours are asked
-    // for together before they are read one by one.
+    // The search waits on memory more than it computes: what the steps into the neighbours read is asked
+    // for together before it is read neighbour by neighbour. A closed neighbour is passed over by its
+    // facts alone, so only the others are asked for, and of their grid cells only the part every step
+    // reads; the map's cell only while the cell's facts are still to be learnt, and only the parts
+    // LearnCellFacts reads. Too many fetches at once would stall on each other.
     const tMoveLevel& grid = *m_levels[static_cast<size_t>(level)];
     const int32_t x1 = std::max(x - 1, 0);
     const int32_t x2 = std::min(x + 1, grid.width - 1);
-    const auto lines = [](const void* first, const void* last) {
-        constexpr uintptr_t kLine = 64;
-        for (auto at = reinterpret_cast<uintptr_t>(first) & ~(kLine - 1);
-             at <= reinterpret_cast<uintptr_t>(last); at += kLine)
-            __builtin_prefetch(reinterpret_cast<const void*>(at));
-    };
     for (int32_t row = std::max(y - 1, 0); row <= std::min(y + 1, grid.height - 1); ++row)
     {
-        lines(&grid.Cell(x1, row), &grid.Cell(x2, row) + 1);
         const size_t first = CellIndex(level, x1, row);
-        const size_t last = CellIndex(level, x2, row);
-        lines(&m_search[first], &m_search[last] + 1);
-        lines(&m_facts[first], &m_facts[last]);
-        if (m_map && m_map->IsInside(level, x1, row) && m_map->IsInside(level, x2, row))
-            lines(&m_map->GetCell(level, row, x1), &m_map->GetCell(level, row, x2) + 1);
+        for (int32_t column = x1; column <= x2; ++column)
+        {
+            const size_t index = first + static_cast<size_t>(column - x1);
+            const uint8_t facts = m_facts[index];
+            if (facts & tSearchCell::kFactClosed)
+                continue;
+            const tMoveCell& cell = grid.Cell(column, row);
+            __builtin_prefetch(&cell);
+            __builtin_prefetch(&cell.dirCost.back());
+            __builtin_prefetch(&m_search[index]);
+            if (facts & kFactKnownBit)
+                continue;
+            // LearnCellFacts reads the rest of the cell up to its grass marks.
+            __builtin_prefetch(&cell.doorValue);
+            __builtin_prefetch(&cell.crushableGrass.back());
+            if (m_map && m_map->IsInside(level, column, row))
+            {
+                const tMapCell& mapCell = m_map->GetCell(level, row, column);
+                __builtin_prefetch(mapCell.flags.data());
+                __builtin_prefetch(&mapCell.objects);
+            }
+        }
     }
 }
 
