@@ -358,9 +358,25 @@ void TWindow::OnFlagsChanged() {}
 
 // --- tree ---
 
+// A child is listed once (AddChild sees to it), so the list is searched from both ends at once: the
+// windows that are moved most often are the ones brought to the front or sent to the back, and a display
+// that reorders a few of its buttons every frame would otherwise walk its whole list of children for each.
 TWindow::TChildList::iterator TWindow::FindInChildren(const TWindow* child)
 {
-    return std::find(m_children.begin(), m_children.end(), child);
+    auto front = m_children.begin();
+    auto back = m_children.end();
+    while (front != back)
+    {
+        if (*front == child)
+            return front;
+        --back;
+        if (front == back)
+            break;
+        if (*back == child)
+            return back;
+        ++front;
+    }
+    return m_children.end();
 }
 
 void TWindow::DeleteChildren()

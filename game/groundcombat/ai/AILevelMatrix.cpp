@@ -3,6 +3,7 @@
 #include "game/groundcombat/ai/AITValueFunction.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <limits>
 
@@ -60,20 +61,67 @@ void AILevelMatrix::Fill(int32_t channel, double value)
     }
 }
 
+namespace
+{
+
+// Running ranges that take turns over the values, so that a comparison need not wait for the one before it.
+constexpr size_t kRangeLanes = 4;
+
+// The end of a range as a walk from the start value through the values would hold it: the first of them
+// equal to it. Equal values have equal bits but for zeros, where the walk keeps whichever of 0.0 and -0.0
+// it met first.
+double FirstEqual(double start, const double* values, size_t count, double end)
+{
+    if (end != 0.0)
+        return end;
+    if (start == end)
+        return start;
+    for (size_t at = 0; at < count; ++at)
+        if (values[at] == end)
+            return values[at];
+    return end;
+}
+
+// Widens the range by the values as a walk from the first to the last would, keeping the earlier of two
+// equal values (a NaN never replaces either end), through lanes that each take every fourth value.
+void WidenRange(const double* values, size_t count, double& minimum, double& maximum)
+{
+    std::array<double, kRangeLanes> low;
+    std::array<double, kRangeLanes> high;
+    low.fill(minimum);
+    high.fill(maximum);
+    const size_t whole = count - count % kRangeLanes;
+    for (size_t at = 0; at < whole; at += kRangeLanes)
+        for (size_t lane = 0; lane < kRangeLanes; ++lane)
+        {
+            low[lane] = std::min(low[lane], values[at + lane]);
+            high[lane] = std::max(high[lane], values[at + lane]);
+        }
+    for (size_t at = whole; at < count; ++at)
+    {
+        low[0] = std::min(low[0], values[at]);
+        high[0] = std::max(high[0], values[at]);
+    }
+    double lowest = low[0];
+    double highest = high[0];
+    for (size_t lane = 1; lane < kRangeLanes; ++lane)
+    {
+        lowest = std::min(lowest, low[lane]);
+        highest = std::max(highest, high[lane]);
+    }
+    minimum = FirstEqual(minimum, values, count, lowest);
+    maximum = FirstEqual(maximum, values, count, highest);
+}
+
+} // namespace
+
 void AILevelMatrix::RefreshRange(int32_t channel)
 {
     double minimum = std::numeric_limits<double>::max();
     double maximum = -std::numeric_limits<double>::max();
     const size_t tiles = TileCount();
     for (const tLevel& level : m_levels)
-    {
-        const double* plane = level.tiles.data() + Index(channel) * tiles;
-        for (size_t at = 0; at < tiles; ++at)
-        {
-            minimum = std::min(minimum, plane[at]);
-            maximum = std::max(maximum, plane[at]);
-        }
-    }
+        WidenRange(level.tiles.data() + Index(channel) * tiles, tiles, minimum, maximum);
     SetRange(channel, minimum, maximum);
 }
 

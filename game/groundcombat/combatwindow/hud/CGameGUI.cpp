@@ -250,6 +250,7 @@ void CGameGUI::CacheChildWindows()
         else if (name != kBackgroundName)
             KW50::LogTrace(str::Format("CGameGUI: Unable to cache child window \"%s\".\n", name.CStr()));
     }
+    m_widePrimaryButton = GetCachedWindow(str(kPrimaryWeapon));
 }
 
 TWindow* CGameGUI::GetCachedWindow(const str& name) const

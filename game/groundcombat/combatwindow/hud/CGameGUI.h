@@ -176,10 +176,13 @@ private:
                              const KW50::str& chosen);
     // Moves the reserve slider onto the button's top-left corner.
     void MoveReserveSlider(const KW50::TWindow& button);
-    // "primary_wep" found in the tree again and cached under its own name.
+    // The wide "primary_wep" button of the layout cached under its own name again.
     void RestorePrimaryWeaponButton();
 
     HudWindowCache m_cache;
+    // The wide primary button as the cache found it: the panel swaps the cache's entry for a narrow button
+    // and back on every update, and a search of the whole tree each time cost more than the rest of it.
+    KW50::TWindow* m_widePrimaryButton = nullptr;
     bool m_smallLayout = false;
 
     // --- Buttons, mini portraits and hands ---

@@ -226,7 +226,8 @@ int32_t CGameGUI::GetReserveCost(const CWeapon& weapon, const ICombatObject& uni
 
 void CGameGUI::RestorePrimaryWeaponButton()
 {
-    SetCachedWindow(str(kPrimaryButton), FindChild(str(kPrimaryButton), kUnlimitedDepth));
+    SetCachedWindow(str(kPrimaryButton),
+                    m_widePrimaryButton ? m_widePrimaryButton : FindChild(str(kPrimaryButton), kUnlimitedDepth));
 }
 
 void CGameGUI::UpdateSoldierPanel(ICombatObject* unit)

@@ -413,6 +413,12 @@ TEST(AILevelMatrix, RefreshRangesGivesEachChannelTheRangeOfItsOwnRefresh)
         EXPECT_EQ(std::signbit(matrix.GetRangeMin(channel)), std::signbit(expectedMin[channel]));
         EXPECT_EQ(std::signbit(matrix.GetRangeMax(channel)), std::signbit(expectedMax[channel]));
     }
+    // A zero range keeps the sign of the first zero in the order of the tiles, as a walk from the first
+    // tile keeps the earlier of two equal values.
+    EXPECT_FALSE(std::signbit(matrix.GetRangeMin(0)));
+    EXPECT_FALSE(std::signbit(matrix.GetRangeMax(0)));
+    EXPECT_TRUE(std::signbit(matrix.GetRangeMin(1)));
+    EXPECT_TRUE(std::signbit(matrix.GetRangeMax(1)));
     EXPECT_EQ(matrix.GetRangeMin(2), -7.0);
     EXPECT_EQ(matrix.GetRangeMax(2), 8.25);
 
