@@ -13,6 +13,28 @@ namespace Skarvelans
 
 namespace
 {
+// A turn start made in steps: its pieces of work are called in the order of the whole event, each piece
+// that ends a step moves the count on, and only the pieces of the asked step run.
+class StepPieces
+{
+public:
+    explicit StepPieces(int32_t step) : m_step(step) {}
+    template <typename Work>
+    void operator()(bool endsStep, const Work& work)
+    {
+        if (m_at == m_step)
+            work();
+        if (endsStep)
+            ++m_at;
+    }
+    // Whether a step after the asked one has work.
+    bool MoreFollow() const { return m_step + 1 < m_at; }
+
+private:
+    int32_t m_step;
+    int32_t m_at = 0;
+};
+
 // A channel's value scaled by its last refreshed range; a flat channel gives its minimum.
 double NormalisedValue(double value, double minimum, double maximum)
 {
@@ -182,16 +204,7 @@ void AIBlackboard::onFactionTurnStart(CCombatWindow* window, int32_t faction)
 
 bool AIBlackboard::RunFactionTurnStartStep(CCombatWindow* window, int32_t faction, int32_t step)
 {
-    // The pieces of work run in the order of the whole event; each piece that ends a step moves the count on,
-    // and only the pieces of the asked step run.
-    int32_t at = 0;
-    const auto piece = [&](bool endsStep, const auto& work)
-    {
-        if (at == step)
-            work();
-        if (endsStep)
-            ++at;
-    };
+    StepPieces piece(step);
     piece(false,
           [&]
           {
@@ -230,7 +243,7 @@ bool AIBlackboard::RunFactionTurnStartStep(CCombatWindow* window, int32_t factio
         }
     }
     piece(true, [&] { m_globalValues->onFactionTurnStart(window, faction); });
-    return step + 1 < at;
+    return piece.MoreFollow();
 }
 
 void AIBlackboard::onCharacterTurnStart(CCombatWindow* window, ICombatObject* unit)
@@ -242,16 +255,9 @@ void AIBlackboard::onCharacterTurnStart(CCombatWindow* window, ICombatObject* un
 
 bool AIBlackboard::RunCharacterTurnStartStep(CCombatWindow* window, ICombatObject* unit, int32_t step)
 {
-    // As in the side's turn start: only the pieces of the asked step run. A map's part count is known once
-    // its start ran, in this step or an earlier one, and only later steps read it.
-    int32_t at = 0;
-    const auto piece = [&](bool endsStep, const auto& work)
-    {
-        if (at == step)
-            work();
-        if (endsStep)
-            ++at;
-    };
+    // A map's part count is known once its start ran, in this step or an earlier one, and only later steps
+    // read it.
+    StepPieces piece(step);
     piece(false,
           [&]
           {
@@ -277,7 +283,7 @@ bool AIBlackboard::RunCharacterTurnStartStep(CCombatWindow* window, ICombatObjec
         });
     // The maps after the last part make a step of their own.
     piece(true, [] {});
-    return step + 1 < at;
+    return piece.MoreFollow();
 }
 
 void AIBlackboard::onCharacterTurnEnd(CCombatWindow* window, ICombatObject* unit)

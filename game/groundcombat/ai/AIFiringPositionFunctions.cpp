@@ -192,9 +192,7 @@ AICoverFunction::AICoverFunction()
 
 void AICoverFunction::onFactionTurnStart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction)
 {
-    const int32_t parts = FactionTurnStartParts(matrix);
-    for (int32_t part = 0; part < parts; ++part)
-        RunFactionTurnStartPart(window, matrix, faction, part);
+    RunFactionTurnStartParts(window, matrix, faction);
 }
 
 int32_t AICoverFunction::FactionTurnStartParts(const AILevelMatrix& matrix) const
@@ -247,9 +245,7 @@ AIAmbushFunction::AIAmbushFunction()
 
 void AIAmbushFunction::onFactionTurnStart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction)
 {
-    const int32_t parts = FactionTurnStartParts(matrix);
-    for (int32_t part = 0; part < parts; ++part)
-        RunFactionTurnStartPart(window, matrix, faction, part);
+    RunFactionTurnStartParts(window, matrix, faction);
 }
 
 int32_t AIAmbushFunction::FactionTurnStartParts(const AILevelMatrix& matrix) const

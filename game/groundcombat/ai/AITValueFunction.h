@@ -38,6 +38,13 @@ public:
     {
         onFactionTurnStart(window, matrix, faction);
     }
+    // The whole side's turn start of a map made in parts: every part in order.
+    void RunFactionTurnStartParts(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction)
+    {
+        const int32_t parts = FactionTurnStartParts(matrix);
+        for (int32_t part = 0; part < parts; ++part)
+            RunFactionTurnStartPart(window, matrix, faction, part);
+    }
     virtual void onCharacterTurnStart(CCombatWindow* /*window*/, AILevelMatrix& /*matrix*/, ICombatObject* /*unit*/)
     {
     }
