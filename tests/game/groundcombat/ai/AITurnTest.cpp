@@ -231,6 +231,19 @@ protected:
         return !side->turn->IsRunning();
     }
     AITurn& Turn() { return *side->turn; }
+    // Runs a begun turn to its end, counting the ticks in tick (which noting maps read), and answers the tick
+    // of its first plan (-1 for none).
+    int32_t RunTurnToThePlanTick(int32_t& tick)
+    {
+        int32_t planTick = -1;
+        for (tick = 0; tick < kManyTicks && Turn().IsRunning(); ++tick)
+        {
+            side->Update(kTick);
+            if (planTick < 0 && Turn().GetCurrentBehaviour())
+                planTick = tick;
+        }
+        return planTick;
+    }
 
     std::unique_ptr<CConfig> config;
     std::unique_ptr<SavingCombatWindow> window;
@@ -353,13 +366,7 @@ TEST_F(AITurnTest, ASidesTurnStartMakesOneOfItsMapsATickAndTheUnitsStartAndPlanF
     notes.clear();
 
     Turn().Begin();
-    int32_t planTick = -1;
-    for (tick = 0; tick < kManyTicks && Turn().IsRunning(); ++tick)
-    {
-        side->Update(kTick);
-        if (planTick < 0 && Turn().GetCurrentBehaviour())
-            planTick = tick;
-    }
+    const int32_t planTick = RunTurnToThePlanTick(tick);
     EXPECT_FALSE(Turn().IsRunning());
     EXPECT_EQ(sideStartMaps(), wholeOrder);
     // The side's start by tick: the ticks follow one another, and each holds one other side's maps or
@@ -463,13 +470,7 @@ TEST_F(AITurnTest, AUnitsTurnStartGivesEachPartOfAMapATickOfItsOwn)
     notes.clear();
 
     Turn().Begin();
-    int32_t planTick = -1;
-    for (tick = 0; tick < kManyTicks && Turn().IsRunning(); ++tick)
-    {
-        side->Update(kTick);
-        if (planTick < 0 && Turn().GetCurrentBehaviour())
-            planTick = tick;
-    }
+    const int32_t planTick = RunTurnToThePlanTick(tick);
     EXPECT_FALSE(Turn().IsRunning());
     EXPECT_EQ(unitStartMaps(), wholeOrder);
     std::vector<int32_t> ticks;

@@ -99,6 +99,18 @@ protected:
     }
     TestAICharacter& Alien(int32_t x, int32_t y) { return AIUnit(CAIControl::kRoleDefensive, x, y); }
     // A soldier of the player's side on the tile.
+    // An object that gives cover, on a tile of the ground level.
+    void PlaceCoverObject(int32_t x, int32_t y)
+    {
+        auto definition = std::make_unique<CSpectre>(KW50::str("cover"), KW50::str("cover"), 1, 1);
+        tSpectreState state;
+        state.isCover = true;
+        definition->AddState(KW50::str("default"), state);
+        definitions.push_back(std::move(definition));
+        window->battleMap->PlaceSprite(true, true,
+                                       CreateTileSprite(nullptr, nullptr, definitions.back().get(),
+                                                        CTileSprite::kKindMapTile, 0, 0, {x, y}, false));
+    }
     TestCharacter& Soldier(int32_t x, int32_t y, int32_t level = 0)
     {
         soldiers.push_back(std::make_unique<TestCharacter>(ICombatObject::kSidePlayer, x, y, level));
@@ -968,14 +980,7 @@ TEST_F(ValueMapTest, CoverCountsEachDirectionOnItsSubTileWeightedByTheExposureTh
 {
     // An object in the tile to the right of (4, 4) covers it fully to the right and a third on either side
     // of that; the soldier stands to the right.
-    auto definition = std::make_unique<CSpectre>(KW50::str("cover"), KW50::str("cover"), 1, 1);
-    tSpectreState state;
-    state.isCover = true;
-    definition->AddState(KW50::str("default"), state);
-    definitions.push_back(std::move(definition));
-    window->battleMap->PlaceSprite(true, true,
-                                   CreateTileSprite(nullptr, nullptr, definitions.back().get(),
-                                                    CTileSprite::kKindMapTile, 0, 0, {5, 4}, false));
+    PlaceCoverObject(5, 4);
     Soldier(7, 4);
     Side(kAliens).onFactionTurnStart(window.get(), kAliens);
     const AIFaction& aliens = Side(kAliens);
@@ -1045,14 +1050,7 @@ TEST_F(ValueMapTest, AmbushesScoreDarkTilesNextToAViewThatNoEnemySees)
 // part clearing the map, and the parts together make the map of the whole event.
 TEST_F(ValueMapTest, CoverAndAmbushAreMadeALevelAPart)
 {
-    auto definition = std::make_unique<CSpectre>(KW50::str("cover"), KW50::str("cover"), 1, 1);
-    tSpectreState state;
-    state.isCover = true;
-    definition->AddState(KW50::str("default"), state);
-    definitions.push_back(std::move(definition));
-    window->battleMap->PlaceSprite(true, true,
-                                   CreateTileSprite(nullptr, nullptr, definitions.back().get(),
-                                                    CTileSprite::kKindMapTile, 0, 0, {5, 4}, false));
+    PlaceCoverObject(5, 4);
     for (int32_t level = 0; level < kLevels; ++level)
         for (int32_t x = 0; x < kSide; ++x)
             Global().Value(level, x, 2, AIGlobalValues::Sight) = 1.0 + x + level;
