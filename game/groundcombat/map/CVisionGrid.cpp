@@ -212,18 +212,21 @@ const tTable& KeptTable(std::vector<std::pair<tKey, tTable>>& kept, tKey key, tM
 
 } // namespace
 
-const std::vector<int32_t>& CVisionGrid::ConeDifferences(int32_t facing)
+const std::vector<uint8_t>& CVisionGrid::ConeDifferences(int32_t facing)
 {
     return KeptTable(m_coneDifferences, facing,
                      [&]
                      {
-                         std::vector<int32_t> differences(m_directionTable.size());
+                         std::vector<uint8_t> differences(m_directionTable.size());
                          for (size_t i = 0; i < differences.size(); ++i)
                          {
                              auto difference = static_cast<int32_t>(std::fabs(facing - m_directionTable[i]));
                              if (difference > kFullCircleDegrees / 2)
                                  difference = kFullCircleDegrees - difference;
-                             differences[i] = difference;
+                             // The limits compared with lie between 1 and half a turn and a degree, so a
+                             // difference held within a byte's range compares with them as it would whole.
+                             differences[i] = static_cast<uint8_t>(
+                                 std::clamp(difference, 0, int32_t{std::numeric_limits<uint8_t>::max()}));
                          }
                          return differences;
                      });
@@ -327,7 +330,7 @@ public:
     // The corners are turned to run from a cut other than angle 0 (CutCornerTable).
     bool cutMoved = false;
     int32_t workingLimit = 0;
-    const int32_t* differences = nullptr;
+    const uint8_t* differences = nullptr;
 
     size_t LightIndex(int32_t r, int32_t c) const
     {
@@ -346,7 +349,7 @@ public:
     {
         tLightRange* light = nullptr;
         uint8_t* waiting = nullptr;
-        const int32_t* differences = nullptr;
+        const uint8_t* differences = nullptr;
         int32_t* first = nullptr;
         int32_t* last = nullptr;
         // The columns on the grid and in range; none when the row is off the grid.
@@ -488,7 +491,7 @@ public:
     m_facing = facing;
     m_cone = cone;
     const int32_t workingCone = WorkingCone(cone);
-    const std::vector<int32_t>& differences = ConeDifferences(facing);
+    const std::vector<uint8_t>& differences = ConeDifferences(facing);
     const bool fullCircle = cone >= kFullCircleDegrees;
     const int32_t coneLimit = cone / 2 + 1;
     RefreshSightCells();

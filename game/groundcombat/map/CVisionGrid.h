@@ -288,8 +288,9 @@ private:
     // InCone for an offset whose direction is known.
     bool IsDirectionInCone(int32_t cone, double direction) const;
     // How far, in whole degrees, each offset's direction lies from the facing, folded to the shorter way, as
-    // IsDirectionInCone measures it; by CornerIndex. Kept for the few facings in use.
-    const std::vector<int32_t>& ConeDifferences(int32_t facing);
+    // IsDirectionInCone measures it, held in a byte (the pass's tables stay in the nearest cache); by
+    // CornerIndex. Kept for the few facings in use.
+    const std::vector<uint8_t>& ConeDifferences(int32_t facing);
     // The corner table turned so that its angles run from `cut` up to cut + 2 pi instead of from 0: a light
     // whose interval crosses angle 0 is then one unbroken range. Kept for the few cuts in use.
     const std::vector<double>& CutCornerTable(double cut);
@@ -335,7 +336,7 @@ private:
     // By CornerIndex: the direction (OffsetDirection) of each offset.
     std::vector<double> m_directionTable;
     std::vector<tLightRange> m_lightTable;
-    std::vector<std::pair<int32_t, std::vector<int32_t>>> m_coneDifferences;
+    std::vector<std::pair<int32_t, std::vector<uint8_t>>> m_coneDifferences;
     std::vector<std::pair<double, std::vector<double>>> m_cutCornerTables;
 
     // By the light table's index, whether light waits at the offset; by row of the light table, the first
