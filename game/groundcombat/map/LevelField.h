@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace Skarvelans
@@ -10,8 +11,22 @@ namespace Skarvelans
 // starts at index 0 all the same.
 struct tLevelField
 {
+    // The tiles of the layout (rows and columns counted from index 0, inclusive) that the last walk may
+    // have left above 0, for the layout of a box of the given stride (2r + 1). A walk clears only these
+    // instead of the whole box, most of which a view never reaches. Sizing the field empties them; a field
+    // written other than by the walks must be sized again before a walk fills it.
+    struct tWritten
+    {
+        int32_t stride = 0;
+        int32_t top = 0;
+        int32_t bottom = -1;
+        int32_t left = 0;
+        int32_t right = -1;
+    };
+
     std::vector<float> subCells;
     std::vector<float> tiles;
+    tWritten written;
 };
 using tLevelFields = std::vector<tLevelField>;
 

@@ -66,6 +66,7 @@ void SizeLevelFields(tLevelFields& fields, int32_t levelCount, int32_t radius)
     {
         field.subCells.assign(SubCellsPerLevel(std::max(radius, 0)), 0.0f);
         field.tiles.assign(TilesPerLevel(std::max(radius, 0)), 0.0f);
+        field.written = tLevelField::tWritten{2 * std::max(radius, 0) + 1};
     }
 }
 

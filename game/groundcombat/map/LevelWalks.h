@@ -178,29 +178,55 @@ void ComputeLightOnLevel(CBattleMap& map, CVisionGrid& grid, int32_t sourceLevel
     const auto subStride = static_cast<size_t>(box.stride) * kSub;
     const auto onLevel = static_cast<uint32_t>(level);
     std::array<tSubTileBlock, tSubTileBlock::kPerTile> records;
-    // Only the tiles within the bounds of the stamps can hold one; the others of a row are cleared together.
+    // Only the tiles within the bounds of the stamps can hold one: they are all written (counted, as the
+    // field's layout, from the box's first row and column). Of the others only those the last walk may have
+    // left above 0 are cleared.
     const CVisionGrid::tTileBounds stampedTiles = grid.StampedTiles(onLevel);
-    auto clearTiles = [&](int32_t w, int32_t from, int32_t to)
+    const int32_t writeTop = std::max(box.top, stampedTiles.top) - box.top;
+    const int32_t writeBottom = std::min(box.bottom, stampedTiles.bottom) - box.top;
+    const int32_t writeLeft = std::max(box.left, stampedTiles.left) - box.left;
+    const int32_t writeRight = std::min(box.right, stampedTiles.right) - box.left;
+    const bool writes = writeTop <= writeBottom && writeLeft <= writeRight;
+    auto clearTiles = [&](int32_t row, int32_t from, int32_t to)
     {
         if (from > to)
             return;
         const auto count = static_cast<size_t>(to - from + 1);
         for (int32_t j = 0; j < kSub; ++j)
-            std::fill_n(field.subCells.data() + box.SubIndex(from, w, 0, j), count * kSub, 0.0f);
-        std::fill_n(field.tiles.data() + box.TileIndex(from, w), count, 0.0f);
+            std::fill_n(field.subCells.data() + static_cast<size_t>(row * kSub + j) * subStride +
+                            static_cast<size_t>(from * kSub),
+                        count * kSub, 0.0f);
+        std::fill_n(field.tiles.data() + static_cast<size_t>(row) * static_cast<size_t>(box.stride) +
+                        static_cast<size_t>(from),
+                    count, 0.0f);
     };
-    for (int32_t w = box.top; w <= box.bottom; ++w)
+    tLevelField::tWritten& written = field.written;
+    if (written.stride != box.stride)
     {
-        int32_t from = std::max(box.left, stampedTiles.left);
-        int32_t to = std::min(box.right, stampedTiles.right);
-        if (w < stampedTiles.top || w > stampedTiles.bottom || from > to)
+        // Laid out for another box, or never sized: nothing is known of where its values lie.
+        std::fill(field.subCells.begin(), field.subCells.end(), 0.0f);
+        std::fill(field.tiles.begin(), field.tiles.end(), 0.0f);
+    }
+    else
+    {
+        for (int32_t row = written.top; row <= written.bottom; ++row)
         {
-            from = box.right + 1;
-            to = box.right;
+            if (writes && row >= writeTop && row <= writeBottom)
+            {
+                clearTiles(row, written.left, std::min(written.right, writeLeft - 1));
+                clearTiles(row, std::max(written.left, writeRight + 1), written.right);
+            }
+            else
+                clearTiles(row, written.left, written.right);
         }
-        clearTiles(w, box.left, from - 1);
-        clearTiles(w, to + 1, box.right);
-        for (int32_t c = from; c <= to; ++c)
+    }
+    written = writes ? tLevelField::tWritten{box.stride, writeTop, writeBottom, writeLeft, writeRight}
+                     : tLevelField::tWritten{box.stride};
+    if (!writes)
+        return;
+    for (int32_t w = box.top + writeTop; w <= box.top + writeBottom; ++w)
+    {
+        for (int32_t c = box.left + writeLeft; c <= box.left + writeRight; ++c)
         {
             const uint32_t stamped = grid.TileStampMask(onLevel, c, w);
             float* subCells = field.subCells.data() + box.SubIndex(c, w, 0, 0);
