@@ -242,7 +242,10 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
             const bool anyStamped = stampMask != 0;
             if (!anyStamped && !pass.maintainMasks)
                 continue;
-            if (pass.dark && !pass.map->GetCell(scanned, w, c).lit)
+            // Looked up once for the tests and writes below, which all concern a stamped tile (a dark pass
+            // keeps no masks, so it comes here with stamped tiles only).
+            tMapCell* const cell = anyStamped ? &pass.map->GetCell(scanned, w, c) : nullptr;
+            if (pass.dark && !cell->lit)
                 continue;
             // A tile that no sight reached only clears its mask bits: its objects need no test.
             ResetSubTileBlock(records.data());
@@ -251,8 +254,7 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
                 (player ? pass.window->TestTileBlockingPath(c, w, scanned, records.data(), objects)
                         : pass.window->TestTileBlocking(c, w, scanned, records.data(), false));
             // A craft's hull ring is a sight barrier as a whole, whatever its objects leave free.
-            const tMapCell* hullCell = hasObjects ? &pass.map->GetCell(scanned, w, c) : nullptr;
-            const bool hullRing = hullCell && (hullCell->ufoWallOutside || hullCell->ufoWallInside);
+            const bool hullRing = hasObjects && (cell->ufoWallOutside || cell->ufoWallInside);
             bool openStamped = false;
             bool roofRevealed = false;
             tVisionMarks* const tileMarks = levelMarks + static_cast<size_t>(kVisionSub * w) * marksStride +
@@ -296,13 +298,13 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
                 SetMaskBit(pass.unit->viewMasks, scanned, tilePosition, seen);
             if (!seen)
                 continue;
-            SetSideFlags(pass.map->GetCell(scanned, w, c).flags, flags);
+            SetSideFlags(cell->flags, flags);
             visible.push_back(KW50::TPoint(c, w));
             if (!player)
                 continue;
             const float light =
                 pass.dark ? pass.map->GetCellBrightness(scanned, w, c) : pass.map->GetFogMax();
-            for (const TTileSpriteHandle& sprite : pass.map->GetCell(scanned, w, c).sprites)
+            for (const TTileSpriteHandle& sprite : cell->sprites)
                 sprite->SetBrightness(light);
             if (roofRevealed)
             {
