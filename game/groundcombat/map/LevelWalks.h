@@ -163,8 +163,8 @@ void ForLevelsFromSource(int32_t sourceLevel, int32_t levelCount, tBody&& body)
 
 // One level of a compute walk: the field of view from the tile's middle sub-tile on this level with the
 // grid's current stamp, then the profile's value of every reached sub-tile and of every tile marked by one.
-// A tile that no sight reached is only cleared; the blocking test runs for the others, in the same order as
-// the area walks run it.
+// A tile that no sight reached is only cleared; the blocking test runs for the others reached at their edges
+// only, in the same order as the area walks run it.
 template <class tProfile>
 void ComputeLightOnLevel(CBattleMap& map, CVisionGrid& grid, int32_t sourceLevel, const KW50::TPoint& tile,
                          int32_t radius, const tViewLimits& limits, int32_t interiorId, int32_t level,
@@ -239,8 +239,12 @@ void ComputeLightOnLevel(CBattleMap& map, CVisionGrid& grid, int32_t sourceLevel
                 tileValue = 0.0f;
                 continue;
             }
-            LevelWalk::FillPlain(map, level, c, w, records.data());
-            bool marked = false;
+            // A reached middle sub-tile marks its tile whatever the tile's objects leave open; only a tile
+            // reached at its edges needs their blocking test, which only reads the map.
+            const bool middleReached = ((stamped >> tSubTileBlock::Index(1, 1)) & 1u) != 0;
+            if (!middleReached)
+                LevelWalk::FillPlain(map, level, c, w, records.data());
+            bool marked = middleReached;
             for (int32_t j = 0; j < kSub; ++j)
             {
                 for (int32_t i = 0; i < kSub; ++i)
