@@ -212,6 +212,65 @@ TEST_F(PlayerLightWalkTest, AnEmptyTileOfThePathTestTakesItsRecordsFromItsNeighb
     EXPECT_EQ(std::find(calls.begin(), calls.end(), "CountSurroundingTiles(5, 5, 0, object)"), calls.end());
 }
 
+// A walk clears only what the walk before it may have left lit, so fields walked before, elsewhere, with
+// another radius or clipped otherwise at the map's edge, must read over the box as fields never walked.
+TEST_F(LevelWalksTest, AWalkIntoFieldsWalkedBeforeLeavesThemAsAWalkIntoFreshFields)
+{
+    UseLevels(1);
+    constexpr int32_t kSizedRadius = 4;
+    struct tLight
+    {
+        KW50::TPoint tile;
+        int32_t radius;
+        float startAngle;
+        float endAngle;
+    };
+    struct tCase
+    {
+        tLight before;
+        tLight after;
+    };
+    const tCase cases[] = {
+        {{{5, 5}, 3, 0.0f, 360.0f}, {{0, 0}, 3, 0.0f, 90.0f}},
+        {{{0, 0}, 3, 0.0f, 360.0f}, {{6, 5}, 3, 135.0f, 225.0f}},
+        {{{5, 5}, 4, 0.0f, 360.0f}, {{5, 5}, 2, 45.0f, 135.0f}},
+        {{{11, 9}, 2, 180.0f, 270.0f}, {{3, 4}, 2, 270.0f, 360.0f}},
+        {{{6, 5}, 3, 90.0f, 180.0f}, {{6, 4}, 3, 270.0f, 360.0f}},
+    };
+    for (const tCase& test : cases)
+    {
+        tLevelFields walked;
+        SizeLevelFields(walked, 1, kSizedRadius);
+        const tLight& before = test.before;
+        const tLight& after = test.after;
+        ASSERT_TRUE(
+            map->SpreadLight(before.tile, 0, before.radius, before.startAngle, before.endAngle, walked));
+        ASSERT_TRUE(map->SpreadLight(after.tile, 0, after.radius, after.startAngle, after.endAngle, walked));
+        tLevelFields fresh;
+        SizeLevelFields(fresh, 1, kSizedRadius);
+        ASSERT_TRUE(map->SpreadLight(after.tile, 0, after.radius, after.startAngle, after.endAngle, fresh));
+
+        const tWalkBox box(*map, after.tile, after.radius);
+        int32_t lit = 0;
+        for (int32_t w = box.top; w <= box.bottom; ++w)
+        {
+            for (int32_t c = box.left; c <= box.right; ++c)
+            {
+                ASSERT_EQ(walked[0].tiles[box.TileIndex(c, w)], fresh[0].tiles[box.TileIndex(c, w)])
+                    << "tile " << c << "," << w << " after the light at " << before.tile.x << ","
+                    << before.tile.y;
+                lit += fresh[0].tiles[box.TileIndex(c, w)] > 0.0f ? 1 : 0;
+                for (int32_t j = 0; j < tWalkBox::kSub; ++j)
+                    for (int32_t i = 0; i < tWalkBox::kSub; ++i)
+                        ASSERT_EQ(walked[0].subCells[box.SubIndex(c, w, i, j)],
+                                  fresh[0].subCells[box.SubIndex(c, w, i, j)])
+                            << "sub-tile " << i << "," << j << " of tile " << c << "," << w;
+            }
+        }
+        EXPECT_GT(lit, 1) << "the light at " << after.tile.x << "," << after.tile.y << " lights its cone";
+    }
+}
+
 TEST_F(LevelWalksTest, WalksWithoutAVisionGridOrWithFieldsTooSmallDoNothing)
 {
     tLevelFields fields;
