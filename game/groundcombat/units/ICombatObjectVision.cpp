@@ -247,12 +247,16 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
             tMapCell* const cell = anyStamped ? &pass.map->GetCell(scanned, w, c) : nullptr;
             if (pass.dark && !cell->lit)
                 continue;
-            // A tile that no sight reached only clears its mask bits: its objects need no test.
+            // A tile that no sight reached only clears its mask bits: its objects need no test. Nor do they
+            // for the other sides when sight reached the tile's middle, which sees it whatever the objects
+            // leave open; the player's side reveals the objects met.
+            const bool centreStamped = ((stampMask >> tSubTileBlock::Index(1, 1)) & 1u) != 0;
             ResetSubTileBlock(records.data());
             const bool hasObjects =
                 anyStamped &&
-                (player ? pass.window->TestTileBlockingPath(c, w, scanned, records.data(), objects)
-                        : pass.window->TestTileBlocking(c, w, scanned, records.data(), false));
+                (player
+                     ? pass.window->TestTileBlockingPath(c, w, scanned, records.data(), objects)
+                     : !centreStamped && pass.window->TestTileBlocking(c, w, scanned, records.data(), false));
             // A craft's hull ring is a sight barrier as a whole, whatever its objects leave free.
             const bool hullRing = hasObjects && (cell->ufoWallOutside || cell->ufoWallInside);
             bool openStamped = false;
@@ -291,7 +295,6 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
                     }
                 }
             }
-            const bool centreStamped = ((stampMask >> tSubTileBlock::Index(1, 1)) & 1u) != 0;
             const bool seen = centreStamped || (hasObjects && openStamped);
             const auto tilePosition = static_cast<size_t>((w - originTop) * tileStride + c - originLeft);
             if (pass.maintainMasks)
