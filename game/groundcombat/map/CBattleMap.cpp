@@ -137,11 +137,6 @@ void CBattleMap::AddLevel()
     ++m_cellSpritesSerial;
 }
 
-bool CBattleMap::IsInside(int32_t level, int32_t x, int32_t y) const
-{
-    return level >= 0 && level < GetLevelCount() && x >= 0 && x < width && y >= 0 && y < height;
-}
-
 bool CBattleMap::IsInLandingZone(int32_t level, const KW50::TPoint& tile, int32_t size) const
 {
     const int32_t side = std::max(size, 1);
@@ -178,18 +173,6 @@ KW50::TVec2 CBattleMap::SubTileToScreen(int32_t level, int32_t sx, int32_t sy) c
     return KW50::TVec2(static_cast<float>(sy + sx) * sixthTileWidth - thirdTileWidth,
                        static_cast<float>(sy - sx) * sixthTileHeight -
                            levelOffsetY * static_cast<float>(level));
-}
-
-tMapCell& CBattleMap::GetCell(int32_t level, int32_t y, int32_t x)
-{
-    assert(IsInside(level, x, y));
-    return levels[static_cast<size_t>(level)]->rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
-}
-
-const tMapCell& CBattleMap::GetCell(int32_t level, int32_t y, int32_t x) const
-{
-    assert(IsInside(level, x, y));
-    return levels[static_cast<size_t>(level)]->rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
 }
 
 tMapRows& CBattleMap::GetLevelRows(int32_t level)

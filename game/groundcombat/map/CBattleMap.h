@@ -5,6 +5,7 @@
 #include "engine/foundation/TVec2.h"
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -142,7 +143,10 @@ public:
     void AddLevel();
     int32_t GetLevelCount() const { return static_cast<int32_t>(levels.size()); }
     // Whether the tile lies on the map and the level exists.
-    bool IsInside(int32_t level, int32_t x, int32_t y) const;
+    bool IsInside(int32_t level, int32_t x, int32_t y) const
+    {
+        return level >= 0 && level < GetLevelCount() && x >= 0 && x < width && y >= 0 && y < height;
+    }
     // Whether a unit of the size (its footprint runs from the tile to the right and down) standing at the
     // tile has a cell of the landing zone under it: a soldier on a seat or on the vehicle point, a vehicle
     // with any of its cells on one.
@@ -164,9 +168,18 @@ public:
     // Whether a cover object in the tile or next to it shelters the tile against any direction.
     bool HasCoverNearby(int32_t level, const KW50::TPoint& tile) const;
 
-    // Cell access does not clip: callers test IsInside first (debug builds assert).
-    tMapCell& GetCell(int32_t level, int32_t y, int32_t x);
-    const tMapCell& GetCell(int32_t level, int32_t y, int32_t x) const;
+    // Cell access does not clip: callers test IsInside first (debug builds assert). Inline, as searches
+    // and sight walks ask for many cells.
+    tMapCell& GetCell(int32_t level, int32_t y, int32_t x)
+    {
+        assert(IsInside(level, x, y));
+        return levels[static_cast<size_t>(level)]->rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
+    }
+    const tMapCell& GetCell(int32_t level, int32_t y, int32_t x) const
+    {
+        assert(IsInside(level, x, y));
+        return levels[static_cast<size_t>(level)]->rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
+    }
     tMapRows& GetLevelRows(int32_t level);
     tMapRow& GetRow(tMapRows& rows, int32_t y);
     tMapCell& GetRowCell(tMapRow& row, int32_t x);

@@ -324,7 +324,11 @@ private:
     void PutOpen(size_t slot, uint64_t value, uint32_t cell);
     void SiftUp(size_t at, uint64_t value, uint32_t cell);
     void SiftDown(size_t at, uint64_t value, uint32_t cell);
-    size_t CellIndex(int32_t level, int32_t x, int32_t y) const;
+    size_t CellIndex(int32_t level, int32_t x, int32_t y) const
+    {
+        return m_levelOffsets[static_cast<size_t>(level)] +
+               static_cast<size_t>(y * m_levels[static_cast<size_t>(level)]->width + x);
+    }
     void ResetSearch();
     void ExpandNode(tSearch& search, const tPathNode& node);
     // The step from the node into its neighbour of search record index, which lies inside the node's level

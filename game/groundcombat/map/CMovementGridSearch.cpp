@@ -168,12 +168,6 @@ double DiagonalLength(int32_t shorter)
 
 } // namespace
 
-size_t CMovementGrid::CellIndex(int32_t level, int32_t x, int32_t y) const
-{
-    return m_levelOffsets[static_cast<size_t>(level)] +
-           static_cast<size_t>(y * m_levels[static_cast<size_t>(level)]->width + x);
-}
-
 uint8_t CMovementGrid::CellFacts(int32_t level, int32_t x, int32_t y)
 {
     return FactsAt(CellIndex(level, x, y), level, x, y);
