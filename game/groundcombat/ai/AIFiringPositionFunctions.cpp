@@ -304,11 +304,16 @@ void AIAmbushFunction::RunFactionTurnStartPart(CCombatWindow* window, AILevelMat
                 {
                     const int32_t nx = x + dx;
                     const int32_t ny = y + dy;
-                    if ((dx == 0 && dy == 0) || !matrix.Contains(level, nx, ny) ||
-                        blocked.IsBlocked(level, x, y, nx, ny, 0.0))
+                    if ((dx == 0 && dy == 0) || !matrix.Contains(level, nx, ny))
                         continue;
                     const double neighbour = global.Value(level, nx, ny, AIGlobalValues::Sight);
                     if (neighbour == 0.0)
+                        continue;
+                    // The step is asked about only for a neighbour that would raise the rise or the drop
+                    // (the rise counts only where the enemy does not see): the answer changes nothing else.
+                    const bool raisesUp = !seen && neighbour - sight > up;
+                    const bool raisesDown = sight - neighbour > down;
+                    if ((!raisesUp && !raisesDown) || blocked.IsBlocked(level, x, y, nx, ny, 0.0))
                         continue;
                     up = std::max(up, neighbour - sight);
                     down = std::max(down, sight - neighbour);
