@@ -145,44 +145,59 @@ void AIAttackVectorFunction::onFactionTurnStart(CCombatWindow* window, AILevelMa
             known = static_cast<int8_t>(GetAIOctant(dx, dy));
         return static_cast<int32_t>(known);
     };
-    for (int32_t level = 0; level < matrix.GetLevelCount(); ++level)
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; ++x)
+    // A tile's exposure depends on its column only (the threats are measured in the plane): it is worked out
+    // once per column and written on each of its open levels.
+    const int32_t levels = matrix.GetLevelCount();
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+        {
+            bool anyOpen = false;
+            for (int32_t level = 0; level < levels && !anyOpen; ++level)
+                anyOpen = !IsColumnClosed(*movement, level, x, y);
+            if (!anyOpen)
+                continue;
+            std::array<double, kAIOctantCount + 1> nearest;
+            nearest.fill(kExposureUnset);
+            const auto lower = [&](int32_t octant, double q)
+            {
+                const tAISubTile sub = GetAIOctantSubTile(octant);
+                double& cell =
+                    nearest[static_cast<size_t>(AILevelMatrix::kFineCellsPerTile * sub.row + sub.column)];
+                cell = std::min(cell, std::min(q, kExposureReach));
+            };
+            for (const tThreat& threat : threats)
+            {
+                const double distance = FiringTileDistance(threat.x - x, threat.y - y);
+                if (distance > kExposureReach)
+                    continue;
+                const double v = distance / threat.closeness;
+                const int32_t octant = octantOf(x - threat.x, y - threat.y);
+                lower(octant, v);
+                lower(octant + kAIOctantCount - 1, kExposureNeighbourFactor * v);
+                lower(octant + 1, kExposureNeighbourFactor * v);
+            }
+            std::array<double, kAIOctantCount + 1> values;
+            for (size_t cell = 0; cell < values.size(); ++cell)
+            {
+                const double q = nearest[cell];
+                const double ratio = q / kExposureReach;
+                values[cell] = q == kExposureUnset ? 0.0 : 1.0 - ratio * ratio;
+            }
+            for (int32_t level = 0; level < levels; ++level)
             {
                 if (IsColumnClosed(*movement, level, x, y))
                     continue;
-                std::array<double, kAIOctantCount + 1> nearest;
-                nearest.fill(kExposureUnset);
-                const auto lower = [&](int32_t octant, double q)
-                {
-                    const tAISubTile sub = GetAIOctantSubTile(octant);
-                    double& cell =
-                        nearest[static_cast<size_t>(AILevelMatrix::kFineCellsPerTile * sub.row + sub.column)];
-                    cell = std::min(cell, std::min(q, kExposureReach));
-                };
-                for (const tThreat& threat : threats)
-                {
-                    const double distance = FiringTileDistance(threat.x - x, threat.y - y);
-                    if (distance > kExposureReach)
-                        continue;
-                    const double v = distance / threat.closeness;
-                    const int32_t octant = octantOf(x - threat.x, y - threat.y);
-                    lower(octant, v);
-                    lower(octant + kAIOctantCount - 1, kExposureNeighbourFactor * v);
-                    lower(octant + 1, kExposureNeighbourFactor * v);
-                }
                 double& tile = matrix.Value(level, x, y, channel);
                 for (int32_t row = 0; row < AILevelMatrix::kFineCellsPerTile; ++row)
                     for (int32_t column = 0; column < AILevelMatrix::kFineCellsPerTile; ++column)
                     {
-                        const double q =
-                            nearest[static_cast<size_t>(AILevelMatrix::kFineCellsPerTile * row + column)];
-                        const double ratio = q / kExposureReach;
-                        const double value = q == kExposureUnset ? 0.0 : 1.0 - ratio * ratio;
+                        const double value =
+                            values[static_cast<size_t>(AILevelMatrix::kFineCellsPerTile * row + column)];
                         FiringFineCell(matrix, level, x, y, {row, column}, channel) = value;
                         tile += value;
                     }
             }
+        }
 }
 
 AICoverFunction::AICoverFunction()
@@ -289,11 +304,16 @@ void AIAmbushFunction::RunFactionTurnStartPart(CCombatWindow* window, AILevelMat
                 {
                     const int32_t nx = x + dx;
                     const int32_t ny = y + dy;
-                    if ((dx == 0 && dy == 0) || !matrix.Contains(level, nx, ny) ||
-                        blocked.IsBlocked(level, x, y, nx, ny, 0.0))
+                    if ((dx == 0 && dy == 0) || !matrix.Contains(level, nx, ny))
                         continue;
                     const double neighbour = global.Value(level, nx, ny, AIGlobalValues::Sight);
                     if (neighbour == 0.0)
+                        continue;
+                    // The step is asked about only for a neighbour that would raise the rise or the drop
+                    // (the rise counts only where the enemy does not see): the answer changes nothing else.
+                    const bool raisesUp = !seen && neighbour - sight > up;
+                    const bool raisesDown = sight - neighbour > down;
+                    if ((!raisesUp && !raisesDown) || blocked.IsBlocked(level, x, y, nx, ny, 0.0))
                         continue;
                     up = std::max(up, neighbour - sight);
                     down = std::max(down, sight - neighbour);

@@ -39,6 +39,15 @@ constexpr std::array<tFloodStep, 8> kFloodEightSteps{
     {{1, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
 constexpr std::array<tFloodStep, 4> kFloodFourSteps{{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
 
+// The queue every flood runs on. A flood may queue eight entries a tile, megabytes on a large map, and the AI
+// floods hundreds of times a turn: one kept buffer spares each flood the allocation and the first touch of
+// its pages. Floods run one at a time on the main thread, and no predicate starts a flood of its own.
+std::vector<tFloodEntry>& KeptFloodQueue()
+{
+    thread_local std::vector<tFloodEntry> queue;
+    return queue;
+}
+
 // The common flood: write(cell, value) updates a tile, next(value) gives the next ring's value. The
 // visited test is made when an entry is taken, so the first arrival (fewest rings, then queue order) wins.
 // The flood may start from several tiles at once: their entries are queued first, in the order given, so
@@ -54,10 +63,11 @@ void Flood(AILevelMatrix& matrix, int32_t level, const std::vector<KW50::TPoint>
     const int32_t width = static_cast<int32_t>(matrix.GetWidth());
     const int32_t height = static_cast<int32_t>(matrix.GetHeight());
     uint8_t* visited = matrix.VisitedGrid(level, channel);
-    // Every tile is written at most once and queues at most eight entries, so the queue is made once at
-    // its largest size and never grows while the flood runs.
+    // Every tile is written at most once and queues at most eight entries, so the queue is made at its
+    // largest size and never grows while the flood runs.
     const size_t tiles = static_cast<size_t>(width) * static_cast<size_t>(height);
-    std::vector<tFloodEntry> queue;
+    std::vector<tFloodEntry>& queue = KeptFloodQueue();
+    queue.clear();
     queue.reserve(starts.size() + kFloodEightSteps.size() * tiles);
     std::memset(visited, 0, tiles);
     for (const KW50::TPoint& start : starts)
@@ -70,7 +80,8 @@ void Flood(AILevelMatrix& matrix, int32_t level, const std::vector<KW50::TPoint>
             continue;
         if (entry.x < 0 || entry.x >= width || entry.y < 0 || entry.y >= height)
             continue;
-        uint8_t& seen = visited[static_cast<size_t>(entry.y) * static_cast<size_t>(width) + static_cast<size_t>(entry.x)];
+        uint8_t& seen =
+            visited[static_cast<size_t>(entry.y) * static_cast<size_t>(width) + static_cast<size_t>(entry.x)];
         if (seen)
             continue;
         if (predicate.IsBlocked(level, entry.sourceX, entry.sourceY, entry.x, entry.y, entry.value))
@@ -112,66 +123,75 @@ void Flood(AILevelMatrix& matrix, int32_t level, int32_t x0, int32_t y0, int32_t
 {
     if (!matrix.Contains(level, x0, y0))
         return;
-    Flood(matrix, level, std::vector<KW50::TPoint>{KW50::TPoint(x0, y0)}, channel, predicate, value, threshold,
-          ringLimit, eightNeighbours, write, next);
+    Flood(matrix, level, std::vector<KW50::TPoint>{KW50::TPoint(x0, y0)}, channel, predicate, value,
+          threshold, ringLimit, eightNeighbours, write, next);
 }
 } // namespace
 
 void FloodFillDistance(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, int32_t channel,
-                       const AIUtility::FloodFillPredicate& predicate, double value, double step, double threshold)
+                       const AIUtility::FloodFillPredicate& predicate, double value, double step,
+                       double threshold)
 {
-    Flood(matrix, level, x, y, channel, predicate, value, threshold, kFloodNoRingLimit, true,
-          [](double cell, double carried) { return std::min(cell, carried); },
-          [step](double carried) { return carried + step; });
+    Flood(
+        matrix, level, x, y, channel, predicate, value, threshold, kFloodNoRingLimit, true,
+        [](double cell, double carried) { return std::min(cell, carried); },
+        [step](double carried) { return carried + step; });
 }
 
-void FloodFillDistance(AILevelMatrix& matrix, int32_t level, const std::vector<KW50::TPoint>& starts, int32_t channel,
-                       const AIUtility::FloodFillPredicate& predicate, double value, double step, double threshold)
+void FloodFillDistance(AILevelMatrix& matrix, int32_t level, const std::vector<KW50::TPoint>& starts,
+                       int32_t channel, const AIUtility::FloodFillPredicate& predicate, double value,
+                       double step, double threshold)
 {
-    Flood(matrix, level, starts, channel, predicate, value, threshold, kFloodNoRingLimit, true,
-          [](double cell, double carried) { return std::min(cell, carried); },
-          [step](double carried) { return carried + step; });
+    Flood(
+        matrix, level, starts, channel, predicate, value, threshold, kFloodNoRingLimit, true,
+        [](double cell, double carried) { return std::min(cell, carried); },
+        [step](double carried) { return carried + step; });
 }
 
 void FloodFillAccumulate(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, int32_t channel,
                          const AIUtility::FloodFillPredicate& predicate, double value, double factor,
                          double threshold)
 {
-    Flood(matrix, level, x, y, channel, predicate, value, threshold, kFloodAccumulateRings, true,
-          [](double cell, double carried) { return cell + carried; },
-          [factor](double carried) { return carried * factor; });
+    Flood(
+        matrix, level, x, y, channel, predicate, value, threshold, kFloodAccumulateRings, true,
+        [](double cell, double carried) { return cell + carried; },
+        [factor](double carried) { return carried * factor; });
 }
 
 void FloodFillOverwrite(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, int32_t channel,
-                        const AIUtility::FloodFillPredicate& predicate, double value, double factor, double threshold,
-                        int32_t ringLimit)
+                        const AIUtility::FloodFillPredicate& predicate, double value, double factor,
+                        double threshold, int32_t ringLimit)
 {
-    Flood(matrix, level, x, y, channel, predicate, value, threshold, ringLimit, true,
-          [](double, double carried) { return carried; }, [factor](double carried) { return carried * factor; });
+    Flood(
+        matrix, level, x, y, channel, predicate, value, threshold, ringLimit, true,
+        [](double, double carried) { return carried; },
+        [factor](double carried) { return carried * factor; });
 }
 
 void FloodFillMax(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, int32_t channel,
-                  const AIUtility::FloodFillPredicate& predicate, double value, double factor, double threshold,
-                  int32_t ringLimit, bool eightNeighbours)
+                  const AIUtility::FloodFillPredicate& predicate, double value, double factor,
+                  double threshold, int32_t ringLimit, bool eightNeighbours)
 {
-    Flood(matrix, level, x, y, channel, predicate, value, threshold, ringLimit, eightNeighbours,
-          [](double cell, double carried) { return std::max(cell, carried); },
-          [factor](double carried) { return carried * factor; });
+    Flood(
+        matrix, level, x, y, channel, predicate, value, threshold, ringLimit, eightNeighbours,
+        [](double cell, double carried) { return std::max(cell, carried); },
+        [factor](double carried) { return carried * factor; });
 }
 
 void FloodFillSearch(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, int32_t channel,
-                     const AIUtility::FloodFillPredicate& predicate, double value, double factor, double threshold,
-                     double& rangeMin, double& rangeMax)
+                     const AIUtility::FloodFillPredicate& predicate, double value, double factor,
+                     double threshold, double& rangeMin, double& rangeMax)
 {
-    Flood(matrix, level, x, y, channel, predicate, value, threshold, kFloodSearchRings, true,
-          [&rangeMin, &rangeMax](double cell, double carried)
-          {
-              const double written = std::min(cell, carried);
-              rangeMin = std::min(rangeMin, written);
-              rangeMax = std::max(rangeMax, written);
-              return written;
-          },
-          [factor](double carried) { return carried * factor; });
+    Flood(
+        matrix, level, x, y, channel, predicate, value, threshold, kFloodSearchRings, true,
+        [&rangeMin, &rangeMax](double cell, double carried)
+        {
+            const double written = std::min(cell, carried);
+            rangeMin = std::min(rangeMin, written);
+            rangeMax = std::max(rangeMax, written);
+            return written;
+        },
+        [factor](double carried) { return carried * factor; });
 }
 
 } // namespace Skarvelans
