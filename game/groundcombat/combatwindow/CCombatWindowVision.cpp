@@ -40,54 +40,55 @@ enum class tViewForm
 
 template <class tFunctor>
 void WalkView(CBattleMap& map, CVisionGrid& grid, const KW50::TPoint& tile, int32_t radius,
-              const tLevelFields& fields)
+              const tLevelFields& fields, const tFieldReaches* reaches)
 {
     tFunctor functor{map, grid};
-    ApplyAreaWalk(map, tile, radius, fields, functor);
+    ApplyAreaWalk(map, tile, radius, fields, functor, reaches);
 }
 
 // The walks of one side: its own sight, its day sight, its day sight lighting nothing, and lights it sees.
 template <class tSight, class tDayLit, class tDayPlain, class tSideSight>
 void WalkSideView(tViewForm form, CBattleMap& map, CVisionGrid& grid, const KW50::TPoint& tile, int32_t radius,
-                  const tLevelFields& fields)
+                  const tLevelFields& fields, const tFieldReaches* reaches)
 {
     switch (form)
     {
     case tViewForm::kNight:
-        WalkView<tSight>(map, grid, tile, radius, fields);
+        WalkView<tSight>(map, grid, tile, radius, fields, reaches);
         break;
     case tViewForm::kDayLit:
-        WalkView<tDayLit>(map, grid, tile, radius, fields);
+        WalkView<tDayLit>(map, grid, tile, radius, fields, reaches);
         break;
     case tViewForm::kDayPlain:
-        WalkView<tDayPlain>(map, grid, tile, radius, fields);
+        WalkView<tDayPlain>(map, grid, tile, radius, fields, reaches);
         break;
     case tViewForm::kLightInSideSight:
-        WalkView<tSideSight>(map, grid, tile, radius, fields);
+        WalkView<tSideSight>(map, grid, tile, radius, fields, reaches);
         break;
     }
 }
 
+// The reaches of the fields (FieldReach), when known, spare the walk looking for them.
 void ApplyView(int32_t visionSide, tViewForm form, CBattleMap& map, CVisionGrid& grid, const KW50::TPoint& tile,
-               int32_t radius, const tLevelFields& fields)
+               int32_t radius, const tLevelFields& fields, const tFieldReaches* reaches = nullptr)
 {
     switch (visionSide)
     {
     case ICombatObject::kVisionPlayer:
         WalkSideView<tLightPlayerSight, tLightPlayerSightFull, tLightPlayerSightPlain, tLightPlayerSideSight>(
-            form, map, grid, tile, radius, fields);
+            form, map, grid, tile, radius, fields, reaches);
         break;
     case ICombatObject::kVisionCivilians:
         WalkSideView<tLightSide5Sight, tLightSide5SightPlain, tLightSide5SightPlain, tLightSide5SideSight>(
-            form, map, grid, tile, radius, fields);
+            form, map, grid, tile, radius, fields, reaches);
         break;
     case ICombatObject::kVisionFriendly:
         WalkSideView<tLightSide6Sight, tLightSide6SightPlain, tLightSide6SightPlain, tLightSide6SideSight>(
-            form, map, grid, tile, radius, fields);
+            form, map, grid, tile, radius, fields, reaches);
         break;
     default:
         WalkSideView<tLightAlienSight, tLightAlienSightPlain, tLightAlienSightPlain, tLightAlienSideSight>(
-            form, map, grid, tile, radius, fields);
+            form, map, grid, tile, radius, fields, reaches);
         break;
     }
 }
@@ -374,7 +375,7 @@ void CCombatWindow::RefreshVisionNight(std::vector<KW50::TRect>& list, bool play
         viewers.push_back(unit);
         if (EnsureNightView(*unit, radius))
             ApplyView(side, tViewForm::kNight, *map, *grid, unit->tile, unit->nightViewKey.radius,
-                      unit->visionSweep);
+                      unit->visionSweep, &unit->visionSweepReach);
     }
     LightPassForSide(*this, side, rects, viewers);
     if (playerSide)
@@ -543,7 +544,7 @@ void CCombatWindow::RefreshSideVisionAfterMove(bool playerSide, int32_t kindFilt
             unit == mover ? unit->ComputeNightView(unit->level, unit->tile) : EnsureNightView(*unit, radius);
         if (viewed)
             ApplyView(side, tViewForm::kNight, *map, *grid, unit->tile, unit->nightViewKey.radius,
-                      unit->visionSweep);
+                      unit->visionSweep, &unit->visionSweepReach);
     }
     LightPassForSide(*this, side, rects, viewers);
 }
