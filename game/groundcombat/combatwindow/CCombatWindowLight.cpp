@@ -224,7 +224,7 @@ void CCombatWindow::RefreshSideLights(const KW50::TRect& rect, int32_t visionSid
         if (view.radius < 0 ||
             !VisionTables::SquareReaches(ClampTileRect(GetTileRect(view.tile, view.radius)), rect))
             continue;
-        battleMap->MarkLitCells(view.radius, view.tile, unit->visionSweep);
+        battleMap->MarkLitCells(view.radius, view.tile, unit->visionSweep, &unit->visionSweepReach);
     }
 }
 

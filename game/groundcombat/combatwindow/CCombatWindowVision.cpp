@@ -40,54 +40,55 @@ enum class tViewForm
 
 template <class tFunctor>
 void WalkView(CBattleMap& map, CVisionGrid& grid, const KW50::TPoint& tile, int32_t radius,
-              const tLevelFields& fields)
+              const tLevelFields& fields, const tFieldReaches* reaches)
 {
     tFunctor functor{map, grid};
-    ApplyAreaWalk(map, tile, radius, fields, functor);
+    ApplyAreaWalk(map, tile, radius, fields, functor, reaches);
 }
 
 // The walks of one side: its own sight, its day sight, its day sight lighting nothing, and lights it sees.
 template <class tSight, class tDayLit, class tDayPlain, class tSideSight>
 void WalkSideView(tViewForm form, CBattleMap& map, CVisionGrid& grid, const KW50::TPoint& tile, int32_t radius,
-                  const tLevelFields& fields)
+                  const tLevelFields& fields, const tFieldReaches* reaches)
 {
     switch (form)
     {
     case tViewForm::kNight:
-        WalkView<tSight>(map, grid, tile, radius, fields);
+        WalkView<tSight>(map, grid, tile, radius, fields, reaches);
         break;
     case tViewForm::kDayLit:
-        WalkView<tDayLit>(map, grid, tile, radius, fields);
+        WalkView<tDayLit>(map, grid, tile, radius, fields, reaches);
         break;
     case tViewForm::kDayPlain:
-        WalkView<tDayPlain>(map, grid, tile, radius, fields);
+        WalkView<tDayPlain>(map, grid, tile, radius, fields, reaches);
         break;
     case tViewForm::kLightInSideSight:
-        WalkView<tSideSight>(map, grid, tile, radius, fields);
+        WalkView<tSideSight>(map, grid, tile, radius, fields, reaches);
         break;
     }
 }
 
+// The reaches of the fields (FieldReach), when known, spare the walk looking for them.
 void ApplyView(int32_t visionSide, tViewForm form, CBattleMap& map, CVisionGrid& grid, const KW50::TPoint& tile,
-               int32_t radius, const tLevelFields& fields)
+               int32_t radius, const tLevelFields& fields, const tFieldReaches* reaches = nullptr)
 {
     switch (visionSide)
     {
     case ICombatObject::kVisionPlayer:
         WalkSideView<tLightPlayerSight, tLightPlayerSightFull, tLightPlayerSightPlain, tLightPlayerSideSight>(
-            form, map, grid, tile, radius, fields);
+            form, map, grid, tile, radius, fields, reaches);
         break;
     case ICombatObject::kVisionCivilians:
         WalkSideView<tLightSide5Sight, tLightSide5SightPlain, tLightSide5SightPlain, tLightSide5SideSight>(
-            form, map, grid, tile, radius, fields);
+            form, map, grid, tile, radius, fields, reaches);
         break;
     case ICombatObject::kVisionFriendly:
         WalkSideView<tLightSide6Sight, tLightSide6SightPlain, tLightSide6SightPlain, tLightSide6SideSight>(
-            form, map, grid, tile, radius, fields);
+            form, map, grid, tile, radius, fields, reaches);
         break;
     default:
         WalkSideView<tLightAlienSight, tLightAlienSightPlain, tLightAlienSightPlain, tLightAlienSideSight>(
-            form, map, grid, tile, radius, fields);
+            form, map, grid, tile, radius, fields, reaches);
         break;
     }
 }
@@ -314,27 +315,47 @@ void LightPassForSide(CCombatWindow& window, int32_t visionSide, const std::vect
         UnmarkSideSight(*map, *grid, *unit);
 }
 
-bool Contains(const KW50::TRect& outer, const KW50::TRect& inner)
+// The union of the rectangles as disjoint ones: the bands of rows between the rectangles' top and bottom
+// edges, each cut into the merged spans of the rectangles that cross it. A reset sets each cell of a
+// rectangle, its sub-tiles and its sprites to values that depend on nothing the reset changes, so a cell
+// reset twice ends as one reset once and the order of the cells does not matter: the moves of a unit list
+// its view's square before and after each step, which overlap in all but a row or a column, and each cell
+// of the union is reset once.
+std::vector<KW50::TRect> DisjointCover(const std::vector<KW50::TRect>& rects)
 {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
-// Whether the rectangle at the index lies within another of the list (within the first of equal ones). A
-// reset sets each cell of a rectangle, its sub-tiles and its sprites to values that depend on nothing the
-// reset changes, so a cell reset twice ends as one reset once: a unit that turns on its tile lists the same
-// rectangle twice, and the second reset would only repeat the first.
-bool IsCoveredByAnother(const std::vector<KW50::TRect>& rects, size_t index)
-{
-    const KW50::TRect& rect = rects[index];
-    for (size_t other = 0; other < rects.size(); ++other)
+    std::vector<int32_t> edges;
+    for (const KW50::TRect& rect : rects)
     {
-        if (other == index || !Contains(rects[other], rect))
+        if (rect.left >= rect.right || rect.top >= rect.bottom)
             continue;
-        if (other < index || !Contains(rect, rects[other]))
-            return true;
+        edges.push_back(rect.top);
+        edges.push_back(rect.bottom);
     }
-    return false;
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::vector<KW50::TRect> cover;
+    std::vector<std::pair<int32_t, int32_t>> spans;
+    for (size_t band = 0; band + 1 < edges.size(); ++band)
+    {
+        const int32_t top = edges[band];
+        const int32_t bottom = edges[band + 1];
+        spans.clear();
+        for (const KW50::TRect& rect : rects)
+        {
+            if (rect.left < rect.right && rect.top <= top && rect.bottom >= bottom)
+                spans.emplace_back(rect.left, rect.right);
+        }
+        std::sort(spans.begin(), spans.end());
+        for (size_t i = 0; i < spans.size();)
+        {
+            const int32_t left = spans[i].first;
+            int32_t right = spans[i].second;
+            for (++i; i < spans.size() && spans[i].first <= right; ++i)
+                right = std::max(right, spans[i].second);
+            cover.emplace_back(left, top, right, bottom);
+        }
+    }
+    return cover;
 }
 
 // Takes the pass's rectangles out of the list (which is left empty either way) and clears the side's flags
@@ -346,11 +367,8 @@ bool StartVisionPass(CCombatWindow& window, std::vector<KW50::TRect>& list, int3
     CBattleMap* map = window.battleMap.get();
     if (!map || !window.visionGrid || !CConfig::GetInstance() || rects.empty())
         return false;
-    for (size_t i = 0; i < rects.size(); ++i)
-    {
-        if (!IsCoveredByAnother(rects, i))
-            ResetSideFlags(*map, visionSide, rects[i]);
-    }
+    for (const KW50::TRect& rect : DisjointCover(rects))
+        ResetSideFlags(*map, visionSide, rect);
     return true;
 }
 
@@ -374,7 +392,7 @@ void CCombatWindow::RefreshVisionNight(std::vector<KW50::TRect>& list, bool play
         viewers.push_back(unit);
         if (EnsureNightView(*unit, radius))
             ApplyView(side, tViewForm::kNight, *map, *grid, unit->tile, unit->nightViewKey.radius,
-                      unit->visionSweep);
+                      unit->visionSweep, &unit->visionSweepReach);
     }
     LightPassForSide(*this, side, rects, viewers);
     if (playerSide)
@@ -530,7 +548,7 @@ void CCombatWindow::RefreshSideVisionAfterMove(bool playerSide, int32_t kindFilt
         return;
     const int32_t side = VisionSideOf(playerSide, kindFilter);
     const std::vector<KW50::TRect> rects{from, to};
-    for (const KW50::TRect& rect : rects)
+    for (const KW50::TRect& rect : DisjointCover(rects))
         ResetSideFlags(*map, side, rect);
     std::vector<ICombatObject*> viewers;
     for (ICombatObject* unit : SideUnitsInBattle(playerSide, kindFilter))
@@ -543,7 +561,7 @@ void CCombatWindow::RefreshSideVisionAfterMove(bool playerSide, int32_t kindFilt
             unit == mover ? unit->ComputeNightView(unit->level, unit->tile) : EnsureNightView(*unit, radius);
         if (viewed)
             ApplyView(side, tViewForm::kNight, *map, *grid, unit->tile, unit->nightViewKey.radius,
-                      unit->visionSweep);
+                      unit->visionSweep, &unit->visionSweepReach);
     }
     LightPassForSide(*this, side, rects, viewers);
 }

@@ -26,6 +26,7 @@ class CTileSprite;
 class IGameObject;
 class IItem;
 struct tBlockingObject;
+struct tFieldReach;
 struct tLevelField;
 struct tSubTileBlock;
 struct tViewLimits;
@@ -280,7 +281,9 @@ public:
     // lit = 0 in every cell of every level in the rectangle (right and bottom excluded).
     void ClearLitInRect(const KW50::TRect& rect);
     // lit = 1 in every cell of the light's box, on every level, whose tile value in the fields is above 0.
-    void MarkLitCells(int32_t radius, const KW50::TPoint& tile, const std::vector<tLevelField>& fields);
+    // The fields' reaches per level (FieldReach), when given, bound the cells looked at.
+    void MarkLitCells(int32_t radius, const KW50::TPoint& tile, const std::vector<tLevelField>& fields,
+                      const std::vector<tFieldReach>* reaches = nullptr);
     // inSideSight = 0 in every cell and every vision sub-tile.
     void ClearSideSight();
     // inSideSight = 1 in the listed cells and vision sub-tiles, both listed by level; points outside the

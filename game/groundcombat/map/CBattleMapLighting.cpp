@@ -191,15 +191,18 @@ void CBattleMap::ClearLitInRect(const KW50::TRect& rect)
 }
 
 void CBattleMap::MarkLitCells(int32_t radius, const KW50::TPoint& tile,
-                              const std::vector<tLevelField>& fields)
+                              const std::vector<tLevelField>& fields, const std::vector<tFieldReach>* reaches)
 {
     const tWalkBox box(*this, tile, radius);
     const size_t levelCount = std::min(fields.size(), static_cast<size_t>(GetLevelCount()));
     for (size_t level = 0; level < levelCount; ++level)
     {
         const std::vector<float>& values = fields[level].tiles;
-        for (int32_t y = box.top; y <= box.bottom; ++y)
-            for (int32_t x = box.left; x <= box.right; ++x)
+        tFieldReach bounds{box.left, box.top, box.right, box.bottom};
+        if (reaches && level < reaches->size())
+            bounds = (*reaches)[level];
+        for (int32_t y = bounds.top; y <= bounds.bottom; ++y)
+            for (int32_t x = bounds.left; x <= bounds.right; ++x)
             {
                 const size_t index = box.TileIndex(x, y);
                 if (index < values.size() && values[index] > 0.0f)

@@ -30,4 +30,16 @@ struct tLevelField
 };
 using tLevelFields = std::vector<tLevelField>;
 
+// The tiles of a field's box (inclusive bounds) outside which neither a sub-tile nor a tile of the field
+// holds a value above 0; empty (left > right) when none does. A view is applied and lights cells many
+// times for each time it is computed, and each of those walks need only look within these bounds.
+struct tFieldReach
+{
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = -1;
+    int32_t bottom = -1;
+};
+using tFieldReaches = std::vector<tFieldReach>;
+
 } // namespace Skarvelans

@@ -191,6 +191,35 @@ CVisionGrid::tTileBounds ReachedTiles(const tWalkBox& box, const tLevelField& fi
     return reached;
 }
 
+tFieldReach FieldReach(const tWalkBox& box, const tLevelField& field)
+{
+    const CVisionGrid::tTileBounds sub = ReachedTiles(box, field);
+    tFieldReach reach{sub.left, sub.top, sub.right, sub.bottom};
+    for (int32_t w = box.top; w <= box.bottom; ++w)
+        for (int32_t c = box.left; c <= box.right; ++c)
+        {
+            if (!(field.tiles[box.TileIndex(c, w)] > 0.0f))
+                continue;
+            const bool empty = reach.left > reach.right;
+            reach.left = empty ? c : std::min(reach.left, c);
+            reach.right = empty ? c : std::max(reach.right, c);
+            reach.top = empty ? w : std::min(reach.top, w);
+            reach.bottom = empty ? w : std::max(reach.bottom, w);
+        }
+    return reach;
+}
+
+CVisionGrid::tTileBounds ReachedTiles(const tWalkBox& box, const tLevelField& field, int32_t level,
+                                      const tFieldReaches* reaches)
+{
+    if (!reaches || level < 0 || static_cast<size_t>(level) >= reaches->size())
+        return ReachedTiles(box, field);
+    const tFieldReach& reach = (*reaches)[static_cast<size_t>(level)];
+    if (reach.left > reach.right || reach.top > reach.bottom)
+        return {};
+    return {reach.left, reach.top, reach.right, reach.bottom};
+}
+
 } // namespace LevelWalk
 
 } // namespace Skarvelans

@@ -112,6 +112,14 @@ inline bool MarksTile(const tSubTileBlock& record, int32_t i, int32_t j)
 // at the rest.
 CVisionGrid::tTileBounds ReachedTiles(const tWalkBox& box, const tLevelField& field);
 
+// The bounds of the tiles of the box that hold a sub-tile or a tile with a value above 0 in the field.
+tFieldReach FieldReach(const tWalkBox& box, const tLevelField& field);
+
+// The reached tiles of the level's field: from its known reach when the reaches hold the level (the
+// reach holds every tile that ReachedTiles would), else looked for in the field.
+CVisionGrid::tTileBounds ReachedTiles(const tWalkBox& box, const tLevelField& field, int32_t level,
+                                      const tFieldReaches* reaches);
+
 // Visits the tiles of the bounds, which lie within the box, row by row and, in each, its nine sub-tiles by
 // sub-row, then sub-column: counts (c, w, i, j) says whether a sub-tile counts; the first counting sub-tile
 // of a tile has fill (c, w) fill the records; each counting one is handed to count (c, w, i, j, record);
@@ -300,14 +308,47 @@ inline bool ComputeSightLevels(CBattleMap& map, int32_t level, const KW50::TPoin
     return ComputeLightLevels(map, level, tile, radius, limits, tSightProfile{}, fields);
 }
 
+namespace LevelWalk
+{
+
+// The walk of a functor that only marks each counting sub-tile from its own marks (tFunctor::kMarksOnly,
+// with MarkSubTile): it needs no records, no objects and no tiles, and the order of the sub-tiles does not
+// matter to it, so the tiles go sub-row by sub-row along the rows of the field and of the grid's marks,
+// where the values and the marks lie side by side.
+template <class tFunctor>
+void MarkReachedSubTiles(CVisionGrid& grid, const tWalkBox& box, const CVisionGrid::tTileBounds& tiles,
+                         int32_t level, const tLevelField& field)
+{
+    constexpr int32_t kSub = tWalkBox::kSub;
+    if (tiles.left > tiles.right)
+        return;
+    const auto width = static_cast<size_t>(tiles.right - tiles.left + 1) * kSub;
+    for (int32_t w = tiles.top; w <= tiles.bottom; ++w)
+    {
+        for (int32_t j = 0; j < kSub; ++j)
+        {
+            const float* values = field.subCells.data() + box.SubIndex(tiles.left, w, 0, j);
+            tVisionMarks* marks = &grid.CellMarks(static_cast<uint32_t>(level), kSub * tiles.left, kSub * w + j);
+            for (size_t k = 0; k < width; ++k)
+            {
+                if (values[k] > 0.0f)
+                    tFunctor::MarkSubTile(marks[k]);
+            }
+        }
+    }
+}
+
+} // namespace LevelWalk
+
 // Calls the functor for every sub-tile of the box with a value above 0 in its level's field, level by
 // level from 0 up: (level, sub-row, sub-column, the sub-tile's blocking record, the objects met in the
 // tile, the value). A functor type says whether it needs the objects (tFunctor::kCollectsObjects), whether
 // each marked tile lights its map cell with the tile's value (tFunctor::kLightsMapCells) and whether it reads
-// the records (tFunctor::kReadsRecords). False, with a log line, when the arguments do not fit.
+// the records (tFunctor::kReadsRecords). The fields' reaches per level (FieldReach), when given, spare the
+// walk looking for them. False, with a log line, when the arguments do not fit.
 template <class tFunctor>
 bool ApplyAreaWalk(CBattleMap& map, const KW50::TPoint& tile, int32_t radius, const tLevelFields& fields,
-                   tFunctor& functor)
+                   tFunctor& functor, const tFieldReaches* reaches = nullptr)
 {
     constexpr int32_t kSub = tWalkBox::kSub;
     if (!LevelWalk::CheckWalk(map, 0, tile, radius, fields))
@@ -319,8 +360,14 @@ bool ApplyAreaWalk(CBattleMap& map, const KW50::TPoint& tile, int32_t radius, co
     {
         const tLevelField& field = fields[static_cast<size_t>(level)];
         // A tile outside the reached ones has no sub-tile that counts: it would neither fill nor mark.
+        const CVisionGrid::tTileBounds reached = LevelWalk::ReachedTiles(box, field, level, reaches);
+        if constexpr (requires { requires tFunctor::kMarksOnly; })
+        {
+            LevelWalk::MarkReachedSubTiles<tFunctor>(functor.grid, box, reached, level, field);
+            continue;
+        }
         LevelWalk::WalkBox(
-            LevelWalk::ReachedTiles(box, field), records.data(),
+            reached, records.data(),
             [&](int32_t c, int32_t w, int32_t i, int32_t j)
             { return field.subCells[box.SubIndex(c, w, i, j)] > 0.0f; },
             [&](int32_t c, int32_t w)

@@ -63,21 +63,31 @@ struct tLightFlagFunctor
     static constexpr bool kLightsMapCells = kLightsCells;
     // Only the object light refresh reads the sub-tile's blocking record.
     static constexpr bool kReadsRecords = kRefresh != tLitSpriteRefresh::kNone;
+    // Without it each sub-tile's flags are set from its own alone, in whatever order the sub-tiles come.
+    static constexpr bool kMarksOnly = !kReadsRecords && !kCollects && !kLightsCells;
 
     void operator()(int32_t level, int32_t row, int32_t column, const tSubTileBlock& record,
                     std::vector<tBlockingObject>& objects, float value)
     {
         tVisionMarks& marks = grid.CellMarks(static_cast<uint32_t>(level), column, row);
+        if (!MarkSubTile(marks))
+            return;
+        if constexpr (kRefresh != tLitSpriteRefresh::kNone)
+            map.RaiseObjectLight(level, record, objects, value, kRefresh == tLitSpriteRefresh::kFull);
+    }
+
+    // Sets the side's visible flag when the test flag is set; whether it was.
+    static bool MarkSubTile(tVisionMarks& marks)
+    {
         if constexpr (kTestFlag == kLightSideSight)
         {
             if (marks.inSideSight == 0)
-                return;
+                return false;
         }
         else if (marks.seenFlags[static_cast<size_t>(kTestFlag)] == 0)
-            return;
+            return false;
         marks.seenFlags[static_cast<size_t>(kSetFlag)] = 1;
-        if constexpr (kRefresh != tLitSpriteRefresh::kNone)
-            map.RaiseObjectLight(level, record, objects, value, kRefresh == tLitSpriteRefresh::kFull);
+        return true;
     }
 
     CBattleMap& map;

@@ -331,6 +331,9 @@ public:
     std::vector<std::vector<bool>> viewMaskTiles;
     // The fields of the light cone on a dark map, sized on first use.
     tLevelFields visionSweep;
+    // Per level, the reach of the fields of visionSweep (FieldReach) while they hold a computed view; empty
+    // otherwise.
+    tFieldReaches visionSweepReach;
 
     // --- Cached view grids ---
     // Where a cached view was computed; a radius below 0 marks the view empty.

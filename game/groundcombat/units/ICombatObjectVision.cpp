@@ -451,6 +451,7 @@ void ICombatObject::UpdateVision(int32_t fromLevel, const KW50::TPoint& fromTile
 bool ICombatObject::ComputeNightView(int32_t fromLevel, const KW50::TPoint& fromTile)
 {
     nightViewKey = tViewKey{};
+    visionSweepReach.clear();
     CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
     const CConfig* config = CConfig::GetInstance();
     if (!map || !combatWindow->visionGrid || !config || !map->IsInside(fromLevel, fromTile.x, fromTile.y))
@@ -479,9 +480,13 @@ bool ICombatObject::ComputeNightView(int32_t fromLevel, const KW50::TPoint& from
         else
             computed = map->ComputeAlienSightArea(fromLevel, fromTile, distance, limits, visionSweep);
     }
-    if (computed)
-        nightViewKey = tViewKey{fromLevel, fromTile, facing, distance};
-    return computed;
+    if (!computed)
+        return false;
+    nightViewKey = tViewKey{fromLevel, fromTile, facing, distance};
+    const tWalkBox box(*map, fromTile, distance);
+    for (const tLevelField& field : visionSweep)
+        visionSweepReach.push_back(LevelWalk::FieldReach(box, field));
+    return true;
 }
 
 void ICombatObject::RefreshSeenArea(bool withLights)
