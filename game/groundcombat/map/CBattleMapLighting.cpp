@@ -183,11 +183,18 @@ bool CBattleMap::SpreadLight(const KW50::TPoint& tile, int32_t level, int32_t ra
 
 void CBattleMap::ClearLitInRect(const KW50::TRect& rect)
 {
+    // Row by row rather than cell by cell: every unit's sight at night clears its square, many times a turn.
     const KW50::TRect clipped = ClipToMap(*this, rect);
     for (int32_t level = 0; level < GetLevelCount(); ++level)
+    {
+        tMapRows& rows = GetLevelRows(level);
         for (int32_t y = clipped.top; y < clipped.bottom; ++y)
+        {
+            tMapRow& row = rows[static_cast<size_t>(y)];
             for (int32_t x = clipped.left; x < clipped.right; ++x)
-                GetCell(level, y, x).lit = 0;
+                row[static_cast<size_t>(x)].lit = 0;
+        }
+    }
 }
 
 void CBattleMap::MarkLitCells(int32_t radius, const KW50::TPoint& tile,
@@ -198,13 +205,17 @@ void CBattleMap::MarkLitCells(int32_t radius, const KW50::TPoint& tile,
     for (size_t level = 0; level < levelCount; ++level)
     {
         const std::vector<float>& values = fields[level].tiles;
+        tMapRows& rows = GetLevelRows(static_cast<int32_t>(level));
         for (int32_t y = box.top; y <= box.bottom; ++y)
+        {
+            tMapRow& row = rows[static_cast<size_t>(y)];
             for (int32_t x = box.left; x <= box.right; ++x)
             {
                 const size_t index = box.TileIndex(x, y);
                 if (index < values.size() && values[index] > 0.0f)
-                    GetCell(static_cast<int32_t>(level), y, x).lit = 1;
+                    row[static_cast<size_t>(x)].lit = 1;
             }
+        }
     }
 }
 
