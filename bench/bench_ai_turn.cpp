@@ -136,10 +136,18 @@ struct tTurnRun
 {
     int32_t frames = 0;
     bool ended = false;
-    // The thread time of the longest frame, in milliseconds (the turn's start counts as part of its first).
+    // The thread time of the longest frame, in milliseconds (the turn's start is timed as a frame of its own).
     double longestFrameMs = 0.0;
-    // The thread time of every frame, in milliseconds.
+    // The thread time of every frame, in milliseconds, the turn's start first.
     std::vector<double> frameMs;
+
+    void EndFrame(double& frameStart)
+    {
+        const double frameEnd = CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+        longestFrameMs = std::max(longestFrameMs, frameEnd - frameStart);
+        frameMs.push_back(frameEnd - frameStart);
+        frameStart = frameEnd;
+    }
 };
 
 // The turn as the hidden-movement window begins it, then the battle's frames until the driver is idle.
@@ -153,16 +161,17 @@ tTurnRun RunAlienTurn(CCombatWindow& window, AITurn& turn, CAIControl& ai)
     TLoader* loader = TLoader::Get();
     turn.Begin();
     ai.OnAlienTurnStart();
+    // The hidden-movement window begins the turn at the end of a frame, after that frame's battle update, so
+    // in play the turn's start and its first battle update fall in two frames. The clock is not moved here:
+    // the first battle update reads the same time as before, and so the turn's outcome stays the same.
+    run.EndFrame(frameStart);
     while (turn.IsRunning() && run.frames < kMaxFrames)
     {
         if (loader)
             loader->WaitUntilIdle();
         window.UpdateBattle(kFrameSeconds);
         ++run.frames;
-        const double frameEnd = CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
-        run.longestFrameMs = std::max(run.longestFrameMs, frameEnd - frameStart);
-        run.frameMs.push_back(frameEnd - frameStart);
-        frameStart = frameEnd;
+        run.EndFrame(frameStart);
 
         StepClock();
     }

@@ -230,19 +230,14 @@ void CAIControl::ClearSightMemory()
         return;
     if (CBattleMap* map = combatWindow->battleMap.get())
     {
+        // Row by row rather than through the cell setters: the whole map is cleared at every turn start,
+        // and a call per flag and cell made a notable share of the turn's first frame.
         for (int32_t level = 0; level < map->GetLevelCount(); ++level)
         {
-            for (int32_t y = 0; y < map->height; ++y)
+            for (tMapRow& row : map->GetLevelRows(level))
             {
-                for (int32_t x = 0; x < map->width; ++x)
-                {
-                    map->SetCellFlag4(level, y, x, false);
-                    map->SetCellFlag5(level, y, x, false);
-                    map->SetCellFlag6(level, y, x, false);
-                    map->SetCellFlag7(level, y, x, false);
-                    map->SetCellFlag8(level, y, x, false);
-                    map->SetCellFlag9(level, y, x, false);
-                }
+                for (tMapCell& cell : row)
+                    std::fill(cell.flags.begin() + kFirstAlienSightFlag, cell.flags.end(), uint8_t{0});
             }
         }
     }

@@ -183,11 +183,18 @@ bool CBattleMap::SpreadLight(const KW50::TPoint& tile, int32_t level, int32_t ra
 
 void CBattleMap::ClearLitInRect(const KW50::TRect& rect)
 {
+    // Row by row rather than cell by cell: every unit's sight at night clears its square, many times a turn.
     const KW50::TRect clipped = ClipToMap(*this, rect);
     for (int32_t level = 0; level < GetLevelCount(); ++level)
+    {
+        tMapRows& rows = GetLevelRows(level);
         for (int32_t y = clipped.top; y < clipped.bottom; ++y)
+        {
+            tMapRow& row = rows[static_cast<size_t>(y)];
             for (int32_t x = clipped.left; x < clipped.right; ++x)
-                GetCell(level, y, x).lit = 0;
+                row[static_cast<size_t>(x)].lit = 0;
+        }
+    }
 }
 
 void CBattleMap::MarkLitCells(int32_t radius, const KW50::TPoint& tile,
@@ -201,13 +208,17 @@ void CBattleMap::MarkLitCells(int32_t radius, const KW50::TPoint& tile,
         tFieldReach bounds{box.left, box.top, box.right, box.bottom};
         if (reaches && level < reaches->size())
             bounds = (*reaches)[level];
+        tMapRows& rows = GetLevelRows(static_cast<int32_t>(level));
         for (int32_t y = bounds.top; y <= bounds.bottom; ++y)
+        {
+            tMapRow& row = rows[static_cast<size_t>(y)];
             for (int32_t x = bounds.left; x <= bounds.right; ++x)
             {
                 const size_t index = box.TileIndex(x, y);
                 if (index < values.size() && values[index] > 0.0f)
-                    GetCell(static_cast<int32_t>(level), y, x).lit = 1;
+                    row[static_cast<size_t>(x)].lit = 1;
             }
+        }
     }
 }
 
