@@ -158,16 +158,34 @@ void FillWithObjects(CBattleMap& map, int32_t level, int32_t x, int32_t y, tSubT
     map.owner->CountSurroundingTiles(x, y, level, records);
 }
 
-CVisionGrid::tTileBounds ReachedTiles(const tWalkBox& box, const tLevelField& field)
+namespace
+{
+
+// The tiles of the box whose values in the field may be above 0 (inclusive): where the walks last wrote (they
+// clear what they do not write), or the whole box for a field laid out for another box.
+tFieldReach MayHoldValues(const tWalkBox& box, const tLevelField& field)
+{
+    const tLevelField::tWritten& written = field.written;
+    if (written.stride != box.stride)
+        return {box.left, box.top, box.right, box.bottom};
+    // A walk from a box clipped otherwise may have written beyond this box's tiles, which are not looked at.
+    return {std::max(box.left, box.left + written.left), std::max(box.top, box.top + written.top),
+            std::min(box.right, box.left + written.right), std::min(box.bottom, box.top + written.bottom)};
+}
+
+CVisionGrid::tTileBounds ReachedTilesWithin(const tWalkBox& box, const tLevelField& field,
+                                            const tFieldReach& within)
 {
     constexpr int32_t kSub = tWalkBox::kSub;
     CVisionGrid::tTileBounds reached{box.right + 1, box.bottom + 1, box.left - 1, box.top - 1};
-    const auto subWidth = static_cast<size_t>(box.right - box.left + 1) * kSub;
-    for (int32_t w = box.top; w <= box.bottom; ++w)
+    if (within.left > within.right || within.top > within.bottom)
+        return {};
+    const auto subWidth = static_cast<size_t>(within.right - within.left + 1) * kSub;
+    for (int32_t w = within.top; w <= within.bottom; ++w)
     {
         for (int32_t j = 0; j < kSub; ++j)
         {
-            const float* row = field.subCells.data() + box.SubIndex(box.left, w, 0, j);
+            const float* row = field.subCells.data() + box.SubIndex(within.left, w, 0, j);
             // Every value looked at, without a branch, so that the many rows of nothing go quickly.
             uint32_t any = 0;
             for (size_t k = 0; k < subWidth; ++k)
@@ -180,8 +198,8 @@ CVisionGrid::tTileBounds ReachedTiles(const tWalkBox& box, const tLevelField& fi
             size_t last = subWidth - 1;
             while (!(row[last] > 0.0f))
                 --last;
-            reached.left = std::min(reached.left, box.left + static_cast<int32_t>(first) / kSub);
-            reached.right = std::max(reached.right, box.left + static_cast<int32_t>(last) / kSub);
+            reached.left = std::min(reached.left, within.left + static_cast<int32_t>(first) / kSub);
+            reached.right = std::max(reached.right, within.left + static_cast<int32_t>(last) / kSub);
             reached.top = std::min(reached.top, w);
             reached.bottom = std::max(reached.bottom, w);
         }
@@ -191,12 +209,21 @@ CVisionGrid::tTileBounds ReachedTiles(const tWalkBox& box, const tLevelField& fi
     return reached;
 }
 
+} // namespace
+
+CVisionGrid::tTileBounds ReachedTiles(const tWalkBox& box, const tLevelField& field)
+{
+    return ReachedTilesWithin(box, field, {box.left, box.top, box.right, box.bottom});
+}
+
 tFieldReach FieldReach(const tWalkBox& box, const tLevelField& field)
 {
-    const CVisionGrid::tTileBounds sub = ReachedTiles(box, field);
+    // A view's reach is found each time it is computed: look only where its walk wrote.
+    const tFieldReach within = MayHoldValues(box, field);
+    const CVisionGrid::tTileBounds sub = ReachedTilesWithin(box, field, within);
     tFieldReach reach{sub.left, sub.top, sub.right, sub.bottom};
-    for (int32_t w = box.top; w <= box.bottom; ++w)
-        for (int32_t c = box.left; c <= box.right; ++c)
+    for (int32_t w = within.top; w <= within.bottom; ++w)
+        for (int32_t c = within.left; c <= within.right; ++c)
         {
             if (!(field.tiles[box.TileIndex(c, w)] > 0.0f))
                 continue;

@@ -112,7 +112,8 @@ inline bool MarksTile(const tSubTileBlock& record, int32_t i, int32_t j)
 // at the rest.
 CVisionGrid::tTileBounds ReachedTiles(const tWalkBox& box, const tLevelField& field);
 
-// The bounds of the tiles of the box that hold a sub-tile or a tile with a value above 0 in the field.
+// The bounds of the tiles of the box that hold a sub-tile or a tile with a value above 0 in the field, as a
+// walk has just filled it: only the tiles the walks last wrote are looked at.
 tFieldReach FieldReach(const tWalkBox& box, const tLevelField& field);
 
 // The reached tiles of the level's field: from its known reach when the reaches hold the level (the
