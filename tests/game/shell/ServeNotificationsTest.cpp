@@ -2,6 +2,7 @@
 
 #include "engine/ui/TWindowManager.h"
 #include "game/airtraffic/FlightControl.h"
+#include "game/basescreens/Vaskpedia.h"
 #include "game/geoscape/AddWaypointUI.h"
 #include "game/model/AircraftType.h"
 #include "game/model/BuildingTech.h"
@@ -113,6 +114,10 @@ protected:
         g_airCombatTest = false;
         game.airstrikeAvailable = true;
         game.corporation.funds = 0;
+        // An encyclopedia notice served here, whose stand-in script closes at once, leaves its entries
+        // waiting; a later campaign's encyclopedia would open on them.
+        shell.vaskpediaUnlocks.clear();
+        Vaskpedia::ClearPending();
         ShellScriptTest::TearDown();
     }
 
