@@ -105,24 +105,6 @@ void WriteFriendlyGoals(AILevelMatrix& matrix, int32_t channel, const CCombatWin
             matrix.Value(0, x, y, channel) = kGoalDropship;
 }
 
-// The aliens are drawn to the targets of their attack requests, but not onto the tiles next to them.
-void WriteAttackRequestGoals(AILevelMatrix& matrix, int32_t channel, const AIKnowledgeSystem& knowledge,
-                             const AIUtility::FloodFillPredicate& blocked)
-{
-    for (const auto& fact : knowledge.facts[static_cast<size_t>(kGoalAlienFaction)])
-    {
-        const ICombatObject* target = fact.second;
-        if (fact.kind != AIKnowledgeSystem::kFactAttackRequest || (fact.value & kGoalAttackRequestFlag) == 0 ||
-            !target || target->IsOutOfAction() || !IsUnitOnMaps(*target, matrix))
-            continue;
-        FloodFillMax(matrix, target->level, target->tile.x, target->tile.y, channel, blocked,
-                     FactionInfluenceFactor(GetAIFactionIndex(*target)), kGoalTargetDecay, kAIFloodThreshold,
-                     kAINoRingLimit, true);
-        FloodFillOverwrite(matrix, target->level, target->tile.x, target->tile.y, channel, blocked, kGoalCrowded,
-                           kAIOverwriteFactor, kAIOverwriteThreshold, kGoalTargetRings);
-    }
-}
-
 // Attackers in a base defence keep off the tiles around the base's standing key props and, unless they
 // teleport, head for the goal tiles.
 void WriteBaseAssaultGoals(AILevelMatrix& matrix, int32_t channel, const CCombatWindow& window,
@@ -168,8 +150,8 @@ void AIGoalFunction::onCharacterTurnStart(CCombatWindow* window, AILevelMatrix& 
         WriteFriendlyGoals(matrix, channel, *window);
         return;
     }
-    if (faction == kGoalAlienFaction && window->aiBlackboard && window->aiBlackboard->knowledge)
-        WriteAttackRequestGoals(matrix, channel, *window->aiBlackboard->knowledge, blocked);
+    if (faction == kGoalAlienFaction)
+        WriteAttackRequestGoals(*window, matrix, blocked);
     const bool command = role == CAIControl::kRoleCommand;
     if (role != CAIControl::kRoleDefensive && !command)
     {
@@ -186,6 +168,48 @@ void AIGoalFunction::onCharacterTurnStart(CCombatWindow* window, AILevelMatrix& 
     if (command || window->tilesetIndex == kTilesetAlienBase || window->tilesetIndex == kTilesetFinalMission)
         PullToGoalTiles(matrix, channel, window->commandRoomTiles, kGoalCommandBase, -1.0, floorPreference, expand,
                         blocked);
+}
+
+// The aliens are drawn to the targets of their attack requests, but not onto the tiles next to them.
+void AIGoalFunction::WriteAttackRequestGoals(CCombatWindow& window, AILevelMatrix& matrix,
+                                             const AIUtility::FloodFillPredicate& blocked)
+{
+    if (!window.aiBlackboard || !window.aiBlackboard->knowledge)
+        return;
+    std::vector<tRequestFlood> floods;
+    for (const auto& fact : window.aiBlackboard->knowledge->facts[static_cast<size_t>(kGoalAlienFaction)])
+    {
+        const ICombatObject* target = fact.second;
+        if (fact.kind != AIKnowledgeSystem::kFactAttackRequest || (fact.value & kGoalAttackRequestFlag) == 0 ||
+            !target || target->IsOutOfAction() || !IsUnitOnMaps(*target, matrix))
+            continue;
+        floods.push_back({target->level, target->tile, FactionInfluenceFactor(GetAIFactionIndex(*target))});
+    }
+    const size_t tiles = static_cast<size_t>(matrix.GetWidth()) * matrix.GetHeight();
+    const auto levels = static_cast<size_t>(matrix.GetLevelCount());
+    const tAIMapGround ground = GetAIMapGround(GetMovementGridOf(&window), matrix);
+    // The channel was filled with 0 before: the floods alone make the planes.
+    if (ground == m_requestsOver && floods == m_requestsFrom && m_requestPlanes.size() == tiles * levels)
+    {
+        for (size_t level = 0; level < levels; ++level)
+            std::copy_n(m_requestPlanes.data() + level * tiles, tiles,
+                        matrix.TilePlane(static_cast<int32_t>(level), channel));
+        return;
+    }
+    for (const tRequestFlood& flood : floods)
+    {
+        FloodFillMax(matrix, flood.level, flood.tile.x, flood.tile.y, channel, blocked, flood.value,
+                     kGoalTargetDecay, kAIFloodThreshold, kAINoRingLimit, true);
+        FloodFillOverwrite(matrix, flood.level, flood.tile.x, flood.tile.y, channel, blocked, kGoalCrowded,
+                           kAIOverwriteFactor, kAIOverwriteThreshold, kGoalTargetRings);
+    }
+    m_requestsOver = ground;
+    m_requestsFrom = std::move(floods);
+    m_requestPlanes.resize(tiles * levels);
+    const AILevelMatrix& made = matrix;
+    for (size_t level = 0; level < levels; ++level)
+        std::copy_n(made.TilePlane(static_cast<int32_t>(level), channel), tiles,
+                    m_requestPlanes.data() + level * tiles);
 }
 
 AIProbabilisticSearchFunction::AIProbabilisticSearchFunction()

@@ -18,6 +18,7 @@ class CWeapon;
 class ICombatObject;
 namespace AIUtility
 {
+class FloodFillPredicate;
 class StepAnswers;
 }
 
@@ -239,6 +240,26 @@ class AIGoalFunction : public AITValueFunction
 public:
     AIGoalFunction();
     void onCharacterTurnStart(CCombatWindow* window, AILevelMatrix& matrix, ICombatObject* unit) override;
+
+private:
+    // One attack request's floods: the target's place and the strength of its pull.
+    struct tRequestFlood
+    {
+        int32_t level = 0;
+        KW50::TPoint tile;
+        double value = 0.0;
+        bool operator==(const tRequestFlood&) const = default;
+    };
+    // The aliens' attack requests pull towards their targets. Their floods are the same for every unit of
+    // the side while the targets stand still, so the planes they leave are kept and put back when the
+    // floods, the movement grid, its terrain and the levels are what they were made from.
+    void WriteAttackRequestGoals(CCombatWindow& window, AILevelMatrix& matrix,
+                                 const AIUtility::FloodFillPredicate& blocked);
+
+    tAIMapGround m_requestsOver;
+    std::vector<tRequestFlood> m_requestsFrom;
+    // The channel's tile planes, level after level, as the request floods left them.
+    std::vector<double> m_requestPlanes;
 };
 
 // The walking distance in rings from each tile to the nearest enemy; width + height where none reaches.

@@ -670,6 +670,43 @@ TEST_F(ValueMapTest, AliensAreDrawnTowardsTheTargetsOfTheirAttackRequestsButNotN
         }
 }
 
+// The requests' pull is kept between the side's units and put back only while its floods would be the same:
+// a target that moved, a tile that closed (with the terrain stamp renewed) and a request that ended must
+// each show at the next unit's turn start.
+TEST_F(ValueMapTest, TheAttackRequestPullFollowsTheTargetsMoveAChangedTileAndTheEndOfTheRequest)
+{
+    TestCharacter& target = Soldier(4, 4);
+    AIFactEntry request;
+    request.kind = AIKnowledgeSystem::kFactAttackRequest;
+    request.second = &target;
+    request.value = AIKnowledgeSystem::kAttackRequestFlags;
+    auto& facts = window->aiBlackboard->knowledge->facts[kAliens];
+    facts.push_back(request);
+    TestAICharacter& first = AIUnit(CAIControl::kRoleAggressive, 7, 7);
+    TestAICharacter& second = AIUnit(CAIControl::kRoleAggressive, 0, 7);
+    const auto goalAt = [&](TestAICharacter& unit, int32_t x, int32_t y)
+    {
+        Side(kAliens).onCharacterTurnStart(window.get(), &unit);
+        return Value(Side(kAliens), Pathing::Goal, x, y);
+    };
+    const auto pull = Decayed(1.0, 0.95f);
+    EXPECT_EQ(goalAt(first, 0, 0), pull(4));
+    EXPECT_EQ(goalAt(second, 0, 0), pull(4)) << "the next unit of the side";
+    EXPECT_EQ(Value(Side(kAliens), Pathing::Goal, 4, 4), -1.0);
+
+    target.SetPosition(0, KW50::TPoint(5, 5));
+    EXPECT_EQ(goalAt(first, 0, 0), pull(5));
+    EXPECT_EQ(Value(Side(kAliens), Pathing::Goal, 1, 1), pull(4));
+
+    CloseColumn(1, 1);
+    window->movementGrid->MarkTerrainChanged();
+    EXPECT_EQ(goalAt(second, 1, 1), 0.0);
+
+    facts.clear();
+    EXPECT_EQ(goalAt(first, 0, 0), 0.0);
+    EXPECT_EQ(Value(Side(kAliens), Pathing::Goal, 5, 5), 0.0);
+}
+
 TEST_F(ValueMapTest, SearchValuesRiseEachTurnStartToOneAndDropWhereTheSideLooks)
 {
     AIFaction& aliens = Side(kAliens);
