@@ -229,24 +229,37 @@ void AICoverFunction::RunFactionTurnStartPart(CCombatWindow* window, AILevelMatr
     const auto width = static_cast<int32_t>(matrix.GetWidth());
     const auto height = static_cast<int32_t>(matrix.GetHeight());
     const int32_t level = part;
+    // The whole level's cover values at once: each cell's cover objects are looked up once, not for each of
+    // the nine tiles they shelter. A level off the battle map has no tile inside it.
+    std::vector<std::array<int32_t, kAIOctantCount>> levelCovers;
+    const bool mapped = width == map->width && height == map->height && map->GetLevelCoverValues(level, levelCovers);
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
         {
             double& tile = matrix.Value(level, x, y, channel);
             tile = 0.0;
+            std::array<int32_t, kAIOctantCount> covers{};
+            // A tile with no cover against any direction keeps its 0 whether a unit may stand there or not:
+            // the dearer tests are made only for the few that have cover.
+            if (mapped)
+            {
+                covers = levelCovers[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+                if (std::all_of(covers.begin(), covers.end(), [](int32_t cover) { return cover == 0; }))
+                    continue;
+            }
             if (IsColumnClosed(*movement, level, x, y) ||
                 movement->IsTargetBlocked(false, false, level, x, y, false, false, nullptr) ||
                 !map->IsInside(level, x, y))
                 continue;
-            std::array<int32_t, kAIOctantCount> covers{};
-            map->GetCoverValues(KW50::TPoint(x, y), covers, level);
+            if (!mapped)
+                map->GetCoverValues(KW50::TPoint(x, y), covers, level);
             for (int32_t direction = 0; direction < kAIOctantCount; ++direction)
             {
-                const tAISubTile sub = GetAIOctantSubTile(direction);
-                const double exposure = FiringFineCell(matrix, level, x, y, sub, AIFaction::AttackVector);
                 const double cover = covers[static_cast<size_t>(direction)] / kCoverScale;
                 if (cover == 0.0)
                     continue;
+                const tAISubTile sub = GetAIOctantSubTile(direction);
+                const double exposure = FiringFineCell(matrix, level, x, y, sub, AIFaction::AttackVector);
                 FiringFineCell(matrix, level, x, y, sub, channel) = cover;
                 tile += cover * (kCoverExposureShare * exposure + kCoverFloorShare);
             }

@@ -166,6 +166,9 @@ public:
     int32_t GetCoverValue(int32_t level, const KW50::TPoint& tile, int32_t direction) const;
     // The cover against each of the eight directions; answers how many are above 0.
     int32_t GetCoverValues(const KW50::TPoint& tile, std::array<int32_t, 8>& values, int32_t level) const;
+    // GetCoverValues of every tile of the level at once, indexed y × width + x. False, with the values
+    // untouched, for a level the map does not have.
+    bool GetLevelCoverValues(int32_t level, std::vector<std::array<int32_t, 8>>& values) const;
     // Whether a cover object in the tile or next to it shelters the tile against any direction.
     bool HasCoverNearby(int32_t level, const KW50::TPoint& tile) const;
 

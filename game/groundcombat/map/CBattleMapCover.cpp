@@ -93,6 +93,61 @@ int32_t SumCover(const tMapCell& cell, int32_t place, int32_t direction)
     return sum;
 }
 
+// A cell's cover objects counted by orientation: what the cover sums need of them, looked up once.
+using tCoverCounts = std::array<int32_t, kCoverOrientations>;
+
+// Counts the cell's cover objects; answers whether any gives cover (corner-standing ones give none).
+bool CountCover(const tMapCell& cell, tCoverCounts& counts)
+{
+    counts.fill(0);
+    bool any = false;
+    for (const TTileSpriteHandle& sprite : cell.sprites)
+    {
+        const tSpectreState* state = sprite ? CoverState(*sprite) : nullptr;
+        if (!state || state->orientation < 0 || state->orientation >= kCoverOrientations)
+            continue;
+        ++counts[static_cast<size_t>(state->orientation)];
+        any = true;
+    }
+    return any;
+}
+
+// The cover sums of a tile by place (each neighbour, then the own cell) and threat direction.
+using tCoverSums = std::array<std::array<int32_t, kCoverDirections>, kCoverDirections + 1>;
+
+void AddCover(const tCoverCounts& counts, int32_t place, tCoverSums& sums)
+{
+    for (int32_t orientation = 0; orientation < kCoverOrientations; ++orientation)
+    {
+        const int32_t count = counts[static_cast<size_t>(orientation)];
+        if (count == 0)
+            continue;
+        for (int32_t direction = 0; direction < kCoverDirections; ++direction)
+            sums[static_cast<size_t>(place)][static_cast<size_t>(direction)] +=
+                count * kCoverTable[orientation][place][direction];
+    }
+}
+
+// The cover against each direction from the tile's sums: its own cell and the three neighbours facing the
+// direction. Answers how many directions are covered.
+int32_t FoldCover(const tCoverSums& sums, std::array<int32_t, kCoverDirections>& values)
+{
+    int32_t covered = 0;
+    for (int32_t direction = 0; direction < kCoverDirections; ++direction)
+    {
+        int32_t sum = sums[kOwnCell][static_cast<size_t>(direction)];
+        for (int32_t n = direction - 1; n <= direction + 1; ++n)
+        {
+            const auto place = static_cast<size_t>((n + kCoverDirections) % kCoverDirections);
+            sum += sums[place][static_cast<size_t>(direction)];
+        }
+        values[static_cast<size_t>(direction)] = std::min(sum, kFullCover);
+        if (values[static_cast<size_t>(direction)] > 0)
+            ++covered;
+    }
+    return covered;
+}
+
 } // namespace
 
 int32_t CBattleMap::GetCoverValue(int32_t level, const KW50::TPoint& tile, int32_t direction) const
@@ -111,43 +166,66 @@ int32_t CBattleMap::GetCoverValue(int32_t level, const KW50::TPoint& tile, int32
 int32_t CBattleMap::GetCoverValues(const KW50::TPoint& tile, std::array<int32_t, 8>& values,
                                    int32_t level) const
 {
-    // Each cell's cover states are looked up once for all eight directions (a lookup by state name per
-    // sprite), then summed per direction as GetCoverValue sums them.
-    std::array<std::array<int32_t, kCoverDirections>, kCoverDirections + 1> sums{};
-    // A place with no cell (off the map) keeps its sums at zero.
-    auto add = [&sums](const tMapCell& cell, int32_t place)
-    {
-        for (const TTileSpriteHandle& sprite : cell.sprites)
-        {
-            const tSpectreState* state = sprite ? CoverState(*sprite) : nullptr;
-            if (!state)
-                continue;
-            for (int32_t direction = 0; direction < kCoverDirections; ++direction)
-                sums[static_cast<size_t>(place)][static_cast<size_t>(direction)] +=
-                    CoverEntry(state->orientation, place, direction);
-        }
-    };
-    add(GetCell(level, tile.y, tile.x), kOwnCell);
+    // Each cell's cover objects are looked up once for all eight directions (a lookup by state name per
+    // sprite), then summed per direction as GetCoverValue sums them. A place with no cell (off the map)
+    // keeps its sums at zero.
+    tCoverSums sums{};
+    tCoverCounts counts;
+    if (CountCover(GetCell(level, tile.y, tile.x), counts))
+        AddCover(counts, kOwnCell, sums);
     for (int32_t place = 0; place < kCoverDirections; ++place)
     {
         KW50::TPoint neighbour;
-        if (owner && owner->NeighbourTile(tile, place, neighbour))
-            add(GetCell(level, neighbour.y, neighbour.x), place);
+        if (owner && owner->NeighbourTile(tile, place, neighbour) &&
+            CountCover(GetCell(level, neighbour.y, neighbour.x), counts))
+            AddCover(counts, place, sums);
     }
-    int32_t covered = 0;
-    for (int32_t direction = 0; direction < kCoverDirections; ++direction)
-    {
-        int32_t sum = sums[kOwnCell][static_cast<size_t>(direction)];
-        for (int32_t n = direction - 1; n <= direction + 1; ++n)
+    return FoldCover(sums, values);
+}
+
+bool CBattleMap::GetLevelCoverValues(int32_t level, std::vector<std::array<int32_t, 8>>& values) const
+{
+    if (level < 0 || level >= GetLevelCount())
+        return false;
+    const auto columns = static_cast<size_t>(width);
+    const size_t tiles = columns * static_cast<size_t>(height);
+    // Each cell's objects are counted once for the nine tiles whose cover they make, and a tile with no
+    // covering cell in the square around it, as most are, is done without its sums.
+    std::vector<tCoverCounts> counts(tiles);
+    std::vector<uint8_t> covering(tiles, 0);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
         {
-            const auto place = static_cast<size_t>((n + kCoverDirections) % kCoverDirections);
-            sum += sums[place][static_cast<size_t>(direction)];
+            const size_t at = static_cast<size_t>(y) * columns + static_cast<size_t>(x);
+            covering[at] = CountCover(GetCell(level, y, x), counts[at]) ? 1 : 0;
         }
-        values[static_cast<size_t>(direction)] = std::min(sum, kFullCover);
-        if (values[static_cast<size_t>(direction)] > 0)
-            ++covered;
-    }
-    return covered;
+    values.assign(tiles, {});
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+        {
+            bool near = false;
+            for (int32_t row = std::max(y - 1, 0); row <= std::min(y + 1, height - 1) && !near; ++row)
+                for (int32_t column = std::max(x - 1, 0); column <= std::min(x + 1, width - 1) && !near; ++column)
+                    near = covering[static_cast<size_t>(row) * columns + static_cast<size_t>(column)] != 0;
+            if (!near)
+                continue;
+            const KW50::TPoint tile(x, y);
+            tCoverSums sums{};
+            const size_t at = static_cast<size_t>(y) * columns + static_cast<size_t>(x);
+            if (covering[at])
+                AddCover(counts[at], kOwnCell, sums);
+            for (int32_t place = 0; place < kCoverDirections; ++place)
+            {
+                KW50::TPoint neighbour;
+                if (!owner || !owner->NeighbourTile(tile, place, neighbour))
+                    continue;
+                const size_t from = static_cast<size_t>(neighbour.y) * columns + static_cast<size_t>(neighbour.x);
+                if (covering[from])
+                    AddCover(counts[from], place, sums);
+            }
+            FoldCover(sums, values[at]);
+        }
+    return true;
 }
 
 bool CBattleMap::HasCoverNearby(int32_t level, const KW50::TPoint& tile) const

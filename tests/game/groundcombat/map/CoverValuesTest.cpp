@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 namespace Skarvelans
 {
@@ -101,6 +102,22 @@ TEST_F(CoverValuesTest, CoverAddsUpPerDirectionFromTheTileAndItsNeighboursUpToFu
             EXPECT_EQ(values[static_cast<size_t>(direction)], window->battleMap->GetCoverValue(0, tile, direction))
                 << tile.x << ',' << tile.y << " direction " << direction;
     }
+
+    // The whole level at once gives each tile's own values: among the objects, beside them, far from them
+    // and along the map's edges, one object standing in a corner.
+    PlaceObject(kMapWidth - 1, kMapHeight - 1, 4);
+    std::vector<std::array<int32_t, 8>> level;
+    ASSERT_TRUE(window->battleMap->GetLevelCoverValues(0, level));
+    ASSERT_EQ(level.size(), static_cast<size_t>(kMapWidth) * static_cast<size_t>(kMapHeight));
+    for (int32_t y = 0; y < kMapHeight; ++y)
+        for (int32_t x = 0; x < kMapWidth; ++x)
+        {
+            std::array<int32_t, 8> values{};
+            window->battleMap->GetCoverValues(KW50::TPoint(x, y), values, 0);
+            EXPECT_EQ(level[static_cast<size_t>(y) * static_cast<size_t>(kMapWidth) + static_cast<size_t>(x)], values)
+                << x << ',' << y;
+        }
+    EXPECT_FALSE(window->battleMap->GetLevelCoverValues(window->battleMap->GetLevelCount(), level));
 }
 
 TEST_F(CoverValuesTest, CoverNearbyCountsOnlyObjectsThatShelterTheTile)
