@@ -1,11 +1,14 @@
+#include "game/groundcombat/ai/AIBlackboard.h"
 #include "game/groundcombat/ai/AIFaction.h"
 #include "game/groundcombat/ai/AIFloodFill.h"
 #include "game/groundcombat/ai/AIProps.h"
 #include "game/groundcombat/ai/AIUtility.h"
 #include "game/groundcombat/ai/AIValueFunctions.h"
 #include "game/groundcombat/ai/AIWeights.h"
+#include "game/groundcombat/combatwindow/CCombatWindow.h"
 #include "game/groundcombat/units/ICharacter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -184,6 +187,8 @@ void AINearestEnemyDistanceFunction::onFactionTurnStart(CCombatWindow* window, A
         return;
     m_madeOver = ground;
     m_madeFrom = starts;
+    if (movement && window && CopyFromAnotherSide(*window, matrix, ground, starts))
+        return;
     // Tiles no enemy reaches are farther than any walk on the map.
     matrix.Fill(channel, static_cast<double>(matrix.GetWidth() + matrix.GetHeight()));
     if (!movement)
@@ -196,6 +201,30 @@ void AINearestEnemyDistanceFunction::onFactionTurnStart(CCombatWindow* window, A
     for (int32_t level = 0; level < matrix.GetLevelCount(); ++level)
         FloodFillDistance(matrix, level, starts, channel, predicate, kNearestDistanceStart, kNearestDistanceStep,
                           kNearestDistanceThreshold);
+}
+
+bool AINearestEnemyDistanceFunction::CopyFromAnotherSide(const CCombatWindow& window, AILevelMatrix& matrix,
+                                                         const tAIMapGround& ground,
+                                                         const std::vector<KW50::TPoint>& starts) const
+{
+    const AIBlackboard* blackboard = window.aiBlackboard.get();
+    if (!blackboard)
+        return false;
+    for (int32_t side = 0; side < AIBlackboard::kFactionCount; ++side)
+    {
+        const AIFaction* other = blackboard->GetFaction(side);
+        if (!other || other == &matrix || other->GetWidth() != matrix.GetWidth() ||
+            other->GetHeight() != matrix.GetHeight() || other->GetLevelCount() != matrix.GetLevelCount())
+            continue;
+        const auto* made = dynamic_cast<const AINearestEnemyDistanceFunction*>(other->GetFunction(channel));
+        if (!made || made->m_madeOver != ground || made->m_madeFrom != starts)
+            continue;
+        const size_t tiles = static_cast<size_t>(matrix.GetWidth()) * matrix.GetHeight();
+        for (int32_t level = 0; level < matrix.GetLevelCount(); ++level)
+            std::copy_n(other->TilePlane(level, channel), tiles, matrix.TilePlane(level, channel));
+        return true;
+    }
+    return false;
 }
 
 } // namespace Skarvelans

@@ -264,7 +264,9 @@ private:
 
 // The walking distance in rings from each tile to the nearest enemy; width + height where none reaches.
 // The map is made again only when the enemies' tiles, the movement grid or its terrain changed since it
-// was last made: nothing else writes its channel.
+// was last made: nothing else writes its channel. The sides whose enemies are the same units (every side
+// but the aliens has the aliens for enemies) would make the same map: one copies it from another side's
+// that was made from the same tiles over the same ground.
 class AINearestEnemyDistanceFunction : public AITValueFunction
 {
 public:
@@ -272,6 +274,11 @@ public:
     void onFactionTurnStart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction) override;
 
 private:
+    // Copies the map of another side of the window's blackboard that was made from these tiles over this
+    // ground; false when no side's was.
+    bool CopyFromAnotherSide(const CCombatWindow& window, AILevelMatrix& matrix, const tAIMapGround& ground,
+                             const std::vector<KW50::TPoint>& starts) const;
+
     // What the map was last made from; no grid when it was not made from one.
     tAIMapGround m_madeOver;
     std::vector<KW50::TPoint> m_madeFrom;

@@ -405,6 +405,32 @@ TEST_F(ValueMapTest, TheNearestEnemyMapFollowsAnEnemysMoveAndAChangedTile)
     EXPECT_EQ(Value(Side(kAliens), Pathing::NearestEnemy, 2, 2), 5.0) << "the diagonal goes round the tile";
 }
 
+// Every side but the aliens has the aliens for enemies: a side whose enemies stand where another side's map
+// was made from takes that map, and one whose enemies stand elsewhere, or who has other enemies, makes its own.
+TEST_F(ValueMapTest, SidesWithTheSameEnemiesShareTheNearestEnemyMapWhileTheEnemiesStandStill)
+{
+    TestAICharacter& alien = Alien(2, 2);
+    Soldier(6, 6);
+    Side(kPlayer).onFactionTurnStart(window.get(), kAliens);
+    Side(kCivilians).onFactionTurnStart(window.get(), kAliens);
+    EXPECT_EQ(Value(Side(kCivilians), Pathing::NearestEnemy, 2, 2), 0.0);
+    EXPECT_EQ(Value(Side(kCivilians), Pathing::NearestEnemy, 5, 6, 1), 4.0);
+    Side(kAliens).onFactionTurnStart(window.get(), kAliens);
+    EXPECT_EQ(Value(Side(kAliens), Pathing::NearestEnemy, 6, 6), 0.0);
+    EXPECT_EQ(Value(Side(kAliens), Pathing::NearestEnemy, 2, 2), 4.0);
+
+    alien.SetPosition(0, KW50::TPoint(7, 7));
+    Side(kCivilians).onFactionTurnStart(window.get(), kAliens);
+    Side(kAllied).onFactionTurnStart(window.get(), kAliens);
+    for (const int32_t side : {kCivilians, kAllied})
+    {
+        SCOPED_TRACE(side);
+        EXPECT_EQ(Value(Side(side), Pathing::NearestEnemy, 7, 7), 0.0);
+        EXPECT_EQ(Value(Side(side), Pathing::NearestEnemy, 2, 2, 1), 5.0);
+    }
+    EXPECT_EQ(Value(Side(kPlayer), Pathing::NearestEnemy, 2, 2), 0.0) << "made before the move";
+}
+
 TEST_F(ValueMapTest, LineOfSightMapsCountTheUnitsThatSeeEachTile)
 {
     TestCharacter& first = Soldier(0, 0);
