@@ -17,6 +17,7 @@ AILevelMatrix::AILevelMatrix(uint32_t width, uint32_t height, int32_t channelCou
       m_rangeMax(Index(channelCount), 0.0), m_rangeMin(Index(channelCount), 0.0),
       m_refreshFlags(Index(channelCount), 1)
 {
+    assert(channelCount >= 0 && channelCount <= kMaxChannels);
 }
 
 AILevelMatrix::~AILevelMatrix() = default;
@@ -42,7 +43,7 @@ void AILevelMatrix::Resize()
                     initial[channel]);
     }
     m_levels.push_back(std::move(level));
-    m_rangesStale = true;
+    m_staleChannels = kAllChannelsStale;
 }
 
 void AILevelMatrix::Fill(int32_t channel, double value)
@@ -51,7 +52,7 @@ void AILevelMatrix::Fill(int32_t channel, double value)
     const bool fine = function && function->usesFineGrid;
     const size_t tiles = TileCount();
     const size_t fineCells = FineCellCount();
-    m_rangesStale = true;
+    MarkStale(channel);
     for (tLevel& level : m_levels)
     {
         std::fill_n(level.tiles.begin() + static_cast<std::ptrdiff_t>(Index(channel) * tiles), tiles, value);
@@ -127,22 +128,20 @@ void AILevelMatrix::RefreshRange(int32_t channel)
 
 void AILevelMatrix::RefreshRanges()
 {
-    // Nothing written since the last refresh: the same pass would store the same ranges again.
-    if (!m_rangesStale)
-        return;
+    const uint64_t stale = m_staleChannels;
     for (int32_t channel = 0; channel < m_channelCount; ++channel)
     {
-        if (ShouldRefreshRange(channel))
+        if ((stale >> static_cast<uint32_t>(channel) & 1) != 0 && ShouldRefreshRange(channel))
             RefreshRange(channel);
     }
-    m_rangesStale = false;
+    m_staleChannels = 0;
 }
 
 void AILevelMatrix::SetRange(int32_t channel, double minimum, double maximum)
 {
     m_rangeMin[Index(channel)] = minimum;
     m_rangeMax[Index(channel)] = maximum;
-    m_rangesStale = true;
+    MarkStale(channel);
 }
 
 bool AILevelMatrix::Contains(int32_t level, int32_t x, int32_t y) const

@@ -44,8 +44,9 @@ public:
     // Stores the largest and the smallest tile value of the channel over every level as its range. A
     // matrix without levels stores the largest finite double as minimum and its negative as maximum.
     void RefreshRange(int32_t channel);
-    // RefreshRange for every channel the refresh covers. Passed over when no tile value was written (through
-    // Value, Fill or Resize) and no range set since the last refresh.
+    // RefreshRange for every channel the refresh covers. A channel none of whose tile values was written
+    // (through Value, TilePlane, Fill or Resize) and whose range was not set since the last refresh is passed
+    // over: the same walk over the same values would store the same range again.
     void RefreshRanges();
 
     // Each event reaches, in ascending channel order, the functions whose event mask holds its bit.
@@ -73,7 +74,7 @@ public:
     // The channel's value of a tile and of a sub-tile.
     double& Value(int32_t level, int32_t x, int32_t y, int32_t channel)
     {
-        m_rangesStale = true;
+        MarkStale(channel);
         return m_levels[Index(level)].tiles[TileIndex(level, x, y, channel)];
     }
     double Value(int32_t level, int32_t x, int32_t y, int32_t channel) const
@@ -88,7 +89,7 @@ public:
     // The same plane to write, for a function that puts back a whole plane it made before.
     double* TilePlane(int32_t level, int32_t channel)
     {
-        m_rangesStale = true;
+        MarkStale(channel);
         return m_levels[Index(level)].tiles.data() + TileIndex(level, 0, 0, channel);
     }
     double& FineValue(int32_t level, int32_t fineX, int32_t fineY, int32_t channel);
@@ -139,8 +140,12 @@ private:
     std::vector<double> m_rangeMax;
     std::vector<double> m_rangeMin;
     std::vector<uint8_t> m_refreshFlags;
-    // Whether a tile value or a range may have changed since the last RefreshRanges.
-    bool m_rangesStale = true;
+    // The channels a tile value or the range of which may have changed since the last RefreshRanges, a bit
+    // each.
+    static constexpr int32_t kMaxChannels = 64;
+    void MarkStale(int32_t channel) { m_staleChannels |= uint64_t{1} << static_cast<uint32_t>(channel); }
+    static constexpr uint64_t kAllChannelsStale = ~uint64_t{0};
+    uint64_t m_staleChannels = kAllChannelsStale;
 };
 
 } // namespace Skarvelans

@@ -428,36 +428,47 @@ TEST(AILevelMatrix, RefreshRangesGivesEachChannelTheRangeOfItsOwnRefresh)
     EXPECT_EQ(empty.GetRangeMax(1), -std::numeric_limits<double>::max());
 }
 
-// A refresh with nothing written since the last is passed over: every way of writing a tile value or a
-// range must make the next refresh count again.
+// A refresh passes over the channels with nothing written since the last: every way of writing a tile value
+// or a range must make the next refresh count the channel written again, and no other channel's range may
+// move.
 TEST(AILevelMatrix, ARangeRefreshFollowsEveryWriteSinceTheLast)
 {
     const struct
     {
         const char* write;
-        void (*apply)(AILevelMatrix&);
+        void (*apply)(AILevelMatrix&, int32_t channel);
         double minimum;
         double maximum;
+        // The range of the channel not written: a new level brings every channel's initial value.
+        double otherMinimum;
     } cases[] = {
-        {"a tile value", [](AILevelMatrix& m) { m.Value(0, 1, 1, 0) = 9.0; }, 2.0, 9.0},
-        {"a fill", [](AILevelMatrix& m) { m.Fill(0, 4.0); }, 4.0, 4.0},
-        {"a new level", [](AILevelMatrix& m) { m.Resize(); }, 0.0, 2.0},
-        {"a range", [](AILevelMatrix& m) { m.SetRange(0, -1.0, 1.0); }, 2.0, 2.0},
+        {"a tile value", [](AILevelMatrix& m, int32_t channel) { m.Value(0, 1, 1, channel) = 9.0; }, 2.0, 9.0, 2.0},
+        {"a whole plane", [](AILevelMatrix& m, int32_t channel) { m.TilePlane(0, channel)[5] = -3.0; }, -3.0, 2.0,
+         2.0},
+        {"a fill", [](AILevelMatrix& m, int32_t channel) { m.Fill(channel, 4.0); }, 4.0, 4.0, 2.0},
+        {"a new level", [](AILevelMatrix& m, int32_t) { m.Resize(); }, 0.0, 2.0, 0.0},
+        {"a range", [](AILevelMatrix& m, int32_t channel) { m.SetRange(channel, -1.0, 1.0); }, 2.0, 2.0, 2.0},
     };
+    constexpr int32_t kChannels = 2;
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.write);
-        TestMatrix matrix(3, 2, 1);
-        matrix.Resize();
-        matrix.Fill(0, 2.0);
-        matrix.RefreshRanges();
-        matrix.RefreshRanges();
-        ASSERT_EQ(matrix.GetRangeMin(0), 2.0);
-        c.apply(matrix);
-        matrix.RefreshRanges();
-        EXPECT_EQ(matrix.GetRangeMin(0), c.minimum);
-        EXPECT_EQ(matrix.GetRangeMax(0), c.maximum);
-    }
+        for (int32_t channel = 0; channel < kChannels; ++channel)
+        {
+            SCOPED_TRACE(testing::Message() << c.write << " on channel " << channel);
+            TestMatrix matrix(3, 2, kChannels);
+            matrix.Resize();
+            matrix.Fill(0, 2.0);
+            matrix.Fill(1, 2.0);
+            matrix.RefreshRanges();
+            matrix.RefreshRanges();
+            ASSERT_EQ(matrix.GetRangeMin(channel), 2.0);
+            c.apply(matrix, channel);
+            matrix.RefreshRanges();
+            EXPECT_EQ(matrix.GetRangeMin(channel), c.minimum);
+            EXPECT_EQ(matrix.GetRangeMax(channel), c.maximum);
+            const int32_t other = kChannels - 1 - channel;
+            EXPECT_EQ(matrix.GetRangeMin(other), c.otherMinimum);
+            EXPECT_EQ(matrix.GetRangeMax(other), 2.0);
+        }
 }
 
 TEST(AILevelMatrix, EventsReachTheSubscribedFunctionsInChannelOrder)
