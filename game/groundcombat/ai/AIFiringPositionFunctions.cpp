@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace Skarvelans
@@ -72,6 +73,40 @@ double FiringTileDistance(int32_t dx, int32_t dy)
 {
     return std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
 }
+
+// The neighbours of a tile that rise above it, or drop below it, in sight, with how much.
+class AmbushSteps
+{
+public:
+    void Add(int32_t x, int32_t y, double gain) { m_steps[m_count++] = {x, y, gain}; }
+    // The largest gain of a neighbour the step from the tile to which is open; 0 when none is. The steps are
+    // asked about from the largest gain down, and no more once one is open.
+    double LargestOpen(const AIUtility::FloodFillPredicate& blocked, int32_t level, int32_t x, int32_t y)
+    {
+        for (size_t taken = 0; taken < m_count; ++taken)
+        {
+            size_t best = taken;
+            for (size_t at = taken + 1; at < m_count; ++at)
+                if (m_steps[at].gain > m_steps[best].gain)
+                    best = at;
+            std::swap(m_steps[taken], m_steps[best]);
+            const tStep& step = m_steps[taken];
+            if (!blocked.IsBlocked(level, x, y, step.x, step.y, 0.0))
+                return step.gain;
+        }
+        return 0.0;
+    }
+
+private:
+    struct tStep
+    {
+        int32_t x;
+        int32_t y;
+        double gain;
+    };
+    std::array<tStep, kAIOctantCount> m_steps;
+    size_t m_count = 0;
+};
 
 double& FiringFineCell(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, const tAISubTile& sub,
                        int32_t channel)
@@ -310,8 +345,12 @@ void AIAmbushFunction::RunFactionTurnStartPart(CCombatWindow* window, AILevelMat
             if (sight == 0.0)
                 continue;
             const bool seen = matrix.Value(level, x, y, AIFaction::EnemyLOS) != 0.0;
-            double up = 0.0;
-            double down = 0.0;
+            // The rise is the largest of the open neighbours' rises, the drop the largest of their drops (the
+            // rise counts only where the enemy does not see). A neighbour of no sight, or of the same, changes
+            // neither, and once the largest of either kind that is open is found the others cannot change
+            // it: the steps are asked about from the largest down, and only until the first open one.
+            AmbushSteps rises;
+            AmbushSteps drops;
             for (int32_t dy = -1; dy <= 1; ++dy)
                 for (int32_t dx = -1; dx <= 1; ++dx)
                 {
@@ -322,15 +361,13 @@ void AIAmbushFunction::RunFactionTurnStartPart(CCombatWindow* window, AILevelMat
                     const double neighbour = global.Value(level, nx, ny, AIGlobalValues::Sight);
                     if (neighbour == 0.0)
                         continue;
-                    // The step is asked about only for a neighbour that would raise the rise or the drop
-                    // (the rise counts only where the enemy does not see): the answer changes nothing else.
-                    const bool raisesUp = !seen && neighbour - sight > up;
-                    const bool raisesDown = sight - neighbour > down;
-                    if ((!raisesUp && !raisesDown) || blocked.IsBlocked(level, x, y, nx, ny, 0.0))
-                        continue;
-                    up = std::max(up, neighbour - sight);
-                    down = std::max(down, sight - neighbour);
+                    if (!seen && neighbour - sight > 0.0)
+                        rises.Add(nx, ny, neighbour - sight);
+                    else if (sight - neighbour > 0.0)
+                        drops.Add(nx, ny, sight - neighbour);
                 }
+            const double up = rises.LargestOpen(blocked, level, x, y);
+            const double down = drops.LargestOpen(blocked, level, x, y);
             const double ambush = seen ? 0.0 : up;
             matrix.Value(level, x, y, channel) = down < ambush ? ambush : -down;
         }

@@ -1089,6 +1089,9 @@ TEST_F(ValueMapTest, AmbushesScoreDarkTilesNextToAViewThatNoEnemySees)
         {"between a wider and a narrower view", {{2, 2, 30}, {3, 2, 50}, {1, 2, 10}}, false, false, -20.0,
          -20.0},
         {"beside a closed column", {{2, 2, 10}, {3, 2, 50}}, false, true, 0.0, 0.0},
+        // The widest view cannot be stepped to: the next widest that can makes the ambush.
+        {"beside a closed wider view and an open narrower one", {{2, 2, 10}, {3, 2, 50}, {1, 2, 30}}, false, true,
+         20.0, 0.0},
         {"a tile that sees nothing", {{2, 2, 0}, {3, 2, 50}}, false, false, 0.0, 0.0},
     };
     for (const tCase& test : cases)
