@@ -105,24 +105,6 @@ void WriteFriendlyGoals(AILevelMatrix& matrix, int32_t channel, const CCombatWin
             matrix.Value(0, x, y, channel) = kGoalDropship;
 }
 
-// The aliens are drawn to the targets of their attack requests, but not onto the tiles next to them.
-void WriteAttackRequestGoals(AILevelMatrix& matrix, int32_t channel, const AIKnowledgeSystem& knowledge,
-                             const AIUtility::FloodFillPredicate& blocked)
-{
-    for (const auto& fact : knowledge.facts[static_cast<size_t>(kGoalAlienFaction)])
-    {
-        const ICombatObject* target = fact.second;
-        if (fact.kind != AIKnowledgeSystem::kFactAttackRequest || (fact.value & kGoalAttackRequestFlag) == 0 ||
-            !target || target->IsOutOfAction() || !IsUnitOnMaps(*target, matrix))
-            continue;
-        FloodFillMax(matrix, target->level, target->tile.x, target->tile.y, channel, blocked,
-                     FactionInfluenceFactor(GetAIFactionIndex(*target)), kGoalTargetDecay, kAIFloodThreshold,
-                     kAINoRingLimit, true);
-        FloodFillOverwrite(matrix, target->level, target->tile.x, target->tile.y, channel, blocked, kGoalCrowded,
-                           kAIOverwriteFactor, kAIOverwriteThreshold, kGoalTargetRings);
-    }
-}
-
 // Attackers in a base defence keep off the tiles around the base's standing key props and, unless they
 // teleport, head for the goal tiles.
 void WriteBaseAssaultGoals(AILevelMatrix& matrix, int32_t channel, const CCombatWindow& window,
@@ -144,6 +126,50 @@ void WriteBaseAssaultGoals(AILevelMatrix& matrix, int32_t channel, const CCombat
 AIGoalFunction::AIGoalFunction()
     : AITValueFunction(kAIEventCharacterTurnStart, AIFaction::Goal, false, Pathing::Goal)
 {
+}
+
+// The aliens are drawn to the targets of their attack requests, but not onto the tiles next to them.
+void AIGoalFunction::WriteAttackRequestGoals(AILevelMatrix& matrix, const AIKnowledgeSystem& knowledge,
+                                             const CMovementGrid& movement,
+                                             const AIUtility::FloodFillPredicate& blocked)
+{
+    std::vector<tRequestFlood> floods;
+    for (const auto& fact : knowledge.facts[static_cast<size_t>(kGoalAlienFaction)])
+    {
+        const ICombatObject* target = fact.second;
+        if (fact.kind != AIKnowledgeSystem::kFactAttackRequest || (fact.value & kGoalAttackRequestFlag) == 0 ||
+            !target || target->IsOutOfAction() || !IsUnitOnMaps(*target, matrix))
+            continue;
+        floods.push_back({target->level, target->tile, FactionInfluenceFactor(GetAIFactionIndex(*target))});
+    }
+    if (floods.empty())
+        return;
+    const tAIMapGround ground = GetAIMapGround(&movement, matrix);
+    const size_t tiles = static_cast<size_t>(matrix.GetWidth()) * static_cast<size_t>(matrix.GetHeight());
+    const auto levels = static_cast<size_t>(matrix.GetLevelCount());
+    if (ground == m_requestsOver && floods == m_requestsFrom)
+    {
+        for (size_t level = 0; level < levels; ++level)
+            std::copy_n(m_requestsMade.data() + level * tiles, tiles,
+                        matrix.TilePlane(static_cast<int32_t>(level), channel));
+        return;
+    }
+    for (const tRequestFlood& flood : floods)
+    {
+        FloodFillMax(matrix, flood.level, flood.tile.x, flood.tile.y, channel, blocked, flood.value,
+                     kGoalTargetDecay, kAIFloodThreshold, kAINoRingLimit, true);
+        FloodFillOverwrite(matrix, flood.level, flood.tile.x, flood.tile.y, channel, blocked, kGoalCrowded,
+                           kAIOverwriteFactor, kAIOverwriteThreshold, kGoalTargetRings);
+    }
+    m_requestsOver = ground;
+    m_requestsFrom = std::move(floods);
+    m_requestsMade.resize(levels * tiles);
+    for (size_t level = 0; level < levels; ++level)
+    {
+        const AILevelMatrix& made = matrix;
+        std::copy_n(made.TilePlane(static_cast<int32_t>(level), channel), tiles,
+                    m_requestsMade.data() + level * tiles);
+    }
 }
 
 void AIGoalFunction::onCharacterTurnStart(CCombatWindow* window, AILevelMatrix& matrix, ICombatObject* unit)
@@ -169,7 +195,7 @@ void AIGoalFunction::onCharacterTurnStart(CCombatWindow* window, AILevelMatrix& 
         return;
     }
     if (faction == kGoalAlienFaction && window->aiBlackboard && window->aiBlackboard->knowledge)
-        WriteAttackRequestGoals(matrix, channel, *window->aiBlackboard->knowledge, blocked);
+        WriteAttackRequestGoals(matrix, *window->aiBlackboard->knowledge, *movement, blocked);
     const bool command = role == CAIControl::kRoleCommand;
     if (role != CAIControl::kRoleDefensive && !command)
     {

@@ -85,6 +85,11 @@ public:
     {
         return m_levels[Index(level)].tiles.data() + TileIndex(level, 0, 0, channel);
     }
+    double* TilePlane(int32_t level, int32_t channel)
+    {
+        m_rangesStale = true;
+        return m_levels[Index(level)].tiles.data() + TileIndex(level, 0, 0, channel);
+    }
     double& FineValue(int32_t level, int32_t fineX, int32_t fineY, int32_t channel);
     double FineValue(int32_t level, int32_t fineX, int32_t fineY, int32_t channel) const;
     // The flood fills' visited bytes of the level and channel, height × width, indexed y × width + x.

@@ -11,6 +11,7 @@
 namespace Skarvelans
 {
 
+class AIKnowledgeSystem;
 class AILevelMatrix;
 class CCombatWindow;
 class CMovementGrid;
@@ -18,6 +19,7 @@ class CWeapon;
 class ICombatObject;
 namespace AIUtility
 {
+class FloodFillPredicate;
 class StepAnswers;
 }
 
@@ -233,12 +235,33 @@ public:
 };
 
 // Where the acting unit's side wants to go: the battle's goal tiles, its dropship, its attack requests'
-// targets and, in a base defence, the base's key props.
+// targets and, in a base defence, the base's key props. The attack requests' floods are the same for every
+// unit of the side: the map they leave is kept and copied back while the requests' targets, their pulls,
+// the movement grid, its terrain and the levels stay as they were when it was made.
 class AIGoalFunction : public AITValueFunction
 {
 public:
     AIGoalFunction();
     void onCharacterTurnStart(CCombatWindow* window, AILevelMatrix& matrix, ICombatObject* unit) override;
+
+private:
+    // One attack request's floods: where its target stands and the pull it starts with.
+    struct tRequestFlood
+    {
+        int32_t level = 0;
+        KW50::TPoint tile;
+        double value = 0.0;
+        bool operator==(const tRequestFlood&) const = default;
+    };
+    // Floods the requests onto the cleared channel, or copies back what the same floods left before.
+    void WriteAttackRequestGoals(AILevelMatrix& matrix, const AIKnowledgeSystem& knowledge,
+                                 const CMovementGrid& movement, const AIUtility::FloodFillPredicate& blocked);
+
+    // What the kept map was made from (no grid: none is kept), and the channel's tiles it left, level after
+    // level.
+    tAIMapGround m_requestsOver;
+    std::vector<tRequestFlood> m_requestsFrom;
+    std::vector<double> m_requestsMade;
 };
 
 // The walking distance in rings from each tile to the nearest enemy; width + height where none reaches.
