@@ -54,10 +54,11 @@ std::vector<tFloodEntry>& KeptFloodQueue()
 // The flood may start from several tiles at once: their entries are queued first, in the order given, so
 // that every tile is reached first from the start it lies fewest rings from. Starts off the level are
 // passed over.
+// With onlyFromRaised, the flood goes on only from the tiles whose value it raised.
 template <class Write, class Next>
 void Flood(AILevelMatrix& matrix, int32_t level, const std::vector<KW50::TPoint>& starts, int32_t channel,
            const AIUtility::FloodFillPredicate& predicate, double value, double threshold, int32_t ringLimit,
-           bool eightNeighbours, Write write, Next next)
+           bool eightNeighbours, Write write, Next next, bool onlyFromRaised = false)
 {
     if (level < 0 || level >= matrix.GetLevelCount() || channel < 0 || channel >= matrix.GetChannelCount())
         return;
@@ -89,12 +90,13 @@ void Flood(AILevelMatrix& matrix, int32_t level, const std::vector<KW50::TPoint>
     {
         const tFloodEntry entry = queue[head];
         double& cell = matrix.Value(level, entry.x, entry.y, channel);
+        const double before = cell;
         cell = write(cell, entry.value);
         const double carried = next(entry.value);
         int32_t rings = entry.rings;
         if (rings > 0)
             --rings;
-        if (rings == 0 || carried < threshold)
+        if (rings == 0 || carried < threshold || (onlyFromRaised && !(entry.value > before)))
             continue;
         auto expand = [&](const auto& steps)
         {
@@ -121,12 +123,12 @@ void Flood(AILevelMatrix& matrix, int32_t level, const std::vector<KW50::TPoint>
 template <class Write, class Next>
 void Flood(AILevelMatrix& matrix, int32_t level, int32_t x0, int32_t y0, int32_t channel,
            const AIUtility::FloodFillPredicate& predicate, double value, double threshold, int32_t ringLimit,
-           bool eightNeighbours, Write write, Next next)
+           bool eightNeighbours, Write write, Next next, bool onlyFromRaised = false)
 {
     if (!matrix.Contains(level, x0, y0))
         return;
     Flood(matrix, level, std::vector<KW50::TPoint>{KW50::TPoint(x0, y0)}, channel, predicate, value,
-          threshold, ringLimit, eightNeighbours, write, next);
+          threshold, ringLimit, eightNeighbours, write, next, onlyFromRaised);
 }
 } // namespace
 
@@ -178,6 +180,33 @@ void FloodFillMax(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, in
         matrix, level, x, y, channel, predicate, value, threshold, ringLimit, eightNeighbours,
         [](double cell, double carried) { return std::max(cell, carried); },
         [factor](double carried) { return carried * factor; });
+}
+
+void FloodFillMaxAll(AILevelMatrix& matrix, const std::vector<tMaxFlood>& floods, int32_t channel,
+                     const AIUtility::FloodFillPredicate& predicate, double factor, double threshold,
+                     bool eightNeighbours)
+{
+    const auto max = [](double cell, double carried) { return std::max(cell, carried); };
+    const auto decay = [factor](double carried) { return carried * factor; };
+    // A factor in [0, 1] never raises a value, whatever the rounding: a flood's value on a tile is the
+    // start's decayed once per ring of the shortest way there, and it can only fall further on. A tile
+    // that an earlier flood left at least as high as this one reaches it, that flood also left at least as
+    // high as this one would make them on every tile it could reach through it, so this one need not go on
+    // from there. The maximum does not depend on the order of the floods; the strongest first leave the
+    // weaker the least to do.
+    if (!(factor >= 0.0 && factor <= 1.0))
+    {
+        for (const tMaxFlood& flood : floods)
+            Flood(matrix, flood.level, flood.x, flood.y, channel, predicate, flood.value, threshold,
+                  kFloodNoRingLimit, eightNeighbours, max, decay);
+        return;
+    }
+    std::vector<tMaxFlood> strongestFirst = floods;
+    std::stable_sort(strongestFirst.begin(), strongestFirst.end(),
+                     [](const tMaxFlood& a, const tMaxFlood& b) { return a.value > b.value; });
+    for (const tMaxFlood& flood : strongestFirst)
+        Flood(matrix, flood.level, flood.x, flood.y, channel, predicate, flood.value, threshold,
+              kFloodNoRingLimit, eightNeighbours, max, decay, true);
 }
 
 void FloodFillSearch(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, int32_t channel,
