@@ -209,13 +209,19 @@ bool IsTargetFactValid(const AIFactEntry& fact)
 double EvaluateShotAt(ICombatObject& unit, int32_t level, const KW50::TPoint& tile, CWeapon& weapon,
                       bool burst, AILineOfFire& lineOfFire)
 {
+    return EvaluateShotAt(unit, level, tile, weapon, burst, GetAttackWeights(unit).Get(Decision::EngagementRange),
+                          lineOfFire);
+}
+
+double EvaluateShotAt(ICombatObject& unit, int32_t level, const KW50::TPoint& tile, CWeapon& weapon,
+                      bool burst, double engagementRange, AILineOfFire& lineOfFire)
+{
     lineOfFire.clear();
     CCombatWindow* window = unit.combatWindow;
     const CMovementGrid* grid = window ? window->movementGrid.get() : nullptr;
     if (!grid || !grid->IsCellOpen(unit.level, unit.tile.x, unit.tile.y))
         return kShotFromClosedCell;
-    const double range = GetAttackWeights(unit).Get(Decision::EngagementRange);
-    if (range < ShotTileDistance(unit.tile, tile))
+    if (engagementRange < ShotTileDistance(unit.tile, tile))
         return kShotBeyondEngagementRange;
     if (IsThrownWeapon(weapon))
     {

@@ -65,6 +65,10 @@ bool IsMindControlledSighting(const AIFactEntry& fact);
 // kShotBeyondThrowRange, tested in that order. lineOfFire receives the units the shot may hit.
 double EvaluateShotAt(ICombatObject& unit, int32_t level, const KW50::TPoint& tile, CWeapon& weapon,
                       bool burst, AILineOfFire& lineOfFire);
+// EvaluateShotAt with the unit's engagement range given, for a caller that estimates many shots of the unit
+// and looks its weights up once.
+double EvaluateShotAt(ICombatObject& unit, int32_t level, const KW50::TPoint& tile, CWeapon& weapon,
+                      bool burst, double engagementRange, AILineOfFire& lineOfFire);
 
 // The least hit estimate the unit fires at: its grenade minimum for a thrown weapon.
 double GetMinimumAccuracy(const ICombatObject& unit, const CWeapon& weapon);

@@ -436,6 +436,7 @@ int32_t AIShotPotentialFunction::BeginCharacterTurnStart(CCombatWindow* window, 
     m_homeLevel = unit->level;
     m_home = home;
     m_range = range;
+    m_rangeWeight = rangeWeight;
     m_minimum = GetMinimumAccuracy(*unit, *weapon);
     m_burst = !HasFireModeSets(*weapon);
     return static_cast<int32_t>(m_targets.size());
@@ -461,7 +462,8 @@ void AIShotPotentialFunction::RunCharacterTurnStartPart(int32_t part)
                     continue;
                 // The estimate reads where the shooter stands; its sprite and the grids stay as they are.
                 unit.PlaceAt(KW50::TPoint(x, y), level);
-                double chance = EvaluateShotAt(unit, target.level, point, *m_weapon, m_burst, lineOfFire);
+                double chance =
+                    EvaluateShotAt(unit, target.level, point, *m_weapon, m_burst, m_rangeWeight, lineOfFire);
                 if (chance < m_minimum)
                     chance = 0.0;
                 double& value = matrix.Value(level, x, y, channel);

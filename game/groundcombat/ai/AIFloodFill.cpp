@@ -19,8 +19,6 @@ constexpr int32_t kFloodNoRingLimit = -1;
 
 struct tFloodEntry
 {
-    int32_t sourceX;
-    int32_t sourceY;
     int32_t x;
     int32_t y;
     double value;
@@ -39,63 +37,66 @@ constexpr std::array<tFloodStep, 8> kFloodEightSteps{
     {{1, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
 constexpr std::array<tFloodStep, 4> kFloodFourSteps{{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
 
-// The queue every flood runs on. A flood may queue eight entries a tile, megabytes on a large map, and the AI
-// floods hundreds of times a turn: one kept buffer spares each flood the allocation and the first touch of
-// its pages. Floods run one at a time on the main thread, and no predicate starts a flood of its own.
+// The queue every flood runs on. A flood may queue every tile of a level, and the AI floods hundreds of
+// times a turn: one kept buffer spares each flood the allocation and the first touch of its pages. Floods run one at a time on the main thread, and no predicate starts a flood of its own.
 std::vector<tFloodEntry>& KeptFloodQueue()
 {
     thread_local std::vector<tFloodEntry> queue;
     return queue;
 }
 
-// The common flood: write(cell, value) updates a tile, next(value) gives the next ring's value. The
-// visited test is made when an entry is taken, so the first arrival (fewest rings, then queue order) wins.
+// The common flood: write(cell, value) updates a tile, next(value) gives the next ring's value. The first
+// arrival (fewest rings, then queue order) that the predicate lets in wins the tile. A tile is taken into
+// the queue only by that arrival, with the step asked about when it is queued: the predicates read nothing
+// the flood writes but the written source tile and the unwritten target, so the answer is the one the
+// arrival would get when taken, and every later arrival would find the tile written already. A tile is so
+// queued once, not once per neighbour that reaches it.
 // The flood may start from several tiles at once: their entries are queued first, in the order given, so
 // that every tile is reached first from the start it lies fewest rings from. Starts off the level are
 // passed over.
+// With onlyFromRaised, the flood goes on only from the tiles whose value it raised.
 template <class Write, class Next>
 void Flood(AILevelMatrix& matrix, int32_t level, const std::vector<KW50::TPoint>& starts, int32_t channel,
            const AIUtility::FloodFillPredicate& predicate, double value, double threshold, int32_t ringLimit,
-           bool eightNeighbours, Write write, Next next)
+           bool eightNeighbours, Write write, Next next, bool onlyFromRaised = false)
 {
     if (level < 0 || level >= matrix.GetLevelCount() || channel < 0 || channel >= matrix.GetChannelCount())
         return;
     const int32_t width = static_cast<int32_t>(matrix.GetWidth());
     const int32_t height = static_cast<int32_t>(matrix.GetHeight());
     uint8_t* visited = matrix.VisitedGrid(level, channel);
-    // Every tile is written at most once and queues at most eight entries, so the queue is made at its
-    // largest size and never grows while the flood runs.
+    const auto queuedAt = [&](int32_t x, int32_t y) -> uint8_t&
+    { return visited[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; };
+    // Every tile is queued at most once, so the queue is made at its largest size and never grows while the
+    // flood runs.
     const size_t tiles = static_cast<size_t>(width) * static_cast<size_t>(height);
     std::vector<tFloodEntry>& queue = KeptFloodQueue();
     queue.clear();
-    queue.reserve(starts.size() + kFloodEightSteps.size() * tiles);
+    queue.reserve(tiles);
     std::memset(visited, 0, tiles);
-    for (const KW50::TPoint& start : starts)
-        if (matrix.Contains(level, start.x, start.y))
-            queue.push_back({start.x, start.y, start.x, start.y, value, ringLimit});
+    // A start is a step from its own tile into it.
+    if (value >= threshold)
+        for (const KW50::TPoint& start : starts)
+        {
+            if (!matrix.Contains(level, start.x, start.y))
+                continue;
+            uint8_t& queued = queuedAt(start.x, start.y);
+            if (queued || predicate.IsBlocked(level, start.x, start.y, start.x, start.y, value))
+                continue;
+            queued = 1;
+            queue.push_back({start.x, start.y, value, ringLimit});
+        }
     for (size_t head = 0; head < queue.size(); ++head)
     {
         const tFloodEntry entry = queue[head];
-        if (entry.value < threshold)
-            continue;
-        if (entry.x < 0 || entry.x >= width || entry.y < 0 || entry.y >= height)
-            continue;
-        uint8_t& seen =
-            visited[static_cast<size_t>(entry.y) * static_cast<size_t>(width) + static_cast<size_t>(entry.x)];
-        if (seen)
-            continue;
-        if (predicate.IsBlocked(level, entry.sourceX, entry.sourceY, entry.x, entry.y, entry.value))
-            continue;
-        seen = 1;
         double& cell = matrix.Value(level, entry.x, entry.y, channel);
+        const double before = cell;
         cell = write(cell, entry.value);
         const double carried = next(entry.value);
         int32_t rings = entry.rings;
         if (rings > 0)
             --rings;
-        // An entry that its taking would pass over (below the threshold, off the level, or on a tile written
-        // already, which stays written) is not queued: the entries left keep their order.
-        if (rings == 0 || carried < threshold)
+        if (rings == 0 || carried < threshold || (onlyFromRaised && !(entry.value > before)))
             continue;
         auto expand = [&](const auto& steps)
         {
@@ -103,10 +104,13 @@ void Flood(AILevelMatrix& matrix, int32_t level, const std::vector<KW50::TPoint>
             {
                 const int32_t x = entry.x + step.dx;
                 const int32_t y = entry.y + step.dy;
-                if (x < 0 || x >= width || y < 0 || y >= height ||
-                    visited[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)])
+                if (x < 0 || x >= width || y < 0 || y >= height)
                     continue;
-                queue.push_back({entry.x, entry.y, x, y, carried, rings});
+                uint8_t& queued = queuedAt(x, y);
+                if (queued || predicate.IsBlocked(level, entry.x, entry.y, x, y, carried))
+                    continue;
+                queued = 1;
+                queue.push_back({x, y, carried, rings});
             }
         };
         if (eightNeighbours)
@@ -119,12 +123,12 @@ void Flood(AILevelMatrix& matrix, int32_t level, const std::vector<KW50::TPoint>
 template <class Write, class Next>
 void Flood(AILevelMatrix& matrix, int32_t level, int32_t x0, int32_t y0, int32_t channel,
            const AIUtility::FloodFillPredicate& predicate, double value, double threshold, int32_t ringLimit,
-           bool eightNeighbours, Write write, Next next)
+           bool eightNeighbours, Write write, Next next, bool onlyFromRaised = false)
 {
     if (!matrix.Contains(level, x0, y0))
         return;
     Flood(matrix, level, std::vector<KW50::TPoint>{KW50::TPoint(x0, y0)}, channel, predicate, value,
-          threshold, ringLimit, eightNeighbours, write, next);
+          threshold, ringLimit, eightNeighbours, write, next, onlyFromRaised);
 }
 } // namespace
 
@@ -176,6 +180,33 @@ void FloodFillMax(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, in
         matrix, level, x, y, channel, predicate, value, threshold, ringLimit, eightNeighbours,
         [](double cell, double carried) { return std::max(cell, carried); },
         [factor](double carried) { return carried * factor; });
+}
+
+void FloodFillMaxAll(AILevelMatrix& matrix, const std::vector<tMaxFlood>& floods, int32_t channel,
+                     const AIUtility::FloodFillPredicate& predicate, double factor, double threshold,
+                     bool eightNeighbours)
+{
+    const auto max = [](double cell, double carried) { return std::max(cell, carried); };
+    const auto decay = [factor](double carried) { return carried * factor; };
+    // A factor in [0, 1] never raises a value, whatever the rounding: a flood's value on a tile is the
+    // start's decayed once per ring of the shortest way there, and it can only fall further on. A tile
+    // that an earlier flood left at least as high as this one reaches it, that flood also left at least as
+    // high as this one would make them on every tile it could reach through it, so this one need not go on
+    // from there. The maximum does not depend on the order of the floods; the strongest first leave the
+    // weaker the least to do.
+    if (!(factor >= 0.0 && factor <= 1.0))
+    {
+        for (const tMaxFlood& flood : floods)
+            Flood(matrix, flood.level, flood.x, flood.y, channel, predicate, flood.value, threshold,
+                  kFloodNoRingLimit, eightNeighbours, max, decay);
+        return;
+    }
+    std::vector<tMaxFlood> strongestFirst = floods;
+    std::stable_sort(strongestFirst.begin(), strongestFirst.end(),
+                     [](const tMaxFlood& a, const tMaxFlood& b) { return a.value > b.value; });
+    for (const tMaxFlood& flood : strongestFirst)
+        Flood(matrix, flood.level, flood.x, flood.y, channel, predicate, flood.value, threshold,
+              kFloodNoRingLimit, eightNeighbours, max, decay, true);
 }
 
 void FloodFillSearch(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, int32_t channel,

@@ -46,6 +46,20 @@ void FloodFillOverwrite(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t
 void FloodFillMax(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, int32_t channel,
                   const AIUtility::FloodFillPredicate& predicate, double value, double factor, double threshold,
                   int32_t ringLimit, bool eightNeighbours);
+// One flood of FloodFillMaxAll: its level, start tile and start value.
+struct tMaxFlood
+{
+    int32_t level = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    double value = 0.0;
+};
+// FloodFillMax from each flood in turn, without a ring limit, onto a channel that holds less than the
+// threshold on every tile of the floods' levels: each tile ends at the largest value any flood brings it.
+// The predicate must not read the value carried.
+void FloodFillMaxAll(AILevelMatrix& matrix, const std::vector<tMaxFlood>& floods, int32_t channel,
+                     const AIUtility::FloodFillPredicate& predicate, double factor, double threshold,
+                     bool eightNeighbours);
 // cell = min(cell, value), widening [rangeMin, rangeMax] to hold every value written; the next ring
 // carries value × factor; at most kFloodSearchRings rings.
 constexpr int32_t kFloodSearchRings = 5;

@@ -97,9 +97,11 @@ void AIEnemyInfluenceFunction::onCharacterTurnStart(CCombatWindow* window, AILev
     if (!movement)
         return;
     const AIUtility::RememberingUnitBlockedPredicate blocked(*movement, GetKeptStepAnswersOf(window));
+    std::vector<tMaxFlood> starts;
+    starts.reserve(floods.size());
     for (const tThreatFlood& flood : floods)
-        FloodFillMax(matrix, flood.level, flood.tile.x, flood.tile.y, channel, blocked, flood.value, decay,
-                     kAIFloodThreshold, kAINoRingLimit, false);
+        starts.push_back({flood.level, flood.tile.x, flood.tile.y, flood.value});
+    FloodFillMaxAll(matrix, starts, channel, blocked, decay, kAIFloodThreshold, false);
 }
 
 AIAlliedInfluenceFunction::AIAlliedInfluenceFunction()

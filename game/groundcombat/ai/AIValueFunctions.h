@@ -150,13 +150,15 @@ private:
         KW50::TPoint tile;
     };
     // What the start chose for the parts: the map, the shooter, where it stands, its weapon, engagement
-    // range and least chance, and the targets; no shooter when no part follows.
+    // range (in whole tiles, and as its weight has it) and least chance, and the targets; no shooter when no
+    // part follows.
     AILevelMatrix* m_matrix = nullptr;
     ICombatObject* m_shooter = nullptr;
     CWeapon* m_weapon = nullptr;
     int32_t m_homeLevel = 0;
     KW50::TPoint m_home;
     int32_t m_range = 0;
+    double m_rangeWeight = 0.0;
     double m_minimum = 0.0;
     bool m_burst = false;
     std::vector<tTarget> m_targets;

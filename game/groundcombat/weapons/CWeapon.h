@@ -189,11 +189,12 @@ private:
     // The heal amount of a medical kit used on the tile after a walk of the cost.
     int32_t PlanHealAmount(const ICombatObject* unit, int32_t level, const KW50::TPoint& targetTile,
                            int32_t setIndex, int32_t walk) const;
-    // The sight trace of a shot from the sub-tile; the records go to the lists, the stopping cell to the
-    // trace-block fields.
+    // The sight trace of a shot from the sub-tile, through smoke as the shooter's smoke penalty (smoke)
+    // says; the records go to the lists, the stopping cell to the trace-block fields.
     float TraceShot(const ICombatObject* shooter, const KW50::TPoint& fromSub, int32_t level,
                     const KW50::TPoint& aimPoint, int32_t expectedDamage, const ICombatObject* target,
-                    bool traceFlag, std::vector<tSightTraceStep>* records, std::vector<tSightTraceStep>* blocks);
+                    bool traceFlag, bool smoke, std::vector<tSightTraceStep>* records,
+                    std::vector<tSightTraceStep>* blocks);
     float ThrowChance(ICombatObject* shooter, int32_t level, const KW50::TPoint& targetTile,
                       const KW50::TPoint& aimPoint, int32_t expectedDamage, bool traceFlag,
                       std::vector<tSightTraceStep>* tileChancesB);

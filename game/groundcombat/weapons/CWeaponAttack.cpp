@@ -142,7 +142,7 @@ int32_t CWeapon::PlanHealAmount(const ICombatObject* unit, int32_t level, const 
 
 float CWeapon::TraceShot(const ICombatObject* shooter, const KW50::TPoint& fromSub, int32_t level,
                          const KW50::TPoint& aimPoint, int32_t expectedDamage, const ICombatObject* target,
-                         bool traceFlag, std::vector<tSightTraceStep>* records,
+                         bool traceFlag, bool smoke, std::vector<tSightTraceStep>* records,
                          std::vector<tSightTraceStep>* blocks)
 {
     CCombatWindow* window = CCombatWindow::GetInstance();
@@ -157,7 +157,7 @@ float CWeapon::TraceShot(const ICombatObject* shooter, const KW50::TPoint& fromS
     output.trace = records;
     output.blocks = blocks;
     return grid->TraceSight(shooter->level, fromSub.x, fromSub.y, level, aimPoint.x, aimPoint.y, output,
-                            traceFlag, target, shooter->HasSmokeAccuracyPenalty());
+                            traceFlag, target, smoke);
 }
 
 float CWeapon::ThrowTrace(const ICombatObject* shooter, int32_t level, const KW50::TPoint& aimPoint,
@@ -169,6 +169,7 @@ float CWeapon::ThrowTrace(const ICombatObject* shooter, int32_t level, const KW5
     if (!grid || !shooter)
         return -1.0f;
     const KW50::TPoint from = MiddleSubTile(shooter->tile);
+    const bool smoke = shooter->HasSmokeAccuracyPenalty();
     std::vector<tSightTraceStep> arcRecords;
     std::vector<tSightTraceStep> arcBlocks;
     std::vector<tSightTraceStep> lineRecords;
@@ -179,8 +180,8 @@ float CWeapon::ThrowTrace(const ICombatObject* shooter, int32_t level, const KW5
     int32_t arcBudget = expectedDamage;
     arcOutput.penetration = &arcBudget;
     const float arc = grid->TraceArc(shooter->level, from.x, from.y, level, aimPoint.x, aimPoint.y, arcOutput,
-                                     traceFlag, shooter->HasSmokeAccuracyPenalty());
-    const float line = TraceShot(shooter, from, level, aimPoint, expectedDamage, nullptr, traceFlag,
+                                     traceFlag, smoke);
+    const float line = TraceShot(shooter, from, level, aimPoint, expectedDamage, nullptr, traceFlag, smoke,
                                  &lineRecords, &lineBlocks);
     const bool lineWins = line > arc && !(arc < 0.0f && line <= 0.0f);
     if (records)
@@ -231,6 +232,8 @@ float CWeapon::ComputeHitChance(ICombatObject* shooter, int32_t level, const KW5
 
     float base = shooter->GetChanceToHit(props, ammoIndex, level, targetTile, isBurst, setIndex);
     float best = -1.0f;
+    // The shooter's race decides it, the same for every line traced here.
+    const bool smoke = shooter->HasSmokeAccuracyPenalty();
     tSubTileBlock blocks[tSubTileBlock::kPerTile];
     if (target && window->TestTileBlocking(shooter->tile.x, shooter->tile.y, shooter->level, blocks, false))
     {
@@ -246,7 +249,7 @@ float CWeapon::ComputeHitChance(ICombatObject* shooter, int32_t level, const KW5
             const KW50::TPoint from(shooter->tile.x * CVisionGrid::kSubTilesPerTile + sx,
                                     shooter->tile.y * CVisionGrid::kSubTilesPerTile + sy);
             const float value = TraceShot(shooter, from, level, aimPoint, expectedDamage, target, traceFlag,
-                                          steps, &scratchB);
+                                          smoke, steps, &scratchB);
             if (value > best)
             {
                 best = value;
@@ -261,7 +264,7 @@ float CWeapon::ComputeHitChance(ICombatObject* shooter, int32_t level, const KW5
     }
     if (best < 0.0f)
         best = TraceShot(shooter, MiddleSubTile(shooter->tile), level, aimPoint, expectedDamage, target,
-                         traceFlag, tileChancesA, tileChancesB);
+                         traceFlag, smoke, tileChancesA, tileChancesB);
 
     const CConfig* config = CConfig::GetInstance();
     if (target && !target->isVehicle && target->IsKneeling() && config)

@@ -240,6 +240,40 @@ TEST_F(AILevelMatrixTest, DistancesGoAroundWallsAndClosedColumns)
     EXPECT_EQ(Grid(0)[0][0], kUntouched) << "level 0 is left alone";
 }
 
+// Floods of one decay made together leave each tile exactly what the floods made one after another leave,
+// around walls and closed tiles where a weaker flood's detour meets a stronger one's, for a start repeated
+// and for starts on both levels; a decay above 1 is flooded one flood after another as before.
+TEST_F(AILevelMatrixTest, FloodsOfOneDecayMadeTogetherLeaveTheLargestValueAnyBrings)
+{
+    for (int32_t y = 0; y <= 6; ++y)
+        Cell(1, 3, y).sideValue[0] = tMoveCell::kWall;
+    Cell(0, 1, 1).hasFloor = 0;
+    Cell(1, 1, 1).hasFloor = 0;
+    Cell(1, 5, 1).hasFloor = 0;
+    const std::vector<tMaxFlood> floods{{1, 0, 0, 1.0}, {1, 7, 0, 0.6}, {1, 6, 6, 0.9}, {1, 1, 7, 0.3},
+                                        {1, 0, 0, 0.5}, {0, 4, 4, 2.0}, {0, 1, 1, 5.0}};
+    const struct
+    {
+        double decay;
+        bool eightNeighbours;
+    } cases[] = {{0.5, false}, {0.5, true}, {static_cast<float>(0.95), false}, {0.8, true}, {1.0, false},
+                 {0.0, true}, {1.5, false}};
+    constexpr double kThreshold = 0.05;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "decay " << c.decay << (c.eightNeighbours ? ", eight" : ", four"));
+        matrix.Fill(0, 0.0);
+        for (const tMaxFlood& flood : floods)
+            FloodFillMax(matrix, flood.level, flood.x, flood.y, 0, walkable, flood.value, c.decay, kThreshold, -1,
+                         c.eightNeighbours);
+        const std::vector<std::vector<double>> oneByOne[] = {Grid(0), Grid(1)};
+        matrix.Fill(0, 0.0);
+        FloodFillMaxAll(matrix, floods, 0, walkable, c.decay, kThreshold, c.eightNeighbours);
+        EXPECT_EQ(Grid(0), oneByOne[0]);
+        EXPECT_EQ(Grid(1), oneByOne[1]);
+    }
+}
+
 // The value maps' floods ask a remembering step test: every answer, asked again, must be the plain test's,
 // on every level and for every step into a tile from around it, and a step that is no neighbour's (or off
 // the map) is passed to the plain test.
