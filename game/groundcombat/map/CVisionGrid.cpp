@@ -45,10 +45,9 @@ int32_t Sign(int32_t value)
     return (value > 0) - (value < 0);
 }
 
-// The largest squared offset (r * r + c * c) whose distance, the square root in double precision, is within
-// the range; -1 when none is. The root is monotonic, so comparing squares in whole numbers against this
-// answers as comparing the roots against the range.
-int64_t ReachSquared(double range)
+} // namespace
+
+int64_t CVisionGrid::ReachSquared(double range)
 {
     if (!(range >= 0.0))
         return -1;
@@ -59,8 +58,6 @@ int64_t ReachSquared(double range)
         ++squared;
     return squared;
 }
-
-} // namespace
 
 CVisionGrid::CVisionGrid(int32_t width, int32_t height)
     : m_width(std::max(width, 0)), m_height(std::max(height, 0))

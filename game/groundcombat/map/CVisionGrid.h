@@ -191,10 +191,17 @@ public:
     // Marks with the current stamp every sub-tile of the scanned level that a viewer at (x, y) of the viewer
     // level sees, facing in degrees (counter-clockwise from +x, y growing downward) with a cone in degrees,
     // within range sub-tiles and the angle interval [angleFrom, angleTo] in radians (0 to 2 pi for all
-    // round). False, and nothing marked, for a missing level or a point outside the grid.
+    // round). False, and nothing marked, for a missing level or a point outside the grid. Light only moves
+    // outward, from offsets to those one step further, so the stamps within a range are the same whatever
+    // larger range the pass has.
     bool ComputeFieldOfView(int32_t x, int32_t y, int32_t facing, int32_t cone, uint32_t viewerLevel,
                             int32_t viewerInteriorId, double range, double angleFrom, double angleTo,
                             uint32_t scannedLevel);
+    // The largest squared sub-tile offset (r * r + c * c) whose distance, the square root in double
+    // precision, is within the range; -1 when none is. The root is monotonic, so comparing squares in whole
+    // numbers against this answers as comparing the roots against the range: a field of view reaches an
+    // offset within its range exactly when its square is at most this.
+    static int64_t ReachSquared(double range);
 
     // Whether the offset (dx, dy) lies within cone / 2 + 1 degrees of the current facing; always true when
     // the current pass's cone is all round.

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <numbers>
 #include <vector>
 
@@ -30,6 +31,10 @@ struct tViewLimits
     int32_t cone = CVisionGrid::kFullCircleDegrees;
     double angleFrom = 0.0;
     double angleTo = 2.0 * std::numbers::pi;
+    // When beyond the walk's radius (tiles), the radius out to which the compute walks stamp the grid: a
+    // sweep of the same view over a wider square that follows the walk may take the stamps as its own. The
+    // fields hold only what lies within the walk's radius all the same.
+    int32_t stampRadius = 0;
 };
 
 // The source's square of tiles, clipped to the map (not shifted), with the index formulas of the fields.
@@ -99,6 +104,34 @@ void FillPlain(CBattleMap& map, int32_t level, int32_t x, int32_t y, tSubTileBlo
 // tiles fill them and the list is empty.
 void FillWithObjects(CBattleMap& map, int32_t level, int32_t x, int32_t y, tSubTileBlock* records,
                      std::vector<tBlockingObject>& objects);
+
+// Which of the nine sub-tiles of the tile (dx, dy) tiles from a source tile lie within the reach (a squared
+// offset from the source's middle sub-tile, CVisionGrid::ReachSquared), one bit each at the index of a
+// tile's sub-tile records.
+inline uint32_t SubTilesInReach(int32_t dx, int32_t dy, int64_t reachSquared)
+{
+    constexpr int32_t kSub = CVisionGrid::kSubTilesPerTile;
+    constexpr uint32_t kAllSubTiles = (1u << tSubTileBlock::kPerTile) - 1u;
+    // The sub-tiles of a tile lie from 3d - 1 to 3d + 1 sub-tiles from the source's middle each way.
+    const auto farthest = [](int32_t d) { return static_cast<int64_t>(kSub * std::abs(d) + 1); };
+    const auto nearest = [](int32_t d) { return static_cast<int64_t>(std::max(kSub * std::abs(d) - 1, 0)); };
+    if (farthest(dx) * farthest(dx) + farthest(dy) * farthest(dy) <= reachSquared)
+        return kAllSubTiles;
+    if (nearest(dx) * nearest(dx) + nearest(dy) * nearest(dy) > reachSquared)
+        return 0u;
+    uint32_t mask = 0;
+    for (int32_t i = 0; i < kSub; ++i)
+    {
+        for (int32_t j = 0; j < kSub; ++j)
+        {
+            const auto c = static_cast<int64_t>(kSub * dx + i - 1);
+            const auto r = static_cast<int64_t>(kSub * dy + j - 1);
+            if (c * c + r * r <= reachSquared)
+                mask |= 1u << tSubTileBlock::Index(i, j);
+        }
+    }
+    return mask;
+}
 
 // Whether a counting sub-tile marks its tile.
 inline bool MarksTile(const tSubTileBlock& record, int32_t i, int32_t j)
@@ -180,8 +213,13 @@ void ComputeLightOnLevel(CBattleMap& map, CVisionGrid& grid, int32_t sourceLevel
                          const tProfile& profile, tLevelField& field)
 {
     constexpr int32_t kSub = tWalkBox::kSub;
+    // Stamped further than the radius, the field of view holds the same stamps within it; those beyond are
+    // left out of the field.
+    const int32_t stampRadius = std::max(radius, limits.stampRadius);
+    const int64_t reachSquared =
+        stampRadius > radius ? CVisionGrid::ReachSquared(LevelWalk::SightRange(radius)) : -1;
     grid.ComputeFieldOfView(kSub * tile.x + 1, kSub * tile.y + 1, limits.facing, limits.cone,
-                            static_cast<uint32_t>(sourceLevel), interiorId, LevelWalk::SightRange(radius),
+                            static_cast<uint32_t>(sourceLevel), interiorId, LevelWalk::SightRange(stampRadius),
                             limits.angleFrom, limits.angleTo, static_cast<uint32_t>(level));
     const tWalkBox box(map, tile, radius);
     const auto subStride = static_cast<size_t>(box.stride) * kSub;
@@ -237,7 +275,9 @@ void ComputeLightOnLevel(CBattleMap& map, CVisionGrid& grid, int32_t sourceLevel
     {
         for (int32_t c = box.left + writeLeft; c <= box.left + writeRight; ++c)
         {
-            const uint32_t stamped = grid.TileStampMask(onLevel, c, w);
+            uint32_t stamped = grid.TileStampMask(onLevel, c, w);
+            if (stampRadius > radius)
+                stamped &= LevelWalk::SubTilesInReach(c - tile.x, w - tile.y, reachSquared);
             float* subCells = field.subCells.data() + box.SubIndex(c, w, 0, 0);
             float& tileValue = field.tiles[box.TileIndex(c, w)];
             if (stamped == 0)

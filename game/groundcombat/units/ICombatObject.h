@@ -353,8 +353,9 @@ public:
     tViewKey dayViewKey;
     // Fills visionSweep with the unit's view on a dark map from the tile: the player's side as a light cone,
     // the AI sides as seen or not. False, leaving the view empty, without a map, vision grid or
-    // configuration, or for a tile off the map.
-    bool ComputeNightView(int32_t fromLevel, const KW50::TPoint& fromTile);
+    // configuration, or for a tile off the map. An AI side's view stamps the vision grid out to stampReach
+    // tiles when that lies beyond the view's own radius (tViewLimits::stampRadius).
+    bool ComputeNightView(int32_t fromLevel, const KW50::TPoint& fromTile, int32_t stampReach = 0);
 
 private:
     // Whether floating texts are shown over this unit at all.

@@ -373,7 +373,15 @@ void ICombatObject::UpdateVision(int32_t fromLevel, const KW50::TPoint& fromTile
     const int32_t levelCount = map->GetLevelCount();
 
     dayViewKey = tViewKey{};
-    const bool nightComputed = dark && ComputeNightView(fromLevel, fromTile);
+    // An AI side's night view is a field of view from the same sub-tile over the same levels in the same
+    // order as this pass's. With the same cone from the same interior, stamped out to this pass's reach
+    // when its own radius is no further, it leaves on the grid exactly the stamps this pass would make: if
+    // no pass has run since, this pass takes them instead of making them again.
+    const bool sharesNightView = dark && visionSide != kVisionPlayer &&
+                                 VisionTables::FieldOfViewCone(*this, *config, true) == cone && map->owner &&
+                                 map->owner->GetVisionGrid() == grid &&
+                                 LevelWalk::SourceInteriorId(*map, fromLevel, fromTile) == (area ? area->id : -1);
+    const bool nightComputed = dark && ComputeNightView(fromLevel, fromTile, sharesNightView ? reach : 0);
     const int32_t nightStamp = grid->GetStamp();
 
     const bool persistent = config->persistentLOS || config->originalMode;
@@ -396,14 +404,8 @@ void ICombatObject::UpdateVision(int32_t fromLevel, const KW50::TPoint& fromTile
     const KW50::TRect around = combatWindow->ClampTileRect(CCombatWindow::GetTileRect(fromTile, reach));
     if (dark)
         combatWindow->RefreshSideLights(around, visionSide);
-    // An AI side's night view is a field of view from the same sub-tile over the same levels in the same
-    // order; when it reached as far with the same cone from the same interior and no pass has run since,
-    // the grid still holds exactly the stamps this pass would make.
-    const bool reuseNightView = nightComputed && visionSide != kVisionPlayer && nightViewKey.radius == reach &&
-                                VisionTables::FieldOfViewCone(*this, *config, true) == cone &&
-                                grid->GetStamp() == nightStamp && map->owner &&
-                                map->owner->GetVisionGrid() == grid &&
-                                LevelWalk::SourceInteriorId(*map, fromLevel, fromTile) == (area ? area->id : -1);
+    const bool reuseNightView =
+        sharesNightView && nightComputed && nightViewKey.radius <= reach && grid->GetStamp() == nightStamp;
     if (!reuseNightView)
         grid->AdvanceStamp();
     tVisionPass pass{};
@@ -448,7 +450,7 @@ void ICombatObject::UpdateVision(int32_t fromLevel, const KW50::TPoint& fromTile
     viewRect = {next.left, next.top, next.right, next.bottom};
 }
 
-bool ICombatObject::ComputeNightView(int32_t fromLevel, const KW50::TPoint& fromTile)
+bool ICombatObject::ComputeNightView(int32_t fromLevel, const KW50::TPoint& fromTile, int32_t stampReach)
 {
     nightViewKey = tViewKey{};
     visionSweepReach.clear();
@@ -473,6 +475,7 @@ bool ICombatObject::ComputeNightView(int32_t fromLevel, const KW50::TPoint& from
         tViewLimits limits;
         limits.facing = angle;
         limits.cone = lightCone;
+        limits.stampRadius = stampReach;
         if (visionSide == kVisionCivilians)
             computed = map->ComputeSide5SightArea(fromLevel, fromTile, distance, limits, visionSweep);
         else if (visionSide == kVisionFriendly)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -268,6 +269,82 @@ TEST_F(LevelWalksTest, AWalkIntoFieldsWalkedBeforeLeavesThemAsAWalkIntoFreshFiel
             }
         }
         EXPECT_GT(lit, 1) << "the light at " << after.tile.x << "," << after.tile.y << " lights its cone";
+    }
+}
+
+// The sweep of a unit's sight takes the stamps its night view's walk left, stamped out to the sweep's
+// reach: the walk's fields must be those of a walk stamped to its own radius, and the grid must hold the
+// stamps of the wider field of view.
+TEST_F(LevelWalksTest, ASightWalkStampedBeyondItsRadiusFillsItsFieldsAsOneStampedToItAndLeavesTheWiderView)
+{
+    constexpr int32_t kLevels = 2;
+    UseLevels(kLevels);
+    // A wall across the ground level and a closed patch above it, so that the view is cut short.
+    for (int32_t sy = 0; sy < kMapHeight * CVisionGrid::kSubTilesPerTile - 6; ++sy)
+        Grid().Cell(0, 3 * 7 + 1, sy).openness = 0.0f;
+    for (int32_t sx = 6; sx < 15; ++sx)
+        Grid().Cell(1, sx, 10).openness = 0.0f;
+    struct tCase
+    {
+        KW50::TPoint tile;
+        int32_t level;
+        int32_t radius;
+        int32_t stampRadius;
+        int32_t facing;
+        int32_t cone;
+    };
+    const tCase cases[] = {
+        {{5, 5}, 0, 2, 4, 0, CVisionGrid::kFullCircleDegrees},
+        {{3, 4}, 0, 2, 5, FacingAngle(2), 100},
+        {{6, 5}, 1, 1, 3, FacingAngle(5), 90},
+        {{8, 2}, 0, 3, 6, FacingAngle(7), 100},
+    };
+    for (const tCase& test : cases)
+    {
+        tViewLimits limits;
+        limits.facing = test.facing;
+        limits.cone = test.cone;
+        tLevelFields own;
+        SizeLevelFields(own, kLevels, test.radius);
+        ASSERT_TRUE(ComputeSightLevels(*map, test.level, test.tile, test.radius, limits, own));
+        limits.stampRadius = test.stampRadius;
+        tLevelFields wide;
+        SizeLevelFields(wide, kLevels, test.radius);
+        ASSERT_TRUE(ComputeSightLevels(*map, test.level, test.tile, test.radius, limits, wide));
+        for (int32_t level = 0; level < kLevels; ++level)
+        {
+            EXPECT_EQ(wide[level].tiles, own[level].tiles) << "level " << level << " from " << test.tile.x;
+            EXPECT_EQ(wide[level].subCells, own[level].subCells) << "level " << level << " from " << test.tile.x;
+        }
+
+        auto stampMasks = [&]
+        {
+            std::vector<uint32_t> masks;
+            for (int32_t level = 0; level < kLevels; ++level)
+                for (int32_t y = 0; y < kMapHeight; ++y)
+                    for (int32_t x = 0; x < kMapWidth; ++x)
+                        masks.push_back(Grid().TileStampMask(static_cast<uint32_t>(level), x, y));
+            return masks;
+        };
+        const std::vector<uint32_t> walked = stampMasks();
+        Grid().AdvanceStamp();
+        LevelWalk::ForLevelsFromSource(test.level, kLevels,
+                                       [&](int32_t scanned)
+                                       {
+                                           window->ComputeAllRoundView(test.tile, test.stampRadius, scanned,
+                                                                       test.facing, test.cone, test.level,
+                                                                       LevelWalk::SourceInteriorId(
+                                                                           *map, test.level, test.tile));
+                                       });
+        EXPECT_EQ(walked, stampMasks()) << "from " << test.tile.x << "," << test.tile.y;
+        bool stampedBeyond = false;
+        for (int32_t y = 0; y < kMapHeight; ++y)
+            for (int32_t x = 0; x < kMapWidth; ++x)
+                stampedBeyond = stampedBeyond ||
+                                (std::max(std::abs(x - test.tile.x), std::abs(y - test.tile.y)) > test.radius &&
+                                 walked[static_cast<size_t>((test.level * kMapHeight + y) * kMapWidth + x)] != 0u);
+        EXPECT_TRUE(stampedBeyond) << "the walk from " << test.tile.x << "," << test.tile.y
+                                   << " stamps beyond its radius";
     }
 }
 
