@@ -97,6 +97,14 @@ uint32_t LowerIfAscii(uint32_t cp)
     return cp < 0x80 ? static_cast<uint32_t>(std::tolower(static_cast<int>(cp))) : cp;
 }
 
+// Lowers the ASCII letters of the zero-terminated text in place; every other byte stays.
+void LowerAsciiInPlace(char* text)
+{
+    for (char* p = text; *p; ++p)
+        if (static_cast<unsigned char>(*p) < 0x80)
+            *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+}
+
 } // namespace
 
 // --- UTF-8 helpers -------------------------------------------------------------------------
@@ -618,9 +626,7 @@ str& str::ToLower()
     if (!m_buf)
         return *this;
     Unshare();
-    for (char* p = m_buf->text; *p; ++p)
-        if (static_cast<unsigned char>(*p) < 0x80)
-            *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    LowerAsciiInPlace(m_buf->text);
     return *this;
 }
 
@@ -693,16 +699,39 @@ int32_t str::Find(const str& needle, TStrFlags flags, int32_t start) const
         n = length - 1;
     }
     bool ignoreCase = flags.Has(kStrIgnoreCase);
-    str lowered;
-    if (ignoreCase)
+    // The needle is lowered in a private copy, so the caller's is left alone. A short one is copied on the
+    // stack: searches without case are asked for often (a unit's abilities for every shot the AI
+    // estimates), and a copy on the heap cost more than the search.
+    constexpr size_t kShortNeedleBytes = 64;
+    char shortLowered[kShortNeedleBytes];
+    str longLowered;
+    const char* pat = needle.CStr();
+    int32_t patBytes = 0;
+    int32_t patChars = 0;
+    if (!ignoreCase)
     {
-        lowered = str(needle.CStr()); // a private copy, so the caller's needle is left alone
-        lowered.ToLower();
+        patBytes = needle.ByteLength();
+        patChars = needle.Length();
     }
-    const str& pattern = ignoreCase ? lowered : needle;
-    const char* pat = pattern.CStr();
-    int32_t patBytes = pattern.ByteLength();
-    int32_t patChars = pattern.Length();
+    else
+    {
+        // Measured on the text, as the copy's own length would be.
+        const size_t needleBytes = std::strlen(pat);
+        if (needleBytes < kShortNeedleBytes)
+        {
+            std::memcpy(shortLowered, pat, needleBytes + 1);
+            LowerAsciiInPlace(shortLowered);
+            pat = shortLowered;
+        }
+        else
+        {
+            longLowered = str(pat);
+            longLowered.ToLower();
+            pat = longLowered.CStr();
+        }
+        patBytes = static_cast<int32_t>(needleBytes);
+        patChars = Utf8CharCount(pat);
+    }
     int32_t byteLength = ByteLength();
     int32_t last = backward ? 0 : length - patChars;
 

@@ -349,14 +349,19 @@ bool CMovementGrid::CanEnterCell(int32_t level, int32_t fromX, int32_t fromY, in
 
 tUnitMoveFlags CMovementGrid::GetUnitMoveFlags(const ICombatObject* unit)
 {
+    // Made once: the flags are asked for at every cell the AI tests a unit's run to.
+    static const KW50::str jetpackAbility("Jetpack");
+    static const KW50::str heavyAbility("Heavy");
+    static const KW50::str teleportationAbility("Teleportation");
     tUnitMoveFlags flags;
     if (!unit)
         return flags;
     const auto* character = dynamic_cast<const ICharacter*>(unit);
     if (character && !unit->isVehicle)
-        flags.jumpPack = (character->armour && character->armour->jumpPack) || character->HasAbility("Jetpack");
-    flags.heavy = unit->isHeavy || (character && character->HasAbility("Heavy"));
-    flags.teleportation = character && character->HasAbility("Teleportation");
+        flags.jumpPack =
+            (character->armour && character->armour->jumpPack) || character->HasAbility(jetpackAbility);
+    flags.heavy = unit->isHeavy || (character && character->HasAbility(heavyAbility));
+    flags.teleportation = character && character->HasAbility(teleportationAbility);
     if (unit->IsPlayerSide())
     {
         const CArmourBase* armour = unit->GetArmour();

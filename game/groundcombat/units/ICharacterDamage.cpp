@@ -148,7 +148,9 @@ float ICharacter::GetChanceToHit(const tWeaponProps* weapon, int32_t ammoIndex, 
     float a = weapon->strengthLimited ? std::min(stats.accuracy, stats.strength) : stats.accuracy;
     if (isKneeling && config)
         a = std::min(a * config->kneelingBoost, 1.0f);
-    if (!(armour && armour->strength) && !HasAbility(kHeavyAbility))
+    // Made once: every hit chance the AI estimates asks.
+    static const KW50::str heavyAbility(kHeavyAbility);
+    if (!(armour && armour->strength) && !HasAbility(heavyAbility))
     {
         const float recoilPenalty =
             std::max(0.0f, static_cast<float>(weapon->recoil) / kPercent - stats.strength);

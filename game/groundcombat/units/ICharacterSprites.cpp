@@ -12,7 +12,9 @@
 #include "game/groundcombat/weapons/CWeapon.h"
 #include "game/groundcombat/weapons/tWeaponProps.h"
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Skarvelans
@@ -128,7 +130,14 @@ KW50::str ICharacter::GetAnimationName(int32_t action, int32_t ofFacing) const
     // The kneeling idle of an unknown facing falls back to the standing idle of the last facing.
     if (isKneeling && prefixes.kneeling && (facingKnown || action != kAnimationIdle))
         prefix = prefixes.kneeling;
-    return KW50::str(prefix) + FacingSuffix(ofFacing);
+    // Each name is made once (per thread, as the loader's thread asks too) and handed out as a shared copy:
+    // every standing unit asks for its idle name every frame.
+    thread_local std::map<std::pair<const char*, const char*>, KW50::str> made;
+    const char* suffix = FacingSuffix(ofFacing);
+    auto found = made.find({prefix, suffix});
+    if (found == made.end())
+        found = made.emplace(std::make_pair(prefix, suffix), KW50::str(prefix) + suffix).first;
+    return found->second;
 }
 
 bool ICharacter::IsShield(const tWeaponProps* props)

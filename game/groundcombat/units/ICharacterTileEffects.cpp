@@ -321,6 +321,8 @@ void ICharacter::UpdateWallTransparency(const KW50::TPoint& at, bool includeSelf
     const bool alongRight = shows(x, y, hasRight, x + 1, y);
     const bool alongLeft = hasLeft && shows(x - 1, y, true, x, y);
     const float transparent = config ? config->structuralWallAlpha : kOpaque;
+    // Made once: every unit's walls are looked at every frame.
+    static const KW50::str doorOpenState(kDoorOpenState);
     struct tChange
     {
         bool applies;
@@ -351,9 +353,10 @@ void ICharacter::UpdateWallTransparency(const KW50::TPoint& at, bool includeSelf
                 sprite->definition->GetWidth() >= kLargestTransparentObject ||
                 sprite->definition->GetHeight() >= kLargestTransparentObject)
                 continue;
+            // The wall type first: it is read straight from the state, where a door is looked up by name.
             const tSpectreState* state = CurrentState(*sprite);
-            if (!state || sprite->definition->GetState(kDoorOpenState) ||
-                state->wallType <= tSpectreState::kWallPassableSoldiers)
+            if (!state || state->wallType <= tSpectreState::kWallPassableSoldiers ||
+                sprite->definition->GetState(doorOpenState))
                 continue;
             const int32_t orientation = state->orientation;
             if (orientation == change.orientationA || orientation == change.orientationB ||

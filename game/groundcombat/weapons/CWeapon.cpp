@@ -340,7 +340,9 @@ int32_t CWeapon::GetExpectedDamage(const ICombatObject* target, const ICombatObj
         return GetDamageAgainst(shooter, targetTile);
     const tUnitDamage hit = ComputeDamages(shooter, targetTile, target);
     const auto* character = dynamic_cast<const ICharacter*>(target);
-    if (character && character->HasAbility(kRoboticAbility) && hit.stun > hit.damage)
+    // The comparison first: the ability is a search through the target's ability text, and the AI asks
+    // for the damage of every shot it estimates.
+    if (character && hit.stun > hit.damage && character->HasAbility(kRoboticAbility))
         return hit.stun;
     return hit.damage;
 }

@@ -44,6 +44,25 @@ TEST(StrSearchTest, FindWorksInCharactersOnMultiByteText)
     EXPECT_EQ(s.Find("\xC3\x89", kStrIgnoreCase), -1) << "case folding is ASCII only";
 }
 
+TEST(StrSearchTest, FindIgnoringCaseLeavesTheNeedleAndTakesLongNeedles)
+{
+    // Needles on both sides of the length that is lowered on the stack.
+    for (const int32_t length : {1, 63, 64, 200})
+    {
+        str needle;
+        for (int32_t i = 0; i < length; ++i)
+            needle += str(i % 2 == 0 ? 'Q' : 'r');
+        str lowered = needle;
+        lowered.ToLower();
+        const str text = str("x") + lowered + str("\xC3\xA9");
+        const str before(needle.CStr());
+        EXPECT_EQ(text.Find(needle, kStrIgnoreCase), 1) << length;
+        EXPECT_EQ(text.Find(needle, kStrIgnoreCase | kStrIndexAfter), 1 + length) << length;
+        EXPECT_EQ(text.Find(needle), -1) << length;
+        EXPECT_EQ(needle, before) << "the needle is not lowered in place";
+    }
+}
+
 TEST(StrSearchTest, FindCharFoldsOnlyAscii)
 {
     EXPECT_EQ(str("xa").FindChar('A', kStrIgnoreCase), 1);

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 namespace Skarvelans
 {
@@ -191,6 +192,19 @@ bool IsBattleLoading()
     return window && window->IsLoading();
 }
 
+// The name of a cached window as a str, made once for each name: the panel is filled every frame, and a
+// str made for every lookup cost more than the lookup. Only for names written in this file, kept for the
+// whole run: the str is found by the text's address, so a text that changed or went away would find the
+// name it held before.
+const str& WindowName(const char* name)
+{
+    thread_local std::unordered_map<const char*, str> made;
+    auto found = made.find(name);
+    if (found == made.end())
+        found = made.emplace(name, str(name)).first;
+    return found->second;
+}
+
 } // namespace
 
 CWeapon* CGameGUI::GetReserveWeapon(ICombatObject& unit)
@@ -226,24 +240,24 @@ int32_t CGameGUI::GetReserveCost(const CWeapon& weapon, const ICombatObject& uni
 
 void CGameGUI::RestorePrimaryWeaponButton()
 {
-    SetCachedWindow(str(kPrimaryButton),
+    SetCachedWindow(WindowName(kPrimaryButton),
                     m_widePrimaryButton ? m_widePrimaryButton : FindChild(str(kPrimaryButton), kUnlimitedDepth));
 }
 
 void CGameGUI::UpdateSoldierPanel(ICombatObject* unit)
 {
     // The loader thread is still building the units.
-    if (!unit || IsBattleLoading() || !GetCachedWindow(str("soldierinfobg")))
+    if (!unit || IsBattleLoading() || !GetCachedWindow(WindowName("soldierinfobg")))
         return;
-    const TWindow* tile = GetCachedWindow(str(kSelectorTile));
+    const TWindow* tile = GetCachedWindow(WindowName(kSelectorTile));
     const bool selectorOpen = tile && tile->IsShown();
     // Hit points below 0 show as 0; the bar's second part shows what wounds took for good.
     const int32_t hitPoints = std::max(unit->hitPoints, 0);
     const int32_t fullHitPoints = FullHitPoints(*unit);
-    SetBar(GetCachedWindowAs<ProgressBar>(str("hpbar")), fullHitPoints, unit->maxHitPoints, hitPoints);
-    SetText(GetCachedWindowAs<TText>(str("hpvalue")), ValueText(hitPoints, fullHitPoints));
-    SetBar(GetCachedWindowAs<ProgressBar>(str("apbar")), unit->maxAP, unit->ap, unit->reservedAP);
-    SetText(GetCachedWindowAs<TText>(str("apvalue")), ValueText(unit->ap, unit->maxAP));
+    SetBar(GetCachedWindowAs<ProgressBar>(WindowName("hpbar")), fullHitPoints, unit->maxHitPoints, hitPoints);
+    SetText(GetCachedWindowAs<TText>(WindowName("hpvalue")), ValueText(hitPoints, fullHitPoints));
+    SetBar(GetCachedWindowAs<ProgressBar>(WindowName("apbar")), unit->maxAP, unit->ap, unit->reservedAP);
+    SetText(GetCachedWindowAs<TText>(WindowName("apvalue")), ValueText(unit->ap, unit->maxAP));
     if (unit->isVehicle)
         UpdateVehiclePanel(*unit);
     else
@@ -252,46 +266,46 @@ void CGameGUI::UpdateSoldierPanel(ICombatObject* unit)
 
 void CGameGUI::UpdateVehiclePanel(ICombatObject& unit)
 {
-    SetBar(GetCachedWindowAs<ProgressBar>(str("moralebar")), 1, 0, 0);
-    SetText(GetCachedWindowAs<TText>(str("moralevalue")), TranslateLabel(str(kNotAvailableLabel)));
+    SetBar(GetCachedWindowAs<ProgressBar>(WindowName("moralebar")), 1, 0, 0);
+    SetText(GetCachedWindowAs<TText>(WindowName("moralevalue")), TranslateLabel(str(kNotAvailableLabel)));
     for (const char* name : {"moralevalue_limiter", "soldierImage", "soldierRankImage", "soldierRoleImage",
                              "bleedingWoundsIcon"})
-        SetWindowFlag(GetCachedWindow(str(name)), kFlagVisible, false);
+        SetWindowFlag(GetCachedWindow(WindowName(name)), kFlagVisible, false);
 
     const Vehicle* record = nullptr;
     if (const auto* vehicle = dynamic_cast<const CVehicle*>(&unit))
         record = vehicle->campaignVehicle;
-    if (NonUniformScaledImage* image = GetCachedWindowAs<NonUniformScaledImage>(str("vehicleImage")))
+    if (NonUniformScaledImage* image = GetCachedWindowAs<NonUniformScaledImage>(WindowName("vehicleImage")))
     {
         image->SetTexture(record ? record->GetImagePath(false) : nullptr);
         SetWindowFlag(image, kFlagVisible, true);
     }
-    if (TText* name = GetCachedWindowAs<TText>(str("soldiername")); name && record)
+    if (TText* name = GetCachedWindowAs<TText>(WindowName("soldiername")); name && record)
     {
         name->SetDrawScale(1.0f);
         name->SetText(record->callsign.Length() > 0 ? record->callsign : record->name);
     }
 
     // A vehicle's weapons take the wide button.
-    TWindow* firstWeapon = GetCachedWindow(str(kFirstWeapon));
-    if (firstWeapon && GetCachedWindow(str(kPrimaryButton)) == firstWeapon)
+    TWindow* firstWeapon = GetCachedWindow(WindowName(kFirstWeapon));
+    if (firstWeapon && GetCachedWindow(WindowName(kPrimaryButton)) == firstWeapon)
     {
         RestorePrimaryWeaponButton();
         handsRefreshPending = true;
     }
-    PlaceAndEnable(GetCachedWindow(str(kPrimaryButton)), kReorderToFront, true);
+    PlaceAndEnable(GetCachedWindow(WindowName(kPrimaryButton)), kReorderToFront, true);
     PlaceAndEnable(firstWeapon, kReorderToBack, false);
-    PlaceAndEnable(GetCachedWindow(str(kSecondaryButton)), kReorderToBack, false);
-    PlaceAndEnable(GetCachedWindow(str("primary_wep_clip_size")), kReorderToFront, false);
+    PlaceAndEnable(GetCachedWindow(WindowName(kSecondaryButton)), kReorderToBack, false);
+    PlaceAndEnable(GetCachedWindow(WindowName("primary_wep_clip_size")), kReorderToFront, false);
 
-    SetWindowFlag(GetCachedWindow(str("first_wep_timer")), kFlagVisible, false);
-    SetWindowFlag(GetCachedWindow(str("second_wep_timer")), kFlagVisible, false);
+    SetWindowFlag(GetCachedWindow(WindowName("first_wep_timer")), kFlagVisible, false);
+    SetWindowFlag(GetCachedWindow(WindowName("second_wep_timer")), kFlagVisible, false);
     CloseGrenadeSelector();
     for (const char* name : {"grenade_selector", "weapon_reload", "crouch", "soldier_inv"})
-        SetWindowFlag(GetCachedWindow(str(name)), kFlagShown, false);
-    SetPicture(GetCachedWindowAs<NonUniformScaledImage>(str("grenade_image")), nullptr);
-    SetText(GetCachedWindowAs<TText>(str("grenade_counter")), str());
-    SetText(GetCachedWindowAs<TText>(str("ammo_counter")), str());
+        SetWindowFlag(GetCachedWindow(WindowName(name)), kFlagShown, false);
+    SetPicture(GetCachedWindowAs<NonUniformScaledImage>(WindowName("grenade_image")), nullptr);
+    SetText(GetCachedWindowAs<TText>(WindowName("grenade_counter")), str());
+    SetText(GetCachedWindowAs<TText>(WindowName("ammo_counter")), str());
 }
 
 void CGameGUI::UpdateCharacterPanel(ICombatObject& unit, bool selectorOpen)
@@ -303,45 +317,47 @@ void CGameGUI::UpdateCharacterPanel(ICombatObject& unit, bool selectorOpen)
 
     const int32_t morale = character->morale + character->moraleBonus;
     const int32_t moraleMax = std::max(ICharacter::kMoraleMax, morale);
-    SetBar(GetCachedWindowAs<ProgressBar>(str("moralebar")), moraleMax, morale, morale);
-    SetText(GetCachedWindowAs<TText>(str("moralevalue")),
+    SetBar(GetCachedWindowAs<ProgressBar>(WindowName("moralebar")), moraleMax, morale, morale);
+    SetText(GetCachedWindowAs<TText>(WindowName("moralevalue")),
             morale > kMoraleShownMax ? ValueText(kMoraleShownMax, kMoraleShownMax) : ValueText(morale, moraleMax));
-    SetWindowFlag(GetCachedWindow(str("moralevalue_limiter")), kFlagVisible, morale > kMoraleShownMax);
+    SetWindowFlag(GetCachedWindow(WindowName("moralevalue_limiter")), kFlagVisible, morale > kMoraleShownMax);
 
     // The soldier's pictures; empty without a soldier record or loadout.
     Game* game = GetCurrentGame();
     const Loadout* loadout =
         soldier && game ? game->corporation.FindLoadout(soldier->loadoutName) : nullptr;
-    SetPicture(GetCachedWindowAs<NonUniformScaledImage>(str("soldierImage")),
+    SetPicture(GetCachedWindowAs<NonUniformScaledImage>(WindowName("soldierImage")),
                soldier ? soldier->GetPortraitImage() : nullptr);
-    SetPicture(GetCachedWindowAs<NonUniformScaledImage>(str("soldierRankImage")),
+    SetPicture(GetCachedWindowAs<NonUniformScaledImage>(WindowName("soldierRankImage")),
                soldier ? soldier->GetRankImage(m_smallLayout) : nullptr);
-    SetPicture(GetCachedWindowAs<NonUniformScaledImage>(str("soldierRoleImage")),
+    SetPicture(GetCachedWindowAs<NonUniformScaledImage>(WindowName("soldierRoleImage")),
                loadout ? GetModTexture(loadout->image) : nullptr);
     for (const char* name : {"soldierImage", "soldierRankImage", "soldierRoleImage"})
-        SetWindowFlag(GetCachedWindow(str(name)), kFlagVisible, true);
-    SetWindowFlag(GetCachedWindow(str("bleedingWoundsIcon")), kFlagVisible, character->bleedingWounds > 0);
-    SetWindowFlag(GetCachedWindow(str("vehicleImage")), kFlagVisible, false);
+        SetWindowFlag(GetCachedWindow(WindowName(name)), kFlagVisible, true);
+    SetWindowFlag(GetCachedWindow(WindowName("bleedingWoundsIcon")), kFlagVisible,
+                  character->bleedingWounds > 0);
+    SetWindowFlag(GetCachedWindow(WindowName("vehicleImage")), kFlagVisible, false);
 
-    if (TText* nameText = GetCachedWindowAs<TText>(str("soldiername")))
+    if (TText* nameText = GetCachedWindowAs<TText>(WindowName("soldiername")))
     {
         const str name = soldier ? soldier->GetRankedName() : unit.name;
         nameText->SetDrawScale(NameScale(name));
         nameText->SetText(name);
     }
     if (soldier)
-        SetPicture(GetCachedWindowAs<NonUniformScaledImage>(str("soldierflag")), soldier->GetFlagImage());
+        SetPicture(GetCachedWindowAs<NonUniformScaledImage>(WindowName("soldierflag")),
+                   soldier->GetFlagImage());
 
     // Reload and spare clips follow the weapon that fires, not a throwable made ready.
     const CWeapon* weapon = character->ICharacter::GetActiveWeapon();
     const bool singleUse = weapon && weapon->props && weapon->props->isMonoUse;
     const int32_t spare = weapon ? character->CountCarriedAmmo(character->GetActiveWeaponSlot()) : 0;
     const bool reloadable = weapon && !singleUse;
-    TWindow* reload = GetCachedWindow(str("weapon_reload"));
+    TWindow* reload = GetCachedWindow(WindowName("weapon_reload"));
     SetWindowFlag(reload, kFlagShown, spare > 0 && !singleUse);
     SetWindowFlag(reload, kFlagVisible, reloadable);
-    SetWindowFlag(GetCachedWindow(str("ammo_image")), kFlagVisible, reloadable);
-    if (TText* counter = GetCachedWindowAs<TText>(str("ammo_counter")))
+    SetWindowFlag(GetCachedWindow(WindowName("ammo_image")), kFlagVisible, reloadable);
+    if (TText* counter = GetCachedWindowAs<TText>(WindowName("ammo_counter")))
     {
         SetWindowFlag(counter, kFlagVisible, reloadable);
         if (weapon)
@@ -350,12 +366,12 @@ void CGameGUI::UpdateCharacterPanel(ICombatObject& unit, bool selectorOpen)
             counter->SetColor(spare > 0 ? kPanelWhite : kPanelRed);
         }
     }
-    SetWindowFlag(GetCachedWindow(str("crouch")), kFlagShown, true);
-    SetWindowFlag(GetCachedWindow(str("soldier_inv")), kFlagShown, true);
+    SetWindowFlag(GetCachedWindow(WindowName("crouch")), kFlagShown, true);
+    SetWindowFlag(GetCachedWindow(WindowName("soldier_inv")), kFlagShown, true);
 
-    if (TWindow* timer = GetCachedWindow(str("first_wep_timer")))
+    if (TWindow* timer = GetCachedWindow(WindowName("first_wep_timer")))
         CGroundCombat::SetAmmoLabel(&unit, 1, timer);
-    if (TWindow* timer = GetCachedWindow(str("second_wep_timer")))
+    if (TWindow* timer = GetCachedWindow(WindowName("second_wep_timer")))
         CGroundCombat::SetAmmoLabel(&unit, 0, timer);
 
     // Throwables by name.
@@ -364,9 +380,9 @@ void CGameGUI::UpdateCharacterPanel(ICombatObject& unit, bool selectorOpen)
     auto chosen = throwables.end();
     if (bigGunsOnly)
     {
-        SetWindowFlag(GetCachedWindow(str("grenade_selector")), kFlagShown, false);
-        SetPicture(GetCachedWindowAs<NonUniformScaledImage>(str("grenade_image")), nullptr);
-        SetText(GetCachedWindowAs<TText>(str("grenade_counter")), str());
+        SetWindowFlag(GetCachedWindow(WindowName("grenade_selector")), kFlagShown, false);
+        SetPicture(GetCachedWindowAs<NonUniformScaledImage>(WindowName("grenade_image")), nullptr);
+        SetText(GetCachedWindowAs<TText>(WindowName("grenade_counter")), str());
     }
     else
     {
@@ -375,21 +391,21 @@ void CGameGUI::UpdateCharacterPanel(ICombatObject& unit, bool selectorOpen)
         const int32_t index = human ? human->selectedThrowable : -1;
         if (index >= 0 && index < static_cast<int32_t>(throwables.size()))
             chosen = std::next(throwables.begin(), index);
-        SetWindowFlag(GetCachedWindow(str("grenade_selector")), kFlagShown, !throwables.empty());
+        SetWindowFlag(GetCachedWindow(WindowName("grenade_selector")), kFlagShown, !throwables.empty());
         if (selectorOpen && throwables.empty())
         {
             CloseGrenadeSelector();
             // Closed now: the weapon buttons below come back as for a closed selector.
             selectorOpen = false;
         }
-        if (TWindow* image = GetCachedWindow(str("grenade_image")))
+        if (TWindow* image = GetCachedWindow(WindowName("grenade_image")))
         {
             if (chosen != throwables.end())
                 SetGrenadeImage(image, chosen->first);
             else
-                SetPicture(GetCachedWindowAs<NonUniformScaledImage>(str("grenade_image")), nullptr);
+                SetPicture(GetCachedWindowAs<NonUniformScaledImage>(WindowName("grenade_image")), nullptr);
         }
-        if (TText* counter = GetCachedWindowAs<TText>(str("grenade_counter")))
+        if (TText* counter = GetCachedWindowAs<TText>(WindowName("grenade_counter")))
         {
             if (chosen != throwables.end() && chosen->first == kFlareName)
                 SetRotatedCount(*counter, TranslateLabel(str(kInfinityLabel)), kFlareTextAngle);
@@ -404,15 +420,15 @@ void CGameGUI::UpdateCharacterPanel(ICombatObject& unit, bool selectorOpen)
     if (!selectorOpen)
     {
         for (const char* name : kHandOverlayNames)
-            PlaceAndEnable(GetCachedWindow(str(name)), kReorderToFront, true);
+            PlaceAndEnable(GetCachedWindow(WindowName(name)), kReorderToFront, true);
     }
     else
     {
         RestorePrimaryWeaponButton();
         for (const char* name : {kPrimaryButton, kFirstWeapon, kSecondaryButton})
-            SetWindowFlag(GetCachedWindow(str(name)), kFlagShown, false);
+            SetWindowFlag(GetCachedWindow(WindowName(name)), kFlagShown, false);
         for (const char* name : kHandOverlayNames)
-            SetWindowFlag(GetCachedWindow(str(name)), kFlagShown, false);
+            SetWindowFlag(GetCachedWindow(WindowName(name)), kFlagShown, false);
         FillGrenadeSelector(unit, throwables, chosen != throwables.end() ? chosen->first : str());
     }
     SetCrouchToggle(character->IsKneeling());
@@ -423,25 +439,25 @@ void CGameGUI::ArrangeWeaponButtons(ICombatObject& unit, bool selectorOpen)
     auto& character = static_cast<ICharacter&>(unit);
     IItem* slot1 = character.GetItemInSlot(1);
     IItem* slot0 = character.GetItemInSlot(0);
-    TWindow* firstWeapon = GetCachedWindow(str(kFirstWeapon));
-    TWindow* secondary = GetCachedWindow(str(kSecondaryButton));
+    TWindow* firstWeapon = GetCachedWindow(WindowName(kFirstWeapon));
+    TWindow* secondary = GetCachedWindow(WindowName(kSecondaryButton));
     if (!slot1 && !slot0)
     {
         RestorePrimaryWeaponButton();
-        for (TWindow* button : {GetCachedWindow(str(kPrimaryButton)), firstWeapon, secondary})
+        for (TWindow* button : {GetCachedWindow(WindowName(kPrimaryButton)), firstWeapon, secondary})
             PlaceAndEnable(button, kReorderToBack, false);
         return;
     }
     const auto* firstItem = dynamic_cast<const CWeapon*>(slot1 ? slot1 : slot0);
     const bool oneHanded = firstItem && firstItem->props && firstItem->props->hands == 1;
-    const bool showingOneHanded = firstWeapon && GetCachedWindow(str(kPrimaryButton)) == firstWeapon;
+    const bool showingOneHanded = firstWeapon && GetCachedWindow(WindowName(kPrimaryButton)) == firstWeapon;
     if (oneHanded)
     {
         // The two hands take the two narrow buttons in place of the wide one.
         if (!firstWeapon || showingOneHanded)
             return;
-        PlaceAndEnable(GetCachedWindow(str(kPrimaryButton)), kReorderToBack, false);
-        SetCachedWindow(str(kPrimaryButton), firstWeapon);
+        PlaceAndEnable(GetCachedWindow(WindowName(kPrimaryButton)), kReorderToBack, false);
+        SetCachedWindow(WindowName(kPrimaryButton), firstWeapon);
         if (!selectorOpen)
         {
             PlaceAndEnable(firstWeapon, kReorderToFront, slot1 != nullptr);
@@ -458,7 +474,7 @@ void CGameGUI::ArrangeWeaponButtons(ICombatObject& unit, bool selectorOpen)
         handsRefreshPending = true;
     }
     if (!selectorOpen)
-        PlaceAndEnable(GetCachedWindow(str(kPrimaryButton)), kReorderToFront, true);
+        PlaceAndEnable(GetCachedWindow(WindowName(kPrimaryButton)), kReorderToFront, true);
 }
 
 void CGameGUI::FillGrenadeSelector(ICombatObject& unit, const std::map<str, int32_t>& throwables,
@@ -475,12 +491,13 @@ void CGameGUI::FillGrenadeSelector(ICombatObject& unit, const std::map<str, int3
     if (props && !props->singleShotSets.empty())
         throwCost = static_cast<int32_t>(static_cast<float>(props->singleShotSets.front().ap) * kPercent *
                                          static_cast<float>(unit.maxAP));
-    SetText(GetCachedWindowAs<TText>(str("selected_grenade_name")),
+    SetText(GetCachedWindowAs<TText>(WindowName("selected_grenade_name")),
             chosen.Length() > 0 ? TranslateLabel(chosen) : str());
-    SetText(GetCachedWindowAs<TText>(str("throw_cost_text")),
+    SetText(GetCachedWindowAs<TText>(WindowName("throw_cost_text")),
             props ? LabelWithArgument(kThrowCostLabel, throwCost) : str());
-    SetText(GetCachedWindowAs<TText>(str("full_hands_text")), LabelWithArgument(kHandsFullLabel, handsCost));
-    SetText(GetCachedWindowAs<TText>(str("total_cost_text")),
+    SetText(GetCachedWindowAs<TText>(WindowName("full_hands_text")),
+            LabelWithArgument(kHandsFullLabel, handsCost));
+    SetText(GetCachedWindowAs<TText>(WindowName("total_cost_text")),
             LabelWithArgument(kTotalCostLabel, throwCost + handsCost));
 
     const Game* game = GetCurrentGame();
@@ -525,7 +542,7 @@ void CGameGUI::FillGrenadeSelector(ICombatObject& unit, const std::map<str, int3
 
 void CGameGUI::MoveReserveSlider(const TWindow& button)
 {
-    TWindow* slider = GetCachedWindow(str("ap_reserve_slider"));
+    TWindow* slider = GetCachedWindow(WindowName("ap_reserve_slider"));
     if (!slider)
         return;
     // The button's corner in the slider's parent's coordinates.
@@ -538,21 +555,22 @@ void CGameGUI::MoveReserveSlider(const TWindow& button)
 
 void CGameGUI::ResetReservePanel()
 {
-    SetTextColour(GetCachedWindowAs<TText>(str("no_reserve_txt")), kPanelHighlight);
-    if (const TWindow* none = GetCachedWindow(str("no_reserve")))
+    SetTextColour(GetCachedWindowAs<TText>(WindowName("no_reserve_txt")), kPanelHighlight);
+    if (const TWindow* none = GetCachedWindow(WindowName("no_reserve")))
         MoveReserveSlider(*none);
     for (const tReserveRow& row : kReserveRows)
     {
-        if (TText* cost = GetCachedWindowAs<TText>(str(row.costText)))
+        if (TText* cost = GetCachedWindowAs<TText>(WindowName(row.costText)))
         {
             cost->SetText(str("-"));
             cost->SetColor(kPanelGrey);
         }
-        SetTextColour(GetCachedWindowAs<TText>(str(row.label)), kPanelGrey);
-        SetWindowFlag(GetCachedWindow(str(row.button)), kFlagShown, false);
+        SetTextColour(GetCachedWindowAs<TText>(WindowName(row.label)), kPanelGrey);
+        SetWindowFlag(GetCachedWindow(WindowName(row.button)), kFlagShown, false);
     }
     const CPlayerControl* side = CPlayerControl::GetInstance();
-    if (ProgressBar* bar = GetCachedWindowAs<ProgressBar>(str("apbar")); bar && side && side->selectedUnit)
+    if (ProgressBar* bar = GetCachedWindowAs<ProgressBar>(WindowName("apbar"));
+        bar && side && side->selectedUnit)
     {
         bar->SetValue(side->selectedUnit->ap);
         bar->SetSplitValue(0);
@@ -572,11 +590,11 @@ void CGameGUI::UpdateReservePanel(ICombatObject* unit)
             window->ClearReserve();
         return;
     }
-    SetTextColour(GetCachedWindowAs<TText>(str("no_reserve_txt")),
+    SetTextColour(GetCachedWindowAs<TText>(WindowName("no_reserve_txt")),
                   unit->reserveMode == ICombatObject::kReserveNone ? kPanelHighlight : kPanelWhite);
     for (const tReserveRow& row : kReserveRows)
     {
-        TText* costText = GetCachedWindowAs<TText>(str(row.costText));
+        TText* costText = GetCachedWindowAs<TText>(WindowName(row.costText));
         if (!costText)
             continue;
         const int32_t cost = GetReserveCost(*weapon, *unit, row.mode);
@@ -584,8 +602,8 @@ void CGameGUI::UpdateReservePanel(ICombatObject* unit)
         if (!offered)
             continue;
         costText->SetText(str::Format("%d", cost));
-        TText* label = GetCachedWindowAs<TText>(str(row.label));
-        TWindow* button = GetCachedWindow(str(row.button));
+        TText* label = GetCachedWindowAs<TText>(WindowName(row.label));
+        TWindow* button = GetCachedWindow(WindowName(row.button));
         if (cost <= unit->ap)
         {
             SetWindowFlag(button, kFlagShown, true);
@@ -603,7 +621,7 @@ void CGameGUI::UpdateReservePanel(ICombatObject* unit)
             return;
         }
     }
-    if (ProgressBar* bar = GetCachedWindowAs<ProgressBar>(str("apbar")))
+    if (ProgressBar* bar = GetCachedWindowAs<ProgressBar>(WindowName("apbar")))
     {
         bar->SetValue(unit->ap);
         bar->SetSplitValue(unit->reservedAP);
