@@ -104,8 +104,6 @@ struct CMovementGrid::tSearchCell
     // The sum of the step costs back to the start: the action points the way here spends.
     int32_t spentAP = 0;
     int32_t crushed = tCrossedLists::kEmpty;
-    // The place of the cell's entry in the open set; -1 while it has none.
-    int32_t heapSlot = -1;
     int32_t grass = tCrossedLists::kEmpty;
     // The sides with an obstacle value and with crushable grass, a bit for each side index; learnt with
     // the cell's facts when it has any (kFactNoSides, kFactNoGrass down).
