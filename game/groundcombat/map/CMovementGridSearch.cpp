@@ -201,7 +201,8 @@ uint8_t CMovementGrid::LearnCellFacts(size_t index, int32_t level, int32_t x, in
     {
         if (mapCell->flags[0] == 0)
             facts |= tSearchCell::kFactUnexplored;
-        if (IsBurningCell(*mapCell))
+        // Most cells hold no objects at all: the look for fire is not called for them.
+        if (!mapCell->objects.empty() && IsBurningCell(*mapCell))
             facts |= tSearchCell::kFactBurning;
     }
     if (!cell.touched)
@@ -419,6 +420,11 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
     }
     search.extraCostsNeverNegative =
         search.doorOpenAP >= 0 && search.extraVaultAP >= 0 && search.crushableGrassAP >= 0;
+    for (size_t level = 0; level < m_links.size(); ++level)
+    {
+        for (const tMoveLink& link : m_links[level])
+            search.MarkLinkStart(static_cast<int32_t>(level), link.x, link.y);
+    }
 
     // The target's pocket is gathered alongside a long search (see kPocketAfter).
     bool gatherPocket = m_pocketProofAllowed && !jumpPack;
@@ -641,7 +647,8 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
     int32_t linkLevel = 0;
     int32_t linkX = 0;
     int32_t linkY = 0;
-    if (!search.vehicle && GetCellPathInfo(node.y, node.x, grid, linkLevel, linkX, linkY) &&
+    if (!search.vehicle && cell.linkLevel != tMoveCell::kNoLink &&
+        GetCellPathInfo(node.y, node.x, grid, linkLevel, linkX, linkY) &&
         IsCellOpen(linkLevel, linkX, linkY) && !unexplored &&
         IsAreaFree(linkLevel, linkX, linkY, linkX, linkY, search.unit))
     {
@@ -677,7 +684,9 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
                         move.diagonal ? search.moveAPDiagonal : search.moveAP);
     }
 
-    if (const tMoveLink* link = FindLinkAt(node.level, node.x, node.y))
+    const tMoveLink* link = search.MayStartLink(node.level, node.x, node.y) ? FindLinkAt(node.level, node.x, node.y)
+                                                                          : nullptr;
+    if (link)
     {
         if (IsAreaFree(link->targetLevel, link->targetX, link->targetY, link->targetX + 1, link->targetY + 1,
                        search.unit))

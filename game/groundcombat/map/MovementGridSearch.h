@@ -174,6 +174,31 @@ struct CMovementGrid::tSearch
     // Whether the search counts the node as unexplored.
     bool nodeUnexplored = false;
     int32_t nodeFacing = 0;
+    // The cells where a link may start, as bits of a hash of the cell: most expanded nodes are passed over
+    // without a look through their level's links.
+    static constexpr uint32_t kLinkStartBits = 256;
+    static constexpr uint32_t kWordBits = 64;
+    std::array<uint64_t, kLinkStartBits / kWordBits> linkStarts{};
+    static uint32_t LinkStartBit(int32_t level, int32_t x, int32_t y)
+    {
+        // Spread so that the few links of a battle rarely share a bit.
+        constexpr uint32_t kXFactor = 1;
+        constexpr uint32_t kYFactor = 29;
+        constexpr uint32_t kLevelFactor = 113;
+        return (static_cast<uint32_t>(x) * kXFactor + static_cast<uint32_t>(y) * kYFactor +
+                static_cast<uint32_t>(level) * kLevelFactor) %
+               kLinkStartBits;
+    }
+    void MarkLinkStart(int32_t level, int32_t x, int32_t y)
+    {
+        const uint32_t bit = LinkStartBit(level, x, y);
+        linkStarts[bit / kWordBits] |= uint64_t{1} << (bit % kWordBits);
+    }
+    bool MayStartLink(int32_t level, int32_t x, int32_t y) const
+    {
+        const uint32_t bit = LinkStartBit(level, x, y);
+        return (linkStarts[bit / kWordBits] >> (bit % kWordBits)) & 1;
+    }
     // Scratch lists of the move being looked at.
     std::vector<tCrushedSide> newCrushed;
     std::vector<tCrushedSide> newGrass;
