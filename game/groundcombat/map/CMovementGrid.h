@@ -392,6 +392,9 @@ private:
     // look-ups of the side scans stay in few cache lines.
     std::vector<uint8_t> m_facts;
     std::vector<size_t> m_touched;
+    // Whether the search learns the cells' explored flags: only a search for a unit of the player's side
+    // counts them, and the others spare that read of the map's cell.
+    bool m_learnsExplored = true;
     // The facings of FacingToward by offset, rows from -m_facingReach to +m_facingReach.
     std::vector<int8_t> m_facings;
     int32_t m_facingReach = -1;

@@ -179,7 +179,8 @@ uint8_t CMovementGrid::LearnCellFacts(size_t index, int32_t level, int32_t x, in
     const tMapCell* mapCell = m_map && m_map->IsInside(level, x, y) ? &m_map->GetCell(level, y, x) : nullptr;
     if (mapCell)
     {
-        __builtin_prefetch(mapCell->flags.data());
+        if (m_learnsExplored)
+            __builtin_prefetch(mapCell->flags.data());
         __builtin_prefetch(&mapCell->objects);
     }
     const tMoveCell& moveCell = m_levels[static_cast<size_t>(level)]->Cell(x, y);
@@ -199,7 +200,7 @@ uint8_t CMovementGrid::LearnCellFacts(size_t index, int32_t level, int32_t x, in
         facts |= tSearchCell::kFactBare;
     if (mapCell)
     {
-        if (mapCell->flags[0] == 0)
+        if (m_learnsExplored && mapCell->flags[0] == 0)
             facts |= tSearchCell::kFactUnexplored;
         // Most cells hold no objects at all: the look for fire is not called for them.
         if (!mapCell->objects.empty() && IsBurningCell(*mapCell))
@@ -290,6 +291,7 @@ void CMovementGrid::PushOpen(const tPathNode& node, size_t index)
 
 void CMovementGrid::ResetSearch()
 {
+    static_assert(sizeof(tSearchCell) == 32, "two records to a cache line");
     for (size_t index : m_touched)
     {
         m_search[index] = tSearchCell();
@@ -346,6 +348,7 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
                              bool limitByAP)
 {
     ResetSearch();
+    m_learnsExplored = unit && unit->IsPlayerSide() && m_map;
     const tMoveLevel* startGrid = GetLevel(startLevel);
     const tMoveLevel* targetGrid = GetLevel(targetLevel);
     if (!startGrid || !targetGrid || !startGrid->IsInside(startX, startY) ||
@@ -372,7 +375,6 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
     const size_t startIndex = CellIndex(startLevel, startX, startY);
     tSearchCell& start = m_search[startIndex];
     start.pathCost = 0;
-    start.key = 0;
     start.inOpenSet = 1;
     start.touched = 1;
     start.parentX = static_cast<uint8_t>(startX);
@@ -390,7 +392,7 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
     search.jumpPack = jumpPack;
     search.hovering = hovering;
     search.playerSide = unit && unit->IsPlayerSide();
-    search.checksExplored = search.playerSide && m_map;
+    search.checksExplored = m_learnsExplored;
     search.mayVault = !hovering && !heavy && !search.vehicle && !HoldsCombatItem(unit);
     search.limitByAP = limitByAP && unit;
     search.freeAP = unit ? unit->GetFreeAP() : 0;
@@ -615,7 +617,8 @@ void CMovementGrid::PrefetchAround(int32_t level, int32_t x, int32_t y) const
             if (m_map && m_map->IsInside(level, column, row))
             {
                 const tMapCell& mapCell = m_map->GetCell(level, row, column);
-                __builtin_prefetch(mapCell.flags.data());
+                if (m_learnsExplored)
+                    __builtin_prefetch(mapCell.flags.data());
                 __builtin_prefetch(&mapCell.objects);
             }
         }
@@ -626,7 +629,6 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
 {
     const size_t index = CellIndex(node.level, node.x, node.y);
     tSearchCell& current = m_search[index];
-    current.closed = 1;
     m_facts[index] |= tSearchCell::kFactClosed;
     current.inOpenSet = 0;
     // A node beyond the action-point limit adds no neighbour (AddNeighbour refuses every one).
@@ -928,8 +930,7 @@ bool CMovementGrid::AddNeighbour(tSearch& search, int32_t level, int32_t x, int3
     if (!grid || !grid->IsInside(x, y))
         return false;
     const size_t index = CellIndex(level, x, y);
-    tSearchCell& cell = m_search[index];
-    if (cell.closed)
+    if (m_facts[index] & tSearchCell::kFactClosed)
         return false;
     const tSearchCell& current = m_search[CellIndex(node.level, node.x, node.y)];
     return AddNeighbourAt(search, index, level, x, y, stepCost, node, current, added, nullptr);
@@ -940,9 +941,9 @@ bool CMovementGrid::AddNeighbourAt(tSearch& search, size_t index, int32_t level,
                                    int64_t& added, const tWayCost* known)
 {
     added = -1;
-    tSearchCell& cell = m_search[index];
-    if (cell.closed)
+    if (m_facts[index] & tSearchCell::kFactClosed)
         return false;
+    tSearchCell& cell = m_search[index];
     if (search.limitByAP && current.spentAP > search.freeAP)
         return false;
 
@@ -987,7 +988,6 @@ void CMovementGrid::OpenNeighbour(tSearch& search, size_t index, int32_t level, 
                             static_cast<double>(std::abs(m_targetLevel - level)) * search.jumpPackVertAP;
     const int32_t key = SaturatingAdd(static_cast<int64_t>(estimate), g);
 
-    cell.key = key;
     cell.pathCost = g;
     cell.inOpenSet = 1;
     cell.parentX = node.x;

@@ -93,13 +93,13 @@ struct CMovementGrid::tCrossed
 };
 
 // The search fields of one cell. Costs are 32-bit and saturate, so that a few burning cells on the way
-// cannot wrap a cost around to a cheap one.
-struct CMovementGrid::tSearchCell
+// cannot wrap a cost around to a cheap one. Thirty-two bytes, aligned, so that a record never spans two
+// cache lines.
+struct alignas(32) CMovementGrid::tSearchCell
 {
     static constexpr int32_t kUnreached = -1;
 
     int32_t pathCost = kUnreached;
-    int32_t key = kUnreached;
     int32_t stepCost = 0;
     // The sum of the step costs back to the start: the action points the way here spends.
     int32_t spentAP = 0;
@@ -112,7 +112,6 @@ struct CMovementGrid::tSearchCell
     uint8_t parentX = 0;
     uint8_t parentY = 0;
     uint8_t parentLevel = 0;
-    uint8_t closed = 0;
     uint8_t inOpenSet = 0;
     uint8_t touched = 0;
     // The facing from the cell toward the search's target; -1 until first asked.
@@ -123,8 +122,8 @@ struct CMovementGrid::tSearchCell
     static constexpr uint8_t kFactBurning = 4;
     // The map's explored flag of the player's side is down.
     static constexpr uint8_t kFactUnexplored = 8;
-    // The cell has left the open set: the copy of closed that the steps into neighbours test, kept in the
-    // dense facts so that a closed neighbour costs no read of its record.
+    // The cell has left the open set; kept in the dense facts, not in the record, so that a closed
+    // neighbour costs no read of its record.
     static constexpr uint8_t kFactClosed = 16;
     // No grass; no side values; no doors and no vault marks (all three: bare).
     static constexpr uint8_t kFactNoGrass = 32;
