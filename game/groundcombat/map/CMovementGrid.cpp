@@ -8,6 +8,7 @@
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/map/CBattleMap.h"
+#include "game/groundcombat/map/CPathOpenSet.h"
 #include "game/groundcombat/map/MovementGridSearch.h"
 #include "game/groundcombat/map/UnitFootprint.h"
 #include "game/groundcombat/units/ICharacter.h"
@@ -138,7 +139,8 @@ std::atomic<uint64_t> g_lastTerrainStamp{0};
 } // namespace
 
 CMovementGrid::CMovementGrid(CCombatWindow* window, CBattleMap* map)
-    : m_window(window), m_map(map), m_lists(std::make_unique<tCrossedLists>())
+    : m_window(window), m_map(map), m_openSet(std::make_unique<CPathOpenSet>()),
+      m_lists(std::make_unique<tCrossedLists>())
 {
     MarkTerrainChanged();
 }

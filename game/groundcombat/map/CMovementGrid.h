@@ -11,6 +11,7 @@ namespace Skarvelans
 {
 
 class CBattleMap;
+class CPathOpenSet;
 class CCombatWindow;
 class ICombatObject;
 class SaveFile;
@@ -319,11 +320,6 @@ private:
     void PrefetchAround(int32_t level, int32_t x, int32_t y) const;
     // Adds the open set's entry of the cell of search record index, or moves it for its new key.
     void PushOpen(const tPathNode& node, size_t index);
-    // Takes out the first entry of the open set; its cell's search record index.
-    size_t PopOpen();
-    void PutOpen(size_t slot, uint64_t value, uint32_t cell);
-    void SiftUp(size_t at, uint64_t value, uint32_t cell);
-    void SiftDown(size_t at, uint64_t value, uint32_t cell);
     size_t CellIndex(int32_t level, int32_t x, int32_t y) const
     {
         return m_levelOffsets[static_cast<size_t>(level)] +
@@ -396,13 +392,14 @@ private:
     // look-ups of the side scans stay in few cache lines.
     std::vector<uint8_t> m_facts;
     std::vector<size_t> m_touched;
+    // Whether the search learns the cells' explored flags: only a search for a unit of the player's side
+    // counts them, and the others spare that read of the map's cell.
+    bool m_learnsExplored = true;
     // The facings of FacingToward by offset, rows from -m_facingReach to +m_facingReach.
     std::vector<int8_t> m_facings;
     int32_t m_facingReach = -1;
-    // A heap of packed entries, four children a node, smallest first, one for each open cell; beside it
-    // the search record index of each entry's cell, whose record keeps the entry's place.
-    std::vector<uint64_t> m_openSet;
-    std::vector<uint32_t> m_openCells;
+    // The packed entries of the open cells, by search record index.
+    std::unique_ptr<CPathOpenSet> m_openSet;
     std::unique_ptr<tCrossedLists> m_lists;
     int32_t m_startLevel = 0;
     int32_t m_startX = 0;

@@ -4,6 +4,7 @@
 #include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CMovementGrid.h"
+#include "game/groundcombat/map/CPathOpenSet.h"
 #include "game/groundcombat/map/MovementGridSearch.h"
 #include "game/groundcombat/map/UnitFootprint.h"
 #include "game/groundcombat/units/ICharacter.h"
@@ -53,7 +54,7 @@ constexpr size_t kPocketShare = 16;
 // so that equal keys still break ties by x, then y, then level. The key's sign bit is flipped so that
 // signed keys order as unsigned ones.
 constexpr uint32_t kKeySignBit = 0x80000000u;
-constexpr int32_t kKeyShift = 24;
+constexpr int32_t kKeyShift = CPathOpenSet::kKeyShift;
 constexpr int32_t kXShift = 16;
 constexpr int32_t kYShift = 8;
 constexpr uint64_t kByteMask = 0xFF;
@@ -73,12 +74,6 @@ tPathNode UnpackNode(uint64_t packed)
     node.level = static_cast<uint8_t>(packed & kByteMask);
     return node;
 }
-
-// The open set is a heap of four children a node: half the levels of a binary heap, so that the many
-// entries a long search takes out cost fewer compares and moves. Each open cell has one entry, and the
-// entries of different cells are different numbers, so any heap takes them in the same order.
-constexpr size_t kHeapWays = 4;
-static_assert(kHeapWays == 4, "SiftDown compares four children in pairs");
 
 // Which of the side scans of a step can find nothing in the cell: no grass, no side values, no doors or
 // vault marks; a cell with none of them is bare. The bits are those of the search's cell facts.
@@ -184,7 +179,8 @@ uint8_t CMovementGrid::LearnCellFacts(size_t index, int32_t level, int32_t x, in
     const tMapCell* mapCell = m_map && m_map->IsInside(level, x, y) ? &m_map->GetCell(level, y, x) : nullptr;
     if (mapCell)
     {
-        __builtin_prefetch(mapCell->flags.data());
+        if (m_learnsExplored)
+            __builtin_prefetch(mapCell->flags.data());
         __builtin_prefetch(&mapCell->objects);
     }
     const tMoveCell& moveCell = m_levels[static_cast<size_t>(level)]->Cell(x, y);
@@ -204,9 +200,10 @@ uint8_t CMovementGrid::LearnCellFacts(size_t index, int32_t level, int32_t x, in
         facts |= tSearchCell::kFactBare;
     if (mapCell)
     {
-        if (mapCell->flags[0] == 0)
+        if (m_learnsExplored && mapCell->flags[0] == 0)
             facts |= tSearchCell::kFactUnexplored;
-        if (IsBurningCell(*mapCell))
+        // Most cells hold no objects at all: the look for fire is not called for them.
+        if (!mapCell->objects.empty() && IsBurningCell(*mapCell))
             facts |= tSearchCell::kFactBurning;
     }
     if (!cell.touched)
@@ -287,104 +284,21 @@ uint8_t CMovementGrid::SweptFacts(int32_t level, int32_t x1, int32_t y1, int32_t
     return facts;
 }
 
-void CMovementGrid::PutOpen(size_t slot, uint64_t value, uint32_t cell)
-{
-    m_openSet[slot] = value;
-    m_openCells[slot] = cell;
-    m_search[cell].heapSlot = static_cast<int32_t>(slot);
-}
-
-void CMovementGrid::SiftUp(size_t at, uint64_t value, uint32_t cell)
-{
-    while (at > 0)
-    {
-        const size_t parent = (at - 1) / kHeapWays;
-        if (m_openSet[parent] <= value)
-            break;
-        PutOpen(at, m_openSet[parent], m_openCells[parent]);
-        at = parent;
-    }
-    PutOpen(at, value, cell);
-}
-
-void CMovementGrid::SiftDown(size_t at, uint64_t value, uint32_t cell)
-{
-    const size_t size = m_openSet.size();
-    for (;;)
-    {
-        const size_t first = at * kHeapWays + 1;
-        if (first >= size)
-            break;
-        size_t least = first;
-        if (first + kHeapWays <= size)
-        {
-            // All four children: the least of each pair, then of the two, without a branch to mispredict
-            // (the compiler makes branches of the plain choices; the comparisons' truth values as numbers
-            // it does not).
-            const uint64_t* children = &m_openSet[first];
-            const size_t left = size_t{children[1] < children[0]};
-            const size_t right = 2 + size_t{children[3] < children[2]};
-            least = first + left + (right - left) * size_t{children[right] < children[left]};
-        }
-        else
-        {
-            for (size_t child = first + 1; child < size; ++child)
-            {
-                if (m_openSet[child] < m_openSet[least])
-                    least = child;
-            }
-        }
-        if (m_openSet[least] >= value)
-            break;
-        PutOpen(at, m_openSet[least], m_openCells[least]);
-        at = least;
-    }
-    PutOpen(at, value, cell);
-}
-
 void CMovementGrid::PushOpen(const tPathNode& node, size_t index)
 {
-    const uint64_t value = PackNode(node);
-    const auto cell = static_cast<uint32_t>(index);
-    const int32_t slot = m_search[index].heapSlot;
-    if (slot < 0)
-    {
-        m_openSet.push_back(value);
-        m_openCells.push_back(cell);
-        SiftUp(m_openSet.size() - 1, value, cell);
-        return;
-    }
-    // A cell already open moves to its new place: up for a smaller key, down for a larger one.
-    const auto at = static_cast<size_t>(slot);
-    if (value < m_openSet[at])
-        SiftUp(at, value, cell);
-    else
-        SiftDown(at, value, cell);
-}
-
-size_t CMovementGrid::PopOpen()
-{
-    const uint32_t top = m_openCells.front();
-    m_search[top].heapSlot = -1;
-    const uint64_t lastValue = m_openSet.back();
-    const uint32_t lastCell = m_openCells.back();
-    m_openSet.pop_back();
-    m_openCells.pop_back();
-    if (!m_openSet.empty())
-        SiftDown(0, lastValue, lastCell);
-    return top;
+    m_openSet->Push(PackNode(node), static_cast<uint32_t>(index));
 }
 
 void CMovementGrid::ResetSearch()
 {
+    static_assert(sizeof(tSearchCell) == 32, "two records to a cache line");
     for (size_t index : m_touched)
     {
         m_search[index] = tSearchCell();
         m_facts[index] = 0;
     }
     m_touched.clear();
-    m_openSet.clear();
-    m_openCells.clear();
+    m_openSet->Clear(m_search.size());
     m_lists->Clear();
     m_preparedPath.clear();
     m_floodDeferred = false;
@@ -434,6 +348,7 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
                              bool limitByAP)
 {
     ResetSearch();
+    m_learnsExplored = unit && unit->IsPlayerSide() && m_map;
     const tMoveLevel* startGrid = GetLevel(startLevel);
     const tMoveLevel* targetGrid = GetLevel(targetLevel);
     if (!startGrid || !targetGrid || !startGrid->IsInside(startX, startY) ||
@@ -460,7 +375,6 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
     const size_t startIndex = CellIndex(startLevel, startX, startY);
     tSearchCell& start = m_search[startIndex];
     start.pathCost = 0;
-    start.key = 0;
     start.inOpenSet = 1;
     start.touched = 1;
     start.parentX = static_cast<uint8_t>(startX);
@@ -478,7 +392,7 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
     search.jumpPack = jumpPack;
     search.hovering = hovering;
     search.playerSide = unit && unit->IsPlayerSide();
-    search.checksExplored = search.playerSide && m_map;
+    search.checksExplored = m_learnsExplored;
     search.mayVault = !hovering && !heavy && !search.vehicle && !HoldsCombatItem(unit);
     search.limitByAP = limitByAP && unit;
     search.freeAP = unit ? unit->GetFreeAP() : 0;
@@ -508,6 +422,11 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
     }
     search.extraCostsNeverNegative =
         search.doorOpenAP >= 0 && search.extraVaultAP >= 0 && search.crushableGrassAP >= 0;
+    for (size_t level = 0; level < m_links.size(); ++level)
+    {
+        for (const tMoveLink& link : m_links[level])
+            search.MarkLinkStart(static_cast<int32_t>(level), link.x, link.y);
+    }
 
     // The target's pocket is gathered alongside a long search (see kPocketAfter).
     bool gatherPocket = m_pocketProofAllowed && !jumpPack;
@@ -516,10 +435,11 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
     m_pocketNext = 0;
     // The search record index of the cell whose surroundings were asked for last as the next node.
     size_t prefetched = m_search.size();
-    while (!m_openSet.empty())
+    while (!m_openSet->IsEmpty())
     {
-        const tPathNode node = UnpackNode(m_openSet.front());
-        const size_t nodeIndex = PopOpen();
+        const tPathNode node = UnpackNode(m_openSet->TopValue());
+        const size_t nodeIndex = m_openSet->TopCell();
+        m_openSet->Pop();
         if (node.level == targetLevel && node.x == targetX && node.y == targetY)
             return true;
         // The node's own neighbours are asked for together, so that their fetches overlap (unless they
@@ -527,11 +447,11 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
         // often the next node expanded: its neighbours are fetched while this node is expanded.
         if (nodeIndex != prefetched)
             PrefetchAround(node.level, node.x, node.y);
-        if (!m_openSet.empty())
+        if (!m_openSet->IsEmpty())
         {
-            const tPathNode next = UnpackNode(m_openSet.front());
+            const tPathNode next = UnpackNode(m_openSet->TopValue());
             PrefetchAround(next.level, next.x, next.y);
-            prefetched = m_openCells.front();
+            prefetched = m_openSet->TopCell();
         }
         ExpandNode(search, node);
         if (gatherPocket && ++expanded >= kPocketAfter && expanded % kPocketShare == 0)
@@ -697,7 +617,8 @@ void CMovementGrid::PrefetchAround(int32_t level, int32_t x, int32_t y) const
             if (m_map && m_map->IsInside(level, column, row))
             {
                 const tMapCell& mapCell = m_map->GetCell(level, row, column);
-                __builtin_prefetch(mapCell.flags.data());
+                if (m_learnsExplored)
+                    __builtin_prefetch(mapCell.flags.data());
                 __builtin_prefetch(&mapCell.objects);
             }
         }
@@ -708,7 +629,6 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
 {
     const size_t index = CellIndex(node.level, node.x, node.y);
     tSearchCell& current = m_search[index];
-    current.closed = 1;
     m_facts[index] |= tSearchCell::kFactClosed;
     current.inOpenSet = 0;
     // A node beyond the action-point limit adds no neighbour (AddNeighbour refuses every one).
@@ -729,7 +649,8 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
     int32_t linkLevel = 0;
     int32_t linkX = 0;
     int32_t linkY = 0;
-    if (!search.vehicle && GetCellPathInfo(node.y, node.x, grid, linkLevel, linkX, linkY) &&
+    if (!search.vehicle && cell.linkLevel != tMoveCell::kNoLink &&
+        GetCellPathInfo(node.y, node.x, grid, linkLevel, linkX, linkY) &&
         IsCellOpen(linkLevel, linkX, linkY) && !unexplored &&
         IsAreaFree(linkLevel, linkX, linkY, linkX, linkY, search.unit))
     {
@@ -765,7 +686,9 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
                         move.diagonal ? search.moveAPDiagonal : search.moveAP);
     }
 
-    if (const tMoveLink* link = FindLinkAt(node.level, node.x, node.y))
+    const tMoveLink* link = search.MayStartLink(node.level, node.x, node.y) ? FindLinkAt(node.level, node.x, node.y)
+                                                                          : nullptr;
+    if (link)
     {
         if (IsAreaFree(link->targetLevel, link->targetX, link->targetY, link->targetX + 1, link->targetY + 1,
                        search.unit))
@@ -1007,8 +930,7 @@ bool CMovementGrid::AddNeighbour(tSearch& search, int32_t level, int32_t x, int3
     if (!grid || !grid->IsInside(x, y))
         return false;
     const size_t index = CellIndex(level, x, y);
-    tSearchCell& cell = m_search[index];
-    if (cell.closed)
+    if (m_facts[index] & tSearchCell::kFactClosed)
         return false;
     const tSearchCell& current = m_search[CellIndex(node.level, node.x, node.y)];
     return AddNeighbourAt(search, index, level, x, y, stepCost, node, current, added, nullptr);
@@ -1019,9 +941,9 @@ bool CMovementGrid::AddNeighbourAt(tSearch& search, size_t index, int32_t level,
                                    int64_t& added, const tWayCost* known)
 {
     added = -1;
-    tSearchCell& cell = m_search[index];
-    if (cell.closed)
+    if (m_facts[index] & tSearchCell::kFactClosed)
         return false;
+    tSearchCell& cell = m_search[index];
     if (search.limitByAP && current.spentAP > search.freeAP)
         return false;
 
@@ -1066,7 +988,6 @@ void CMovementGrid::OpenNeighbour(tSearch& search, size_t index, int32_t level, 
                             static_cast<double>(std::abs(m_targetLevel - level)) * search.jumpPackVertAP;
     const int32_t key = SaturatingAdd(static_cast<int64_t>(estimate), g);
 
-    cell.key = key;
     cell.pathCost = g;
     cell.inOpenSet = 1;
     cell.parentX = node.x;

@@ -93,19 +93,17 @@ struct CMovementGrid::tCrossed
 };
 
 // The search fields of one cell. Costs are 32-bit and saturate, so that a few burning cells on the way
-// cannot wrap a cost around to a cheap one.
-struct CMovementGrid::tSearchCell
+// cannot wrap a cost around to a cheap one. Thirty-two bytes, aligned, so that a record never spans two
+// cache lines.
+struct alignas(32) CMovementGrid::tSearchCell
 {
     static constexpr int32_t kUnreached = -1;
 
     int32_t pathCost = kUnreached;
-    int32_t key = kUnreached;
     int32_t stepCost = 0;
     // The sum of the step costs back to the start: the action points the way here spends.
     int32_t spentAP = 0;
     int32_t crushed = tCrossedLists::kEmpty;
-    // The place of the cell's entry in the open set; -1 while it has none.
-    int32_t heapSlot = -1;
     int32_t grass = tCrossedLists::kEmpty;
     // The sides with an obstacle value and with crushable grass, a bit for each side index; learnt with
     // the cell's facts when it has any (kFactNoSides, kFactNoGrass down).
@@ -114,7 +112,6 @@ struct CMovementGrid::tSearchCell
     uint8_t parentX = 0;
     uint8_t parentY = 0;
     uint8_t parentLevel = 0;
-    uint8_t closed = 0;
     uint8_t inOpenSet = 0;
     uint8_t touched = 0;
     // The facing from the cell toward the search's target; -1 until first asked.
@@ -125,8 +122,8 @@ struct CMovementGrid::tSearchCell
     static constexpr uint8_t kFactBurning = 4;
     // The map's explored flag of the player's side is down.
     static constexpr uint8_t kFactUnexplored = 8;
-    // The cell has left the open set: the copy of closed that the steps into neighbours test, kept in the
-    // dense facts so that a closed neighbour costs no read of its record.
+    // The cell has left the open set; kept in the dense facts, not in the record, so that a closed
+    // neighbour costs no read of its record.
     static constexpr uint8_t kFactClosed = 16;
     // No grass; no side values; no doors and no vault marks (all three: bare).
     static constexpr uint8_t kFactNoGrass = 32;
@@ -176,6 +173,31 @@ struct CMovementGrid::tSearch
     // Whether the search counts the node as unexplored.
     bool nodeUnexplored = false;
     int32_t nodeFacing = 0;
+    // The cells where a link may start, as bits of a hash of the cell: most expanded nodes are passed over
+    // without a look through their level's links.
+    static constexpr uint32_t kLinkStartBits = 256;
+    static constexpr uint32_t kWordBits = 64;
+    std::array<uint64_t, kLinkStartBits / kWordBits> linkStarts{};
+    static uint32_t LinkStartBit(int32_t level, int32_t x, int32_t y)
+    {
+        // Spread so that the few links of a battle rarely share a bit.
+        constexpr uint32_t kXFactor = 1;
+        constexpr uint32_t kYFactor = 29;
+        constexpr uint32_t kLevelFactor = 113;
+        return (static_cast<uint32_t>(x) * kXFactor + static_cast<uint32_t>(y) * kYFactor +
+                static_cast<uint32_t>(level) * kLevelFactor) %
+               kLinkStartBits;
+    }
+    void MarkLinkStart(int32_t level, int32_t x, int32_t y)
+    {
+        const uint32_t bit = LinkStartBit(level, x, y);
+        linkStarts[bit / kWordBits] |= uint64_t{1} << (bit % kWordBits);
+    }
+    bool MayStartLink(int32_t level, int32_t x, int32_t y) const
+    {
+        const uint32_t bit = LinkStartBit(level, x, y);
+        return (linkStarts[bit / kWordBits] >> (bit % kWordBits)) & 1;
+    }
     // Scratch lists of the move being looked at.
     std::vector<tCrushedSide> newCrushed;
     std::vector<tCrushedSide> newGrass;
