@@ -97,6 +97,16 @@ protected:
         matrix.Fill(0, kUntouched);
     }
     tMoveCell& Cell(int32_t level, int32_t x, int32_t y) { return movement.GetLevel(level)->Cell(x, y); }
+    // On level 1: a wall from (3, 0) to (3, 6), a column with no floor on either level at (1, 1), and a
+    // tile without floor on level 1 only at (5, 1), over open ground on level 0.
+    void BuildWallAndOpenings()
+    {
+        for (int32_t y = 0; y <= 6; ++y)
+            Cell(1, 3, y).sideValue[0] = tMoveCell::kWall;
+        Cell(0, 1, 1).hasFloor = 0;
+        Cell(1, 1, 1).hasFloor = 0;
+        Cell(1, 5, 1).hasFloor = 0;
+    }
     // The channel of a level, row by row.
     std::vector<std::vector<double>> Grid(int32_t level) const
     {
@@ -215,13 +225,7 @@ TEST_F(AILevelMatrixTest, FloodsAddKeepTheLargerOrTheSmallerValueAndSearchWidens
 
 TEST_F(AILevelMatrixTest, DistancesGoAroundWallsAndClosedColumns)
 {
-    // On level 1: a wall from (3, 0) to (3, 6), a column with no floor on either level at (1, 1), and a
-    // tile without floor on level 1 only at (5, 1), over open ground on level 0.
-    for (int32_t y = 0; y <= 6; ++y)
-        Cell(1, 3, y).sideValue[0] = tMoveCell::kWall;
-    Cell(0, 1, 1).hasFloor = 0;
-    Cell(1, 1, 1).hasFloor = 0;
-    Cell(1, 5, 1).hasFloor = 0;
+    BuildWallAndOpenings();
     const AIUtility::ValueBlocked shorter(matrix, 0, true, &AIUtility::SecondIsSmaller);
     const AIUtility::OrFFPred step(walkable, shorter);
     FloodFillDistance(matrix, 1, 0, 0, 0, step, 0.0, 1.0, 0.0);
@@ -245,11 +249,7 @@ TEST_F(AILevelMatrixTest, DistancesGoAroundWallsAndClosedColumns)
 // and for starts on both levels; a decay above 1 is flooded one flood after another as before.
 TEST_F(AILevelMatrixTest, FloodsOfOneDecayMadeTogetherLeaveTheLargestValueAnyBrings)
 {
-    for (int32_t y = 0; y <= 6; ++y)
-        Cell(1, 3, y).sideValue[0] = tMoveCell::kWall;
-    Cell(0, 1, 1).hasFloor = 0;
-    Cell(1, 1, 1).hasFloor = 0;
-    Cell(1, 5, 1).hasFloor = 0;
+    BuildWallAndOpenings();
     const std::vector<tMaxFlood> floods{{1, 0, 0, 1.0}, {1, 7, 0, 0.6}, {1, 6, 6, 0.9}, {1, 1, 7, 0.3},
                                         {1, 0, 0, 0.5}, {0, 4, 4, 2.0}, {0, 1, 1, 5.0}};
     const struct
@@ -279,11 +279,7 @@ TEST_F(AILevelMatrixTest, FloodsOfOneDecayMadeTogetherLeaveTheLargestValueAnyBri
 // the map) is passed to the plain test.
 TEST_F(AILevelMatrixTest, ARememberingStepTestAnswersAsThePlainOneEveryTime)
 {
-    for (int32_t y = 0; y <= 6; ++y)
-        Cell(1, 3, y).sideValue[0] = tMoveCell::kWall;
-    Cell(0, 1, 1).hasFloor = 0;
-    Cell(1, 1, 1).hasFloor = 0;
-    Cell(1, 5, 1).hasFloor = 0;
+    BuildWallAndOpenings();
     const AIUtility::RememberingUnitBlockedPredicate remembering(movement);
     int32_t blocked = 0;
     for (int32_t round = 0; round < 2; ++round)

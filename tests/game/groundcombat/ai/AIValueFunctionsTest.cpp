@@ -118,6 +118,15 @@ protected:
         return *soldiers.back();
     }
     AIUnitProps& Props(const ICombatObject& unit) { return ai->unitProps[&unit]; }
+    // The aliens' knowledge gets an attack request on the unit.
+    void RequestAttackOn(ICombatObject& target)
+    {
+        AIFactEntry request;
+        request.kind = AIKnowledgeSystem::kFactAttackRequest;
+        request.second = &target;
+        request.value = AIKnowledgeSystem::kAttackRequestFlags;
+        window->aiBlackboard->knowledge->facts[kAliens].push_back(request);
+    }
     // The AI tables' entry of the unit, which its attacks weigh with: that of its race and rank.
     AIUnitProps& TableProps(TestAICharacter& unit)
     {
@@ -678,12 +687,7 @@ TEST_F(ValueMapTest, DefendersSpreadTheirGoalOverSixRingsOnlyWhenTheirChanceSays
 
 TEST_F(ValueMapTest, AliensAreDrawnTowardsTheTargetsOfTheirAttackRequestsButNotNextToThem)
 {
-    TestCharacter& target = Soldier(4, 4);
-    AIFactEntry request;
-    request.kind = AIKnowledgeSystem::kFactAttackRequest;
-    request.second = &target;
-    request.value = AIKnowledgeSystem::kAttackRequestFlags;
-    window->aiBlackboard->knowledge->facts[kAliens].push_back(request);
+    RequestAttackOn(Soldier(4, 4));
     TestAICharacter& alien = AIUnit(CAIControl::kRoleAggressive, 7, 7);
     Side(kAliens).onCharacterTurnStart(window.get(), &alien);
     // -1 within three rings of the target; the fourth ring keeps the soldier's pull decayed four times.
@@ -702,12 +706,8 @@ TEST_F(ValueMapTest, AliensAreDrawnTowardsTheTargetsOfTheirAttackRequestsButNotN
 TEST_F(ValueMapTest, TheAttackRequestPullFollowsTheTargetsMoveAChangedTileAndTheEndOfTheRequest)
 {
     TestCharacter& target = Soldier(4, 4);
-    AIFactEntry request;
-    request.kind = AIKnowledgeSystem::kFactAttackRequest;
-    request.second = &target;
-    request.value = AIKnowledgeSystem::kAttackRequestFlags;
+    RequestAttackOn(target);
     auto& facts = window->aiBlackboard->knowledge->facts[kAliens];
-    facts.push_back(request);
     TestAICharacter& first = AIUnit(CAIControl::kRoleAggressive, 7, 7);
     TestAICharacter& second = AIUnit(CAIControl::kRoleAggressive, 0, 7);
     const auto goalAt = [&](TestAICharacter& unit, int32_t x, int32_t y)
