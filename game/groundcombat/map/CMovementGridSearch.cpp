@@ -422,6 +422,17 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
     }
     search.extraCostsNeverNegative =
         search.doorOpenAP >= 0 && search.extraVaultAP >= 0 && search.crushableGrassAP >= 0;
+    search.wayExtrasNeverNegative = search.moveAP >= 0;
+    if (unit)
+    {
+        for (size_t step = 0; step < search.stepFacings.size(); ++step)
+        {
+            if (step != tSearch::kNoStep && static_cast<uint32_t>(search.stepFacings[step]) >= tSearch::kFacings)
+                search.wayExtrasNeverNegative = false;
+        }
+        for (const auto& costs : search.turnCosts)
+            search.wayExtrasNeverNegative &= std::all_of(costs.begin(), costs.end(), [](int32_t c) { return c >= 0; });
+    }
     for (size_t level = 0; level < m_links.size(); ++level)
     {
         for (const tMoveLink& link : m_links[level])
@@ -644,6 +655,9 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
         search.nodeFacing = search.nodeOnOwnTile ? search.unitFacing
                                                  : FacingToward(current.parentX, current.parentY, node.x, node.y);
     }
+    search.nodeWayExtrasNeverNegative =
+        search.wayExtrasNeverNegative &&
+        (!search.unit || static_cast<uint32_t>(search.nodeFacing) < static_cast<uint32_t>(tSearch::kFacings));
 
     // A unit that walks onto a teleporter is carried on, unless it has just arrived through it.
     int32_t linkLevel = 0;
@@ -749,12 +763,19 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
         cost = search.moveAP;
     if (cost <= 0)
         return;
-    const tWayCost way = WayCost(search, node, index, level, x, y);
-
     // A neighbour already open at no more than the least this step can cost keeps its entry whatever the
     // scans below find, as they only make the step dearer (not so for a jump pack's flight, which has its
-    // own cost): the scans are skipped.
-    if (!search.jumpPack && search.extraCostsNeverNegative)
+    // own cost): the scans are skipped. Most neighbours of a node are open already at no more than the
+    // step alone costs, so they are passed over before the turn and the fire of the way are looked up.
+    const bool onlyDearer = !search.jumpPack && search.extraCostsNeverNegative;
+    if (onlyDearer && search.nodeWayExtrasNeverNegative)
+    {
+        const tSearchCell& reached = m_search[index];
+        if (reached.inOpenSet && SaturatingAdd(int64_t{current.pathCost} + cost, 0) >= reached.pathCost)
+            return;
+    }
+    const tWayCost way = WayCost(search, node, index, level, x, y);
+    if (onlyDearer)
     {
         const tSearchCell& reached = m_search[index];
         if (reached.inOpenSet && way.CostOf(current, cost) >= reached.pathCost)

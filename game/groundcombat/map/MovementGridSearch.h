@@ -161,6 +161,11 @@ struct CMovementGrid::tSearch
     int32_t crushableGrassAP = 0;
     // Whether the door, vault and grass costs only ever add to a step.
     bool extraCostsNeverNegative = true;
+    // Whether the turn and fire costs of a way (see tWayCost) only ever add to it: fire costs a non-negative
+    // step, every turn between two facings of the table costs nothing or more and every step's facing lies in
+    // the table. For the node being expanded, also its own facing lies in the table.
+    bool wayExtrasNeverNegative = false;
+    bool nodeWayExtrasNeverNegative = false;
     // The unit's facing and its turn costs between the eight facings, asked once per search.
     static constexpr int32_t kFacings = 8;
     int32_t unitFacing = 0;
@@ -168,6 +173,8 @@ struct CMovementGrid::tSearch
     int32_t TurnCost(int32_t from, int32_t to) const;
     // The facing of a step to each neighbour, rows from dy -1 to +1.
     std::array<int32_t, 9> stepFacings{};
+    // The entry of stepFacings that no step uses: the node itself.
+    static constexpr size_t kNoStep = 4;
     // The node being expanded: whether it is the unit's own tile, and the facing the unit has there.
     bool nodeOnOwnTile = false;
     // Whether the search counts the node as unexplored.
