@@ -977,7 +977,7 @@ bool CMovementGrid::AddNeighbourAt(tSearch& search, size_t index, int32_t level,
     return true;
 }
 
-void CMovementGrid::OpenNeighbour(tSearch& search, size_t index, int32_t level, int32_t x, int32_t y,
+[[gnu::always_inline]] inline void CMovementGrid::OpenNeighbour(tSearch& search, size_t index, int32_t level, int32_t x, int32_t y,
                                   int32_t stepCost, int32_t g, int32_t facing, const tPathNode& node,
                                   const tSearchCell& current)
 {
