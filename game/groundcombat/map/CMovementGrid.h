@@ -328,9 +328,11 @@ private:
     void ResetSearch();
     void ExpandNode(tSearch& search, const tPathNode& node);
     // The step from the node into its neighbour of search record index, which lies inside the node's level
-    // and is not closed.
+    // and is not closed. With onlyDearer the scans of a step can only make it dearer; with passesOpenEarly
+    // also the turn and fire of the way can only make it dearer.
     void ExpandNeighbour(tSearch& search, const tMoveLevel& grid, const tPathNode& node, const tSearchCell& current,
-                         size_t index, int32_t dx, int32_t dy, int32_t direction, int32_t baseCost);
+                         size_t index, int32_t dx, int32_t dy, int32_t direction, int32_t baseCost, bool onlyDearer,
+                         bool passesOpenEarly);
     // Whether the search's rules let a step in the direction leave (x, y), whatever the way there.
     bool CanStep(const tSearch& search, int32_t level, int32_t x, int32_t y, int32_t dx, int32_t dy,
                  int32_t direction);

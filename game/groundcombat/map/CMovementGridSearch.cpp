@@ -655,9 +655,6 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
         search.nodeFacing = search.nodeOnOwnTile ? search.unitFacing
                                                  : FacingToward(current.parentX, current.parentY, node.x, node.y);
     }
-    search.nodeWayExtrasNeverNegative =
-        search.wayExtrasNeverNegative &&
-        (!search.unit || static_cast<uint32_t>(search.nodeFacing) < static_cast<uint32_t>(tSearch::kFacings));
 
     // A unit that walks onto a teleporter is carried on, unless it has just arrived through it.
     int32_t linkLevel = 0;
@@ -684,6 +681,12 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
     }
 
     search.nodeUnexplored = unexplored;
+    // Asked once for the node: the steps' stores into the search's bytes would have the compiler read the
+    // settings again for each neighbour.
+    const bool onlyDearer = !search.jumpPack && search.extraCostsNeverNegative;
+    const bool passesOpenEarly =
+        onlyDearer && search.wayExtrasNeverNegative &&
+        (!search.unit || static_cast<uint32_t>(search.nodeFacing) < static_cast<uint32_t>(tSearch::kFacings));
     // A node away from the level's border has all eight neighbours inside it.
     const bool inner = node.x > 0 && node.y > 0 && node.x + 1 < grid.width && node.y + 1 < grid.height;
     // Unrolled, so that each move's offsets and costs are constants of its copy.
@@ -697,7 +700,7 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
         if (m_facts[neighbour] & tSearchCell::kFactClosed)
             continue;
         ExpandNeighbour(search, grid, node, current, neighbour, move.dx, move.dy, move.direction,
-                        move.diagonal ? search.moveAPDiagonal : search.moveAP);
+                        move.diagonal ? search.moveAPDiagonal : search.moveAP, onlyDearer, passesOpenEarly);
     }
 
     const tMoveLink* link = search.MayStartLink(node.level, node.x, node.y) ? FindLinkAt(node.level, node.x, node.y)
@@ -724,7 +727,8 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
 
 [[gnu::always_inline]] inline void CMovementGrid::ExpandNeighbour(tSearch& search, const tMoveLevel& grid, const tPathNode& node,
                                            const tSearchCell& current, size_t index, int32_t dx, int32_t dy,
-                                           int32_t direction, int32_t baseCost)
+                                           int32_t direction, int32_t baseCost, bool onlyDearer,
+                                           bool passesOpenEarly)
 {
     const int32_t level = node.level;
     const int32_t x = node.x + dx;
@@ -767,8 +771,7 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
     // scans below find, as they only make the step dearer (not so for a jump pack's flight, which has its
     // own cost): the scans are skipped. Most neighbours of a node are open already at no more than the
     // step alone costs, so they are passed over before the turn and the fire of the way are looked up.
-    const bool onlyDearer = !search.jumpPack && search.extraCostsNeverNegative;
-    if (onlyDearer && search.nodeWayExtrasNeverNegative)
+    if (passesOpenEarly)
     {
         const tSearchCell& reached = m_search[index];
         if (reached.inOpenSet && SaturatingAdd(int64_t{current.pathCost} + cost, 0) >= reached.pathCost)

@@ -163,9 +163,8 @@ struct CMovementGrid::tSearch
     bool extraCostsNeverNegative = true;
     // Whether the turn and fire costs of a way (see tWayCost) only ever add to it: fire costs a non-negative
     // step, every turn between two facings of the table costs nothing or more and every step's facing lies in
-    // the table. For the node being expanded, also its own facing lies in the table.
+    // the table (and so, for a node whose own facing lies in the table, they add).
     bool wayExtrasNeverNegative = false;
-    bool nodeWayExtrasNeverNegative = false;
     // The unit's facing and its turn costs between the eight facings, asked once per search.
     static constexpr int32_t kFacings = 8;
     int32_t unitFacing = 0;
