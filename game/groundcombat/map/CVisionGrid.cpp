@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <type_traits>
 
@@ -21,6 +22,12 @@ constexpr int32_t kTableMargin = 3;
 constexpr int32_t kQuarterTurn = 90;
 // How many facings keep their cone differences, and how many cuts their turned corner tables.
 constexpr size_t kConeDifferenceTables = 16;
+// The open ground views are kept for ranges up to this many sub-tiles (a unit's sight and a lamp's light lie
+// well within it); a pass of a longer one runs whole.
+constexpr double kOpenGroundMaxRange = 150.0;
+// How many open ground views are kept: a battle's units face eight ways with one or two cones and a few
+// ranges.
+constexpr size_t kOpenGroundViews = 128;
 // Saves up to this version hold no seen flags.
 constexpr int32_t kLastVersionWithoutSeenFlags = 50;
 constexpr size_t kSeenWordBytes = 2;
@@ -93,12 +100,17 @@ CVisionGrid::tTileBounds CVisionGrid::StampedTiles(uint32_t level) const
 
 void CVisionGrid::RefreshSightCells()
 {
+    // Each cell's copy takes its old state out of the level's counts and puts its new one in.
     auto copy = [](const tVisionCell& cell, tSightLevel& sight, size_t i)
     {
+        sight.shutCells -= (sight.flags[i] & kSightOpen) == 0 ? 1 : 0;
+        sight.interiorCells -= sight.interiorIds[i] != -1 ? 1 : 0;
         sight.objectIds[i] = cell.objectId;
         sight.flags[i] = static_cast<uint8_t>((cell.openness >= 1.0f && cell.denseCloud == 0 ? kSightOpen : 0) |
                                               (cell.hasFloor != 0 ? kSightFloor : 0));
         sight.interiorIds[i] = cell.interiorId;
+        sight.shutCells += (sight.flags[i] & kSightOpen) == 0 ? 1 : 0;
+        sight.interiorCells += sight.interiorIds[i] != -1 ? 1 : 0;
     };
     for (size_t level = 0; level < m_sight.size(); ++level)
     {
@@ -106,6 +118,11 @@ void CVisionGrid::RefreshSightCells()
         const std::vector<tVisionCell>& cells = m_levels[level];
         if (sight.allChanged)
         {
+            // The counts start again from the level as a whole, whatever the copies held.
+            std::fill(sight.flags.begin(), sight.flags.end(), kSightOpen);
+            std::fill(sight.interiorIds.begin(), sight.interiorIds.end(), -1);
+            sight.shutCells = 0;
+            sight.interiorCells = 0;
             for (size_t i = 0; i < cells.size(); ++i)
                 copy(cells[i], sight, i);
         }
@@ -533,7 +550,6 @@ public:
 
     uint8_t* const stamps = m_stamps[scannedLevel].data();
     const uint8_t stampByte = m_stampByte;
-    const int32_t stamp = m_stamp;
     // The bounds of what this pass stamps, joined to those of the stamp's earlier passes at the end.
     int32_t stampedLeft = x;
     int32_t stampedTop = y;
@@ -555,6 +571,19 @@ public:
             columnInterior = SightInterior(static_cast<uint32_t>(level), x, y);
         outdoors = viewerLevel == 0 || columnInterior == -1;
     }
+    // Where every sub-tile the pass would take passes the light on, it marks the same sub-tiles as on open
+    // ground. Off the viewer's level inside a building, it marks those in the building by what the levels
+    // around see instead.
+    if (m_openGroundShortcut && range >= 0.0 && range <= kOpenGroundMaxRange)
+    {
+        const bool sameMarks = scannedLevel == viewerLevel || outdoors;
+        const int32_t sharedInterior =
+            sameMarks ? -1 : (viewerInteriorId != -1 ? viewerInteriorId : columnInterior);
+        if (StampOpenGround(x, y, OpenGroundView(range, facing, cone, angleFrom, angleTo), scannedLevel,
+                            sharedInterior, stampedAny))
+            return true;
+    }
+
     const bool below = scannedLevel < viewerLevel;
     const uint32_t adjacentLevel = below ? scannedLevel + 1 : (scannedLevel > 0 ? scannedLevel - 1 : 0);
     const uint32_t floorLevel = below ? scannedLevel + 1 : scannedLevel;
@@ -806,17 +835,130 @@ public:
         }
         r += rowStep;
     }
-    tStampBounds& bounds = m_stampBounds[scannedLevel];
-    if (bounds.stamp != stamp)
-        bounds = tStampBounds{stamp, 0, 0, -1, -1};
-    if (stampedAny)
+    JoinStampBounds(scannedLevel, stampedAny, stampedLeft, stampedTop, stampedRight, stampedBottom);
+    return true;
+}
+
+void CVisionGrid::JoinStampBounds(uint32_t level, bool stampedAny, int32_t left, int32_t top, int32_t right,
+                                  int32_t bottom)
+{
+    tStampBounds& bounds = m_stampBounds[level];
+    if (bounds.stamp != m_stamp)
+        bounds = tStampBounds{m_stamp, 0, 0, -1, -1};
+    if (!stampedAny)
+        return;
+    if (bounds.left > bounds.right)
+        bounds = tStampBounds{m_stamp, left, top, right, bottom};
+    else
+        bounds = tStampBounds{m_stamp, std::min(bounds.left, left), std::min(bounds.top, top),
+                              std::max(bounds.right, right), std::max(bounds.bottom, bottom)};
+}
+
+// --- open ground ---
+
+const CVisionGrid::tOpenGroundView& CVisionGrid::OpenGroundView(double range, int32_t facing, int32_t cone,
+                                                                double angleFrom, double angleTo)
+{
+    thread_local std::vector<tOpenGroundView> views;
+    thread_local std::unique_ptr<CVisionGrid> openGrid;
+    for (const tOpenGroundView& view : views)
     {
-        if (bounds.left > bounds.right)
-            bounds = tStampBounds{stamp, stampedLeft, stampedTop, stampedRight, stampedBottom};
-        else
-            bounds = tStampBounds{stamp, std::min(bounds.left, stampedLeft), std::min(bounds.top, stampedTop),
-                                  std::max(bounds.right, stampedRight), std::max(bounds.bottom, stampedBottom)};
+        if (view.range == range && view.facing == facing && view.cone == cone && view.angleFrom == angleFrom &&
+            view.angleTo == angleTo)
+            return view;
     }
+    if (views.size() >= kOpenGroundViews)
+        views.clear();
+    // The open grid reaches a sub-tile beyond the range all round: no pass on it is clipped.
+    const int32_t half = static_cast<int32_t>(std::floor(range)) + 1;
+    const int32_t side = 2 * half + 1;
+    if (!openGrid || openGrid->GetWidth() < side)
+    {
+        openGrid = std::make_unique<CVisionGrid>(side, side);
+        openGrid->m_openGroundShortcut = false;
+        openGrid->AddLevel();
+    }
+    CVisionGrid& open = *openGrid;
+    const int32_t middle = open.GetWidth() / 2;
+    tOpenGroundView view{range, facing, cone, angleFrom, angleTo, {}, {}};
+    auto stampedRuns = [&](int32_t passCone, std::vector<tOpenRun>& runs)
+    {
+        open.AdvanceStamp();
+        open.ComputeFieldOfView(middle, middle, facing, passCone, 0, -1, range, angleFrom, angleTo, 0);
+        for (int32_t r = -half; r <= half; ++r)
+        {
+            bool inRun = false;
+            for (int32_t c = -half; c <= half + 1; ++c)
+            {
+                const bool stamped = c <= half && !(r == 0 && c == 0) && open.IsVisible(0, middle + c, middle + r);
+                if (stamped && !inRun)
+                    runs.push_back(tOpenRun{r, c, c});
+                else if (stamped)
+                    runs.back().last = c;
+                inRun = stamped;
+            }
+        }
+    };
+    stampedRuns(cone, view.marked);
+    // The light of a pass goes through every sub-tile of its working cone that it reaches, and it marks those
+    // of them within its cone: with the working cone as its cone, a pass marks every sub-tile it takes.
+    stampedRuns(WorkingCone(cone), view.taken);
+    views.push_back(std::move(view));
+    return views.back();
+}
+
+bool CVisionGrid::StampOpenGround(int32_t x, int32_t y, const tOpenGroundView& view, uint32_t scannedLevel,
+                                  int32_t sharedInterior, bool viewerStamped)
+{
+    const tSightLevel& sight = m_sight[scannedLevel];
+    // The columns of a run that lie on the grid, as (first, count); count 0 when none does.
+    auto onGrid = [&](const tOpenRun& run) -> std::pair<size_t, size_t>
+    {
+        const int32_t row = y + run.r;
+        const int32_t from = std::max(x + run.first, 0);
+        const int32_t to = std::min(x + run.last, m_width - 1);
+        if (row < 0 || row >= m_height || from > to)
+            return {0, 0};
+        return {Index(from, row), static_cast<size_t>(to - from + 1)};
+    };
+    const bool checkOpen = sight.shutCells != 0;
+    const bool checkInterior = sharedInterior != -1 && sight.interiorCells != 0;
+    if (checkOpen || checkInterior)
+    {
+        for (const tOpenRun& run : view.taken)
+        {
+            const auto [at, count] = onGrid(run);
+            // Every value looked at, without a branch each, so that the runs go quickly.
+            uint8_t open = kSightOpen;
+            uint8_t shared = 0;
+            for (size_t k = 0; checkOpen && k < count; ++k)
+                open &= sight.flags[at + k];
+            for (size_t k = 0; checkInterior && k < count; ++k)
+                shared |= static_cast<uint8_t>(sight.interiorIds[at + k] == sharedInterior);
+            if (open == 0 || shared != 0)
+                return false;
+        }
+    }
+    uint8_t* const stamps = m_stamps[scannedLevel].data();
+    int32_t left = x;
+    int32_t top = y;
+    int32_t right = x;
+    int32_t bottom = y;
+    bool stampedAny = viewerStamped;
+    for (const tOpenRun& run : view.marked)
+    {
+        const auto [at, count] = onGrid(run);
+        if (count == 0)
+            continue;
+        std::fill_n(stamps + at, count, m_stampByte);
+        const auto column = static_cast<int32_t>(at % static_cast<size_t>(m_width));
+        stampedAny = true;
+        left = std::min(left, column);
+        right = std::max(right, column + static_cast<int32_t>(count) - 1);
+        top = std::min(top, y + run.r);
+        bottom = std::max(bottom, y + run.r);
+    }
+    JoinStampBounds(scannedLevel, stampedAny, left, top, right, bottom);
     return true;
 }
 

@@ -258,6 +258,10 @@ private:
         std::vector<uint32_t> changed;
         // More cells changed than are worth listing: the whole level is copied again.
         bool allChanged = false;
+        // How many cells are not open, and how many lie in an interior: most levels have none of either,
+        // and a field of view there needs no look at its cells (StampOpenGround).
+        size_t shutCells = 0;
+        size_t interiorCells = 0;
     };
 
     void MarkSightChanged(uint32_t level, size_t index)
@@ -281,6 +285,42 @@ private:
         return m_sight[level].interiorIds[Index(x, y)];
     }
     static constexpr size_t kChangedListShare = 8;
+
+    // The field of view on open ground: the sub-tiles that a pass of these arguments takes light through and
+    // those it marks, when every sub-tile it takes passes the light on, as runs of columns on rows of offsets
+    // from the viewer (the viewer's own sub-tile left out). A pass elsewhere on the grid takes and marks those
+    // of them that lie on the grid: light only moves outward, so no sub-tile on the grid ever gets light
+    // through one off it.
+    struct tOpenRun
+    {
+        int32_t r = 0;
+        int32_t first = 0;
+        int32_t last = 0;
+    };
+    struct tOpenGroundView
+    {
+        double range = 0.0;
+        int32_t facing = 0;
+        int32_t cone = 0;
+        double angleFrom = 0.0;
+        double angleTo = 0.0;
+        std::vector<tOpenRun> taken;
+        std::vector<tOpenRun> marked;
+    };
+    // The open ground view of the arguments, worked out by a pass over an open grid on first use. The views
+    // depend on nothing but their arguments, so a thread's grids share them: a new battle's units need no
+    // new ones.
+    static const tOpenGroundView& OpenGroundView(double range, int32_t facing, int32_t cone, double angleFrom,
+                                                 double angleTo);
+    // Stamps the view's marked sub-tiles around (x, y) as the pass would when every sub-tile the view takes
+    // is open and, unless sharedInterior is -1, lies outside that interior (where the pass would mark by what
+    // the levels around see instead); widens the stamp bounds as the pass does. False, and nothing stamped,
+    // when a taken sub-tile is not so.
+    bool StampOpenGround(int32_t x, int32_t y, const tOpenGroundView& view, uint32_t scannedLevel,
+                         int32_t sharedInterior, bool viewerStamped);
+    // Joins the bounds of what a pass stamped on the level to those of the stamp's earlier passes.
+    void JoinStampBounds(uint32_t level, bool stampedAny, int32_t left, int32_t top, int32_t right,
+                         int32_t bottom);
 
     // Appends to the lists instead of clearing them, so that the segments of a line across levels add up.
     float WalkLine(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
@@ -355,6 +395,9 @@ private:
     // out for, -1 when none is; worked out again when the reach or the tables change.
     std::vector<int32_t> m_rowReach;
     int64_t m_rowReachSquared = 0;
+
+    // False for the open grid the open ground views are worked out on, which itself always runs the whole pass.
+    bool m_openGroundShortcut = true;
 };
 
 } // namespace Skarvelans

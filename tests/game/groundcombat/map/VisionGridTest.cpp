@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <string>
 
 namespace Skarvelans
 {
@@ -218,6 +219,126 @@ TEST_F(VisionGridTest, TheStampedTilesHoldEverySubTileThePassesOfAStampReached)
     grid.AdvanceStamp();
     const CVisionGrid::tTileBounds none = grid.StampedTiles(0);
     EXPECT_GT(none.left, none.right);
+}
+
+// Where every sub-tile a view takes passes the light, the view is stamped from what it marks on open ground.
+// The reference grid's cells are all shut but belong to the viewer's own object, as the sub-tiles of a
+// viewer's cell do: they pass the light on its level and, from outdoors, on the others as open cells do, but
+// are no open ground, so each of its views runs the whole pass.
+TEST(VisionGridOpenGroundTest, AViewOverOpenGroundMarksWhatTheWholePassMarksAtTheEdgesAndBesideWalls)
+{
+    constexpr int32_t kSide = 42;
+    constexpr int32_t kLevels = 2;
+    constexpr int32_t kWallObject = 7;
+    struct tPosition
+    {
+        int32_t x, y;
+    };
+    const tPosition positions[] = {{0, 0}, {41, 41}, {0, 20}, {21, 21}, {39, 2}, {12, 41}};
+    struct tLimits
+    {
+        int32_t facing, cone;
+        double from, to;
+    };
+    const tLimits limits[] = {{0, 90, 0.0, kAllRound},    {45, 100, 0.0, kAllRound},  {135, 270, 0.0, kAllRound},
+                              {270, 90, 0.0, kAllRound},  {313, 180, 0.0, kAllRound}, {0, 360, 0.0, kAllRound},
+                              {0, 360, 1.0, 2.5},         {0, 360, -0.5, 0.7},        {0, 360, 5.5, 7.0}};
+    for (const bool walls : {false, true})
+    {
+        CVisionGrid open(kSide, kSide);
+        CVisionGrid reference(kSide, kSide);
+        for (int32_t level = 0; level < kLevels; ++level)
+        {
+            open.AddLevel();
+            reference.AddLevel();
+            for (int32_t y = 0; y < kSide; ++y)
+            {
+                for (int32_t x = 0; x < kSide; ++x)
+                {
+                    reference.Cell(static_cast<uint32_t>(level), x, y).openness = 0.0f;
+                    // A wall across the middle of the east side and a post by the south-west corner.
+                    if (!walls || !((x == 30 && y >= 5 && y <= 20) || (x == 8 && y == 35)))
+                        continue;
+                    for (CVisionGrid* grid : {&open, &reference})
+                    {
+                        grid->Cell(static_cast<uint32_t>(level), x, y).openness = 0.5f;
+                        grid->Cell(static_cast<uint32_t>(level), x, y).objectId = kWallObject;
+                    }
+                }
+            }
+        }
+        for (const tPosition& at : positions)
+        {
+            for (const tLimits& limit : limits)
+            {
+                for (const double range : {0.0, 7.5, 24.0})
+                {
+                    for (uint32_t viewerLevel = 0; viewerLevel < kLevels; ++viewerLevel)
+                    {
+                        for (CVisionGrid* grid : {&open, &reference})
+                        {
+                            grid->AdvanceStamp();
+                            for (uint32_t scanned = 0; scanned < kLevels; ++scanned)
+                                ASSERT_TRUE(grid->ComputeFieldOfView(at.x, at.y, limit.facing, limit.cone,
+                                                                     viewerLevel, -1, range, limit.from, limit.to,
+                                                                     scanned));
+                        }
+                        for (uint32_t scanned = 0; scanned < kLevels; ++scanned)
+                        {
+                            const std::string what = "walls " + std::to_string(walls) + " viewer (" +
+                                                     std::to_string(at.x) + ", " + std::to_string(at.y) +
+                                                     ") facing " + std::to_string(limit.facing) + " cone " +
+                                                     std::to_string(limit.cone) + " from " +
+                                                     std::to_string(limit.from) + " range " +
+                                                     std::to_string(range) + " levels " +
+                                                     std::to_string(viewerLevel) + " to " + std::to_string(scanned);
+                            for (int32_t y = 0; y < kSide; ++y)
+                            {
+                                for (int32_t x = 0; x < kSide; ++x)
+                                    ASSERT_EQ(open.IsVisible(scanned, x, y), reference.IsVisible(scanned, x, y))
+                                        << what << " at (" << x << ", " << y << ")";
+                            }
+                            const CVisionGrid::tTileBounds openBounds = open.StampedTiles(scanned);
+                            const CVisionGrid::tTileBounds referenceBounds = reference.StampedTiles(scanned);
+                            EXPECT_TRUE(openBounds.left == referenceBounds.left &&
+                                        openBounds.top == referenceBounds.top &&
+                                        openBounds.right == referenceBounds.right &&
+                                        openBounds.bottom == referenceBounds.bottom)
+                                << what;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// From inside a building, the building's cells on the level below are seen only as the levels around see
+// them, even where all the rest of that level is open ground; beyond the view's reach they change nothing.
+TEST_F(VisionGridTest, FromInsideABuildingItsCellsOnOpenGroundBelowAreSeenOnlyWhereNoFloorClosesThem)
+{
+    constexpr int32_t kBuilding = 1;
+    constexpr double kRange = 6.0;
+    grid.AddLevel();
+    grid.Cell(1, kViewer, kViewer).interiorId = kBuilding;
+    grid.Cell(1, kViewer + 3, kViewer).hasFloor = 1;
+    auto viewBelow = [this]
+    {
+        grid.AdvanceStamp();
+        EXPECT_TRUE(grid.ComputeFieldOfView(kViewer, kViewer, 0, 360, 1, kBuilding, kRange, 0.0, kAllRound, 1));
+        EXPECT_TRUE(grid.ComputeFieldOfView(kViewer, kViewer, 0, 360, 1, kBuilding, kRange, 0.0, kAllRound, 0));
+    };
+    grid.Cell(0, kViewer + 3, kViewer).interiorId = kBuilding;
+    viewBelow();
+    EXPECT_FALSE(grid.IsVisible(0, kViewer + 3, kViewer));
+    EXPECT_TRUE(grid.IsVisible(0, kViewer + 3, kViewer + 1));
+    EXPECT_TRUE(grid.IsVisible(0, kViewer, kViewer + 3));
+
+    grid.Cell(0, kViewer + 3, kViewer).interiorId = -1;
+    grid.Cell(0, kViewer + 9, kViewer).interiorId = kBuilding;
+    viewBelow();
+    EXPECT_TRUE(grid.IsVisible(0, kViewer + 3, kViewer));
+    EXPECT_FALSE(grid.IsVisible(0, kViewer + 9, kViewer));
 }
 
 TEST_F(VisionGridTest, AMissingLevelOrAViewerOffTheGridMarksNothing)
