@@ -147,6 +147,30 @@ void ShuffleWithPlatformRand(std::vector<T>& list)
     }
 }
 
+// EvaluateShotAt, with the units the shot may hit put in lineOfFire when the caller reads them (the chance is
+// the same without).
+double EvaluateShotOf(ICombatObject& unit, int32_t level, const KW50::TPoint& tile, CWeapon& weapon, bool burst,
+                      double engagementRange, AILineOfFire* lineOfFire)
+{
+    CCombatWindow* window = unit.combatWindow;
+    const CMovementGrid* grid = window ? window->movementGrid.get() : nullptr;
+    if (!grid || !grid->IsCellOpen(unit.level, unit.tile.x, unit.tile.y))
+        return kShotFromClosedCell;
+    if (engagementRange < ShotTileDistance(unit.tile, tile))
+        return kShotBeyondEngagementRange;
+    if (IsThrownWeapon(weapon))
+    {
+        const auto* thrower = dynamic_cast<const ICharacter*>(&unit);
+        if (thrower && thrower->IsBeyondThrowRange(tile, &weapon))
+            return kShotBeyondThrowRange;
+    }
+    const int32_t lastSet = weapon.props ? static_cast<int32_t>(weapon.props->singleShotSets.size()) - 1 : -1;
+    const float percent = lineOfFire
+                              ? window->EstimateShot(weapon, &unit, level, tile, burst, lastSet, *lineOfFire)
+                              : window->EstimateShotChance(weapon, &unit, level, tile, burst, lastSet);
+    return static_cast<double>(percent / static_cast<float>(kPercent));
+}
+
 } // namespace
 
 bool CompareScoreAscending(const AIScoredShot& a, const AIScoredShot& b)
@@ -217,21 +241,13 @@ double EvaluateShotAt(ICombatObject& unit, int32_t level, const KW50::TPoint& ti
                       bool burst, double engagementRange, AILineOfFire& lineOfFire)
 {
     lineOfFire.clear();
-    CCombatWindow* window = unit.combatWindow;
-    const CMovementGrid* grid = window ? window->movementGrid.get() : nullptr;
-    if (!grid || !grid->IsCellOpen(unit.level, unit.tile.x, unit.tile.y))
-        return kShotFromClosedCell;
-    if (engagementRange < ShotTileDistance(unit.tile, tile))
-        return kShotBeyondEngagementRange;
-    if (IsThrownWeapon(weapon))
-    {
-        const auto* thrower = dynamic_cast<const ICharacter*>(&unit);
-        if (thrower && thrower->IsBeyondThrowRange(tile, &weapon))
-            return kShotBeyondThrowRange;
-    }
-    const int32_t lastSet = weapon.props ? static_cast<int32_t>(weapon.props->singleShotSets.size()) - 1 : -1;
-    const float percent = window->EstimateShot(weapon, &unit, level, tile, burst, lastSet, lineOfFire);
-    return static_cast<double>(percent / static_cast<float>(kPercent));
+    return EvaluateShotOf(unit, level, tile, weapon, burst, engagementRange, &lineOfFire);
+}
+
+double EvaluateShotChanceAt(ICombatObject& unit, int32_t level, const KW50::TPoint& tile, CWeapon& weapon,
+                            bool burst, double engagementRange)
+{
+    return EvaluateShotOf(unit, level, tile, weapon, burst, engagementRange, nullptr);
 }
 
 double GetMinimumAccuracy(const ICombatObject& unit, const CWeapon& weapon)

@@ -43,6 +43,84 @@ double NormalisedValue(double value, double minimum, double maximum)
     return (value - minimum) / (maximum - minimum);
 }
 
+// One term of a level's tile sums: a channel plane's values normalised and weighted, or, without a plane, the
+// same value added to every tile.
+struct tPlaneTerm
+{
+    const double* values = nullptr;
+    double weight = 0.0;
+    double minimum = 0.0;
+    double span = 0.0;
+    double added = 0.0;
+};
+
+// The plane term's share of a tile: NormalisedValue written out, so that the loops over the planes are plain
+// expressions.
+inline double PlaneShare(const tPlaneTerm& term, size_t at)
+{
+    return term.weight * ((term.values[at] - term.minimum) / term.span);
+}
+
+// Adds a run of up to four plane terms to each tile in one pass, in their order, so that a tile's sum is read
+// and written once for the run rather than once for each term.
+template <size_t Run>
+void AddPlaneRun(const tPlaneTerm* run, double* sums, size_t tiles)
+{
+    static_assert(Run >= 1 && Run <= 4);
+    const tPlaneTerm a = run[0];
+    const tPlaneTerm b = run[Run > 1 ? 1 : 0];
+    const tPlaneTerm c = run[Run > 2 ? 2 : 0];
+    const tPlaneTerm d = run[Run > 3 ? 3 : 0];
+    for (size_t at = 0; at < tiles; ++at)
+    {
+        double sum = sums[at] + PlaneShare(a, at);
+        if constexpr (Run > 1)
+            sum += PlaneShare(b, at);
+        if constexpr (Run > 2)
+            sum += PlaneShare(c, at);
+        if constexpr (Run > 3)
+            sum += PlaneShare(d, at);
+        sums[at] = sum;
+    }
+}
+
+// Adds the terms to each tile's sum in their order: a tile's sum is the same chain of additions whichever
+// terms share a pass.
+void AddPlaneTerms(const tPlaneTerm* terms, size_t count, double* sums, size_t tiles)
+{
+    constexpr size_t kLongestRun = 4;
+    size_t at = 0;
+    while (at < count)
+    {
+        if (!terms[at].values)
+        {
+            const double added = terms[at++].added;
+            for (size_t tile = 0; tile < tiles; ++tile)
+                sums[tile] += added;
+            continue;
+        }
+        size_t run = 1;
+        while (run < kLongestRun && at + run < count && terms[at + run].values)
+            ++run;
+        switch (run)
+        {
+        case 1:
+            AddPlaneRun<1>(terms + at, sums, tiles);
+            break;
+        case 2:
+            AddPlaneRun<2>(terms + at, sums, tiles);
+            break;
+        case 3:
+            AddPlaneRun<3>(terms + at, sums, tiles);
+            break;
+        default:
+            AddPlaneRun<4>(terms + at, sums, tiles);
+            break;
+        }
+        at += run;
+    }
+}
+
 } // namespace
 
 AIBlackboard::AIBlackboard(std::unique_ptr<AIKnowledgeSystem> store) : AIBlackboard(0, 0, std::move(store)) {}
@@ -145,27 +223,27 @@ bool AIBlackboard::GetLevelTileValues(int32_t level, const tTileValueTerms& term
         return false;
     const size_t tiles = static_cast<size_t>(width) * static_cast<size_t>(height);
     sums.assign(tiles, 0.0);
+    // The terms in GetTileValue's order: a held channel, and a flat one, adds the same value to every tile.
+    std::array<tPlaneTerm, static_cast<size_t>(AIGlobalValues::ChannelCount) + AIFaction::ChannelCount> planeTerms;
+    size_t termCount = 0;
     const auto addChannel = [&](const AILevelMatrix& matrix, int32_t channel, const tChannelTerm& term, bool held)
     {
-        // A held channel, and a flat one, adds the same term to every tile.
+        tPlaneTerm& made = planeTerms[termCount++];
         if (held || term.maximum == term.minimum)
         {
-            const double added = term.weight * NormalisedValue(held ? heldValue : term.minimum, term.minimum,
-                                                               term.maximum);
-            for (double& sum : sums)
-                sum += added;
+            made.added = term.weight * NormalisedValue(held ? heldValue : term.minimum, term.minimum, term.maximum);
             return;
         }
-        // NormalisedValue written out, so that the loop over the plane is one plain expression.
-        const double* value = matrix.TilePlane(level, channel);
-        const double span = term.maximum - term.minimum;
-        for (size_t at = 0; at < tiles; ++at)
-            sums[at] += term.weight * ((value[at] - term.minimum) / span);
+        made.values = matrix.TilePlane(level, channel);
+        made.weight = term.weight;
+        made.minimum = term.minimum;
+        made.span = term.maximum - term.minimum;
     };
     for (int32_t channel = 0; channel < AIGlobalValues::ChannelCount; ++channel)
         addChannel(global, channel, terms.global[static_cast<size_t>(channel)], false);
     for (int32_t channel = 0; channel < AIFaction::ChannelCount; ++channel)
         addChannel(side, channel, terms.sideChannels[static_cast<size_t>(channel)], channel == heldChannel);
+    AddPlaneTerms(planeTerms.data(), termCount, sums.data(), tiles);
     for (double& sum : sums)
         sum = sum + level * terms.floorWeight;
     return true;

@@ -453,17 +453,17 @@ void AIShotPotentialFunction::RunCharacterTurnStartPart(int32_t part)
     const auto width = static_cast<int32_t>(matrix.GetWidth());
     const auto height = static_cast<int32_t>(matrix.GetHeight());
     const int32_t range = m_range;
-    AILineOfFire lineOfFire;
     for (int32_t level = 0; level < matrix.GetLevelCount(); ++level)
         for (int32_t y = std::max(point.y - range, 0); y <= std::min(point.y + range, height - 1); ++y)
             for (int32_t x = std::max(point.x - range, 0); x <= std::min(point.x + range, width - 1); ++x)
             {
                 if (FiringTileDistance(x - m_home.x, y - m_home.y) > range)
                     continue;
-                // The estimate reads where the shooter stands; its sprite and the grids stay as they are.
+                // The estimate reads where the shooter stands; its sprite and the grids stay as they are. The
+                // map keeps the chance alone, not whom else the shot may hit.
                 unit.PlaceAt(KW50::TPoint(x, y), level);
                 double chance =
-                    EvaluateShotAt(unit, target.level, point, *m_weapon, m_burst, m_rangeWeight, lineOfFire);
+                    EvaluateShotChanceAt(unit, target.level, point, *m_weapon, m_burst, m_rangeWeight);
                 if (chance < m_minimum)
                     chance = 0.0;
                 double& value = matrix.Value(level, x, y, channel);

@@ -743,6 +743,10 @@ public:
     // the shot cannot be made. Changes nothing in the battle.
     float EstimateShot(CWeapon& weapon, ICombatObject* shooter, int32_t level, const KW50::TPoint& target,
                        bool isBurst, int32_t setIndex, std::vector<tShotEffect>& out);
+    // EstimateShot's chance alone, for a caller that reads nothing of where the shot may end: those places
+    // are neither recorded nor weighed.
+    float EstimateShotChance(CWeapon& weapon, ICombatObject* shooter, int32_t level, const KW50::TPoint& target,
+                             bool isBurst, int32_t setIndex);
     // One estimate per place a shot may end (sub-tile positions, turned into tiles in place): the unit
     // standing there and the weapon's damage against it, else the damage against the tile.
     void EstimateShotEffects(ICombatObject* shooter, CWeapon& weapon,

@@ -81,15 +81,12 @@ void EstimateEachHitPoint(CCombatWindow& window, const ICombatObject* shooter, c
     }
 }
 
-} // namespace
-
-float CCombatWindow::EstimateShot(CWeapon& weapon, ICombatObject* shooter, int32_t level,
-                                  const KW50::TPoint& target, bool isBurst, int32_t setIndex,
-                                  std::vector<tShotEffect>& out)
+// The chance in percent of the shot, with the places it may end in hitPoints when the caller reads them: the
+// chance is the same either way, as those places are only written down along the traces.
+float EstimateShotChanceOf(CWeapon& weapon, ICombatObject* shooter, int32_t level, const KW50::TPoint& target,
+                           bool isBurst, int32_t setIndex, std::vector<tSightTraceStep>* hitPoints)
 {
-    out.clear();
-    const bool thrown = IsThrownBulletType(EstimateBulletType(weapon));
-    if (thrown && shooter && !shooter->isVehicle)
+    if (IsThrownBulletType(EstimateBulletType(weapon)) && shooter && !shooter->isVehicle)
     {
         const auto* thrower = dynamic_cast<const ICharacter*>(shooter);
         if (thrower && thrower->IsBeyondThrowRange(target, &weapon))
@@ -97,17 +94,32 @@ float CCombatWindow::EstimateShot(CWeapon& weapon, ICombatObject* shooter, int32
     }
     constexpr int32_t kSub = CVisionGrid::kSubTilesPerTile;
     const KW50::TPoint aimPoint(kSub * target.x + 1, kSub * target.y + 1);
+    return weapon.ComputeHitChance(shooter, level, target, aimPoint, isBurst, setIndex, false, nullptr, hitPoints);
+}
+
+} // namespace
+
+float CCombatWindow::EstimateShot(CWeapon& weapon, ICombatObject* shooter, int32_t level,
+                                  const KW50::TPoint& target, bool isBurst, int32_t setIndex,
+                                  std::vector<tShotEffect>& out)
+{
+    out.clear();
     std::vector<tSightTraceStep> hitPoints;
-    const float chance = weapon.ComputeHitChance(shooter, level, target, aimPoint, isBurst, setIndex, false,
-                                                 nullptr, &hitPoints);
+    const float chance = EstimateShotChanceOf(weapon, shooter, level, target, isBurst, setIndex, &hitPoints);
     if (chance >= 0.0f)
     {
-        if (thrown)
+        if (IsThrownBulletType(EstimateBulletType(weapon)))
             EstimateThrowEffects(shooter, weapon, hitPoints, out);
         else
             EstimateShotEffects(shooter, weapon, hitPoints, out);
     }
     return chance;
+}
+
+float CCombatWindow::EstimateShotChance(CWeapon& weapon, ICombatObject* shooter, int32_t level,
+                                        const KW50::TPoint& target, bool isBurst, int32_t setIndex)
+{
+    return EstimateShotChanceOf(weapon, shooter, level, target, isBurst, setIndex, nullptr);
 }
 
 void CCombatWindow::EstimateShotEffects(ICombatObject* shooter, CWeapon& weapon,

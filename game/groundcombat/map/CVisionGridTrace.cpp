@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <numbers>
 
@@ -332,9 +333,14 @@ float CVisionGrid::WalkLine(int32_t level, int32_t x1, int32_t y1, int32_t x2, i
     int32_t y = y1;
     int32_t previousX = x1;
     int32_t previousY = y1;
+    // The walk steps through the level's cells by index, in locals: the outputs it writes could otherwise
+    // be taken to change the grid's size or cells, which would then be looked up afresh at every step.
+    const tVisionCell* const cells = &start - Index(x1, y1);
+    const ptrdiff_t rowStep = static_cast<ptrdiff_t>(sy) * GetWidth();
+    ptrdiff_t at = static_cast<ptrdiff_t>(Index(x1, y1));
     for (;;)
     {
-        const tVisionCell& cell = Cell(lvl, x, y);
+        const tVisionCell& cell = cells[at];
         if (useClouds && cell.cloudId != lastCloud)
         {
             if (denseEntered)
@@ -395,8 +401,8 @@ float CVisionGrid::WalkLine(int32_t level, int32_t x1, int32_t y1, int32_t x2, i
         }
         if (x != previousX && y != previousY)
         {
-            const tVisionCell& besideA = Cell(lvl, x, previousY);
-            const tVisionCell& besideB = Cell(lvl, previousX, y);
+            const tVisionCell& besideA = cells[at - rowStep];
+            const tVisionCell& besideB = cells[at - sx];
             if (besideA.sightFactor == 0.0f && besideB.sightFactor == 0.0f &&
                 besideA.objectId != besideB.objectId)
             {
@@ -418,11 +424,13 @@ float CVisionGrid::WalkLine(int32_t level, int32_t x1, int32_t y1, int32_t x2, i
         {
             error -= ady;
             x += sx;
+            at += sx;
         }
         if (e2 < adx)
         {
             error += adx;
             y += sy;
+            at += rowStep;
         }
     }
     if (finalObjectCheck)

@@ -857,8 +857,8 @@ TEST_F(ValueMapTest, TheTotalWeighsEachMapByTheRangeOfTheLastRefresh)
 
 TEST_F(ValueMapTest, EachTileOfTheTotalIsTheBlackboardsSumOfTheTileWhileItHoldsTheToken)
 {
-    // Maps that differ from tile to tile on both levels, a flat one, and weights on a side map, a global map,
-    // the flat map, the total itself and the floor.
+    // Maps that differ from tile to tile on both levels, many of them next to each other and some apart, a
+    // flat one, and weights on a side map, a global map, the flat map, the total itself and the floor.
     constexpr double kToken = 0.00000001;
     TestAICharacter& alien = Alien(5, 5);
     AIWeightTables& weights = Props(alien).weights;
@@ -877,6 +877,11 @@ TEST_F(ValueMapTest, EachTileOfTheTotalIsTheBlackboardsSumOfTheTileWhileItHoldsT
                 aliens.Value(level, x, y, AIFaction::NearestEnemy) = 1.5 * x - y * y + level;
                 aliens.Value(level, x, y, AIFaction::Total) = x + 2.0 * y;
                 global.Value(level, x, y, AIGlobalValues::Sight) = (7 * x + 3 * y + level) % 5;
+                for (const int32_t channel : {AIFaction::Sound, AIFaction::AttackVector, AIFaction::EnemyLOS,
+                                              AIFaction::AlliedLOS, AIFaction::Ambush, AIFaction::Trepidation,
+                                              AIFaction::ShotPotential, AIFaction::EnemyInfluence,
+                                              AIFaction::ProbabilisticSearch})
+                    aliens.Value(level, x, y, channel) = 0.1 * channel * x - 0.3 * y + level;
             }
     window->aiBlackboard->RefreshRanges();
     aliens.onCharacterTurnStart(window.get(), &alien);

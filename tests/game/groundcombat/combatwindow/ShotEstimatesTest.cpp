@@ -159,6 +159,44 @@ TEST_F(ShotEstimatesTest, AThrowBeyondASoldiersReachIsNotEstimatedButAVehiclesIs
     EXPECT_FALSE(out.empty());
 }
 
+TEST_F(ShotEstimatesTest, TheChanceAloneIsTheEstimatesChance)
+{
+    TestCharacter between(ICombatObject::kSideAI, 3, 5);
+    TestCharacter target(ICombatObject::kSideAI, 6, 5);
+    Stand(between);
+    Stand(target);
+    tWeaponProps& rifleProps = Props(kBulletTypeBullet, 40, 10, 0);
+    rifleProps.singleShotSets.push_back({10, 80});
+    CWeapon rifle(&rifleProps);
+    CWeapon grenade(&Props(kBulletTypeGrenade, 50, 0, 0));
+    TestVehicle launcher(ICombatObject::kSidePlayer, 0, 5);
+    const struct
+    {
+        const char* name;
+        ICombatObject* from;
+        CWeapon* weapon;
+        TPoint tile;
+    } cases[] = {
+        {"a shot past a unit at another", shooter.get(), &rifle, {6, 5}},
+        {"a shot at an empty tile", shooter.get(), &rifle, {3, 2}},
+        {"a throw within reach", shooter.get(), &grenade, {3, 5}},
+        {"a throw beyond a soldier's reach", shooter.get(), &grenade, {11, 5}},
+        {"a vehicle's far throw", &launcher, &grenade, {11, 5}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<CCombatWindow::tShotEffect> out;
+        const float chance = window->EstimateShot(*c.weapon, c.from, 0, c.tile, false, 0, out);
+        EXPECT_EQ(window->EstimateShotChance(*c.weapon, c.from, 0, c.tile, false, 0), chance);
+    }
+    // The cases compare real chances, and a throw's with the places it may end worked out.
+    std::vector<CCombatWindow::tShotEffect> out;
+    EXPECT_GT(window->EstimateShot(rifle, shooter.get(), 0, {6, 5}, false, 0, out), 0.0f);
+    EXPECT_GT(window->EstimateShot(grenade, shooter.get(), 0, {3, 5}, false, 0, out), 0.0f);
+    EXPECT_FALSE(out.empty());
+}
+
 TEST_F(ShotEstimatesTest, OnlyBlastAndSpreadingWeaponsHaveAreaTargets)
 {
     BlastTarget near(ICombatObject::kSideAI, 6, 5);
