@@ -144,35 +144,6 @@ void AILevelMatrix::SetRange(int32_t channel, double minimum, double maximum)
     MarkStale(channel);
 }
 
-bool AILevelMatrix::Contains(int32_t level, int32_t x, int32_t y) const
-{
-    return level >= 0 && level < GetLevelCount() && x >= 0 && y >= 0 && x < static_cast<int32_t>(m_width) &&
-           y < static_cast<int32_t>(m_height);
-}
-
-bool AILevelMatrix::ContainsFine(int32_t level, int32_t fineX, int32_t fineY) const
-{
-    return level >= 0 && level < GetLevelCount() && fineX >= 0 && fineY >= 0 && fineX < m_fineWidth &&
-           fineY < m_fineHeight;
-}
-
-size_t AILevelMatrix::FineIndex([[maybe_unused]] int32_t level, int32_t fineX, int32_t fineY, int32_t channel) const
-{
-    assert(ContainsFine(level, fineX, fineY) && channel >= 0 && channel < m_channelCount);
-    return Index(channel) * FineCellCount() + static_cast<size_t>(fineY) * Index(m_fineWidth) +
-           static_cast<size_t>(fineX);
-}
-
-double& AILevelMatrix::FineValue(int32_t level, int32_t fineX, int32_t fineY, int32_t channel)
-{
-    return m_levels[Index(level)].fine[FineIndex(level, fineX, fineY, channel)];
-}
-
-double AILevelMatrix::FineValue(int32_t level, int32_t fineX, int32_t fineY, int32_t channel) const
-{
-    return m_levels[Index(level)].fine[FineIndex(level, fineX, fineY, channel)];
-}
-
 uint8_t* AILevelMatrix::VisitedGrid(int32_t level, int32_t channel)
 {
     assert(level >= 0 && level < GetLevelCount() && channel >= 0 && channel < m_channelCount);
