@@ -181,15 +181,16 @@ void AIAttackVectorFunction::onFactionTurnStart(CCombatWindow* window, AILevelMa
         return static_cast<int32_t>(known);
     };
     // A tile's exposure depends on its column only (the threats are measured in the plane): it is worked out
-    // once per column and written on each of its open levels.
+    // once per column and written on each of its open levels: those from the column's lowest open cell up,
+    // since a column is closed on a level only while no cell from the ground up to it is open.
     const int32_t levels = matrix.GetLevelCount();
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
         {
-            bool anyOpen = false;
-            for (int32_t level = 0; level < levels && !anyOpen; ++level)
-                anyOpen = !IsColumnClosed(*movement, level, x, y);
-            if (!anyOpen)
+            int32_t lowestOpen = 0;
+            while (lowestOpen < levels && !movement->IsCellOpen(lowestOpen, x, y))
+                ++lowestOpen;
+            if (lowestOpen == levels)
                 continue;
             std::array<double, kAIOctantCount + 1> nearest;
             nearest.fill(kExposureUnset);
@@ -218,10 +219,8 @@ void AIAttackVectorFunction::onFactionTurnStart(CCombatWindow* window, AILevelMa
                 const double ratio = q / kExposureReach;
                 values[cell] = q == kExposureUnset ? 0.0 : 1.0 - ratio * ratio;
             }
-            for (int32_t level = 0; level < levels; ++level)
+            for (int32_t level = lowestOpen; level < levels; ++level)
             {
-                if (IsColumnClosed(*movement, level, x, y))
-                    continue;
                 double& tile = matrix.Value(level, x, y, channel);
                 for (int32_t row = 0; row < AILevelMatrix::kFineCellsPerTile; ++row)
                     for (int32_t column = 0; column < AILevelMatrix::kFineCellsPerTile; ++column)
