@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -52,6 +53,10 @@ constexpr double kExposureOtherCloseness = 1.0;
 constexpr double kExposureNeighbourFactor = 2.0;
 // What no enemy has reached yet.
 constexpr double kExposureUnset = std::numeric_limits<double>::max();
+
+// An ambush tile that keeps its fill, and a rise not asked about yet (a largest open gain is never below 0).
+constexpr double kAmbushNoValue = -1.0;
+constexpr double kAmbushNotAsked = -1.0;
 
 // The AI takes the battle map's cover value against a direction in quarters.
 constexpr double kCoverScale = 4.0;
@@ -181,15 +186,16 @@ void AIAttackVectorFunction::onFactionTurnStart(CCombatWindow* window, AILevelMa
         return static_cast<int32_t>(known);
     };
     // A tile's exposure depends on its column only (the threats are measured in the plane): it is worked out
-    // once per column and written on each of its open levels.
+    // once per column and written on each of its open levels: those from the column's lowest open cell up,
+    // since a column is closed on a level only while no cell from the ground up to it is open.
     const int32_t levels = matrix.GetLevelCount();
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
         {
-            bool anyOpen = false;
-            for (int32_t level = 0; level < levels && !anyOpen; ++level)
-                anyOpen = !IsColumnClosed(*movement, level, x, y);
-            if (!anyOpen)
+            int32_t lowestOpen = 0;
+            while (lowestOpen < levels && !movement->IsCellOpen(lowestOpen, x, y))
+                ++lowestOpen;
+            if (lowestOpen == levels)
                 continue;
             std::array<double, kAIOctantCount + 1> nearest;
             nearest.fill(kExposureUnset);
@@ -218,10 +224,8 @@ void AIAttackVectorFunction::onFactionTurnStart(CCombatWindow* window, AILevelMa
                 const double ratio = q / kExposureReach;
                 values[cell] = q == kExposureUnset ? 0.0 : 1.0 - ratio * ratio;
             }
-            for (int32_t level = 0; level < levels; ++level)
+            for (int32_t level = lowestOpen; level < levels; ++level)
             {
-                if (IsColumnClosed(*movement, level, x, y))
-                    continue;
                 double& tile = matrix.Value(level, x, y, channel);
                 for (int32_t row = 0; row < AILevelMatrix::kFineCellsPerTile; ++row)
                     for (int32_t column = 0; column < AILevelMatrix::kFineCellsPerTile; ++column)
@@ -336,41 +340,100 @@ void AIAmbushFunction::RunFactionTurnStartPart(CCombatWindow* window, AILevelMat
     if (part >= std::min(matrix.GetLevelCount(), global.GetLevelCount()))
         return;
     const int32_t level = part;
+    // The rise is the largest of the open neighbours' rises, the drop the largest of their drops (the rise
+    // counts only where the enemy does not see). A neighbour of no sight, or of the same, changes neither,
+    // and once the largest of either kind that is open is found the others cannot change it: the steps are
+    // asked about from the largest down, and only until the first open one.
+    const auto largestOpen = [&](int32_t x, int32_t y, double sight, bool rise)
+    {
+        AmbushSteps steps;
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx)
+            {
+                const int32_t nx = x + dx;
+                const int32_t ny = y + dy;
+                if ((dx == 0 && dy == 0) || !matrix.Contains(level, nx, ny))
+                    continue;
+                const double neighbour = global.Value(level, nx, ny, AIGlobalValues::Sight);
+                if (neighbour == 0.0)
+                    continue;
+                const double gain = rise ? neighbour - sight : sight - neighbour;
+                if (gain > 0.0)
+                    steps.Add(nx, ny, gain);
+            }
+        return steps.LargestOpen(blocked, level, x, y);
+    };
+    // The drops and rises depend on the sight map and the ground only, so every side's map is made from the
+    // same: one side's are kept for the others while both stay the same. A drop of kAmbushNoValue marks a
+    // tile that keeps its fill (a closed column or a tile of no sight); a rise is asked about only for a
+    // tile that some side's enemies do not see, the only ones it counts on.
+    const bool keepable = global.GetWidth() == matrix.GetWidth() && global.GetHeight() == matrix.GetHeight();
+    tLevelSteps made;
+    tLevelSteps& steps = keepable ? StepsFor(*window, matrix, GetAIMapGround(movement, matrix), level) : made;
+    const size_t tiles = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (steps.drops.size() != tiles)
+    {
+        if (keepable)
+            steps.sight.assign(global.TilePlane(level, AIGlobalValues::Sight),
+                               global.TilePlane(level, AIGlobalValues::Sight) + tiles);
+        steps.rises.assign(tiles, kAmbushNotAsked);
+        steps.drops.assign(tiles, kAmbushNoValue);
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+            {
+                if (IsColumnClosed(*movement, level, x, y))
+                    continue;
+                const double sight = global.Value(level, x, y, AIGlobalValues::Sight);
+                if (sight != 0.0)
+                    steps.drops[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                        largestOpen(x, y, sight, false);
+            }
+    }
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
         {
-            if (IsColumnClosed(*movement, level, x, y))
-                continue;
-            const double sight = global.Value(level, x, y, AIGlobalValues::Sight);
-            if (sight == 0.0)
+            const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+            const double down = steps.drops[at];
+            if (down == kAmbushNoValue)
                 continue;
             const bool seen = matrix.Value(level, x, y, AIFaction::EnemyLOS) != 0.0;
-            // The rise is the largest of the open neighbours' rises, the drop the largest of their drops (the
-            // rise counts only where the enemy does not see). A neighbour of no sight, or of the same, changes
-            // neither, and once the largest of either kind that is open is found the others cannot change
-            // it: the steps are asked about from the largest down, and only until the first open one.
-            AmbushSteps rises;
-            AmbushSteps drops;
-            for (int32_t dy = -1; dy <= 1; ++dy)
-                for (int32_t dx = -1; dx <= 1; ++dx)
-                {
-                    const int32_t nx = x + dx;
-                    const int32_t ny = y + dy;
-                    if ((dx == 0 && dy == 0) || !matrix.Contains(level, nx, ny))
-                        continue;
-                    const double neighbour = global.Value(level, nx, ny, AIGlobalValues::Sight);
-                    if (neighbour == 0.0)
-                        continue;
-                    if (!seen && neighbour - sight > 0.0)
-                        rises.Add(nx, ny, neighbour - sight);
-                    else if (sight - neighbour > 0.0)
-                        drops.Add(nx, ny, sight - neighbour);
-                }
-            const double up = rises.LargestOpen(blocked, level, x, y);
-            const double down = drops.LargestOpen(blocked, level, x, y);
-            const double ambush = seen ? 0.0 : up;
+            if (!seen && steps.rises[at] == kAmbushNotAsked)
+                steps.rises[at] = largestOpen(x, y, global.Value(level, x, y, AIGlobalValues::Sight), true);
+            const double ambush = seen ? 0.0 : steps.rises[at];
             matrix.Value(level, x, y, channel) = down < ambush ? ambush : -down;
         }
+}
+
+AIAmbushFunction::tLevelSteps& AIAmbushFunction::StepsFor(const CCombatWindow& window, const AILevelMatrix& matrix,
+                                                           const tAIMapGround& ground, int32_t level)
+{
+    if (m_stepsOver != ground || m_steps.size() != static_cast<size_t>(matrix.GetLevelCount()))
+    {
+        m_stepsOver = ground;
+        m_steps.assign(static_cast<size_t>(matrix.GetLevelCount()), {});
+    }
+    const size_t tiles = static_cast<size_t>(matrix.GetWidth()) * matrix.GetHeight();
+    const double* sight = window.aiBlackboard->GetGlobalValues().TilePlane(level, AIGlobalValues::Sight);
+    const auto madeOverSight = [&](const tLevelSteps& steps)
+    { return steps.sight.size() == tiles && std::memcmp(steps.sight.data(), sight, tiles * sizeof(double)) == 0; };
+    tLevelSteps& mine = m_steps[static_cast<size_t>(level)];
+    if (madeOverSight(mine))
+        return mine;
+    mine = {};
+    for (int32_t side = 0; side < AIBlackboard::kFactionCount; ++side)
+    {
+        const AIFaction* other = window.aiBlackboard->GetFaction(side);
+        if (!other || other == &matrix || other->GetWidth() != matrix.GetWidth() ||
+            other->GetHeight() != matrix.GetHeight() || other->GetLevelCount() != matrix.GetLevelCount())
+            continue;
+        const auto* made = dynamic_cast<const AIAmbushFunction*>(other->GetFunction(channel));
+        if (!made || made->m_stepsOver != ground || made->m_steps.size() != m_steps.size() ||
+            !madeOverSight(made->m_steps[static_cast<size_t>(level)]))
+            continue;
+        mine = made->m_steps[static_cast<size_t>(level)];
+        break;
+    }
+    return mine;
 }
 
 AIShotPotentialFunction::AIShotPotentialFunction()

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstring>
 #include <limits>
 
 namespace Skarvelans
@@ -65,8 +66,11 @@ void AILevelMatrix::Fill(int32_t channel, double value)
 namespace
 {
 
-// Running ranges that take turns over the values, so that a comparison need not wait for the one before it.
+// Running ranges that take turns over the values, so that a comparison need not wait for the one before it:
+// two pairs, each pair compared in one instruction.
 constexpr size_t kRangeLanes = 4;
+using tRangePair = double __attribute__((vector_size(2 * sizeof(double))));
+constexpr size_t kPairLanes = 2;
 
 // The end of a range as a walk from the start value through the values would hold it: the first of them
 // equal to it. Equal values have equal bits but for zeros, where the walk keeps whichever of 0.0 and -0.0
@@ -84,20 +88,34 @@ double FirstEqual(double start, const double* values, size_t count, double end)
 }
 
 // Widens the range by the values as a walk from the first to the last would, keeping the earlier of two
-// equal values (a NaN never replaces either end), through lanes that each take every fourth value.
+// equal values (a NaN never replaces either end), through lanes that each take every fourth value. Each
+// lane keeps its end as "value < end ? value : end" (and the mirror for the top), the comparison the
+// processor's packed minimum and maximum make, so that the pairs need no branch.
 void WidenRange(const double* values, size_t count, double& minimum, double& maximum)
 {
-    std::array<double, kRangeLanes> low;
-    std::array<double, kRangeLanes> high;
-    low.fill(minimum);
-    high.fill(maximum);
+    tRangePair lowPairs[kRangeLanes / kPairLanes];
+    tRangePair highPairs[kRangeLanes / kPairLanes];
+    for (size_t pair = 0; pair < kRangeLanes / kPairLanes; ++pair)
+    {
+        lowPairs[pair] = tRangePair{minimum, minimum};
+        highPairs[pair] = tRangePair{maximum, maximum};
+    }
     const size_t whole = count - count % kRangeLanes;
     for (size_t at = 0; at < whole; at += kRangeLanes)
-        for (size_t lane = 0; lane < kRangeLanes; ++lane)
+        for (size_t pair = 0; pair < kRangeLanes / kPairLanes; ++pair)
         {
-            low[lane] = std::min(low[lane], values[at + lane]);
-            high[lane] = std::max(high[lane], values[at + lane]);
+            tRangePair taken;
+            std::memcpy(&taken, values + at + kPairLanes * pair, sizeof(taken));
+            lowPairs[pair] = taken < lowPairs[pair] ? taken : lowPairs[pair];
+            highPairs[pair] = highPairs[pair] < taken ? taken : highPairs[pair];
         }
+    std::array<double, kRangeLanes> low;
+    std::array<double, kRangeLanes> high;
+    for (size_t lane = 0; lane < kRangeLanes; ++lane)
+    {
+        low[lane] = lowPairs[lane / kPairLanes][lane % kPairLanes];
+        high[lane] = highPairs[lane / kPairLanes][lane % kPairLanes];
+    }
     for (size_t at = whole; at < count; ++at)
     {
         low[0] = std::min(low[0], values[at]);
@@ -142,35 +160,6 @@ void AILevelMatrix::SetRange(int32_t channel, double minimum, double maximum)
     m_rangeMin[Index(channel)] = minimum;
     m_rangeMax[Index(channel)] = maximum;
     MarkStale(channel);
-}
-
-bool AILevelMatrix::Contains(int32_t level, int32_t x, int32_t y) const
-{
-    return level >= 0 && level < GetLevelCount() && x >= 0 && y >= 0 && x < static_cast<int32_t>(m_width) &&
-           y < static_cast<int32_t>(m_height);
-}
-
-bool AILevelMatrix::ContainsFine(int32_t level, int32_t fineX, int32_t fineY) const
-{
-    return level >= 0 && level < GetLevelCount() && fineX >= 0 && fineY >= 0 && fineX < m_fineWidth &&
-           fineY < m_fineHeight;
-}
-
-size_t AILevelMatrix::FineIndex([[maybe_unused]] int32_t level, int32_t fineX, int32_t fineY, int32_t channel) const
-{
-    assert(ContainsFine(level, fineX, fineY) && channel >= 0 && channel < m_channelCount);
-    return Index(channel) * FineCellCount() + static_cast<size_t>(fineY) * Index(m_fineWidth) +
-           static_cast<size_t>(fineX);
-}
-
-double& AILevelMatrix::FineValue(int32_t level, int32_t fineX, int32_t fineY, int32_t channel)
-{
-    return m_levels[Index(level)].fine[FineIndex(level, fineX, fineY, channel)];
-}
-
-double AILevelMatrix::FineValue(int32_t level, int32_t fineX, int32_t fineY, int32_t channel) const
-{
-    return m_levels[Index(level)].fine[FineIndex(level, fineX, fineY, channel)];
 }
 
 uint8_t* AILevelMatrix::VisitedGrid(int32_t level, int32_t channel)

@@ -66,10 +66,19 @@ public:
     int32_t GetFineWidth() const { return m_fineWidth; }
     int32_t GetFineHeight() const { return m_fineHeight; }
     int32_t GetLevelCount() const { return static_cast<int32_t>(m_levels.size()); }
-    // Whether the level exists and the tile lies on it.
-    bool Contains(int32_t level, int32_t x, int32_t y) const;
+    // Whether the level exists and the tile lies on it. Inline: the whole-map passes ask it for every
+    // neighbour of every tile.
+    bool Contains(int32_t level, int32_t x, int32_t y) const
+    {
+        return level >= 0 && level < GetLevelCount() && x >= 0 && y >= 0 && x < static_cast<int32_t>(m_width) &&
+               y < static_cast<int32_t>(m_height);
+    }
     // Whether the level exists and the sub-tile lies on it.
-    bool ContainsFine(int32_t level, int32_t fineX, int32_t fineY) const;
+    bool ContainsFine(int32_t level, int32_t fineX, int32_t fineY) const
+    {
+        return level >= 0 && level < GetLevelCount() && fineX >= 0 && fineY >= 0 && fineX < m_fineWidth &&
+               fineY < m_fineHeight;
+    }
 
     // The channel's value of a tile and of a sub-tile.
     double& Value(int32_t level, int32_t x, int32_t y, int32_t channel)
@@ -92,8 +101,14 @@ public:
         MarkStale(channel);
         return m_levels[Index(level)].tiles.data() + TileIndex(level, 0, 0, channel);
     }
-    double& FineValue(int32_t level, int32_t fineX, int32_t fineY, int32_t channel);
-    double FineValue(int32_t level, int32_t fineX, int32_t fineY, int32_t channel) const;
+    double& FineValue(int32_t level, int32_t fineX, int32_t fineY, int32_t channel)
+    {
+        return m_levels[Index(level)].fine[FineIndex(level, fineX, fineY, channel)];
+    }
+    double FineValue(int32_t level, int32_t fineX, int32_t fineY, int32_t channel) const
+    {
+        return m_levels[Index(level)].fine[FineIndex(level, fineX, fineY, channel)];
+    }
     // The flood fills' visited bytes of the level and channel, height × width, indexed y × width + x.
     uint8_t* VisitedGrid(int32_t level, int32_t channel);
 
@@ -125,7 +140,12 @@ private:
         assert(Contains(level, x, y) && channel >= 0 && channel < m_channelCount);
         return Index(channel) * TileCount() + static_cast<size_t>(y) * m_width + static_cast<size_t>(x);
     }
-    size_t FineIndex(int32_t level, int32_t fineX, int32_t fineY, int32_t channel) const;
+    size_t FineIndex([[maybe_unused]] int32_t level, int32_t fineX, int32_t fineY, int32_t channel) const
+    {
+        assert(ContainsFine(level, fineX, fineY) && channel >= 0 && channel < m_channelCount);
+        return Index(channel) * FineCellCount() + static_cast<size_t>(fineY) * Index(m_fineWidth) +
+               static_cast<size_t>(fineX);
+    }
     // Calls the event on every function whose mask holds the bit, in channel order.
     template <class Call>
     void Dispatch(int32_t bit, Call call);

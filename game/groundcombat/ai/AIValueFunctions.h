@@ -126,6 +126,24 @@ public:
     int32_t FactionTurnStartParts(const AILevelMatrix& matrix) const override;
     void RunFactionTurnStartPart(CCombatWindow* window, AILevelMatrix& matrix, int32_t faction,
                                  int32_t part) override;
+
+private:
+    // What a level's ambush values take from the sight map and the ground alone, the same for every side:
+    // per tile the largest open drop and rise to a neighbour (kept only for the tiles asked about), made
+    // over the sight plane kept with them.
+    struct tLevelSteps
+    {
+        std::vector<double> sight;
+        std::vector<double> rises;
+        std::vector<double> drops;
+    };
+    // The level's steps over the ground and sight plane as they are: those kept, else another side's made
+    // over the same, else none (empty) to be made.
+    tLevelSteps& StepsFor(const CCombatWindow& window, const AILevelMatrix& matrix, const tAIMapGround& ground,
+                          int32_t level);
+
+    tAIMapGround m_stepsOver;
+    std::vector<tLevelSteps> m_steps;
 };
 
 // The best hit chance the acting unit would have with its hand weapon from each tile within its

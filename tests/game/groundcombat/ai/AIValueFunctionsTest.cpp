@@ -1160,6 +1160,70 @@ TEST_F(ValueMapTest, CoverAndAmbushAreMadeALevelAPart)
     }
 }
 
+// Every side's ambush map is made from the same sight map and ground, each with its own enemies' sight: a side
+// that takes what another side found must get the map it would make alone, also where only it asks about a
+// tile's rise, and after a sight value or a tile changed.
+TEST_F(ValueMapTest, SidesSharingTheirAmbushStepsMakeTheMapEachWouldMakeAlone)
+{
+    constexpr int32_t kStages = 3;
+    // Base: a dark tile between a wide and a middling view. Then the wide view narrows, then its column closes.
+    const auto setUpStage = [this](int32_t stage)
+    {
+        Global().Value(0, 2, 2, AIGlobalValues::Sight) = 10.0;
+        Global().Value(0, 3, 2, AIGlobalValues::Sight) = stage == 0 ? 50.0 : 20.0;
+        Global().Value(0, 1, 2, AIGlobalValues::Sight) = 30.0;
+        Global().Value(0, 2, 3, AIGlobalValues::Sight) = 5.0;
+        if (stage == 2)
+        {
+            CloseColumn(3, 2);
+            window->movementGrid->MarkTerrainChanged();
+        }
+    };
+    const auto ambushOf = [this](int32_t side)
+    {
+        Side(side).onFactionTurnStart(window.get(), side);
+        std::vector<double> values;
+        for (int32_t level = 0; level < kLevels; ++level)
+            for (int32_t y = 0; y < kSide; ++y)
+                for (int32_t x = 0; x < kSide; ++x)
+                    values.push_back(Side(side).Value(level, x, y, AIFaction::Ambush));
+        return values;
+    };
+    // The aliens' enemy sees the dark tile, the civilians' enemy does not: only the civilians ask its rise.
+    const auto placeUnits = [this]
+    {
+        Soldier(7, 7).visibleTiles[0] = {{2, 2}};
+        Alien(0, 7).visibleTiles[0] = {{2, 3}};
+    };
+    std::array<std::array<std::vector<double>, 2>, kStages> together;
+    placeUnits();
+    for (int32_t stage = 0; stage < kStages; ++stage)
+    {
+        setUpStage(stage);
+        // The side that finds the steps first takes turns, so that each side takes steps from the other.
+        const int32_t first = stage % 2 == 0 ? kAliens : kCivilians;
+        const int32_t second = first == kAliens ? kCivilians : kAliens;
+        together[static_cast<size_t>(stage)][first == kAliens ? 0 : 1] = ambushOf(first);
+        together[static_cast<size_t>(stage)][second == kAliens ? 0 : 1] = ambushOf(second);
+    }
+    // Unseen, the dark tile is an ambush; seen, it keeps only its drop.
+    EXPECT_EQ(Value(Side(kCivilians), Pathing::Ambush, 2, 2), 20.0);
+    EXPECT_EQ(Value(Side(kAliens), Pathing::Ambush, 2, 2), -5.0);
+    for (int32_t stage = 1; stage < kStages; ++stage)
+        EXPECT_NE(together[static_cast<size_t>(stage)][1], together[static_cast<size_t>(stage - 1)][1]) << stage;
+    for (int32_t stage = 0; stage < kStages; ++stage)
+        for (const int32_t side : {kAliens, kCivilians})
+        {
+            SCOPED_TRACE(testing::Message() << "stage " << stage << ", side " << side);
+            TearDown();
+            SetUp();
+            placeUnits();
+            for (int32_t past = 0; past <= stage; ++past)
+                setUpStage(past);
+            EXPECT_EQ(ambushOf(side), together[static_cast<size_t>(stage)][side == kAliens ? 0 : 1]);
+        }
+}
+
 TEST_F(ValueMapTest, ShotPotentialIsTheBestChanceFromEachTileWithinRangeOfAKnownTarget)
 {
     // The configuration caps every hit chance; without one read the cap is 0 and no shot has a chance.
