@@ -227,8 +227,9 @@ public:
     // A sprite of the layer moved on screen or its image turned animated or still: the layer's cull
     // entries are made again before its next draw. Nothing for a level or layer the map lacks.
     void MarkLayerCullStale(int32_t level, int32_t layer);
-    // A sprite on the map took an animation to hold while it held none: the per-frame step has new work.
-    void NoteAnimationStarted() { ++m_animationStarts; }
+    // A sprite on the map took an animation to hold while it held none: the per-frame step has new work in
+    // the cells that list the sprite, and only their entries of the step's list are made again.
+    void NoteAnimationStarted(const CTileSprite& sprite);
     // Shows or hides a cell's sprites for an interior cut-away.
     void SetCellShown(bool show, int32_t level, int32_t y, int32_t x);
     // Marks the cells around a door (an object with an "open" state); never cleared.
@@ -390,7 +391,6 @@ private:
     struct tFrameStepKey
     {
         uint32_t cells = 0;
-        uint32_t animations = 0;
         uint32_t removals = 0;
         size_t levels = 0;
         bool operator==(const tFrameStepKey&) const = default;
@@ -436,8 +436,6 @@ private:
     bool m_loggedUnlistedMember = false;
     // Grows with every change of a cell's sprite list.
     uint32_t m_cellSpritesSerial = 0;
-    // Grows with every NoteAnimationStarted.
-    uint32_t m_animationStarts = 0;
     // The cell entries of the sprites the per-frame step has work for, in the order of its walk; most
     // sprites of a map have none, and walking every cell each frame would read them all.
     std::vector<tFrameStepEntry> m_frameStepList;

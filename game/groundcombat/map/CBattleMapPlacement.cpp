@@ -238,7 +238,7 @@ void CBattleMap::MarkDoorZone(const CTileSprite& sprite)
 
 CBattleMap::tFrameStepKey CBattleMap::CurrentFrameStepKey() const
 {
-    return {m_cellSpritesSerial, m_animationStarts, tRemoveWhenAnimationEnds::GetSerial(), levels.size()};
+    return {m_cellSpritesSerial, tRemoveWhenAnimationEnds::GetSerial(), levels.size()};
 }
 
 void CBattleMap::NoteCellSpritesChanged(int32_t level, const KW50::TRect& cells)
@@ -255,6 +255,11 @@ void CBattleMap::NoteCellSpritesChanged(int32_t level, const KW50::TRect& cells)
         return;
     }
     m_cellSpritesChanges.push_back({level, cells});
+}
+
+void CBattleMap::NoteAnimationStarted(const CTileSprite& sprite)
+{
+    NoteCellSpritesChanged(sprite.level, FootprintOf(sprite));
 }
 
 bool CBattleMap::MendFrameStepList()

@@ -509,7 +509,7 @@ bool CTileSprite::PlayAnimation(const str& name)
     const bool heldOne = HoldsAnimation();
     TAnimatedSprite::PlayAnimation(str(kSpriteMainTimeline));
     if (map && !heldOne && HoldsAnimation())
-        map->NoteAnimationStarted();
+        map->NoteAnimationStarted(*this);
     UpdateScreenRect(PointToVec(animation->GetRegistration()));
     return true;
 }

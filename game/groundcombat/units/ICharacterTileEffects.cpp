@@ -353,14 +353,16 @@ void ICharacter::UpdateWallTransparency(const KW50::TPoint& at, bool includeSelf
                 sprite->definition->GetWidth() >= kLargestTransparentObject ||
                 sprite->definition->GetHeight() >= kLargestTransparentObject)
                 continue;
-            // The wall type first: it is read straight from the state, where a door is looked up by name.
+            // The wall type and orientation first: they are read straight from the state, where a door is
+            // looked up by name.
             const tSpectreState* state = CurrentState(*sprite);
-            if (!state || state->wallType <= tSpectreState::kWallPassableSoldiers ||
-                sprite->definition->GetState(doorOpenState))
+            if (!state || state->wallType <= tSpectreState::kWallPassableSoldiers)
                 continue;
             const int32_t orientation = state->orientation;
-            if (orientation == change.orientationA || orientation == change.orientationB ||
-                orientation == kNoWallOrientation)
+            if (orientation != change.orientationA && orientation != change.orientationB &&
+                orientation != kNoWallOrientation)
+                continue;
+            if (!sprite->definition->GetState(doorOpenState))
                 sprite->spec.alpha = alpha;
         }
     }

@@ -15,6 +15,8 @@
 #include "game/campaign/Game.h"
 #include "game/groundcombat/combatwindow/CCombatWindow.h"
 
+#include <utility>
+
 namespace Skarvelans
 {
 
@@ -243,6 +245,7 @@ const std::vector<str>& CGameGUI::CachedWindowNames()
 void CGameGUI::CacheChildWindows()
 {
     m_cache.clear();
+    ++m_cacheGeneration;
     for (const str& name : CachedWindowNames())
     {
         if (TWindow* window = FindChild(name, kUnlimitedDepth))
@@ -250,21 +253,51 @@ void CGameGUI::CacheChildWindows()
         else if (name != kBackgroundName)
             KW50::LogTrace(str::Format("CGameGUI: Unable to cache child window \"%s\".\n", name.CStr()));
     }
+    // The names just cached are new to the lookups, those made while filling included.
+    ++m_cacheGeneration;
     m_widePrimaryButton = GetCachedWindow(str(kPrimaryWeapon));
 }
 
 TWindow* CGameGUI::GetCachedWindow(const str& name) const
 {
-    auto found = m_cache.find(name);
-    return found == m_cache.end() ? nullptr : found->second;
+    const KW50::TStrBuffer* buffer = name.Buffer();
+    if (!buffer)
+    {
+        auto found = m_cache.find(name);
+        return found == m_cache.end() ? nullptr : found->second;
+    }
+    // Buffers are at least 16-byte aligned: the bits above spread over the sets.
+    constexpr uint64_t kSpread = 0x9E3779B97F4A7C15ULL;
+    constexpr int kAlignmentBits = 4;
+    constexpr int kSetBits = 6;
+    static_assert(kLookupMemoSlots == (size_t{1} << kSetBits) * kLookupMemoWays);
+    const uint64_t address = reinterpret_cast<uintptr_t>(buffer) >> kAlignmentBits;
+    const auto setIndex = static_cast<size_t>((address * kSpread) >> (64 - kSetBits));
+    tLookupMemo* set = &m_lookupMemo[setIndex * kLookupMemoWays];
+    for (size_t way = 0; way < kLookupMemoWays; ++way)
+    {
+        const tLookupMemo& memo = set[way];
+        if (memo.generation == m_cacheGeneration && memo.name.Buffer() == buffer)
+            return memo.entry == m_cache.end() ? nullptr : memo.entry->second;
+    }
+    // The set's oldest lookup makes way for this one.
+    for (size_t way = kLookupMemoWays - 1; way > 0; --way)
+        set[way] = std::move(set[way - 1]);
+    set[0] = {name, m_cache.find(name), m_cacheGeneration};
+    return set[0].entry == m_cache.end() ? nullptr : set[0].entry->second;
 }
 
 void CGameGUI::SetCachedWindow(const str& name, TWindow* window)
 {
     if (window)
-        m_cache[name] = window;
-    else
-        m_cache.erase(name);
+    {
+        if (m_cache.insert_or_assign(name, window).second)
+            ++m_cacheGeneration;
+    }
+    else if (m_cache.erase(name) > 0)
+    {
+        ++m_cacheGeneration;
+    }
 }
 
 void CGameGUI::TraceWrongKind(const str& name, const TWindow& window)

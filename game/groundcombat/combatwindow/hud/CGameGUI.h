@@ -5,6 +5,7 @@
 #include "engine/ui/TWindow.h"
 #include "game/groundcombat/controller/Singleton.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -180,6 +181,23 @@ private:
     void RestorePrimaryWeaponButton();
 
     HudWindowCache m_cache;
+    // The last lookups of the cache by the text buffer of the name asked for, in sets of a few slots
+    // chosen by the buffer's address: the panel asks for some fifty windows every frame by names made
+    // once, and each search of the cache compared the name with several others; a set of one slot lost
+    // a quarter of them to names that shared it. A slot holds its own copy of the name, so the buffer,
+    // and with it the text, lives as long as the slot; a slot of an older generation of the cache is not
+    // used. The generation grows when a name comes into or goes out of the cache, not when a name is
+    // pointed at another window, which leaves the slot's entry in place.
+    struct tLookupMemo
+    {
+        KW50::str name;
+        HudWindowCache::const_iterator entry;
+        uint32_t generation = 0;
+    };
+    static constexpr size_t kLookupMemoWays = 4;
+    static constexpr size_t kLookupMemoSlots = 256;
+    mutable std::array<tLookupMemo, kLookupMemoSlots> m_lookupMemo;
+    uint32_t m_cacheGeneration = 1;
     // The wide primary button as the cache found it: the panel swaps the cache's entry for a narrow button
     // and back on every update, and a search of the whole tree each time cost more than the rest of it.
     KW50::TWindow* m_widePrimaryButton = nullptr;

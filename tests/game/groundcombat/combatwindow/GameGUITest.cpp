@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -269,6 +270,45 @@ TEST_F(GameGUITest, LevelButtonsFollowTheMapAndTheViewedLevelAndAWrongKindIsSkip
     }
     EXPECT_EQ(hud->GetCachedWindowAs<TButton>(str("camerazoomlevel_1")), nullptr);
     EXPECT_EQ(hud->GetCachedWindowAs<TWindow>(str("camerazoomlevel_1")), odd);
+}
+
+// The panel asks for its windows by the same name objects every frame: an answer given once must not
+// outlive a change of the cache under that name.
+TEST_F(GameGUITest, ANameAskedForAgainFindsWhatTheCacheHoldsNowAfterEveryChange)
+{
+    BuildHud({"crouch"});
+    const str crouch("crouch");
+    const str hpbar("hpbar");
+    TWindow* const bar = Window("hpbar");
+    ASSERT_NE(bar, nullptr);
+    auto* other = new TWindow;
+    other->SetName("crouch");
+    hud->AddChild(other, false);
+    struct tStep
+    {
+        const char* what;
+        std::function<void()> change;
+        TWindow* crouchAfter;
+        TWindow* hpbarAfter;
+    };
+    const tStep steps[] = {
+        {"nothing changed", [] {}, nullptr, bar},
+        {"a missing name comes in", [&] { hud->SetCachedWindow(crouch, other); }, other, bar},
+        {"a name is pointed at another window", [&] { hud->SetCachedWindow(hpbar, other); }, other, other},
+        {"a name goes out", [&] { hud->SetCachedWindow(crouch, nullptr); }, nullptr, other},
+        {"the cache is filled again", [&] { hud->CacheChildWindows(); }, other, bar},
+    };
+    for (const tStep& step : steps)
+    {
+        step.change();
+        // Twice each: the second answer may come from what the first lookup kept.
+        for (int32_t ask = 0; ask < 2; ++ask)
+        {
+            EXPECT_EQ(hud->GetCachedWindow(crouch), step.crouchAfter) << step.what;
+            EXPECT_EQ(hud->GetCachedWindow(hpbar), step.hpbarAfter) << step.what;
+            EXPECT_EQ(hud->GetCachedWindow(str("hpbar")), step.hpbarAfter) << step.what;
+        }
+    }
 }
 
 TEST_F(GameGUITest, MoraleAboveTheCeilingFillsTheBar)
