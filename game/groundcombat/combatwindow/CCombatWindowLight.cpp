@@ -32,6 +32,24 @@ bool LightGridsFit(const tLevelFields& grids, int32_t levelCount, int32_t reach)
                        { return field.tiles.size() == tiles && field.subCells.size() == tiles * kSubPerTile; });
 }
 
+// The reaches of a light's or a view's fields on every level (the whole box of the radius where they are not
+// given), cut to the tiles of the rectangle (right and bottom excluded).
+tFieldReaches ReachesWithin(const CBattleMap& map, const KW50::TPoint& tile, int32_t radius,
+                            const tFieldReaches* reaches, const KW50::TRect& rect)
+{
+    const tWalkBox box(map, tile, radius);
+    tFieldReaches within(static_cast<size_t>(std::max(map.GetLevelCount(), 0)));
+    for (size_t level = 0; level < within.size(); ++level)
+    {
+        tFieldReach reach{box.left, box.top, box.right, box.bottom};
+        if (reaches && level < reaches->size())
+            reach = (*reaches)[level];
+        within[level] = tFieldReach{std::max(reach.left, rect.left), std::max(reach.top, rect.top),
+                                    std::min(reach.right, rect.right - 1), std::min(reach.bottom, rect.bottom - 1)};
+    }
+    return within;
+}
+
 template <class tKey>
 CCombatWindow::tLightSource* FindLight(std::list<CCombatWindow::tLightSource>& sources, tKey* key,
                                        tKey* CCombatWindow::tLightSource::*member)
@@ -205,6 +223,8 @@ void CCombatWindow::RefreshSideLights(const KW50::TRect& rect, int32_t visionSid
 {
     if (!battleMap || !battleMap->night)
         return;
+    // The lit flags are read only by a sight sweep, within the square it refreshed just before: a light or a
+    // view marks only the cells of the rectangle, as those beyond it are cleared before anything reads them.
     battleMap->ClearLitInRect(rect);
     for (tLightSource& source : lightSources)
     {
@@ -213,7 +233,8 @@ void CCombatWindow::RefreshSideLights(const KW50::TRect& rect, int32_t visionSid
             continue;
         if (!IsLightSpread(source) && !SpreadLightSource(source))
             continue;
-        battleMap->MarkLitCells(reach, source.tile, source.grids);
+        const tFieldReaches within = ReachesWithin(*battleMap, source.tile, reach, nullptr, rect);
+        battleMap->MarkLitCells(reach, source.tile, source.grids, &within);
     }
     // At night the units of the side see by the light they carry, spread with their view.
     for (ICombatObject* unit : GetAllUnits())
@@ -224,7 +245,9 @@ void CCombatWindow::RefreshSideLights(const KW50::TRect& rect, int32_t visionSid
         if (view.radius < 0 ||
             !VisionTables::SquareReaches(ClampTileRect(GetTileRect(view.tile, view.radius)), rect))
             continue;
-        battleMap->MarkLitCells(view.radius, view.tile, unit->visionSweep, &unit->visionSweepReach);
+        const tFieldReaches within =
+            ReachesWithin(*battleMap, view.tile, view.radius, &unit->visionSweepReach, rect);
+        battleMap->MarkLitCells(view.radius, view.tile, unit->visionSweep, &within);
     }
 }
 

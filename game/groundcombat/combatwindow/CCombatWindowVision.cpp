@@ -164,18 +164,6 @@ const KW50::TRect* FirstReached(const KW50::TRect& square, const std::vector<KW5
     return found == rects.end() ? nullptr : &*found;
 }
 
-std::vector<std::vector<KW50::TPoint>> ByLevel(const std::map<int32_t, std::vector<KW50::TPoint>>& points,
-                                               int32_t levelCount)
-{
-    std::vector<std::vector<KW50::TPoint>> levels(static_cast<size_t>(std::max(levelCount, 0)));
-    for (const auto& [level, list] : points)
-    {
-        if (level >= 0 && level < levelCount)
-            levels[static_cast<size_t>(level)] = list;
-    }
-    return levels;
-}
-
 // The night view of the unit for its present place and facing, computed when it holds none.
 bool EnsureNightView(ICombatObject& unit, int32_t radius)
 {
@@ -263,20 +251,19 @@ bool IsBodyCarried(const ICombatObject& unit)
     return character && character->bodyFlags[1];
 }
 
-// Takes back the side sight that the unit's view marked.
-void UnmarkSideSight(CBattleMap& map, CVisionGrid& grid, const ICombatObject& unit)
+// Sets the side sight of the sub-tiles that the unit's view reached within the tiles of the bounds. Only the
+// sub-tiles' side sight is marked: the light walks read nothing else of it.
+void SetSpottedSideSight(CVisionGrid& grid, const ICombatObject& unit, const KW50::TRect& bounds, uint8_t value)
 {
-    for (const auto& [level, tiles] : unit.visibleTiles)
-        for (const KW50::TPoint& tile : tiles)
-            if (map.IsInside(level, tile.x, tile.y))
-                map.GetCell(level, tile.y, tile.x).inSideSight = 0;
+    constexpr int32_t kSub = CVisionGrid::kSubTilesPerTile;
+    const KW50::TRect subBounds(kSub * bounds.left, kSub * bounds.top, kSub * bounds.right, kSub * bounds.bottom);
     for (const auto& [level, subTiles] : unit.spottedTiles)
     {
         if (level < 0 || static_cast<uint32_t>(level) >= grid.GetLevelCount())
             continue;
         for (const KW50::TPoint& sub : subTiles)
-            if (grid.Contains(sub.x, sub.y))
-                grid.CellMarks(static_cast<uint32_t>(level), sub.x, sub.y).inSideSight = 0;
+            if (subBounds.Contains(sub) && grid.Contains(sub.x, sub.y))
+                grid.CellMarks(static_cast<uint32_t>(level), sub.x, sub.y).inSideSight = value;
     }
 }
 
@@ -290,18 +277,28 @@ void LightPassForSide(CCombatWindow& window, int32_t visionSide, const std::vect
     CVisionGrid* grid = window.visionGrid.get();
     if (!map || !grid || window.lightSources.empty())
         return;
-    // Only the walks of the lights that reach the rectangles read the side sight: without one, marking it
-    // and taking it back would leave it clear as it was.
-    const auto reaches = [&](const CCombatWindow::tLightSource& source)
+    // Only the walks of the lights that reach the rectangles read the side sight, and only within their
+    // boxes: marked anywhere else, it would be taken back unread.
+    const auto lightBox = [&](const CCombatWindow::tLightSource& source)
     {
         const int32_t reach = CCombatWindow::LightReach(source.radius);
-        return FirstReached(window.ClampTileRect(CCombatWindow::GetTileRect(source.tile, reach)), rects) != nullptr;
+        return window.ClampTileRect(CCombatWindow::GetTileRect(source.tile, reach));
     };
-    if (std::none_of(window.lightSources.begin(), window.lightSources.end(), reaches))
+    const auto reaches = [&](const CCombatWindow::tLightSource& source)
+    { return FirstReached(lightBox(source), rects) != nullptr; };
+    bool anyReaches = false;
+    KW50::TRect litBounds;
+    for (const CCombatWindow::tLightSource& source : window.lightSources)
+    {
+        if (!reaches(source))
+            continue;
+        litBounds = anyReaches ? KW50::TRect::Union(litBounds, lightBox(source)) : lightBox(source);
+        anyReaches = true;
+    }
+    if (!anyReaches)
         return;
     for (const ICombatObject* unit : viewers)
-        map->MarkSideSight(ByLevel(unit->visibleTiles, map->GetLevelCount()),
-                           ByLevel(unit->spottedTiles, map->GetLevelCount()));
+        SetSpottedSideSight(*grid, *unit, litBounds, 1);
     for (CCombatWindow::tLightSource& source : window.lightSources)
     {
         if (!reaches(source))
@@ -312,7 +309,7 @@ void LightPassForSide(CCombatWindow& window, int32_t visionSide, const std::vect
                   CCombatWindow::LightReach(source.radius), source.grids);
     }
     for (const ICombatObject* unit : viewers)
-        UnmarkSideSight(*map, *grid, *unit);
+        SetSpottedSideSight(*grid, *unit, litBounds, 0);
 }
 
 // The union of the rectangles as disjoint ones: the bands of rows between the rectangles' top and bottom

@@ -326,26 +326,36 @@ namespace
 {
 
 // The reset of one AI side: the visible flag cleared in the cells and their sub-tiles (only where the
-// explored flag is set when the side has one, explored < 0 otherwise), and the lit flag.
-void ResetSideVisibility(CBattleMap& map, const KW50::TRect& rect, int32_t explored, int32_t visible)
+// explored flag is set when the side has one, kExplored < 0 otherwise), and the lit flag.
+template <int32_t kExplored, int32_t kVisible>
+void ResetSideVisibility(CBattleMap& map, const KW50::TRect& rect)
 {
     const KW50::TRect clipped = ClipToMap(map, rect);
     CVisionGrid* grid = map.owner ? map.owner->GetVisionGrid() : nullptr;
-    auto clear = [explored, visible](auto& flags)
+    // Without a branch: the explored flags of a square of sub-tiles follow no pattern a branch could learn.
+    auto clear = [](auto& flags)
     {
-        if (explored < 0 || flags[static_cast<size_t>(explored)])
-            flags[static_cast<size_t>(visible)] = 0;
+        constexpr auto kVisibleAt = static_cast<size_t>(kVisible);
+        if constexpr (kExplored < 0)
+            flags[kVisibleAt] = 0;
+        else
+            flags[kVisibleAt] = static_cast<uint8_t>(
+                flags[kVisibleAt] & (flags[static_cast<size_t>(kExplored)] != 0 ? 0u : 0xFFu));
     };
     constexpr int32_t kSub = CVisionGrid::kSubTilesPerTile;
     for (int32_t level = 0; level < map.GetLevelCount(); ++level)
     {
+        tMapRows& rows = map.GetLevelRows(level);
         for (int32_t y = clipped.top; y < clipped.bottom; ++y)
+        {
+            tMapRow& row = rows[static_cast<size_t>(y)];
             for (int32_t x = clipped.left; x < clipped.right; ++x)
             {
-                tMapCell& cell = map.GetCell(level, y, x);
+                tMapCell& cell = row[static_cast<size_t>(x)];
                 clear(cell.flags);
                 cell.lit = 0;
             }
+        }
         if (!grid || static_cast<uint32_t>(level) >= grid->GetLevelCount())
             continue;
         // Each sub-tile's flags are cleared from its own, so the sub-tiles of the cells go row by row of the
@@ -358,9 +368,11 @@ void ResetSideVisibility(CBattleMap& map, const KW50::TRect& rect, int32_t explo
         {
             if (subLeft >= subRight)
                 break;
-            tVisionMarks* row = &grid->CellMarks(static_cast<uint32_t>(level), subLeft, sy);
-            for (int32_t k = 0; k < subRight - subLeft; ++k)
-                clear(row[k].seenFlags);
+            tVisionMarks* const first = &grid->CellMarks(static_cast<uint32_t>(level), subLeft, sy);
+            tVisionMarks* const end = first + (subRight - subLeft);
+#pragma GCC unroll 4
+            for (tVisionMarks* marks = first; marks != end; ++marks)
+                clear(marks->seenFlags);
         }
     }
 }
@@ -369,17 +381,17 @@ void ResetSideVisibility(CBattleMap& map, const KW50::TRect& rect, int32_t explo
 
 void CBattleMap::ResetAlienVisibility(const KW50::TRect& rect)
 {
-    ResetSideVisibility(*this, rect, kAlienExplored, kAlienVisible);
+    ResetSideVisibility<kAlienExplored, kAlienVisible>(*this, rect);
 }
 
 void CBattleMap::ResetSide5Visibility(const KW50::TRect& rect)
 {
-    ResetSideVisibility(*this, rect, -1, kSide5Visible);
+    ResetSideVisibility<-1, kSide5Visible>(*this, rect);
 }
 
 void CBattleMap::ResetSide6Visibility(const KW50::TRect& rect)
 {
-    ResetSideVisibility(*this, rect, -1, kSide6Visible);
+    ResetSideVisibility<-1, kSide6Visible>(*this, rect);
 }
 
 // --- lighting sprites, items and objects ---

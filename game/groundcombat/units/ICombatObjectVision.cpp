@@ -251,12 +251,13 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
             // for the other sides when sight reached the tile's middle, which sees it whatever the objects
             // leave open; the player's side reveals the objects met.
             const bool centreStamped = ((stampMask >> tSubTileBlock::Index(1, 1)) & 1u) != 0;
-            ResetSubTileBlock(records.data());
+            // The records are read only when the test finds objects, so they are reset only for a test.
+            const bool tested = anyStamped && (player || !centreStamped);
+            if (tested)
+                ResetSubTileBlock(records.data());
             const bool hasObjects =
-                anyStamped &&
-                (player
-                     ? pass.window->TestTileBlockingPath(c, w, scanned, records.data(), objects)
-                     : !centreStamped && pass.window->TestTileBlocking(c, w, scanned, records.data(), false));
+                tested && (player ? pass.window->TestTileBlockingPath(c, w, scanned, records.data(), objects)
+                                  : pass.window->TestTileBlocking(c, w, scanned, records.data(), false));
             // A craft's hull ring is a sight barrier as a whole, whatever its objects leave free.
             const bool hullRing = hasObjects && (cell->ufoWallOutside || cell->ufoWallInside);
             bool openStamped = false;
@@ -279,6 +280,8 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
                         continue;
                     SetSideFlags(rowMarks[i].seenFlags, flags);
                     spotted.push_back(KW50::TPoint(sx, sy));
+                    if (!hasObjects)
+                        continue;
                     const tSubTileBlock& record = records[tSubTileBlock::Index(i, j)];
                     // A sub-tile that the sight barrier shuts whole (a closed craft's hull ring) is no
                     // opening into the tile, whatever its objects leave free: the unit standing behind
