@@ -244,6 +244,10 @@ std::vector<tAIRunCandidate> AIBehaviourRunRandom::CollectCandidates(const AIWei
     if (reach <= 0)
         return candidates;
     const int32_t faction = GetAIFactionIndex(*unit);
+    // The unit's way of moving is the same at every cell asked about: its abilities are looked up once.
+    const tUnitMoveFlags moveFlags = CMovementGrid::GetUnitMoveFlags(unit);
+    // So are the weights and ranges that every tile's value is made of.
+    const AIBlackboard::tTileValueTerms terms = blackboard->GetTileValueTerms(faction, weights);
     for (int32_t level = 0; level < grid->GetLevelCount(); ++level)
     {
         for (int32_t dy = -reach; dy < reach; ++dy)
@@ -251,9 +255,9 @@ std::vector<tAIRunCandidate> AIBehaviourRunRandom::CollectCandidates(const AIWei
             for (int32_t dx = -reach; dx < reach; ++dx)
             {
                 const KW50::TPoint at(origin.x + dx, origin.y + dy);
-                if (grid->CanEnterCell(level, at.x, at.y, at.x, at.y, unit))
+                if (grid->CanEnterCell(level, at.x, at.y, at.x, at.y, unit, moveFlags))
                     candidates.push_back(
-                        {level, at, blackboard->GetTileValue(level, at.x, at.y, faction, weights)});
+                        {level, at, blackboard->GetTileValue(level, at.x, at.y, terms)});
             }
         }
     }
@@ -274,7 +278,7 @@ std::vector<tAIRunCandidate> AIBehaviourRunRandom::CollectCandidates(const AIWei
         const auto level = static_cast<int32_t>(draws.NextDouble() * levels);
         if (grid->IsCellOpen(level, x, y))
             candidates.push_back(
-                {level, KW50::TPoint(x, y), blackboard->GetTileValue(level, x, y, faction, weights)});
+                {level, KW50::TPoint(x, y), blackboard->GetTileValue(level, x, y, terms)});
     }
     return candidates;
 }

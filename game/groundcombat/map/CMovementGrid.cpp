@@ -335,13 +335,18 @@ bool CMovementGrid::CanMoveBetween(int32_t level, int32_t x1, int32_t y1, int32_
 bool CMovementGrid::CanEnterCell(int32_t level, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY,
                                  const ICombatObject* character) const
 {
+    return CanEnterCell(level, fromX, fromY, toX, toY, character, GetUnitMoveFlags(character));
+}
+
+bool CMovementGrid::CanEnterCell(int32_t level, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY,
+                                 const ICombatObject* character, const tUnitMoveFlags& flags) const
+{
     const tMoveLevel* grid = GetLevel(level);
     if (!grid || !grid->IsInside(fromX, fromY) || !grid->IsInside(toX, toY))
         return false;
     const tMoveCell& target = grid->Cell(toX, toY);
     if (!target.hasFloor || target.occupant)
         return false;
-    const tUnitMoveFlags flags = GetUnitMoveFlags(character);
     const bool vehicle = character && character->isVehicle;
     const bool restricted = character && !character->IsPlayerSide() &&
                             (MissionKind() == kTilesetAlienBase || MissionKind() == kTilesetFinalMission);

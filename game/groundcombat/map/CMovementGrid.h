@@ -215,6 +215,9 @@ public:
     bool CanMoveBetween(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
     bool CanEnterCell(int32_t level, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY,
                       const ICombatObject* character) const;
+    // The same with the character's GetUnitMoveFlags worked out by the caller, who asks about many cells.
+    bool CanEnterCell(int32_t level, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY,
+                      const ICombatObject* character, const tUnitMoveFlags& flags) const;
 
     // Whether an obstacle inside the rectangle blocks the mover; the sides it would crush that are not in
     // crossed are added to newCrossings.
