@@ -226,14 +226,20 @@ bool AIBlackboard::GetLevelTileValues(int32_t level, const tTileValueTerms& term
     // The terms in GetTileValue's order: a held channel, and a flat one, adds the same value to every tile.
     std::array<tPlaneTerm, static_cast<size_t>(AIGlobalValues::ChannelCount) + AIFaction::ChannelCount> planeTerms;
     size_t termCount = 0;
-    const auto addChannel = [&](const AILevelMatrix& matrix, int32_t channel, const tChannelTerm& term, bool held)
+    // A flat term that adds 0 is left out: a sum that starts at +0 and adds one term at a time is never -0,
+    // and adding either zero to any other value leaves it as it is. Plane terms then share longer passes.
+    const auto addChannel =
+        [&](const AILevelMatrix& matrix, int32_t channel, const tChannelTerm& term, bool held)
     {
-        tPlaneTerm& made = planeTerms[termCount++];
         if (held || term.maximum == term.minimum)
         {
-            made.added = term.weight * NormalisedValue(held ? heldValue : term.minimum, term.minimum, term.maximum);
+            const double added =
+                term.weight * NormalisedValue(held ? heldValue : term.minimum, term.minimum, term.maximum);
+            if (added != 0.0)
+                planeTerms[termCount++].added = added;
             return;
         }
+        tPlaneTerm& made = planeTerms[termCount++];
         made.values = matrix.TilePlane(level, channel);
         made.weight = term.weight;
         made.minimum = term.minimum;
