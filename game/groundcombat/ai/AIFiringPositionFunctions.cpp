@@ -516,11 +516,17 @@ void AIShotPotentialFunction::RunCharacterTurnStartPart(int32_t part)
     const auto width = static_cast<int32_t>(matrix.GetWidth());
     const auto height = static_cast<int32_t>(matrix.GetHeight());
     const int32_t range = m_range;
+    const CCombatWindow* window = unit.combatWindow;
+    const CMovementGrid* movement = window ? window->movementGrid.get() : nullptr;
     for (int32_t level = 0; level < matrix.GetLevelCount(); ++level)
         for (int32_t y = std::max(point.y - range, 0); y <= std::min(point.y + range, height - 1); ++y)
             for (int32_t x = std::max(point.x - range, 0); x <= std::min(point.x + range, width - 1); ++x)
             {
                 if (FiringTileDistance(x - m_home.x, y - m_home.y) > range)
+                    continue;
+                // Nobody stands on a closed cell: the estimate there gives its reason, which is below every
+                // chance the tile holds, so it is not asked for.
+                if (!movement || !movement->IsCellOpen(level, x, y))
                     continue;
                 // The estimate reads where the shooter stands; its sprite and the grids stay as they are. The
                 // map keeps the chance alone, not whom else the shot may hit.
