@@ -38,10 +38,20 @@ enum class tViewForm
     kLightInSideSight,
 };
 
+// The runs of the fields' counting sub-tiles (AppendSubTileRuns), when known, spare a walk that only marks
+// looking at the rest of the box.
 template <class tFunctor>
 void WalkView(CBattleMap& map, CVisionGrid& grid, const KW50::TPoint& tile, int32_t radius,
-              const tLevelFields& fields, const tFieldReaches* reaches)
+              const tLevelFields& fields, const tFieldReaches* reaches, const tSubTileRuns* runs)
 {
+    if constexpr (requires { requires tFunctor::kMarksOnly; })
+    {
+        if (runs)
+        {
+            LevelWalk::MarkSubTileRuns<tFunctor>(grid, *runs);
+            return;
+        }
+    }
     tFunctor functor{map, grid};
     ApplyAreaWalk(map, tile, radius, fields, functor, reaches);
 }
@@ -49,48 +59,58 @@ void WalkView(CBattleMap& map, CVisionGrid& grid, const KW50::TPoint& tile, int3
 // The walks of one side: its own sight, its day sight, its day sight lighting nothing, and lights it sees.
 template <class tSight, class tDayLit, class tDayPlain, class tSideSight>
 void WalkSideView(tViewForm form, CBattleMap& map, CVisionGrid& grid, const KW50::TPoint& tile, int32_t radius,
-                  const tLevelFields& fields, const tFieldReaches* reaches)
+                  const tLevelFields& fields, const tFieldReaches* reaches, const tSubTileRuns* runs)
 {
     switch (form)
     {
     case tViewForm::kNight:
-        WalkView<tSight>(map, grid, tile, radius, fields, reaches);
+        WalkView<tSight>(map, grid, tile, radius, fields, reaches, runs);
         break;
     case tViewForm::kDayLit:
-        WalkView<tDayLit>(map, grid, tile, radius, fields, reaches);
+        WalkView<tDayLit>(map, grid, tile, radius, fields, reaches, runs);
         break;
     case tViewForm::kDayPlain:
-        WalkView<tDayPlain>(map, grid, tile, radius, fields, reaches);
+        WalkView<tDayPlain>(map, grid, tile, radius, fields, reaches, runs);
         break;
     case tViewForm::kLightInSideSight:
-        WalkView<tSideSight>(map, grid, tile, radius, fields, reaches);
+        WalkView<tSideSight>(map, grid, tile, radius, fields, reaches, runs);
         break;
     }
 }
 
 // The reaches of the fields (FieldReach), when known, spare the walk looking for them.
 void ApplyView(int32_t visionSide, tViewForm form, CBattleMap& map, CVisionGrid& grid, const KW50::TPoint& tile,
-               int32_t radius, const tLevelFields& fields, const tFieldReaches* reaches = nullptr)
+               int32_t radius, const tLevelFields& fields, const tFieldReaches* reaches = nullptr,
+               const tSubTileRuns* runs = nullptr)
 {
     switch (visionSide)
     {
     case ICombatObject::kVisionPlayer:
         WalkSideView<tLightPlayerSight, tLightPlayerSightFull, tLightPlayerSightPlain, tLightPlayerSideSight>(
-            form, map, grid, tile, radius, fields, reaches);
+            form, map, grid, tile, radius, fields, reaches, runs);
         break;
     case ICombatObject::kVisionCivilians:
         WalkSideView<tLightSide5Sight, tLightSide5SightPlain, tLightSide5SightPlain, tLightSide5SideSight>(
-            form, map, grid, tile, radius, fields, reaches);
+            form, map, grid, tile, radius, fields, reaches, runs);
         break;
     case ICombatObject::kVisionFriendly:
         WalkSideView<tLightSide6Sight, tLightSide6SightPlain, tLightSide6SightPlain, tLightSide6SideSight>(
-            form, map, grid, tile, radius, fields, reaches);
+            form, map, grid, tile, radius, fields, reaches, runs);
         break;
     default:
         WalkSideView<tLightAlienSight, tLightAlienSightPlain, tLightAlienSightPlain, tLightAlienSideSight>(
-            form, map, grid, tile, radius, fields, reaches);
+            form, map, grid, tile, radius, fields, reaches, runs);
         break;
     }
+}
+
+// The unit's night view, as computed. The player's side lights what its view passes; an AI side's walk only
+// marks, over the runs of the view's sub-tiles.
+void ApplyNightView(int32_t visionSide, CBattleMap& map, CVisionGrid& grid, ICombatObject& unit)
+{
+    const tSubTileRuns* runs = visionSide == ICombatObject::kVisionPlayer ? nullptr : &unit.NightViewRuns();
+    ApplyView(visionSide, tViewForm::kNight, map, grid, unit.tile, unit.nightViewKey.radius, unit.visionSweep,
+              &unit.visionSweepReach, runs);
 }
 
 int32_t VisionSideOf(bool playerSide, int32_t kindFilter)
@@ -388,8 +408,7 @@ void CCombatWindow::RefreshVisionNight(std::vector<KW50::TRect>& list, bool play
             continue;
         viewers.push_back(unit);
         if (EnsureNightView(*unit, radius))
-            ApplyView(side, tViewForm::kNight, *map, *grid, unit->tile, unit->nightViewKey.radius,
-                      unit->visionSweep, &unit->visionSweepReach);
+            ApplyNightView(side, *map, *grid, *unit);
     }
     LightPassForSide(*this, side, rects, viewers);
     if (playerSide)
@@ -557,8 +576,7 @@ void CCombatWindow::RefreshSideVisionAfterMove(bool playerSide, int32_t kindFilt
         const bool viewed =
             unit == mover ? unit->ComputeNightView(unit->level, unit->tile) : EnsureNightView(*unit, radius);
         if (viewed)
-            ApplyView(side, tViewForm::kNight, *map, *grid, unit->tile, unit->nightViewKey.radius,
-                      unit->visionSweep, &unit->visionSweepReach);
+            ApplyNightView(side, *map, *grid, *unit);
     }
     LightPassForSide(*this, side, rects, viewers);
 }

@@ -236,6 +236,34 @@ tFieldReach FieldReach(const tWalkBox& box, const tLevelField& field)
     return reach;
 }
 
+void AppendSubTileRuns(const tWalkBox& box, const tLevelField& field, int32_t level, const tFieldReach& reach,
+                       tSubTileRuns& runs)
+{
+    constexpr int32_t kSub = tWalkBox::kSub;
+    if (reach.left > reach.right || reach.top > reach.bottom)
+        return;
+    const int32_t width = (reach.right - reach.left + 1) * kSub;
+    for (int32_t w = reach.top; w <= reach.bottom; ++w)
+    {
+        for (int32_t j = 0; j < kSub; ++j)
+        {
+            const float* row = field.subCells.data() + box.SubIndex(reach.left, w, 0, j);
+            for (int32_t k = 0; k < width;)
+            {
+                if (!(row[k] > 0.0f))
+                {
+                    ++k;
+                    continue;
+                }
+                const int32_t first = k;
+                while (k < width && row[k] > 0.0f)
+                    ++k;
+                runs.push_back({static_cast<uint32_t>(level), kSub * w + j, kSub * reach.left + first, k - first});
+            }
+        }
+    }
+}
+
 CVisionGrid::tTileBounds ReachedTiles(const tWalkBox& box, const tLevelField& field, int32_t level,
                                       const tFieldReaches* reaches)
 {

@@ -334,6 +334,10 @@ public:
     // Per level, the reach of the fields of visionSweep (FieldReach) while they hold a computed view; empty
     // otherwise.
     tFieldReaches visionSweepReach;
+    // The runs of the sub-tiles that visionSweep sees (AppendSubTileRuns), found when first asked for
+    // (NightViewRuns) after the view was computed.
+    tSubTileRuns visionSweepRuns;
+    bool visionSweepRunsFound = false;
 
     // --- Cached view grids ---
     // Where a cached view was computed; a radius below 0 marks the view empty.
@@ -356,6 +360,9 @@ public:
     // configuration, or for a tile off the map. An AI side's view stamps the vision grid out to stampReach
     // tiles when that lies beyond the view's own radius (tViewLimits::stampRadius).
     bool ComputeNightView(int32_t fromLevel, const KW50::TPoint& fromTile, int32_t stampReach = 0);
+    // The runs of the sub-tiles that the computed night view sees, found once per view: a unit that moves
+    // several steps in a frame computes a view at each, but only its last is applied.
+    const tSubTileRuns& NightViewRuns();
 
 private:
     // Whether floating texts are shown over this unit at all.

@@ -457,6 +457,8 @@ bool ICombatObject::ComputeNightView(int32_t fromLevel, const KW50::TPoint& from
 {
     nightViewKey = tViewKey{};
     visionSweepReach.clear();
+    visionSweepRuns.clear();
+    visionSweepRunsFound = false;
     CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
     const CConfig* config = CConfig::GetInstance();
     if (!map || !combatWindow->visionGrid || !config || !map->IsInside(fromLevel, fromTile.x, fromTile.y))
@@ -493,6 +495,19 @@ bool ICombatObject::ComputeNightView(int32_t fromLevel, const KW50::TPoint& from
     for (const tLevelField& field : visionSweep)
         visionSweepReach.push_back(LevelWalk::FieldReach(box, field));
     return true;
+}
+
+const tSubTileRuns& ICombatObject::NightViewRuns()
+{
+    if (visionSweepRunsFound || nightViewKey.radius < 0 || !combatWindow || !combatWindow->battleMap)
+        return visionSweepRuns;
+    visionSweepRunsFound = true;
+    const tWalkBox box(*combatWindow->battleMap, nightViewKey.tile, nightViewKey.radius);
+    const size_t levels = std::min(visionSweep.size(), visionSweepReach.size());
+    for (size_t level = 0; level < levels; ++level)
+        LevelWalk::AppendSubTileRuns(box, visionSweep[level], static_cast<int32_t>(level), visionSweepReach[level],
+                                     visionSweepRuns);
+    return visionSweepRuns;
 }
 
 void ICombatObject::RefreshSeenArea(bool withLights)
