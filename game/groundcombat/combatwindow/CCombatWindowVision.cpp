@@ -272,7 +272,8 @@ bool IsBodyCarried(const ICombatObject& unit)
 }
 
 // Sets the side sight of the sub-tiles that the unit's view reached within the tiles of the bounds. Only the
-// sub-tiles' side sight is marked: the light walks read nothing else of it.
+// sub-tiles' side sight is marked: the light walks read nothing else of it. The sub-tiles of a level are
+// listed by rows of tiles, so those of the bounds' rows lie together and are found by halving.
 void SetSpottedSideSight(CVisionGrid& grid, const ICombatObject& unit, const KW50::TRect& bounds, uint8_t value)
 {
     constexpr int32_t kSub = CVisionGrid::kSubTilesPerTile;
@@ -281,9 +282,13 @@ void SetSpottedSideSight(CVisionGrid& grid, const ICombatObject& unit, const KW5
     {
         if (level < 0 || static_cast<uint32_t>(level) >= grid.GetLevelCount())
             continue;
-        for (const KW50::TPoint& sub : subTiles)
-            if (subBounds.Contains(sub) && grid.Contains(sub.x, sub.y))
-                grid.CellMarks(static_cast<uint32_t>(level), sub.x, sub.y).inSideSight = value;
+        const auto first = std::partition_point(subTiles.begin(), subTiles.end(), [&](const KW50::TPoint& sub)
+                                                { return sub.y < subBounds.top; });
+        const auto end = std::partition_point(first, subTiles.end(), [&](const KW50::TPoint& sub)
+                                              { return sub.y < subBounds.bottom; });
+        for (auto sub = first; sub != end; ++sub)
+            if (subBounds.Contains(*sub) && grid.Contains(sub->x, sub->y))
+                grid.CellMarks(static_cast<uint32_t>(level), sub->x, sub->y).inSideSight = value;
     }
 }
 

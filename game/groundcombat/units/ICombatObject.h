@@ -261,7 +261,8 @@ public:
     CCombatWindow* combatWindow = nullptr;
     std::shared_ptr<CTileSprite> sprite;
     std::map<int32_t, std::vector<KW50::TPoint>> visibleTiles;
-    // Sub-tiles, three per tile side.
+    // Sub-tiles, three per tile side, per level in the order of the rows of tiles from the top, as the sweep
+    // finds them.
     std::map<int32_t, std::vector<KW50::TPoint>> spottedTiles;
     CSoundLoop loopSound;
     KW50::str loopCueName;
