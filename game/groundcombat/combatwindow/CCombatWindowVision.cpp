@@ -42,7 +42,7 @@ enum class tViewForm
 // looking at the rest of the box.
 template <class tFunctor>
 void WalkView(CBattleMap& map, CVisionGrid& grid, const KW50::TPoint& tile, int32_t radius,
-              const tLevelFields& fields, const tFieldReaches* reaches, const tSubTileRuns* runs)
+              const tLevelFields& fields, const tFieldReaches* reaches, const tFieldRuns* runs)
 {
     if constexpr (requires { requires tFunctor::kMarksOnly; })
     {
@@ -59,7 +59,7 @@ void WalkView(CBattleMap& map, CVisionGrid& grid, const KW50::TPoint& tile, int3
 // The walks of one side: its own sight, its day sight, its day sight lighting nothing, and lights it sees.
 template <class tSight, class tDayLit, class tDayPlain, class tSideSight>
 void WalkSideView(tViewForm form, CBattleMap& map, CVisionGrid& grid, const KW50::TPoint& tile, int32_t radius,
-                  const tLevelFields& fields, const tFieldReaches* reaches, const tSubTileRuns* runs)
+                  const tLevelFields& fields, const tFieldReaches* reaches, const tFieldRuns* runs)
 {
     switch (form)
     {
@@ -81,7 +81,7 @@ void WalkSideView(tViewForm form, CBattleMap& map, CVisionGrid& grid, const KW50
 // The reaches of the fields (FieldReach), when known, spare the walk looking for them.
 void ApplyView(int32_t visionSide, tViewForm form, CBattleMap& map, CVisionGrid& grid, const KW50::TPoint& tile,
                int32_t radius, const tLevelFields& fields, const tFieldReaches* reaches = nullptr,
-               const tSubTileRuns* runs = nullptr)
+               const tFieldRuns* runs = nullptr)
 {
     switch (visionSide)
     {
@@ -108,7 +108,7 @@ void ApplyView(int32_t visionSide, tViewForm form, CBattleMap& map, CVisionGrid&
 // marks, over the runs of the view's sub-tiles.
 void ApplyNightView(int32_t visionSide, CBattleMap& map, CVisionGrid& grid, ICombatObject& unit)
 {
-    const tSubTileRuns* runs = visionSide == ICombatObject::kVisionPlayer ? nullptr : &unit.NightViewRuns();
+    const tFieldRuns* runs = visionSide == ICombatObject::kVisionPlayer ? nullptr : &unit.NightViewRuns();
     ApplyView(visionSide, tViewForm::kNight, map, grid, unit.tile, unit.nightViewKey.radius, unit.visionSweep,
               &unit.visionSweepReach, runs);
 }

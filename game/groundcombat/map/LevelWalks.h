@@ -151,7 +151,10 @@ tFieldReach FieldReach(const tWalkBox& box, const tLevelField& field);
 
 // Appends the runs of the sub-tiles of the field with a value above 0 within the reach's tiles, row by row.
 void AppendSubTileRuns(const tWalkBox& box, const tLevelField& field, int32_t level, const tFieldReach& reach,
-                       tSubTileRuns& runs);
+                       tFieldRuns& runs);
+// The same for the field's tiles.
+void AppendTileRuns(const tWalkBox& box, const tLevelField& field, int32_t level, const tFieldReach& reach,
+                    tFieldRuns& runs);
 
 // The reached tiles of the level's field: from its known reach when the reaches hold the level (the
 // reach holds every tile that ReachedTiles would), else looked for in the field.
@@ -386,9 +389,9 @@ void MarkReachedSubTiles(CVisionGrid& grid, const tWalkBox& box, const CVisionGr
 // The walk of a functor that only marks each counting sub-tile from its own marks over the runs of a
 // field's counting sub-tiles, found when the field was filled (AppendSubTileRuns).
 template <class tFunctor>
-void MarkSubTileRuns(CVisionGrid& grid, const tSubTileRuns& runs)
+void MarkSubTileRuns(CVisionGrid& grid, const tFieldRuns& runs)
 {
-    for (const tSubTileRun& run : runs)
+    for (const tFieldRun& run : runs)
     {
         tVisionMarks* const first = &grid.CellMarks(run.level, run.first, run.row);
         tVisionMarks* const end = first + run.count;

@@ -335,10 +335,13 @@ public:
     // Per level, the reach of the fields of visionSweep (FieldReach) while they hold a computed view; empty
     // otherwise.
     tFieldReaches visionSweepReach;
-    // The runs of the sub-tiles that visionSweep sees (AppendSubTileRuns), found when first asked for
-    // (NightViewRuns) after the view was computed.
-    tSubTileRuns visionSweepRuns;
+    // The runs of the sub-tiles and of the tiles that visionSweep sees or lights (AppendSubTileRuns,
+    // AppendTileRuns), found when first asked for (NightViewRuns, NightViewTileRuns) after the view was
+    // computed.
+    tFieldRuns visionSweepRuns;
     bool visionSweepRunsFound = false;
+    tFieldRuns visionSweepTileRuns;
+    bool visionSweepTileRunsFound = false;
 
     // --- Cached view grids ---
     // Where a cached view was computed; a radius below 0 marks the view empty.
@@ -363,7 +366,8 @@ public:
     bool ComputeNightView(int32_t fromLevel, const KW50::TPoint& fromTile, int32_t stampReach = 0);
     // The runs of the sub-tiles that the computed night view sees, found once per view: a unit that moves
     // several steps in a frame computes a view at each, but only its last is applied.
-    const tSubTileRuns& NightViewRuns();
+    const tFieldRuns& NightViewRuns();
+    const tFieldRuns& NightViewTileRuns();
 
 private:
     // Whether floating texts are shown over this unit at all.

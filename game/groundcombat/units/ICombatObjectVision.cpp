@@ -461,6 +461,8 @@ bool ICombatObject::ComputeNightView(int32_t fromLevel, const KW50::TPoint& from
     visionSweepReach.clear();
     visionSweepRuns.clear();
     visionSweepRunsFound = false;
+    visionSweepTileRuns.clear();
+    visionSweepTileRunsFound = false;
     CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
     const CConfig* config = CConfig::GetInstance();
     if (!map || !combatWindow->visionGrid || !config || !map->IsInside(fromLevel, fromTile.x, fromTile.y))
@@ -499,17 +501,32 @@ bool ICombatObject::ComputeNightView(int32_t fromLevel, const KW50::TPoint& from
     return true;
 }
 
-const tSubTileRuns& ICombatObject::NightViewRuns()
+namespace
 {
-    if (visionSweepRunsFound || nightViewKey.radius < 0 || !combatWindow || !combatWindow->battleMap)
-        return visionSweepRuns;
-    visionSweepRunsFound = true;
-    const tWalkBox box(*combatWindow->battleMap, nightViewKey.tile, nightViewKey.radius);
-    const size_t levels = std::min(visionSweep.size(), visionSweepReach.size());
+// The runs of the fields of a unit's computed night view, found once.
+template <class tAppend>
+const tFieldRuns& FindViewRuns(const ICombatObject& unit, tFieldRuns& runs, bool& found, tAppend append)
+{
+    const ICombatObject::tViewKey& view = unit.nightViewKey;
+    if (found || view.radius < 0 || !unit.combatWindow || !unit.combatWindow->battleMap)
+        return runs;
+    found = true;
+    const tWalkBox box(*unit.combatWindow->battleMap, view.tile, view.radius);
+    const size_t levels = std::min(unit.visionSweep.size(), unit.visionSweepReach.size());
     for (size_t level = 0; level < levels; ++level)
-        LevelWalk::AppendSubTileRuns(box, visionSweep[level], static_cast<int32_t>(level), visionSweepReach[level],
-                                     visionSweepRuns);
-    return visionSweepRuns;
+        append(box, unit.visionSweep[level], static_cast<int32_t>(level), unit.visionSweepReach[level], runs);
+    return runs;
+}
+} // namespace
+
+const tFieldRuns& ICombatObject::NightViewRuns()
+{
+    return FindViewRuns(*this, visionSweepRuns, visionSweepRunsFound, LevelWalk::AppendSubTileRuns);
+}
+
+const tFieldRuns& ICombatObject::NightViewTileRuns()
+{
+    return FindViewRuns(*this, visionSweepTileRuns, visionSweepTileRunsFound, LevelWalk::AppendTileRuns);
 }
 
 void ICombatObject::RefreshSeenArea(bool withLights)

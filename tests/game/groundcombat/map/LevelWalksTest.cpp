@@ -348,7 +348,7 @@ TEST_F(LevelWalksTest, ASightWalkStampedBeyondItsRadiusFillsItsFieldsAsOneStampe
     }
 }
 
-TEST_F(LevelWalksTest, MarkingAViewsRunsSetsTheSameFlagsAsTheWalkOverItsFields)
+TEST_F(LevelWalksTest, MarkingAViewsRunsSetsTheSameFlagsAsTheWalkOverItsFieldsAndLightsItsSeenTiles)
 {
     constexpr int32_t kLevels = 2;
     UseLevels(kLevels);
@@ -402,13 +402,32 @@ TEST_F(LevelWalksTest, MarkingAViewsRunsSetsTheSameFlagsAsTheWalkOverItsFields)
         const std::vector<uint8_t> walked = visibleFlags();
 
         const tWalkBox box(*map, test.tile, test.radius);
-        tSubTileRuns runs;
+        tFieldRuns runs;
         for (int32_t level = 0; level < kLevels; ++level)
             LevelWalk::AppendSubTileRuns(box, fields[static_cast<size_t>(level)], level,
                                          LevelWalk::FieldReach(box, fields[static_cast<size_t>(level)]), runs);
         LevelWalk::MarkSubTileRuns<tLightAlienSight>(Grid(), runs);
         EXPECT_EQ(visibleFlags(), walked) << "from " << test.tile.x << "," << test.tile.y;
         EXPECT_NE(std::count(walked.begin(), walked.end(), uint8_t{1}), 0) << "from " << test.tile.x;
+
+        // The tiles' runs light the seen tiles within a rectangle that cuts the view.
+        const KW50::TRect rect(1, 1, kMapWidth - 2, kMapHeight - 1);
+        tFieldRuns tileRuns;
+        for (int32_t level = 0; level < kLevels; ++level)
+            LevelWalk::AppendTileRuns(box, fields[static_cast<size_t>(level)], level,
+                                      LevelWalk::FieldReach(box, fields[static_cast<size_t>(level)]), tileRuns);
+        map->ClearLitInRect(KW50::TRect(0, 0, kMapWidth, kMapHeight));
+        map->MarkLitRuns(tileRuns, rect);
+        for (int32_t level = 0; level < kLevels; ++level)
+            for (int32_t y = 0; y < kMapHeight; ++y)
+                for (int32_t x = 0; x < kMapWidth; ++x)
+                {
+                    const bool inBox = x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
+                    const bool seen =
+                        inBox && fields[static_cast<size_t>(level)].tiles[box.TileIndex(x, y)] > 0.0f;
+                    EXPECT_EQ(map->GetCell(level, y, x).lit, seen && rect.Contains({x, y}) ? 1 : 0)
+                        << "tile " << x << "," << y << " level " << level << " from " << test.tile.x;
+                }
     }
 }
 
