@@ -245,9 +245,7 @@ void CCombatWindow::RefreshSideLights(const KW50::TRect& rect, int32_t visionSid
         if (view.radius < 0 ||
             !VisionTables::SquareReaches(ClampTileRect(GetTileRect(view.tile, view.radius)), rect))
             continue;
-        const tFieldReaches within =
-            ReachesWithin(*battleMap, view.tile, view.radius, &unit->visionSweepReach, rect);
-        battleMap->MarkLitCells(view.radius, view.tile, unit->visionSweep, &within);
+        battleMap->MarkLitRuns(unit->NightViewTileRuns(), rect);
     }
 }
 

@@ -38,10 +38,20 @@ enum class tViewForm
     kLightInSideSight,
 };
 
+// The runs of the fields' counting sub-tiles (AppendSubTileRuns), when known, spare a walk that only marks
+// looking at the rest of the box.
 template <class tFunctor>
 void WalkView(CBattleMap& map, CVisionGrid& grid, const KW50::TPoint& tile, int32_t radius,
-              const tLevelFields& fields, const tFieldReaches* reaches)
+              const tLevelFields& fields, const tFieldReaches* reaches, const tFieldRuns* runs)
 {
+    if constexpr (requires { requires tFunctor::kMarksOnly; })
+    {
+        if (runs)
+        {
+            LevelWalk::MarkSubTileRuns<tFunctor>(grid, *runs);
+            return;
+        }
+    }
     tFunctor functor{map, grid};
     ApplyAreaWalk(map, tile, radius, fields, functor, reaches);
 }
@@ -49,48 +59,58 @@ void WalkView(CBattleMap& map, CVisionGrid& grid, const KW50::TPoint& tile, int3
 // The walks of one side: its own sight, its day sight, its day sight lighting nothing, and lights it sees.
 template <class tSight, class tDayLit, class tDayPlain, class tSideSight>
 void WalkSideView(tViewForm form, CBattleMap& map, CVisionGrid& grid, const KW50::TPoint& tile, int32_t radius,
-                  const tLevelFields& fields, const tFieldReaches* reaches)
+                  const tLevelFields& fields, const tFieldReaches* reaches, const tFieldRuns* runs)
 {
     switch (form)
     {
     case tViewForm::kNight:
-        WalkView<tSight>(map, grid, tile, radius, fields, reaches);
+        WalkView<tSight>(map, grid, tile, radius, fields, reaches, runs);
         break;
     case tViewForm::kDayLit:
-        WalkView<tDayLit>(map, grid, tile, radius, fields, reaches);
+        WalkView<tDayLit>(map, grid, tile, radius, fields, reaches, runs);
         break;
     case tViewForm::kDayPlain:
-        WalkView<tDayPlain>(map, grid, tile, radius, fields, reaches);
+        WalkView<tDayPlain>(map, grid, tile, radius, fields, reaches, runs);
         break;
     case tViewForm::kLightInSideSight:
-        WalkView<tSideSight>(map, grid, tile, radius, fields, reaches);
+        WalkView<tSideSight>(map, grid, tile, radius, fields, reaches, runs);
         break;
     }
 }
 
 // The reaches of the fields (FieldReach), when known, spare the walk looking for them.
 void ApplyView(int32_t visionSide, tViewForm form, CBattleMap& map, CVisionGrid& grid, const KW50::TPoint& tile,
-               int32_t radius, const tLevelFields& fields, const tFieldReaches* reaches = nullptr)
+               int32_t radius, const tLevelFields& fields, const tFieldReaches* reaches = nullptr,
+               const tFieldRuns* runs = nullptr)
 {
     switch (visionSide)
     {
     case ICombatObject::kVisionPlayer:
         WalkSideView<tLightPlayerSight, tLightPlayerSightFull, tLightPlayerSightPlain, tLightPlayerSideSight>(
-            form, map, grid, tile, radius, fields, reaches);
+            form, map, grid, tile, radius, fields, reaches, runs);
         break;
     case ICombatObject::kVisionCivilians:
         WalkSideView<tLightSide5Sight, tLightSide5SightPlain, tLightSide5SightPlain, tLightSide5SideSight>(
-            form, map, grid, tile, radius, fields, reaches);
+            form, map, grid, tile, radius, fields, reaches, runs);
         break;
     case ICombatObject::kVisionFriendly:
         WalkSideView<tLightSide6Sight, tLightSide6SightPlain, tLightSide6SightPlain, tLightSide6SideSight>(
-            form, map, grid, tile, radius, fields, reaches);
+            form, map, grid, tile, radius, fields, reaches, runs);
         break;
     default:
         WalkSideView<tLightAlienSight, tLightAlienSightPlain, tLightAlienSightPlain, tLightAlienSideSight>(
-            form, map, grid, tile, radius, fields, reaches);
+            form, map, grid, tile, radius, fields, reaches, runs);
         break;
     }
+}
+
+// The unit's night view, as computed. The player's side lights what its view passes; an AI side's walk only
+// marks, over the runs of the view's sub-tiles.
+void ApplyNightView(int32_t visionSide, CBattleMap& map, CVisionGrid& grid, ICombatObject& unit)
+{
+    const tFieldRuns* runs = visionSide == ICombatObject::kVisionPlayer ? nullptr : &unit.NightViewRuns();
+    ApplyView(visionSide, tViewForm::kNight, map, grid, unit.tile, unit.nightViewKey.radius, unit.visionSweep,
+              &unit.visionSweepReach, runs);
 }
 
 int32_t VisionSideOf(bool playerSide, int32_t kindFilter)
@@ -252,7 +272,8 @@ bool IsBodyCarried(const ICombatObject& unit)
 }
 
 // Sets the side sight of the sub-tiles that the unit's view reached within the tiles of the bounds. Only the
-// sub-tiles' side sight is marked: the light walks read nothing else of it.
+// sub-tiles' side sight is marked: the light walks read nothing else of it. The sub-tiles of a level are
+// listed by rows of tiles, so those of the bounds' rows lie together and are found by halving.
 void SetSpottedSideSight(CVisionGrid& grid, const ICombatObject& unit, const KW50::TRect& bounds, uint8_t value)
 {
     constexpr int32_t kSub = CVisionGrid::kSubTilesPerTile;
@@ -261,9 +282,13 @@ void SetSpottedSideSight(CVisionGrid& grid, const ICombatObject& unit, const KW5
     {
         if (level < 0 || static_cast<uint32_t>(level) >= grid.GetLevelCount())
             continue;
-        for (const KW50::TPoint& sub : subTiles)
-            if (subBounds.Contains(sub) && grid.Contains(sub.x, sub.y))
-                grid.CellMarks(static_cast<uint32_t>(level), sub.x, sub.y).inSideSight = value;
+        const auto first = std::partition_point(subTiles.begin(), subTiles.end(), [&](const KW50::TPoint& sub)
+                                                { return sub.y < subBounds.top; });
+        const auto end = std::partition_point(first, subTiles.end(), [&](const KW50::TPoint& sub)
+                                              { return sub.y < subBounds.bottom; });
+        for (auto sub = first; sub != end; ++sub)
+            if (subBounds.Contains(*sub) && grid.Contains(sub->x, sub->y))
+                grid.CellMarks(static_cast<uint32_t>(level), sub->x, sub->y).inSideSight = value;
     }
 }
 
@@ -388,8 +413,7 @@ void CCombatWindow::RefreshVisionNight(std::vector<KW50::TRect>& list, bool play
             continue;
         viewers.push_back(unit);
         if (EnsureNightView(*unit, radius))
-            ApplyView(side, tViewForm::kNight, *map, *grid, unit->tile, unit->nightViewKey.radius,
-                      unit->visionSweep, &unit->visionSweepReach);
+            ApplyNightView(side, *map, *grid, *unit);
     }
     LightPassForSide(*this, side, rects, viewers);
     if (playerSide)
@@ -557,8 +581,7 @@ void CCombatWindow::RefreshSideVisionAfterMove(bool playerSide, int32_t kindFilt
         const bool viewed =
             unit == mover ? unit->ComputeNightView(unit->level, unit->tile) : EnsureNightView(*unit, radius);
         if (viewed)
-            ApplyView(side, tViewForm::kNight, *map, *grid, unit->tile, unit->nightViewKey.radius,
-                      unit->visionSweep, &unit->visionSweepReach);
+            ApplyNightView(side, *map, *grid, *unit);
     }
     LightPassForSide(*this, side, rects, viewers);
 }

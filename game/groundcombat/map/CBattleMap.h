@@ -27,6 +27,7 @@ class IGameObject;
 class IItem;
 struct tBlockingObject;
 struct tFieldReach;
+struct tFieldRun;
 struct tLevelField;
 struct tSubTileBlock;
 struct tViewLimits;
@@ -288,6 +289,9 @@ public:
     // The fields' reaches per level (FieldReach), when given, bound the cells looked at.
     void MarkLitCells(int32_t radius, const KW50::TPoint& tile, const std::vector<tLevelField>& fields,
                       const std::vector<tFieldReach>* reaches = nullptr);
+    // lit = 1 in every cell of the runs of tiles (AppendTileRuns) within the rectangle (right and bottom
+    // excluded).
+    void MarkLitRuns(const std::vector<tFieldRun>& runs, const KW50::TRect& rect);
     // inSideSight = 0 in every cell and every vision sub-tile.
     void ClearSideSight();
     // inSideSight = 1 in the listed cells and vision sub-tiles, both listed by level; points outside the

@@ -222,6 +222,20 @@ void CBattleMap::MarkLitCells(int32_t radius, const KW50::TPoint& tile,
     }
 }
 
+void CBattleMap::MarkLitRuns(const std::vector<tFieldRun>& runs, const KW50::TRect& rect)
+{
+    for (const tFieldRun& run : runs)
+    {
+        const auto level = static_cast<int32_t>(run.level);
+        if (run.row < rect.top || run.row >= rect.bottom || level >= GetLevelCount())
+            continue;
+        tMapRow& row = GetLevelRows(level)[static_cast<size_t>(run.row)];
+        const int32_t end = std::min(run.first + run.count, rect.right);
+        for (int32_t x = std::max(run.first, rect.left); x < end; ++x)
+            row[static_cast<size_t>(x)].lit = 1;
+    }
+}
+
 void CBattleMap::ClearSideSight()
 {
     for (const std::unique_ptr<tMapLevel>& level : levels)

@@ -42,4 +42,16 @@ struct tFieldReach
 };
 using tFieldReaches = std::vector<tFieldReach>;
 
+// Sub-tiles side by side in one sub-row of the vision grid, or tiles in one row of the map, on one level,
+// all with a value above 0 in a field: a view is applied many times for each time it is computed, and its
+// runs spare each application the values of the whole box, most of which lie outside the view.
+struct tFieldRun
+{
+    uint32_t level = 0;
+    int32_t row = 0;
+    int32_t first = 0;
+    int32_t count = 0;
+};
+using tFieldRuns = std::vector<tFieldRun>;
+
 } // namespace Skarvelans

@@ -236,6 +236,52 @@ tFieldReach FieldReach(const tWalkBox& box, const tLevelField& field)
     return reach;
 }
 
+namespace
+{
+
+// Appends the runs of the values above 0 of a row of a field that starts at the column first of the row.
+void AppendRowRuns(const float* values, int32_t width, uint32_t level, int32_t row, int32_t first,
+                   tFieldRuns& runs)
+{
+    for (int32_t k = 0; k < width;)
+    {
+        if (!(values[k] > 0.0f))
+        {
+            ++k;
+            continue;
+        }
+        const int32_t start = k;
+        while (k < width && values[k] > 0.0f)
+            ++k;
+        runs.push_back({level, row, first + start, k - start});
+    }
+}
+
+} // namespace
+
+void AppendSubTileRuns(const tWalkBox& box, const tLevelField& field, int32_t level, const tFieldReach& reach,
+                       tFieldRuns& runs)
+{
+    constexpr int32_t kSub = tWalkBox::kSub;
+    if (reach.left > reach.right || reach.top > reach.bottom)
+        return;
+    const int32_t width = (reach.right - reach.left + 1) * kSub;
+    for (int32_t w = reach.top; w <= reach.bottom; ++w)
+        for (int32_t j = 0; j < kSub; ++j)
+            AppendRowRuns(field.subCells.data() + box.SubIndex(reach.left, w, 0, j), width,
+                          static_cast<uint32_t>(level), kSub * w + j, kSub * reach.left, runs);
+}
+
+void AppendTileRuns(const tWalkBox& box, const tLevelField& field, int32_t level, const tFieldReach& reach,
+                    tFieldRuns& runs)
+{
+    if (reach.left > reach.right || reach.top > reach.bottom)
+        return;
+    for (int32_t w = reach.top; w <= reach.bottom; ++w)
+        AppendRowRuns(field.tiles.data() + box.TileIndex(reach.left, w), reach.right - reach.left + 1,
+                      static_cast<uint32_t>(level), w, reach.left, runs);
+}
+
 CVisionGrid::tTileBounds ReachedTiles(const tWalkBox& box, const tLevelField& field, int32_t level,
                                       const tFieldReaches* reaches)
 {

@@ -149,6 +149,13 @@ CVisionGrid::tTileBounds ReachedTiles(const tWalkBox& box, const tLevelField& fi
 // walk has just filled it: only the tiles the walks last wrote are looked at.
 tFieldReach FieldReach(const tWalkBox& box, const tLevelField& field);
 
+// Appends the runs of the sub-tiles of the field with a value above 0 within the reach's tiles, row by row.
+void AppendSubTileRuns(const tWalkBox& box, const tLevelField& field, int32_t level, const tFieldReach& reach,
+                       tFieldRuns& runs);
+// The same for the field's tiles.
+void AppendTileRuns(const tWalkBox& box, const tLevelField& field, int32_t level, const tFieldReach& reach,
+                    tFieldRuns& runs);
+
 // The reached tiles of the level's field: from its known reach when the reaches hold the level (the
 // reach holds every tile that ReachedTiles would), else looked for in the field.
 CVisionGrid::tTileBounds ReachedTiles(const tWalkBox& box, const tLevelField& field, int32_t level,
@@ -376,6 +383,20 @@ void MarkReachedSubTiles(CVisionGrid& grid, const tWalkBox& box, const CVisionGr
                     tFunctor::MarkSubTile(marks[k]);
             }
         }
+    }
+}
+
+// The walk of a functor that only marks each counting sub-tile from its own marks over the runs of a
+// field's counting sub-tiles, found when the field was filled (AppendSubTileRuns).
+template <class tFunctor>
+void MarkSubTileRuns(CVisionGrid& grid, const tFieldRuns& runs)
+{
+    for (const tFieldRun& run : runs)
+    {
+        tVisionMarks* const first = &grid.CellMarks(run.level, run.first, run.row);
+        tVisionMarks* const end = first + run.count;
+        for (tVisionMarks* marks = first; marks != end; ++marks)
+            tFunctor::MarkSubTile(*marks);
     }
 }
 

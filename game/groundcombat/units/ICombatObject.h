@@ -261,7 +261,8 @@ public:
     CCombatWindow* combatWindow = nullptr;
     std::shared_ptr<CTileSprite> sprite;
     std::map<int32_t, std::vector<KW50::TPoint>> visibleTiles;
-    // Sub-tiles, three per tile side.
+    // Sub-tiles, three per tile side, per level in the order of the rows of tiles from the top, as the sweep
+    // finds them.
     std::map<int32_t, std::vector<KW50::TPoint>> spottedTiles;
     CSoundLoop loopSound;
     KW50::str loopCueName;
@@ -334,6 +335,13 @@ public:
     // Per level, the reach of the fields of visionSweep (FieldReach) while they hold a computed view; empty
     // otherwise.
     tFieldReaches visionSweepReach;
+    // The runs of the sub-tiles and of the tiles that visionSweep sees or lights (AppendSubTileRuns,
+    // AppendTileRuns), found when first asked for (NightViewRuns, NightViewTileRuns) after the view was
+    // computed.
+    tFieldRuns visionSweepRuns;
+    bool visionSweepRunsFound = false;
+    tFieldRuns visionSweepTileRuns;
+    bool visionSweepTileRunsFound = false;
 
     // --- Cached view grids ---
     // Where a cached view was computed; a radius below 0 marks the view empty.
@@ -356,6 +364,10 @@ public:
     // configuration, or for a tile off the map. An AI side's view stamps the vision grid out to stampReach
     // tiles when that lies beyond the view's own radius (tViewLimits::stampRadius).
     bool ComputeNightView(int32_t fromLevel, const KW50::TPoint& fromTile, int32_t stampReach = 0);
+    // The runs of the sub-tiles that the computed night view sees, found once per view: a unit that moves
+    // several steps in a frame computes a view at each, but only its last is applied.
+    const tFieldRuns& NightViewRuns();
+    const tFieldRuns& NightViewTileRuns();
 
 private:
     // Whether floating texts are shown over this unit at all.

@@ -235,9 +235,13 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
         prefetchRow(w + 1);
         for (int32_t c = left; c <= right; ++c)
         {
-            // The stamps are at hand; the map cell, far larger, is only read for a tile the view reached.
+            // The stamps are at hand; the map cell, far larger, is only read for a tile the view reached,
+            // but in the dark, where only a lit tile is seen, the cells of the row were fetched ahead and the
+            // lit flag is tested before the stamps are gathered (a dark pass keeps no masks).
             const bool mayBeStamped = c >= stampedTiles.left && c <= stampedTiles.right &&
                                       w >= stampedTiles.top && w <= stampedTiles.bottom;
+            if (pass.dark && (!mayBeStamped || !pass.map->GetCell(scanned, w, c).lit))
+                continue;
             const uint32_t stampMask = mayBeStamped ? pass.grid->TileStampMask(onLevel, c, w) : 0u;
             const bool anyStamped = stampMask != 0;
             if (!anyStamped && !pass.maintainMasks)
@@ -245,8 +249,6 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
             // Looked up once for the tests and writes below, which all concern a stamped tile (a dark pass
             // keeps no masks, so it comes here with stamped tiles only).
             tMapCell* const cell = anyStamped ? &pass.map->GetCell(scanned, w, c) : nullptr;
-            if (pass.dark && !cell->lit)
-                continue;
             // A tile that no sight reached only clears its mask bits: its objects need no test. Nor do they
             // for the other sides when sight reached the tile's middle, which sees it whatever the objects
             // leave open; the player's side reveals the objects met.
@@ -457,6 +459,10 @@ bool ICombatObject::ComputeNightView(int32_t fromLevel, const KW50::TPoint& from
 {
     nightViewKey = tViewKey{};
     visionSweepReach.clear();
+    visionSweepRuns.clear();
+    visionSweepRunsFound = false;
+    visionSweepTileRuns.clear();
+    visionSweepTileRunsFound = false;
     CBattleMap* map = combatWindow ? combatWindow->battleMap.get() : nullptr;
     const CConfig* config = CConfig::GetInstance();
     if (!map || !combatWindow->visionGrid || !config || !map->IsInside(fromLevel, fromTile.x, fromTile.y))
@@ -493,6 +499,34 @@ bool ICombatObject::ComputeNightView(int32_t fromLevel, const KW50::TPoint& from
     for (const tLevelField& field : visionSweep)
         visionSweepReach.push_back(LevelWalk::FieldReach(box, field));
     return true;
+}
+
+namespace
+{
+// The runs of the fields of a unit's computed night view, found once.
+template <class tAppend>
+const tFieldRuns& FindViewRuns(const ICombatObject& unit, tFieldRuns& runs, bool& found, tAppend append)
+{
+    const ICombatObject::tViewKey& view = unit.nightViewKey;
+    if (found || view.radius < 0 || !unit.combatWindow || !unit.combatWindow->battleMap)
+        return runs;
+    found = true;
+    const tWalkBox box(*unit.combatWindow->battleMap, view.tile, view.radius);
+    const size_t levels = std::min(unit.visionSweep.size(), unit.visionSweepReach.size());
+    for (size_t level = 0; level < levels; ++level)
+        append(box, unit.visionSweep[level], static_cast<int32_t>(level), unit.visionSweepReach[level], runs);
+    return runs;
+}
+} // namespace
+
+const tFieldRuns& ICombatObject::NightViewRuns()
+{
+    return FindViewRuns(*this, visionSweepRuns, visionSweepRunsFound, LevelWalk::AppendSubTileRuns);
+}
+
+const tFieldRuns& ICombatObject::NightViewTileRuns()
+{
+    return FindViewRuns(*this, visionSweepTileRuns, visionSweepTileRunsFound, LevelWalk::AppendTileRuns);
 }
 
 void ICombatObject::RefreshSeenArea(bool withLights)

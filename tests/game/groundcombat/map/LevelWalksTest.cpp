@@ -348,6 +348,89 @@ TEST_F(LevelWalksTest, ASightWalkStampedBeyondItsRadiusFillsItsFieldsAsOneStampe
     }
 }
 
+TEST_F(LevelWalksTest, MarkingAViewsRunsSetsTheSameFlagsAsTheWalkOverItsFieldsAndLightsItsSeenTiles)
+{
+    constexpr int32_t kLevels = 2;
+    UseLevels(kLevels);
+    // A wall with gaps and a closed patch above it cut the views into several runs a row.
+    for (int32_t sy = 0; sy < kMapHeight * CVisionGrid::kSubTilesPerTile; sy += 2)
+        Grid().Cell(0, 3 * 6 + 1, sy).openness = 0.0f;
+    for (int32_t sx = 6; sx < 15; ++sx)
+        Grid().Cell(1, sx, 10).openness = 0.0f;
+    // The side's sight on every other sub-tile, so that a run marks only some of its sub-tiles.
+    for (int32_t level = 0; level < kLevels; ++level)
+        for (int32_t sy = 0; sy < kMapHeight * CVisionGrid::kSubTilesPerTile; ++sy)
+            for (int32_t sx = (sy % 2); sx < kMapWidth * CVisionGrid::kSubTilesPerTile; sx += 2)
+                Grid().CellMarks(static_cast<uint32_t>(level), sx, sy).seenFlags[4] = 1;
+    struct tCase
+    {
+        KW50::TPoint tile;
+        int32_t level;
+        int32_t radius;
+        int32_t facing;
+        int32_t cone;
+    };
+    const tCase cases[] = {
+        {{5, 5}, 0, 3, 0, CVisionGrid::kFullCircleDegrees},
+        {{0, 0}, 0, 4, FacingAngle(3), 100},
+        {{kMapWidth - 1, kMapHeight - 1}, 1, 3, FacingAngle(7), 90},
+        {{8, 2}, 1, 2, FacingAngle(5), 100},
+    };
+    auto visibleFlags = [&]
+    {
+        std::vector<uint8_t> flags;
+        for (int32_t level = 0; level < kLevels; ++level)
+            for (int32_t sy = 0; sy < kMapHeight * CVisionGrid::kSubTilesPerTile; ++sy)
+                for (int32_t sx = 0; sx < kMapWidth * CVisionGrid::kSubTilesPerTile; ++sx)
+                {
+                    uint8_t& flag = Grid().CellMarks(static_cast<uint32_t>(level), sx, sy).seenFlags[5];
+                    flags.push_back(flag);
+                    flag = 0;
+                }
+        return flags;
+    };
+    for (const tCase& test : cases)
+    {
+        tViewLimits limits;
+        limits.facing = test.facing;
+        limits.cone = test.cone;
+        tLevelFields fields;
+        SizeLevelFields(fields, kLevels, test.radius);
+        ASSERT_TRUE(ComputeSightLevels(*map, test.level, test.tile, test.radius, limits, fields));
+        tLightAlienSight walk{*map, Grid()};
+        ASSERT_TRUE(ApplyAreaWalk(*map, test.tile, test.radius, fields, walk));
+        const std::vector<uint8_t> walked = visibleFlags();
+
+        const tWalkBox box(*map, test.tile, test.radius);
+        tFieldRuns runs;
+        for (int32_t level = 0; level < kLevels; ++level)
+            LevelWalk::AppendSubTileRuns(box, fields[static_cast<size_t>(level)], level,
+                                         LevelWalk::FieldReach(box, fields[static_cast<size_t>(level)]), runs);
+        LevelWalk::MarkSubTileRuns<tLightAlienSight>(Grid(), runs);
+        EXPECT_EQ(visibleFlags(), walked) << "from " << test.tile.x << "," << test.tile.y;
+        EXPECT_NE(std::count(walked.begin(), walked.end(), uint8_t{1}), 0) << "from " << test.tile.x;
+
+        // The tiles' runs light the seen tiles within a rectangle that cuts the view.
+        const KW50::TRect rect(1, 1, kMapWidth - 2, kMapHeight - 1);
+        tFieldRuns tileRuns;
+        for (int32_t level = 0; level < kLevels; ++level)
+            LevelWalk::AppendTileRuns(box, fields[static_cast<size_t>(level)], level,
+                                      LevelWalk::FieldReach(box, fields[static_cast<size_t>(level)]), tileRuns);
+        map->ClearLitInRect(KW50::TRect(0, 0, kMapWidth, kMapHeight));
+        map->MarkLitRuns(tileRuns, rect);
+        for (int32_t level = 0; level < kLevels; ++level)
+            for (int32_t y = 0; y < kMapHeight; ++y)
+                for (int32_t x = 0; x < kMapWidth; ++x)
+                {
+                    const bool inBox = x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
+                    const bool seen =
+                        inBox && fields[static_cast<size_t>(level)].tiles[box.TileIndex(x, y)] > 0.0f;
+                    EXPECT_EQ(map->GetCell(level, y, x).lit, seen && rect.Contains({x, y}) ? 1 : 0)
+                        << "tile " << x << "," << y << " level " << level << " from " << test.tile.x;
+                }
+    }
+}
+
 TEST_F(LevelWalksTest, WalksWithoutAVisionGridOrWithFieldsTooSmallDoNothing)
 {
     tLevelFields fields;
