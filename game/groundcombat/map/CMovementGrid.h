@@ -287,6 +287,20 @@ private:
                      const tCrossed& crossed, std::vector<tCrushedSide>* newCrossings) const;
     int32_t CountGrassFor(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const tCrossed& crossed,
                           std::vector<tCrushedSide>* newSpots) const;
+    // The checks of TestStepFor and CountGrassFor for one cell of the rectangle and its sides to look at.
+    static bool TestCellSides(const tMover& mover, const tMoveCell& cell, uint32_t sides, int32_t level,
+                              int32_t x, int32_t y, const tCrossed& crossed,
+                              std::vector<tCrushedSide>* newCrossings);
+    static int32_t CountCellGrass(const tMoveCell& cell, uint32_t sides, int32_t level, int32_t x, int32_t y,
+                                  const tCrossed& crossed, std::vector<tCrushedSide>* newSpots);
+    // TestStepFor and CountGrassFor over what a unit of one tile sweeps stepping by (dx, dy) onto (x, y), the
+    // cell of search record index, which lies inside the level with the cell it comes from.
+    static bool TestOneTileStep(const tMover& mover, const tMoveLevel& grid, size_t index, int32_t level,
+                                int32_t x, int32_t y, int32_t dx, int32_t dy, const tCrossed& crossed,
+                                std::vector<tCrushedSide>* newCrossings);
+    static int32_t CountOneTileGrass(const tMoveLevel& grid, size_t index, int32_t level, int32_t x,
+                                     int32_t y, int32_t dx, int32_t dy, const tCrossed& crossed,
+                                     std::vector<tCrushedSide>* newSpots);
     static bool IsBurningCell(const tMapCell& cell);
     // Whether the search counts the cell, which lies inside the grid, as unexplored.
     bool IsUnexploredIn(const tSearch& search, int32_t x, int32_t level, int32_t y);

@@ -863,8 +863,11 @@ void CMovementGrid::StepInto(tSearch& search, const tMoveLevel& grid, const tPat
     auto addGrass = [&] {
         if (!search.hovering && !(swept & tSearchCell::kFactNoGrass))
             cost = SaturatingAdd(cost, int64_t{search.crushableGrassAP} *
-                                           CountGrassFor(level, step.sx1, step.sy1, step.sx2, step.sy2, crossedGrass,
-                                                         &search.newGrass));
+                                           (search.oneTile
+                                                ? CountOneTileGrass(grid, index, level, x, y, dx, dy,
+                                                                    crossedGrass, &search.newGrass)
+                                                : CountGrassFor(level, step.sx1, step.sy1, step.sx2, step.sy2,
+                                                                crossedGrass, &search.newGrass)));
     };
 
     if (!diagonal)
@@ -898,8 +901,10 @@ void CMovementGrid::StepInto(tSearch& search, const tMoveLevel& grid, const tPat
     else
     {
         if (!(swept & tSearchCell::kFactNoSides) &&
-            TestStepFor(search.mover, level, step.sx1, step.sy1, step.sx2, step.sy2, crossedSides,
-                        &search.newCrushed))
+            (search.oneTile ? TestOneTileStep(search.mover, grid, index, level, x, y, dx, dy, crossedSides,
+                                              &search.newCrushed)
+                            : TestStepFor(search.mover, level, step.sx1, step.sy1, step.sx2, step.sy2,
+                                          crossedSides, &search.newCrushed)))
             return;
         if (search.jumpPack && (!from.hasFloor || !cell.hasFloor))
         {
