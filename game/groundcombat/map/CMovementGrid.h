@@ -382,9 +382,11 @@ private:
                         const tPathNode& node, const tSearchCell& current, int64_t& added,
                         const tWayCost* known);
     // The rest of AddNeighbourAt once the way of cost g (turning to facing) is known to add or improve the
-    // entry: the estimate, the cell's record and its entry in the open set.
+    // entry: the estimate, the cell's record and its entry in the open set. The estimate's step costs depend
+    // on whether the cell has a floor, which the caller has read already.
     void OpenNeighbour(tSearch& search, size_t index, int32_t level, int32_t x, int32_t y, int32_t stepCost,
-                       int32_t g, int32_t facing, const tPathNode& node, const tSearchCell& current);
+                       int32_t g, int32_t facing, const tPathNode& node, const tSearchCell& current,
+                       bool floor);
     // The facts that every cell the step from the node by (dx, dy) sweeps has (see SweptFacts); the
     // neighbour is the cell of search record index.
     uint8_t SweptFactsOfStep(const tSearch& search, const tMoveLevel& grid, const tPathNode& node, size_t index,

@@ -144,21 +144,27 @@ tStepArea StepAreaOf(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t footp
     return area;
 }
 
-// The length of the diagonal part of the estimate for the shorter of the two distances to the target,
-// from a table for the distances inside a level.
+// The length of the diagonal part of the estimate for the shorter of the two distances to the target.
+double DiagonalLengthOf(int32_t distance)
+{
+    const auto value = static_cast<double>(distance);
+    return std::sqrt(2.0 * value * value);
+}
+
+// Made when the program starts rather than on first use, so that a look-up asks no guard first.
+const std::array<double, CMovementGrid::kMaxLevelSide + 1> kDiagonalLengths = []
+{
+    std::array<double, CMovementGrid::kMaxLevelSide + 1> lengths{};
+    for (size_t i = 0; i < lengths.size(); ++i)
+        lengths[i] = DiagonalLengthOf(static_cast<int32_t>(i));
+    return lengths;
+}();
+
+// DiagonalLengthOf from the table for the distances inside a level.
 double DiagonalLength(int32_t shorter)
 {
-    const auto length = [](int32_t distance) {
-        const auto value = static_cast<double>(distance);
-        return std::sqrt(2.0 * value * value);
-    };
-    static const std::array<double, CMovementGrid::kMaxLevelSide + 1> kLengths = [&] {
-        std::array<double, CMovementGrid::kMaxLevelSide + 1> lengths{};
-        for (size_t i = 0; i < lengths.size(); ++i)
-            lengths[i] = length(static_cast<int32_t>(i));
-        return lengths;
-    }();
-    return shorter <= CMovementGrid::kMaxLevelSide ? kLengths[static_cast<size_t>(shorter)] : length(shorter);
+    return shorter <= CMovementGrid::kMaxLevelSide ? kDiagonalLengths[static_cast<size_t>(shorter)]
+                                                   : DiagonalLengthOf(shorter);
 }
 
 } // namespace
@@ -284,7 +290,7 @@ uint8_t CMovementGrid::SweptFacts(int32_t level, int32_t x1, int32_t y1, int32_t
     return facts;
 }
 
-void CMovementGrid::PushOpen(const tPathNode& node, size_t index)
+[[gnu::always_inline]] inline void CMovementGrid::PushOpen(const tPathNode& node, size_t index)
 {
     m_openSet->Push(PackNode(node), static_cast<uint32_t>(index));
 }
@@ -797,7 +803,7 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
         const int32_t g = way.CostOf(current, cost);
         if (reached.inOpenSet && g >= reached.pathCost)
             return;
-        OpenNeighbour(search, index, level, x, y, cost, g, way.facing, node, current);
+        OpenNeighbour(search, index, level, x, y, cost, g, way.facing, node, current, cell.hasFloor != 0);
         reached.crushed = current.crushed;
         reached.grass = current.grass;
         return;
@@ -980,14 +986,17 @@ bool CMovementGrid::AddNeighbourAt(tSearch& search, size_t index, int32_t level,
     const int32_t g = way.CostOf(current, stepCost);
     if (cell.inOpenSet && g >= cell.pathCost)
         return true;
-    OpenNeighbour(search, index, level, x, y, stepCost, g, way.facing, node, current);
+    OpenNeighbour(search, index, level, x, y, stepCost, g, way.facing, node, current,
+                  m_levels[static_cast<size_t>(level)]->Cell(x, y).hasFloor != 0);
     added = static_cast<int64_t>(index);
     return true;
 }
 
-[[gnu::always_inline]] inline void CMovementGrid::OpenNeighbour(tSearch& search, size_t index, int32_t level, int32_t x, int32_t y,
-                                  int32_t stepCost, int32_t g, int32_t facing, const tPathNode& node,
-                                  const tSearchCell& current)
+[[gnu::always_inline]] inline void CMovementGrid::OpenNeighbour(tSearch& search, size_t index, int32_t level,
+                                                                int32_t x, int32_t y, int32_t stepCost,
+                                                                int32_t g, int32_t facing,
+                                                                const tPathNode& node,
+                                                                const tSearchCell& current, bool floor)
 {
     tSearchCell& cell = m_search[index];
     if (!cell.touched)
@@ -1005,7 +1014,6 @@ bool CMovementGrid::AddNeighbourAt(tSearch& search, size_t index, int32_t level,
 
     // The estimate of the rest: diagonal steps as far as they go, straight ones after, the turn toward the
     // target and the climbs between levels.
-    const bool floor = m_levels[static_cast<size_t>(level)]->Cell(x, y).hasFloor != 0;
     const int64_t straight = floor ? search.moveAP : search.jumpPackHorzAP;
     const int64_t diagonal = floor ? search.moveAPDiagonal : search.jumpPackHorzAPDiag;
     const int32_t distanceX = std::abs(m_targetX - x);
