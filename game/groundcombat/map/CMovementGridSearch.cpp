@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 namespace Skarvelans
 {
@@ -81,21 +82,35 @@ constexpr uint8_t kNoGrass = 32;
 constexpr uint8_t kNoSides = 64;
 constexpr uint8_t kNoDoorOrVault = 128;
 
+// Whether every byte of the array is zero, read a machine word at a time: a whole array is zero exactly when
+// each of its bytes is.
+template <typename T, size_t N>
+bool AllZero(const std::array<T, N>& values)
+{
+    constexpr size_t kBytes = sizeof(T) * N;
+    constexpr size_t kWord = sizeof(uint64_t);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(values.data());
+    uint64_t any = 0;
+    size_t at = 0;
+    for (; at + kWord <= kBytes; at += kWord)
+    {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes + at, kWord);
+        any |= word;
+    }
+    for (; at < kBytes; ++at)
+        any |= bytes[at];
+    return any == 0;
+}
+
 uint8_t BareFacts(const tMoveCell& cell)
 {
-    // Without early exits, so that the compiler can take each array in few wide steps.
-    auto none = [](const auto& values) {
-        auto any = values[0];
-        for (auto value : values)
-            any |= value;
-        return any == 0;
-    };
     uint8_t facts = 0;
-    if (none(cell.crushableGrass))
+    if (AllZero(cell.crushableGrass))
         facts |= kNoGrass;
-    if (none(cell.sideValue))
+    if (AllZero(cell.sideValue))
         facts |= kNoSides;
-    if (none(cell.doorValue) && none(cell.vaultable))
+    if (AllZero(cell.doorValue) && AllZero(cell.vaultable))
         facts |= kNoDoorOrVault;
     return facts;
 }
