@@ -290,6 +290,20 @@ private:
                      const tCrossed& crossed, std::vector<tCrushedSide>* newCrossings) const;
     int32_t CountGrassFor(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const tCrossed& crossed,
                           std::vector<tCrushedSide>* newSpots) const;
+    // The checks of TestStepFor and CountGrassFor for one cell of the rectangle and its sides to look at.
+    static bool TestCellSides(const tMover& mover, const tMoveCell& cell, uint32_t sides, int32_t level,
+                              int32_t x, int32_t y, const tCrossed& crossed,
+                              std::vector<tCrushedSide>* newCrossings);
+    static int32_t CountCellGrass(const tMoveCell& cell, uint32_t sides, int32_t level, int32_t x, int32_t y,
+                                  const tCrossed& crossed, std::vector<tCrushedSide>* newSpots);
+    // TestStepFor and CountGrassFor over what a unit of one tile sweeps stepping by (dx, dy) onto (x, y), the
+    // cell of search record index, which lies inside the level with the cell it comes from.
+    static bool TestOneTileStep(const tMover& mover, const tMoveLevel& grid, size_t index, int32_t level,
+                                int32_t x, int32_t y, int32_t dx, int32_t dy, const tCrossed& crossed,
+                                std::vector<tCrushedSide>* newCrossings);
+    static int32_t CountOneTileGrass(const tMoveLevel& grid, size_t index, int32_t level, int32_t x,
+                                     int32_t y, int32_t dx, int32_t dy, const tCrossed& crossed,
+                                     std::vector<tCrushedSide>* newSpots);
     static bool IsBurningCell(const tMapCell& cell);
     // Whether the search counts the cell, which lies inside the grid, as unexplored.
     bool IsUnexploredIn(const tSearch& search, int32_t x, int32_t level, int32_t y);
@@ -371,9 +385,11 @@ private:
                         const tPathNode& node, const tSearchCell& current, int64_t& added,
                         const tWayCost* known);
     // The rest of AddNeighbourAt once the way of cost g (turning to facing) is known to add or improve the
-    // entry: the estimate, the cell's record and its entry in the open set.
+    // entry: the estimate, the cell's record and its entry in the open set. The estimate's step costs depend
+    // on whether the cell has a floor, which the caller has read already.
     void OpenNeighbour(tSearch& search, size_t index, int32_t level, int32_t x, int32_t y, int32_t stepCost,
-                       int32_t g, int32_t facing, const tPathNode& node, const tSearchCell& current);
+                       int32_t g, int32_t facing, const tPathNode& node, const tSearchCell& current,
+                       bool floor);
     // The facts that every cell the step from the node by (dx, dy) sweeps has (see SweptFacts); the
     // neighbour is the cell of search record index.
     uint8_t SweptFactsOfStep(const tSearch& search, const tMoveLevel& grid, const tPathNode& node, size_t index,

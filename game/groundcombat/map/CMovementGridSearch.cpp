@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 namespace Skarvelans
 {
@@ -81,21 +82,35 @@ constexpr uint8_t kNoGrass = 32;
 constexpr uint8_t kNoSides = 64;
 constexpr uint8_t kNoDoorOrVault = 128;
 
+// Whether every byte of the array is zero, read a machine word at a time: a whole array is zero exactly when
+// each of its bytes is.
+template <typename T, size_t N>
+bool AllZero(const std::array<T, N>& values)
+{
+    constexpr size_t kBytes = sizeof(T) * N;
+    constexpr size_t kWord = sizeof(uint64_t);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(values.data());
+    uint64_t any = 0;
+    size_t at = 0;
+    for (; at + kWord <= kBytes; at += kWord)
+    {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes + at, kWord);
+        any |= word;
+    }
+    for (; at < kBytes; ++at)
+        any |= bytes[at];
+    return any == 0;
+}
+
 uint8_t BareFacts(const tMoveCell& cell)
 {
-    // Without early exits, so that the compiler can take each array in few wide steps.
-    auto none = [](const auto& values) {
-        auto any = values[0];
-        for (auto value : values)
-            any |= value;
-        return any == 0;
-    };
     uint8_t facts = 0;
-    if (none(cell.crushableGrass))
+    if (AllZero(cell.crushableGrass))
         facts |= kNoGrass;
-    if (none(cell.sideValue))
+    if (AllZero(cell.sideValue))
         facts |= kNoSides;
-    if (none(cell.doorValue) && none(cell.vaultable))
+    if (AllZero(cell.doorValue) && AllZero(cell.vaultable))
         facts |= kNoDoorOrVault;
     return facts;
 }
@@ -144,21 +159,27 @@ tStepArea StepAreaOf(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t footp
     return area;
 }
 
-// The length of the diagonal part of the estimate for the shorter of the two distances to the target,
-// from a table for the distances inside a level.
+// The length of the diagonal part of the estimate for the shorter of the two distances to the target.
+double DiagonalLengthOf(int32_t distance)
+{
+    const auto value = static_cast<double>(distance);
+    return std::sqrt(2.0 * value * value);
+}
+
+// Made when the program starts rather than on first use, so that a look-up asks no guard first.
+const std::array<double, CMovementGrid::kMaxLevelSide + 1> kDiagonalLengths = []
+{
+    std::array<double, CMovementGrid::kMaxLevelSide + 1> lengths{};
+    for (size_t i = 0; i < lengths.size(); ++i)
+        lengths[i] = DiagonalLengthOf(static_cast<int32_t>(i));
+    return lengths;
+}();
+
+// DiagonalLengthOf from the table for the distances inside a level.
 double DiagonalLength(int32_t shorter)
 {
-    const auto length = [](int32_t distance) {
-        const auto value = static_cast<double>(distance);
-        return std::sqrt(2.0 * value * value);
-    };
-    static const std::array<double, CMovementGrid::kMaxLevelSide + 1> kLengths = [&] {
-        std::array<double, CMovementGrid::kMaxLevelSide + 1> lengths{};
-        for (size_t i = 0; i < lengths.size(); ++i)
-            lengths[i] = length(static_cast<int32_t>(i));
-        return lengths;
-    }();
-    return shorter <= CMovementGrid::kMaxLevelSide ? kLengths[static_cast<size_t>(shorter)] : length(shorter);
+    return shorter <= CMovementGrid::kMaxLevelSide ? kDiagonalLengths[static_cast<size_t>(shorter)]
+                                                   : DiagonalLengthOf(shorter);
 }
 
 } // namespace
@@ -284,7 +305,7 @@ uint8_t CMovementGrid::SweptFacts(int32_t level, int32_t x1, int32_t y1, int32_t
     return facts;
 }
 
-void CMovementGrid::PushOpen(const tPathNode& node, size_t index)
+[[gnu::always_inline]] inline void CMovementGrid::PushOpen(const tPathNode& node, size_t index)
 {
     m_openSet->Push(PackNode(node), static_cast<uint32_t>(index));
 }
@@ -797,7 +818,7 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
         const int32_t g = way.CostOf(current, cost);
         if (reached.inOpenSet && g >= reached.pathCost)
             return;
-        OpenNeighbour(search, index, level, x, y, cost, g, way.facing, node, current);
+        OpenNeighbour(search, index, level, x, y, cost, g, way.facing, node, current, cell.hasFloor != 0);
         reached.crushed = current.crushed;
         reached.grass = current.grass;
         return;
@@ -863,8 +884,11 @@ void CMovementGrid::StepInto(tSearch& search, const tMoveLevel& grid, const tPat
     auto addGrass = [&] {
         if (!search.hovering && !(swept & tSearchCell::kFactNoGrass))
             cost = SaturatingAdd(cost, int64_t{search.crushableGrassAP} *
-                                           CountGrassFor(level, step.sx1, step.sy1, step.sx2, step.sy2, crossedGrass,
-                                                         &search.newGrass));
+                                           (search.oneTile
+                                                ? CountOneTileGrass(grid, index, level, x, y, dx, dy,
+                                                                    crossedGrass, &search.newGrass)
+                                                : CountGrassFor(level, step.sx1, step.sy1, step.sx2, step.sy2,
+                                                                crossedGrass, &search.newGrass)));
     };
 
     if (!diagonal)
@@ -898,8 +922,10 @@ void CMovementGrid::StepInto(tSearch& search, const tMoveLevel& grid, const tPat
     else
     {
         if (!(swept & tSearchCell::kFactNoSides) &&
-            TestStepFor(search.mover, level, step.sx1, step.sy1, step.sx2, step.sy2, crossedSides,
-                        &search.newCrushed))
+            (search.oneTile ? TestOneTileStep(search.mover, grid, index, level, x, y, dx, dy, crossedSides,
+                                              &search.newCrushed)
+                            : TestStepFor(search.mover, level, step.sx1, step.sy1, step.sx2, step.sy2,
+                                          crossedSides, &search.newCrushed)))
             return;
         if (search.jumpPack && (!from.hasFloor || !cell.hasFloor))
         {
@@ -975,14 +1001,17 @@ bool CMovementGrid::AddNeighbourAt(tSearch& search, size_t index, int32_t level,
     const int32_t g = way.CostOf(current, stepCost);
     if (cell.inOpenSet && g >= cell.pathCost)
         return true;
-    OpenNeighbour(search, index, level, x, y, stepCost, g, way.facing, node, current);
+    OpenNeighbour(search, index, level, x, y, stepCost, g, way.facing, node, current,
+                  m_levels[static_cast<size_t>(level)]->Cell(x, y).hasFloor != 0);
     added = static_cast<int64_t>(index);
     return true;
 }
 
-[[gnu::always_inline]] inline void CMovementGrid::OpenNeighbour(tSearch& search, size_t index, int32_t level, int32_t x, int32_t y,
-                                  int32_t stepCost, int32_t g, int32_t facing, const tPathNode& node,
-                                  const tSearchCell& current)
+[[gnu::always_inline]] inline void CMovementGrid::OpenNeighbour(tSearch& search, size_t index, int32_t level,
+                                                                int32_t x, int32_t y, int32_t stepCost,
+                                                                int32_t g, int32_t facing,
+                                                                const tPathNode& node,
+                                                                const tSearchCell& current, bool floor)
 {
     tSearchCell& cell = m_search[index];
     if (!cell.touched)
@@ -1000,7 +1029,6 @@ bool CMovementGrid::AddNeighbourAt(tSearch& search, size_t index, int32_t level,
 
     // The estimate of the rest: diagonal steps as far as they go, straight ones after, the turn toward the
     // target and the climbs between levels.
-    const bool floor = m_levels[static_cast<size_t>(level)]->Cell(x, y).hasFloor != 0;
     const int64_t straight = floor ? search.moveAP : search.jumpPackHorzAP;
     const int64_t diagonal = floor ? search.moveAPDiagonal : search.jumpPackHorzAPDiag;
     const int32_t distanceX = std::abs(m_targetX - x);

@@ -37,98 +37,25 @@ void CPathOpenSet::Clear(size_t cellCount)
     m_size = 0;
 }
 
-void CPathOpenSet::Push(uint64_t value, uint32_t cell)
+void CPathOpenSet::InsertInHeap(uint64_t value, uint32_t cell)
 {
-    if (m_places[cell] == kNowhere)
-    {
-        Insert(value, cell);
-        if (m_size++ == 0 || value < m_topValue)
-        {
-            m_topValue = value;
-            m_topCell = cell;
-        }
-        return;
-    }
-    const bool wasTop = cell == m_topCell;
-    Remove(cell);
-    Insert(value, cell);
-    if (value < m_topValue)
-    {
-        m_topValue = value;
-        m_topCell = cell;
-    }
-    else if (wasTop)
-    {
-        FindTop();
-    }
+    m_heap.push_back(value);
+    m_heapCells.push_back(cell);
+    SiftUp(m_heap.size() - 1, value, cell);
 }
 
-void CPathOpenSet::Pop()
+void CPathOpenSet::RemoveFromHeap(size_t at)
 {
-    Remove(m_topCell);
-    if (--m_size != 0)
-        FindTop();
-}
-
-void CPathOpenSet::Insert(uint64_t value, uint32_t cell)
-{
-    const uint32_t key = KeyOf(value);
-    if (m_inBuckets == 0)
-    {
-        // Empty buckets may take any window: the one that starts a little below this key.
-        m_low = key >= kBelowLeast ? key - kBelowLeast : 0;
-        m_cursor = key;
-    }
-    if (!InWindow(key))
-    {
-        m_heap.push_back(value);
-        m_heapCells.push_back(cell);
-        SiftUp(m_heap.size() - 1, value, cell);
+    const uint64_t lastValue = m_heap.back();
+    const uint32_t lastCell = m_heapCells.back();
+    m_heap.pop_back();
+    m_heapCells.pop_back();
+    if (at == m_heap.size())
         return;
-    }
-    const uint32_t bucket = key & kBucketMask;
-    std::vector<uint64_t>& entries = m_buckets[bucket];
-    m_places[cell] = kInBucket | (uint64_t{bucket} << kBucketShift) | entries.size();
-    entries.push_back(((value & kLowMask) << kEntryShift) | cell);
-    m_full[bucket / kWordBits] |= uint64_t{1} << (bucket % kWordBits);
-    ++m_inBuckets;
-    if (key < m_cursor)
-        m_cursor = key;
-}
-
-void CPathOpenSet::Remove(uint32_t cell)
-{
-    const uint64_t place = m_places[cell];
-    m_places[cell] = kNowhere;
-    const size_t at = place & kPlaceMask;
-    if (place & kInHeap)
-    {
-        const uint64_t lastValue = m_heap.back();
-        const uint32_t lastCell = m_heapCells.back();
-        m_heap.pop_back();
-        m_heapCells.pop_back();
-        if (at == m_heap.size())
-            return;
-        if (lastValue < m_heap[at])
-            SiftUp(at, lastValue, lastCell);
-        else
-            SiftDown(at, lastValue, lastCell);
-        return;
-    }
-    const auto bucket = static_cast<uint32_t>((place >> kBucketShift) & kBucketBits);
-    std::vector<uint64_t>& entries = m_buckets[bucket];
-    const uint64_t last = entries.back();
-    entries.pop_back();
-    --m_inBuckets;
-    if (at < entries.size())
-    {
-        entries[at] = last;
-        m_places[static_cast<uint32_t>(last)] = (place & ~kPlaceMask) | at;
-    }
-    else if (entries.empty())
-    {
-        m_full[bucket / kWordBits] &= ~(uint64_t{1} << (bucket % kWordBits));
-    }
+    if (lastValue < m_heap[at])
+        SiftUp(at, lastValue, lastCell);
+    else
+        SiftDown(at, lastValue, lastCell);
 }
 
 uint32_t CPathOpenSet::NextFullKey() const

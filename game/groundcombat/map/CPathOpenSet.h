@@ -26,7 +26,8 @@ public:
     // The least entry and its cell; only while the set is not empty.
     uint64_t TopValue() const { return m_topValue; }
     uint32_t TopCell() const { return m_topCell; }
-    // Adds the cell's entry, or changes it to value when the cell has one.
+    // Adds the cell's entry, or changes it to value when the cell has one. In line, with Pop: a search
+    // adds and takes out an entry for nearly every step, and the calls cost about as much as their work.
     void Push(uint64_t value, uint32_t cell);
     // Takes out the least entry; only while the set is not empty.
     void Pop();
@@ -60,6 +61,8 @@ private:
     bool InWindow(uint32_t key) const { return key >= m_low && key - m_low < kBuckets; }
     void Insert(uint64_t value, uint32_t cell);
     void Remove(uint32_t cell);
+    void InsertInHeap(uint64_t value, uint32_t cell);
+    void RemoveFromHeap(size_t at);
     // Finds the least entry again after it was taken out or made larger.
     void FindTop();
     // The key of the first bucket at or after m_cursor that holds entries; only while one does.
@@ -84,5 +87,88 @@ private:
     uint64_t m_topValue = 0;
     uint32_t m_topCell = 0;
 };
+
+inline void CPathOpenSet::Push(uint64_t value, uint32_t cell)
+{
+    if (m_places[cell] == kNowhere)
+    {
+        Insert(value, cell);
+        if (m_size++ == 0 || value < m_topValue)
+        {
+            m_topValue = value;
+            m_topCell = cell;
+        }
+        return;
+    }
+    const bool wasTop = cell == m_topCell;
+    Remove(cell);
+    Insert(value, cell);
+    if (value < m_topValue)
+    {
+        m_topValue = value;
+        m_topCell = cell;
+    }
+    else if (wasTop)
+    {
+        FindTop();
+    }
+}
+
+inline void CPathOpenSet::Pop()
+{
+    Remove(m_topCell);
+    if (--m_size != 0)
+        FindTop();
+}
+
+inline void CPathOpenSet::Insert(uint64_t value, uint32_t cell)
+{
+    const uint32_t key = KeyOf(value);
+    if (m_inBuckets == 0)
+    {
+        // Empty buckets may take any window: the one that starts a little below this key.
+        m_low = key >= kBelowLeast ? key - kBelowLeast : 0;
+        m_cursor = key;
+    }
+    if (!InWindow(key))
+    {
+        InsertInHeap(value, cell);
+        return;
+    }
+    const uint32_t bucket = key & kBucketMask;
+    std::vector<uint64_t>& entries = m_buckets[bucket];
+    m_places[cell] = kInBucket | (uint64_t{bucket} << kBucketShift) | entries.size();
+    entries.push_back(((value & kLowMask) << kEntryShift) | cell);
+    m_full[bucket / kWordBits] |= uint64_t{1} << (bucket % kWordBits);
+    ++m_inBuckets;
+    if (key < m_cursor)
+        m_cursor = key;
+}
+
+inline void CPathOpenSet::Remove(uint32_t cell)
+{
+    const uint64_t place = m_places[cell];
+    m_places[cell] = kNowhere;
+    const size_t at = place & kPlaceMask;
+    if (place & kInHeap)
+    {
+        RemoveFromHeap(at);
+        return;
+    }
+    const auto bucket = static_cast<uint32_t>((place >> kBucketShift) & kBucketBits);
+    std::vector<uint64_t>& entries = m_buckets[bucket];
+    const uint64_t last = entries.back();
+    entries.pop_back();
+    --m_inBuckets;
+    if (at < entries.size())
+    {
+        entries[at] = last;
+        m_places[static_cast<uint32_t>(last)] = (place & ~kPlaceMask) | at;
+    }
+    else if (entries.empty())
+    {
+        m_full[bucket / kWordBits] &= ~(uint64_t{1} << (bucket % kWordBits));
+    }
+}
 
 } // namespace Skarvelans
