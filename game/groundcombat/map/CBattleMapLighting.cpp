@@ -209,14 +209,23 @@ void CBattleMap::MarkLitCells(int32_t radius, const KW50::TPoint& tile,
         if (reaches && level < reaches->size())
             bounds = (*reaches)[level];
         tMapRows& rows = GetLevelRows(static_cast<int32_t>(level));
+        if (bounds.left > bounds.right)
+            continue;
+        const auto width = static_cast<size_t>(bounds.right - bounds.left + 1);
         for (int32_t y = bounds.top; y <= bounds.bottom; ++y)
         {
-            tMapRow& row = rows[static_cast<size_t>(y)];
-            for (int32_t x = bounds.left; x <= bounds.right; ++x)
+            // The bounds lie within the box, where a row's tiles follow each other in the field: the row is
+            // walked by pointer, up to the end of the field, without working out and testing each index.
+            const size_t first = box.TileIndex(bounds.left, y);
+            if (first >= values.size())
+                continue;
+            const size_t count = std::min(width, values.size() - first);
+            const float* rowValues = values.data() + first;
+            tMapCell* cells = rows[static_cast<size_t>(y)].data() + bounds.left;
+            for (size_t k = 0; k < count; ++k)
             {
-                const size_t index = box.TileIndex(x, y);
-                if (index < values.size() && values[index] > 0.0f)
-                    row[static_cast<size_t>(x)].lit = 1;
+                if (rowValues[k] > 0.0f)
+                    cells[k].lit = 1;
             }
         }
     }

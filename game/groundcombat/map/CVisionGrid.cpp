@@ -652,189 +652,205 @@ public:
     };
     // Light only waits within the working cone; when the cone reaches as far, every lit cell is in it.
     const bool markAllLit = fullCircle || coneLimit >= flood.workingLimit;
-    // The sign of c comes from the column walk, that of r with the row. The walks over the cells off both the
-    // middle row and the middle column, which are most cells, name their side of the middle column as a
-    // constant (kOffAxisSide), so that the work of an axis cell and the sign drop out of them; 0 is any cell.
-    // Those walks also say whether the corners are the plain ones (kPlainCorners), which no light off the
-    // middle lines wraps across.
-    auto take =
-        [&](tRowWalk& walk, int32_t r, int32_t c, int32_t sideOfMiddle, auto kOffAxisSide, auto kPlainCorners)
+    // Whether the viewer stands on the scanned level, and whether every lit cell is marked, hold for the
+    // whole pass: the walk is laid out for each case (kSameLevel, kMarkAllLit), so that no cell tests them.
+    auto floodRows = [&](auto kSameLevel, auto kMarkAllLit)
     {
-        constexpr int32_t kSide = decltype(kOffAxisSide)::value;
-        const int32_t sc = kSide != 0 ? kSide : sideOfMiddle;
-        walk.here.waiting[c] = 0;
-        const tLightRange lit = walk.here.light[c];
-        // Waiting offsets lie within the tables, on the grid, in range and in the working cone: light is
-        // only ever added there.
-        const int32_t cx = x + c;
-        const int32_t cy = y + r;
-        const auto index = static_cast<size_t>(walk.gridRow + c);
-        const uint8_t cell = scanned[index];
-        bool mark = markAllLit || walk.here.differences[c] <= coneLimit;
-        bool passes = false;
-        if (scannedLevel == viewerLevel)
-            passes = openOrOwn(cell, index);
-        else if (outdoors)
-            passes = openOrOwn(cell, index) || seenFromAbove(cx, cy);
-        else if ((viewerInteriorId != -1 && SightInterior(scannedLevel, cx, cy) == viewerInteriorId) ||
-                 (columnInterior != -1 && SightInterior(scannedLevel, cx, cy) == columnInterior))
+        // The sign of c comes from the column walk, that of r with the row. The walks over the cells off both
+        // the middle row and the middle column, which are most cells, name their side of the middle column as
+        // a constant (kOffAxisSide), so that the work of an axis cell and the sign drop out of them; 0 is any
+        // cell. Those walks also say whether the corners are the plain ones (kPlainCorners), which no light
+        // off the middle lines wraps across.
+        auto take = [&](tRowWalk& walk, int32_t r, int32_t c, int32_t sideOfMiddle, auto kOffAxisSide,
+                        auto kPlainCorners)
         {
-            mark = IsVisible(viewerLevel, cx, cy) && IsVisible(adjacentLevel, cx, cy) &&
-                   (SightFlags(floorLevel, cx, cy) & kSightFloor) == 0;
-            passes = visibleAndOpen(viewerLevel, cx, cy) || visibleAndOpen(scannedLevel, cx, cy) ||
-                     visibleAndOpen(adjacentLevel, cx, cy);
-        }
-        else
-            passes = (cell & kSightOpen) != 0 || seenFromAbove(cx, cy);
-        // A solid cell is seen even though it stops the light.
-        if (mark)
-        {
-            stamps[index] = stampByte;
-            if (c < walk.markedFirst)
-                walk.markedFirst = c;
-            if (c > walk.markedLast)
-                walk.markedLast = c;
-        }
-        if (!passes)
-            return;
-
-        const int32_t sr = walk.sr;
-        if (kSide == 0 && (r == 0 || c == 0))
-        {
-            // An axis cell lights the next cell out along the axis and the two beside it.
-            const int32_t ar = sr != 0 ? sr : 0;
-            const int32_t ac = sc != 0 ? sc : 0;
-            flood.AddLightClipped(r + ar, c + ac, flood.EdgeRange(r, c, ar, ac), lit);
-            flood.AddLightClipped(r + ac, c + ar, flood.EdgeRange(r, c, ac, ar), lit);
-            flood.AddLightClipped(r - ac, c - ar, flood.EdgeRange(r, c, -ac, -ar), lit);
-        }
-        else
-        {
-            // EdgeRange(r, c, sr, 0) and EdgeRange(r, c, 0, sc) read from the row's corners.
-            const double acrossFirst = walk.acrossCorners[c];
-            const double acrossSecond = walk.acrossCorners[c + 1];
-            const int32_t edge = c + (sc > 0 ? 1 : 0);
-            const double alongFirst = walk.rowCorners[edge];
-            const double alongSecond = walk.nextRowCorners[edge];
-            if constexpr (decltype(kPlainCorners)::value && kSide != 0)
+            constexpr int32_t kSide = decltype(kOffAxisSide)::value;
+            const int32_t sc = kSide != 0 ? kSide : sideOfMiddle;
+            walk.here.waiting[c] = 0;
+            const tLightRange lit = walk.here.light[c];
+            // Waiting offsets lie within the tables, on the grid, in range and in the working cone: light is
+            // only ever added there.
+            const int32_t cx = x + c;
+            const int32_t cy = y + r;
+            const auto index = static_cast<size_t>(walk.gridRow + c);
+            const uint8_t cell = scanned[index];
+            bool mark = decltype(kMarkAllLit)::value || walk.here.differences[c] <= coneLimit;
+            bool passes = false;
+            if constexpr (decltype(kSameLevel)::value)
+                passes = openOrOwn(cell, index);
+            else if (outdoors)
+                passes = openOrOwn(cell, index) || seenFromAbove(cx, cy);
+            else if ((viewerInteriorId != -1 && SightInterior(scannedLevel, cx, cy) == viewerInteriorId) ||
+                     (columnInterior != -1 && SightInterior(scannedLevel, cx, cy) == columnInterior))
             {
-                flood.AddLightClippedUnwrapped(walk.beyond, c, acrossFirst, acrossSecond, lit);
-                flood.AddLightClippedUnwrapped(walk.here, c + sc, alongFirst, alongSecond, lit);
+                mark = IsVisible(viewerLevel, cx, cy) && IsVisible(adjacentLevel, cx, cy) &&
+                       (SightFlags(floorLevel, cx, cy) & kSightFloor) == 0;
+                passes = visibleAndOpen(viewerLevel, cx, cy) || visibleAndOpen(scannedLevel, cx, cy) ||
+                         visibleAndOpen(adjacentLevel, cx, cy);
+            }
+            else
+                passes = (cell & kSightOpen) != 0 || seenFromAbove(cx, cy);
+            // A solid cell is seen even though it stops the light.
+            if (mark)
+            {
+                stamps[index] = stampByte;
+                if (c < walk.markedFirst)
+                    walk.markedFirst = c;
+                if (c > walk.markedLast)
+                    walk.markedLast = c;
+            }
+            if (!passes)
+                return;
+
+            const int32_t sr = walk.sr;
+            if (kSide == 0 && (r == 0 || c == 0))
+            {
+                // An axis cell lights the next cell out along the axis and the two beside it.
+                const int32_t ar = sr != 0 ? sr : 0;
+                const int32_t ac = sc != 0 ? sc : 0;
+                flood.AddLightClipped(r + ar, c + ac, flood.EdgeRange(r, c, ar, ac), lit);
+                flood.AddLightClipped(r + ac, c + ar, flood.EdgeRange(r, c, ac, ar), lit);
+                flood.AddLightClipped(r - ac, c - ar, flood.EdgeRange(r, c, -ac, -ar), lit);
             }
             else
             {
-                flood.AddLightClipped(walk.beyond, c, flood.Ordered(acrossFirst, acrossSecond), lit);
-                flood.AddLightClipped(walk.here, c + sc, flood.Ordered(alongFirst, alongSecond), lit);
+                // EdgeRange(r, c, sr, 0) and EdgeRange(r, c, 0, sc) read from the row's corners.
+                const double acrossFirst = walk.acrossCorners[c];
+                const double acrossSecond = walk.acrossCorners[c + 1];
+                const int32_t edge = c + (sc > 0 ? 1 : 0);
+                const double alongFirst = walk.rowCorners[edge];
+                const double alongSecond = walk.nextRowCorners[edge];
+                if constexpr (decltype(kPlainCorners)::value && kSide != 0)
+                {
+                    flood.AddLightClippedUnwrapped(walk.beyond, c, acrossFirst, acrossSecond, lit);
+                    flood.AddLightClippedUnwrapped(walk.here, c + sc, alongFirst, alongSecond, lit);
+                }
+                else
+                {
+                    flood.AddLightClipped(walk.beyond, c, flood.Ordered(acrossFirst, acrossSecond), lit);
+                    flood.AddLightClipped(walk.here, c + sc, flood.Ordered(alongFirst, alongSecond), lit);
+                }
             }
+        };
+        // Light only ever moves one step further out, to the next row from the middle row or along its own
+        // row away from the middle column. The offsets are taken row by row from the middle outward, each row
+        // from the middle column outward both ways, so that all of an offset's light has come before it is
+        // taken, and a row's cells, its stamps and its light lie side by side in memory. The light an offset
+        // gathers is the least and greatest of what came, in whatever order, so what the pass marks is the
+        // same as in any order that takes an offset after those that light it. One loop walks them all, so
+        // that the work of an offset is laid out once.
+        int32_t r = 0;
+        int32_t rowStep = 1;
+        for (;;)
+        {
+            const size_t row = static_cast<size_t>(r + flood.tableRadius);
+            if (flood.rowFirst[row] <= flood.rowLast[row])
+            {
+                const int32_t sr = Sign(r);
+                tRowWalk walk;
+                walk.here = flood.Row(r);
+                walk.beyond = flood.Row(r + sr);
+                walk.rowCorners = flood.corners + flood.CornerIndex(r, 0);
+                walk.nextRowCorners = flood.corners + flood.CornerIndex(r + 1, 0);
+                walk.acrossCorners = flood.corners + flood.CornerIndex(r + (sr > 0 ? 1 : 0), 0);
+                walk.gridRow = static_cast<ptrdiff_t>(Index(x, y + r));
+                walk.sr = sr;
+                // Columns 0, 1, 2 ... to the last, then -1, -2 ... to the first; taking one may push its
+                // row's last or first column further out. Off the middle row, a cell beside the middle column
+                // adds light to its own row and the next only, so once the middle column's cell is taken the
+                // bounds of those two rows are kept in locals and written back after the row.
+                int32_t c = 0;
+                const size_t beyondRow = static_cast<size_t>(r + sr + flood.tableRadius);
+                int32_t hereFirst = 0;
+                int32_t hereLast = 0;
+                int32_t beyondFirst = 0;
+                int32_t beyondLast = 0;
+                if (r != 0)
+                {
+                    if (walk.here.waiting[0] != 0)
+                        take(walk, r, 0, 0, std::integral_constant<int32_t, 0>{}, std::false_type{});
+                    hereFirst = flood.rowFirst[row];
+                    hereLast = flood.rowLast[row];
+                    beyondFirst = flood.rowFirst[beyondRow];
+                    beyondLast = flood.rowLast[beyondRow];
+                    walk.here.first = &hereFirst;
+                    walk.here.last = &hereLast;
+                    walk.beyond.first = &beyondFirst;
+                    walk.beyond.last = &beyondLast;
+                    c = 1;
+                }
+                using tAnyCell = std::integral_constant<int32_t, 0>;
+                if (r == 0)
+                {
+                    for (; c <= *walk.here.last; ++c)
+                    {
+                        if (walk.here.waiting[c] != 0)
+                            take(walk, r, c, c == 0 ? 0 : 1, tAnyCell{}, std::false_type{});
+                    }
+                    for (c = -1; c >= *walk.here.first; --c)
+                    {
+                        if (walk.here.waiting[c] != 0)
+                            take(walk, r, c, -1, tAnyCell{}, std::false_type{});
+                    }
+                }
+                else
+                {
+                    auto walkSides = [&](auto kPlainCorners)
+                    {
+                        for (; c <= hereLast; ++c)
+                        {
+                            if (walk.here.waiting[c] != 0)
+                                take(walk, r, c, 1, std::integral_constant<int32_t, 1>{}, kPlainCorners);
+                        }
+                        for (c = -1; c >= hereFirst; --c)
+                        {
+                            if (walk.here.waiting[c] != 0)
+                                take(walk, r, c, -1, std::integral_constant<int32_t, -1>{}, kPlainCorners);
+                        }
+                    };
+                    if (flood.cutMoved)
+                        walkSides(std::false_type{});
+                    else
+                        walkSides(std::true_type{});
+                }
+                if (r != 0)
+                {
+                    flood.rowFirst[row] = hereFirst;
+                    flood.rowLast[row] = hereLast;
+                    flood.rowFirst[beyondRow] = beyondFirst;
+                    flood.rowLast[beyondRow] = beyondLast;
+                }
+                if (walk.markedFirst <= walk.markedLast)
+                {
+                    stampedAny = true;
+                    stampedLeft = std::min(stampedLeft, x + walk.markedFirst);
+                    stampedRight = std::max(stampedRight, x + walk.markedLast);
+                    stampedTop = std::min(stampedTop, y + r);
+                    stampedBottom = std::max(stampedBottom, y + r);
+                }
+            }
+            else if (r != 0)
+            {
+                // Nothing reaches the rows further out than an unlit row.
+                if (rowStep < 0)
+                    break;
+                rowStep = -1;
+                r = 0;
+            }
+            r += rowStep;
         }
     };
-    // Light only ever moves one step further out, to the next row from the middle row or along its own row
-    // away from the middle column. The offsets are taken row by row from the middle outward, each row from
-    // the middle column outward both ways, so that all of an offset's light has come before it is taken,
-    // and a row's cells, its stamps and its light lie side by side in memory. The light an offset gathers is
-    // the least and greatest of what came, in whatever order, so what the pass marks is the same as in any
-    // order that takes an offset after those that light it. One loop walks them all, so that the work of an
-    // offset is laid out once.
-    int32_t r = 0;
-    int32_t rowStep = 1;
-    for (;;)
+    if (scannedLevel == viewerLevel)
     {
-        const size_t row = static_cast<size_t>(r + flood.tableRadius);
-        if (flood.rowFirst[row] <= flood.rowLast[row])
-        {
-            const int32_t sr = Sign(r);
-            tRowWalk walk;
-            walk.here = flood.Row(r);
-            walk.beyond = flood.Row(r + sr);
-            walk.rowCorners = flood.corners + flood.CornerIndex(r, 0);
-            walk.nextRowCorners = flood.corners + flood.CornerIndex(r + 1, 0);
-            walk.acrossCorners = flood.corners + flood.CornerIndex(r + (sr > 0 ? 1 : 0), 0);
-            walk.gridRow = static_cast<ptrdiff_t>(Index(x, y + r));
-            walk.sr = sr;
-            // Columns 0, 1, 2 ... to the last, then -1, -2 ... to the first; taking one may push its row's
-            // last or first column further out. Off the middle row, a cell beside the middle column adds
-            // light to its own row and the next only, so once the middle column's cell is taken the bounds of
-            // those two rows are kept in locals and written back after the row.
-            int32_t c = 0;
-            const size_t beyondRow = static_cast<size_t>(r + sr + flood.tableRadius);
-            int32_t hereFirst = 0;
-            int32_t hereLast = 0;
-            int32_t beyondFirst = 0;
-            int32_t beyondLast = 0;
-            if (r != 0)
-            {
-                if (walk.here.waiting[0] != 0)
-                    take(walk, r, 0, 0, std::integral_constant<int32_t, 0>{}, std::false_type{});
-                hereFirst = flood.rowFirst[row];
-                hereLast = flood.rowLast[row];
-                beyondFirst = flood.rowFirst[beyondRow];
-                beyondLast = flood.rowLast[beyondRow];
-                walk.here.first = &hereFirst;
-                walk.here.last = &hereLast;
-                walk.beyond.first = &beyondFirst;
-                walk.beyond.last = &beyondLast;
-                c = 1;
-            }
-            using tAnyCell = std::integral_constant<int32_t, 0>;
-            if (r == 0)
-            {
-                for (; c <= *walk.here.last; ++c)
-                {
-                    if (walk.here.waiting[c] != 0)
-                        take(walk, r, c, c == 0 ? 0 : 1, tAnyCell{}, std::false_type{});
-                }
-                for (c = -1; c >= *walk.here.first; --c)
-                {
-                    if (walk.here.waiting[c] != 0)
-                        take(walk, r, c, -1, tAnyCell{}, std::false_type{});
-                }
-            }
-            else
-            {
-                auto walkSides = [&](auto kPlainCorners)
-                {
-                    for (; c <= hereLast; ++c)
-                    {
-                        if (walk.here.waiting[c] != 0)
-                            take(walk, r, c, 1, std::integral_constant<int32_t, 1>{}, kPlainCorners);
-                    }
-                    for (c = -1; c >= hereFirst; --c)
-                    {
-                        if (walk.here.waiting[c] != 0)
-                            take(walk, r, c, -1, std::integral_constant<int32_t, -1>{}, kPlainCorners);
-                    }
-                };
-                if (flood.cutMoved)
-                    walkSides(std::false_type{});
-                else
-                    walkSides(std::true_type{});
-            }
-            if (r != 0)
-            {
-                flood.rowFirst[row] = hereFirst;
-                flood.rowLast[row] = hereLast;
-                flood.rowFirst[beyondRow] = beyondFirst;
-                flood.rowLast[beyondRow] = beyondLast;
-            }
-            if (walk.markedFirst <= walk.markedLast)
-            {
-                stampedAny = true;
-                stampedLeft = std::min(stampedLeft, x + walk.markedFirst);
-                stampedRight = std::max(stampedRight, x + walk.markedLast);
-                stampedTop = std::min(stampedTop, y + r);
-                stampedBottom = std::max(stampedBottom, y + r);
-            }
-        }
-        else if (r != 0)
-        {
-            // Nothing reaches the rows further out than an unlit row.
-            if (rowStep < 0)
-                break;
-            rowStep = -1;
-            r = 0;
-        }
-        r += rowStep;
+        if (markAllLit)
+            floodRows(std::true_type{}, std::true_type{});
+        else
+            floodRows(std::true_type{}, std::false_type{});
     }
+    else if (markAllLit)
+        floodRows(std::false_type{}, std::true_type{});
+    else
+        floodRows(std::false_type{}, std::false_type{});
     JoinStampBounds(scannedLevel, stampedAny, stampedLeft, stampedTop, stampedRight, stampedBottom);
     return true;
 }

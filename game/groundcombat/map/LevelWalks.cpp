@@ -66,7 +66,8 @@ void SizeLevelFields(tLevelFields& fields, int32_t levelCount, int32_t radius)
     {
         field.subCells.assign(SubCellsPerLevel(std::max(radius, 0)), 0.0f);
         field.tiles.assign(TilesPerLevel(std::max(radius, 0)), 0.0f);
-        field.written = tLevelField::tWritten{2 * std::max(radius, 0) + 1};
+        field.written = tLevelField::tWritten{};
+        field.written.stride = 2 * std::max(radius, 0) + 1;
     }
 }
 
@@ -218,6 +219,18 @@ CVisionGrid::tTileBounds ReachedTiles(const tWalkBox& box, const tLevelField& fi
 
 tFieldReach FieldReach(const tWalkBox& box, const tLevelField& field)
 {
+    // The walk that filled the field for a box of this layout found its reach as it wrote; it holds for this
+    // box when it lies within the box's tiles.
+    const tLevelField::tWritten& written = field.written;
+    if (written.stride == box.stride && written.reachKnown)
+    {
+        const tFieldReach& known = written.reach;
+        if (known.left > known.right)
+            return {};
+        if (box.left + known.right <= box.right && box.top + known.bottom <= box.bottom)
+            return {box.left + known.left, box.top + known.top, box.left + known.right,
+                    box.top + known.bottom};
+    }
     // A view's reach is found each time it is computed: look only where its walk wrote.
     const tFieldReach within = MayHoldValues(box, field);
     const CVisionGrid::tTileBounds sub = ReachedTilesWithin(box, field, within);

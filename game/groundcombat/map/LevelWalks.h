@@ -146,7 +146,8 @@ inline bool MarksTile(const tSubTileBlock& record, int32_t i, int32_t j)
 CVisionGrid::tTileBounds ReachedTiles(const tWalkBox& box, const tLevelField& field);
 
 // The bounds of the tiles of the box that hold a sub-tile or a tile with a value above 0 in the field, as a
-// walk has just filled it: only the tiles the walks last wrote are looked at.
+// walk has just filled it: the reach the walk found as it wrote, or else only the tiles the walks last wrote
+// are looked at.
 tFieldReach FieldReach(const tWalkBox& box, const tLevelField& field);
 
 // Appends the runs of the sub-tiles of the field with a value above 0 within the reach's tiles, row by row.
@@ -274,10 +275,28 @@ void ComputeLightOnLevel(CBattleMap& map, CVisionGrid& grid, int32_t sourceLevel
                 clearTiles(row, written.left, written.right);
         }
     }
-    written = writes ? tLevelField::tWritten{box.stride, writeTop, writeBottom, writeLeft, writeRight}
-                     : tLevelField::tWritten{box.stride};
+    written = tLevelField::tWritten{};
+    written.stride = box.stride;
+    written.reachKnown = true;
+    if (writes)
+    {
+        written.top = writeTop;
+        written.bottom = writeBottom;
+        written.left = writeLeft;
+        written.right = writeRight;
+    }
     if (!writes)
         return;
+    // The tiles left above 0, by the field's rows and columns.
+    tFieldReach& reach = written.reach;
+    auto reached = [&](int32_t c, int32_t w)
+    {
+        const bool empty = reach.left > reach.right;
+        reach.left = empty ? c - box.left : std::min(reach.left, c - box.left);
+        reach.right = std::max(reach.right, c - box.left);
+        reach.top = empty ? w - box.top : std::min(reach.top, w - box.top);
+        reach.bottom = std::max(reach.bottom, w - box.top);
+    };
     for (int32_t w = box.top + writeTop; w <= box.top + writeBottom; ++w)
     {
         for (int32_t c = box.left + writeLeft; c <= box.left + writeRight; ++c)
@@ -301,6 +320,7 @@ void ComputeLightOnLevel(CBattleMap& map, CVisionGrid& grid, int32_t sourceLevel
             if (!middleReached)
                 LevelWalk::FillPlain(map, level, c, w, records.data());
             bool marked = middleReached;
+            bool holds = false;
             for (int32_t j = 0; j < kSub; ++j)
             {
                 for (int32_t i = 0; i < kSub; ++i)
@@ -312,10 +332,13 @@ void ComputeLightOnLevel(CBattleMap& map, CVisionGrid& grid, int32_t sourceLevel
                         continue;
                     }
                     value = profile.SubTileValue(kSub * c + i, kSub * w + j);
+                    holds = holds || value > 0.0f;
                     marked = marked || LevelWalk::MarksTile(records[tSubTileBlock::Index(i, j)], i, j);
                 }
             }
             tileValue = marked ? profile.TileValue(c, w) : 0.0f;
+            if (holds || tileValue > 0.0f)
+                reached(c, w);
         }
     }
 }

@@ -253,6 +253,14 @@ TEST_F(LevelWalksTest, AWalkIntoFieldsWalkedBeforeLeavesThemAsAWalkIntoFreshFiel
 
         const tWalkBox box(*map, after.tile, after.radius);
         int32_t lit = 0;
+        // The bounds of the tiles holding a value above 0, which the walked field's reach must give.
+        tFieldReach holding;
+        auto hold = [&](int32_t c, int32_t w)
+        {
+            const bool none = holding.left > holding.right;
+            holding = {none ? c : std::min(holding.left, c), none ? w : std::min(holding.top, w),
+                       std::max(holding.right, c), std::max(holding.bottom, w)};
+        };
         for (int32_t w = box.top; w <= box.bottom; ++w)
         {
             for (int32_t c = box.left; c <= box.right; ++c)
@@ -261,14 +269,25 @@ TEST_F(LevelWalksTest, AWalkIntoFieldsWalkedBeforeLeavesThemAsAWalkIntoFreshFiel
                     << "tile " << c << "," << w << " after the light at " << before.tile.x << ","
                     << before.tile.y;
                 lit += fresh[0].tiles[box.TileIndex(c, w)] > 0.0f ? 1 : 0;
+                if (fresh[0].tiles[box.TileIndex(c, w)] > 0.0f)
+                    hold(c, w);
                 for (int32_t j = 0; j < tWalkBox::kSub; ++j)
                     for (int32_t i = 0; i < tWalkBox::kSub; ++i)
+                    {
                         ASSERT_EQ(walked[0].subCells[box.SubIndex(c, w, i, j)],
                                   fresh[0].subCells[box.SubIndex(c, w, i, j)])
                             << "sub-tile " << i << "," << j << " of tile " << c << "," << w;
+                        if (fresh[0].subCells[box.SubIndex(c, w, i, j)] > 0.0f)
+                            hold(c, w);
+                    }
             }
         }
         EXPECT_GT(lit, 1) << "the light at " << after.tile.x << "," << after.tile.y << " lights its cone";
+        const tFieldReach reach = LevelWalk::FieldReach(box, walked[0]);
+        EXPECT_EQ(reach.left, holding.left);
+        EXPECT_EQ(reach.top, holding.top);
+        EXPECT_EQ(reach.right, holding.right);
+        EXPECT_EQ(reach.bottom, holding.bottom);
     }
 }
 
