@@ -673,8 +673,15 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
     {
         // The facing the unit has on the node, which every step from it turns from.
         search.nodeOnOwnTile = node.level == unit->level && KW50::TPoint(node.x, node.y) == unit->tile;
-        search.nodeFacing = search.nodeOnOwnTile ? search.unitFacing
-                                                 : FacingToward(current.parentX, current.parentY, node.x, node.y);
+        // A parent beside the node (the common case) has its facing in the step table, which holds the same
+        // facings by offset without the reach test of the whole table.
+        const int32_t fromParentX = node.x - current.parentX;
+        const int32_t fromParentY = node.y - current.parentY;
+        const bool besideParent = fromParentX >= -1 && fromParentX <= 1 && fromParentY >= -1 && fromParentY <= 1;
+        search.nodeFacing =
+            search.nodeOnOwnTile ? search.unitFacing
+            : besideParent       ? search.stepFacings[static_cast<size_t>((fromParentY + 1) * 3 + fromParentX + 1)]
+                                 : FacingToward(current.parentX, current.parentY, node.x, node.y);
     }
 
     // A unit that walks onto a teleporter is carried on, unless it has just arrived through it.
