@@ -148,9 +148,10 @@ void ShuffleWithPlatformRand(std::vector<T>& list)
 }
 
 // EvaluateShotAt, with the units the shot may hit put in lineOfFire when the caller reads them (the chance is
-// the same without).
-double EvaluateShotOf(ICombatObject& unit, int32_t level, const KW50::TPoint& tile, CWeapon& weapon, bool burst,
-                      double engagementRange, AILineOfFire* lineOfFire)
+// the same without). smoke, the unit's smoke penalty, is read only without lineOfFire: the estimate of the
+// units hit looks it up itself.
+double EvaluateShotOf(ICombatObject& unit, int32_t level, const KW50::TPoint& tile, CWeapon& weapon,
+                      bool burst, double engagementRange, AILineOfFire* lineOfFire, bool smoke)
 {
     CCombatWindow* window = unit.combatWindow;
     const CMovementGrid* grid = window ? window->movementGrid.get() : nullptr;
@@ -167,7 +168,7 @@ double EvaluateShotOf(ICombatObject& unit, int32_t level, const KW50::TPoint& ti
     const int32_t lastSet = weapon.props ? static_cast<int32_t>(weapon.props->singleShotSets.size()) - 1 : -1;
     const float percent = lineOfFire
                               ? window->EstimateShot(weapon, &unit, level, tile, burst, lastSet, *lineOfFire)
-                              : window->EstimateShotChance(weapon, &unit, level, tile, burst, lastSet);
+                              : window->EstimateShotChance(weapon, &unit, level, tile, burst, lastSet, smoke);
     return static_cast<double>(percent / static_cast<float>(kPercent));
 }
 
@@ -241,13 +242,13 @@ double EvaluateShotAt(ICombatObject& unit, int32_t level, const KW50::TPoint& ti
                       bool burst, double engagementRange, AILineOfFire& lineOfFire)
 {
     lineOfFire.clear();
-    return EvaluateShotOf(unit, level, tile, weapon, burst, engagementRange, &lineOfFire);
+    return EvaluateShotOf(unit, level, tile, weapon, burst, engagementRange, &lineOfFire, false);
 }
 
 double EvaluateShotChanceAt(ICombatObject& unit, int32_t level, const KW50::TPoint& tile, CWeapon& weapon,
-                            bool burst, double engagementRange)
+                            bool burst, double engagementRange, bool smoke)
 {
-    return EvaluateShotOf(unit, level, tile, weapon, burst, engagementRange, nullptr);
+    return EvaluateShotOf(unit, level, tile, weapon, burst, engagementRange, nullptr, smoke);
 }
 
 double GetMinimumAccuracy(const ICombatObject& unit, const CWeapon& weapon)

@@ -69,9 +69,10 @@ double EvaluateShotAt(ICombatObject& unit, int32_t level, const KW50::TPoint& ti
 // and looks its weights up once.
 double EvaluateShotAt(ICombatObject& unit, int32_t level, const KW50::TPoint& tile, CWeapon& weapon,
                       bool burst, double engagementRange, AILineOfFire& lineOfFire);
-// EvaluateShotAt's chance alone, for a caller that reads nothing of the units the shot may hit.
+// EvaluateShotAt's chance alone, for a caller that reads nothing of the units the shot may hit, with the
+// unit's smoke penalty (HasSmokeAccuracyPenalty) looked up once for its many shots.
 double EvaluateShotChanceAt(ICombatObject& unit, int32_t level, const KW50::TPoint& tile, CWeapon& weapon,
-                            bool burst, double engagementRange);
+                            bool burst, double engagementRange, bool smoke);
 
 // The least hit estimate the unit fires at: its grenade minimum for a thrown weapon.
 double GetMinimumAccuracy(const ICombatObject& unit, const CWeapon& weapon);

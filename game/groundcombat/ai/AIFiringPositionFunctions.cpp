@@ -518,6 +518,8 @@ void AIShotPotentialFunction::RunCharacterTurnStartPart(int32_t part)
     const int32_t range = m_range;
     const CCombatWindow* window = unit.combatWindow;
     const CMovementGrid* movement = window ? window->movementGrid.get() : nullptr;
+    // The unit's side and race decide it, and only where the unit stands changes during the part.
+    const bool smoke = unit.HasSmokeAccuracyPenalty();
     for (int32_t level = 0; level < matrix.GetLevelCount(); ++level)
         for (int32_t y = std::max(point.y - range, 0); y <= std::min(point.y + range, height - 1); ++y)
             for (int32_t x = std::max(point.x - range, 0); x <= std::min(point.x + range, width - 1); ++x)
@@ -532,7 +534,7 @@ void AIShotPotentialFunction::RunCharacterTurnStartPart(int32_t part)
                 // map keeps the chance alone, not whom else the shot may hit.
                 unit.PlaceAt(KW50::TPoint(x, y), level);
                 double chance =
-                    EvaluateShotChanceAt(unit, target.level, point, *m_weapon, m_burst, m_rangeWeight);
+                    EvaluateShotChanceAt(unit, target.level, point, *m_weapon, m_burst, m_rangeWeight, smoke);
                 if (chance < m_minimum)
                     chance = 0.0;
                 double& value = matrix.Value(level, x, y, channel);

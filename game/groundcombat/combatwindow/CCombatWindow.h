@@ -744,9 +744,10 @@ public:
     float EstimateShot(CWeapon& weapon, ICombatObject* shooter, int32_t level, const KW50::TPoint& target,
                        bool isBurst, int32_t setIndex, std::vector<tShotEffect>& out);
     // EstimateShot's chance alone, for a caller that reads nothing of where the shot may end: those places
-    // are neither recorded nor weighed.
-    float EstimateShotChance(CWeapon& weapon, ICombatObject* shooter, int32_t level, const KW50::TPoint& target,
-                             bool isBurst, int32_t setIndex);
+    // are neither recorded nor weighed. smoke is the shooter's smoke penalty (HasSmokeAccuracyPenalty),
+    // looked up once by a caller that estimates many shots.
+    float EstimateShotChance(CWeapon& weapon, ICombatObject* shooter, int32_t level,
+                             const KW50::TPoint& target, bool isBurst, int32_t setIndex, bool smoke);
     // One estimate per place a shot may end (sub-tile positions, turned into tiles in place): the unit
     // standing there and the weapon's damage against it, else the damage against the tile.
     void EstimateShotEffects(ICombatObject* shooter, CWeapon& weapon,

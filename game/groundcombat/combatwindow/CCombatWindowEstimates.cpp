@@ -84,7 +84,8 @@ void EstimateEachHitPoint(CCombatWindow& window, const ICombatObject* shooter, c
 // The chance in percent of the shot, with the places it may end in hitPoints when the caller reads them: the
 // chance is the same either way, as those places are only written down along the traces.
 float EstimateShotChanceOf(CWeapon& weapon, ICombatObject* shooter, int32_t level, const KW50::TPoint& target,
-                           bool isBurst, int32_t setIndex, std::vector<tSightTraceStep>* hitPoints)
+                           bool isBurst, int32_t setIndex, bool smoke,
+                           std::vector<tSightTraceStep>* hitPoints)
 {
     if (IsThrownBulletType(EstimateBulletType(weapon)) && shooter && !shooter->isVehicle)
     {
@@ -94,7 +95,8 @@ float EstimateShotChanceOf(CWeapon& weapon, ICombatObject* shooter, int32_t leve
     }
     constexpr int32_t kSub = CVisionGrid::kSubTilesPerTile;
     const KW50::TPoint aimPoint(kSub * target.x + 1, kSub * target.y + 1);
-    return weapon.ComputeHitChance(shooter, level, target, aimPoint, isBurst, setIndex, false, nullptr, hitPoints);
+    return weapon.ComputeHitChance(shooter, level, target, aimPoint, isBurst, setIndex, false, nullptr,
+                                   hitPoints, smoke);
 }
 
 } // namespace
@@ -105,7 +107,9 @@ float CCombatWindow::EstimateShot(CWeapon& weapon, ICombatObject* shooter, int32
 {
     out.clear();
     std::vector<tSightTraceStep> hitPoints;
-    const float chance = EstimateShotChanceOf(weapon, shooter, level, target, isBurst, setIndex, &hitPoints);
+    const bool smoke = shooter && shooter->HasSmokeAccuracyPenalty();
+    const float chance =
+        EstimateShotChanceOf(weapon, shooter, level, target, isBurst, setIndex, smoke, &hitPoints);
     if (chance >= 0.0f)
     {
         if (IsThrownBulletType(EstimateBulletType(weapon)))
@@ -117,9 +121,10 @@ float CCombatWindow::EstimateShot(CWeapon& weapon, ICombatObject* shooter, int32
 }
 
 float CCombatWindow::EstimateShotChance(CWeapon& weapon, ICombatObject* shooter, int32_t level,
-                                        const KW50::TPoint& target, bool isBurst, int32_t setIndex)
+                                        const KW50::TPoint& target, bool isBurst, int32_t setIndex,
+                                        bool smoke)
 {
-    return EstimateShotChanceOf(weapon, shooter, level, target, isBurst, setIndex, nullptr);
+    return EstimateShotChanceOf(weapon, shooter, level, target, isBurst, setIndex, smoke, nullptr);
 }
 
 void CCombatWindow::EstimateShotEffects(ICombatObject* shooter, CWeapon& weapon,

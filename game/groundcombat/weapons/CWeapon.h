@@ -78,6 +78,12 @@ public:
                            const KW50::TPoint& aimPoint, bool isBurst, int32_t setIndex, bool traceFlag,
                            std::vector<tSightTraceStep>* tileChancesA,
                            std::vector<tSightTraceStep>* tileChancesB);
+    // The same with the shooter's smoke penalty (its HasSmokeAccuracyPenalty) given, for a caller that
+    // estimates many shots of one shooter and looks it up once: the lookup goes by the shooter's race name.
+    float ComputeHitChance(ICombatObject* shooter, int32_t level, const KW50::TPoint& targetTile,
+                           const KW50::TPoint& aimPoint, bool isBurst, int32_t setIndex, bool traceFlag,
+                           std::vector<tSightTraceStep>* tileChancesA,
+                           std::vector<tSightTraceStep>* tileChancesB, bool smoke);
     // Makes the projectiles of one attack on the tile (bullets and rockets by pellets and burst shots, with
     // the burst's delays; a thrown object; a melee blow) and spends the rounds; a flamethrower burns its cone
     // at once. Marks the shot under way. A player's unit with an empty

@@ -220,6 +220,16 @@ float CWeapon::ComputeHitChance(ICombatObject* shooter, int32_t level, const KW5
                                 std::vector<tSightTraceStep>* tileChancesA,
                                 std::vector<tSightTraceStep>* tileChancesB)
 {
+    // The shooter's side and race decide it, the same for every line traced.
+    return ComputeHitChance(shooter, level, targetTile, aimPoint, isBurst, setIndex, traceFlag, tileChancesA,
+                            tileChancesB, shooter && shooter->HasSmokeAccuracyPenalty());
+}
+
+float CWeapon::ComputeHitChance(ICombatObject* shooter, int32_t level, const KW50::TPoint& targetTile,
+                                const KW50::TPoint& aimPoint, bool isBurst, int32_t setIndex, bool traceFlag,
+                                std::vector<tSightTraceStep>* tileChancesA,
+                                std::vector<tSightTraceStep>* tileChancesB, bool smoke)
+{
     traceBlockLevel = -1;
     CCombatWindow* window = CCombatWindow::GetInstance();
     if (!shooter || !props || !LoadedAmmo() || !window)
@@ -232,8 +242,6 @@ float CWeapon::ComputeHitChance(ICombatObject* shooter, int32_t level, const KW5
 
     float base = shooter->GetChanceToHit(props, ammoIndex, level, targetTile, isBurst, setIndex);
     float best = -1.0f;
-    // The shooter's race decides it, the same for every line traced here.
-    const bool smoke = shooter->HasSmokeAccuracyPenalty();
     tSubTileBlock blocks[tSubTileBlock::kPerTile];
     if (target && window->TestTileBlocking(shooter->tile.x, shooter->tile.y, shooter->level, blocks, false))
     {

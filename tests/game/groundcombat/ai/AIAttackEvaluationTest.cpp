@@ -46,7 +46,9 @@ TEST_F(AIAttackTest, AShotIsRefusedFromAClosedCellThenBeyondTheEngagementRangeTh
         battle->movementGrid->GetLevel(0)->Cell(0, 0).hasFloor = c.closed ? 0 : 1;
         SetWeight(Decision::EngagementRange, c.range);
         EXPECT_EQ(EvaluateShotAt(alien, 0, c.target, *c.weapon, false, line), c.reason);
-        EXPECT_EQ(EvaluateShotChanceAt(alien, 0, c.target, *c.weapon, false, c.range), c.reason);
+        EXPECT_EQ(EvaluateShotChanceAt(alien, 0, c.target, *c.weapon, false, c.range,
+                                       alien.HasSmokeAccuracyPenalty()),
+                  c.reason);
     }
 
     // At exactly the range the shot is estimated: the window's percent as a fraction in single precision.
@@ -58,7 +60,8 @@ TEST_F(AIAttackTest, AShotIsRefusedFromAClosedCellThenBeyondTheEngagementRangeTh
     EXPECT_GT(hit, 0.0);
     EXPECT_EQ(hit, static_cast<double>(percent / 100.0f));
     // The chance alone, as the shot-potential map asks for it, is the same.
-    EXPECT_EQ(EvaluateShotChanceAt(alien, 0, {3, 4}, rifle, false, 5.0), hit);
+    EXPECT_EQ(EvaluateShotChanceAt(alien, 0, {3, 4}, rifle, false, 5.0, alien.HasSmokeAccuracyPenalty()),
+              hit);
 }
 
 TEST_F(AIAttackTest, TheFireModeWithMostShotsTimesAccuracyWinsAndTheFirstModeOtherwise)

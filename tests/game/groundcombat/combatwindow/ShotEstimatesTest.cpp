@@ -188,7 +188,9 @@ TEST_F(ShotEstimatesTest, TheChanceAloneIsTheEstimatesChance)
         SCOPED_TRACE(c.name);
         std::vector<CCombatWindow::tShotEffect> out;
         const float chance = window->EstimateShot(*c.weapon, c.from, 0, c.tile, false, 0, out);
-        EXPECT_EQ(window->EstimateShotChance(*c.weapon, c.from, 0, c.tile, false, 0), chance);
+        EXPECT_EQ(window->EstimateShotChance(*c.weapon, c.from, 0, c.tile, false, 0,
+                                             c.from->HasSmokeAccuracyPenalty()),
+                  chance);
     }
     // The cases compare real chances, and a throw's with the places it may end worked out.
     std::vector<CCombatWindow::tShotEffect> out;
