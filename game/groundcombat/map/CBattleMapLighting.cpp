@@ -185,14 +185,20 @@ void CBattleMap::ClearLitInRect(const KW50::TRect& rect)
 {
     // Row by row rather than cell by cell: every unit's sight at night clears its square, many times a turn.
     const KW50::TRect clipped = ClipToMap(*this, rect);
+    if (clipped.left >= clipped.right)
+        return;
     for (int32_t level = 0; level < GetLevelCount(); ++level)
     {
         tMapRows& rows = GetLevelRows(level);
+        // By pointer: a byte store may alias the row's own pointer, which indexing would fetch again for
+        // every cell.
         for (int32_t y = clipped.top; y < clipped.bottom; ++y)
         {
-            tMapRow& row = rows[static_cast<size_t>(y)];
-            for (int32_t x = clipped.left; x < clipped.right; ++x)
-                row[static_cast<size_t>(x)].lit = 0;
+            tMapCell* const first = rows[static_cast<size_t>(y)].data() + clipped.left;
+            tMapCell* const end = first + (clipped.right - clipped.left);
+#pragma GCC unroll 4
+            for (tMapCell* cell = first; cell != end; ++cell)
+                cell->lit = 0;
         }
     }
 }
@@ -369,14 +375,16 @@ void ResetSideVisibility(CBattleMap& map, const KW50::TRect& rect)
     for (int32_t level = 0; level < map.GetLevelCount(); ++level)
     {
         tMapRows& rows = map.GetLevelRows(level);
-        for (int32_t y = clipped.top; y < clipped.bottom; ++y)
+        // By pointer, as the sub-tiles below: a byte store may alias the row's own pointer.
+        for (int32_t y = clipped.top; y < clipped.bottom && clipped.left < clipped.right; ++y)
         {
-            tMapRow& row = rows[static_cast<size_t>(y)];
-            for (int32_t x = clipped.left; x < clipped.right; ++x)
+            tMapCell* const first = rows[static_cast<size_t>(y)].data() + clipped.left;
+            tMapCell* const end = first + (clipped.right - clipped.left);
+#pragma GCC unroll 4
+            for (tMapCell* cell = first; cell != end; ++cell)
             {
-                tMapCell& cell = row[static_cast<size_t>(x)];
-                clear(cell.flags);
-                cell.lit = 0;
+                clear(cell->flags);
+                cell->lit = 0;
             }
         }
         if (!grid || static_cast<uint32_t>(level) >= grid->GetLevelCount())
