@@ -260,6 +260,9 @@ protected:
         shell.game.shownHints = kAllHintsShown;
         m_savedGroundCombat = shell.groundCombat;
         shell.groundCombat = &combat;
+        // The battle hands back through the shell's record: one left by an earlier test points at that
+        // test's aircraft, long deleted.
+        shell.pendingMission = GroundMissionInfo();
         // The bundled key map's end-turn key, which a test's configuration does not read.
         m_savedKeys = GetGameConfig().keyBindings;
         GetGameConfig().keyBindings[FindHotkeyFunction(str("GCEndTurn"))] = HotkeyBinding{KW50::kKeyEnter};
@@ -276,6 +279,7 @@ protected:
         GameShell& shell = GetGameShell();
         ApplyDeferredDeletes(shell, m_manager);
         shell.groundCombat = m_savedGroundCombat;
+        shell.pendingMission = GroundMissionInfo();
         GetGameConfig().keyBindings = m_savedKeys;
         shell.game.shownHints = m_savedHints;
         shell.dialogOpen = false;
