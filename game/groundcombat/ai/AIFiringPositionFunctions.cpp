@@ -86,7 +86,8 @@ public:
     void Add(int32_t x, int32_t y, double gain) { m_steps[m_count++] = {x, y, gain}; }
     // The largest gain of a neighbour the step from the tile to which is open; 0 when none is. The steps are
     // asked about from the largest gain down, and no more once one is open.
-    double LargestOpen(const AIUtility::FloodFillPredicate& blocked, int32_t level, int32_t x, int32_t y)
+    double LargestOpen(const AIUtility::RememberingUnitBlockedPredicate& blocked, int32_t level, int32_t x,
+                       int32_t y)
     {
         for (size_t taken = 0; taken < m_count; ++taken)
         {

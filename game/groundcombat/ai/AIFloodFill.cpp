@@ -38,7 +38,8 @@ constexpr std::array<tFloodStep, 8> kFloodEightSteps{
 constexpr std::array<tFloodStep, 4> kFloodFourSteps{{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
 
 // The queue every flood runs on. A flood may queue every tile of a level, and the AI floods hundreds of
-// times a turn: one kept buffer spares each flood the allocation and the first touch of its pages. Floods run one at a time on the main thread, and no predicate starts a flood of its own.
+// times a turn: one kept buffer spares each flood the allocation and the first touch of its pages. Floods run
+// one at a time on the main thread, and no predicate starts a flood of its own.
 std::vector<tFloodEntry>& KeptFloodQueue()
 {
     thread_local std::vector<tFloodEntry> queue;
@@ -55,10 +56,12 @@ std::vector<tFloodEntry>& KeptFloodQueue()
 // that every tile is reached first from the start it lies fewest rings from. Starts off the level are
 // passed over.
 // With onlyFromRaised, the flood goes on only from the tiles whose value it raised.
-template <class Write, class Next>
-void Flood(AILevelMatrix& matrix, int32_t level, const std::vector<KW50::TPoint>& starts, int32_t channel,
-           const AIUtility::FloodFillPredicate& predicate, double value, double threshold, int32_t ringLimit,
-           bool eightNeighbours, Write write, Next next, bool onlyFromRaised = false)
+// The predicate is a FloodFillPredicate or a class of one known when compiled, whose test is then made in
+// line: a flood asks it about nearly every step it takes.
+template <class Predicate, class Write, class Next>
+void RunFlood(AILevelMatrix& matrix, int32_t level, const std::vector<KW50::TPoint>& starts, int32_t channel,
+              const Predicate& predicate, double value, double threshold, int32_t ringLimit, bool eightNeighbours,
+              Write write, Next next, bool onlyFromRaised = false)
 {
     if (level < 0 || level >= matrix.GetLevelCount() || channel < 0 || channel >= matrix.GetChannelCount())
         return;
@@ -86,10 +89,12 @@ void Flood(AILevelMatrix& matrix, int32_t level, const std::vector<KW50::TPoint>
             queued = 1;
             queue.push_back({start.x, start.y, value, ringLimit});
         }
+    // Every queued tile is written: the plane is taken (and the channel marked written) only then.
+    double* const plane = queue.empty() ? nullptr : matrix.TilePlane(level, channel);
     for (size_t head = 0; head < queue.size(); ++head)
     {
         const tFloodEntry entry = queue[head];
-        double& cell = matrix.Value(level, entry.x, entry.y, channel);
+        double& cell = plane[static_cast<size_t>(entry.y) * static_cast<size_t>(width) + static_cast<size_t>(entry.x)];
         const double before = cell;
         cell = write(cell, entry.value);
         const double carried = next(entry.value);
@@ -121,6 +126,20 @@ void Flood(AILevelMatrix& matrix, int32_t level, const std::vector<KW50::TPoint>
 }
 
 template <class Write, class Next>
+void Flood(AILevelMatrix& matrix, int32_t level, const std::vector<KW50::TPoint>& starts, int32_t channel,
+           const AIUtility::FloodFillPredicate& predicate, double value, double threshold, int32_t ringLimit,
+           bool eightNeighbours, Write write, Next next, bool onlyFromRaised = false)
+{
+    // The remembering step test is the one nearly every flood of the value maps asks.
+    if (const auto* remembering = dynamic_cast<const AIUtility::RememberingUnitBlockedPredicate*>(&predicate))
+        RunFlood(matrix, level, starts, channel, *remembering, value, threshold, ringLimit, eightNeighbours, write,
+                 next, onlyFromRaised);
+    else
+        RunFlood(matrix, level, starts, channel, predicate, value, threshold, ringLimit, eightNeighbours, write,
+                 next, onlyFromRaised);
+}
+
+template <class Write, class Next>
 void Flood(AILevelMatrix& matrix, int32_t level, int32_t x0, int32_t y0, int32_t channel,
            const AIUtility::FloodFillPredicate& predicate, double value, double threshold, int32_t ringLimit,
            bool eightNeighbours, Write write, Next next, bool onlyFromRaised = false)
@@ -130,6 +149,28 @@ void Flood(AILevelMatrix& matrix, int32_t level, int32_t x0, int32_t y0, int32_t
     Flood(matrix, level, std::vector<KW50::TPoint>{KW50::TPoint(x0, y0)}, channel, predicate, value,
           threshold, ringLimit, eightNeighbours, write, next, onlyFromRaised);
 }
+
+// What the nearest-enemy flood asks of a step: whether the target holds a smaller value than the one
+// carried there, or else whether the step is blocked to walkers.
+class NearerOrStepBlocked
+{
+public:
+    NearerOrStepBlocked(const AILevelMatrix& matrix, int32_t channel,
+                        const AIUtility::RememberingUnitBlockedPredicate& steps)
+        : m_matrix(matrix), m_channel(channel), m_steps(steps)
+    {
+    }
+    bool IsBlocked(int32_t level, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY, double value) const
+    {
+        return AIUtility::SecondIsSmaller(value, m_matrix.Value(level, toX, toY, m_channel)) ||
+               m_steps.IsBlocked(level, fromX, fromY, toX, toY, value);
+    }
+
+private:
+    const AILevelMatrix& m_matrix;
+    int32_t m_channel;
+    const AIUtility::RememberingUnitBlockedPredicate& m_steps;
+};
 } // namespace
 
 void FloodFillDistance(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, int32_t channel,
@@ -149,6 +190,16 @@ void FloodFillDistance(AILevelMatrix& matrix, int32_t level, const std::vector<K
     Flood(
         matrix, level, starts, channel, predicate, value, threshold, kFloodNoRingLimit, true,
         [](double cell, double carried) { return std::min(cell, carried); },
+        [step](double carried) { return carried + step; });
+}
+
+void FloodFillNearerDistance(AILevelMatrix& matrix, int32_t level, const std::vector<KW50::TPoint>& starts,
+                             int32_t channel, const AIUtility::RememberingUnitBlockedPredicate& steps, double value,
+                             double step, double threshold)
+{
+    RunFlood(
+        matrix, level, starts, channel, NearerOrStepBlocked(matrix, channel, steps), value, threshold,
+        kFloodNoRingLimit, true, [](double cell, double carried) { return std::min(cell, carried); },
         [step](double carried) { return carried + step; });
 }
 

@@ -16,6 +16,7 @@ class AILevelMatrix;
 namespace AIUtility
 {
 class FloodFillPredicate;
+class RememberingUnitBlockedPredicate;
 }
 
 // Breadth-first floods over one channel of one level of a matrix from a start tile. A ring is the
@@ -32,6 +33,11 @@ void FloodFillDistance(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t 
 // written once, with value + step × its rings from the start it lies fewest rings from.
 void FloodFillDistance(AILevelMatrix& matrix, int32_t level, const std::vector<KW50::TPoint>& starts, int32_t channel,
                        const AIUtility::FloodFillPredicate& predicate, double value, double step, double threshold);
+// FloodFillDistance from every start tile at once over the steps that the step test lets through, into
+// tiles that hold no value smaller than the one carried there: a tile keeps a shorter distance it had.
+void FloodFillNearerDistance(AILevelMatrix& matrix, int32_t level, const std::vector<KW50::TPoint>& starts,
+                             int32_t channel, const AIUtility::RememberingUnitBlockedPredicate& steps, double value,
+                             double step, double threshold);
 // cell = cell + value; the next ring carries value × factor; at most kFloodAccumulateRings rings.
 constexpr int32_t kFloodAccumulateRings = 25;
 void FloodFillAccumulate(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, int32_t channel,

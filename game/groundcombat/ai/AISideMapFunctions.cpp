@@ -196,13 +196,11 @@ void AINearestEnemyDistanceFunction::onFactionTurnStart(CCombatWindow* window, A
     if (!movement)
         return;
     const AIUtility::RememberingUnitBlockedPredicate blocked(*movement, GetKeptStepAnswersOf(window));
-    // A tile keeps the fill value unless a walk shorter than it reaches the tile.
-    const AIUtility::ValueBlocked nearer(matrix, channel, true, &AIUtility::SecondIsSmaller);
-    const AIUtility::OrFFPred predicate(nearer, blocked);
-    // An enemy's column counts on every level: the distance is measured as if it stood on each of them.
+    // A tile keeps the fill value unless a walk shorter than it reaches the tile. An enemy's column counts
+    // on every level: the distance is measured as if it stood on each of them.
     for (int32_t level = 0; level < matrix.GetLevelCount(); ++level)
-        FloodFillDistance(matrix, level, starts, channel, predicate, kNearestDistanceStart, kNearestDistanceStep,
-                          kNearestDistanceThreshold);
+        FloodFillNearerDistance(matrix, level, starts, channel, blocked, kNearestDistanceStart,
+                                kNearestDistanceStep, kNearestDistanceThreshold);
 }
 
 bool AINearestEnemyDistanceFunction::CopyFromAnotherSide(const CCombatWindow& window, AILevelMatrix& matrix,

@@ -37,15 +37,6 @@ bool UnitBlockedPredicate::IsBlocked(int32_t level, int32_t fromX, int32_t fromY
     return IsColumnClosed(m_grid, level, toX, toY) || IsStepImpassable(m_grid, level, fromX, fromY, toX, toY);
 }
 
-namespace
-{
-constexpr uint8_t kStepOpen = 1;
-constexpr uint8_t kStepBlocked = 2;
-// The steps into a tile from the eight around it and from itself, by rows of three.
-constexpr int32_t kStepsPerRow = 3;
-constexpr int32_t kStepsPerTile = kStepsPerRow * kStepsPerRow;
-} // namespace
-
 std::vector<std::vector<uint8_t>>& StepAnswers::For(const CMovementGrid& grid)
 {
     const size_t levels = static_cast<size_t>(std::max(grid.GetLevelCount(), 0));
@@ -61,12 +52,24 @@ std::vector<std::vector<uint8_t>>& StepAnswers::For(const CMovementGrid& grid)
 RememberingUnitBlockedPredicate::RememberingUnitBlockedPredicate(const CMovementGrid& grid, StepAnswers* kept)
     : m_grid(grid), m_blocked(grid), m_answers(kept ? kept->For(grid) : m_own.For(grid))
 {
+    // The answers hold a level for each of the grid's levels.
+    m_known.resize(m_answers.size());
+    for (size_t level = 0; level < m_known.size(); ++level)
+    {
+        const tMoveLevel* cells = m_grid.GetLevel(static_cast<int32_t>(level));
+        if (!cells)
+            continue;
+        m_known[level].width = static_cast<uint32_t>(cells->width);
+        m_known[level].height = static_cast<uint32_t>(cells->height);
+        if (!m_answers[level].empty())
+            m_known[level].answers = m_answers[level].data();
+    }
 }
 
 RememberingUnitBlockedPredicate::~RememberingUnitBlockedPredicate() = default;
 
-bool RememberingUnitBlockedPredicate::IsBlocked(int32_t level, int32_t fromX, int32_t fromY, int32_t toX,
-                                                int32_t toY, double value) const
+bool RememberingUnitBlockedPredicate::AnswerStep(int32_t level, int32_t fromX, int32_t fromY, int32_t toX,
+                                                 int32_t toY, double value) const
 {
     const tMoveLevel* cells = m_grid.GetLevel(level);
     const int32_t dx = fromX - toX;
@@ -76,11 +79,13 @@ bool RememberingUnitBlockedPredicate::IsBlocked(int32_t level, int32_t fromX, in
         return m_blocked.IsBlocked(level, fromX, fromY, toX, toY, value);
     std::vector<uint8_t>& answers = m_answers[static_cast<size_t>(level)];
     if (answers.empty())
-        answers.assign(static_cast<size_t>(cells->width) * static_cast<size_t>(cells->height) * kStepsPerTile, 0);
+        answers.assign(static_cast<size_t>(cells->width) * static_cast<size_t>(cells->height) * kStepsPerTile,
+                       kStepNotAsked);
+    m_known[static_cast<size_t>(level)].answers = answers.data();
     uint8_t& answer = answers[(static_cast<size_t>(toY) * static_cast<size_t>(cells->width) +
                                static_cast<size_t>(toX)) * kStepsPerTile +
-                              static_cast<size_t>((dy + 1) * kStepsPerRow + dx + 1)];
-    if (answer == 0)
+                              static_cast<size_t>((dy + 1) * static_cast<int32_t>(kStepsPerRow) + dx + 1)];
+    if (answer == kStepNotAsked)
         answer = m_blocked.IsBlocked(level, fromX, fromY, toX, toY, value) ? kStepBlocked : kStepOpen;
     return answer == kStepBlocked;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -65,19 +66,57 @@ private:
 // value-map pass ask about the same steps again and again, and the passes of one turn over terrain that has
 // not changed ask about the same steps as the last. Only for a pass over a movement grid that does not change
 // while the predicate lives; with kept answers given, they serve (and get) its answers.
-class RememberingUnitBlockedPredicate : public FloodFillPredicate
+class RememberingUnitBlockedPredicate final : public FloodFillPredicate
 {
 public:
     explicit RememberingUnitBlockedPredicate(const CMovementGrid& grid, StepAnswers* kept = nullptr);
     ~RememberingUnitBlockedPredicate() override;
+    // In line: the floods ask it for nearly every step they take, and nearly always the answer is known.
     bool IsBlocked(int32_t level, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY,
-                   double value) const override;
+                   double value) const override
+    {
+        if (static_cast<uint32_t>(level) < m_known.size())
+        {
+            const tKnownLevel& known = m_known[static_cast<size_t>(level)];
+            const auto column = static_cast<uint32_t>(fromX - toX + 1);
+            const auto row = static_cast<uint32_t>(fromY - toY + 1);
+            if (known.answers && column < kStepsPerRow && row < kStepsPerRow &&
+                static_cast<uint32_t>(toX) < known.width && static_cast<uint32_t>(toY) < known.height)
+            {
+                const uint8_t answer =
+                    known.answers[(static_cast<size_t>(toY) * known.width + static_cast<uint32_t>(toX)) *
+                                      kStepsPerTile +
+                                  row * kStepsPerRow + column];
+                if (answer != kStepNotAsked)
+                    return answer == kStepBlocked;
+            }
+        }
+        return AnswerStep(level, fromX, fromY, toX, toY, value);
+    }
 
 private:
+    static constexpr uint8_t kStepNotAsked = 0;
+    static constexpr uint8_t kStepOpen = 1;
+    static constexpr uint8_t kStepBlocked = 2;
+    // The steps into a tile from the eight around it and from itself, by rows of three.
+    static constexpr uint32_t kStepsPerRow = 3;
+    static constexpr uint32_t kStepsPerTile = kStepsPerRow * kStepsPerRow;
+    // A level's size and its answers, null until the first question about it.
+    struct tKnownLevel
+    {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        uint8_t* answers = nullptr;
+    };
+
+    // The step asked about the first time, or one the answers do not cover.
+    bool AnswerStep(int32_t level, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY, double value) const;
+
     const CMovementGrid& m_grid;
     UnitBlockedPredicate m_blocked;
     StepAnswers m_own;
     std::vector<std::vector<uint8_t>>& m_answers;
+    mutable std::vector<tKnownLevel> m_known;
 };
 
 // Whether a blow from (x, y) at the neighbouring target tile (toX, toY) of the level would be blocked: the

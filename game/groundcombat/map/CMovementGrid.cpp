@@ -228,11 +228,6 @@ tMoveLevel* CMovementGrid::GetLevel(int32_t level)
     return level >= 0 && level < GetLevelCount() ? m_levels[static_cast<size_t>(level)].get() : nullptr;
 }
 
-const tMoveLevel* CMovementGrid::GetLevel(int32_t level) const
-{
-    return level >= 0 && level < GetLevelCount() ? m_levels[static_cast<size_t>(level)].get() : nullptr;
-}
-
 ICombatObject* CMovementGrid::GetOccupant(int32_t level, const KW50::TPoint& tile) const
 {
     const tMoveLevel* cells = GetLevel(level);
@@ -264,12 +259,6 @@ bool CMovementGrid::GetCellPathInfo(int32_t y, int32_t x, const tMoveLevel& grid
     linkX = cell.linkX;
     linkY = cell.linkY;
     return true;
-}
-
-bool CMovementGrid::IsCellOpen(int32_t level, int32_t x, int32_t y) const
-{
-    const tMoveLevel* grid = GetLevel(level);
-    return grid && grid->IsInside(x, y) && grid->Cell(x, y).hasFloor;
 }
 
 // --- links ---

@@ -178,7 +178,11 @@ public:
     // Whoever writes a cell's floor, step costs, sides, doors or links through it calls MarkTerrainChanged
     // afterwards; a change of occupant needs no mark.
     tMoveLevel* GetLevel(int32_t level);
-    const tMoveLevel* GetLevel(int32_t level) const;
+    // In line, as IsCellOpen: the AI's value maps ask them for every tile and step of the map.
+    const tMoveLevel* GetLevel(int32_t level) const
+    {
+        return level >= 0 && level < GetLevelCount() ? m_levels[static_cast<size_t>(level)].get() : nullptr;
+    }
     // The unit registered in the cell; null for none and off the grid.
     ICombatObject* GetOccupant(int32_t level, const KW50::TPoint& tile) const;
     int32_t GetLevelCount() const { return static_cast<int32_t>(m_levels.size()); }
@@ -193,7 +197,11 @@ public:
     bool GetCellPathInfo(int32_t y, int32_t x, const tMoveLevel& grid, int32_t& linkLevel, int32_t& linkX,
                          int32_t& linkY) const;
     // Whether a unit can stand in the cell; false outside the grid.
-    bool IsCellOpen(int32_t level, int32_t x, int32_t y) const;
+    bool IsCellOpen(int32_t level, int32_t x, int32_t y) const
+    {
+        const tMoveLevel* grid = GetLevel(level);
+        return grid && grid->IsInside(x, y) && grid->Cell(x, y).hasFloor;
+    }
 
     // Links (x1, y1) of level1 and (x2, y2) of level2 both ways and walls in the stretch between the two
     // points on level1 (given from the smaller to the larger coordinate). False when a level is missing.
