@@ -114,6 +114,31 @@ private:
     size_t m_count = 0;
 };
 
+// The index (3 row + column) of a sub-tile of a tile's nine.
+constexpr size_t SubTileIndex(const tAISubTile& sub)
+{
+    return static_cast<size_t>(AILevelMatrix::kFineCellsPerTile * sub.row + sub.column);
+}
+
+// The sub-tiles an enemy in an octant exposes, by their index: the octant's own and the two beside it
+// (the one before and the one after it).
+struct tExposedSubTiles
+{
+    size_t own;
+    size_t before;
+    size_t after;
+};
+constexpr std::array<tExposedSubTiles, kAIOctantCount> MakeExposedSubTiles()
+{
+    std::array<tExposedSubTiles, kAIOctantCount> exposed{};
+    for (size_t octant = 0; octant < exposed.size(); ++octant)
+        exposed[octant] = {SubTileIndex(kOctantSubTiles[octant]),
+                           SubTileIndex(kOctantSubTiles[(octant + kAIOctantCount - 1) % kAIOctantCount]),
+                           SubTileIndex(kOctantSubTiles[(octant + 1) % kAIOctantCount])};
+    return exposed;
+}
+constexpr std::array<tExposedSubTiles, kAIOctantCount> kExposedSubTiles = MakeExposedSubTiles();
+
 double& FiringFineCell(AILevelMatrix& matrix, int32_t level, int32_t x, int32_t y, const tAISubTile& sub,
                        int32_t channel)
 {
@@ -200,23 +225,19 @@ void AIAttackVectorFunction::onFactionTurnStart(CCombatWindow* window, AILevelMa
                 continue;
             std::array<double, kAIOctantCount + 1> nearest;
             nearest.fill(kExposureUnset);
-            const auto lower = [&](int32_t octant, double q)
-            {
-                const tAISubTile sub = GetAIOctantSubTile(octant);
-                double& cell =
-                    nearest[static_cast<size_t>(AILevelMatrix::kFineCellsPerTile * sub.row + sub.column)];
-                cell = std::min(cell, std::min(q, kExposureReach));
-            };
+            const auto lower = [&](size_t cell, double q)
+            { nearest[cell] = std::min(nearest[cell], std::min(q, kExposureReach)); };
             for (const tThreat& threat : threats)
             {
                 const double distance = FiringTileDistance(threat.x - x, threat.y - y);
                 if (distance > kExposureReach)
                     continue;
                 const double v = distance / threat.closeness;
-                const int32_t octant = octantOf(x - threat.x, y - threat.y);
-                lower(octant, v);
-                lower(octant + kAIOctantCount - 1, kExposureNeighbourFactor * v);
-                lower(octant + 1, kExposureNeighbourFactor * v);
+                const tExposedSubTiles& exposed =
+                    kExposedSubTiles[static_cast<size_t>(octantOf(x - threat.x, y - threat.y))];
+                lower(exposed.own, v);
+                lower(exposed.before, kExposureNeighbourFactor * v);
+                lower(exposed.after, kExposureNeighbourFactor * v);
             }
             std::array<double, kAIOctantCount + 1> values;
             for (size_t cell = 0; cell < values.size(); ++cell)
@@ -229,13 +250,17 @@ void AIAttackVectorFunction::onFactionTurnStart(CCombatWindow* window, AILevelMa
             {
                 double& tile = matrix.Value(level, x, y, channel);
                 for (int32_t row = 0; row < AILevelMatrix::kFineCellsPerTile; ++row)
+                {
+                    // A row of a tile's sub-tiles lies side by side in the fine plane.
+                    double* const fine = &FiringFineCell(matrix, level, x, y, {row, 0}, channel);
                     for (int32_t column = 0; column < AILevelMatrix::kFineCellsPerTile; ++column)
                     {
                         const double value =
                             values[static_cast<size_t>(AILevelMatrix::kFineCellsPerTile * row + column)];
-                        FiringFineCell(matrix, level, x, y, {row, column}, channel) = value;
+                        fine[column] = value;
                         tile += value;
                     }
+                }
             }
         }
 }
@@ -341,6 +366,11 @@ void AIAmbushFunction::RunFactionTurnStartPart(CCombatWindow* window, AILevelMat
     if (part >= std::min(matrix.GetLevelCount(), global.GetLevelCount()))
         return;
     const int32_t level = part;
+    // The sight values of the level, read for every tile and its neighbours.
+    const double* const sightPlane = global.TilePlane(level, AIGlobalValues::Sight);
+    const auto sightWidth = static_cast<size_t>(global.GetWidth());
+    const auto sightAt = [&](int32_t x, int32_t y)
+    { return sightPlane[static_cast<size_t>(y) * sightWidth + static_cast<size_t>(x)]; };
     // The rise is the largest of the open neighbours' rises, the drop the largest of their drops (the rise
     // counts only where the enemy does not see). A neighbour of no sight, or of the same, changes neither,
     // and once the largest of either kind that is open is found the others cannot change it: the steps are
@@ -355,7 +385,7 @@ void AIAmbushFunction::RunFactionTurnStartPart(CCombatWindow* window, AILevelMat
                 const int32_t ny = y + dy;
                 if ((dx == 0 && dy == 0) || !matrix.Contains(level, nx, ny))
                     continue;
-                const double neighbour = global.Value(level, nx, ny, AIGlobalValues::Sight);
+                const double neighbour = sightAt(nx, ny);
                 if (neighbour == 0.0)
                     continue;
                 const double gain = rise ? neighbour - sight : sight - neighbour;
@@ -384,7 +414,7 @@ void AIAmbushFunction::RunFactionTurnStartPart(CCombatWindow* window, AILevelMat
             {
                 if (IsColumnClosed(*movement, level, x, y))
                     continue;
-                const double sight = global.Value(level, x, y, AIGlobalValues::Sight);
+                const double sight = sightAt(x, y);
                 if (sight != 0.0)
                     steps.drops[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
                         largestOpen(x, y, sight, false);
@@ -399,7 +429,7 @@ void AIAmbushFunction::RunFactionTurnStartPart(CCombatWindow* window, AILevelMat
                 continue;
             const bool seen = matrix.Value(level, x, y, AIFaction::EnemyLOS) != 0.0;
             if (!seen && steps.rises[at] == kAmbushNotAsked)
-                steps.rises[at] = largestOpen(x, y, global.Value(level, x, y, AIGlobalValues::Sight), true);
+                steps.rises[at] = largestOpen(x, y, sightAt(x, y), true);
             const double ambush = seen ? 0.0 : steps.rises[at];
             matrix.Value(level, x, y, channel) = down < ambush ? ambush : -down;
         }
