@@ -367,6 +367,19 @@ bool CMovementGrid::GetFootprintCells(const ICombatObject* unit, int32_t level, 
 
 bool CMovementGrid::CanMoveBetween(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const
 {
+    // The rules forbid a step only for a side value of a cell of its rectangle: over open ground, most of a
+    // map, the side scans are passed by. The AI's value maps ask about every step of the map.
+    const tMoveLevel* grid = GetLevel(level);
+    if (grid && grid->IsInside(x1, y1) && grid->IsInside(x2, y2))
+    {
+        int32_t sides = 0;
+        for (int32_t y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
+            for (int32_t x = std::min(x1, x2); x <= std::max(x1, x2); ++x)
+                for (const int32_t value : grid->Cell(x, y).sideValue)
+                    sides |= value;
+        if (sides == 0)
+            return false;
+    }
     return TestStepFor(tMover(), level, x1, y1, x2, y2, tCrossed(), nullptr);
 }
 
