@@ -71,11 +71,14 @@ void RunFlood(AILevelMatrix& matrix, int32_t level, const std::vector<KW50::TPoi
     const auto queuedAt = [&](int32_t x, int32_t y) -> uint8_t&
     { return visited[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; };
     // Every tile is queued at most once, so the queue is made at its largest size and never grows while the
-    // flood runs.
+    // flood runs; its entries are written through a pointer and a count kept in locals, which the stores
+    // of the visited bytes would otherwise have the compiler read again at every step.
     const size_t tiles = static_cast<size_t>(width) * static_cast<size_t>(height);
     std::vector<tFloodEntry>& queue = KeptFloodQueue();
-    queue.clear();
-    queue.reserve(tiles);
+    if (queue.size() < tiles)
+        queue.resize(tiles);
+    tFloodEntry* const entries = queue.data();
+    size_t queued = 0;
     std::memset(visited, 0, tiles);
     // A start is a step from its own tile into it.
     if (value >= threshold)
@@ -83,17 +86,17 @@ void RunFlood(AILevelMatrix& matrix, int32_t level, const std::vector<KW50::TPoi
         {
             if (!matrix.Contains(level, start.x, start.y))
                 continue;
-            uint8_t& queued = queuedAt(start.x, start.y);
-            if (queued || predicate.IsBlocked(level, start.x, start.y, start.x, start.y, value))
+            uint8_t& seen = queuedAt(start.x, start.y);
+            if (seen || predicate.IsBlocked(level, start.x, start.y, start.x, start.y, value))
                 continue;
-            queued = 1;
-            queue.push_back({start.x, start.y, value, ringLimit});
+            seen = 1;
+            entries[queued++] = {start.x, start.y, value, ringLimit};
         }
     // Every queued tile is written: the plane is taken (and the channel marked written) only then.
-    double* const plane = queue.empty() ? nullptr : matrix.TilePlane(level, channel);
-    for (size_t head = 0; head < queue.size(); ++head)
+    double* const plane = queued == 0 ? nullptr : matrix.TilePlane(level, channel);
+    for (size_t head = 0; head < queued; ++head)
     {
-        const tFloodEntry entry = queue[head];
+        const tFloodEntry entry = entries[head];
         double& cell = plane[static_cast<size_t>(entry.y) * static_cast<size_t>(width) + static_cast<size_t>(entry.x)];
         const double before = cell;
         cell = write(cell, entry.value);
@@ -111,11 +114,11 @@ void RunFlood(AILevelMatrix& matrix, int32_t level, const std::vector<KW50::TPoi
                 const int32_t y = entry.y + step.dy;
                 if (x < 0 || x >= width || y < 0 || y >= height)
                     continue;
-                uint8_t& queued = queuedAt(x, y);
-                if (queued || predicate.IsBlocked(level, entry.x, entry.y, x, y, carried))
+                uint8_t& seen = queuedAt(x, y);
+                if (seen || predicate.IsBlocked(level, entry.x, entry.y, x, y, carried))
                     continue;
-                queued = 1;
-                queue.push_back({x, y, carried, rings});
+                seen = 1;
+                entries[queued++] = {x, y, carried, rings};
             }
         };
         if (eightNeighbours)
@@ -155,20 +158,20 @@ void Flood(AILevelMatrix& matrix, int32_t level, int32_t x0, int32_t y0, int32_t
 class NearerOrStepBlocked
 {
 public:
-    NearerOrStepBlocked(const AILevelMatrix& matrix, int32_t channel,
-                        const AIUtility::RememberingUnitBlockedPredicate& steps)
-        : m_matrix(matrix), m_channel(channel), m_steps(steps)
+    // For the floods of the level's plane of the channel, which the matrix has.
+    NearerOrStepBlocked(const double* plane, size_t width, const AIUtility::RememberingUnitBlockedPredicate& steps)
+        : m_plane(plane), m_width(width), m_steps(steps)
     {
     }
     bool IsBlocked(int32_t level, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY, double value) const
     {
-        return AIUtility::SecondIsSmaller(value, m_matrix.Value(level, toX, toY, m_channel)) ||
-               m_steps.IsBlocked(level, fromX, fromY, toX, toY, value);
+        const double target = m_plane[static_cast<size_t>(toY) * m_width + static_cast<size_t>(toX)];
+        return AIUtility::SecondIsSmaller(value, target) || m_steps.IsBlocked(level, fromX, fromY, toX, toY, value);
     }
 
 private:
-    const AILevelMatrix& m_matrix;
-    int32_t m_channel;
+    const double* m_plane;
+    size_t m_width;
     const AIUtility::RememberingUnitBlockedPredicate& m_steps;
 };
 } // namespace
@@ -197,9 +200,13 @@ void FloodFillNearerDistance(AILevelMatrix& matrix, int32_t level, const std::ve
                              int32_t channel, const AIUtility::RememberingUnitBlockedPredicate& steps, double value,
                              double step, double threshold)
 {
+    if (level < 0 || level >= matrix.GetLevelCount() || channel < 0 || channel >= matrix.GetChannelCount())
+        return;
+    const AILevelMatrix& values = matrix;
+    const NearerOrStepBlocked nearer(values.TilePlane(level, channel), static_cast<size_t>(matrix.GetWidth()), steps);
     RunFlood(
-        matrix, level, starts, channel, NearerOrStepBlocked(matrix, channel, steps), value, threshold,
-        kFloodNoRingLimit, true, [](double cell, double carried) { return std::min(cell, carried); },
+        matrix, level, starts, channel, nearer, value, threshold, kFloodNoRingLimit, true,
+        [](double cell, double carried) { return std::min(cell, carried); },
         [step](double carried) { return carried + step; });
 }
 
