@@ -520,6 +520,10 @@ void AIShotPotentialFunction::RunCharacterTurnStartPart(int32_t part)
     const CMovementGrid* movement = window ? window->movementGrid.get() : nullptr;
     // The unit's side and race decide it, and only where the unit stands changes during the part.
     const bool smoke = unit.HasSmokeAccuracyPenalty();
+    // Only where the unit stands changes during the part, so its own chance to hit may keep its lookups.
+    auto* character = dynamic_cast<ICharacter*>(&unit);
+    if (character)
+        character->HoldAimLookups(true);
     for (int32_t level = 0; level < matrix.GetLevelCount(); ++level)
         for (int32_t y = std::max(point.y - range, 0); y <= std::min(point.y + range, height - 1); ++y)
             for (int32_t x = std::max(point.x - range, 0); x <= std::min(point.x + range, width - 1); ++x)
@@ -552,6 +556,8 @@ void AIShotPotentialFunction::RunCharacterTurnStartPart(int32_t part)
                 }
                 value = std::max(value, chance);
             }
+    if (character)
+        character->HoldAimLookups(false);
     // The frames between the parts read where the shooter stands: it is at home again.
     unit.PlaceAt(m_home, m_homeLevel);
 }
