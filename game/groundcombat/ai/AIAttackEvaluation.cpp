@@ -147,6 +147,12 @@ void ShuffleWithPlatformRand(std::vector<T>& list)
     }
 }
 
+// The single-shot set an estimate fires with: the weapon's last, -1 for none.
+int32_t LastFireSet(const CWeapon& weapon)
+{
+    return weapon.props ? static_cast<int32_t>(weapon.props->singleShotSets.size()) - 1 : -1;
+}
+
 // EvaluateShotAt, with the units the shot may hit put in lineOfFire when the caller reads them (the chance is
 // the same without). smoke, the unit's smoke penalty, is read only without lineOfFire: the estimate of the
 // units hit looks it up itself.
@@ -165,7 +171,7 @@ double EvaluateShotOf(ICombatObject& unit, int32_t level, const KW50::TPoint& ti
         if (thrower && thrower->IsBeyondThrowRange(tile, &weapon))
             return kShotBeyondThrowRange;
     }
-    const int32_t lastSet = weapon.props ? static_cast<int32_t>(weapon.props->singleShotSets.size()) - 1 : -1;
+    const int32_t lastSet = LastFireSet(weapon);
     const float percent = lineOfFire
                               ? window->EstimateShot(weapon, &unit, level, tile, burst, lastSet, *lineOfFire)
                               : window->EstimateShotChance(weapon, &unit, level, tile, burst, lastSet, smoke);
@@ -249,6 +255,17 @@ double EvaluateShotChanceAt(ICombatObject& unit, int32_t level, const KW50::TPoi
                             bool burst, double engagementRange, bool smoke)
 {
     return EvaluateShotOf(unit, level, tile, weapon, burst, engagementRange, nullptr, smoke);
+}
+
+double EvaluateShotChanceCeiling(ICombatObject& unit, int32_t level, const KW50::TPoint& tile,
+                                 CWeapon& weapon, bool burst, bool smoke)
+{
+    // The estimate is a refusal code, below 0, or the chance in percent turned into a share as here; the
+    // turning keeps the order of any two values, so it keeps the ceiling above the chance.
+    if (IsThrownWeapon(weapon))
+        return std::numeric_limits<double>::infinity();
+    const float percent = weapon.HitChanceCeiling(&unit, level, tile, burst, LastFireSet(weapon), smoke);
+    return static_cast<double>(percent / static_cast<float>(kPercent));
 }
 
 double GetMinimumAccuracy(const ICombatObject& unit, const CWeapon& weapon)

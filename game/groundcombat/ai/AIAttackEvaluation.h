@@ -73,6 +73,11 @@ double EvaluateShotAt(ICombatObject& unit, int32_t level, const KW50::TPoint& ti
 // unit's smoke penalty (HasSmokeAccuracyPenalty) looked up once for its many shots.
 double EvaluateShotChanceAt(ICombatObject& unit, int32_t level, const KW50::TPoint& tile, CWeapon& weapon,
                             bool burst, double engagementRange, bool smoke);
+// No less than EvaluateShotChanceAt gives for the same shot, found without tracing a line (infinity when that
+// cannot be told): a caller that keeps a chance only above some value asks for the estimate only when this
+// lies above it.
+double EvaluateShotChanceCeiling(ICombatObject& unit, int32_t level, const KW50::TPoint& tile,
+                                 CWeapon& weapon, bool burst, bool smoke);
 
 // The least hit estimate the unit fires at: its grenade minimum for a thrown weapon.
 double GetMinimumAccuracy(const ICombatObject& unit, const CWeapon& weapon);

@@ -551,6 +551,10 @@ void AIShotPotentialFunction::RunCharacterTurnStartPart(int32_t part)
     const CMovementGrid* movement = window ? window->movementGrid.get() : nullptr;
     // The unit's side and race decide it, and only where the unit stands changes during the part.
     const bool smoke = unit.HasSmokeAccuracyPenalty();
+    // Only where the unit stands changes during the part, so its own chance to hit may keep its lookups.
+    auto* character = dynamic_cast<ICharacter*>(&unit);
+    if (character)
+        character->HoldAimLookups(true);
     for (int32_t level = 0; level < matrix.GetLevelCount(); ++level)
         for (int32_t y = std::max(point.y - range, 0); y <= std::min(point.y + range, height - 1); ++y)
             for (int32_t x = std::max(point.x - range, 0); x <= std::min(point.x + range, width - 1); ++x)
@@ -564,13 +568,27 @@ void AIShotPotentialFunction::RunCharacterTurnStartPart(int32_t part)
                 // The estimate reads where the shooter stands; its sprite and the grids stay as they are. The
                 // map keeps the chance alone, not whom else the shot may hit.
                 unit.PlaceAt(KW50::TPoint(x, y), level);
-                double chance =
-                    EvaluateShotChanceAt(unit, target.level, point, *m_weapon, m_burst, m_rangeWeight, smoke);
-                if (chance < m_minimum)
-                    chance = 0.0;
                 double& value = matrix.Value(level, x, y, channel);
+                // Many estimates cannot beat what the tile holds from an earlier target or reach the least
+                // chance kept, and the ceiling, found without tracing the shot, tells so. Below the least
+                // chance the estimate counts as 0; at or under a tile value of 0 or more it leaves the
+                // value as it is, whether it counts as 0 or as itself.
+                const double ceiling =
+                    EvaluateShotChanceCeiling(unit, target.level, point, *m_weapon, m_burst, smoke);
+                double chance = 0.0;
+                if (!(ceiling < m_minimum))
+                {
+                    if (value >= 0.0 && ceiling <= value)
+                        continue;
+                    chance = EvaluateShotChanceAt(unit, target.level, point, *m_weapon, m_burst,
+                                                  m_rangeWeight, smoke);
+                    if (chance < m_minimum)
+                        chance = 0.0;
+                }
                 value = std::max(value, chance);
             }
+    if (character)
+        character->HoldAimLookups(false);
     // The frames between the parts read where the shooter stands: it is at home again.
     unit.PlaceAt(m_home, m_homeLevel);
 }

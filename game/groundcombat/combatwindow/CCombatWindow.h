@@ -118,6 +118,9 @@ public:
     virtual void UpdateTile(int32_t level, const KW50::TPoint& tile);
     // Rewrites the smoke of the tile's sub-tiles.
     virtual void UpdateTileGas(int32_t x, int32_t y, int32_t level);
+    // Whether a gas has ever given a sub-tile a cloud factor above 1 (a gas that eases sight): until then no
+    // line traced through the clouds comes out above the same line traced without them.
+    bool HasCloudRaisedSight() const { return m_cloudRaisedSight; }
     // Queues the tiles under a tile sprite for the frame's changed-tile step.
     virtual void AddChangedTiles(CTileSprite* sprite);
     // Queues a rectangle of tiles whose sight a side must recompute.
@@ -1075,6 +1078,8 @@ private:
     void WheelEquipViewSoldier(int32_t kind);
 
     KW50::TMersenneTwister m_random;
+    // Set by UpdateTileGas, the only writer of the sub-tiles' cloud factors, and never cleared.
+    bool m_cloudRaisedSight = false;
 };
 
 } // namespace Skarvelans

@@ -453,6 +453,7 @@ void CCombatWindow::UpdateTileGas(int32_t x, int32_t y, int32_t level)
         }
         stamp = AsIdentity(NextGasStamp());
     }
+    m_cloudRaisedSight = m_cloudRaisedSight || factor > 1.0f;
     bool sightChanged = false;
     ForEachSubTileCell(visionGrid.get(), level, KW50::TPoint(x, y),
                        [&](tVisionCell& cell, size_t)

@@ -221,6 +221,9 @@ public:
     float TraceSight(int32_t level1, int32_t x1, int32_t y1, int32_t level2, int32_t x2, int32_t y2,
                      const tSightTraceOutput& output, bool useFog, const ICombatObject* target,
                      bool useClouds) const;
+    // The lift of looking down from the first level to the second, by which TraceSight multiplies a line's
+    // passage: the most TraceSight gives when no cloud on the line has a factor above 1.
+    static float LookDownBonus(int32_t level1, int32_t level2);
     // The same within one level. In throw mode a penetrable object always stops the line and a stop is
     // reported at the sub-tile before the obstacle, where a thrown object comes to rest; the final-object
     // check weighs the last object met once more at the end.

@@ -29,12 +29,6 @@ constexpr double kArcHeight = 1.8;
 constexpr double kArcLevelNudge = 0.05;
 constexpr float kArcStopped = -1.0f;
 
-float LookDownBonus(int32_t level1, int32_t level2)
-{
-    return 1.0f + std::min(kLookDownBonusPerLevel * static_cast<float>(std::max(0, level1 - level2)),
-                           kLookDownBonusCap);
-}
-
 float InterveningUnitFactor(const ICombatObject& unit, int32_t dx, int32_t dy)
 {
     const CConfig* config = CConfig::GetInstance();
@@ -53,6 +47,12 @@ float InterveningUnitFactor(const ICombatObject& unit, int32_t dx, int32_t dy)
 }
 
 } // namespace
+
+float CVisionGrid::LookDownBonus(int32_t level1, int32_t level2)
+{
+    return 1.0f + std::min(kLookDownBonusPerLevel * static_cast<float>(std::max(0, level1 - level2)),
+                           kLookDownBonusCap);
+}
 
 void CVisionGrid::ClearOutput(const tSightTraceOutput& output)
 {

@@ -142,6 +142,10 @@ public:
     bool SpendAP(int32_t amount, bool keepReserve) override;
     float GetChanceToHit(const tWeaponProps* weapon, int32_t ammoIndex, int32_t targetLevel,
                          const KW50::TPoint& targetTile, bool burst, int32_t setIndex) override;
+    // While held, GetChanceToHit looks the unit's heavy-weapons ability and whether it is human up once and
+    // keeps both: for a caller that estimates many shots of the unit in a row and changes neither meanwhile.
+    // Letting go forgets them.
+    void HoldAimLookups(bool hold);
     void OnProjectileHit(ICombatObject* attacker, const tWeaponProps* weapon, int32_t ammoIndex,
                          int32_t damage, int32_t stun) override;
     void OnExplosionHit(ICombatObject* attacker, const IHitExplodedInfo& info, int32_t damage,
@@ -700,6 +704,9 @@ public:
     static constexpr int32_t kSegmentFinished = 2;
 
 private:
+    // GetChanceToHit's lookups, kept while HoldAimLookups holds them.
+    bool AimHeavyAbility();
+    bool AimIsHuman();
     // The death by a vehicle's or a character's hand: killer code, kill counts, morale, the fall.
     void FallToKiller(ICombatObject* killer, bool byVehicle);
     // Lays the body item hidden on the character's tile as the pending corpse; deleted when it finds no place.
@@ -804,6 +811,10 @@ private:
     // layer; null, with a log line, without the map or the definition.
     std::shared_ptr<CTileSprite> CreateMapSprite(const KW50::str& definitionName, int32_t spriteKind,
                                                  int32_t layerAboveBase);
+    // The lookups held by HoldAimLookups: -1 while not looked up yet, else 0 or 1.
+    bool m_aimLookupsHeld = false;
+    int8_t m_heldHeavy = -1;
+    int8_t m_heldHuman = -1;
 };
 
 } // namespace Skarvelans

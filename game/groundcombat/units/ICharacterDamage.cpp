@@ -148,9 +148,7 @@ float ICharacter::GetChanceToHit(const tWeaponProps* weapon, int32_t ammoIndex, 
     float a = weapon->strengthLimited ? std::min(stats.accuracy, stats.strength) : stats.accuracy;
     if (isKneeling && config)
         a = std::min(a * config->kneelingBoost, 1.0f);
-    // Made once: every hit chance the AI estimates asks.
-    static const KW50::str heavyAbility(kHeavyAbility);
-    if (!(armour && armour->strength) && !HasAbility(heavyAbility))
+    if (!(armour && armour->strength) && !AimHeavyAbility())
     {
         const float recoilPenalty =
             std::max(0.0f, static_cast<float>(weapon->recoil) / kPercent - stats.strength);
@@ -160,8 +158,9 @@ float ICharacter::GetChanceToHit(const tWeaponProps* weapon, int32_t ammoIndex, 
     }
     const float w = static_cast<float>(
         burst ? weapon->burstAccuracy : weapon->singleShotSets[static_cast<size_t>(setIndex)].accuracy);
+    const bool human = AimIsHuman();
     float m = 1.0f;
-    if (IsHuman())
+    if (human)
     {
         if (const CWeaponManager* weapons = CWeaponManager::GetInstance())
             m = weapons->GetSkarvelanAccuracyModifier();
@@ -173,9 +172,36 @@ float ICharacter::GetChanceToHit(const tWeaponProps* weapon, int32_t ammoIndex, 
         m = GetGameConfig().alienWeaponAccuracy[std::clamp(difficulty, 0, kDifficultyCount - 1)];
     }
     float chance = m * w * (a * rangeFactor);
-    if (IsHuman() && weapon->isAlien && config)
+    if (human && weapon->isAlien && config)
         chance *= config->alienWeaponAccuracyPenalty;
     return chance;
+}
+
+void ICharacter::HoldAimLookups(bool hold)
+{
+    m_aimLookupsHeld = hold;
+    m_heldHeavy = -1;
+    m_heldHuman = -1;
+}
+
+bool ICharacter::AimHeavyAbility()
+{
+    // Made once: every hit chance the AI estimates asks.
+    static const KW50::str heavyAbility(kHeavyAbility);
+    if (!m_aimLookupsHeld)
+        return HasAbility(heavyAbility);
+    if (m_heldHeavy < 0)
+        m_heldHeavy = HasAbility(heavyAbility) ? 1 : 0;
+    return m_heldHeavy == 1;
+}
+
+bool ICharacter::AimIsHuman()
+{
+    if (!m_aimLookupsHeld)
+        return IsHuman();
+    if (m_heldHuman < 0)
+        m_heldHuman = IsHuman() ? 1 : 0;
+    return m_heldHuman == 1;
 }
 
 // --- shields ---

@@ -339,12 +339,12 @@ int32_t CWeapon::GetExpectedDamage(const ICombatObject* target, const ICombatObj
     if (!target)
         return GetDamageAgainst(shooter, targetTile);
     const tUnitDamage hit = ComputeDamages(shooter, targetTile, target);
+    // The comparison first: the cast and the ability, a search through the target's ability text, cost far
+    // more, and the AI asks for the damage of every shot it estimates.
+    if (hit.stun <= hit.damage)
+        return hit.damage;
     const auto* character = dynamic_cast<const ICharacter*>(target);
-    // The comparison first: the ability is a search through the target's ability text, and the AI asks
-    // for the damage of every shot it estimates.
-    if (character && hit.stun > hit.damage && character->HasAbility(kRoboticAbility))
-        return hit.stun;
-    return hit.damage;
+    return character && character->HasAbility(kRoboticAbility) ? hit.stun : hit.damage;
 }
 
 // --- The description of its hits ---

@@ -84,6 +84,11 @@ public:
                            const KW50::TPoint& aimPoint, bool isBurst, int32_t setIndex, bool traceFlag,
                            std::vector<tSightTraceStep>* tileChancesA,
                            std::vector<tSightTraceStep>* tileChancesB, bool smoke);
+    // No less than the second ComputeHitChance gives for the same shot, found without tracing a line: for a
+    // caller that keeps a chance only when it is above some value. Infinity when it cannot tell (a thrown
+    // weapon, no vision grid, or clouds that may ease sight on the way).
+    float HitChanceCeiling(ICombatObject* shooter, int32_t level, const KW50::TPoint& targetTile,
+                           bool isBurst, int32_t setIndex, bool smoke) const;
     // Makes the projectiles of one attack on the tile (bullets and rockets by pellets and burst shots, with
     // the burst's delays; a thrown object; a melee blow) and spends the rounds; a flamethrower burns its cone
     // at once. Marks the shot under way. A player's unit with an empty
@@ -195,6 +200,10 @@ private:
     // The heal amount of a medical kit used on the tile after a walk of the cost.
     int32_t PlanHealAmount(const ICombatObject* unit, int32_t level, const KW50::TPoint& targetTile,
                            int32_t setIndex, int32_t walk) const;
+    // The shooter's chance to hit the tile before the line is traced: its own chance, less for a kneeling
+    // target, more at short range.
+    float ShotBase(ICombatObject* shooter, const ICombatObject* target, int32_t level,
+                   const KW50::TPoint& targetTile, bool isBurst, int32_t setIndex) const;
     // The sight trace of a shot from the sub-tile, through smoke as the shooter's smoke penalty (smoke)
     // says; the records go to the lists, the stopping cell to the trace-block fields.
     float TraceShot(const ICombatObject* shooter, const KW50::TPoint& fromSub, int32_t level,

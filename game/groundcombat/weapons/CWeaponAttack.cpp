@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace Skarvelans
 {
@@ -240,7 +241,7 @@ float CWeapon::ComputeHitChance(ICombatObject* shooter, int32_t level, const KW5
     if (IsThrownBulletType(props->bulletType))
         return ThrowChance(shooter, level, targetTile, aimPoint, expectedDamage, traceFlag, tileChancesB);
 
-    float base = shooter->GetChanceToHit(props, ammoIndex, level, targetTile, isBurst, setIndex);
+    const float base = ShotBase(shooter, target, level, targetTile, isBurst, setIndex);
     float best = -1.0f;
     tSubTileBlock blocks[tSubTileBlock::kPerTile];
     if (target && window->TestTileBlocking(shooter->tile.x, shooter->tile.y, shooter->level, blocks, false))
@@ -274,6 +275,26 @@ float CWeapon::ComputeHitChance(ICombatObject* shooter, int32_t level, const KW5
         best = TraceShot(shooter, MiddleSubTile(shooter->tile), level, aimPoint, expectedDamage, target,
                          traceFlag, smoke, tileChancesA, tileChancesB);
 
+    for (std::vector<tSightTraceStep>* records : {tileChancesA, tileChancesB})
+    {
+        if (!records)
+            continue;
+        for (tSightTraceStep& record : *records)
+        {
+            const KW50::TPoint tile(record.x / CVisionGrid::kSubTilesPerTile,
+                                    record.y / CVisionGrid::kSubTilesPerTile);
+            record.sight *= shooter->GetChanceToHit(props, ammoIndex, record.level, tile, isBurst, setIndex);
+        }
+    }
+    const float chance = best * base;
+    const CConfig* config = CConfig::GetInstance();
+    return config && chance > config->maxChance ? config->maxChance : chance;
+}
+
+float CWeapon::ShotBase(ICombatObject* shooter, const ICombatObject* target, int32_t level,
+                        const KW50::TPoint& targetTile, bool isBurst, int32_t setIndex) const
+{
+    float base = shooter->GetChanceToHit(props, ammoIndex, level, targetTile, isBurst, setIndex);
     const CConfig* config = CConfig::GetInstance();
     if (target && !target->isVehicle && target->IsKneeling() && config)
     {
@@ -296,19 +317,28 @@ float CWeapon::ComputeHitChance(ICombatObject* shooter, int32_t level, const KW5
                     static_cast<float>(config->shortRangeHitBonusPerTile);
         }
     }
-    for (std::vector<tSightTraceStep>* records : {tileChancesA, tileChancesB})
-    {
-        if (!records)
-            continue;
-        for (tSightTraceStep& record : *records)
-        {
-            const KW50::TPoint tile(record.x / CVisionGrid::kSubTilesPerTile,
-                                    record.y / CVisionGrid::kSubTilesPerTile);
-            record.sight *= shooter->GetChanceToHit(props, ammoIndex, record.level, tile, isBurst, setIndex);
-        }
-    }
-    const float chance = best * base;
-    return config && chance > config->maxChance ? config->maxChance : chance;
+    return base;
+}
+
+float CWeapon::HitChanceCeiling(ICombatObject* shooter, int32_t level, const KW50::TPoint& targetTile,
+                                bool isBurst, int32_t setIndex, bool smoke) const
+{
+    constexpr float kUnknown = std::numeric_limits<float>::infinity();
+    const CCombatWindow* window = CCombatWindow::GetInstance();
+    // Without the vision grid the trace gives -1, and a thrown weapon's chance is worked out otherwise.
+    if (!shooter || !props || !LoadedAmmo() || !window || !window->GetVisionGrid() ||
+        IsThrownBulletType(props->bulletType))
+        return kUnknown;
+    if (smoke && window->HasCloudRaisedSight())
+        return kUnknown;
+    const ICombatObject* target =
+        window->movementGrid ? window->movementGrid->GetOccupant(level, targetTile) : nullptr;
+    const float base = ShotBase(shooter, target, level, targetTile, isBurst, setIndex);
+    if (std::isnan(base))
+        return kUnknown;
+    // Every line traced gives from 0 up to the look-down lift, and the chance is the best line times the
+    // base, no more than the lift times a positive base and no more than 0 for any other.
+    return base > 0.0f ? CVisionGrid::LookDownBonus(shooter->level, level) * base : 0.0f;
 }
 
 // --- Targets ---

@@ -605,7 +605,17 @@ TEST_F(TileQueriesTest, SmokeOnATileMultipliesWhatItsGasesLeave)
         }
         lastStamp = sub.cloudId;
     }
+    EXPECT_FALSE(window->HasCloudRaisedSight()) << "no gas so far eased sight";
+    tGasType clearing;
+    clearing.accuracyReduction = -20;
+    CFireSmoke clearingSmoke;
+    clearingSmoke.gasType = &clearing;
+    Map().GetCell(1, tile.y, tile.x).objects = {&clearingSmoke};
+    window->UpdateTileGas(tile.x, tile.y, 1);
+    EXPECT_FLOAT_EQ(Sub(tile, 2, 0, 1).cloudFactor, 1.2f);
     Map().GetCell(1, tile.y, tile.x).objects.clear();
+    window->UpdateTileGas(tile.x, tile.y, 1);
+    EXPECT_TRUE(window->HasCloudRaisedSight()) << "kept once a cloud has eased sight";
 }
 
 TEST_F(TileQueriesTest, StampsNeverRepeatAndSkipZero)

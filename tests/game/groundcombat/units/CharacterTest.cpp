@@ -257,6 +257,30 @@ TEST_F(CharacterTest, TheChanceToHitFollowsAccuracyRangeAndTheWeaponsMode)
     EXPECT_FLOAT_EQ(target.GetChanceToHit(&weapon, 0, 0, {7, 5}, false, 0), 0.0f);
 }
 
+TEST_F(CharacterTest, HeldAimLookupsGiveTheSameChanceAndAreForgottenWhenLetGo)
+{
+    // A recoil of 0.8 against a strength of 0.5 takes 0.3 off the accuracy unless the unit is heavy; the
+    // alien weapon halves a human's chance.
+    weapon.recoil = 80;
+    weapon.isAlien = true;
+    config->alienWeaponAccuracyPenalty = 0.5f;
+    target.stats.accuracy = 1.0f;
+    target.stats.strength = 0.5f;
+    const KW50::TPoint near(8, 5);
+    const KW50::TPoint nearer(6, 5);
+    for (const bool heavy : {false, true})
+    {
+        SCOPED_TRACE(heavy ? "heavy" : "not heavy");
+        target.stats.abilities = heavy ? "Heavy" : "";
+        const float expected = heavy ? 40.0f : 28.0f;
+        EXPECT_NEAR(target.GetChanceToHit(&weapon, 0, 0, near, false, 0), expected, 1e-3f);
+        target.HoldAimLookups(true);
+        EXPECT_NEAR(target.GetChanceToHit(&weapon, 0, 0, near, false, 0), expected, 1e-3f);
+        EXPECT_NEAR(target.GetChanceToHit(&weapon, 0, 0, nearer, false, 0), expected, 1e-3f);
+        target.HoldAimLookups(false);
+    }
+}
+
 TEST_F(CharacterTest, MoraleStartsAndResetsByBraveryUnlessRobotic)
 {
     const struct

@@ -165,6 +165,60 @@ TEST_F(WeaponAttackTest, TheChanceIsTheLineTimesTheShootersChanceCappedButNeverR
     EXPECT_LT(Chance(weapon, shooter, TPoint(6, 2)), 0.0f) << "an impossible shot stays negative";
 }
 
+TEST_F(WeaponAttackTest, TheCeilingOfAChanceIsTheShootersOwnChanceWithoutTheLine)
+{
+    config->targetCrouchingBonus = 0.5f;
+    const TPoint target(8, 2);
+    const struct
+    {
+        const char* name;
+        float shooterChance;
+        float lineFactor;
+        bool kneeling;
+        float chance;
+        float ceiling;
+    } cases[] = {
+        {"an open line", 80.0f, 1.0f, false, 80.0f, 80.0f},
+        {"half the line stopped", 80.0f, 0.5f, false, 40.0f, 80.0f},
+        {"the line stopped", 80.0f, 0.0f, false, 0.0f, 80.0f},
+        {"a kneeling target", 80.0f, 0.5f, true, 20.0f, 40.0f},
+        {"an impossible shot", -1.0f, 1.0f, false, -1.0f, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        AimingCharacter shooter(ICombatObject::kSidePlayer, 2, 2);
+        shooter.chance = c.shooterChance;
+        AimingCharacter aimedAt(ICombatObject::kSideAI, target.x, target.y);
+        aimedAt.isKneeling = c.kneeling ? 1 : 0;
+        Stand(aimedAt);
+        // Across every line from the shooter's sub-tiles to the target's middle.
+        for (int32_t y = 6; y <= 8; ++y)
+        {
+            tVisionCell& object = window->visionGrid->Cell(0, 15, y);
+            object.objectId = 3;
+            object.sightFactor = c.lineFactor;
+            object.penetrable = 0;
+        }
+        CWeapon weapon(&rifle);
+        EXPECT_FLOAT_EQ(Chance(weapon, shooter, target), c.chance) << c.name;
+        for (const bool smoke : {false, true})
+        {
+            EXPECT_FLOAT_EQ(weapon.HitChanceCeiling(&shooter, 0, target, false, 0, smoke), c.ceiling)
+                << c.name << (smoke ? " through smoke" : "");
+        }
+        GridCell(target.x, target.y).occupant = nullptr;
+        window->units.clear();
+    }
+    AimingCharacter thrower(ICombatObject::kSidePlayer, 2, 2);
+    CWeapon thrown(&grenade);
+    EXPECT_TRUE(std::isinf(thrown.HitChanceCeiling(&thrower, 0, target, false, 0, false)))
+        << "a throw is not worked out from a line";
+    window->visionGrid.reset();
+    CWeapon unseen(&rifle);
+    EXPECT_TRUE(std::isinf(unseen.HitChanceCeiling(&thrower, 0, target, false, 0, false)))
+        << "without the sight grid every line is refused";
+}
+
 TEST_F(WeaponAttackTest, AThrowScalesTheTrajectoryByStrengthAndTheExcessOverRange)
 {
     AimingCharacter thrower(ICombatObject::kSidePlayer, 0, 0);
