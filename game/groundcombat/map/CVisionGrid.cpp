@@ -897,16 +897,25 @@ const CVisionGrid::tOpenGroundView& CVisionGrid::OpenGroundView(double range, in
     CVisionGrid& open = *openGrid;
     const int32_t middle = open.GetWidth() / 2;
     tOpenGroundView view{range, facing, cone, angleFrom, angleTo, {}, {}};
-    auto stampedRuns = [&](int32_t passCone, std::vector<tOpenRun>& runs)
+    // The light of a pass goes through every sub-tile of its working cone that it reaches, whatever its cone,
+    // and it marks those of them within its cone: one pass with the working cone as its cone takes and marks
+    // every sub-tile the view takes, and those within the cone's limit of the facing are the ones it marks.
+    const int32_t workingCone = WorkingCone(cone);
+    open.AdvanceStamp();
+    open.ComputeFieldOfView(middle, middle, facing, workingCone, 0, -1, range, angleFrom, angleTo, 0);
+    const std::vector<uint8_t>& differences = open.ConeDifferences(facing);
+    const int32_t coneLimit = cone / 2 + 1;
+    const bool markAllLit = cone >= kFullCircleDegrees || coneLimit >= workingCone / 2 + 1;
+    auto stampedRuns = [&](bool marked, std::vector<tOpenRun>& runs)
     {
-        open.AdvanceStamp();
-        open.ComputeFieldOfView(middle, middle, facing, passCone, 0, -1, range, angleFrom, angleTo, 0);
         for (int32_t r = -half; r <= half; ++r)
         {
             bool inRun = false;
             for (int32_t c = -half; c <= half + 1; ++c)
             {
-                const bool stamped = c <= half && !(r == 0 && c == 0) && open.IsVisible(0, middle + c, middle + r);
+                const bool stamped = c <= half && !(r == 0 && c == 0) &&
+                                     open.IsVisible(0, middle + c, middle + r) &&
+                                     (!marked || markAllLit || differences[open.CornerIndex(r, c)] <= coneLimit);
                 if (stamped && !inRun)
                     runs.push_back(tOpenRun{r, c, c});
                 else if (stamped)
@@ -915,10 +924,8 @@ const CVisionGrid::tOpenGroundView& CVisionGrid::OpenGroundView(double range, in
             }
         }
     };
-    stampedRuns(cone, view.marked);
-    // The light of a pass goes through every sub-tile of its working cone that it reaches, and it marks those
-    // of them within its cone: with the working cone as its cone, a pass marks every sub-tile it takes.
-    stampedRuns(WorkingCone(cone), view.taken);
+    stampedRuns(true, view.marked);
+    stampedRuns(false, view.taken);
     views.push_back(std::move(view));
     return views.back();
 }
