@@ -574,14 +574,16 @@ public:
     // Where every sub-tile the pass would take passes the light on, it marks the same sub-tiles as on open
     // ground. Off the viewer's level inside a building, it marks those in the building by what the levels
     // around see instead.
+    const tOpenGroundView* openView = nullptr;
     if (m_openGroundShortcut && range >= 0.0 && range <= kOpenGroundMaxRange)
     {
         const bool sameMarks = scannedLevel == viewerLevel || outdoors;
         const int32_t sharedInterior =
             sameMarks ? -1 : (viewerInteriorId != -1 ? viewerInteriorId : columnInterior);
-        if (StampOpenGround(x, y, OpenGroundView(range, facing, cone, angleFrom, angleTo), scannedLevel,
-                            sharedInterior, stampedAny))
+        openView = &OpenGroundView(range, facing, cone, angleFrom, angleTo);
+        if (StampOpenGround(x, y, *openView, scannedLevel, sharedInterior, stampedAny))
             return true;
+        FindCleanGround(x, y, *openView, scannedLevel, sharedInterior);
     }
 
     const bool below = scannedLevel < viewerLevel;
@@ -621,10 +623,118 @@ public:
         flood.corners = CutCornerTable(cut).data();
         flood.cutMoved = true;
     }
-    flood.AddLightClipped(1, 0, flood.EdgeRange(0, 0, 1, 0), interval);
-    flood.AddLightClipped(0, 1, flood.EdgeRange(0, 0, 0, 1), interval);
-    flood.AddLightClipped(-1, 0, flood.EdgeRange(0, 0, -1, 0), interval);
-    flood.AddLightClipped(0, -1, flood.EdgeRange(0, 0, 0, -1), interval);
+    // Where the pass takes its sub-tiles as on open ground, it stamps the view's marks and hands the view's
+    // light on to the sub-tiles beyond, which alone it floods: each sub-tile's light is the least and
+    // greatest of what came, in whatever order, and those taken as on open ground are never lit again.
+    const int32_t openHalf = openView ? openView->half : 0;
+    auto clean = [&](int32_t r, int32_t c)
+    {
+        if (!openView || r < -openHalf || r > openHalf)
+            return false;
+        const auto row = static_cast<size_t>(r + openHalf);
+        return c >= 0 ? c < m_cleanAfter[row] : -c < m_cleanBefore[row];
+    };
+    auto handOn = [&](int32_t r, int32_t c, int32_t dr, int32_t dc, const tLightRange& light)
+    {
+        if (!clean(r + dr, c + dc))
+            flood.AddLightClipped(r + dr, c + dc, flood.EdgeRange(r, c, dr, dc), light);
+    };
+    handOn(0, 0, 1, 0, interval);
+    handOn(0, 0, 0, 1, interval);
+    handOn(0, 0, -1, 0, interval);
+    handOn(0, 0, 0, -1, interval);
+    // The farthest rows below and above the viewer's that the view's light was handed on to.
+    int32_t handedBelow = 0;
+    int32_t handedAbove = 0;
+    if (openView)
+    {
+        const tOpenGroundView& view = *openView;
+        for (const tOpenRun& run : view.marked)
+        {
+            const int32_t row = y + run.r;
+            const auto at = static_cast<size_t>(run.r + openHalf);
+            const int32_t from = std::max({run.first, -x, 1 - m_cleanBefore[at]});
+            const int32_t to = std::min({run.last, m_width - 1 - x, m_cleanAfter[at] - 1});
+            if (row < 0 || row >= m_height || from > to)
+                continue;
+            std::fill_n(stamps + Index(x + from, row), static_cast<size_t>(to - from + 1), stampByte);
+            stampedAny = true;
+            stampedLeft = std::min(stampedLeft, x + from);
+            stampedRight = std::max(stampedRight, x + to);
+            stampedTop = std::min(stampedTop, row);
+            stampedBottom = std::max(stampedBottom, row);
+        }
+        // A sub-tile taken as on open ground hands its light on as the pass would have: an axis one three
+        // ways, any other one out along its row and its column.
+        auto handOnFrom = [&](int32_t r, int32_t c, const tLightRange& light)
+        {
+            const int32_t sr = Sign(r);
+            const int32_t sc = Sign(c);
+            if (r == 0 || c == 0)
+            {
+                handOn(r, c, sr, sc, light);
+                handOn(r, c, sc, sr, light);
+                handOn(r, c, -sc, -sr, light);
+            }
+            else
+            {
+                handOn(r, c, sr, 0, light);
+                handOn(r, c, 0, sc, light);
+            }
+        };
+        // Only the sub-tiles next to those beyond the clean ground hand any light on to them: on each side,
+        // those from one short of the row's limit, or from the next row's limit when nearer, to the row's.
+        for (int32_t r = -openHalf; r <= openHalf; ++r)
+        {
+            const int32_t row = y + r;
+            const auto at = static_cast<size_t>(r + openHalf);
+            const uint32_t firstRun = view.rowTaken[at];
+            const uint32_t endRun = view.rowTaken[at + 1];
+            if (row < 0 || row >= m_height || firstRun == endRun)
+                continue;
+            auto nextLimit = [&](const std::vector<int32_t>& limits)
+            {
+                if (r == 0)
+                    return std::min(limits[at - 1], limits[at + 1]);
+                if (r == -openHalf || r == openHalf)
+                    return limits[at];
+                return limits[r > 0 ? at + 1 : at - 1];
+            };
+            const int32_t afterLimit = m_cleanAfter[at];
+            const int32_t beforeLimit = m_cleanBefore[at];
+            if (afterLimit <= 0)
+                continue;
+            const int32_t afterFrom = std::max(1, std::min(afterLimit - 1, nextLimit(m_cleanAfter)));
+            const int32_t beforeFrom = std::max(1, std::min(beforeLimit - 1, nextLimit(m_cleanBefore)));
+            for (uint32_t k = firstRun; k < endRun; ++k)
+            {
+                const tOpenRun& run = view.taken[k];
+                auto handOnRun = [&](int32_t from, int32_t to)
+                {
+                    from = std::max({from, run.first, -x});
+                    to = std::min({to, run.last, m_width - 1 - x});
+                    for (int32_t c = from; c <= to; ++c)
+                        handOnFrom(r, c, view.takenLight[run.lightAt + static_cast<uint32_t>(c - run.first)]);
+                };
+                // The viewer's column hands light to both sides.
+                handOnRun(0, 0);
+                handOnRun(afterFrom, afterLimit - 1);
+                handOnRun(1 - beforeLimit, -beforeFrom);
+            }
+        }
+        for (int32_t r = openHalf; r > 0 && handedBelow == 0; --r)
+        {
+            if (flood.rowFirst[static_cast<size_t>(r + flood.tableRadius)] <=
+                flood.rowLast[static_cast<size_t>(r + flood.tableRadius)])
+                handedBelow = r;
+        }
+        for (int32_t r = openHalf; r > 0 && handedAbove == 0; --r)
+        {
+            if (flood.rowFirst[static_cast<size_t>(flood.tableRadius - r)] <=
+                flood.rowLast[static_cast<size_t>(flood.tableRadius - r)])
+                handedAbove = r;
+        }
+    }
 
     const uint8_t* const scanned = m_sight[scannedLevel].flags.data();
     const int32_t* const scannedObjects = m_sight[scannedLevel].objectIds.data();
@@ -829,9 +939,10 @@ public:
                     stampedBottom = std::max(stampedBottom, y + r);
                 }
             }
-            else if (r != 0)
+            else if (r != 0 && (rowStep > 0 ? r >= handedBelow : -r >= handedAbove))
             {
-                // Nothing reaches the rows further out than an unlit row.
+                // Nothing reaches the rows further out than an unlit row but the light handed on from the
+                // clean ground.
                 if (rowStep < 0)
                     break;
                 rowStep = -1;
@@ -896,17 +1007,26 @@ const CVisionGrid::tOpenGroundView& CVisionGrid::OpenGroundView(double range, in
     }
     CVisionGrid& open = *openGrid;
     const int32_t middle = open.GetWidth() / 2;
-    tOpenGroundView view{range, facing, cone, angleFrom, angleTo, {}, {}};
-    auto stampedRuns = [&](int32_t passCone, std::vector<tOpenRun>& runs)
+    tOpenGroundView view{range, facing, cone, angleFrom, angleTo, {}, {}, 0, {}, {}};
+    // The light of a pass goes through every sub-tile of its working cone that it reaches, whatever its cone,
+    // and it marks those of them within its cone: one pass with the working cone as its cone takes and marks
+    // every sub-tile the view takes, and those within the cone's limit of the facing are the ones it marks.
+    const int32_t workingCone = WorkingCone(cone);
+    open.AdvanceStamp();
+    open.ComputeFieldOfView(middle, middle, facing, workingCone, 0, -1, range, angleFrom, angleTo, 0);
+    const std::vector<uint8_t>& differences = open.ConeDifferences(facing);
+    const int32_t coneLimit = cone / 2 + 1;
+    const bool markAllLit = cone >= kFullCircleDegrees || coneLimit >= workingCone / 2 + 1;
+    auto stampedRuns = [&](bool marked, std::vector<tOpenRun>& runs)
     {
-        open.AdvanceStamp();
-        open.ComputeFieldOfView(middle, middle, facing, passCone, 0, -1, range, angleFrom, angleTo, 0);
         for (int32_t r = -half; r <= half; ++r)
         {
             bool inRun = false;
             for (int32_t c = -half; c <= half + 1; ++c)
             {
-                const bool stamped = c <= half && !(r == 0 && c == 0) && open.IsVisible(0, middle + c, middle + r);
+                const bool stamped = c <= half && !(r == 0 && c == 0) &&
+                                     open.IsVisible(0, middle + c, middle + r) &&
+                                     (!marked || markAllLit || differences[open.CornerIndex(r, c)] <= coneLimit);
                 if (stamped && !inRun)
                     runs.push_back(tOpenRun{r, c, c});
                 else if (stamped)
@@ -915,10 +1035,26 @@ const CVisionGrid::tOpenGroundView& CVisionGrid::OpenGroundView(double range, in
             }
         }
     };
-    stampedRuns(cone, view.marked);
-    // The light of a pass goes through every sub-tile of its working cone that it reaches, and it marks those
-    // of them within its cone: with the working cone as its cone, a pass marks every sub-tile it takes.
-    stampedRuns(WorkingCone(cone), view.taken);
+    stampedRuns(true, view.marked);
+    stampedRuns(false, view.taken);
+    // Each taken sub-tile's light stays in the table after the pass: it is only ever added to before the
+    // sub-tile is taken.
+    view.half = half;
+    view.rowTaken.assign(static_cast<size_t>(2 * half + 2), 0);
+    uint32_t run = 0;
+    for (int32_t row = 0; row <= 2 * half + 1; ++row)
+    {
+        while (run < view.taken.size() && view.taken[run].r + half < row)
+            ++run;
+        view.rowTaken[static_cast<size_t>(row)] = run;
+    }
+    for (tOpenRun& taken : view.taken)
+    {
+        taken.lightAt = static_cast<uint32_t>(view.takenLight.size());
+        const size_t rowAt = static_cast<size_t>(taken.r + open.m_tableRadius) * static_cast<size_t>(open.m_tableSize);
+        for (int32_t c = taken.first; c <= taken.last; ++c)
+            view.takenLight.push_back(open.m_lightTable[rowAt + static_cast<size_t>(c + open.m_tableRadius)]);
+    }
     views.push_back(std::move(view));
     return views.back();
 }
@@ -976,6 +1112,58 @@ bool CVisionGrid::StampOpenGround(int32_t x, int32_t y, const tOpenGroundView& v
     }
     JoinStampBounds(scannedLevel, stampedAny, left, top, right, bottom);
     return true;
+}
+
+void CVisionGrid::FindCleanGround(int32_t x, int32_t y, const tOpenGroundView& view, uint32_t scannedLevel,
+                                  int32_t sharedInterior)
+{
+    const tSightLevel& sight = m_sight[scannedLevel];
+    const int32_t half = view.half;
+    const auto rows = static_cast<size_t>(2 * half + 1);
+    m_cleanAfter.assign(rows, std::numeric_limits<int32_t>::max());
+    m_cleanBefore.assign(rows, std::numeric_limits<int32_t>::max());
+    const bool checkInterior = sharedInterior != -1 && sight.interiorCells != 0;
+    auto passesOn = [&](ptrdiff_t index)
+    {
+        return (sight.flags[static_cast<size_t>(index)] & kSightOpen) != 0 &&
+               !(checkInterior && sight.interiorIds[static_cast<size_t>(index)] == sharedInterior);
+    };
+    // The nearest sub-tile of each row on each side that does not pass the light on; only those on the grid
+    // are ever taken.
+    for (const tOpenRun& run : view.taken)
+    {
+        const int32_t row = y + run.r;
+        const int32_t from = std::max(run.first, -x);
+        const int32_t to = std::min(run.last, m_width - 1 - x);
+        if (row < 0 || row >= m_height || from > to)
+            continue;
+        const auto middle = static_cast<ptrdiff_t>(Index(x, row));
+        const auto at = static_cast<size_t>(run.r + half);
+        int32_t& after = m_cleanAfter[at];
+        for (int32_t c = std::max(from, 0); c <= to && c < after; ++c)
+        {
+            if (!passesOn(middle + c))
+                after = c;
+        }
+        int32_t& before = m_cleanBefore[at];
+        for (int32_t c = std::min(to, 0); c >= from && -c < before; --c)
+        {
+            if (!passesOn(middle + c))
+                before = -c;
+        }
+    }
+    // A sub-tile gets its light through the rows between it and the viewer's on its side of the viewer's
+    // column: each row keeps the nearest limit of those.
+    for (int32_t r = 1; r <= half; ++r)
+    {
+        for (std::vector<int32_t>* limits : {&m_cleanAfter, &m_cleanBefore})
+        {
+            std::vector<int32_t>& limit = *limits;
+            const auto middle = static_cast<size_t>(half);
+            limit[middle + r] = std::min(limit[middle + r], limit[middle + r - 1]);
+            limit[middle - r] = std::min(limit[middle - r], limit[middle - r + 1]);
+        }
+    }
 }
 
 // --- save record ---

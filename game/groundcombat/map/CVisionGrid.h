@@ -299,6 +299,8 @@ private:
         int32_t r = 0;
         int32_t first = 0;
         int32_t last = 0;
+        // Of a run taken: where the light of its first sub-tile lies in the view's taken light.
+        uint32_t lightAt = 0;
     };
     struct tOpenGroundView
     {
@@ -309,6 +311,12 @@ private:
         double angleTo = 0.0;
         std::vector<tOpenRun> taken;
         std::vector<tOpenRun> marked;
+        // The rows of the runs lie from -half to half; by r + half, the first taken run of the row (one more
+        // row ends the last).
+        int32_t half = 0;
+        std::vector<uint32_t> rowTaken;
+        // The light each taken sub-tile gathers, run by run.
+        std::vector<tLightRange> takenLight;
     };
     // The open ground view of the arguments, worked out by a pass over an open grid on first use. The views
     // depend on nothing but their arguments, so a thread's grids share them: a new battle's units need no
@@ -321,6 +329,14 @@ private:
     // when a taken sub-tile is not so.
     bool StampOpenGround(int32_t x, int32_t y, const tOpenGroundView& view, uint32_t scannedLevel,
                          int32_t sharedInterior, bool viewerStamped);
+    // Where the view takes a sub-tile that does not pass the light on as on open ground (shut or, unless
+    // sharedInterior is -1, in that interior), the pass differs from the view only in the sub-tiles at or
+    // beyond it: light only moves outward, so a sub-tile gets its light from those between it and the viewer
+    // alone. Works out, by row of the view (r + half), how many sub-tiles out from the viewer's column every
+    // sub-tile still gets its light as on open ground, on the side of +c (m_cleanAfter) and of -c
+    // (m_cleanBefore), the viewer's column counted on both.
+    void FindCleanGround(int32_t x, int32_t y, const tOpenGroundView& view, uint32_t scannedLevel,
+                         int32_t sharedInterior);
     // Joins the bounds of what a pass stamped on the level to those of the stamp's earlier passes.
     void JoinStampBounds(uint32_t level, bool stampedAny, int32_t left, int32_t top, int32_t right,
                          int32_t bottom);
@@ -398,6 +414,9 @@ private:
     // out for, -1 when none is; worked out again when the reach or the tables change.
     std::vector<int32_t> m_rowReach;
     int64_t m_rowReachSquared = 0;
+    // FindCleanGround's answer for the current pass.
+    std::vector<int32_t> m_cleanAfter;
+    std::vector<int32_t> m_cleanBefore;
 
     // False for the open grid the open ground views are worked out on, which itself always runs the whole pass.
     bool m_openGroundShortcut = true;

@@ -221,8 +221,9 @@ TEST_F(VisionGridTest, TheStampedTilesHoldEverySubTileThePassesOfAStampReached)
     EXPECT_GT(none.left, none.right);
 }
 
-// Where every sub-tile a view takes passes the light, the view is stamped from what it marks on open ground.
-// The reference grid's cells are all shut but belong to the viewer's own object, as the sub-tiles of a
+// Where every sub-tile a view takes passes the light, the view is stamped from what it marks on open ground,
+// and elsewhere from it up to the nearest shut sub-tiles, with only what lies beyond them flooded cell by
+// cell. The reference grid's cells are all shut but belong to the viewer's own object, as the sub-tiles of a
 // viewer's cell do: they pass the light on its level and, from outdoors, on the others as open cells do, but
 // are no open ground, so each of its views runs the whole pass.
 TEST(VisionGridOpenGroundTest, AViewOverOpenGroundMarksWhatTheWholePassMarksAtTheEdgesAndBesideWalls)
@@ -243,7 +244,23 @@ TEST(VisionGridOpenGroundTest, AViewOverOpenGroundMarksWhatTheWholePassMarksAtTh
     const tLimits limits[] = {{0, 90, 0.0, kAllRound},    {45, 100, 0.0, kAllRound},  {135, 270, 0.0, kAllRound},
                               {270, 90, 0.0, kAllRound},  {313, 180, 0.0, kAllRound}, {0, 360, 0.0, kAllRound},
                               {0, 360, 1.0, 2.5},         {0, 360, -0.5, 0.7},        {0, 360, 5.5, 7.0}};
-    for (const bool walls : {false, true})
+    enum class tLayout
+    {
+        kOpen,
+        kWallAndPost,
+        // Posts strewn over the whole grid, some on the rows and columns of the viewers, none where one stands.
+        kPosts,
+    };
+    auto shut = [](tLayout layout, int32_t x, int32_t y)
+    {
+        if (layout == tLayout::kWallAndPost)
+            return (x == 30 && y >= 5 && y <= 20) || (x == 8 && y == 35);
+        if (layout == tLayout::kPosts)
+            return (x * 7 + y * 3) % 23 == 5 || (x == 21 && y == 26) || (x == 15 && y == 21) ||
+                   (x == 3 && y == 20) || (x == 39 && y == 9);
+        return false;
+    };
+    for (const tLayout layout : {tLayout::kOpen, tLayout::kWallAndPost, tLayout::kPosts})
     {
         CVisionGrid open(kSide, kSide);
         CVisionGrid reference(kSide, kSide);
@@ -256,8 +273,9 @@ TEST(VisionGridOpenGroundTest, AViewOverOpenGroundMarksWhatTheWholePassMarksAtTh
                 for (int32_t x = 0; x < kSide; ++x)
                 {
                     reference.Cell(static_cast<uint32_t>(level), x, y).openness = 0.0f;
-                    // A wall across the middle of the east side and a post by the south-west corner.
-                    if (!walls || !((x == 30 && y >= 5 && y <= 20) || (x == 8 && y == 35)))
+                    // A wall across the middle of the east side and a post by the south-west corner, or posts
+                    // all over.
+                    if (!shut(layout, x, y))
                         continue;
                     for (CVisionGrid* grid : {&open, &reference})
                     {
@@ -285,7 +303,8 @@ TEST(VisionGridOpenGroundTest, AViewOverOpenGroundMarksWhatTheWholePassMarksAtTh
                         }
                         for (uint32_t scanned = 0; scanned < kLevels; ++scanned)
                         {
-                            const std::string what = "walls " + std::to_string(walls) + " viewer (" +
+                            const std::string what = "layout " + std::to_string(static_cast<int32_t>(layout)) +
+                                                     " viewer (" +
                                                      std::to_string(at.x) + ", " + std::to_string(at.y) +
                                                      ") facing " + std::to_string(limit.facing) + " cone " +
                                                      std::to_string(limit.cone) + " from " +
