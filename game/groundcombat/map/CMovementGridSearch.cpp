@@ -859,53 +859,12 @@ inline uint8_t CMovementGrid::SweptFactsOfStep(const tSearch& search, const tMov
     return swept;
 }
 
-void CMovementGrid::StepInto(tSearch& search, const tMoveLevel& grid, const tPathNode& node,
-                             const tSearchCell& current, size_t index, int32_t dx, int32_t dy, int32_t cost,
-                             const tWayCost& way, uint8_t swept)
-{
-    const bool diagonal = dx != 0 && dy != 0;
-    if (!search.oneTile || (!diagonal && !(swept & tSearchCell::kFactNoDoorOrVault)))
-    {
-        StepOverArea(search, grid, node, current, index, dx, dy, cost, way, swept);
-        return;
-    }
-    // One copy of the scans for each step direction, with the swept cells and their sides fixed.
-    constexpr int32_t kRow = swept_sides::kSweepSteps;
-    switch ((dy + 1) * kRow + dx + 1)
-    {
-    case 0 * kRow + 0:
-        StepIntoOneTile<-1, -1>(search, grid, node, current, index, cost, way, swept);
-        break;
-    case 0 * kRow + 1:
-        StepIntoOneTile<0, -1>(search, grid, node, current, index, cost, way, swept);
-        break;
-    case 0 * kRow + 2:
-        StepIntoOneTile<1, -1>(search, grid, node, current, index, cost, way, swept);
-        break;
-    case 1 * kRow + 0:
-        StepIntoOneTile<-1, 0>(search, grid, node, current, index, cost, way, swept);
-        break;
-    case 1 * kRow + 2:
-        StepIntoOneTile<1, 0>(search, grid, node, current, index, cost, way, swept);
-        break;
-    case 2 * kRow + 0:
-        StepIntoOneTile<-1, 1>(search, grid, node, current, index, cost, way, swept);
-        break;
-    case 2 * kRow + 1:
-        StepIntoOneTile<0, 1>(search, grid, node, current, index, cost, way, swept);
-        break;
-    case 2 * kRow + 2:
-        StepIntoOneTile<1, 1>(search, grid, node, current, index, cost, way, swept);
-        break;
-    default:
-        break;
-    }
-}
-
+// In line in StepInto's switch (and so defined before it), so that a step makes one call, not two.
 template <int32_t kDx, int32_t kDy>
-void CMovementGrid::StepIntoOneTile(tSearch& search, const tMoveLevel& grid, const tPathNode& node,
-                                    const tSearchCell& current, size_t index, int32_t cost, const tWayCost& way,
-                                    uint8_t swept)
+[[gnu::always_inline]] inline void CMovementGrid::StepIntoOneTile(tSearch& search, const tMoveLevel& grid,
+                                                                  const tPathNode& node, const tSearchCell& current,
+                                                                  size_t index, int32_t cost, const tWayCost& way,
+                                                                  uint8_t swept)
 {
     // The scans of the two or four swept cells by the side masks of their records, which every swept cell
     // has (its facts are known). A side is in a mask exactly when the grid's cell has a value there, so a
@@ -959,6 +918,49 @@ void CMovementGrid::StepIntoOneTile(tSearch& search, const tMoveLevel& grid, con
         cost = SaturatingAdd(cost, int64_t{search.crushableGrassAP} * spots);
     }
     OpenStep(search, node, current, index, x, y, cost, way, cell->hasFloor != 0);
+}
+
+void CMovementGrid::StepInto(tSearch& search, const tMoveLevel& grid, const tPathNode& node,
+                             const tSearchCell& current, size_t index, int32_t dx, int32_t dy, int32_t cost,
+                             const tWayCost& way, uint8_t swept)
+{
+    const bool diagonal = dx != 0 && dy != 0;
+    if (!search.oneTile || (!diagonal && !(swept & tSearchCell::kFactNoDoorOrVault)))
+    {
+        StepOverArea(search, grid, node, current, index, dx, dy, cost, way, swept);
+        return;
+    }
+    // One copy of the scans for each step direction, with the swept cells and their sides fixed.
+    constexpr int32_t kRow = swept_sides::kSweepSteps;
+    switch ((dy + 1) * kRow + dx + 1)
+    {
+    case 0 * kRow + 0:
+        StepIntoOneTile<-1, -1>(search, grid, node, current, index, cost, way, swept);
+        break;
+    case 0 * kRow + 1:
+        StepIntoOneTile<0, -1>(search, grid, node, current, index, cost, way, swept);
+        break;
+    case 0 * kRow + 2:
+        StepIntoOneTile<1, -1>(search, grid, node, current, index, cost, way, swept);
+        break;
+    case 1 * kRow + 0:
+        StepIntoOneTile<-1, 0>(search, grid, node, current, index, cost, way, swept);
+        break;
+    case 1 * kRow + 2:
+        StepIntoOneTile<1, 0>(search, grid, node, current, index, cost, way, swept);
+        break;
+    case 2 * kRow + 0:
+        StepIntoOneTile<-1, 1>(search, grid, node, current, index, cost, way, swept);
+        break;
+    case 2 * kRow + 1:
+        StepIntoOneTile<0, 1>(search, grid, node, current, index, cost, way, swept);
+        break;
+    case 2 * kRow + 2:
+        StepIntoOneTile<1, 1>(search, grid, node, current, index, cost, way, swept);
+        break;
+    default:
+        break;
+    }
 }
 
 void CMovementGrid::StepOverArea(tSearch& search, const tMoveLevel& grid, const tPathNode& node,
