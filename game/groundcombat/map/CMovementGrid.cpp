@@ -10,6 +10,7 @@
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CPathOpenSet.h"
 #include "game/groundcombat/map/MovementGridSearch.h"
+#include "game/groundcombat/map/SweptSides.h"
 #include "game/groundcombat/map/UnitFootprint.h"
 #include "game/groundcombat/units/ICharacter.h"
 #include "game/groundcombat/weapons/CFireSmoke.h"
@@ -23,32 +24,10 @@
 namespace Skarvelans
 {
 
+using namespace swept_sides;
+
 namespace
 {
-
-// The sides of a cell that face out of a rectangle, by the rectangle's edge the cell lies on.
-constexpr uint32_t Bit(int32_t side)
-{
-    return 1u << side;
-}
-constexpr uint32_t kFacesPlusX = Bit(1) | Bit(5) | Bit(8);
-constexpr uint32_t kFacesMinusX = Bit(3) | Bit(6) | Bit(7);
-constexpr uint32_t kFacesMinusY = Bit(2) | Bit(5) | Bit(6);
-constexpr uint32_t kFacesPlusY = Bit(4) | Bit(7) | Bit(8);
-
-constexpr uint32_t OutwardSides(int32_t x, int32_t y, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
-{
-    uint32_t mask = 0;
-    if (x == x2)
-        mask |= kFacesPlusX;
-    if (x == x1)
-        mask |= kFacesMinusX;
-    if (y == y1)
-        mask |= kFacesMinusY;
-    if (y == y2)
-        mask |= kFacesPlusY;
-    return mask;
-}
 
 void Normalise(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2)
 {
@@ -56,55 +35,6 @@ void Normalise(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2)
         std::swap(x1, x2);
     if (y1 > y2)
         std::swap(y1, y2);
-}
-
-// The cells a step of (dx, dy) onto (x, y) by a unit of one tile sweeps, as offsets from (x, y) in the order
-// the rectangle scans take them (rows, then columns), and the sides of each that do not face out of the
-// swept rectangle: made once, for every step, instead of worked out cell by cell at each step.
-struct tOneTileSweep
-{
-    static constexpr int32_t kMaxCells = 4;
-    int32_t cells = 0;
-    std::array<int32_t, kMaxCells> dx{};
-    std::array<int32_t, kMaxCells> dy{};
-    std::array<uint32_t, kMaxCells> inward{};
-};
-
-constexpr int32_t kSweepSteps = 3;
-constexpr size_t kSweepCount = kSweepSteps * kSweepSteps;
-
-constexpr std::array<tOneTileSweep, kSweepCount> MakeOneTileSweeps()
-{
-    std::array<tOneTileSweep, kSweepCount> sweeps{};
-    for (int32_t stepY = -1; stepY <= 1; ++stepY)
-    {
-        for (int32_t stepX = -1; stepX <= 1; ++stepX)
-        {
-            tOneTileSweep& sweep = sweeps[static_cast<size_t>((stepY + 1) * kSweepSteps + stepX + 1)];
-            const int32_t x1 = std::min(0, -stepX);
-            const int32_t x2 = std::max(0, -stepX);
-            const int32_t y1 = std::min(0, -stepY);
-            const int32_t y2 = std::max(0, -stepY);
-            for (int32_t y = y1; y <= y2; ++y)
-            {
-                for (int32_t x = x1; x <= x2; ++x)
-                {
-                    const auto at = static_cast<size_t>(sweep.cells++);
-                    sweep.dx[at] = x;
-                    sweep.dy[at] = y;
-                    sweep.inward[at] = ~OutwardSides(x, y, x1, y1, x2, y2);
-                }
-            }
-        }
-    }
-    return sweeps;
-}
-
-constexpr std::array<tOneTileSweep, kSweepCount> kOneTileSweeps = MakeOneTileSweeps();
-
-const tOneTileSweep& OneTileSweep(int32_t dx, int32_t dy)
-{
-    return kOneTileSweeps[static_cast<size_t>((dy + 1) * kSweepSteps + dx + 1)];
 }
 
 // The mover kinds, with their obstacle thresholds and crushable values.
@@ -495,9 +425,9 @@ bool CMovementGrid::TestStepFor(const tMover& mover, int32_t level, int32_t x1, 
     return false;
 }
 
-inline bool CMovementGrid::TestCellSides(const tMover& mover, const tMoveCell& cell, uint32_t sides,
-                                         int32_t level, int32_t x, int32_t y, const tCrossed& crossed,
-                                         std::vector<tCrushedSide>* newCrossings)
+bool CMovementGrid::TestCellSides(const tMover& mover, const tMoveCell& cell, uint32_t sides, int32_t level,
+                                  int32_t x, int32_t y, const tCrossed& crossed,
+                                  std::vector<tCrushedSide>* newCrossings)
 {
     // The sides that may hold an obstacle and do not face out of the rectangle, lowest first.
     for (; sides != 0; sides &= sides - 1)
@@ -516,24 +446,6 @@ inline bool CMovementGrid::TestCellSides(const tMover& mover, const tMoveCell& c
                                    static_cast<uint8_t>(y), static_cast<uint8_t>(side)};
         if (newCrossings && !crossed.Contains(crushed))
             newCrossings->push_back(crushed);
-    }
-    return false;
-}
-
-bool CMovementGrid::TestOneTileStep(const tMover& mover, const tMoveLevel& grid, size_t index, int32_t level,
-                                    int32_t x, int32_t y, int32_t dx, int32_t dy, const tCrossed& crossed,
-                                    std::vector<tCrushedSide>* newCrossings)
-{
-    const tOneTileSweep& sweep = OneTileSweep(dx, dy);
-    for (size_t at = 0; at < static_cast<size_t>(sweep.cells); ++at)
-    {
-        const size_t cell =
-            static_cast<size_t>(static_cast<ptrdiff_t>(index) + sweep.dy[at] * grid.width + sweep.dx[at]);
-        if (!crossed.HasNothing(cell) &&
-            TestCellSides(mover, grid.Cell(x + sweep.dx[at], y + sweep.dy[at]),
-                          crossed.ObstacleSides(cell) & sweep.inward[at], level, x + sweep.dx[at],
-                          y + sweep.dy[at], crossed, newCrossings))
-            return true;
     }
     return false;
 }
@@ -733,24 +645,6 @@ inline int32_t CMovementGrid::CountCellGrass(const tMoveCell& cell, uint32_t sid
         ++count;
         if (newSpots)
             newSpots->push_back(spot);
-    }
-    return count;
-}
-
-int32_t CMovementGrid::CountOneTileGrass(const tMoveLevel& grid, size_t index, int32_t level, int32_t x,
-                                         int32_t y, int32_t dx, int32_t dy, const tCrossed& crossed,
-                                         std::vector<tCrushedSide>* newSpots)
-{
-    const tOneTileSweep& sweep = OneTileSweep(dx, dy);
-    int32_t count = 0;
-    for (size_t at = 0; at < static_cast<size_t>(sweep.cells); ++at)
-    {
-        const size_t cell =
-            static_cast<size_t>(static_cast<ptrdiff_t>(index) + sweep.dy[at] * grid.width + sweep.dx[at]);
-        if (!crossed.HasNothing(cell))
-            count += CountCellGrass(grid.Cell(x + sweep.dx[at], y + sweep.dy[at]),
-                                    crossed.GrassSides(cell) & sweep.inward[at], level, x + sweep.dx[at],
-                                    y + sweep.dy[at], crossed, newSpots);
     }
     return count;
 }

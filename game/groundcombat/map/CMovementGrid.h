@@ -298,20 +298,12 @@ private:
                      const tCrossed& crossed, std::vector<tCrushedSide>* newCrossings) const;
     int32_t CountGrassFor(int32_t level, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const tCrossed& crossed,
                           std::vector<tCrushedSide>* newSpots) const;
-    // The checks of TestStepFor and CountGrassFor for one cell of the rectangle and its sides to look at.
+    // The checks of TestStepFor and CountGrassFor (and of the search's one-tile scans) for one cell's sides.
     static bool TestCellSides(const tMover& mover, const tMoveCell& cell, uint32_t sides, int32_t level,
                               int32_t x, int32_t y, const tCrossed& crossed,
                               std::vector<tCrushedSide>* newCrossings);
     static int32_t CountCellGrass(const tMoveCell& cell, uint32_t sides, int32_t level, int32_t x, int32_t y,
                                   const tCrossed& crossed, std::vector<tCrushedSide>* newSpots);
-    // TestStepFor and CountGrassFor over what a unit of one tile sweeps stepping by (dx, dy) onto (x, y), the
-    // cell of search record index, which lies inside the level with the cell it comes from.
-    static bool TestOneTileStep(const tMover& mover, const tMoveLevel& grid, size_t index, int32_t level,
-                                int32_t x, int32_t y, int32_t dx, int32_t dy, const tCrossed& crossed,
-                                std::vector<tCrushedSide>* newCrossings);
-    static int32_t CountOneTileGrass(const tMoveLevel& grid, size_t index, int32_t level, int32_t x,
-                                     int32_t y, int32_t dx, int32_t dy, const tCrossed& crossed,
-                                     std::vector<tCrushedSide>* newSpots);
     static bool IsBurningCell(const tMapCell& cell);
     // Whether the search counts the cell, which lies inside the grid, as unexplored.
     bool IsUnexploredIn(const tSearch& search, int32_t x, int32_t level, int32_t y);
@@ -407,6 +399,23 @@ private:
     // costs and the step's swept facts.
     void StepInto(tSearch& search, const tMoveLevel& grid, const tPathNode& node, const tSearchCell& current,
                   size_t index, int32_t dx, int32_t dy, int32_t cost, const tWayCost& way, uint8_t swept);
+    // StepInto for a unit of one tile stepping by (kDx, kDy) where no door or vault mark is looked for.
+    template <int32_t kDx, int32_t kDy>
+    void StepIntoOneTile(tSearch& search, const tMoveLevel& grid, const tPathNode& node, const tSearchCell& current,
+                         size_t index, int32_t cost, const tWayCost& way, uint8_t swept);
+    // StepInto for the steps whose scans look at the whole rectangle the step sweeps: those of a unit larger
+    // than a tile, and the straight steps where a door or a vault mark may be.
+    void StepOverArea(tSearch& search, const tMoveLevel& grid, const tPathNode& node, const tSearchCell& current,
+                      size_t index, int32_t dx, int32_t dy, int32_t cost, const tWayCost& way, uint8_t swept);
+    // The cost of a step of cost that crushes the sides of search.newCrushed into cell: a jump pack's flight
+    // (which crushes nothing) where the node or the cell has no floor, else dearer for each side crushed.
+    static int32_t CrushingCost(tSearch& search, const tMoveLevel& grid, const tPathNode& node,
+                                const tMoveCell& cell, bool diagonal, int32_t cost);
+    // The end of StepInto once the step's cost is known: AddNeighbourAt without its first tests (the
+    // neighbour is not closed, and ExpandNode has let the node's spent action points pass the limit), the
+    // new entry crossing what the way to the node crossed and the step's new sides and grass.
+    void OpenStep(tSearch& search, const tPathNode& node, const tSearchCell& current, size_t index, int32_t x,
+                  int32_t y, int32_t cost, const tWayCost& way, bool floor);
 
     CCombatWindow* m_window;
     CBattleMap* m_map;

@@ -6,12 +6,15 @@
 #include "game/groundcombat/map/CMovementGrid.h"
 #include "game/groundcombat/map/CPathOpenSet.h"
 #include "game/groundcombat/map/MovementGridSearch.h"
+#include "game/groundcombat/map/SweptSides.h"
 #include "game/groundcombat/map/UnitFootprint.h"
 #include "game/groundcombat/units/ICharacter.h"
 #include "game/groundcombat/weapons/IItem.h"
 #include "game/model/Equipable.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -856,19 +859,121 @@ inline uint8_t CMovementGrid::SweptFactsOfStep(const tSearch& search, const tMov
     return swept;
 }
 
+// In line in StepInto's switch (and so defined before it), so that a step makes one call, not two.
+template <int32_t kDx, int32_t kDy>
+[[gnu::always_inline]] inline void CMovementGrid::StepIntoOneTile(tSearch& search, const tMoveLevel& grid,
+                                                                  const tPathNode& node, const tSearchCell& current,
+                                                                  size_t index, int32_t cost, const tWayCost& way,
+                                                                  uint8_t swept)
+{
+    // The scans of the two or four swept cells by the side masks of their records, which every swept cell
+    // has (its facts are known). A side is in a mask exactly when the grid's cell has a value there, so a
+    // cell is read only for the values of its obstacle sides. The swept cells' grid cells and records lie a
+    // fixed distance from the neighbour's, as the cells lie on one level.
+    constexpr const swept_sides::tOneTileSweep& sweep =
+        swept_sides::kOneTileSweeps[static_cast<size_t>((kDy + 1) * swept_sides::kSweepSteps + kDx + 1)];
+    constexpr auto cells = static_cast<size_t>(sweep.cells);
+    const int32_t level = node.level;
+    const int32_t x = node.x + kDx;
+    const int32_t y = node.y + kDy;
+    const tMoveCell* cell = &grid.Cell(x, y);
+    const tSearchCell* records = &m_search[index];
+    const ptrdiff_t width = grid.width;
+    search.newCrushed.clear();
+    search.newGrass.clear();
+    if (!(swept & tSearchCell::kFactNoSides))
+    {
+        tCrossed crossed;
+        crossed.lists = m_lists.get();
+        crossed.list = current.crushed;
+#pragma GCC unroll 4
+        for (size_t at = 0; at < cells; ++at)
+        {
+            const ptrdiff_t offset = sweep.dy[at] * width + sweep.dx[at];
+            const uint32_t sides = records[offset].obstacleSides & sweep.inward[at];
+            if (sides != 0 && TestCellSides(search.mover, cell[offset], sides, level, x + sweep.dx[at],
+                                            y + sweep.dy[at], crossed, &search.newCrushed))
+                return;
+        }
+    }
+    cost = CrushingCost(search, grid, node, *cell, kDx != 0 && kDy != 0, cost);
+    if (!search.hovering && !(swept & tSearchCell::kFactNoGrass))
+    {
+        int64_t spots = 0;
+#pragma GCC unroll 4
+        for (size_t at = 0; at < cells; ++at)
+        {
+            const ptrdiff_t offset = sweep.dy[at] * width + sweep.dx[at];
+            for (uint32_t sides = records[offset].grassSides & sweep.inward[at]; sides != 0; sides &= sides - 1)
+            {
+                const tCrushedSide spot{static_cast<uint8_t>(level), static_cast<uint8_t>(x + sweep.dx[at]),
+                                        static_cast<uint8_t>(y + sweep.dy[at]),
+                                        static_cast<uint8_t>(std::countr_zero(sides))};
+                if (m_lists->Contains(current.grass, spot))
+                    continue;
+                ++spots;
+                search.newGrass.push_back(spot);
+            }
+        }
+        cost = SaturatingAdd(cost, int64_t{search.crushableGrassAP} * spots);
+    }
+    OpenStep(search, node, current, index, x, y, cost, way, cell->hasFloor != 0);
+}
+
 void CMovementGrid::StepInto(tSearch& search, const tMoveLevel& grid, const tPathNode& node,
                              const tSearchCell& current, size_t index, int32_t dx, int32_t dy, int32_t cost,
                              const tWayCost& way, uint8_t swept)
+{
+    const bool diagonal = dx != 0 && dy != 0;
+    if (!search.oneTile || (!diagonal && !(swept & tSearchCell::kFactNoDoorOrVault)))
+    {
+        StepOverArea(search, grid, node, current, index, dx, dy, cost, way, swept);
+        return;
+    }
+    // One copy of the scans for each step direction, with the swept cells and their sides fixed.
+    constexpr int32_t kRow = swept_sides::kSweepSteps;
+    switch ((dy + 1) * kRow + dx + 1)
+    {
+    case 0 * kRow + 0:
+        StepIntoOneTile<-1, -1>(search, grid, node, current, index, cost, way, swept);
+        break;
+    case 0 * kRow + 1:
+        StepIntoOneTile<0, -1>(search, grid, node, current, index, cost, way, swept);
+        break;
+    case 0 * kRow + 2:
+        StepIntoOneTile<1, -1>(search, grid, node, current, index, cost, way, swept);
+        break;
+    case 1 * kRow + 0:
+        StepIntoOneTile<-1, 0>(search, grid, node, current, index, cost, way, swept);
+        break;
+    case 1 * kRow + 2:
+        StepIntoOneTile<1, 0>(search, grid, node, current, index, cost, way, swept);
+        break;
+    case 2 * kRow + 0:
+        StepIntoOneTile<-1, 1>(search, grid, node, current, index, cost, way, swept);
+        break;
+    case 2 * kRow + 1:
+        StepIntoOneTile<0, 1>(search, grid, node, current, index, cost, way, swept);
+        break;
+    case 2 * kRow + 2:
+        StepIntoOneTile<1, 1>(search, grid, node, current, index, cost, way, swept);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMovementGrid::StepOverArea(tSearch& search, const tMoveLevel& grid, const tPathNode& node,
+                                 const tSearchCell& current, size_t index, int32_t dx, int32_t dy, int32_t cost,
+                                 const tWayCost& way, uint8_t swept)
 {
     const int32_t level = node.level;
     const int32_t x = node.x + dx;
     const int32_t y = node.y + dy;
     const tMoveCell& cell = grid.Cell(x, y);
-    const tMoveCell& from = grid.Cell(node.x, node.y);
     // The footprint after the move, and the rectangle the move sweeps.
     const tStepArea step = StepAreaOf(x, y, dx, dy, search.footprintLow, search.footprintHigh);
     const bool diagonal = dx != 0 && dy != 0;
-    int64_t added = -1;
 
     tCrossed crossedGrass;
     crossedGrass.lists = m_lists.get();
@@ -891,11 +996,8 @@ void CMovementGrid::StepInto(tSearch& search, const tMoveLevel& grid, const tPat
     auto addGrass = [&] {
         if (!search.hovering && !(swept & tSearchCell::kFactNoGrass))
             cost = SaturatingAdd(cost, int64_t{search.crushableGrassAP} *
-                                           (search.oneTile
-                                                ? CountOneTileGrass(grid, index, level, x, y, dx, dy,
-                                                                    crossedGrass, &search.newGrass)
-                                                : CountGrassFor(level, step.sx1, step.sy1, step.sx2, step.sy2,
-                                                                crossedGrass, &search.newGrass)));
+                                           CountGrassFor(level, step.sx1, step.sy1, step.sx2, step.sy2,
+                                                         crossedGrass, &search.newGrass));
     };
 
     if (!diagonal)
@@ -909,14 +1011,7 @@ void CMovementGrid::StepInto(tSearch& search, const tMoveLevel& grid, const tPat
             if (door == tMoveCell::kDoorClosed)
                 cost = SaturatingAdd(cost, search.doorOpenAP);
             addGrass();
-            const int32_t crushed = current.crushed;
-            const int32_t grass = current.grass;
-            if (AddNeighbourAt(search, index, level, x, y, cost, node, current, added, &way) && added >= 0)
-            {
-                tSearchCell& reached = m_search[static_cast<size_t>(added)];
-                reached.crushed = crushed;
-                reached.grass = m_lists->Append(grass, search.newGrass);
-            }
+            OpenStep(search, node, current, index, x, y, cost, way, cell.hasFloor != 0);
             return;
         }
     }
@@ -929,33 +1024,42 @@ void CMovementGrid::StepInto(tSearch& search, const tMoveLevel& grid, const tPat
     else
     {
         if (!(swept & tSearchCell::kFactNoSides) &&
-            (search.oneTile ? TestOneTileStep(search.mover, grid, index, level, x, y, dx, dy, crossedSides,
-                                              &search.newCrushed)
-                            : TestStepFor(search.mover, level, step.sx1, step.sy1, step.sx2, step.sy2,
-                                          crossedSides, &search.newCrushed)))
+            TestStepFor(search.mover, level, step.sx1, step.sy1, step.sx2, step.sy2, crossedSides,
+                        &search.newCrushed))
             return;
-        if (search.jumpPack && (!from.hasFloor || !cell.hasFloor))
-        {
-            cost = diagonal ? search.jumpPackHorzAPDiag : search.jumpPackHorzAP;
-            search.newCrushed.clear();
-        }
-        else
-        {
-            // Each side crushed on the way makes the step dearer; walkers pay twice what vehicles do.
-            const int64_t perCrossing = search.vehicle ? 1 : 2;
-            const int64_t crossings = static_cast<int64_t>(search.newCrushed.size());
-            cost = SaturatingAdd(0, int64_t{cost} * (1 + perCrossing * crossings));
-        }
+        cost = CrushingCost(search, grid, node, cell, diagonal, cost);
     }
     addGrass();
+    OpenStep(search, node, current, index, x, y, cost, way, cell.hasFloor != 0);
+}
+
+inline int32_t CMovementGrid::CrushingCost(tSearch& search, const tMoveLevel& grid, const tPathNode& node,
+                                           const tMoveCell& cell, bool diagonal, int32_t cost)
+{
+    if (search.jumpPack && (!grid.Cell(node.x, node.y).hasFloor || !cell.hasFloor))
+    {
+        search.newCrushed.clear();
+        return diagonal ? search.jumpPackHorzAPDiag : search.jumpPackHorzAP;
+    }
+    // Each side crushed on the way makes the step dearer; walkers pay twice what vehicles do.
+    const int64_t perCrossing = search.vehicle ? 1 : 2;
+    const int64_t crossings = static_cast<int64_t>(search.newCrushed.size());
+    return SaturatingAdd(0, int64_t{cost} * (1 + perCrossing * crossings));
+}
+
+inline void CMovementGrid::OpenStep(tSearch& search, const tPathNode& node, const tSearchCell& current,
+                                    size_t index, int32_t x, int32_t y, int32_t cost, const tWayCost& way,
+                                    bool floor)
+{
+    tSearchCell& reached = m_search[index];
+    const int32_t g = way.CostOf(current, cost);
+    if (reached.inOpenSet && g >= reached.pathCost)
+        return;
     const int32_t crushed = current.crushed;
     const int32_t grass = current.grass;
-    if (AddNeighbourAt(search, index, level, x, y, cost, node, current, added, &way) && added >= 0)
-    {
-        tSearchCell& reached = m_search[static_cast<size_t>(added)];
-        reached.crushed = m_lists->Append(crushed, search.newCrushed);
-        reached.grass = m_lists->Append(grass, search.newGrass);
-    }
+    OpenNeighbour(search, index, node.level, x, y, cost, g, way.facing, node, current, floor);
+    reached.crushed = m_lists->Append(crushed, search.newCrushed);
+    reached.grass = m_lists->Append(grass, search.newGrass);
 }
 
 inline CMovementGrid::tWayCost CMovementGrid::WayCost(const tSearch& search, const tPathNode& node, size_t index,

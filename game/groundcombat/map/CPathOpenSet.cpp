@@ -37,6 +37,32 @@ void CPathOpenSet::Clear(size_t cellCount)
     m_size = 0;
 }
 
+void CPathOpenSet::PushElsewhere(uint64_t value, uint32_t cell)
+{
+    if (m_places[cell] == kNowhere)
+    {
+        Insert(value, cell);
+        if (m_size++ == 0 || value < m_topValue)
+        {
+            m_topValue = value;
+            m_topCell = cell;
+        }
+        return;
+    }
+    const bool wasTop = cell == m_topCell;
+    Remove(cell);
+    Insert(value, cell);
+    if (value < m_topValue)
+    {
+        m_topValue = value;
+        m_topCell = cell;
+    }
+    else if (wasTop)
+    {
+        FindTop();
+    }
+}
+
 void CPathOpenSet::InsertInHeap(uint64_t value, uint32_t cell)
 {
     m_heap.push_back(value);

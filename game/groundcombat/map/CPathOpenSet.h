@@ -60,6 +60,12 @@ private:
     static uint32_t KeyOf(uint64_t value) { return static_cast<uint32_t>(value >> kKeyShift); }
     bool InWindow(uint32_t key) const { return key >= m_low && key - m_low < kBuckets; }
     void Insert(uint64_t value, uint32_t cell);
+    // Insert for a key of the window, while the buckets hold entries.
+    void InsertInBucket(uint64_t value, uint32_t cell, uint32_t key);
+    // Takes out the bucket entry at place (see kNowhere).
+    void RemoveFromBucket(uint64_t place);
+    // Push for the cases it does not take in line.
+    void PushElsewhere(uint64_t value, uint32_t cell);
     void Remove(uint32_t cell);
     void InsertInHeap(uint64_t value, uint32_t cell);
     void RemoveFromHeap(size_t at);
@@ -90,28 +96,30 @@ private:
 
 inline void CPathOpenSet::Push(uint64_t value, uint32_t cell)
 {
-    if (m_places[cell] == kNowhere)
+    // The common cases in line, the rest out of line: a new entry, or one moved from a bucket, for a bucket
+    // of the window while other entries are in buckets (so the set is not empty and the window stays).
+    const uint32_t key = KeyOf(value);
+    const uint64_t place = m_places[cell];
+    if (m_inBuckets > 1 && InWindow(key) && (place == kNowhere || !(place & kInHeap)))
     {
-        Insert(value, cell);
-        if (m_size++ == 0 || value < m_topValue)
+        const bool wasTop = cell == m_topCell;
+        if (place == kNowhere)
+            ++m_size;
+        else
+            RemoveFromBucket(place);
+        InsertInBucket(value, cell, key);
+        if (value < m_topValue)
         {
             m_topValue = value;
             m_topCell = cell;
         }
+        else if (wasTop && place != kNowhere)
+        {
+            FindTop();
+        }
         return;
     }
-    const bool wasTop = cell == m_topCell;
-    Remove(cell);
-    Insert(value, cell);
-    if (value < m_topValue)
-    {
-        m_topValue = value;
-        m_topCell = cell;
-    }
-    else if (wasTop)
-    {
-        FindTop();
-    }
+    PushElsewhere(value, cell);
 }
 
 inline void CPathOpenSet::Pop()
@@ -119,6 +127,18 @@ inline void CPathOpenSet::Pop()
     Remove(m_topCell);
     if (--m_size != 0)
         FindTop();
+}
+
+inline void CPathOpenSet::InsertInBucket(uint64_t value, uint32_t cell, uint32_t key)
+{
+    const uint32_t bucket = key & kBucketMask;
+    std::vector<uint64_t>& entries = m_buckets[bucket];
+    m_places[cell] = kInBucket | (uint64_t{bucket} << kBucketShift) | entries.size();
+    entries.push_back(((value & kLowMask) << kEntryShift) | cell);
+    m_full[bucket / kWordBits] |= uint64_t{1} << (bucket % kWordBits);
+    ++m_inBuckets;
+    if (key < m_cursor)
+        m_cursor = key;
 }
 
 inline void CPathOpenSet::Insert(uint64_t value, uint32_t cell)
@@ -135,14 +155,7 @@ inline void CPathOpenSet::Insert(uint64_t value, uint32_t cell)
         InsertInHeap(value, cell);
         return;
     }
-    const uint32_t bucket = key & kBucketMask;
-    std::vector<uint64_t>& entries = m_buckets[bucket];
-    m_places[cell] = kInBucket | (uint64_t{bucket} << kBucketShift) | entries.size();
-    entries.push_back(((value & kLowMask) << kEntryShift) | cell);
-    m_full[bucket / kWordBits] |= uint64_t{1} << (bucket % kWordBits);
-    ++m_inBuckets;
-    if (key < m_cursor)
-        m_cursor = key;
+    InsertInBucket(value, cell, key);
 }
 
 inline void CPathOpenSet::Remove(uint32_t cell)
@@ -155,6 +168,12 @@ inline void CPathOpenSet::Remove(uint32_t cell)
         RemoveFromHeap(at);
         return;
     }
+    RemoveFromBucket(place);
+}
+
+inline void CPathOpenSet::RemoveFromBucket(uint64_t place)
+{
+    const size_t at = place & kPlaceMask;
     const auto bucket = static_cast<uint32_t>((place >> kBucketShift) & kBucketBits);
     std::vector<uint64_t>& entries = m_buckets[bucket];
     const uint64_t last = entries.back();
