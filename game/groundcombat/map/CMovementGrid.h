@@ -351,8 +351,10 @@ private:
     void ResetSearch();
     void ExpandNode(tSearch& search, const tPathNode& node);
     // The step from the node by (dx, dy) into its neighbour, which lies inside the node's level and is not
-    // closed (its facts are given, known or not), with what every step from the node reads in steps.
-    void ExpandNeighbour(tSearch& search, const tPathNode& node, const tSearchCell& current,
+    // closed (its facts are given, known or not), with what every step from the node reads in steps. With
+    // kPlain the search's unit is of one tile, walks and does not hover.
+    template <bool kPlain>
+    [[gnu::always_inline]] void ExpandNeighbour(tSearch& search, const tPathNode& node, const tSearchCell& current,
                          const tNodeSteps& steps, uint8_t facts, int32_t dx, int32_t dy, int32_t direction,
                          int32_t baseCost);
     // Whether the search's rules let a step in the direction leave (x, y), whatever the way there.
@@ -400,8 +402,8 @@ private:
                        int32_t g, int32_t facing, const tPathNode& node, int32_t currentSpentAP, bool floor);
     // The facts that every cell the step from the node by (dx, dy) sweeps has (see SweptFacts); the
     // neighbour is the cell of search record index, whose facts are known and given.
-    uint8_t SweptFactsOfStep(const tSearch& search, const tNodeSteps& steps, size_t index, uint8_t facts,
-                             int32_t dx, int32_t dy);
+    uint8_t SweptFactsOfStep(const tSearch& search, const tNodeSteps& steps, bool oneTile, size_t index,
+                             uint8_t facts, int32_t dx, int32_t dy);
     // The rest of ExpandNeighbour for a step over ground that is not bare, which may still improve the
     // neighbour's entry: its doors, vaults, obstacles and grass, for its cost so far, the way's extra
     // costs and the step's swept facts.

@@ -746,22 +746,29 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
     // A node away from the level's border has all eight neighbours inside it.
     const int32_t height = grid.height;
     const bool inner = steps.x > 0 && steps.y > 0 && steps.x + 1 < steps.width && steps.y + 1 < height;
-    // Unrolled, so that each move's offsets and costs are constants of its copy.
+    // Laid out once for the plain walker of one tile, the unit of most searches, without the tests of the
+    // other kinds of mover, and once for every kind.
+    const auto expandSteps = [&](auto plain) {
+        // Unrolled, so that each move's offsets and costs are constants of its copy.
 #pragma GCC unroll 8
-    for (const tMove& move : kMoves)
-    {
-        // Most neighbours of a node deep in a search are closed: they are passed over here already.
-        const int32_t x = steps.x + move.dx;
-        const int32_t y = steps.y + move.dy;
-        if (!inner && (x < 0 || y < 0 || x >= steps.width || y >= height))
-            continue;
-        const uint8_t facts =
-            steps.facts[static_cast<ptrdiff_t>(index) + move.dy * steps.width + move.dx];
-        if (facts & tSearchCell::kFactClosed)
-            continue;
-        ExpandNeighbour(search, node, current, steps, facts, move.dx, move.dy, move.direction,
-                        move.diagonal ? diagonalCost : straightCost);
-    }
+        for (const tMove& move : kMoves)
+        {
+            // Most neighbours of a node deep in a search are closed: they are passed over here already.
+            const int32_t x = steps.x + move.dx;
+            const int32_t y = steps.y + move.dy;
+            if (!inner && (x < 0 || y < 0 || x >= steps.width || y >= height))
+                continue;
+            const uint8_t facts = steps.facts[static_cast<ptrdiff_t>(index) + move.dy * steps.width + move.dx];
+            if (facts & tSearchCell::kFactClosed)
+                continue;
+            ExpandNeighbour<decltype(plain)::value>(search, node, current, steps, facts, move.dx, move.dy,
+                                                    move.direction, move.diagonal ? diagonalCost : straightCost);
+        }
+    };
+    if (steps.oneTile && !steps.jumpPack && !steps.hovering)
+        expandSteps(std::true_type{});
+    else
+        expandSteps(std::false_type{});
 
     const tMoveLink* link = search.MayStartLink(node.level, node.x, node.y) ? FindLinkAt(node.level, node.x, node.y)
                                                                           : nullptr;
@@ -785,6 +792,7 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
     }
 }
 
+template <bool kPlain>
 [[gnu::always_inline]] inline void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node,
                                                                   const tSearchCell& current,
                                                                   const tNodeSteps& steps, uint8_t facts,
@@ -797,7 +805,10 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
     const ptrdiff_t offset = static_cast<ptrdiff_t>(dy) * steps.width + dx;
     const auto index = static_cast<size_t>(static_cast<ptrdiff_t>(steps.nodeIndex) + offset);
     const tMoveCell& cell = steps.nodeCell[offset];
-    if (!steps.jumpPack && !cell.hasFloor)
+    const bool jumpPack = !kPlain && steps.jumpPack;
+    const bool oneTile = kPlain || steps.oneTile;
+    const bool hovering = !kPlain && steps.hovering;
+    if (!jumpPack && !cell.hasFloor)
         return;
     // The neighbour's facts are learnt when first needed.
     const auto known = [&] {
@@ -816,7 +827,7 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
             return;
         }
     }
-    else if (steps.oneTile)
+    else if (oneTile)
     {
         // A footprint of one tile: IsAreaFree of the cell itself.
         const ICombatObject* occupant = cell.occupant;
@@ -832,7 +843,7 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
     }
 
     int32_t cost = cell.dirCost[static_cast<size_t>(direction)];
-    if (cost <= 0 && steps.hovering)
+    if (cost <= 0 && hovering)
         cost = steps.moveAP;
     if (cost <= 0)
         return;
@@ -857,14 +868,14 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
     const int32_t g = SaturatingAdd(int64_t{steps.pathCost} + cost, way.extra);
     if (steps.onlyDearer && reached.inOpenSet && g >= reached.pathCost)
         return;
-    const uint8_t swept = SweptFactsOfStep(search, steps, index, facts, dx, dy);
+    const uint8_t swept = SweptFactsOfStep(search, steps, oneTile, index, facts, dx, dy);
     if (swept & tSearchCell::kFactBare)
     {
         // No door, vault, obstacle or grass on the way: the step costs what the direction costs (or a jump
         // pack's flight), and the way here crosses what the way to the node crossed.
         int32_t stepCost = cost;
         int32_t stepG = g;
-        if (steps.jumpPack && (!steps.nodeCell->hasFloor || !cell.hasFloor))
+        if (jumpPack && (!steps.nodeCell->hasFloor || !cell.hasFloor))
         {
             stepCost = dx != 0 && dy != 0 ? search.jumpPackHorzAPDiag : search.jumpPackHorzAP;
             stepG = SaturatingAdd(int64_t{steps.pathCost} + stepCost, way.extra);
@@ -883,8 +894,9 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
 }
 
 [[gnu::always_inline]] inline uint8_t CMovementGrid::SweptFactsOfStep(const tSearch& search,
-                                                                       const tNodeSteps& steps, size_t index,
-                                                                       uint8_t facts, int32_t dx, int32_t dy)
+                                                                       const tNodeSteps& steps, bool oneTile,
+                                                                       size_t index, uint8_t facts, int32_t dx,
+                                                                       int32_t dy)
 {
     // Most steps cross open ground, where the side scans of StepInto would find nothing; and where a scan
     // would find nothing in any cell of the swept rectangle, it is not made. A unit of one tile sweeps
@@ -892,7 +904,7 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
     const int32_t level = steps.level;
     const int32_t x = steps.x + dx;
     const int32_t y = steps.y + dy;
-    if (!steps.oneTile)
+    if (!oneTile)
     {
         const tStepArea step = StepAreaOf(x, y, dx, dy, search.footprintLow, search.footprintHigh);
         return SweptFacts(level, step.sx1, step.sy1, step.sx2, step.sy2);
