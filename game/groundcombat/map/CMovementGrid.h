@@ -349,7 +349,8 @@ private:
                static_cast<size_t>(y * m_levels[static_cast<size_t>(level)]->width + x);
     }
     void ResetSearch();
-    void ExpandNode(tSearch& search, const tPathNode& node);
+    // Expands the node, the cell of search record index.
+    void ExpandNode(tSearch& search, const tPathNode& node, size_t index);
     // The step from the node by (dx, dy) into its neighbour, which lies inside the node's level and is not
     // closed (its facts are given, known or not), with what every step from the node reads in steps. With
     // kPlain the search's unit is of one tile, walks and does not hover.

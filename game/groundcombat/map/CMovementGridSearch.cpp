@@ -485,7 +485,7 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
             PrefetchAround(next.level, next.x, next.y);
             prefetched = m_openSet->TopCell();
         }
-        ExpandNode(search, node);
+        ExpandNode(search, node, nodeIndex);
         if (gatherPocket && ++expanded >= kPocketAfter && expanded % kPocketShare == 0)
         {
             const tPocket pocket = GrowTargetPocket(search, (expanded - kPocketAfter) / kPocketShare + 1);
@@ -657,9 +657,8 @@ void CMovementGrid::PrefetchAround(int32_t level, int32_t x, int32_t y) const
     }
 }
 
-void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
+void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node, size_t index)
 {
-    const size_t index = CellIndex(node.level, node.x, node.y);
     tSearchCell& current = m_search[index];
     m_facts[index] |= tSearchCell::kFactClosed;
     current.inOpenSet = 0;
@@ -668,7 +667,9 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
         return;
     const tMoveLevel& grid = *m_levels[node.level];
     const tMoveCell& cell = grid.Cell(node.x, node.y);
-    const bool unexplored = IsUnexploredIn(search, node.x, node.level, node.y);
+    // IsUnexploredIn by the node's record index.
+    const bool unexplored =
+        search.checksExplored && (FactsAt(index, node.level, node.x, node.y) & tSearchCell::kFactUnexplored);
     if (const ICombatObject* unit = search.unit)
     {
         // The facing the unit has on the node, which every step from it turns from.
@@ -808,8 +809,6 @@ template <bool kPlain>
     const bool jumpPack = !kPlain && steps.jumpPack;
     const bool oneTile = kPlain || steps.oneTile;
     const bool hovering = !kPlain && steps.hovering;
-    if (!jumpPack && !cell.hasFloor)
-        return;
     // The neighbour's facts are learnt when first needed.
     const auto known = [&] {
         if (!(facts & kFactKnownBit))
@@ -818,14 +817,35 @@ template <bool kPlain>
     };
 
     // Nothing is known of unexplored ground, so nothing there is tested.
-    if (steps.checksExplored && (known() & tSearchCell::kFactUnexplored))
+    const bool unexploredStep = steps.checksExplored && (known() & tSearchCell::kFactUnexplored);
+    if (unexploredStep && steps.nodeUnexplored)
     {
-        if (steps.nodeUnexplored)
-        {
-            int64_t added = -1;
-            AddNeighbourAt(search, index, level, x, y, baseCost, node, current, added, nullptr);
+        if (!jumpPack && !cell.hasFloor)
             return;
-        }
+        int64_t added = -1;
+        AddNeighbourAt(search, index, level, x, y, baseCost, node, current, added, nullptr);
+        return;
+    }
+    int32_t cost = cell.dirCost[static_cast<size_t>(direction)];
+    if (cost <= 0 && hovering)
+        cost = steps.moveAP;
+    if (cost <= 0)
+        return;
+    // A neighbour already open at no more than the least this step can cost keeps its entry whatever the
+    // scans below find, as they only make the step dearer (not so for a jump pack's flight, which has its
+    // own cost): the scans are skipped. Most neighbours of a node are open already at no more than the
+    // step alone costs, so they are passed over before the turn and the fire of the way are looked up, and
+    // before the tests of the floor and the occupant, which can only close the step.
+    tSearchCell& reached = steps.records[index];
+    if (steps.passesOpenEarly && reached.inOpenSet &&
+        SaturatingAdd(int64_t{steps.pathCost} + cost, 0) >= reached.pathCost)
+        return;
+    if (!jumpPack && !cell.hasFloor)
+        return;
+    if (unexploredStep)
+    {
+        // A step from explored ground into unexplored ground is tested as any other, apart from the
+        // occupant, which nobody knows of.
     }
     else if (oneTile)
     {
@@ -841,20 +861,6 @@ template <bool kPlain>
         if (!IsAreaFree(level, step.x1, step.y1, step.x2, step.y2, search.unit))
             return;
     }
-
-    int32_t cost = cell.dirCost[static_cast<size_t>(direction)];
-    if (cost <= 0 && hovering)
-        cost = steps.moveAP;
-    if (cost <= 0)
-        return;
-    // A neighbour already open at no more than the least this step can cost keeps its entry whatever the
-    // scans below find, as they only make the step dearer (not so for a jump pack's flight, which has its
-    // own cost): the scans are skipped. Most neighbours of a node are open already at no more than the
-    // step alone costs, so they are passed over before the turn and the fire of the way are looked up.
-    tSearchCell& reached = steps.records[index];
-    if (steps.passesOpenEarly && reached.inOpenSet &&
-        SaturatingAdd(int64_t{steps.pathCost} + cost, 0) >= reached.pathCost)
-        return;
     tWayCost way;
     if (steps.unit)
     {
