@@ -288,6 +288,7 @@ private:
     static constexpr uint8_t kFactKnownBit = 1;
     struct tSearchCell;
     struct tSearch;
+    struct tNodeSteps;
     struct tMover;
     struct tCrossed;
     class tCrossedLists;
@@ -312,8 +313,13 @@ private:
     // The same for the cell of the search record index.
     uint8_t FactsAt(size_t index, int32_t level, int32_t x, int32_t y)
     {
-        const uint8_t facts = m_facts[index];
-        return (facts & kFactKnownBit) ? facts : LearnCellFacts(index, level, x, y);
+        return FactsIn(m_facts.data(), index, level, x, y);
+    }
+    // The same from the facts array held in a local, which the stores of a search do not make stale.
+    uint8_t FactsIn(const uint8_t* facts, size_t index, int32_t level, int32_t x, int32_t y)
+    {
+        const uint8_t known = facts[index];
+        return (known & kFactKnownBit) ? known : LearnCellFacts(index, level, x, y);
     }
     uint8_t LearnCellFacts(size_t index, int32_t level, int32_t x, int32_t y);
     // Whether the rectangle lies inside the level and none of its cells has an obstacle, door, vault mark
@@ -343,13 +349,15 @@ private:
                static_cast<size_t>(y * m_levels[static_cast<size_t>(level)]->width + x);
     }
     void ResetSearch();
-    void ExpandNode(tSearch& search, const tPathNode& node);
-    // The step from the node into its neighbour of search record index, which lies inside the node's level
-    // and is not closed. With onlyDearer the scans of a step can only make it dearer; with passesOpenEarly
-    // also the turn and fire of the way can only make it dearer.
-    void ExpandNeighbour(tSearch& search, const tMoveLevel& grid, const tPathNode& node, const tSearchCell& current,
-                         size_t index, int32_t dx, int32_t dy, int32_t direction, int32_t baseCost, bool onlyDearer,
-                         bool passesOpenEarly);
+    // Expands the node, the cell of search record index.
+    void ExpandNode(tSearch& search, const tPathNode& node, size_t index);
+    // The step from the node by (dx, dy) into its neighbour, which lies inside the node's level and is not
+    // closed (its facts are given, known or not), with what every step from the node reads in steps. With
+    // kPlain the search's unit is of one tile, walks and does not hover.
+    template <bool kPlain>
+    [[gnu::always_inline]] void ExpandNeighbour(tSearch& search, const tPathNode& node, const tSearchCell& current,
+                         const tNodeSteps& steps, uint8_t facts, int32_t dx, int32_t dy, int32_t direction,
+                         int32_t baseCost);
     // Whether the search's rules let a step in the direction leave (x, y), whatever the way there.
     bool CanStep(const tSearch& search, int32_t level, int32_t x, int32_t y, int32_t dx, int32_t dy,
                  int32_t direction);
@@ -377,6 +385,10 @@ private:
     };
     tWayCost WayCost(const tSearch& search, const tPathNode& node, size_t index, int32_t level, int32_t x,
                      int32_t y);
+    // The same for a step that turns the unit to after (with a unit) into a cell whose facts say whether it
+    // burns; the node's facing and the turn costs from it (null when it lies outside the table) are given.
+    static tWayCost WayOf(const tSearch& search, int32_t nodeFacing, const int32_t* turnsFromNode,
+                          bool nodeOnOwnTile, int32_t after, uint8_t facts);
     bool AddNeighbour(tSearch& search, int32_t level, int32_t x, int32_t y, int32_t stepCost,
                       const tPathNode& current, int64_t& added);
     // AddNeighbour for a cell inside the grid, by its search record, from the node's record; with the
@@ -388,12 +400,11 @@ private:
     // entry: the estimate, the cell's record and its entry in the open set. The estimate's step costs depend
     // on whether the cell has a floor, which the caller has read already.
     void OpenNeighbour(tSearch& search, size_t index, int32_t level, int32_t x, int32_t y, int32_t stepCost,
-                       int32_t g, int32_t facing, const tPathNode& node, const tSearchCell& current,
-                       bool floor);
+                       int32_t g, int32_t facing, const tPathNode& node, int32_t currentSpentAP, bool floor);
     // The facts that every cell the step from the node by (dx, dy) sweeps has (see SweptFacts); the
-    // neighbour is the cell of search record index.
-    uint8_t SweptFactsOfStep(const tSearch& search, const tMoveLevel& grid, const tPathNode& node, size_t index,
-                             int32_t dx, int32_t dy);
+    // neighbour is the cell of search record index, whose facts are known and given.
+    uint8_t SweptFactsOfStep(const tSearch& search, const tNodeSteps& steps, bool oneTile, size_t index,
+                             uint8_t facts, int32_t dx, int32_t dy);
     // The rest of ExpandNeighbour for a step over ground that is not bare, which may still improve the
     // neighbour's entry: its doors, vaults, obstacles and grass, for its cost so far, the way's extra
     // costs and the step's swept facts.

@@ -488,7 +488,7 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
             PrefetchAround(next.level, next.x, next.y);
             prefetched = m_openSet->TopCell();
         }
-        ExpandNode(search, node);
+        ExpandNode(search, node, nodeIndex);
         if (gatherPocket && ++expanded >= kPocketAfter && expanded % kPocketShare == 0)
         {
             const tPocket pocket = GrowTargetPocket(search, (expanded - kPocketAfter) / kPocketShare + 1);
@@ -660,9 +660,8 @@ void CMovementGrid::PrefetchAround(int32_t level, int32_t x, int32_t y) const
     }
 }
 
-void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
+void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node, size_t index)
 {
-    const size_t index = CellIndex(node.level, node.x, node.y);
     tSearchCell& current = m_search[index];
     m_facts[index] |= tSearchCell::kFactClosed;
     current.inOpenSet = 0;
@@ -671,7 +670,9 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
         return;
     const tMoveLevel& grid = *m_levels[node.level];
     const tMoveCell& cell = grid.Cell(node.x, node.y);
-    const bool unexplored = IsUnexploredIn(search, node.x, node.level, node.y);
+    // IsUnexploredIn by the node's record index.
+    const bool unexplored =
+        search.checksExplored && (FactsAt(index, node.level, node.x, node.y) & tSearchCell::kFactUnexplored);
     if (const ICombatObject* unit = search.unit)
     {
         // The facing the unit has on the node, which every step from it turns from.
@@ -712,27 +713,66 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
     }
 
     search.nodeUnexplored = unexplored;
-    // Asked once for the node: the steps' stores into the search's bytes would have the compiler read the
-    // settings again for each neighbour.
-    const bool onlyDearer = !search.jumpPack && search.extraCostsNeverNegative;
-    const bool passesOpenEarly =
-        onlyDearer && search.wayExtrasNeverNegative &&
+    tNodeSteps steps;
+    steps.facts = m_facts.data();
+    steps.records = m_search.data();
+    steps.grid = &grid;
+    steps.nodeCell = &cell;
+    steps.nodeIndex = index;
+    steps.width = grid.width;
+    steps.x = node.x;
+    steps.y = node.y;
+    steps.level = node.level;
+    steps.pathCost = current.pathCost;
+    steps.crushed = current.crushed;
+    steps.grass = current.grass;
+    steps.spentAP = current.spentAP;
+    steps.unit = search.unit;
+    steps.nodeFacing = search.nodeFacing;
+    steps.turnsFromNode = static_cast<uint32_t>(search.nodeFacing) < static_cast<uint32_t>(tSearch::kFacings)
+                              ? search.turnCosts[static_cast<size_t>(search.nodeFacing)].data()
+                              : nullptr;
+    steps.moveAP = search.moveAP;
+    steps.nodeOnOwnTile = search.nodeOnOwnTile;
+    steps.nodeUnexplored = unexplored;
+    steps.jumpPack = search.jumpPack;
+    steps.hovering = search.hovering;
+    steps.checksExplored = search.checksExplored;
+    steps.oneTile = search.oneTile;
+    // With onlyDearer the scans of a step can only make it dearer; with passesOpenEarly also the turn and
+    // fire of the way can only make it dearer.
+    steps.onlyDearer = !search.jumpPack && search.extraCostsNeverNegative;
+    steps.passesOpenEarly =
+        steps.onlyDearer && search.wayExtrasNeverNegative &&
         (!search.unit || static_cast<uint32_t>(search.nodeFacing) < static_cast<uint32_t>(tSearch::kFacings));
+    const int32_t straightCost = search.moveAP;
+    const int32_t diagonalCost = search.moveAPDiagonal;
     // A node away from the level's border has all eight neighbours inside it.
-    const bool inner = node.x > 0 && node.y > 0 && node.x + 1 < grid.width && node.y + 1 < grid.height;
-    // Unrolled, so that each move's offsets and costs are constants of its copy.
+    const int32_t height = grid.height;
+    const bool inner = steps.x > 0 && steps.y > 0 && steps.x + 1 < steps.width && steps.y + 1 < height;
+    // Laid out once for the plain walker of one tile, the unit of most searches, without the tests of the
+    // other kinds of mover, and once for every kind.
+    const auto expandSteps = [&](auto plain) {
+        // Unrolled, so that each move's offsets and costs are constants of its copy.
 #pragma GCC unroll 8
-    for (const tMove& move : kMoves)
-    {
-        // Most neighbours of a node deep in a search are closed: they are passed over here already.
-        if (!inner && !grid.IsInside(node.x + move.dx, node.y + move.dy))
-            continue;
-        const auto neighbour = static_cast<size_t>(static_cast<ptrdiff_t>(index) + move.dy * grid.width + move.dx);
-        if (m_facts[neighbour] & tSearchCell::kFactClosed)
-            continue;
-        ExpandNeighbour(search, grid, node, current, neighbour, move.dx, move.dy, move.direction,
-                        move.diagonal ? search.moveAPDiagonal : search.moveAP, onlyDearer, passesOpenEarly);
-    }
+        for (const tMove& move : kMoves)
+        {
+            // Most neighbours of a node deep in a search are closed: they are passed over here already.
+            const int32_t x = steps.x + move.dx;
+            const int32_t y = steps.y + move.dy;
+            if (!inner && (x < 0 || y < 0 || x >= steps.width || y >= height))
+                continue;
+            const uint8_t facts = steps.facts[static_cast<ptrdiff_t>(index) + move.dy * steps.width + move.dx];
+            if (facts & tSearchCell::kFactClosed)
+                continue;
+            ExpandNeighbour<decltype(plain)::value>(search, node, current, steps, facts, move.dx, move.dy,
+                                                    move.direction, move.diagonal ? diagonalCost : straightCost);
+        }
+    };
+    if (steps.oneTile && !steps.jumpPack && !steps.hovering)
+        expandSteps(std::true_type{});
+    else
+        expandSteps(std::false_type{});
 
     const tMoveLink* link = search.MayStartLink(node.level, node.x, node.y) ? FindLinkAt(node.level, node.x, node.y)
                                                                           : nullptr;
@@ -756,33 +796,65 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
     }
 }
 
-[[gnu::always_inline]] inline void CMovementGrid::ExpandNeighbour(tSearch& search, const tMoveLevel& grid, const tPathNode& node,
-                                           const tSearchCell& current, size_t index, int32_t dx, int32_t dy,
-                                           int32_t direction, int32_t baseCost, bool onlyDearer,
-                                           bool passesOpenEarly)
+template <bool kPlain>
+[[gnu::always_inline]] inline void CMovementGrid::ExpandNeighbour(tSearch& search, const tPathNode& node,
+                                                                  const tSearchCell& current,
+                                                                  const tNodeSteps& steps, uint8_t facts,
+                                                                  int32_t dx, int32_t dy, int32_t direction,
+                                                                  int32_t baseCost)
 {
-    const int32_t level = node.level;
-    const int32_t x = node.x + dx;
-    const int32_t y = node.y + dy;
-    const tMoveCell& cell = grid.Cell(x, y);
-    if (!search.jumpPack && !cell.hasFloor)
-        return;
+    const int32_t level = steps.level;
+    const int32_t x = steps.x + dx;
+    const int32_t y = steps.y + dy;
+    const ptrdiff_t offset = static_cast<ptrdiff_t>(dy) * steps.width + dx;
+    const auto index = static_cast<size_t>(static_cast<ptrdiff_t>(steps.nodeIndex) + offset);
+    const tMoveCell& cell = steps.nodeCell[offset];
+    const bool jumpPack = !kPlain && steps.jumpPack;
+    const bool oneTile = kPlain || steps.oneTile;
+    const bool hovering = !kPlain && steps.hovering;
+    // The neighbour's facts are learnt when first needed.
+    const auto known = [&] {
+        if (!(facts & kFactKnownBit))
+            facts = LearnCellFacts(index, level, x, y);
+        return facts;
+    };
 
     // Nothing is known of unexplored ground, so nothing there is tested.
-    if (search.checksExplored && (FactsAt(index, level, x, y) & tSearchCell::kFactUnexplored))
+    const bool unexploredStep = steps.checksExplored && (known() & tSearchCell::kFactUnexplored);
+    if (unexploredStep && steps.nodeUnexplored)
     {
-        if (search.nodeUnexplored)
-        {
-            int64_t added = -1;
-            AddNeighbourAt(search, index, level, x, y, baseCost, node, current, added, nullptr);
+        if (!jumpPack && !cell.hasFloor)
             return;
-        }
+        int64_t added = -1;
+        AddNeighbourAt(search, index, level, x, y, baseCost, node, current, added, nullptr);
+        return;
     }
-    else if (search.oneTile)
+    int32_t cost = cell.dirCost[static_cast<size_t>(direction)];
+    if (cost <= 0 && hovering)
+        cost = steps.moveAP;
+    if (cost <= 0)
+        return;
+    // A neighbour already open at no more than the least this step can cost keeps its entry whatever the
+    // scans below find, as they only make the step dearer (not so for a jump pack's flight, which has its
+    // own cost): the scans are skipped. Most neighbours of a node are open already at no more than the
+    // step alone costs, so they are passed over before the turn and the fire of the way are looked up, and
+    // before the tests of the floor and the occupant, which can only close the step.
+    tSearchCell& reached = steps.records[index];
+    if (steps.passesOpenEarly && reached.inOpenSet &&
+        SaturatingAdd(int64_t{steps.pathCost} + cost, 0) >= reached.pathCost)
+        return;
+    if (!jumpPack && !cell.hasFloor)
+        return;
+    if (unexploredStep)
+    {
+        // A step from explored ground into unexplored ground is tested as any other, apart from the
+        // occupant, which nobody knows of.
+    }
+    else if (oneTile)
     {
         // A footprint of one tile: IsAreaFree of the cell itself.
         const ICombatObject* occupant = cell.occupant;
-        if (occupant && occupant != search.unit &&
+        if (occupant && occupant != steps.unit &&
             !(allowOccupiedTarget && level == m_targetLevel && x == m_targetX && y == m_targetY))
             return;
     }
@@ -792,70 +864,69 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node)
         if (!IsAreaFree(level, step.x1, step.y1, step.x2, step.y2, search.unit))
             return;
     }
-
-    int32_t cost = cell.dirCost[static_cast<size_t>(direction)];
-    if (cost <= 0 && search.hovering)
-        cost = search.moveAP;
-    if (cost <= 0)
+    tWayCost way;
+    if (steps.unit)
+    {
+        way = WayOf(search, steps.nodeFacing, steps.turnsFromNode, steps.nodeOnOwnTile,
+                    search.stepFacings[static_cast<size_t>((dy + 1) * 3 + dx + 1)], known());
+    }
+    else if (known() & tSearchCell::kFactBurning)
+    {
+        way.extra = kFireStepFactor * steps.moveAP;
+    }
+    const int32_t g = SaturatingAdd(int64_t{steps.pathCost} + cost, way.extra);
+    if (steps.onlyDearer && reached.inOpenSet && g >= reached.pathCost)
         return;
-    // A neighbour already open at no more than the least this step can cost keeps its entry whatever the
-    // scans below find, as they only make the step dearer (not so for a jump pack's flight, which has its
-    // own cost): the scans are skipped. Most neighbours of a node are open already at no more than the
-    // step alone costs, so they are passed over before the turn and the fire of the way are looked up.
-    if (passesOpenEarly)
-    {
-        const tSearchCell& reached = m_search[index];
-        if (reached.inOpenSet && SaturatingAdd(int64_t{current.pathCost} + cost, 0) >= reached.pathCost)
-            return;
-    }
-    const tWayCost way = WayCost(search, node, index, level, x, y);
-    if (onlyDearer)
-    {
-        const tSearchCell& reached = m_search[index];
-        if (reached.inOpenSet && way.CostOf(current, cost) >= reached.pathCost)
-            return;
-    }
-    const uint8_t swept = SweptFactsOfStep(search, grid, node, index, dx, dy);
+    const uint8_t swept = SweptFactsOfStep(search, steps, oneTile, index, facts, dx, dy);
     if (swept & tSearchCell::kFactBare)
     {
         // No door, vault, obstacle or grass on the way: the step costs what the direction costs (or a jump
         // pack's flight), and the way here crosses what the way to the node crossed.
-        if (search.jumpPack && (!grid.Cell(node.x, node.y).hasFloor || !cell.hasFloor))
-            cost = dx != 0 && dy != 0 ? search.jumpPackHorzAPDiag : search.jumpPackHorzAP;
+        int32_t stepCost = cost;
+        int32_t stepG = g;
+        if (jumpPack && (!steps.nodeCell->hasFloor || !cell.hasFloor))
+        {
+            stepCost = dx != 0 && dy != 0 ? search.jumpPackHorzAPDiag : search.jumpPackHorzAP;
+            stepG = SaturatingAdd(int64_t{steps.pathCost} + stepCost, way.extra);
+        }
         // AddNeighbourAt without its first tests: the neighbour is not closed, and ExpandNode has let the
         // node's spent action points pass the limit.
-        tSearchCell& reached = m_search[index];
-        const int32_t g = way.CostOf(current, cost);
-        if (reached.inOpenSet && g >= reached.pathCost)
+        if (reached.inOpenSet && stepG >= reached.pathCost)
             return;
-        OpenNeighbour(search, index, level, x, y, cost, g, way.facing, node, current, cell.hasFloor != 0);
-        reached.crushed = current.crushed;
-        reached.grass = current.grass;
+        OpenNeighbour(search, index, level, x, y, stepCost, stepG, way.facing, node, steps.spentAP,
+                      cell.hasFloor != 0);
+        reached.crushed = steps.crushed;
+        reached.grass = steps.grass;
         return;
     }
-    StepInto(search, grid, node, current, index, dx, dy, cost, way, swept);
+    StepInto(search, *steps.grid, node, current, index, dx, dy, cost, way, swept);
 }
 
-inline uint8_t CMovementGrid::SweptFactsOfStep(const tSearch& search, const tMoveLevel& grid, const tPathNode& node,
-                                               size_t index, int32_t dx, int32_t dy)
+[[gnu::always_inline]] inline uint8_t CMovementGrid::SweptFactsOfStep(const tSearch& search,
+                                                                       const tNodeSteps& steps, bool oneTile,
+                                                                       size_t index, uint8_t facts, int32_t dx,
+                                                                       int32_t dy)
 {
     // Most steps cross open ground, where the side scans of StepInto would find nothing; and where a scan
     // would find nothing in any cell of the swept rectangle, it is not made. A unit of one tile sweeps
     // the node and the neighbour, and on a diagonal the two cells beside both.
-    const int32_t level = node.level;
-    const int32_t x = node.x + dx;
-    const int32_t y = node.y + dy;
-    if (!search.oneTile)
+    const int32_t level = steps.level;
+    const int32_t x = steps.x + dx;
+    const int32_t y = steps.y + dy;
+    if (!oneTile)
     {
         const tStepArea step = StepAreaOf(x, y, dx, dy, search.footprintLow, search.footprintHigh);
         return SweptFacts(level, step.sx1, step.sy1, step.sx2, step.sy2);
     }
     const auto offset = [&](int32_t ox, int32_t oy) {
-        return static_cast<size_t>(static_cast<ptrdiff_t>(index) + oy * grid.width + ox);
+        return static_cast<size_t>(static_cast<ptrdiff_t>(index) + oy * steps.width + ox);
     };
-    uint8_t swept = FactsAt(index, level, x, y) & FactsAt(offset(-dx, -dy), level, node.x, node.y);
+    uint8_t swept = facts & FactsIn(steps.facts, steps.nodeIndex, level, steps.x, steps.y);
     if (dx != 0 && dy != 0)
-        swept &= FactsAt(offset(-dx, 0), level, node.x, y) & FactsAt(offset(0, -dy), level, x, node.y);
+    {
+        swept &= FactsIn(steps.facts, offset(-dx, 0), level, steps.x, y) &
+                 FactsIn(steps.facts, offset(0, -dy), level, x, steps.y);
+    }
     return swept;
 }
 
@@ -1057,30 +1128,41 @@ inline void CMovementGrid::OpenStep(tSearch& search, const tPathNode& node, cons
         return;
     const int32_t crushed = current.crushed;
     const int32_t grass = current.grass;
-    OpenNeighbour(search, index, node.level, x, y, cost, g, way.facing, node, current, floor);
+    OpenNeighbour(search, index, node.level, x, y, cost, g, way.facing, node, current.spentAP, floor);
     reached.crushed = m_lists->Append(crushed, search.newCrushed);
     reached.grass = m_lists->Append(grass, search.newGrass);
 }
 
 inline CMovementGrid::tWayCost CMovementGrid::WayCost(const tSearch& search, const tPathNode& node, size_t index,
-                                               int32_t level, int32_t x, int32_t y)
+                                                     int32_t level, int32_t x, int32_t y)
 {
-    int64_t pathCost = 0;
-    tWayCost way;
-    if (search.unit)
-    {
-        const int32_t dx = x - node.x;
-        const int32_t dy = y - node.y;
-        const int32_t after = dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1
-                                  ? search.stepFacings[static_cast<size_t>((dy + 1) * 3 + dx + 1)]
-                                  : FacingToward(node.x, node.y, x, y);
-        pathCost += search.TurnCost(search.nodeFacing, after);
-        way.facing = search.nodeOnOwnTile ? search.unitFacing : after;
-    }
-    if (FactsAt(index, level, x, y) & tSearchCell::kFactBurning)
-        pathCost += kFireStepFactor * search.moveAP;
-    way.extra = pathCost;
-    return way;
+    const uint8_t facts = FactsAt(index, level, x, y);
+    if (!search.unit)
+        return {(facts & tSearchCell::kFactBurning) ? kFireStepFactor * search.moveAP : 0, 0};
+    const int32_t dx = x - node.x;
+    const int32_t dy = y - node.y;
+    const int32_t after = dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1
+                              ? search.stepFacings[static_cast<size_t>((dy + 1) * 3 + dx + 1)]
+                              : FacingToward(node.x, node.y, x, y);
+    const bool inTable = static_cast<uint32_t>(search.nodeFacing) < static_cast<uint32_t>(tSearch::kFacings);
+    return WayOf(search, search.nodeFacing,
+                 inTable ? search.turnCosts[static_cast<size_t>(search.nodeFacing)].data() : nullptr,
+                 search.nodeOnOwnTile, after, facts);
+}
+
+[[gnu::always_inline]] inline CMovementGrid::tWayCost CMovementGrid::WayOf(const tSearch& search,
+                                                                         int32_t nodeFacing,
+                                                                         const int32_t* turnsFromNode,
+                                                                         bool nodeOnOwnTile, int32_t after,
+                                                                         uint8_t facts)
+{
+    // TurnCost with the row of the node's facing found once per node.
+    int64_t extra = turnsFromNode && static_cast<uint32_t>(after) < static_cast<uint32_t>(tSearch::kFacings)
+                        ? turnsFromNode[after]
+                        : search.TurnCost(nodeFacing, after);
+    if (facts & tSearchCell::kFactBurning)
+        extra += kFireStepFactor * search.moveAP;
+    return {extra, nodeOnOwnTile ? search.unitFacing : after};
 }
 
 bool CMovementGrid::AddNeighbour(tSearch& search, int32_t level, int32_t x, int32_t y, int32_t stepCost,
@@ -1112,7 +1194,7 @@ bool CMovementGrid::AddNeighbourAt(tSearch& search, size_t index, int32_t level,
     const int32_t g = way.CostOf(current, stepCost);
     if (cell.inOpenSet && g >= cell.pathCost)
         return true;
-    OpenNeighbour(search, index, level, x, y, stepCost, g, way.facing, node, current,
+    OpenNeighbour(search, index, level, x, y, stepCost, g, way.facing, node, current.spentAP,
                   m_levels[static_cast<size_t>(level)]->Cell(x, y).hasFloor != 0);
     added = static_cast<int64_t>(index);
     return true;
@@ -1122,7 +1204,7 @@ bool CMovementGrid::AddNeighbourAt(tSearch& search, size_t index, int32_t level,
                                                                 int32_t x, int32_t y, int32_t stepCost,
                                                                 int32_t g, int32_t facing,
                                                                 const tPathNode& node,
-                                                                const tSearchCell& current, bool floor)
+                                                                int32_t currentSpentAP, bool floor)
 {
     tSearchCell& cell = m_search[index];
     if (!cell.touched)
@@ -1157,7 +1239,7 @@ bool CMovementGrid::AddNeighbourAt(tSearch& search, size_t index, int32_t level,
     cell.parentY = node.y;
     cell.parentLevel = node.level;
     cell.stepCost = stepCost;
-    cell.spentAP = SaturatingAdd(current.spentAP, stepCost);
+    cell.spentAP = SaturatingAdd(currentSpentAP, stepCost);
     cell.crushed = tCrossedLists::kEmpty;
     cell.grass = tCrossedLists::kEmpty;
     PushOpen({key, static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(level)}, index);

@@ -209,6 +209,44 @@ struct CMovementGrid::tSearch
     std::vector<tCrushedSide> newGrass;
 };
 
+// What every step from the node being expanded reads, kept in locals for the whole expansion: the steps'
+// stores into the search's bytes would have the compiler read each of them again from the search, the node
+// and the grid for every neighbour.
+struct CMovementGrid::tNodeSteps
+{
+    // The search's arrays and the node's grid cell; a neighbour's record index and cell are the node's
+    // plus its offset.
+    uint8_t* facts = nullptr;
+    tSearchCell* records = nullptr;
+    const tMoveLevel* grid = nullptr;
+    const tMoveCell* nodeCell = nullptr;
+    size_t nodeIndex = 0;
+    int32_t width = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t level = 0;
+    // The node's record: nothing the steps store changes these.
+    int32_t pathCost = 0;
+    int32_t crushed = 0;
+    int32_t grass = 0;
+    int32_t spentAP = 0;
+    // The turn costs from the node's facing, when it lies in the table.
+    const int32_t* turnsFromNode = nullptr;
+    const ICombatObject* unit = nullptr;
+    int32_t nodeFacing = 0;
+    int32_t unitFacing = 0;
+    int32_t moveAP = 0;
+    bool nodeOnOwnTile = false;
+    bool nodeUnexplored = false;
+    bool jumpPack = false;
+    bool hovering = false;
+    bool checksExplored = false;
+    bool oneTile = true;
+    // See ExpandNode.
+    bool onlyDearer = false;
+    bool passesOpenEarly = false;
+};
+
 inline uint32_t CMovementGrid::tCrossed::ObstacleSides(size_t index) const
 {
     constexpr uint32_t kEverySide = (1u << tMoveCell::kSides) - 1;
