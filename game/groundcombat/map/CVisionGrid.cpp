@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -583,7 +584,6 @@ public:
         openView = &OpenGroundView(range, facing, cone, angleFrom, angleTo);
         if (StampOpenGround(x, y, *openView, scannedLevel, sharedInterior, stampedAny))
             return true;
-        FindCleanGround(x, y, *openView, scannedLevel, sharedInterior);
     }
 
     const bool below = scannedLevel < viewerLevel;
@@ -1073,24 +1073,11 @@ bool CVisionGrid::StampOpenGround(int32_t x, int32_t y, const tOpenGroundView& v
             return {0, 0};
         return {Index(from, row), static_cast<size_t>(to - from + 1)};
     };
+    // A level with no shut sub-tile and none in the interior passes the light on everywhere.
     const bool checkOpen = sight.shutCells != 0;
     const bool checkInterior = sharedInterior != -1 && sight.interiorCells != 0;
-    if (checkOpen || checkInterior)
-    {
-        for (const tOpenRun& run : view.taken)
-        {
-            const auto [at, count] = onGrid(run);
-            // Every value looked at, without a branch each, so that the runs go quickly.
-            uint8_t open = kSightOpen;
-            uint8_t shared = 0;
-            for (size_t k = 0; checkOpen && k < count; ++k)
-                open &= sight.flags[at + k];
-            for (size_t k = 0; checkInterior && k < count; ++k)
-                shared |= static_cast<uint8_t>(sight.interiorIds[at + k] == sharedInterior);
-            if (open == 0 || shared != 0)
-                return false;
-        }
-    }
+    if ((checkOpen || checkInterior) && !FindCleanGround(x, y, view, scannedLevel, sharedInterior))
+        return false;
     uint8_t* const stamps = m_stamps[scannedLevel].data();
     int32_t left = x;
     int32_t top = y;
@@ -1114,56 +1101,109 @@ bool CVisionGrid::StampOpenGround(int32_t x, int32_t y, const tOpenGroundView& v
     return true;
 }
 
-void CVisionGrid::FindCleanGround(int32_t x, int32_t y, const tOpenGroundView& view, uint32_t scannedLevel,
+bool CVisionGrid::FindCleanGround(int32_t x, int32_t y, const tOpenGroundView& view, uint32_t scannedLevel,
                                   int32_t sharedInterior)
 {
+    constexpr int32_t kNone = std::numeric_limits<int32_t>::max();
     const tSightLevel& sight = m_sight[scannedLevel];
+    const uint8_t* const flags = sight.flags.data();
+    const int32_t* const interiors = sight.interiorIds.data();
     const int32_t half = view.half;
     const auto rows = static_cast<size_t>(2 * half + 1);
-    m_cleanAfter.assign(rows, std::numeric_limits<int32_t>::max());
-    m_cleanBefore.assign(rows, std::numeric_limits<int32_t>::max());
+    m_cleanAfter.resize(rows);
+    m_cleanBefore.resize(rows);
     const bool checkInterior = sharedInterior != -1 && sight.interiorCells != 0;
+    // The first (or, going down, last) index from first to last whose sub-tile does not pass the light on;
+    // -1 when none. Without interiors to check, eight open flags are tested at once: most of a view's
+    // sub-tiles pass the light on, and a shut one found within a word is looked for byte by byte.
+    constexpr size_t kWord = sizeof(uint64_t);
+    constexpr uint64_t kOpenBytes = 0x0101010101010101ull * kSightOpen;
     auto passesOn = [&](ptrdiff_t index)
+    { return (flags[index] & kSightOpen) != 0 && !(checkInterior && interiors[index] == sharedInterior); };
+    auto shutWord = [&](ptrdiff_t index)
     {
-        return (sight.flags[static_cast<size_t>(index)] & kSightOpen) != 0 &&
-               !(checkInterior && sight.interiorIds[static_cast<size_t>(index)] == sharedInterior);
+        uint64_t word = 0;
+        std::memcpy(&word, flags + index, kWord);
+        return (~word & kOpenBytes) != 0;
     };
-    // The nearest sub-tile of each row on each side that does not pass the light on; only those on the grid
-    // are ever taken.
-    for (const tOpenRun& run : view.taken)
+    auto firstShut = [&](ptrdiff_t first, ptrdiff_t last) -> ptrdiff_t
     {
-        const int32_t row = y + run.r;
-        const int32_t from = std::max(run.first, -x);
-        const int32_t to = std::min(run.last, m_width - 1 - x);
-        if (row < 0 || row >= m_height || from > to)
-            continue;
-        const auto middle = static_cast<ptrdiff_t>(Index(x, row));
-        const auto at = static_cast<size_t>(run.r + half);
-        int32_t& after = m_cleanAfter[at];
-        for (int32_t c = std::max(from, 0); c <= to && c < after; ++c)
+        ptrdiff_t at = first;
+        if (!checkInterior)
         {
-            if (!passesOn(middle + c))
-                after = c;
+            constexpr auto kAhead = static_cast<ptrdiff_t>(kWord) - 1;
+            while (at + kAhead <= last && !shutWord(at))
+                at += static_cast<ptrdiff_t>(kWord);
         }
-        int32_t& before = m_cleanBefore[at];
-        for (int32_t c = std::min(to, 0); c >= from && -c < before; --c)
+        for (; at <= last; ++at)
         {
-            if (!passesOn(middle + c))
-                before = -c;
+            if (!passesOn(at))
+                return at;
         }
-    }
+        return -1;
+    };
+    auto lastShut = [&](ptrdiff_t first, ptrdiff_t last) -> ptrdiff_t
+    {
+        ptrdiff_t at = last;
+        if (!checkInterior)
+        {
+            constexpr auto kBack = static_cast<ptrdiff_t>(kWord) - 1;
+            while (at - kBack >= first && !shutWord(at - kBack))
+                at -= static_cast<ptrdiff_t>(kWord);
+        }
+        for (; at >= first; --at)
+        {
+            if (!passesOn(at))
+                return at;
+        }
+        return -1;
+    };
     // A sub-tile gets its light through the rows between it and the viewer's on its side of the viewer's
-    // column: each row keeps the nearest limit of those.
-    for (int32_t r = 1; r <= half; ++r)
+    // column: each row's limit is the nearer of its own nearest sub-tile that does not pass the light on and
+    // the limit of the row one nearer the viewer's. The rows go from the viewer's outward, so that a row is
+    // only looked at within that nearer row's limit; only sub-tiles on the grid are ever taken.
+    bool clean = true;
+    auto findRow = [&](int32_t r, int32_t after, int32_t before)
     {
-        for (std::vector<int32_t>* limits : {&m_cleanAfter, &m_cleanBefore})
+        const auto at = static_cast<size_t>(r + half);
+        const int32_t row = y + r;
+        if (row >= 0 && row < m_height)
         {
-            std::vector<int32_t>& limit = *limits;
-            const auto middle = static_cast<size_t>(half);
-            limit[middle + r] = std::min(limit[middle + r], limit[middle + r - 1]);
-            limit[middle - r] = std::min(limit[middle - r], limit[middle - r + 1]);
+            const auto middle = static_cast<ptrdiff_t>(Index(x, row));
+            for (uint32_t k = view.rowTaken[at]; k < view.rowTaken[at + 1]; ++k)
+            {
+                const tOpenRun& run = view.taken[k];
+                const int32_t from = std::max(run.first, -x);
+                const int32_t to = std::min(run.last, m_width - 1 - x);
+                const int32_t afterFrom = std::max(from, 0);
+                const int32_t afterTo = std::min(to, after - 1);
+                if (afterFrom <= afterTo)
+                {
+                    const ptrdiff_t shut = firstShut(middle + afterFrom, middle + afterTo);
+                    if (shut >= 0)
+                        after = static_cast<int32_t>(shut - middle);
+                }
+                const int32_t beforeFrom = std::max(from, 1 - before);
+                const int32_t beforeTo = std::min(to, 0);
+                if (beforeFrom <= beforeTo)
+                {
+                    const ptrdiff_t shut = lastShut(middle + beforeFrom, middle + beforeTo);
+                    if (shut >= 0)
+                        before = static_cast<int32_t>(middle - shut);
+                }
+            }
         }
-    }
+        m_cleanAfter[at] = after;
+        m_cleanBefore[at] = before;
+        clean = clean && after == kNone && before == kNone;
+    };
+    findRow(0, kNone, kNone);
+    const auto middleRow = static_cast<size_t>(half);
+    for (int32_t r = 1; r <= half; ++r)
+        findRow(r, m_cleanAfter[middleRow + r - 1], m_cleanBefore[middleRow + r - 1]);
+    for (int32_t r = 1; r <= half; ++r)
+        findRow(-r, m_cleanAfter[middleRow - r + 1], m_cleanBefore[middleRow - r + 1]);
+    return clean;
 }
 
 // --- save record ---

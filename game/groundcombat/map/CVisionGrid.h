@@ -282,7 +282,10 @@ private:
     }
     // Brings the compact cells of every level in step with the cells.
     void RefreshSightCells();
-    uint8_t SightFlags(uint32_t level, int32_t x, int32_t y) const { return m_sight[level].flags[Index(x, y)]; }
+    uint8_t SightFlags(uint32_t level, int32_t x, int32_t y) const
+    {
+        return m_sight[level].flags[Index(x, y)];
+    }
     int32_t SightInterior(uint32_t level, int32_t x, int32_t y) const
     {
         return m_sight[level].interiorIds[Index(x, y)];
@@ -291,9 +294,9 @@ private:
 
     // The field of view on open ground: the sub-tiles that a pass of these arguments takes light through and
     // those it marks, when every sub-tile it takes passes the light on, as runs of columns on rows of offsets
-    // from the viewer (the viewer's own sub-tile left out). A pass elsewhere on the grid takes and marks those
-    // of them that lie on the grid: light only moves outward, so no sub-tile on the grid ever gets light
-    // through one off it.
+    // from the viewer (the viewer's own sub-tile left out). A pass elsewhere on the grid takes and marks
+    // those of them that lie on the grid: light only moves outward, so no sub-tile on the grid ever gets
+    // light through one off it.
     struct tOpenRun
     {
         int32_t r = 0;
@@ -326,7 +329,7 @@ private:
     // Stamps the view's marked sub-tiles around (x, y) as the pass would when every sub-tile the view takes
     // is open and, unless sharedInterior is -1, lies outside that interior (where the pass would mark by what
     // the levels around see instead); widens the stamp bounds as the pass does. False, and nothing stamped,
-    // when a taken sub-tile is not so.
+    // when a taken sub-tile is not so: FindCleanGround's answer is then left for the pass.
     bool StampOpenGround(int32_t x, int32_t y, const tOpenGroundView& view, uint32_t scannedLevel,
                          int32_t sharedInterior, bool viewerStamped);
     // Where the view takes a sub-tile that does not pass the light on as on open ground (shut or, unless
@@ -334,8 +337,9 @@ private:
     // beyond it: light only moves outward, so a sub-tile gets its light from those between it and the viewer
     // alone. Works out, by row of the view (r + half), how many sub-tiles out from the viewer's column every
     // sub-tile still gets its light as on open ground, on the side of +c (m_cleanAfter) and of -c
-    // (m_cleanBefore), the viewer's column counted on both.
-    void FindCleanGround(int32_t x, int32_t y, const tOpenGroundView& view, uint32_t scannedLevel,
+    // (m_cleanBefore), the viewer's column counted on both. True when every taken sub-tile passes the light
+    // on as on open ground (every limit is then the largest int32_t).
+    bool FindCleanGround(int32_t x, int32_t y, const tOpenGroundView& view, uint32_t scannedLevel,
                          int32_t sharedInterior);
     // Joins the bounds of what a pass stamped on the level to those of the stamp's earlier passes.
     void JoinStampBounds(uint32_t level, bool stampedAny, int32_t left, int32_t top, int32_t right,
@@ -418,7 +422,8 @@ private:
     std::vector<int32_t> m_cleanAfter;
     std::vector<int32_t> m_cleanBefore;
 
-    // False for the open grid the open ground views are worked out on, which itself always runs the whole pass.
+    // False for the open grid the open ground views are worked out on, which itself always runs the whole
+    // pass.
     bool m_openGroundShortcut = true;
 };
 
