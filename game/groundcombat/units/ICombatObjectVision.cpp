@@ -89,6 +89,35 @@ void SetSideFlags(std::array<uint8_t, kFlagCount>& row, const tVisionFlags& flag
         first[2] = 1;
 }
 
+// The stamped sub-tiles of a tile by its stamp mask (CVisionGrid::TileStampMask), row by row of
+// sub-tiles and along each row, the order in which the sweep lists them.
+struct tStampedSubTiles
+{
+    uint8_t count = 0;
+    std::array<uint8_t, tSubTileBlock::kPerTile> i{};
+    std::array<uint8_t, tSubTileBlock::kPerTile> j{};
+};
+constexpr auto kStampedSubTiles = []
+{
+    std::array<tStampedSubTiles, size_t{1} << tSubTileBlock::kPerTile> table{};
+    for (uint32_t mask = 0; mask < table.size(); ++mask)
+    {
+        tStampedSubTiles& stamped = table[mask];
+        for (int32_t j = 0; j < kVisionSub; ++j)
+        {
+            for (int32_t i = 0; i < kVisionSub; ++i)
+            {
+                if (((mask >> tSubTileBlock::Index(i, j)) & 1u) == 0)
+                    continue;
+                stamped.i[stamped.count] = static_cast<uint8_t>(i);
+                stamped.j[stamped.count] = static_cast<uint8_t>(j);
+                ++stamped.count;
+            }
+        }
+    }
+    return table;
+}();
+
 void SetMaskBit(std::vector<std::vector<bool>>& masks, int32_t level, size_t position, bool value)
 {
     if (level < 0 || static_cast<size_t>(level) >= masks.size())
@@ -266,7 +295,20 @@ void SweepLevel(const tVisionPass& pass, int32_t scanned)
             bool roofRevealed = false;
             tVisionMarks* const tileMarks = levelMarks + static_cast<size_t>(kVisionSub * w) * marksStride +
                                             static_cast<size_t>(kVisionSub * c);
-            for (int32_t j = 0; j < kVisionSub; ++j)
+            if (!hasObjects && !pass.maintainMasks)
+            {
+                // Most tiles: only the stamped sub-tiles are marked and listed, found from the mask at once.
+                const tStampedSubTiles& stamped = kStampedSubTiles[stampMask];
+                for (uint32_t k = 0; k < stamped.count; ++k)
+                {
+                    const int32_t i = stamped.i[k];
+                    const int32_t j = stamped.j[k];
+                    const size_t at = static_cast<size_t>(j) * marksStride + static_cast<size_t>(i);
+                    SetSideFlags(tileMarks[at].seenFlags, flags);
+                    spotted.push_back(KW50::TPoint(kVisionSub * c + i, kVisionSub * w + j));
+                }
+            }
+            for (int32_t j = 0; j < kVisionSub && (hasObjects || pass.maintainMasks); ++j)
             {
                 tVisionMarks* const rowMarks = tileMarks + static_cast<size_t>(j) * marksStride;
                 for (int32_t i = 0; i < kVisionSub; ++i)
