@@ -518,7 +518,9 @@ void OpenDoorOnPath(CCombatWindow& window, ICombatObject* unit, int32_t level, c
                     cells->Cell(x, y).doorValue[static_cast<size_t>(slot)] = tMoveCell::kDoorOpen;
             }
         }
-        window.movementGrid->MarkTerrainChanged();
+        window.movementGrid->MarkCellsChanged(door->level, door->tile.x - (definition->GetWidth() - 1),
+                                              door->tile.y, door->tile.x,
+                                              door->tile.y + definition->GetHeight() - 1);
     }
     CConfig* config = CConfig::GetInstance();
     if (config && !openState->doorSound.IsEmpty())

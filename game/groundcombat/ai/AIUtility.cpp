@@ -40,13 +40,53 @@ bool UnitBlockedPredicate::IsBlocked(int32_t level, int32_t fromX, int32_t fromY
 std::vector<std::vector<uint8_t>>& StepAnswers::For(const CMovementGrid& grid)
 {
     const size_t levels = static_cast<size_t>(std::max(grid.GetLevelCount(), 0));
-    if (m_grid != &grid || m_terrainStamp != grid.GetTerrainStamp() || m_levels.size() != levels)
+    const uint64_t stamp = grid.GetTerrainStamp();
+    if (m_grid == &grid && m_levels.size() == levels && m_terrainStamp == stamp)
+        return m_levels;
+    const tTerrainCellChange* changes = nullptr;
+    size_t changeCount = 0;
+    if (m_grid == &grid && m_levels.size() == levels &&
+        grid.GetCellChangesSince(m_terrainStamp, changes, changeCount))
     {
-        m_grid = &grid;
-        m_terrainStamp = grid.GetTerrainStamp();
+        for (size_t change = 0; change < changeCount; ++change)
+            ForgetAround(grid, changes[change]);
+    }
+    else
+    {
         m_levels.assign(levels, {});
     }
+    m_grid = &grid;
+    m_terrainStamp = stamp;
     return m_levels;
+}
+
+void StepAnswers::ForgetAround(const CMovementGrid& grid, const tTerrainCellChange& change)
+{
+    // A step's answer reads the cells of the step's rectangle on its level, whose target tile lies within a
+    // tile of each of them, and the floors of the target's column from level 0 up: the answers into the
+    // tiles within a tile of the changed cells, on their level and every level above, are all that the
+    // change may have made other.
+    for (size_t level = static_cast<size_t>(std::max(change.level, 0)); level < m_levels.size(); ++level)
+    {
+        std::vector<uint8_t>& answers = m_levels[level];
+        const tMoveLevel* cells = grid.GetLevel(static_cast<int32_t>(level));
+        if (answers.empty() || !cells)
+            continue;
+        const int32_t left = std::max(change.left - 1, 0);
+        const int32_t right = std::min(change.right + 1, cells->width - 1);
+        const int32_t top = std::max(change.top - 1, 0);
+        const int32_t bottom = std::min(change.bottom + 1, cells->height - 1);
+        if (left > right)
+            continue;
+        for (int32_t y = top; y <= bottom; ++y)
+        {
+            const size_t first =
+                (static_cast<size_t>(y) * static_cast<size_t>(cells->width) + static_cast<size_t>(left)) *
+                kStepsPerTile;
+            std::fill_n(answers.begin() + static_cast<std::ptrdiff_t>(first),
+                        static_cast<size_t>(right - left + 1) * kStepsPerTile, kStepNotAsked);
+        }
+    }
 }
 
 RememberingUnitBlockedPredicate::RememberingUnitBlockedPredicate(const CMovementGrid& grid, StepAnswers* kept)

@@ -15,6 +15,7 @@ namespace Skarvelans
 class AILevelMatrix;
 class CMovementGrid;
 class CVisionGrid;
+struct tTerrainCellChange;
 
 namespace AIUtility
 {
@@ -49,14 +50,24 @@ private:
 // The step answers of a remembering step test, per level (made at its first question), per tile and step
 // into it from one of the nine tiles around and on it: 0 not asked yet, else open or blocked. Kept from
 // pass to pass (the blackboard keeps one), they are forgotten when the grid asked about is another or its
-// terrain stamp changed.
+// terrain changed, and only around the changed cells when the grid noted them.
 class StepAnswers
 {
 public:
-    // The answers for the grid as it is now: those kept when they were for it, else none.
+    static constexpr uint8_t kStepNotAsked = 0;
+    static constexpr uint8_t kStepOpen = 1;
+    static constexpr uint8_t kStepBlocked = 2;
+    // The steps into a tile from the eight around it and from itself, by rows of three.
+    static constexpr uint32_t kStepsPerRow = 3;
+    static constexpr uint32_t kStepsPerTile = kStepsPerRow * kStepsPerRow;
+
+    // The answers for the grid as it is now: those kept when they were for it and still hold, else none.
     std::vector<std::vector<uint8_t>>& For(const CMovementGrid& grid);
 
 private:
+    // Forgets the answers that the change may have made other.
+    void ForgetAround(const CMovementGrid& grid, const tTerrainCellChange& change);
+
     const CMovementGrid* m_grid = nullptr;
     uint64_t m_terrainStamp = 0;
     std::vector<std::vector<uint8_t>> m_levels;
@@ -95,12 +106,11 @@ public:
     }
 
 private:
-    static constexpr uint8_t kStepNotAsked = 0;
-    static constexpr uint8_t kStepOpen = 1;
-    static constexpr uint8_t kStepBlocked = 2;
-    // The steps into a tile from the eight around it and from itself, by rows of three.
-    static constexpr uint32_t kStepsPerRow = 3;
-    static constexpr uint32_t kStepsPerTile = kStepsPerRow * kStepsPerRow;
+    static constexpr uint8_t kStepNotAsked = StepAnswers::kStepNotAsked;
+    static constexpr uint8_t kStepOpen = StepAnswers::kStepOpen;
+    static constexpr uint8_t kStepBlocked = StepAnswers::kStepBlocked;
+    static constexpr uint32_t kStepsPerRow = StepAnswers::kStepsPerRow;
+    static constexpr uint32_t kStepsPerTile = StepAnswers::kStepsPerTile;
     // A level's size and its answers, null until the first question about it.
     struct tKnownLevel
     {

@@ -288,7 +288,7 @@ void CCombatWindow::CloseDoor(CTileSprite& door)
     if (slot < 0 || !cells || !cells->IsInside(door.tile.x, door.tile.y))
         return;
     cells->Cell(door.tile.x, door.tile.y).doorValue[static_cast<size_t>(slot)] = tMoveCell::kDoorClosed;
-    movementGrid->MarkTerrainChanged();
+    movementGrid->MarkCellsChanged(door.level, door.tile.x, door.tile.y, door.tile.x, door.tile.y);
 }
 
 KW50::TWindow::TTypeTag CCombatWindow::GetCreateFn()

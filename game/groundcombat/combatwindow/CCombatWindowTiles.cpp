@@ -311,7 +311,7 @@ void CCombatWindow::UpdateTile(int32_t level, const KW50::TPoint& tile)
         if (grid->IsInside(tile.x, tile.y))
         {
             WriteMoveCell(*grid, tile.x, tile.y, moves);
-            movementGrid->MarkTerrainChanged();
+            movementGrid->MarkCellsChanged(level, tile.x, tile.y, tile.x, tile.y);
         }
     }
     WriteVisionCells(visionGrid.get(), level, tile, sight, moves.walkable,

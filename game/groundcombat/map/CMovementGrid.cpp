@@ -127,6 +127,37 @@ CMovementGrid::CMovementGrid(CCombatWindow* window, CBattleMap* map)
 void CMovementGrid::MarkTerrainChanged()
 {
     m_terrainStamp = g_lastTerrainStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+    m_wholeChangeStamp = m_terrainStamp;
+    m_cellChanges.clear();
+}
+
+void CMovementGrid::MarkCellsChanged(int32_t level, int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    // Past this many notes, forgetting everything kept costs less than working through the notes.
+    constexpr size_t kMaxCellChanges = 256;
+    if (m_cellChanges.size() >= kMaxCellChanges)
+    {
+        MarkTerrainChanged();
+        return;
+    }
+    m_terrainStamp = g_lastTerrainStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+    m_cellChanges.push_back({m_terrainStamp, level, left, top, right, bottom});
+}
+
+bool CMovementGrid::GetCellChangesSince(uint64_t stamp, const tTerrainCellChange*& first, size_t& count) const
+{
+    // Stamps only grow, and no other grid draws the ones this grid had: a stamp from before the last change
+    // of more than cells, or one this grid never had, is older than that change or not among the notes.
+    if (stamp < m_wholeChangeStamp)
+        return false;
+    size_t begin = m_cellChanges.size();
+    while (begin > 0 && m_cellChanges[begin - 1].stamp > stamp)
+        --begin;
+    if (stamp != m_wholeChangeStamp && (begin == 0 || m_cellChanges[begin - 1].stamp != stamp))
+        return false;
+    first = m_cellChanges.data() + begin;
+    count = m_cellChanges.size() - begin;
+    return true;
 }
 
 CMovementGrid::~CMovementGrid() = default;

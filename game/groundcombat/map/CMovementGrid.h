@@ -17,6 +17,18 @@ class ICombatObject;
 class SaveFile;
 struct tMapCell;
 
+// A change of the movement cells of a level from (left, top) to (right, bottom), corners included, that gave
+// the grid the terrain stamp.
+struct tTerrainCellChange
+{
+    uint64_t stamp = 0;
+    int32_t level = 0;
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
 // One tile of a level of the movement grid: how a unit may enter it, the obstacles on its sides, its doors,
 // vaultable sides and crushable grass, its teleporter link and the unit standing there.
 struct tMoveCell
@@ -191,6 +203,14 @@ public:
     uint64_t GetTerrainStamp() const { return m_terrainStamp; }
     // A cell's floor, costs, sides or doors, or a link, changed: the grid takes a new terrain stamp.
     void MarkTerrainChanged();
+    // The cells of a level from (left, top) to (right, bottom), corners included, changed and nothing else:
+    // the grid takes a new terrain stamp and notes the cells, so that what was worked out from other cells
+    // alone may be kept (see GetCellChangesSince).
+    void MarkCellsChanged(int32_t level, int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // The cell changes since the grid had the terrain stamp, oldest first, in first and count; false when
+    // the grid cannot tell them (it never had that stamp since its last change of more than cells, or it
+    // kept too many notes since).
+    bool GetCellChangesSince(uint64_t stamp, const tTerrainCellChange*& first, size_t& count) const;
 
     bool IsEdgeBlocked(const tMoveLevel& grid, int32_t x, int32_t y, int32_t index) const;
     // The teleporter link of a cell; false when it has none.
@@ -458,6 +478,9 @@ private:
     int32_t m_targetY = 0;
     bool m_teleportPath = false;
     uint64_t m_terrainStamp = 0;
+    // The stamp of the last change that was not of cells alone, and the cell changes since, oldest first.
+    uint64_t m_wholeChangeStamp = 0;
+    std::vector<tTerrainCellChange> m_cellChanges;
     tPath m_preparedPath;
     // The cells of the target's pocket: marked with the number of the search that gathered them.
     std::vector<uint32_t> m_pocketMarks;

@@ -283,7 +283,9 @@ bool ICharacter::ToggleDoor(int32_t doorLevel, const KW50::TPoint& doorTile)
                         opening ? tMoveCell::kDoorOpen : tMoveCell::kDoorClosed;
             }
         }
-        combatWindow->movementGrid->MarkTerrainChanged();
+        combatWindow->movementGrid->MarkCellsChanged(door->level, door->tile.x, door->tile.y,
+                                                     door->tile.x + definition->GetWidth() - 1,
+                                                     door->tile.y + definition->GetHeight() - 1);
     }
     if (config && !openState->doorSound.IsEmpty())
         config->PlaySound(0, kSoundGeneral, openState->doorSound);

@@ -303,6 +303,108 @@ TEST_F(AILevelMatrixTest, ARememberingStepTestAnswersAsThePlainOneEveryTime)
             << step[0] << ": " << step[1] << ',' << step[2] << " to " << step[3] << ',' << step[4];
 }
 
+// Step answers kept from pass to pass hold after each noted change of cells: the grid forgets only those
+// around the changed cells (and above them), which must be every answer the change can make other.
+TEST_F(AILevelMatrixTest, KeptStepAnswersHoldAfterEachNotedChangeOfCells)
+{
+    BuildWallAndOpenings();
+    AIUtility::StepAnswers kept;
+    auto expectAllAsPlain = [&](const std::string& after)
+    {
+        const AIUtility::RememberingUnitBlockedPredicate remembering(movement, &kept);
+        for (int32_t level = 0; level < kMatrixLevels; ++level)
+            for (int32_t y = 0; y < kMatrixSide; ++y)
+                for (int32_t x = 0; x < kMatrixSide; ++x)
+                    for (int32_t dy = -1; dy <= 1; ++dy)
+                        for (int32_t dx = -1; dx <= 1; ++dx)
+                            ASSERT_EQ(remembering.IsBlocked(level, x + dx, y + dy, x, y, 0.0),
+                                      walkable.IsBlocked(level, x + dx, y + dy, x, y, 0.0))
+                                << after << ": level " << level << ", into " << x << ',' << y << " from "
+                                << x + dx << ',' << y + dy;
+    };
+    expectAllAsPlain("before any change");
+    struct tChange
+    {
+        const char* what;
+        int32_t level, left, top, right, bottom;
+        void (*apply)(tMoveCell& cell);
+    };
+    const tChange changes[] = {
+        {"a floor gone below an open tile above", 0, 5, 5, 5, 5, [](tMoveCell& cell) { cell.hasFloor = 0; }},
+        {"the floor back", 0, 5, 5, 5, 5, [](tMoveCell& cell) { cell.hasFloor = 1; }},
+        {"a column's floor back", 0, 1, 1, 1, 1, [](tMoveCell& cell) { cell.hasFloor = 1; }},
+        {"a wall through the cell", 1, 6, 3, 6, 3,
+         [](tMoveCell& cell) { cell.sideValue[0] = tMoveCell::kWall; }},
+        {"walls on a cell's +x sides", 0, 2, 4, 2, 4,
+         [](tMoveCell& cell)
+         { cell.sideValue[1] = cell.sideValue[5] = cell.sideValue[8] = tMoveCell::kWall; }},
+        {"a vault mark over the wall", 1, 3, 2, 3, 2, [](tMoveCell& cell) { cell.vaultable[0] = 1; }},
+        {"a wall fallen along two cells", 1, 3, 4, 3, 5, [](tMoveCell& cell) { cell.sideValue[0] = 0; }},
+        {"a door along two cells", 0, 4, 6, 5, 6,
+         [](tMoveCell& cell)
+         {
+             cell.sideValue[2] = tMoveCell::kWall;
+             cell.doorValue[2] = tMoveCell::kDoorClosed;
+         }},
+        {"a corner cell walled in", 1, 0, 7, 0, 7,
+         [](tMoveCell& cell) { cell.sideValue.fill(tMoveCell::kWall); }},
+    };
+    for (const tChange& change : changes)
+    {
+        for (int32_t y = change.top; y <= change.bottom; ++y)
+            for (int32_t x = change.left; x <= change.right; ++x)
+                change.apply(Cell(change.level, x, y));
+        movement.MarkCellsChanged(change.level, change.left, change.top, change.right, change.bottom);
+        expectAllAsPlain(change.what);
+    }
+
+    // What lies two tiles or more from the noted cells is kept: a wall built unnoted is not seen...
+    Cell(0, 6, 0).sideValue[0] = tMoveCell::kWall;
+    movement.MarkCellsChanged(0, 2, 2, 2, 2);
+    ASSERT_TRUE(walkable.IsBlocked(0, 5, 0, 6, 0, 0.0));
+    EXPECT_FALSE(AIUtility::RememberingUnitBlockedPredicate(movement, &kept).IsBlocked(0, 5, 0, 6, 0, 0.0));
+    // ...until a change of more than cells forgets every answer.
+    movement.MarkTerrainChanged();
+    expectAllAsPlain("a change of everything");
+}
+
+// The grid tells the cell changes since a stamp it had, and nothing for one from before a change of more
+// than cells, one it never had, or one from before more notes than it keeps.
+TEST_F(AILevelMatrixTest, TheGridTellsTheCellChangesSinceAStampItHad)
+{
+    auto since = [&](uint64_t stamp) -> std::vector<int32_t>
+    {
+        const tTerrainCellChange* first = nullptr;
+        size_t count = 0;
+        if (!movement.GetCellChangesSince(stamp, first, count))
+            return {-1};
+        std::vector<int32_t> lefts;
+        for (size_t change = 0; change < count; ++change)
+            lefts.push_back(first[change].left);
+        return lefts;
+    };
+    const uint64_t whole = movement.GetTerrainStamp();
+    EXPECT_EQ(since(whole), std::vector<int32_t>{});
+    movement.MarkCellsChanged(0, 1, 0, 1, 0);
+    const uint64_t afterOne = movement.GetTerrainStamp();
+    movement.MarkCellsChanged(1, 2, 0, 2, 0);
+    EXPECT_EQ(since(whole), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(since(afterOne), std::vector<int32_t>{2});
+    EXPECT_EQ(since(movement.GetTerrainStamp()), std::vector<int32_t>{});
+
+    CMovementGrid other(nullptr, nullptr);
+    other.MarkCellsChanged(0, 0, 0, 0, 0);
+    movement.MarkCellsChanged(0, 3, 0, 3, 0);
+    EXPECT_EQ(since(other.GetTerrainStamp()), std::vector<int32_t>{-1}) << "a stamp of another grid";
+    EXPECT_EQ(since(whole - 1), std::vector<int32_t>{-1}) << "a stamp from before the last whole change";
+
+    constexpr int32_t kManyNotes = 100000;
+    for (int32_t note = 0; note < kManyNotes && since(whole) != std::vector<int32_t>{-1}; ++note)
+        movement.MarkCellsChanged(0, 4, 0, 4, 0);
+    EXPECT_EQ(since(whole), std::vector<int32_t>{-1}) << "the notes run over";
+    EXPECT_EQ(since(movement.GetTerrainStamp()), std::vector<int32_t>{});
+}
+
 TEST_F(AILevelMatrixTest, StepTestsCombineShortCircuitAndCompareValues)
 {
     CountingPredicate blocks(true);
