@@ -838,10 +838,11 @@ template <bool kPlain>
     // scans below find, as they only make the step dearer (not so for a jump pack's flight, which has its
     // own cost): the scans are skipped. Most neighbours of a node are open already at no more than the
     // step alone costs, so they are passed over before the turn and the fire of the way are looked up, and
-    // before the tests of the floor and the occupant, which can only close the step.
+    // before the tests of the floor and the occupant, which can only close the step. The sum is compared
+    // unsaturated: a cost is at most the largest 32-bit value, so a sum past it passes over the neighbour
+    // exactly when its saturated value would.
     tSearchCell& reached = steps.records[index];
-    if (steps.passesOpenEarly && reached.inOpenSet &&
-        SaturatingAdd(int64_t{steps.pathCost} + cost, 0) >= reached.pathCost)
+    if (steps.passesOpenEarly && reached.inOpenSet && int64_t{steps.pathCost} + cost >= reached.pathCost)
         return;
     if (!jumpPack && !cell.hasFloor)
         return;
