@@ -446,6 +446,9 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
     }
     search.extraCostsNeverNegative =
         search.doorOpenAP >= 0 && search.extraVaultAP >= 0 && search.crushableGrassAP >= 0;
+    search.onlyDearer = !search.jumpPack && search.extraCostsNeverNegative;
+    search.facts = m_facts.data();
+    search.records = m_search.data();
     search.wayExtrasNeverNegative = search.moveAP >= 0;
     if (unit)
     {
@@ -714,8 +717,6 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node, size_t in
 
     search.nodeUnexplored = unexplored;
     tNodeSteps steps;
-    steps.facts = m_facts.data();
-    steps.records = m_search.data();
     steps.grid = &grid;
     steps.nodeCell = &cell;
     steps.nodeIndex = index;
@@ -727,23 +728,13 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node, size_t in
     steps.crushed = current.crushed;
     steps.grass = current.grass;
     steps.spentAP = current.spentAP;
-    steps.unit = search.unit;
-    steps.nodeFacing = search.nodeFacing;
     steps.turnsFromNode = static_cast<uint32_t>(search.nodeFacing) < static_cast<uint32_t>(tSearch::kFacings)
                               ? search.turnCosts[static_cast<size_t>(search.nodeFacing)].data()
                               : nullptr;
-    steps.moveAP = search.moveAP;
-    steps.nodeOnOwnTile = search.nodeOnOwnTile;
-    steps.nodeUnexplored = unexplored;
-    steps.jumpPack = search.jumpPack;
-    steps.hovering = search.hovering;
-    steps.checksExplored = search.checksExplored;
-    steps.oneTile = search.oneTile;
-    // With onlyDearer the scans of a step can only make it dearer; with passesOpenEarly also the turn and
-    // fire of the way can only make it dearer.
-    steps.onlyDearer = !search.jumpPack && search.extraCostsNeverNegative;
+    // With the search's onlyDearer the scans of a step can only make it dearer; with passesOpenEarly also
+    // the turn and fire of the way can only make it dearer.
     steps.passesOpenEarly =
-        steps.onlyDearer && search.wayExtrasNeverNegative &&
+        search.onlyDearer && search.wayExtrasNeverNegative &&
         (!search.unit || static_cast<uint32_t>(search.nodeFacing) < static_cast<uint32_t>(tSearch::kFacings));
     const int32_t straightCost = search.moveAP;
     const int32_t diagonalCost = search.moveAPDiagonal;
@@ -762,14 +753,14 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node, size_t in
             const int32_t y = steps.y + move.dy;
             if (!inner && (x < 0 || y < 0 || x >= steps.width || y >= height))
                 continue;
-            const uint8_t facts = steps.facts[static_cast<ptrdiff_t>(index) + move.dy * steps.width + move.dx];
+            const uint8_t facts = search.facts[static_cast<ptrdiff_t>(index) + move.dy * steps.width + move.dx];
             if (facts & tSearchCell::kFactClosed)
                 continue;
             ExpandNeighbour<decltype(plain)::value>(search, node, current, steps, facts, move.dx, move.dy,
                                                     move.direction, move.diagonal ? diagonalCost : straightCost);
         }
     };
-    if (steps.oneTile && !steps.jumpPack && !steps.hovering)
+    if (search.oneTile && !search.jumpPack && !search.hovering)
         expandSteps(std::true_type{});
     else
         expandSteps(std::false_type{});
@@ -809,9 +800,9 @@ template <bool kPlain>
     const ptrdiff_t offset = static_cast<ptrdiff_t>(dy) * steps.width + dx;
     const auto index = static_cast<size_t>(static_cast<ptrdiff_t>(steps.nodeIndex) + offset);
     const tMoveCell& cell = steps.nodeCell[offset];
-    const bool jumpPack = !kPlain && steps.jumpPack;
-    const bool oneTile = kPlain || steps.oneTile;
-    const bool hovering = !kPlain && steps.hovering;
+    const bool jumpPack = !kPlain && search.jumpPack;
+    const bool oneTile = kPlain || search.oneTile;
+    const bool hovering = !kPlain && search.hovering;
     // The neighbour's facts are learnt when first needed.
     const auto known = [&] {
         if (!(facts & kFactKnownBit))
@@ -820,8 +811,8 @@ template <bool kPlain>
     };
 
     // Nothing is known of unexplored ground, so nothing there is tested.
-    const bool unexploredStep = steps.checksExplored && (known() & tSearchCell::kFactUnexplored);
-    if (unexploredStep && steps.nodeUnexplored)
+    const bool unexploredStep = search.checksExplored && (known() & tSearchCell::kFactUnexplored);
+    if (unexploredStep && search.nodeUnexplored)
     {
         if (!jumpPack && !cell.hasFloor)
             return;
@@ -831,7 +822,7 @@ template <bool kPlain>
     }
     int32_t cost = cell.dirCost[static_cast<size_t>(direction)];
     if (cost <= 0 && hovering)
-        cost = steps.moveAP;
+        cost = search.moveAP;
     if (cost <= 0)
         return;
     // A neighbour already open at no more than the least this step can cost keeps its entry whatever the
@@ -841,7 +832,7 @@ template <bool kPlain>
     // before the tests of the floor and the occupant, which can only close the step. The sum is compared
     // unsaturated: a cost is at most the largest 32-bit value, so a sum past it passes over the neighbour
     // exactly when its saturated value would.
-    tSearchCell& reached = steps.records[index];
+    tSearchCell& reached = search.records[index];
     if (steps.passesOpenEarly && reached.inOpenSet && int64_t{steps.pathCost} + cost >= reached.pathCost)
         return;
     if (!jumpPack && !cell.hasFloor)
@@ -855,7 +846,7 @@ template <bool kPlain>
     {
         // A footprint of one tile: IsAreaFree of the cell itself.
         const ICombatObject* occupant = cell.occupant;
-        if (occupant && occupant != steps.unit &&
+        if (occupant && occupant != search.unit &&
             !(allowOccupiedTarget && level == m_targetLevel && x == m_targetX && y == m_targetY))
             return;
     }
@@ -866,17 +857,17 @@ template <bool kPlain>
             return;
     }
     tWayCost way;
-    if (steps.unit)
+    if (search.unit)
     {
-        way = WayOf(search, steps.nodeFacing, steps.turnsFromNode, steps.nodeOnOwnTile,
+        way = WayOf(search, search.nodeFacing, steps.turnsFromNode, search.nodeOnOwnTile,
                     search.stepFacings[static_cast<size_t>((dy + 1) * 3 + dx + 1)], known());
     }
     else if (known() & tSearchCell::kFactBurning)
     {
-        way.extra = kFireStepFactor * steps.moveAP;
+        way.extra = kFireStepFactor * search.moveAP;
     }
     const int32_t g = SaturatingAdd(int64_t{steps.pathCost} + cost, way.extra);
-    if (steps.onlyDearer && reached.inOpenSet && g >= reached.pathCost)
+    if (search.onlyDearer && reached.inOpenSet && g >= reached.pathCost)
         return;
     const uint8_t swept = SweptFactsOfStep(search, steps, oneTile, index, facts, dx, dy);
     if (swept & tSearchCell::kFactBare)
@@ -922,11 +913,11 @@ template <bool kPlain>
     const auto offset = [&](int32_t ox, int32_t oy) {
         return static_cast<size_t>(static_cast<ptrdiff_t>(index) + oy * steps.width + ox);
     };
-    uint8_t swept = facts & FactsIn(steps.facts, steps.nodeIndex, level, steps.x, steps.y);
+    uint8_t swept = facts & FactsIn(search.facts, steps.nodeIndex, level, steps.x, steps.y);
     if (dx != 0 && dy != 0)
     {
-        swept &= FactsIn(steps.facts, offset(-dx, 0), level, steps.x, y) &
-                 FactsIn(steps.facts, offset(0, -dy), level, x, steps.y);
+        swept &= FactsIn(search.facts, offset(-dx, 0), level, steps.x, y) &
+                 FactsIn(search.facts, offset(0, -dy), level, x, steps.y);
     }
     return swept;
 }
