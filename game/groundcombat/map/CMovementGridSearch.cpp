@@ -717,7 +717,6 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node, size_t in
 
     search.nodeUnexplored = unexplored;
     tNodeSteps steps;
-    steps.grid = &grid;
     steps.nodeCell = &cell;
     steps.nodeIndex = index;
     steps.width = grid.width;
@@ -891,7 +890,7 @@ template <bool kPlain>
         reached.grass = steps.grass;
         return;
     }
-    StepInto(search, *steps.grid, node, current, index, dx, dy, cost, way, swept);
+    StepInto(search, *m_levels[static_cast<size_t>(level)], node, current, index, dx, dy, cost, way, swept);
 }
 
 [[gnu::always_inline]] inline uint8_t CMovementGrid::SweptFactsOfStep(const tSearch& search,

@@ -223,7 +223,6 @@ struct CMovementGrid::tSearch
 struct CMovementGrid::tNodeSteps
 {
     // The node's grid cell; a neighbour's record index and cell are the node's plus its offset.
-    const tMoveLevel* grid = nullptr;
     const tMoveCell* nodeCell = nullptr;
     size_t nodeIndex = 0;
     int32_t width = 0;
