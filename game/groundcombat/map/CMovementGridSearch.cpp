@@ -740,8 +740,9 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node, size_t in
     // A node away from the level's border has all eight neighbours inside it.
     const int32_t height = grid.height;
     const bool inner = steps.x > 0 && steps.y > 0 && steps.x + 1 < steps.width && steps.y + 1 < height;
-    // Laid out once for the plain walker of one tile, the unit of most searches, without the tests of the
-    // other kinds of mover, and once for every kind.
+    // Laid out once for the plain walker of one tile whose steps from the node pass over the neighbours
+    // open already early, the unit and node of most searches, without the tests of the other kinds of mover
+    // and costs, and once for every kind.
     const auto expandSteps = [&](auto plain) {
         // Unrolled, so that each move's offsets and costs are constants of its copy.
 #pragma GCC unroll 8
@@ -759,7 +760,7 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node, size_t in
                                                     move.direction, move.diagonal ? diagonalCost : straightCost);
         }
     };
-    if (search.oneTile && !search.jumpPack && !search.hovering)
+    if (search.oneTile && !search.jumpPack && !search.hovering && steps.passesOpenEarly)
         expandSteps(std::true_type{});
     else
         expandSteps(std::false_type{});
@@ -802,6 +803,10 @@ template <bool kPlain>
     const bool jumpPack = !kPlain && search.jumpPack;
     const bool oneTile = kPlain || search.oneTile;
     const bool hovering = !kPlain && search.hovering;
+    // A node of the plain layout passes open neighbours early, which only a search whose scans only make a
+    // step dearer does.
+    const bool passesOpenEarly = kPlain || steps.passesOpenEarly;
+    const bool onlyDearer = kPlain || search.onlyDearer;
     // The neighbour's facts are learnt when first needed.
     const auto known = [&] {
         if (!(facts & kFactKnownBit))
@@ -832,7 +837,7 @@ template <bool kPlain>
     // unsaturated: a cost is at most the largest 32-bit value, so a sum past it passes over the neighbour
     // exactly when its saturated value would.
     tSearchCell& reached = search.records[index];
-    if (steps.passesOpenEarly && reached.inOpenSet && int64_t{steps.pathCost} + cost >= reached.pathCost)
+    if (passesOpenEarly && reached.inOpenSet && int64_t{steps.pathCost} + cost >= reached.pathCost)
         return;
     if (!jumpPack && !cell.hasFloor)
         return;
@@ -866,7 +871,7 @@ template <bool kPlain>
         way.extra = kFireStepFactor * search.moveAP;
     }
     const int32_t g = SaturatingAdd(int64_t{steps.pathCost} + cost, way.extra);
-    if (search.onlyDearer && reached.inOpenSet && g >= reached.pathCost)
+    if (onlyDearer && reached.inOpenSet && g >= reached.pathCost)
         return;
     const uint8_t swept = SweptFactsOfStep(search, steps, oneTile, index, facts, dx, dy);
     if (swept & tSearchCell::kFactBare)
@@ -881,8 +886,9 @@ template <bool kPlain>
             stepG = SaturatingAdd(int64_t{steps.pathCost} + stepCost, way.extra);
         }
         // AddNeighbourAt without its first tests: the neighbour is not closed, and ExpandNode has let the
-        // node's spent action points pass the limit.
-        if (reached.inOpenSet && stepG >= reached.pathCost)
+        // node's spent action points pass the limit. With onlyDearer there is no jump pack, so stepG is g,
+        // which has passed this test above.
+        if (!onlyDearer && reached.inOpenSet && stepG >= reached.pathCost)
             return;
         OpenNeighbour(search, index, level, x, y, stepCost, stepG, way.facing, node, steps.spentAP,
                       cell.hasFloor != 0);
