@@ -742,8 +742,9 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node, size_t in
     const bool inner = steps.x > 0 && steps.y > 0 && steps.x + 1 < steps.width && steps.y + 1 < height;
     // Laid out once for the plain walker of one tile whose steps from the node pass over the neighbours
     // open already early, the unit and node of most searches, without the tests of the other kinds of mover
-    // and costs, and once for every kind.
-    const auto expandSteps = [&](auto plain) {
+    // and costs, and once for every kind. The node's steps are taken by copy: while the lambda held their
+    // address, the compiler built them in memory for every node and read each field from there.
+    const auto expandSteps = [&, steps](auto plain) {
         // Unrolled, so that each move's offsets and costs are constants of its copy.
 #pragma GCC unroll 8
         for (const tMove& move : kMoves)
