@@ -897,7 +897,9 @@ template <bool kPlain>
         reached.grass = steps.grass;
         return;
     }
-    StepInto(search, *m_levels[static_cast<size_t>(level)], node, current, index, dx, dy, cost, way, swept);
+    // StepInto is given a copy of the way, so that the way itself stays out of memory on the other paths.
+    const tWayCost stepWay = way;
+    StepInto(search, *m_levels[static_cast<size_t>(level)], node, current, index, dx, dy, cost, stepWay, swept);
 }
 
 [[gnu::always_inline]] inline uint8_t CMovementGrid::SweptFactsOfStep(const tSearch& search,
