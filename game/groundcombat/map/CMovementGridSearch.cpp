@@ -864,8 +864,10 @@ template <bool kPlain>
     tWayCost way;
     if (search.unit)
     {
+        // A node of the plain layout passes open neighbours early: with a unit, its facing and every step's
+        // facing lie in the turn table.
         way = WayOf(search, search.nodeFacing, steps.turnsFromNode, search.nodeOnOwnTile,
-                    search.stepFacings[static_cast<size_t>((dy + 1) * 3 + dx + 1)], known());
+                    search.stepFacings[static_cast<size_t>((dy + 1) * 3 + dx + 1)], known(), kPlain);
     }
     else if (known() & tSearchCell::kFactBurning)
     {
@@ -1147,17 +1149,18 @@ inline CMovementGrid::tWayCost CMovementGrid::WayCost(const tSearch& search, con
     const bool inTable = static_cast<uint32_t>(search.nodeFacing) < static_cast<uint32_t>(tSearch::kFacings);
     return WayOf(search, search.nodeFacing,
                  inTable ? search.turnCosts[static_cast<size_t>(search.nodeFacing)].data() : nullptr,
-                 search.nodeOnOwnTile, after, facts);
+                 search.nodeOnOwnTile, after, facts, false);
 }
 
 [[gnu::always_inline]] inline CMovementGrid::tWayCost CMovementGrid::WayOf(const tSearch& search,
                                                                          int32_t nodeFacing,
                                                                          const int32_t* turnsFromNode,
                                                                          bool nodeOnOwnTile, int32_t after,
-                                                                         uint8_t facts)
+                                                                         uint8_t facts, bool turnInTable)
 {
     // TurnCost with the row of the node's facing found once per node.
-    int64_t extra = turnsFromNode && static_cast<uint32_t>(after) < static_cast<uint32_t>(tSearch::kFacings)
+    int64_t extra = turnInTable || (turnsFromNode &&
+                                    static_cast<uint32_t>(after) < static_cast<uint32_t>(tSearch::kFacings))
                         ? turnsFromNode[after]
                         : search.TurnCost(nodeFacing, after);
     if (facts & tSearchCell::kFactBurning)
