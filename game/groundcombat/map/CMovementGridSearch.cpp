@@ -691,27 +691,29 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node, size_t in
                                  : FacingToward(current.parentX, current.parentY, node.x, node.y);
     }
 
-    // A unit that walks onto a teleporter is carried on, unless it has just arrived through it.
-    int32_t linkLevel = 0;
-    int32_t linkX = 0;
-    int32_t linkY = 0;
-    if (!search.vehicle && cell.linkLevel != tMoveCell::kNoLink &&
-        GetCellPathInfo(node.y, node.x, grid, linkLevel, linkX, linkY) &&
-        IsCellOpen(linkLevel, linkX, linkY) && !unexplored &&
-        IsAreaFree(linkLevel, linkX, linkY, linkX, linkY, search.unit))
+    // A unit that walks onto a teleporter is carried on, unless it has just arrived through it. The link's
+    // place is asked for only in a cell that has one, so that the other nodes store nothing for it.
+    if (!search.vehicle && cell.linkLevel != tMoveCell::kNoLink)
     {
-        int64_t added = -1;
-        const bool linked = AddNeighbour(search, linkLevel, linkX, linkY, 0, node, added);
-        if (added >= 0)
-            m_search[static_cast<size_t>(added)].crushed = current.crushed;
-        const bool isStart = node.level == m_startLevel && node.x == m_startX && node.y == m_startY;
-        if (linked && !isStart)
+        int32_t linkLevel = 0;
+        int32_t linkX = 0;
+        int32_t linkY = 0;
+        if (GetCellPathInfo(node.y, node.x, grid, linkLevel, linkX, linkY) && IsCellOpen(linkLevel, linkX, linkY) &&
+            !unexplored && IsAreaFree(linkLevel, linkX, linkY, linkX, linkY, search.unit))
         {
-            const tMoveCell& parent = m_levels[current.parentLevel]->Cell(current.parentX, current.parentY);
-            const bool arrivedByLink =
-                parent.linkLevel == node.level && parent.linkX == node.x && parent.linkY == node.y;
-            if (!arrivedByLink)
-                return;
+            int64_t added = -1;
+            const bool linked = AddNeighbour(search, linkLevel, linkX, linkY, 0, node, added);
+            if (added >= 0)
+                m_search[static_cast<size_t>(added)].crushed = current.crushed;
+            const bool isStart = node.level == m_startLevel && node.x == m_startX && node.y == m_startY;
+            if (linked && !isStart)
+            {
+                const tMoveCell& parent = m_levels[current.parentLevel]->Cell(current.parentX, current.parentY);
+                const bool arrivedByLink =
+                    parent.linkLevel == node.level && parent.linkX == node.x && parent.linkY == node.y;
+                if (!arrivedByLink)
+                    return;
+            }
         }
     }
 
