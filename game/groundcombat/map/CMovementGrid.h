@@ -407,8 +407,9 @@ private:
                      int32_t y);
     // The same for a step that turns the unit to after (with a unit) into a cell whose facts say whether it
     // burns; the node's facing and the turn costs from it (null when it lies outside the table) are given.
+    // With turnInTable the caller knows that both facings lie in the table.
     static tWayCost WayOf(const tSearch& search, int32_t nodeFacing, const int32_t* turnsFromNode,
-                          bool nodeOnOwnTile, int32_t after, uint8_t facts);
+                          bool nodeOnOwnTile, int32_t after, uint8_t facts, bool turnInTable);
     bool AddNeighbour(tSearch& search, int32_t level, int32_t x, int32_t y, int32_t stepCost,
                       const tPathNode& current, int64_t& added);
     // AddNeighbour for a cell inside the grid, by its search record, from the node's record; with the

@@ -446,6 +446,9 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
     }
     search.extraCostsNeverNegative =
         search.doorOpenAP >= 0 && search.extraVaultAP >= 0 && search.crushableGrassAP >= 0;
+    search.onlyDearer = !search.jumpPack && search.extraCostsNeverNegative;
+    search.facts = m_facts.data();
+    search.records = m_search.data();
     search.wayExtrasNeverNegative = search.moveAP >= 0;
     if (unit)
     {
@@ -688,35 +691,34 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node, size_t in
                                  : FacingToward(current.parentX, current.parentY, node.x, node.y);
     }
 
-    // A unit that walks onto a teleporter is carried on, unless it has just arrived through it.
-    int32_t linkLevel = 0;
-    int32_t linkX = 0;
-    int32_t linkY = 0;
-    if (!search.vehicle && cell.linkLevel != tMoveCell::kNoLink &&
-        GetCellPathInfo(node.y, node.x, grid, linkLevel, linkX, linkY) &&
-        IsCellOpen(linkLevel, linkX, linkY) && !unexplored &&
-        IsAreaFree(linkLevel, linkX, linkY, linkX, linkY, search.unit))
+    // A unit that walks onto a teleporter is carried on, unless it has just arrived through it. The link's
+    // place is asked for only in a cell that has one, so that the other nodes store nothing for it.
+    if (!search.vehicle && cell.linkLevel != tMoveCell::kNoLink)
     {
-        int64_t added = -1;
-        const bool linked = AddNeighbour(search, linkLevel, linkX, linkY, 0, node, added);
-        if (added >= 0)
-            m_search[static_cast<size_t>(added)].crushed = current.crushed;
-        const bool isStart = node.level == m_startLevel && node.x == m_startX && node.y == m_startY;
-        if (linked && !isStart)
+        int32_t linkLevel = 0;
+        int32_t linkX = 0;
+        int32_t linkY = 0;
+        if (GetCellPathInfo(node.y, node.x, grid, linkLevel, linkX, linkY) && IsCellOpen(linkLevel, linkX, linkY) &&
+            !unexplored && IsAreaFree(linkLevel, linkX, linkY, linkX, linkY, search.unit))
         {
-            const tMoveCell& parent = m_levels[current.parentLevel]->Cell(current.parentX, current.parentY);
-            const bool arrivedByLink =
-                parent.linkLevel == node.level && parent.linkX == node.x && parent.linkY == node.y;
-            if (!arrivedByLink)
-                return;
+            int64_t added = -1;
+            const bool linked = AddNeighbour(search, linkLevel, linkX, linkY, 0, node, added);
+            if (added >= 0)
+                m_search[static_cast<size_t>(added)].crushed = current.crushed;
+            const bool isStart = node.level == m_startLevel && node.x == m_startX && node.y == m_startY;
+            if (linked && !isStart)
+            {
+                const tMoveCell& parent = m_levels[current.parentLevel]->Cell(current.parentX, current.parentY);
+                const bool arrivedByLink =
+                    parent.linkLevel == node.level && parent.linkX == node.x && parent.linkY == node.y;
+                if (!arrivedByLink)
+                    return;
+            }
         }
     }
 
     search.nodeUnexplored = unexplored;
     tNodeSteps steps;
-    steps.facts = m_facts.data();
-    steps.records = m_search.data();
-    steps.grid = &grid;
     steps.nodeCell = &cell;
     steps.nodeIndex = index;
     steps.width = grid.width;
@@ -727,32 +729,24 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node, size_t in
     steps.crushed = current.crushed;
     steps.grass = current.grass;
     steps.spentAP = current.spentAP;
-    steps.unit = search.unit;
-    steps.nodeFacing = search.nodeFacing;
     steps.turnsFromNode = static_cast<uint32_t>(search.nodeFacing) < static_cast<uint32_t>(tSearch::kFacings)
                               ? search.turnCosts[static_cast<size_t>(search.nodeFacing)].data()
                               : nullptr;
-    steps.moveAP = search.moveAP;
-    steps.nodeOnOwnTile = search.nodeOnOwnTile;
-    steps.nodeUnexplored = unexplored;
-    steps.jumpPack = search.jumpPack;
-    steps.hovering = search.hovering;
-    steps.checksExplored = search.checksExplored;
-    steps.oneTile = search.oneTile;
-    // With onlyDearer the scans of a step can only make it dearer; with passesOpenEarly also the turn and
-    // fire of the way can only make it dearer.
-    steps.onlyDearer = !search.jumpPack && search.extraCostsNeverNegative;
+    // With the search's onlyDearer the scans of a step can only make it dearer; with passesOpenEarly also
+    // the turn and fire of the way can only make it dearer.
     steps.passesOpenEarly =
-        steps.onlyDearer && search.wayExtrasNeverNegative &&
+        search.onlyDearer && search.wayExtrasNeverNegative &&
         (!search.unit || static_cast<uint32_t>(search.nodeFacing) < static_cast<uint32_t>(tSearch::kFacings));
     const int32_t straightCost = search.moveAP;
     const int32_t diagonalCost = search.moveAPDiagonal;
     // A node away from the level's border has all eight neighbours inside it.
     const int32_t height = grid.height;
     const bool inner = steps.x > 0 && steps.y > 0 && steps.x + 1 < steps.width && steps.y + 1 < height;
-    // Laid out once for the plain walker of one tile, the unit of most searches, without the tests of the
-    // other kinds of mover, and once for every kind.
-    const auto expandSteps = [&](auto plain) {
+    // Laid out once for the plain walker of one tile whose steps from the node pass over the neighbours
+    // open already early, the unit and node of most searches, without the tests of the other kinds of mover
+    // and costs, and once for every kind. The node's steps are taken by copy: while the lambda held their
+    // address, the compiler built them in memory for every node and read each field from there.
+    const auto expandSteps = [&, steps](auto plain) {
         // Unrolled, so that each move's offsets and costs are constants of its copy.
 #pragma GCC unroll 8
         for (const tMove& move : kMoves)
@@ -762,14 +756,14 @@ void CMovementGrid::ExpandNode(tSearch& search, const tPathNode& node, size_t in
             const int32_t y = steps.y + move.dy;
             if (!inner && (x < 0 || y < 0 || x >= steps.width || y >= height))
                 continue;
-            const uint8_t facts = steps.facts[static_cast<ptrdiff_t>(index) + move.dy * steps.width + move.dx];
+            const uint8_t facts = search.facts[static_cast<ptrdiff_t>(index) + move.dy * steps.width + move.dx];
             if (facts & tSearchCell::kFactClosed)
                 continue;
             ExpandNeighbour<decltype(plain)::value>(search, node, current, steps, facts, move.dx, move.dy,
                                                     move.direction, move.diagonal ? diagonalCost : straightCost);
         }
     };
-    if (steps.oneTile && !steps.jumpPack && !steps.hovering)
+    if (search.oneTile && !search.jumpPack && !search.hovering && steps.passesOpenEarly)
         expandSteps(std::true_type{});
     else
         expandSteps(std::false_type{});
@@ -809,9 +803,13 @@ template <bool kPlain>
     const ptrdiff_t offset = static_cast<ptrdiff_t>(dy) * steps.width + dx;
     const auto index = static_cast<size_t>(static_cast<ptrdiff_t>(steps.nodeIndex) + offset);
     const tMoveCell& cell = steps.nodeCell[offset];
-    const bool jumpPack = !kPlain && steps.jumpPack;
-    const bool oneTile = kPlain || steps.oneTile;
-    const bool hovering = !kPlain && steps.hovering;
+    const bool jumpPack = !kPlain && search.jumpPack;
+    const bool oneTile = kPlain || search.oneTile;
+    const bool hovering = !kPlain && search.hovering;
+    // A node of the plain layout passes open neighbours early, which only a search whose scans only make a
+    // step dearer does.
+    const bool passesOpenEarly = kPlain || steps.passesOpenEarly;
+    const bool onlyDearer = kPlain || search.onlyDearer;
     // The neighbour's facts are learnt when first needed.
     const auto known = [&] {
         if (!(facts & kFactKnownBit))
@@ -820,8 +818,8 @@ template <bool kPlain>
     };
 
     // Nothing is known of unexplored ground, so nothing there is tested.
-    const bool unexploredStep = steps.checksExplored && (known() & tSearchCell::kFactUnexplored);
-    if (unexploredStep && steps.nodeUnexplored)
+    const bool unexploredStep = search.checksExplored && (known() & tSearchCell::kFactUnexplored);
+    if (unexploredStep && search.nodeUnexplored)
     {
         if (!jumpPack && !cell.hasFloor)
             return;
@@ -831,17 +829,18 @@ template <bool kPlain>
     }
     int32_t cost = cell.dirCost[static_cast<size_t>(direction)];
     if (cost <= 0 && hovering)
-        cost = steps.moveAP;
+        cost = search.moveAP;
     if (cost <= 0)
         return;
     // A neighbour already open at no more than the least this step can cost keeps its entry whatever the
     // scans below find, as they only make the step dearer (not so for a jump pack's flight, which has its
     // own cost): the scans are skipped. Most neighbours of a node are open already at no more than the
     // step alone costs, so they are passed over before the turn and the fire of the way are looked up, and
-    // before the tests of the floor and the occupant, which can only close the step.
-    tSearchCell& reached = steps.records[index];
-    if (steps.passesOpenEarly && reached.inOpenSet &&
-        SaturatingAdd(int64_t{steps.pathCost} + cost, 0) >= reached.pathCost)
+    // before the tests of the floor and the occupant, which can only close the step. The sum is compared
+    // unsaturated: a cost is at most the largest 32-bit value, so a sum past it passes over the neighbour
+    // exactly when its saturated value would.
+    tSearchCell& reached = search.records[index];
+    if (passesOpenEarly && reached.inOpenSet && int64_t{steps.pathCost} + cost >= reached.pathCost)
         return;
     if (!jumpPack && !cell.hasFloor)
         return;
@@ -854,7 +853,7 @@ template <bool kPlain>
     {
         // A footprint of one tile: IsAreaFree of the cell itself.
         const ICombatObject* occupant = cell.occupant;
-        if (occupant && occupant != steps.unit &&
+        if (occupant && occupant != search.unit &&
             !(allowOccupiedTarget && level == m_targetLevel && x == m_targetX && y == m_targetY))
             return;
     }
@@ -865,17 +864,19 @@ template <bool kPlain>
             return;
     }
     tWayCost way;
-    if (steps.unit)
+    if (search.unit)
     {
-        way = WayOf(search, steps.nodeFacing, steps.turnsFromNode, steps.nodeOnOwnTile,
-                    search.stepFacings[static_cast<size_t>((dy + 1) * 3 + dx + 1)], known());
+        // A node of the plain layout passes open neighbours early: with a unit, its facing and every step's
+        // facing lie in the turn table.
+        way = WayOf(search, search.nodeFacing, steps.turnsFromNode, search.nodeOnOwnTile,
+                    search.stepFacings[static_cast<size_t>((dy + 1) * 3 + dx + 1)], known(), kPlain);
     }
     else if (known() & tSearchCell::kFactBurning)
     {
-        way.extra = kFireStepFactor * steps.moveAP;
+        way.extra = kFireStepFactor * search.moveAP;
     }
     const int32_t g = SaturatingAdd(int64_t{steps.pathCost} + cost, way.extra);
-    if (steps.onlyDearer && reached.inOpenSet && g >= reached.pathCost)
+    if (onlyDearer && reached.inOpenSet && g >= reached.pathCost)
         return;
     const uint8_t swept = SweptFactsOfStep(search, steps, oneTile, index, facts, dx, dy);
     if (swept & tSearchCell::kFactBare)
@@ -890,8 +891,9 @@ template <bool kPlain>
             stepG = SaturatingAdd(int64_t{steps.pathCost} + stepCost, way.extra);
         }
         // AddNeighbourAt without its first tests: the neighbour is not closed, and ExpandNode has let the
-        // node's spent action points pass the limit.
-        if (reached.inOpenSet && stepG >= reached.pathCost)
+        // node's spent action points pass the limit. With onlyDearer there is no jump pack, so stepG is g,
+        // which has passed this test above.
+        if (!onlyDearer && reached.inOpenSet && stepG >= reached.pathCost)
             return;
         OpenNeighbour(search, index, level, x, y, stepCost, stepG, way.facing, node, steps.spentAP,
                       cell.hasFloor != 0);
@@ -899,7 +901,9 @@ template <bool kPlain>
         reached.grass = steps.grass;
         return;
     }
-    StepInto(search, *steps.grid, node, current, index, dx, dy, cost, way, swept);
+    // StepInto is given a copy of the way, so that the way itself stays out of memory on the other paths.
+    const tWayCost stepWay = way;
+    StepInto(search, *m_levels[static_cast<size_t>(level)], node, current, index, dx, dy, cost, stepWay, swept);
 }
 
 [[gnu::always_inline]] inline uint8_t CMovementGrid::SweptFactsOfStep(const tSearch& search,
@@ -921,11 +925,11 @@ template <bool kPlain>
     const auto offset = [&](int32_t ox, int32_t oy) {
         return static_cast<size_t>(static_cast<ptrdiff_t>(index) + oy * steps.width + ox);
     };
-    uint8_t swept = facts & FactsIn(steps.facts, steps.nodeIndex, level, steps.x, steps.y);
+    uint8_t swept = facts & FactsIn(search.facts, steps.nodeIndex, level, steps.x, steps.y);
     if (dx != 0 && dy != 0)
     {
-        swept &= FactsIn(steps.facts, offset(-dx, 0), level, steps.x, y) &
-                 FactsIn(steps.facts, offset(0, -dy), level, x, steps.y);
+        swept &= FactsIn(search.facts, offset(-dx, 0), level, steps.x, y) &
+                 FactsIn(search.facts, offset(0, -dy), level, x, steps.y);
     }
     return swept;
 }
@@ -1147,17 +1151,18 @@ inline CMovementGrid::tWayCost CMovementGrid::WayCost(const tSearch& search, con
     const bool inTable = static_cast<uint32_t>(search.nodeFacing) < static_cast<uint32_t>(tSearch::kFacings);
     return WayOf(search, search.nodeFacing,
                  inTable ? search.turnCosts[static_cast<size_t>(search.nodeFacing)].data() : nullptr,
-                 search.nodeOnOwnTile, after, facts);
+                 search.nodeOnOwnTile, after, facts, false);
 }
 
 [[gnu::always_inline]] inline CMovementGrid::tWayCost CMovementGrid::WayOf(const tSearch& search,
                                                                          int32_t nodeFacing,
                                                                          const int32_t* turnsFromNode,
                                                                          bool nodeOnOwnTile, int32_t after,
-                                                                         uint8_t facts)
+                                                                         uint8_t facts, bool turnInTable)
 {
     // TurnCost with the row of the node's facing found once per node.
-    int64_t extra = turnsFromNode && static_cast<uint32_t>(after) < static_cast<uint32_t>(tSearch::kFacings)
+    int64_t extra = turnInTable || (turnsFromNode &&
+                                    static_cast<uint32_t>(after) < static_cast<uint32_t>(tSearch::kFacings))
                         ? turnsFromNode[after]
                         : search.TurnCost(nodeFacing, after);
     if (facts & tSearchCell::kFactBurning)

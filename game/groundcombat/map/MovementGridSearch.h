@@ -161,6 +161,9 @@ struct CMovementGrid::tSearch
     int32_t crushableGrassAP = 0;
     // Whether the door, vault and grass costs only ever add to a step.
     bool extraCostsNeverNegative = true;
+    // Whether the scans of a step can only make it dearer: the extra costs never subtract, and no jump
+    // pack's flight replaces the step's cost.
+    bool onlyDearer = false;
     // Whether the turn and fire costs of a way (see tWayCost) only ever add to it: fire costs a non-negative
     // step, every turn between two facings of the table costs nothing or more and every step's facing lies in
     // the table (and so, for a node whose own facing lies in the table, they add).
@@ -207,18 +210,19 @@ struct CMovementGrid::tSearch
     // Scratch lists of the move being looked at.
     std::vector<tCrushedSide> newCrushed;
     std::vector<tCrushedSide> newGrass;
-};
-
-// What every step from the node being expanded reads, kept in locals for the whole expansion: the steps'
-// stores into the search's bytes would have the compiler read each of them again from the search, the node
-// and the grid for every neighbour.
-struct CMovementGrid::tNodeSteps
-{
-    // The search's arrays and the node's grid cell; a neighbour's record index and cell are the node's
-    // plus its offset.
+    // The grid's cell facts and search records, which keep their place for the whole search; held here so
+    // that a step finds them in one read.
     uint8_t* facts = nullptr;
     tSearchCell* records = nullptr;
-    const tMoveLevel* grid = nullptr;
+};
+
+// What every step from the node being expanded reads of the node, kept in locals for the whole expansion:
+// the steps' stores into the search's bytes would have the compiler read each of them again from the node
+// and the grid for every neighbour. The settings of the search are read from the search itself, which
+// stays in a register: a copy for each node cost more than the reads it spared.
+struct CMovementGrid::tNodeSteps
+{
+    // The node's grid cell; a neighbour's record index and cell are the node's plus its offset.
     const tMoveCell* nodeCell = nullptr;
     size_t nodeIndex = 0;
     int32_t width = 0;
@@ -232,18 +236,7 @@ struct CMovementGrid::tNodeSteps
     int32_t spentAP = 0;
     // The turn costs from the node's facing, when it lies in the table.
     const int32_t* turnsFromNode = nullptr;
-    const ICombatObject* unit = nullptr;
-    int32_t nodeFacing = 0;
-    int32_t unitFacing = 0;
-    int32_t moveAP = 0;
-    bool nodeOnOwnTile = false;
-    bool nodeUnexplored = false;
-    bool jumpPack = false;
-    bool hovering = false;
-    bool checksExplored = false;
-    bool oneTile = true;
     // See ExpandNode.
-    bool onlyDearer = false;
     bool passesOpenEarly = false;
 };
 
