@@ -8,6 +8,7 @@
 #include "game/groundcombat/controller/CConfig.h"
 #include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/map/CBattleMap.h"
+#include "game/groundcombat/map/CPathEstimate.h"
 #include "game/groundcombat/map/CPathOpenSet.h"
 #include "game/groundcombat/map/MovementGridSearch.h"
 #include "game/groundcombat/map/SweptSides.h"
@@ -119,6 +120,7 @@ std::atomic<uint64_t> g_lastTerrainStamp{0};
 
 CMovementGrid::CMovementGrid(CCombatWindow* window, CBattleMap* map)
     : m_window(window), m_map(map), m_openSet(std::make_unique<CPathOpenSet>()),
+      m_estimate(std::make_unique<CPathEstimate>()),
       m_lists(std::make_unique<tCrossedLists>())
 {
     MarkTerrainChanged();
@@ -180,6 +182,7 @@ tMoveLevel* CMovementGrid::AddLevel(int32_t width, int32_t height)
     m_links.emplace_back();
     m_search.resize(m_search.size() + static_cast<size_t>(width * height));
     m_facts.resize(m_search.size());
+    m_estimateRests.resize(m_search.size());
     MarkTerrainChanged();
     return m_levels.back().get();
 }

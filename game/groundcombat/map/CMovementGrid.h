@@ -11,6 +11,7 @@ namespace Skarvelans
 {
 
 class CBattleMap;
+class CPathEstimate;
 class CPathOpenSet;
 class CCombatWindow;
 class ICombatObject;
@@ -470,6 +471,11 @@ private:
     int32_t m_facingReach = -1;
     // The packed entries of the open cells, by search record index.
     std::unique_ptr<CPathOpenSet> m_openSet;
+    // The estimate of the rest of a way, readied for each search's costs.
+    std::unique_ptr<CPathEstimate> m_estimate;
+    // The part of each cell's estimate that its way there does not change (CPathEstimate::Rest), by search
+    // record index: kept once the cell's facing toward the target is known in the search.
+    std::vector<int32_t> m_estimateRests;
     std::unique_ptr<tCrossedLists> m_lists;
     int32_t m_startLevel = 0;
     int32_t m_startX = 0;

@@ -4,6 +4,7 @@
 #include "game/groundcombat/controller/GetTilesetName.h"
 #include "game/groundcombat/map/CBattleMap.h"
 #include "game/groundcombat/map/CMovementGrid.h"
+#include "game/groundcombat/map/CPathEstimate.h"
 #include "game/groundcombat/map/CPathOpenSet.h"
 #include "game/groundcombat/map/MovementGridSearch.h"
 #include "game/groundcombat/map/SweptSides.h"
@@ -160,29 +161,6 @@ tStepArea StepAreaOf(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t footp
     area.sx2 = std::max(area.x2, area.x2 - dx);
     area.sy2 = std::max(area.y2, area.y2 - dy);
     return area;
-}
-
-// The length of the diagonal part of the estimate for the shorter of the two distances to the target.
-double DiagonalLengthOf(int32_t distance)
-{
-    const auto value = static_cast<double>(distance);
-    return std::sqrt(2.0 * value * value);
-}
-
-// Made when the program starts rather than on first use, so that a look-up asks no guard first.
-const std::array<double, CMovementGrid::kMaxLevelSide + 1> kDiagonalLengths = []
-{
-    std::array<double, CMovementGrid::kMaxLevelSide + 1> lengths{};
-    for (size_t i = 0; i < lengths.size(); ++i)
-        lengths[i] = DiagonalLengthOf(static_cast<int32_t>(i));
-    return lengths;
-}();
-
-// DiagonalLengthOf from the table for the distances inside a level.
-double DiagonalLength(int32_t shorter)
-{
-    return shorter <= CMovementGrid::kMaxLevelSide ? kDiagonalLengths[static_cast<size_t>(shorter)]
-                                                   : DiagonalLengthOf(shorter);
 }
 
 } // namespace
@@ -444,6 +422,8 @@ bool CMovementGrid::FindPath(int32_t startLevel, int32_t startX, int32_t startY,
         search.extraVaultAP = static_cast<int32_t>(config->extraVaultAP);
         search.crushableGrassAP = static_cast<int32_t>(config->crushableGrassAP);
     }
+    m_estimate->Prepare(search.moveAP, search.moveAPDiagonal, search.jumpPackHorzAP, search.jumpPackHorzAPDiag,
+                        search.jumpPackVertAP);
     search.extraCostsNeverNegative =
         search.doorOpenAP >= 0 && search.extraVaultAP >= 0 && search.crushableGrassAP >= 0;
     search.onlyDearer = !search.jumpPack && search.extraCostsNeverNegative;
@@ -1217,26 +1197,34 @@ bool CMovementGrid::AddNeighbourAt(tSearch& search, size_t index, int32_t level,
         cell.touched = 1;
         m_touched.push_back(index);
     }
-    int64_t turning = 0;
-    if (search.unit)
+    // The estimate of the rest: diagonal steps as far as they go, straight ones after, the turn toward the
+    // target and the climbs between levels. A cell opened again by another way differs only in the turn:
+    // the rest is worked out when the cell's facing toward the target is, and kept beside it.
+    const CPathEstimate& estimates = *m_estimate;
+    int64_t estimate = 0;
+    if (search.unit && estimates.IsWhole())
     {
         if (cell.targetFacing < 0)
+        {
             cell.targetFacing = static_cast<int8_t>(FacingToward(x, y, m_targetX, m_targetY));
-        turning = search.TurnCost(facing, cell.targetFacing);
+            m_estimateRests[index] = estimates.Rest(std::abs(m_targetX - x), std::abs(m_targetY - y),
+                                                    std::abs(m_targetLevel - level), floor);
+        }
+        estimate = CPathEstimate::WithTurn(m_estimateRests[index], search.TurnCost(facing, cell.targetFacing));
     }
-
-    // The estimate of the rest: diagonal steps as far as they go, straight ones after, the turn toward the
-    // target and the climbs between levels.
-    const int64_t straight = floor ? search.moveAP : search.jumpPackHorzAP;
-    const int64_t diagonal = floor ? search.moveAPDiagonal : search.jumpPackHorzAPDiag;
-    const int32_t distanceX = std::abs(m_targetX - x);
-    const int32_t distanceY = std::abs(m_targetY - y);
-    const double low = std::min(distanceX, distanceY);
-    const double high = std::max(distanceX, distanceY);
-    const double estimate = DiagonalLength(std::min(distanceX, distanceY)) * static_cast<double>(diagonal) +
-                            (high - low) * static_cast<double>(straight) + static_cast<double>(turning) +
-                            static_cast<double>(std::abs(m_targetLevel - level)) * search.jumpPackVertAP;
-    const int32_t key = SaturatingAdd(static_cast<int64_t>(estimate), g);
+    else
+    {
+        int32_t turning = 0;
+        if (search.unit)
+        {
+            if (cell.targetFacing < 0)
+                cell.targetFacing = static_cast<int8_t>(FacingToward(x, y, m_targetX, m_targetY));
+            turning = search.TurnCost(facing, cell.targetFacing);
+        }
+        estimate = estimates.Of(std::abs(m_targetX - x), std::abs(m_targetY - y), std::abs(m_targetLevel - level),
+                                floor, turning);
+    }
+    const int32_t key = SaturatingAdd(estimate, g);
 
     cell.pathCost = g;
     cell.inOpenSet = 1;
