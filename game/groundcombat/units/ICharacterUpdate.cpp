@@ -274,17 +274,18 @@ bool ICharacter::ToggleDoor(int32_t doorLevel, const KW50::TPoint& doorTile)
     tMoveLevel* cells = combatWindow->movementGrid ? combatWindow->movementGrid->GetLevel(door->level) : nullptr;
     if (cells && slot >= 0)
     {
+        // A footprint runs from its anchor toward smaller columns and larger rows.
         for (int32_t dy = 0; dy < definition->GetHeight(); ++dy)
         {
             for (int32_t dx = 0; dx < definition->GetWidth(); ++dx)
             {
-                if (cells->IsInside(door->tile.x + dx, door->tile.y + dy))
-                    cells->Cell(door->tile.x + dx, door->tile.y + dy).doorValue[static_cast<size_t>(slot)] =
+                if (cells->IsInside(door->tile.x - dx, door->tile.y + dy))
+                    cells->Cell(door->tile.x - dx, door->tile.y + dy).doorValue[static_cast<size_t>(slot)] =
                         opening ? tMoveCell::kDoorOpen : tMoveCell::kDoorClosed;
             }
         }
-        combatWindow->movementGrid->MarkCellsChanged(door->level, door->tile.x, door->tile.y,
-                                                     door->tile.x + definition->GetWidth() - 1,
+        combatWindow->movementGrid->MarkCellsChanged(door->level, door->tile.x - (definition->GetWidth() - 1),
+                                                     door->tile.y, door->tile.x,
                                                      door->tile.y + definition->GetHeight() - 1);
     }
     if (config && !openState->doorSound.IsEmpty())

@@ -204,6 +204,26 @@ TEST_F(CharacterDoorTest, ADoorOnEachSideOpensAndClosesItsOwnGridSlot)
     }
 }
 
+TEST_F(CharacterDoorTest, ADoorTwoTilesWideOpensTheCellsOfItsFootprint)
+{
+    // The footprint runs from the anchor toward smaller columns, as the map loader places it.
+    constexpr int32_t kSlot = 0;
+    CSpectre* definition = Definition(2, 1, 0, 0.5f, {{"default", 100}, {"open", 100}});
+    window->ExploreTile(0, kDoor);
+    const std::shared_ptr<CTileSprite> door =
+        CreateTileSprite(map.get(), nullptr, definition, CTileSprite::kKindMapTile, 1, 0, kDoor, false);
+    const TPoint beside(kDoor.x - 1, kDoor.y);
+    const TPoint outside(kDoor.x + 1, kDoor.y);
+    soldier.ap = 8;
+    ASSERT_TRUE(soldier.ToggleDoor(0, kDoor));
+    EXPECT_EQ(GridCell(kDoor.x, kDoor.y).doorValue[kSlot], tMoveCell::kDoorOpen);
+    EXPECT_EQ(GridCell(beside.x, beside.y).doorValue[kSlot], tMoveCell::kDoorOpen);
+    EXPECT_EQ(GridCell(outside.x, outside.y).doorValue[kSlot], 0);
+    ASSERT_TRUE(soldier.ToggleDoor(0, kDoor));
+    EXPECT_EQ(GridCell(beside.x, beside.y).doorValue[kSlot], tMoveCell::kDoorClosed);
+    map->RemoveSpriteFromCells(true, door);
+}
+
 TEST_F(CharacterDoorTest, APlayerOnlyDoorRefusesAnAIUnitButOpensForASoldier)
 {
     const std::shared_ptr<CTileSprite> door = MakeDoor(1, true);
